@@ -6,11 +6,12 @@ namespace {
 
 PVrectT R(int t, int l, int b, int r) { return PVrectT::Init(t, l, b, r); }
 
-void PrintTo(const PVrectT& r, std::ostream* os) {
+} // namespace
+
+// Found by argument-dependent lookup, so it must sit beside the type.
+static void PrintTo(const PVrectT& r, std::ostream* os) {
     *os << "(" << r.top << ", " << r.left << ", " << r.bottom << ", " << r.right << ")";
 }
-
-} // namespace
 
 TEST(PVpointT, InitClearAndEquality) {
     PVpointT p = PVpointT::Init(3, -4);
