@@ -1,0 +1,28 @@
+#include "sys/qoMiniDumper.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+TEST(QoMiniDumperDeathTest, FatalSignalWritesReportAndEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            qoMiniDumper dumper("qyvaximpvs", "2020 510.shp", "suite", nullptr, "", 25);
+            std::raise(SIGSEGV);
+        },
+        "\\*\\*\\* qyvaximpvs 2020 510.shp \\(suite\\) ended by signal 11");
+}
+
+TEST(QoMiniDumper, HandlersComeAndGoWithTheObject) {
+    struct sigaction before {}, during {}, after {};
+    sigaction(SIGFPE, nullptr, &before);
+    {
+        qoMiniDumper dumper("p", "v", "s", nullptr, "extra", 0);
+        sigaction(SIGFPE, nullptr, &during);
+        EXPECT_NE(during.sa_handler, before.sa_handler);
+        EXPECT_NE(qoMiniDumper::ReportText(SIGFPE).find("p v (s) ended by signal"), std::string::npos);
+        EXPECT_NE(qoMiniDumper::ReportText(SIGFPE).find(": extra"), std::string::npos);
+    }
+    sigaction(SIGFPE, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
