@@ -1,0 +1,160 @@
+#include "plotdev/GPlotDevice.h"
+
+#include "plotdev/EmfPaintDevice.h"
+#include "plotdev/GPlotStyles.h"
+
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Far-away points are pulled in to keep QPainter's integer geometry from overflowing.
+constexpr double kPixelLimit = 1 << 24;
+} // namespace
+
+GPlot::GPlot(int kind, bool vector) : kind(kind), vector(vector) {}
+
+GPlot::~GPlot() {
+    if (painter.isActive())
+        painter.end();
+}
+
+bool GPlot::start(QPaintDevice* target, int w, int h, double px, double py) {
+    widthPx = w;
+    heightPx = h;
+    ppiX = px;
+    ppiY = py;
+    if (!painter.begin(target))
+        return false;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    ready = true;
+    return true;
+}
+
+bool GPlot::resize(int w, int h) {
+    if (!image || w < 1 || h < 1)
+        return false;
+    painter.end();
+    image = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
+    image->fill(gplot_palette_color(st.background));
+    widthPx = w;
+    heightPx = h;
+    ready = painter.begin(image.get());
+    updateMapping();
+    if (st.clipOn)
+        gplot_set_clip_world(this, st.clip[0], st.clip[1], st.clip[2], st.clip[3]);
+    return ready;
+}
+
+QPoint GPlot::map(GPointT p) const {
+    const double x = std::clamp(ox_ + sx_ * p.x, -kPixelLimit, kPixelLimit);
+    const double y = std::clamp(oy_ + sy_ * p.y, -kPixelLimit, kPixelLimit);
+    return {static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5))};
+}
+
+double GPlot::lengthScale() const { return std::sqrt(std::abs(sx_ * sy_)); }
+
+void GPlot::updateMapping() {
+    sx_ = widthPx / static_cast<double>(static_cast<int64_t>(world[2]) - world[0]);
+    ox_ = -world[0] * sx_;
+    sy_ = -heightPx / static_cast<double>(static_cast<int64_t>(world[3]) - world[1]);
+    oy_ = -world[3] * sy_;
+}
+
+int GPlot::penWidthPx() const {
+    return std::max(1, static_cast<int>(std::lround(st.lineWidth * lengthScale())));
+}
+
+QColor GPlot::drawColor() const {
+    const QColor fg = gplot_palette_color(st.foreground);
+    if (!st.xorOn)
+        return fg;
+    const QRgb x = (fg.rgb() ^ gplot_palette_color(st.background).rgb()) & 0xffffffu;
+    return QColor::fromRgb(x ? x : 0xffffffu);
+}
+
+bool GPlot::prepare(bool fill) {
+    if (!ready || !painter.isActive() || (st.xorOn && vector))
+        return false;
+    const QColor c = drawColor();
+    if (!vector)
+        painter.setCompositionMode(st.xorOn ? QPainter::RasterOp_SourceXorDestination
+                                            : QPainter::CompositionMode_SourceOver);
+    // Raster strokes use a one-pixel pen; strokeLines widens them.
+    QPen pen(c, vector ? penWidthPx() : 0);
+    pen.setCapStyle(vector ? Qt::RoundCap : Qt::SquareCap); // thin raster lines then include their end pixel
+    pen.setJoinStyle(Qt::RoundJoin);
+    const QVector<qreal>& dashes = gplot_dash_pattern(st.lineType);
+    if (!dashes.isEmpty())
+        pen.setDashPattern(dashes);
+    painter.setPen(pen);
+    painter.setBrush(fill ? QBrush(c, gplot_brush_style(st.fill)) : QBrush());
+    return true;
+}
+
+void GPlot::strokeLines(const QLine* lines, int count) {
+    const int w = penWidthPx();
+    if (vector || w <= 1) {
+        painter.drawLines(lines, count);
+        return;
+    }
+    strokeOffsetLines(lines, count, w);
+}
+
+void GPlot::strokePolyline(const QPolygon& poly) {
+    const int w = penWidthPx();
+    if (vector || w <= 1) {
+        painter.drawPolyline(poly);
+        return;
+    }
+    QVector<QLine> lines;
+    lines.reserve(poly.size());
+    for (int i = 1; i < poly.size(); ++i)
+        lines.append(QLine(poly[i - 1], poly[i]));
+    strokeOffsetLines(lines.constData(), lines.size(), w);
+}
+
+void GPlot::strokeOffsetLines(const QLine* lines, int count, int width) {
+    // Each line becomes `width` one-pixel lines side by side across its minor axis.
+    constexpr int kChunk = 8192;
+    const int first = -(width - 1) / 2;
+    for (int start = 0; start < count; start += kChunk) {
+        const int n = std::min(kChunk, count - start);
+        scratch_.resize(n * width);
+        QLine* out = scratch_.data();
+        for (int i = 0; i < n; ++i) {
+            const QLine& l = lines[start + i];
+            const bool xMajor = std::abs(l.dx()) >= std::abs(l.dy());
+            for (int k = 0; k < width; ++k) {
+                const int o = first + k;
+                *out++ = xMajor ? l.translated(0, o) : l.translated(o, 0);
+            }
+        }
+        painter.drawLines(scratch_.constData(), n * width);
+    }
+}
+
+void GPlot::recordLine(const char* name, std::initializer_list<long long> args, const char* text) {
+    std::string line = name;
+    for (long long a : args)
+        line += ' ' + std::to_string(a);
+    if (text) {
+        line += " \"";
+        line += text;
+        line += '"';
+    }
+    log.push_back(std::move(line));
+}
+
+void GPlot::recordPoints(const char* name, const GPointT* points, int count, long long extra, bool withExtra) {
+    if (!recording)
+        return;
+    std::string line = std::string(name) + ' ' + std::to_string(count);
+    for (int i = 0; i < count; ++i)
+        line += ' ' + std::to_string(points[i].x) + ' ' + std::to_string(points[i].y);
+    if (withExtra)
+        line += ' ' + std::to_string(extra);
+    log.push_back(std::move(line));
+}

@@ -1,0 +1,82 @@
+// The device record behind a GPlot pointer: its output, world mapping, drawing state and call log.
+#pragma once
+
+#include "plotdev/GPlot.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLine>
+#include <QPainter>
+#include <QPicture>
+#include <QPointer>
+#include <QPolygon>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class EmfPaintDevice;
+class QPrinter;
+class QSvgGenerator;
+class QWidget;
+
+class GPlot {
+public:
+    GPlot(int kind, bool vector);
+    ~GPlot();
+
+    // Starts painting on `target` with the world equal to the pixel rectangle.
+    bool start(QPaintDevice* target, int widthPx, int heightPx, double ppiX, double ppiY);
+    // A screen device takes a new backing image of that size; the world keeps its corners.
+    bool resize(int widthPx, int heightPx);
+
+    QPointF mapF(GPointT p) const { return {ox_ + sx_ * p.x, oy_ + sy_ * p.y}; }
+    QPoint map(GPointT p) const;
+    double lengthScale() const; // pixels per world unit, for widths and sizes
+    void updateMapping();
+
+    // Sets pen, brush and composition from the state; false when nothing may be drawn now (not ready,
+    // or XOR on a vector device).
+    bool prepare(bool fill);
+    int penWidthPx() const;
+    QColor drawColor() const;
+
+    // Strokes with the current line width: wide lines on raster devices become runs of thin lines,
+    // since QPainter's wide-line stroker costs far more than the pixels it draws.
+    void strokeLines(const QLine* lines, int count);
+    void strokePolyline(const QPolygon& poly);
+
+    template <typename... A>
+    void record(const char* name, A... args) {
+        if (recording)
+            recordLine(name, {static_cast<long long>(args)...});
+    }
+    void recordLine(const char* name, std::initializer_list<long long> args, const char* text = nullptr);
+    void recordPoints(const char* name, const GPointT* points, int count, long long extra, bool withExtra);
+
+    int kind;
+    bool vector;
+    bool ready = false;
+    QString path;
+    std::unique_ptr<QImage> image;
+    std::unique_ptr<QSvgGenerator> svg;
+    std::unique_ptr<QPrinter> ownPrinter;
+    QPrinter* printer = nullptr;
+    std::unique_ptr<EmfPaintDevice> emf;
+    std::unique_ptr<QPicture> picture;
+    QPointer<QWidget> widget;
+    QPainter painter;
+    int widthPx = 0;
+    int heightPx = 0;
+    double ppiX = 96;
+    double ppiY = 96;
+    int32_t world[4] = {0, 0, 1, 1};
+    GPlotStateT st;
+    bool recording = false;
+    std::vector<std::string> log;
+
+private:
+    void strokeOffsetLines(const QLine* lines, int count, int width);
+
+    double sx_ = 1, sy_ = -1, ox_ = 0, oy_ = 0;
+    QVector<QLine> scratch_;
+};

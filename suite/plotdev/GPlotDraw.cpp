@@ -1,0 +1,255 @@
+// The drawing primitives: lines, polylines, polygons, rectangles, arcs and markers in world coordinates.
+#include "plotdev/GPlot.h"
+#include "plotdev/GPlotDevice.h"
+#include "plotdev/GPlotStyles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPolygon mapPoints(const GPlot* dev, const GPointT* points, int count) {
+    QPolygon poly(count);
+    for (int i = 0; i < count; ++i)
+        poly[i] = dev->map(points[i]);
+    return poly;
+}
+
+// Fills with the fill pattern (when there is one), then strokes the closed outline.
+void drawClosed(GPlot* dev, const QPolygon& poly) {
+    if (poly.size() < 2)
+        return;
+    const bool filled = dev->st.fill != GPLOT_FILL_NONE;
+    if (dev->penWidthPx() <= 1 || dev->vector) {
+        if (!filled)
+            dev->painter.setBrush(Qt::NoBrush);
+        dev->painter.drawPolygon(poly);
+        return;
+    }
+    if (filled) {
+        const QPen pen = dev->painter.pen();
+        dev->painter.setPen(Qt::NoPen);
+        dev->painter.drawPolygon(poly);
+        dev->painter.setPen(pen);
+    }
+    QPolygon closed = poly;
+    closed << poly.first();
+    dev->strokePolyline(closed);
+}
+
+void drawRect(GPlot* dev, const QRect& r) {
+    if (dev->penWidthPx() <= 1 || dev->vector) {
+        if (dev->st.fill == GPLOT_FILL_NONE)
+            dev->painter.setBrush(Qt::NoBrush);
+        dev->painter.drawRect(r);
+        return;
+    }
+    drawClosed(dev, QPolygon(r, false));
+}
+
+// The arc as a pixel polyline, sampled finely enough for its pixel radius.
+QPolygon arcPolyline(const GPlot* dev, const GArcT& a) {
+    const double dx = static_cast<double>(a.start.x) - a.centre.x;
+    const double dy = static_cast<double>(a.start.y) - a.centre.y;
+    const double r = std::hypot(dx, dy);
+    const double a0 = std::atan2(dy, dx);
+    const double sweep = a.sweep / 1000.0 * M_PI / 180.0;
+    const double rPx = r * dev->lengthScale();
+    const int steps = std::clamp(static_cast<int>(std::abs(sweep) * std::sqrt(std::max(rPx, 1.0)) * 2), 4, 4096);
+    QPolygon poly(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double t = a0 + sweep * i / steps;
+        const GPointT p{static_cast<int32_t>(std::lround(a.centre.x + r * std::cos(t))),
+                        static_cast<int32_t>(std::lround(a.centre.y + r * std::sin(t)))};
+        poly[i] = dev->map(p);
+    }
+    return poly;
+}
+
+void drawArc(GPlot* dev, const GArcT& a) {
+    QPolygon poly = arcPolyline(dev, a);
+    if (dev->st.fill != GPLOT_FILL_NONE) {
+        QPolygon area = poly;
+        if (std::abs(a.sweep) < 360000)
+            area << dev->map(a.centre); // a pie
+        const QPen pen = dev->painter.pen();
+        dev->painter.setPen(Qt::NoPen);
+        dev->painter.drawPolygon(area);
+        dev->painter.setPen(pen);
+    }
+    dev->strokePolyline(poly);
+}
+
+void drawMarkers(GPlot* dev, const GPointT* points, int count, int size) {
+    const GMarkerShapeT& shape = gplot_marker_shape(dev->st.marker);
+    const double s = std::max(1.0, size * dev->lengthScale());
+    QPolygon outline(shape.outline.size());
+    for (int i = 0; i < outline.size(); ++i)
+        outline[i] = QPoint(static_cast<int>(std::lround(shape.outline[i].x() * s)),
+                            static_cast<int>(std::lround(shape.outline[i].y() * s)));
+    if (!shape.closed) {
+        QVector<QLine> lines;
+        lines.reserve(count * outline.size() / 2);
+        for (int i = 0; i < count; ++i) {
+            const QPoint c = dev->map(points[i]);
+            for (int k = 0; k + 1 < outline.size(); k += 2)
+                lines.append(QLine(outline[k] + c, outline[k + 1] + c));
+        }
+        dev->strokeLines(lines.constData(), lines.size());
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        drawClosed(dev, outline.translated(dev->map(points[i])));
+}
+
+} // namespace
+
+void gplot_draw_line_world(GPlot* dev, GPointT p1, GPointT p2) {
+    if (!dev)
+        return;
+    dev->record("draw_line_world", p1.x, p1.y, p2.x, p2.y);
+    if (!dev->prepare(false))
+        return;
+    const QLine line(dev->map(p1), dev->map(p2));
+    dev->strokeLines(&line, 1);
+    dev->st.pen = p2;
+}
+
+void gplot_draw_segments_world(GPlot* dev, const GSegmentT* segments, int count) {
+    if (!dev || count < 1)
+        return;
+    dev->recordPoints("draw_segments_world", &segments->a, 2 * count, 0, false);
+    if (!dev->prepare(false))
+        return;
+    constexpr int kChunk = 16384;
+    QVector<QLine> lines(std::min(count, kChunk));
+    for (int start = 0; start < count; start += kChunk) {
+        const int n = std::min(kChunk, count - start);
+        QLine* out = lines.data();
+        for (int i = 0; i < n; ++i)
+            out[i] = QLine(dev->map(segments[start + i].a), dev->map(segments[start + i].b));
+        dev->strokeLines(out, n);
+    }
+}
+
+void gplot_move_to_world(GPlot* dev, GPointT p) {
+    if (!dev)
+        return;
+    dev->record("move_to_world", p.x, p.y);
+    dev->st.pen = p;
+}
+
+void gplot_draw_to_world(GPlot* dev, GPointT p) {
+    if (!dev)
+        return;
+    dev->record("draw_to_world", p.x, p.y);
+    const GPointT from = dev->st.pen;
+    dev->st.pen = p;
+    if (!dev->prepare(false))
+        return;
+    const QLine line(dev->map(from), dev->map(p));
+    dev->strokeLines(&line, 1);
+}
+
+void gplot_draw_lines_world(GPlot* dev, const GPointT* points, int count) {
+    if (!dev || count < 1)
+        return;
+    dev->recordPoints("draw_lines_world", points, count, 0, false);
+    dev->st.pen = points[count - 1];
+    if (count < 2 || !dev->prepare(false))
+        return;
+    dev->strokePolyline(mapPoints(dev, points, count));
+}
+
+void gplot_draw_polygon_world(GPlot* dev, const GPointT* points, int count) {
+    if (!dev || count < 1)
+        return;
+    dev->recordPoints("draw_polygon_world", points, count, 0, false);
+    if (!dev->prepare(true))
+        return;
+    drawClosed(dev, mapPoints(dev, points, count));
+}
+
+void gplot_draw_polygons_world(GPlot* dev, const GPolygonT* polygons, int count) {
+    if (!dev || count < 1)
+        return;
+    dev->record("draw_polygons_world", count);
+    for (int i = 0; i < count; ++i)
+        dev->recordPoints("  polygon", polygons[i].points, polygons[i].count, 0, false);
+    if (!dev->prepare(true))
+        return;
+    for (int i = 0; i < count; ++i)
+        if (polygons[i].points && polygons[i].count > 0)
+            drawClosed(dev, mapPoints(dev, polygons[i].points, polygons[i].count));
+}
+
+void gplot_draw_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2) {
+    if (!dev)
+        return;
+    dev->record("draw_rectangle2_world", c1.x, c1.y, c2.x, c2.y);
+    if (!dev->prepare(true))
+        return;
+    drawRect(dev, QRect(dev->map(c1), dev->map(c2)).normalized().adjusted(0, 0, -1, -1));
+}
+
+void gplot_draw_rectangles_world(GPlot* dev, const GRectT* rects, int count) {
+    if (!dev || count < 1)
+        return;
+    dev->recordPoints("draw_rectangles_world", reinterpret_cast<const GPointT*>(rects), 2 * count, 0, false);
+    if (!dev->prepare(true))
+        return;
+    if (dev->penWidthPx() <= 1 || dev->vector) {
+        QVector<QRect> out(count);
+        for (int i = 0; i < count; ++i)
+            out[i] = QRect(dev->map({rects[i].xmin, rects[i].ymin}), dev->map({rects[i].xmax, rects[i].ymax}))
+                         .normalized()
+                         .adjusted(0, 0, -1, -1);
+        if (dev->st.fill == GPLOT_FILL_NONE)
+            dev->painter.setBrush(Qt::NoBrush);
+        dev->painter.drawRects(out.constData(), count);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        drawRect(dev, QRect(dev->map({rects[i].xmin, rects[i].ymin}), dev->map({rects[i].xmax, rects[i].ymax}))
+                          .normalized()
+                          .adjusted(0, 0, -1, -1));
+}
+
+void gplot_draw_arc_world(GPlot* dev, GPointT start, GPointT centre, int32_t sweep) {
+    if (!dev)
+        return;
+    dev->record("draw_arc_world", start.x, start.y, centre.x, centre.y, sweep);
+    if (!dev->prepare(true))
+        return;
+    drawArc(dev, GArcT{start, centre, sweep});
+}
+
+void gplot_draw_arcs_world(GPlot* dev, const GArcT* arcs, int count) {
+    if (!dev || count < 1)
+        return;
+    dev->record("draw_arcs_world", count);
+    for (int i = 0; i < count; ++i)
+        dev->record("  arc", arcs[i].start.x, arcs[i].start.y, arcs[i].centre.x, arcs[i].centre.y, arcs[i].sweep);
+    if (!dev->prepare(true))
+        return;
+    for (int i = 0; i < count; ++i)
+        drawArc(dev, arcs[i]);
+}
+
+void gplot_draw_marker_world(GPlot* dev, GPointT p, int size) {
+    if (!dev)
+        return;
+    dev->record("draw_marker_world", p.x, p.y, size);
+    if (!dev->prepare(true))
+        return;
+    drawMarkers(dev, &p, 1, size);
+}
+
+void gplot_draw_markers_world(GPlot* dev, const GPointT* points, int count, int size) {
+    if (!dev || count < 1)
+        return;
+    dev->recordPoints("draw_markers_world", points, count, size, true);
+    if (!dev->prepare(true))
+        return;
+    drawMarkers(dev, points, count, size);
+}

@@ -1,0 +1,136 @@
+// Stroke and outline fonts: the tables, parsing the Hershey files, and text extents on the device.
+#include "plotdev/GFontTable.h"
+#include "plotdev/GPlot.h"
+#include "plotdev/HersheyFont.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct DevCloser {
+    void operator()(GPlot* d) const { gplot_close(d); }
+};
+using DevPtr = std::unique_ptr<GPlot, DevCloser>;
+
+// A 400 x 200 device whose world is its pixel grid with y down.
+DevPtr device() {
+    DevPtr d(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 200));
+    gplot_set_world(d.get(), 0, 200, 400, 0);
+    return d;
+}
+
+// The bounding box of the non-white pixels.
+QRect inked(GPlot* d) {
+    const QImage& img = *static_cast<QImage*>(gwinqt_getPainter(d)->device());
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xffffff) != 0xffffff)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST(GFontTableList, StrokeTablesStartWithTheDefaultAndLoad) {
+    ASSERT_GE(gftable_get_number_ascii_fonts(), 1);
+    EXPECT_STREQ(gftable_get_ascii_fonttable_name(0), "hersheyroman");
+    EXPECT_EQ(gftable_get_ascii_fonttable_name(-1), nullptr);
+    EXPECT_EQ(gftable_get_ascii_fonttable_name(gftable_get_number_ascii_fonts()), nullptr);
+    for (int i = 0; i < gftable_get_number_ascii_fonts(); ++i) {
+        GFontTable t;
+        EXPECT_EQ(t.load_hershey_font_table(gftable_get_ascii_fonttable_name(i)), 0) << i;
+        EXPECT_EQ(t.kind(), 0);
+    }
+    GFontTable bad;
+    EXPECT_EQ(bad.load_hershey_font_table("nosuchfont"), -1);
+    EXPECT_EQ(bad.kind(), -1);
+}
+
+TEST(GFontTableList, OutlineFontsByFamilyName) {
+    int count = 0;
+    const char* const* names = gttfont_getFontList(&count);
+    ASSERT_GT(count, 0);
+    GFontTable t;
+    EXPECT_EQ(gttfont_loadFont(&t, names[0]), 0);
+    EXPECT_EQ(t.kind(), 1);
+    EXPECT_EQ(gttfont_loadFont(&t, "No Such Family 12345"), -1);
+    EXPECT_EQ(t.kind(), -1);
+}
+
+TEST(HersheyParse, ReadsGlyphsAndRefusesBrokenFiles) {
+    QString error;
+    auto font = HersheyFont::load(PVS_FIXTURES "/plotdev/two_glyphs.jhf", &error);
+    ASSERT_TRUE(font) << error.toStdString();
+    // The second glyph ('!'): bounds J..Z, two strokes.
+    const HersheyFont::GlyphT& g = font->glyph('!');
+    EXPECT_EQ(g.left, -8);
+    EXPECT_EQ(g.right, 8);
+    ASSERT_EQ(g.strokes.size(), 2u);
+    EXPECT_EQ(g.strokes[0].front(), QPointF(-4, -12));
+    EXPECT_EQ(font->glyph(0xB0).strokes.size(), 1u) << "the degree sign is built in";
+    EXPECT_FALSE(HersheyFont::load(PVS_FIXTURES "/plotdev/truncated.jhf", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(HersheyFont::load(PVS_FIXTURES "/plotdev/missing.jhf", &error));
+}
+
+TEST(GPlotText, StrokeTextExtentsMatchWhatIsDrawn) {
+    DevPtr d = device();
+    GFontTable roman;
+    ASSERT_EQ(roman.load_hershey_font_table("hersheyroman"), 0);
+    int h = 0, w = 0;
+    gplot_get_ascii_text_bound_box(d.get(), &roman, 42, "HH", &h, &w);
+    EXPECT_EQ(h, 42) << "the size is the capital height";
+    EXPECT_EQ(w, 88) << "two advances of 22 units at 2 pixels each";
+    int h2 = 0, w2 = 0;
+    gplot_get_ascii_text_bound_box(d.get(), &roman, 42, "HH\nH", &h2, &w2);
+    EXPECT_EQ(w2, w);
+    EXPECT_EQ(h2, 42 + 64);
+    gplot_write_ascii_text_world(d.get(), &roman, {100, 100}, 42, "HH");
+    const QRect ink = inked(d.get());
+    EXPECT_EQ(ink.bottom(), 100);
+    EXPECT_EQ(ink.top(), 58);
+    EXPECT_LE(ink.width(), w);
+    EXPECT_GE(ink.width(), w - 16);
+}
+
+TEST(GPlotText, JustificationAndRotationPlaceTheText) {
+    struct {
+        int justification;
+        double angle;
+        bool leftOfAnchor, rightOfAnchor, aboveAnchor, belowAnchor;
+    } cases[] = {
+        {1, 0, false, true, true, false},
+        {3, 0, true, false, true, false},
+        {2, 0, true, true, true, false},
+        {1, M_PI / 2, false, true, false, true}, // world y runs down here: +90 degrees turns the text downward
+    };
+    for (auto& c : cases) {
+        DevPtr d = device();
+        gplot_set_ascii_text_justification(d.get(), c.justification);
+        gplot_write_rotated_ascii_text_world(d.get(), nullptr, {200, 100}, 30, c.angle, "EEEE");
+        const QRect ink = inked(d.get());
+        EXPECT_EQ(ink.left() < 195, c.leftOfAnchor) << c.justification << " " << c.angle;
+        EXPECT_EQ(ink.right() > 205, c.rightOfAnchor) << c.justification << " " << c.angle;
+        EXPECT_EQ(ink.top() < 95, c.aboveAnchor) << c.justification << " " << c.angle;
+        EXPECT_EQ(ink.bottom() > 105, c.belowAnchor) << c.justification << " " << c.angle;
+    }
+}
+
+TEST(GPlotText, OutlineTextHasTheCapitalHeight) {
+    DevPtr d = device();
+    GFontTable sans;
+    ASSERT_EQ(sans.load_outline_font("DejaVu Sans"), 0);
+    int h = 0, w = 0;
+    gplot_get_ascii_text_bound_box(d.get(), &sans, 40, "Vout 90\xc2\xb0", &h, &w);
+    EXPECT_EQ(h, 40);
+    EXPECT_GT(w, 150);
+    gplot_write_ascii_text_world(d.get(), &sans, {20, 150}, 40, "HIH");
+    const QRect ink = inked(d.get());
+    EXPECT_NEAR(ink.height(), 40, 2);
+    EXPECT_NEAR(ink.bottom(), 149, 1);
+}
