@@ -1,0 +1,501 @@
+// The evaluator of syntax trees.
+#include "zsl/Interp.h"
+
+#include "zsl/Autil.h"
+#include "zsl/Heap.h"
+#include "zsl/Parser.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+namespace zsl {
+
+namespace {
+// Script calls nest at most this deep (the stack check usually ends a runaway recursion first).
+constexpr int kMaxCallDepth = 200000;
+// Functions with at most this many names keep their variables on the C++ stack.
+constexpr int kInlineSlots = 8;
+
+ZslOutputFn gOutput = nullptr;
+void* gOutputContext = nullptr;
+} // namespace
+
+InterpC& InterpC::Get() {
+    static InterpC interp;
+    return interp;
+}
+
+void WriteOutput(const std::string& text) {
+    if (gOutput)
+        gOutput(text.data(), text.size(), gOutputContext);
+    else
+        std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        return false;
+    text = ss.str();
+    return true;
+}
+
+InterpC::StateT InterpC::Save() const {
+    return StateT{locals_, source_, currentModule, depth_, native, files.size()};
+}
+
+void InterpC::Restore(StateT& s) {
+    locals_ = s.locals;
+    source_ = s.source;
+    currentModule = s.module;
+    depth_ = s.depth;
+    native = s.native;
+    if (files.size() > s.files)
+        files.resize(s.files);
+}
+
+void InterpC::Report(const RunErrorT& e) {
+    ZslMessageT m;
+    m.source = e.source;
+    m.line = e.line;
+    m.column = e.column;
+    m.text = e.message;
+    zsl_report_message(m);
+}
+
+bool InterpC::RunProgram(const ProgramT& program) {
+    StateT saved = Save();
+    locals_ = nullptr;
+    source_ = program.source.get();
+    currentModule = program.module;
+    bool ok = true;
+    try {
+        for (const auto& s : program.statements)
+            if (Exec(s.get()) == FlowE::Return)
+                break;
+    } catch (const RunErrorT& e) {
+        Report(e);
+        ok = false;
+    } catch (const std::bad_alloc&) {
+        Report(RunErrorT{"out of memory", 0, 0, program.source ? *program.source : std::string()});
+        ok = false;
+    }
+    returnValue_ = AvalT();
+    Restore(saved);
+    return ok;
+}
+
+bool InterpC::CallByName(AvocC* module, const char* name, const AvalT* args, int n, AvalT& result) {
+    AvocWordC* word = name ? LookupVisibleWord(module, name) : nullptr;
+    if (!word || word->kind == AvocWordC::ValueE) {
+        ZslMessageT m;
+        m.source = "call";
+        m.text = std::string(word ? "not a function: " : "unknown function: ") + (name ? name : "(none)");
+        zsl_report_message(m);
+        return false;
+    }
+    StateT saved = Save();
+    bool ok = true;
+    try {
+        result = Invoke(word, args, n, nullptr);
+    } catch (const RunErrorT& e) {
+        Report(e);
+        ok = false;
+    } catch (const std::bad_alloc&) {
+        Report(RunErrorT{"out of memory", 0, 0, name});
+        ok = false;
+    }
+    Restore(saved);
+    return ok;
+}
+
+void InterpC::Fail(const ExprT* at, std::string message) {
+    RunErrorT e;
+    e.message = std::move(message);
+    if (at) {
+        e.line = at->line;
+        e.column = at->column;
+    }
+    e.source = source_ ? *source_ : std::string("call");
+    throw e;
+}
+
+InterpC::FlowE InterpC::Exec(const StmtT* s) {
+    switch (s->kind) {
+    case StmtT::ExprE:
+        Effect(s->e.get());
+        return FlowE::Normal;
+    case StmtT::DeclE:
+        for (const DeclItemT& d : s->decls) {
+            // Declaring again keeps the value unless the declaration gives a new one.
+            AvalT* target;
+            bool* defined;
+            if (d.slot >= 0) {
+                target = &locals_[d.slot].value;
+                defined = &locals_[d.slot].defined;
+            } else {
+                target = &d.cell->value;
+                defined = &d.cell->defined;
+            }
+            if (d.init)
+                *target = Eval(d.init.get());
+            else if (!*defined)
+                *target = AvalT();
+            *defined = true;
+        }
+        return FlowE::Normal;
+    case StmtT::IfE:
+        if (Test(s->e.get()))
+            return Exec(s->s1.get());
+        return s->s2 ? Exec(s->s2.get()) : FlowE::Normal;
+    case StmtT::WhileE:
+        while (Test(s->e.get())) {
+            FlowE f = Exec(s->s1.get());
+            if (f == FlowE::Break)
+                break;
+            if (f == FlowE::Return)
+                return f;
+        }
+        return FlowE::Normal;
+    case StmtT::DoE:
+        do {
+            FlowE f = Exec(s->s1.get());
+            if (f == FlowE::Break)
+                break;
+            if (f == FlowE::Return)
+                return f;
+        } while (Test(s->e.get()));
+        return FlowE::Normal;
+    case StmtT::ForE:
+        if (s->e)
+            Effect(s->e.get());
+        for (; !s->e2 || Test(s->e2.get());) {
+            FlowE f = Exec(s->s1.get());
+            if (f == FlowE::Break)
+                break;
+            if (f == FlowE::Return)
+                return f;
+            if (s->e3)
+                Effect(s->e3.get());
+        }
+        return FlowE::Normal;
+    case StmtT::ReturnE:
+        returnValue_ = s->e ? Eval(s->e.get()) : AvalT();
+        return FlowE::Return;
+    case StmtT::BreakE:
+        return FlowE::Break;
+    case StmtT::ContinueE:
+        return FlowE::Continue;
+    case StmtT::BlockE:
+        for (const auto& child : s->list) {
+            FlowE f = Exec(child.get());
+            if (f != FlowE::Normal)
+                return f;
+        }
+        return FlowE::Normal;
+    case StmtT::EmptyE:
+        return FlowE::Normal;
+    case StmtT::DefunE: {
+        const auto& fn = s->function;
+        AvocWordC* w = fn->module->DefineWord(fn->name);
+        if (w->kind != AvocWordC::ScriptE)
+            ++gWordGeneration;
+        w->kind = AvocWordC::ScriptE;
+        w->native = nullptr;
+        w->value = AvalT();
+        w->script = fn;
+        return FlowE::Normal;
+    }
+    }
+    return FlowE::Normal;
+}
+
+// An expression evaluated for its effect; an assignment needs no copy of its value.
+void InterpC::Effect(const ExprT* e) {
+    if (e->kind == ExprT::AssignGlobalE || e->kind == ExprT::AssignLocalE)
+        Assign(e, Eval(e->a.get()));
+    else
+        Eval(e);
+}
+
+void InterpC::Assign(const ExprT* e, AvalT v) {
+    if (e->kind == ExprT::AssignLocalE) {
+        LocalT& l = locals_[e->slot];
+        // An undeclared name in a function assigns the module global when there is one.
+        if (!l.defined && e->cell->defined) {
+            e->cell->value = std::move(v);
+            return;
+        }
+        l.value = std::move(v);
+        l.defined = true;
+        return;
+    }
+    e->cell->value = std::move(v);
+    e->cell->defined = true;
+}
+
+const AvalT* InterpC::WordValue(const ExprT* e) {
+    if (e->generation != gWordGeneration) {
+        e->word = LookupVisibleWord(e->module, e->name);
+        e->generation = gWordGeneration;
+    }
+    if (!e->word)
+        Fail(e, "undefined name '" + e->name + "'");
+    if (e->word->kind != AvocWordC::ValueE)
+        Fail(e, "'" + e->name + "' is a function, not a value");
+    return &e->word->value;
+}
+
+inline const AvalT* InterpC::GlobalRef(const ExprT* e) {
+    return e->cell->defined ? &e->cell->value : WordValue(e);
+}
+
+inline const AvalT* InterpC::LocalRef(const ExprT* e) {
+    const LocalT& l = locals_[e->slot];
+    return l.defined ? &l.value : GlobalRef(e);
+}
+
+inline const AvalT* InterpC::Ref(const ExprT* e, AvalT& tmp) {
+    switch (e->kind) {
+    case ExprT::ConstE:
+        return &e->value;
+    case ExprT::GlobalE:
+        return GlobalRef(e);
+    case ExprT::LocalE:
+        return LocalRef(e);
+    default:
+        tmp = Eval(e);
+        return &tmp;
+    }
+}
+
+bool InterpC::Test(const ExprT* e) {
+    if (e->kind == ExprT::BinaryE && e->op >= OpE::Eq && e->op <= OpE::Ge) {
+        AvalT ta, tb;
+        const AvalT* x = Ref(e->a.get(), ta);
+        const AvalT* y = Ref(e->b.get(), tb);
+        if (x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
+            int64_t a = x->integer(), b = y->integer();
+            switch (e->op) {
+            case OpE::Eq:
+                return a == b;
+            case OpE::Ne:
+                return a != b;
+            case OpE::Lt:
+                return a < b;
+            case OpE::Le:
+                return a <= b;
+            case OpE::Gt:
+                return a > b;
+            default:
+                return a >= b;
+            }
+        }
+        return Truth(Binary(e, *x, *y));
+    }
+    AvalT tmp;
+    return Truth(*Ref(e, tmp));
+}
+
+AvalT InterpC::Binary(const ExprT* e, const AvalT& x, const AvalT& y) {
+    AvalT out;
+    std::string error;
+    switch (e->op) {
+    case OpE::Eq:
+        return AvalT::Integer(Equal(x, y));
+    case OpE::Ne:
+        return AvalT::Integer(!Equal(x, y));
+    case OpE::Lt:
+    case OpE::Le:
+    case OpE::Gt:
+    case OpE::Ge:
+        if (!Order(e->op, x, y, out, error))
+            Fail(e, error);
+        return out;
+    default:
+        if (!Arith(e->op, x, y, out, error))
+            Fail(e, error);
+        return out;
+    }
+}
+
+AvalT InterpC::Index(const ExprT* e, const AvalT& x, const AvalT& y) {
+    if (y.tag() != AvalT::IntegerE)
+        Fail(e, std::string("index must be an integer, not ") + aval_type_name(&y));
+    int64_t i = y.integer();
+    if (x.tag() == AvalT::ListE) {
+        const auto& items = AsList(x)->items;
+        if (i < 0 || uint64_t(i) >= items.size())
+            Fail(e, "index " + std::to_string(i) + " out of range");
+        return items[size_t(i)];
+    }
+    if (x.tag() == AvalT::StringE) {
+        const std::string& s = AsString(x)->text;
+        if (i < 0 || uint64_t(i) >= s.size())
+            Fail(e, "index " + std::to_string(i) + " out of range");
+        return MakeString(std::string(1, s[size_t(i)]));
+    }
+    Fail(e, std::string("cannot index a value of type ") + aval_type_name(&x));
+}
+
+AvalT InterpC::Eval(const ExprT* e) {
+    switch (e->kind) {
+    case ExprT::ConstE:
+        return e->value;
+    case ExprT::GlobalE:
+        return *GlobalRef(e);
+    case ExprT::LocalE:
+        return *LocalRef(e);
+    case ExprT::AssignGlobalE:
+    case ExprT::AssignLocalE: {
+        AvalT v = Eval(e->a.get());
+        Assign(e, v);
+        return v;
+    }
+    case ExprT::CallE:
+        return Call(e);
+    case ExprT::UnaryE: {
+        AvalT tmp;
+        const AvalT* x = Ref(e->a.get(), tmp);
+        if (e->op == OpE::Not)
+            return AvalT::Integer(!Truth(*x));
+        AvalT out;
+        std::string error;
+        if (!Negate(*x, out, error))
+            Fail(e, error);
+        return out;
+    }
+    case ExprT::BinaryE: {
+        AvalT ta, tb;
+        const AvalT* x = Ref(e->a.get(), ta);
+        const AvalT* y = Ref(e->b.get(), tb);
+        if (x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
+            uint64_t a = uint64_t(x->integer()), b = uint64_t(y->integer());
+            switch (e->op) {
+            case OpE::Add:
+                return AvalT::Integer(int64_t(a + b));
+            case OpE::Sub:
+                return AvalT::Integer(int64_t(a - b));
+            case OpE::Mul:
+                return AvalT::Integer(int64_t(a * b));
+            case OpE::Lt:
+                return AvalT::Integer(int64_t(a) < int64_t(b));
+            default:
+                break;
+            }
+        }
+        return Binary(e, *x, *y);
+    }
+    case ExprT::AndE:
+        return AvalT::Integer(Test(e->a.get()) && Test(e->b.get()));
+    case ExprT::OrE:
+        return AvalT::Integer(Test(e->a.get()) || Test(e->b.get()));
+    case ExprT::CondE:
+        return Test(e->a.get()) ? Eval(e->b.get()) : Eval(e->c.get());
+    case ExprT::IndexE: {
+        AvalT ta, tb;
+        const AvalT* x = Ref(e->a.get(), ta);
+        const AvalT* y = Ref(e->b.get(), tb);
+        return Index(e, *x, *y);
+    }
+    }
+    return AvalT();
+}
+
+AvalT InterpC::Call(const ExprT* e) {
+    if (e->generation != gWordGeneration) {
+        e->word = LookupVisibleWord(e->module, e->name);
+        e->generation = gWordGeneration;
+    }
+    AvocWordC* w = e->word;
+    if (!w)
+        Fail(e, "unknown function '" + e->name + "'");
+    if (w->kind == AvocWordC::ValueE)
+        Fail(e, "'" + e->name + "' is not a function");
+    size_t n = e->args.size();
+    if (n <= kInlineSlots) {
+        std::array<AvalT, kInlineSlots> args;
+        for (size_t i = 0; i < n; ++i)
+            args[i] = Eval(e->args[i].get());
+        return Invoke(w, args.data(), int(n), e);
+    }
+    std::vector<AvalT> args(n);
+    for (size_t i = 0; i < n; ++i)
+        args[i] = Eval(e->args[i].get());
+    return Invoke(w, args.data(), int(n), e);
+}
+
+AvalT InterpC::Invoke(AvocWordC* word, const AvalT* args, int n, const ExprT* at) {
+    if (word->kind == AvocWordC::ScriptE) {
+        // The call keeps the body alive should the function be redefined while it runs.
+        std::shared_ptr<FunctionT> fn = word->script;
+        return CallScript(fn, args, n, at);
+    }
+    if (StackNearlyFull())
+        Fail(at, "calls nested too deeply");
+    NativeFrameT frame;
+    frame.args = args;
+    frame.count = n;
+    NativeFrameT* outer = native;
+    native = &frame;
+    AvalT* result = word->native();
+    native = outer;
+    if (frame.failed) {
+        aval_free_value(result);
+        Fail(at, word->name + ": " + frame.error);
+    }
+    if (!result)
+        return AvalT();
+    AvalT v = std::move(*result);
+    delete result;
+    return v;
+}
+
+AvalT InterpC::CallScript(const std::shared_ptr<FunctionT>& fn, const AvalT* args, int n, const ExprT* at) {
+    if (depth_ >= kMaxCallDepth || StackNearlyFull())
+        Fail(at, "calls nested too deeply in '" + fn->name + "'");
+    std::array<LocalT, kInlineSlots> inlineSlots;
+    std::vector<LocalT> heapSlots;
+    LocalT* slots = inlineSlots.data();
+    if (fn->slotCount > kInlineSlots) {
+        heapSlots.resize(size_t(fn->slotCount));
+        slots = heapSlots.data();
+    }
+    // Missing arguments are NULL; extra ones are ignored.
+    for (int i = 0; i < fn->paramCount; ++i) {
+        if (i < n)
+            slots[i].value = args[i];
+        slots[i].defined = true;
+    }
+    LocalT* outerLocals = locals_;
+    const std::string* outerSource = source_;
+    AvocC* outerModule = currentModule;
+    locals_ = slots;
+    source_ = fn->source.get();
+    currentModule = fn->module;
+    ++depth_;
+    FlowE f = Exec(fn->body.get());
+    --depth_;
+    locals_ = outerLocals;
+    source_ = outerSource;
+    currentModule = outerModule;
+    if (f != FlowE::Return)
+        return AvalT();
+    AvalT v = std::move(returnValue_);
+    returnValue_ = AvalT();
+    return v;
+}
+
+} // namespace zsl
+
+void zsl_set_output(ZslOutputFn fn, void* context) {
+    zsl::gOutput = fn;
+    zsl::gOutputContext = context;
+}

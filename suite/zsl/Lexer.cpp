@@ -1,0 +1,259 @@
+// Tokens of ZSL: identifiers, keywords, numbers, strings and punctuation.
+#include "zsl/Lexer.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace zsl {
+
+namespace {
+
+struct KeywordT {
+    std::string_view text;
+    TokE kind;
+};
+constexpr KeywordT kKeywords[] = {
+    {"decl", TokE::Decl},     {"if", TokE::If},         {"else", TokE::Else},     {"while", TokE::While},
+    {"do", TokE::Do},         {"for", TokE::For},       {"return", TokE::Return}, {"break", TokE::Break},
+    {"continue", TokE::Continue}, {"defun", TokE::Defun}, {"TRUE", TokE::True},   {"FALSE", TokE::False},
+    {"NULL", TokE::Null},
+};
+
+struct PunctT {
+    std::string_view text;
+    TokE kind;
+};
+// Longest first, so that "==" wins over "=".
+constexpr PunctT kPunctuation[] = {
+    {"==", TokE::Eq},        {"!=", TokE::Ne},         {"<=", TokE::Le},        {">=", TokE::Ge},
+    {"&&", TokE::AndAnd},    {"||", TokE::OrOr},       {"::", TokE::ColonColon}, {"..", TokE::DotDot},
+    {"(", TokE::LParen},     {")", TokE::RParen},      {"{", TokE::LBrace},     {"}", TokE::RBrace},
+    {"[", TokE::LBracket},   {"]", TokE::RBracket},    {",", TokE::Comma},      {";", TokE::Semicolon},
+    {"=", TokE::Assign},     {"<", TokE::Lt},          {">", TokE::Gt},         {"+", TokE::Plus},
+    {"-", TokE::Minus},      {"*", TokE::Star},        {"/", TokE::Slash},      {"%", TokE::Percent},
+    {"^", TokE::Caret},      {"!", TokE::Not},         {"?", TokE::Question},   {":", TokE::Colon},
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+int HexDigit(char c) {
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+void LexerC::Advance() {
+    if (src_[pos_] == '\n') {
+        ++line_;
+        column_ = 1;
+    } else {
+        ++column_;
+    }
+    ++pos_;
+}
+
+bool LexerC::SkipSpace(TokenT& error) {
+    while (pos_ < src_.size()) {
+        char c = src_[pos_];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            Advance();
+        } else if (c == '/' && Peek(1) == '/') {
+            while (pos_ < src_.size() && src_[pos_] != '\n')
+                Advance();
+        } else if (c == '/' && Peek(1) == '*') {
+            error.line = line_;
+            error.column = column_;
+            Advance();
+            Advance();
+            while (pos_ < src_.size() && !(src_[pos_] == '*' && Peek(1) == '/'))
+                Advance();
+            if (pos_ >= src_.size()) {
+                error.kind = TokE::Error;
+                error.string = "unterminated comment";
+                error.text = src_.substr(src_.size());
+                return false;
+            }
+            Advance();
+            Advance();
+        } else {
+            break;
+        }
+    }
+    return true;
+}
+
+TokenT LexerC::Next() {
+    TokenT t;
+    if (!SkipSpace(t))
+        return t;
+    t.line = line_;
+    t.column = column_;
+    size_t start = pos_;
+    if (pos_ >= src_.size()) {
+        t.kind = TokE::End;
+        t.text = src_.substr(src_.size());
+        return t;
+    }
+    char c = src_[pos_];
+    if (IsIdentStart(c)) {
+        while (pos_ < src_.size() && IsIdentChar(src_[pos_]))
+            Advance();
+        t.text = src_.substr(start, pos_ - start);
+        t.kind = TokE::Ident;
+        for (const KeywordT& k : kKeywords)
+            if (k.text == t.text)
+                t.kind = k.kind;
+        return t;
+    }
+    if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)))) {
+        Number(t);
+    } else if (c == '"' || c == '\'') {
+        StringLiteral(t, c);
+    } else {
+        Punctuation(t);
+    }
+    t.text = src_.substr(start, pos_ - start);
+    return t;
+}
+
+void LexerC::Number(TokenT& t) {
+    size_t start = pos_;
+    if (src_[pos_] == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
+        Advance();
+        Advance();
+        uint64_t v = 0;
+        bool any = false, overflow = false;
+        while (HexDigit(Peek()) >= 0) {
+            if (v >> 60)
+                overflow = true;
+            v = (v << 4) | uint64_t(HexDigit(Peek()));
+            any = true;
+            Advance();
+        }
+        t.kind = any && !overflow ? TokE::Integer : TokE::Error;
+        t.integer = int64_t(v);
+        t.string = any ? "hex number too large" : "malformed hex number";
+        return;
+    }
+    bool isReal = false;
+    while (IsDigit(Peek()))
+        Advance();
+    // "1..3" is an index range, not the real "1."
+    if (Peek() == '.' && Peek(1) != '.') {
+        isReal = true;
+        Advance();
+        while (IsDigit(Peek()))
+            Advance();
+    }
+    if ((Peek() == 'e' || Peek() == 'E') &&
+        (IsDigit(Peek(1)) || ((Peek(1) == '+' || Peek(1) == '-') && IsDigit(Peek(2))))) {
+        isReal = true;
+        Advance();
+        if (Peek() == '+' || Peek() == '-')
+            Advance();
+        while (IsDigit(Peek()))
+            Advance();
+    }
+    if (IsIdentStart(Peek())) {
+        while (IsIdentChar(Peek()))
+            Advance();
+        t.kind = TokE::Error;
+        t.string = "malformed number";
+        return;
+    }
+    std::string text(src_.substr(start, pos_ - start));
+    errno = 0;
+    if (isReal) {
+        t.kind = TokE::Real;
+        t.real = std::strtod(text.c_str(), nullptr);
+        return;
+    }
+    unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || v > uint64_t(INT64_MAX)) {
+        t.kind = TokE::Error;
+        t.string = "integer too large";
+        return;
+    }
+    t.kind = TokE::Integer;
+    t.integer = int64_t(v);
+}
+
+void LexerC::StringLiteral(TokenT& t, char quote) {
+    Advance();
+    std::string& out = t.string;
+    while (true) {
+        if (pos_ >= src_.size()) {
+            t.kind = TokE::Error;
+            out = "unterminated string";
+            return;
+        }
+        char c = src_[pos_];
+        if (c == quote) {
+            Advance();
+            break;
+        }
+        if (c != '\\') {
+            out += c;
+            Advance();
+            continue;
+        }
+        Advance();
+        if (pos_ >= src_.size())
+            continue;
+        char e = src_[pos_];
+        Advance();
+        switch (e) {
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '"':
+        case '\\':
+            out += e;
+            break;
+        case 'x':
+            if (HexDigit(Peek()) >= 0 && HexDigit(Peek(1)) >= 0) {
+                out += char(HexDigit(Peek()) * 16 + HexDigit(Peek(1)));
+                Advance();
+                Advance();
+            } else {
+                out += "\\x";
+            }
+            break;
+        default:
+            // Any other pair stands for itself.
+            out += '\\';
+            out += e;
+        }
+    }
+    t.kind = TokE::String;
+}
+
+void LexerC::Punctuation(TokenT& t) {
+    std::string_view rest = src_.substr(pos_);
+    for (const PunctT& p : kPunctuation) {
+        if (rest.substr(0, p.text.size()) == p.text) {
+            for (size_t i = 0; i < p.text.size(); ++i)
+                Advance();
+            t.kind = p.kind;
+            return;
+        }
+    }
+    Advance();
+    t.kind = TokE::Error;
+    t.string = "unexpected character";
+}
+
+} // namespace zsl
