@@ -1,0 +1,94 @@
+// The plot device against plain QPainter on the same image, measured in the same run. Each benchmark
+// reports "ratio": the device's time over the baseline's.
+#include "plotdev/GPlot.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+constexpr int kW = 1000;
+constexpr int kH = 1000;
+
+// 10^6 segments in one batch on the image device, against QPainter::drawLines of the same segments.
+void BM_SegmentsVsDrawLines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> coord(0, kW - 1);
+    std::vector<GSegmentT> segs(n);
+    QVector<QLine> lines(n);
+    for (int i = 0; i < n; ++i) {
+        segs[i] = {{coord(rng), coord(rng)}, {coord(rng), coord(rng)}};
+        // World is the pixel grid with y down, so the same numbers are the same pixels.
+        lines[i] = QLine(segs[i].a.x, segs[i].a.y, segs[i].b.x, segs[i].b.y);
+    }
+    GPlot* dev = gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, kW, kH);
+    gplot_set_recording(dev, false);
+    gplot_set_world(dev, 0, kH, kW, 0);
+    QImage base(kW, kH, QImage::Format_RGB32);
+    base.fill(Qt::white);
+    double devTime = 0, baseTime = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        QPainter p(&base);
+        p.setPen(QPen(Qt::black, 0));
+        p.drawLines(lines.constData(), n);
+        p.end();
+        auto t1 = Clock::now();
+        gplot_draw_segments_world(dev, segs.data(), n);
+        auto t2 = Clock::now();
+        baseTime += seconds(t0, t1);
+        devTime += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    state.counters["ratio"] = devTime / baseTime;
+    gplot_close(dev);
+}
+BENCHMARK(BM_SegmentsVsDrawLines)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A zigzag polyline of 10^4 points with a 2-pixel pen against the same with a 1-pixel pen.
+void BM_WidePolylineVsThin(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<GPointT> zig(n);
+    for (int i = 0; i < n; ++i)
+        zig[i] = {i * (kW - 1) / (n - 1), (i % 2) ? 50 : kH - 50};
+    GPlot* dev = gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, kW, kH);
+    gplot_set_recording(dev, false);
+    gplot_set_world(dev, 0, kH, kW, 0);
+    double wideTime = 0, thinTime = 0;
+    for (auto _ : state) {
+        gplot_set_line_width(dev, 1);
+        auto t0 = Clock::now();
+        gplot_draw_lines_world(dev, zig.data(), n);
+        auto t1 = Clock::now();
+        gplot_set_line_width(dev, 2);
+        gplot_draw_lines_world(dev, zig.data(), n);
+        auto t2 = Clock::now();
+        thinTime += seconds(t0, t1);
+        wideTime += seconds(t1, t2);
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    state.counters["ratio"] = wideTime / thinTime;
+    gplot_close(dev);
+}
+BENCHMARK(BM_WidePolylineVsThin)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
