@@ -80,6 +80,13 @@ public:
         return a;
     }
 
+    void SetInteger(int64_t v) {
+        if (tag_ >= StringE)
+            release();
+        tag_ = IntegerE;
+        i_ = v;
+    }
+
     TagE tag() const { return tag_; }
     bool IsNull() const { return tag_ == NullE; }
     int64_t integer() const { return i_; }

@@ -157,7 +157,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
         return s->s2 ? Exec(s->s2.get()) : FlowE::Normal;
     case StmtT::WhileE:
         while (Test(s->e.get())) {
-            FlowE f = Exec(s->s1.get());
+            FlowE f = s->s1->kind == StmtT::BlockE ? ExecBlock(s->s1.get()) : Exec(s->s1.get());
             if (f == FlowE::Break)
                 break;
             if (f == FlowE::Return)
@@ -177,7 +177,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
         if (s->e)
             Effect(s->e.get());
         for (; !s->e2 || Test(s->e2.get());) {
-            FlowE f = Exec(s->s1.get());
+            FlowE f = s->s1->kind == StmtT::ExprE ? (Effect(s->s1->e.get()), FlowE::Normal) : Exec(s->s1.get());
             if (f == FlowE::Break)
                 break;
             if (f == FlowE::Return)
@@ -194,12 +194,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
     case StmtT::ContinueE:
         return FlowE::Continue;
     case StmtT::BlockE:
-        for (const auto& child : s->list) {
-            FlowE f = Exec(child.get());
-            if (f != FlowE::Normal)
-                return f;
-        }
-        return FlowE::Normal;
+        return ExecBlock(s);
     case StmtT::EmptyE:
         return FlowE::Normal;
     case StmtT::DefunE: {
@@ -217,12 +212,47 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
     return FlowE::Normal;
 }
 
+InterpC::FlowE InterpC::ExecBlock(const StmtT* s) {
+    for (const auto& child : s->list) {
+        FlowE f = child->kind == StmtT::ExprE ? (Effect(child->e.get()), FlowE::Normal) : Exec(child.get());
+        if (f != FlowE::Normal)
+            return f;
+    }
+    return FlowE::Normal;
+}
+
 // An expression evaluated for its effect; an assignment needs no copy of its value.
 void InterpC::Effect(const ExprT* e) {
-    if (e->kind == ExprT::AssignGlobalE || e->kind == ExprT::AssignLocalE)
-        Assign(e, Eval(e->a.get()));
-    else
+    if (e->kind != ExprT::AssignGlobalE && e->kind != ExprT::AssignLocalE) {
         Eval(e);
+        return;
+    }
+    // Integer arithmetic into a variable is the inner loop of most scripts: no temporaries.
+    const ExprT* rhs = e->a.get();
+    if (rhs->kind == ExprT::BinaryE && rhs->op <= OpE::Mul) {
+        AvalT ta, tb;
+        const AvalT* x = Ref(rhs->a.get(), ta);
+        const AvalT* y = Ref(rhs->b.get(), tb);
+        if (x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
+            uint64_t a = uint64_t(x->integer()), b = uint64_t(y->integer());
+            uint64_t r = rhs->op == OpE::Add ? a + b : rhs->op == OpE::Sub ? a - b : a * b;
+            AvalT* target;
+            if (e->kind == ExprT::AssignGlobalE) {
+                target = &e->cell->value;
+                e->cell->defined = true;
+            } else if (!locals_[e->slot].defined && e->cell->defined) {
+                target = &e->cell->value;
+            } else {
+                target = &locals_[e->slot].value;
+                locals_[e->slot].defined = true;
+            }
+            target->SetInteger(int64_t(r));
+            return;
+        }
+        Assign(e, Binary(rhs, *x, *y));
+        return;
+    }
+    Assign(e, Eval(rhs));
 }
 
 void InterpC::Assign(const ExprT* e, AvalT v) {

@@ -60,6 +60,7 @@ private:
     void Report(const RunErrorT& e);
 
     FlowE Exec(const StmtT* s);
+    FlowE ExecBlock(const StmtT* s);
     AvalT Eval(const ExprT* e);
     const AvalT* Ref(const ExprT* e, AvalT& tmp);
     bool Test(const ExprT* e);
