@@ -1,0 +1,81 @@
+// Containers: objects that hold kids, each in a kid slot, and whose kid operations give undo records.
+#pragma once
+
+#include "model/PVbaseC.h"
+#include "model/PVslotC.h"
+#include "model/XactionIDC.h"
+
+#include <list>
+#include <memory>
+
+class PVcontainerC : public PVbaseC {
+public:
+    using KidListT = std::list<std::unique_ptr<PVslotC>>;
+    using KidPosT = KidListT::iterator;
+    // "State" bit 2: the kid list exists and holds a live kid.
+    static constexpr int32_t kStateHasKidsE = 2;
+
+    PVcontainerC();
+    PVcontainerC(const PVcontainerC& o);
+    ~PVcontainerC() override;
+
+    virtual XactionIDC AddKid(PVbaseC* object);
+    XactionIDC MoveKid(PVslotC* slot, PVcontainerC* destination) {
+        return MoveKid(slot ? slot->Held() : nullptr, destination);
+    }
+    virtual XactionIDC MoveKid(PVbaseC* object, PVcontainerC* destination);
+    XactionIDC EmptyKidXaction(PVslotC*) { return XactionIDC(); }
+    virtual XactionIDC EmptyKidXaction(PVbaseC*) { return XactionIDC(); }
+    XactionIDC DeleteKid(PVslotC* slot) { return DeleteKid(slot ? slot->Held() : nullptr); }
+    virtual XactionIDC DeleteKid(PVbaseC* object);
+    virtual int CountKids() const;
+    virtual void SetKidMask(uint32_t low, uint32_t high);
+    virtual void SetKidMaskWord(int32_t n);
+    virtual void GetKidMask(uint32_t& low, uint32_t& high) const;
+    // The mask of one GO type: 0 none, -1 all, 0..63 one bit; other types are an error and give all.
+    static void KidMaskForType(int32_t goType, uint32_t& low, uint32_t& high);
+    virtual int RemoveKid(PVbaseC* object);
+    virtual int RemoveKidObject(PVbaseC* object);
+    virtual int DeleteAllKids();
+    PVbaseC* FindKidByName(const StringC& name) const;
+    PVbaseC* FindKidByUid(int32_t uid) override;
+
+    int GetFirst(const StringC& relation, IterIdC& it) override;
+    int GetNext(IterIdC& it) override;
+    int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) override;
+    using PVbaseC::GetIterOn;
+    using PVbaseC::GetNew;
+    int GetIterOn(IterIdC& out, const StringC& relation, PVbaseC* object) override;
+    int GetIterOn(IterIdC& out, const StringC& relation, PVslotC* slot) override;
+    int GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg) override;
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    void* NewIteratorPtr(const IterIdC& it) override;
+    void DeleteIteratorPtr(IterIdC& it) override;
+
+    int32_t State() const { return state_; }
+    bool HasKidList() const { return kids_ != nullptr; }
+    // The slots in order of addition, dormant and deleted ones included.
+    const KidListT* Kids() const { return kids_.get(); }
+
+protected:
+    // The slot at which the object is held: as held object or first adapter; live slots only when asked.
+    KidPosT FindSlotOf(const PVbaseC* object, bool liveOnly) const;
+    KidPosT KidEnd() const { return kids_->end(); }
+    // Places a kid handle on the slot at that position.
+    void PlaceKidHandle(IterIdC& it, KidPosT pos, const StringC& relation);
+    // Drops the slot's reference to its held object (deleting the object at the last one), then the slot.
+    void ReleaseSlot(KidPosT pos);
+    void RecomputeState();
+    int KidSnapshot(PVvalT& out, const PVvalT& arg);
+    static StringC SlotSnapshotThrough(IterIdC& handle);
+
+private:
+    std::unique_ptr<KidListT> kids_;
+    int32_t state_ = 0;
+    uint32_t kidMask_[2] = {0, 0};
+    int32_t kidCounter_ = 0;
+};

@@ -1,0 +1,466 @@
+// The graphic-object container: draw list, relations over it, container properties, display order and
+// the kids' script blocks.
+#include "model/PVgocC.h"
+
+#include "model/PVnameTableT.h"
+#include "model/TransactionC.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+enum class GocGetE {
+    None, Bbox, CalculatedActiveViews, DeleteContentsSnapshot, DisplayOrder, DisplayOrderSnapshot, GOCstate,
+    IsXactionOwner, KidSnapshot
+};
+enum class GocSetE {
+    None, DisplayOrder, DrawRedraw, GOCstateSet, GOCstateClear, GetNewXaction, IsSelectOwner, IsXactionOwner,
+    MarkWindowForDraw
+};
+
+const PVnameTableT<GocGetE> kGetNames = {
+    {"Bbox", GocGetE::Bbox},
+    {"CalculatedActiveViews", GocGetE::CalculatedActiveViews},
+    {"DeleteContentsSnapshot", GocGetE::DeleteContentsSnapshot},
+    {"DisplayOrder", GocGetE::DisplayOrder},
+    {"DisplayOrderSnapshot", GocGetE::DisplayOrderSnapshot},
+    {"GOCstate", GocGetE::GOCstate},
+    {"IsXactionOwner", GocGetE::IsXactionOwner},
+    {"KidSnapshot", GocGetE::KidSnapshot},
+};
+
+const PVnameTableT<GocSetE> kSetNames = {
+    {"DisplayOrder", GocSetE::DisplayOrder},
+    {"DrawRedraw", GocSetE::DrawRedraw},
+    {"GOCstateSet", GocSetE::GOCstateSet},
+    {"GOCstateClear", GocSetE::GOCstateClear},
+    {"GetNewXaction", GocSetE::GetNewXaction},
+    {"IsSelectOwner", GocSetE::IsSelectOwner},
+    {"IsXactionOwner", GocSetE::IsXactionOwner},
+    {"MarkWindowForDraw", GocSetE::MarkWindowForDraw},
+};
+
+bool isDrawListRelation(const StringC& r) { return r == "DisplayOrder" || r == "DisplayList" || r == "DrawList"; }
+
+PVgocC::ContextOperationFn gContextOperation = nullptr;
+PVgocC::ViewLayerFn gViewLayer = nullptr;
+
+// Numbers the kid variables of nested "KidSnapshot" reads: goId0 for the outermost kids, goId1 below.
+int gSnapshotDepth = 0;
+
+struct DepthScope {
+    DepthScope() { ++gSnapshotDepth; }
+    ~DepthScope() { --gSnapshotDepth; }
+};
+
+int32_t layerOf(const PVbaseC* kid) {
+    const auto* goc = dynamic_cast<const PVgocC*>(kid);
+    return goc ? goc->LayerId() : 0;
+}
+
+} // namespace
+
+void PVgocC::SetViewReaders(ContextOperationFn operation, ViewLayerFn layer) {
+    gContextOperation = operation;
+    gViewLayer = layer;
+}
+
+int32_t PVgocC::SnapshotMode(const PVvalT& arg) {
+    CallContextT* ctx = arg.GetContext();
+    return ctx && gContextOperation ? gContextOperation(ctx) : 0;
+}
+
+PVgocC::PVgocC() = default;
+
+PVgocC::PVgocC(const PVgocC& o) : PVcontainerC(o), auxRect_(o.auxRect_) {
+    // A copy has no undo history and no selection, so it does not claim to own them.
+    gocState_ = o.gocState_ & ~uint32_t(GocXactionOwnerE | GocSelectOwnerE | GocHasSelectionE);
+    if (!o.Kids()) return;
+    for (const auto& slot : *o.Kids()) {
+        if (!slot->IsLive()) continue;
+        auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget());
+        if (!kid || kid->HasFlag(kFlagNotCopiedE)) continue;
+        PVgocC* copy = nullptr;
+        if (!kid->Copy(copy, nullptr) || !copy) continue;
+        // A copy the kid mask refuses would otherwise be lost.
+        if (AddKid(copy).IsEmpty()) delete copy;
+    }
+}
+
+PVgocC::~PVgocC() {
+    xaction_.reset();
+    selectList_.reset();
+    for (auto pos = drawList_.begin(); pos != drawList_.end();) {
+        PVslotC* slot = pos->Slot();
+        PVbaseC* kid = slot->IsDormant() ? nullptr : slot->GetTarget();
+        pos = drawList_.erase(pos);
+        if (kid) PVcontainerC::RemoveKidObject(kid);
+    }
+    IterIdC::InvalidateObject(this);
+}
+
+PVgocC* PVgocC::OwnerGoc() const { return dynamic_cast<PVgocC*>(GetOwner()); }
+
+XactionIDC PVgocC::AddKid(PVbaseC* object) {
+    uint32_t low, high, typeLow, typeHigh;
+    GetKidMask(low, high);
+    if (!object || (low == 0 && high == 0)) return XactionIDC();
+    KidMaskForType(object->GoTypeId(), typeLow, typeHigh);
+    if (!(low & typeLow) && !(high & typeHigh)) return XactionIDC();
+    XactionIDC record = PVcontainerC::AddKid(object);
+    gocState_ |= GocHasKidsE;
+    drawList_.emplace_back(record.Object().Designated()->AsSlot());
+    return record;
+}
+
+PVgocC::DrawPosT PVgocC::FindEntry(const PVbaseC* kid) {
+    for (auto pos = drawList_.begin(); pos != drawList_.end(); ++pos)
+        if (pos->Kid() == kid) return pos;
+    return drawList_.end();
+}
+
+int PVgocC::RemoveKid(PVbaseC* object) {
+    DrawPosT entry = FindEntry(object);
+    // The entry goes only with its slot, so no entry is left naming a freed slot.
+    if (!PVcontainerC::RemoveKid(object)) return 0;
+    if (entry != drawList_.end()) drawList_.erase(entry);
+    return 1;
+}
+
+int PVgocC::RemoveKidObject(PVbaseC* object) {
+    DrawPosT entry = FindEntry(object);
+    if (entry != drawList_.end()) drawList_.erase(entry);
+    return PVcontainerC::RemoveKidObject(object);
+}
+
+int PVgocC::DeleteAllKids() {
+    for (auto pos = drawList_.begin(); pos != drawList_.end();) {
+        PVslotC* slot = pos->Slot();
+        PVbaseC* kid = slot->IsDormant() ? nullptr : slot->GetTarget();
+        pos = drawList_.erase(pos);
+        if (kid) PVcontainerC::RemoveKidObject(kid);
+    }
+    return 1;
+}
+
+XactionIDC PVgocC::MoveKidByIter(IterIdC* handle, PVcontainerC* target) {
+    XactionIDC record;
+    if (handle) {
+        record = MoveKid(handle->GetObject(), target);
+        delete handle;
+    }
+    return record;
+}
+
+void PVgocC::PlaceDrawHandle(IterIdC& it, DrawPosT pos, const StringC& relation) {
+    it.Place(this, pos->Slot(), IterIdC::KindDrawListE, relation, new DrawPosT(pos));
+}
+
+int PVgocC::GetFirst(const StringC& relation, IterIdC& it) {
+    if (!isDrawListRelation(relation)) return PVcontainerC::GetFirst(relation, it);
+    for (auto pos = drawList_.begin(); pos != drawList_.end(); ++pos)
+        if (pos->IsLive()) {
+            PlaceDrawHandle(it, pos, relation);
+            return 1;
+        }
+    it.Reset();
+    return 0;
+}
+
+int PVgocC::GetNext(IterIdC& it) {
+    if (it.Kind() != IterIdC::KindDrawListE || it.Issuer() != this || !it.Position())
+        return PVcontainerC::GetNext(it);
+    DrawPosT pos = *static_cast<DrawPosT*>(it.Position());
+    for (++pos; pos != drawList_.end(); ++pos) {
+        if (pos->IsLive()) {
+            it.SetDesignated(pos->Slot());
+            it.SetPosition(new DrawPosT(pos));
+            return 1;
+        }
+    }
+    it.Reset();
+    return 0;
+}
+
+int PVgocC::GetIterOn(IterIdC& out, const StringC& relation, PVbaseC* object) {
+    if (relation == "GOtempId") {
+        out.Place(this, object, IterIdC::KindTempIdE, relation, object);
+        return 1;
+    }
+    return PVcontainerC::GetIterOn(out, relation, object);
+}
+
+int PVgocC::GetIterOn(IterIdC& out, const StringC& relation, PVslotC* slot) {
+    if (relation == "GOtempId") {
+        out.Place(this, slot, IterIdC::KindTempIdE, relation, slot);
+        return 1;
+    }
+    return PVcontainerC::GetIterOn(out, relation, slot);
+}
+
+void* PVgocC::NewIteratorPtr(const IterIdC& it) {
+    if (it.Issuer() == this && it.Kind() == IterIdC::KindDrawListE)
+        return it.Position() ? new DrawPosT(*static_cast<DrawPosT*>(it.Position())) : nullptr;
+    if (it.Issuer() == this && it.Kind() == IterIdC::KindTempIdE) return it.Position();
+    return PVcontainerC::NewIteratorPtr(it);
+}
+
+void PVgocC::DeleteIteratorPtr(IterIdC& it) {
+    if (it.Issuer() == this && it.Kind() == IterIdC::KindDrawListE) {
+        delete static_cast<DrawPosT*>(it.Position());
+        return;
+    }
+    if (it.Issuer() == this && it.Kind() == IterIdC::KindTempIdE) return;
+    PVcontainerC::DeleteIteratorPtr(it);
+}
+
+StringC PVgocC::DisplayOrderText() const {
+    std::string text;
+    for (const GOdrawC& entry : drawList_) {
+        if (!entry.IsLive()) continue;
+        if (!text.empty()) text += ',';
+        text += std::to_string(entry.Kid()->Uid());
+    }
+    return StringC(std::move(text));
+}
+
+int PVgocC::SetDisplayOrder(const PVvalT& value) {
+    // Entries by uid in draw order; each listed uid takes the first entry of its uid not taken yet.
+    std::unordered_map<int32_t, std::vector<DrawPosT>> byUid;
+    for (auto pos = drawList_.begin(); pos != drawList_.end(); ++pos)
+        if (PVbaseC* kid = pos->Kid()) byUid[kid->Uid()].push_back(pos);
+    std::unordered_map<int32_t, size_t> used;
+    std::vector<DrawPosT> taken;
+    for (const PVvalT* v : *value.GetList()) {
+        int32_t uid = v->AsInt();
+        auto it = byUid.find(uid);
+        if (it == byUid.end()) continue;
+        size_t& n = used[uid];
+        if (n < it->second.size()) taken.push_back(it->second[n++]);
+    }
+    // Moving list nodes keeps every entry, its marks and the handles standing on it.
+    DrawPosT front = drawList_.begin();
+    for (DrawPosT pos : taken) {
+        if (pos == front) ++front;
+        else drawList_.splice(front, drawList_, pos);
+    }
+    for (const GOdrawC& entry : drawList_)
+        if (entry.IsLive()) entry.Kid()->Set("DisplayOrderChanged", PVvalT::Null());
+    return 1;
+}
+
+int PVgocC::GetBbox(PVvalT& out, const PVvalT& arg) {
+    int32_t layer = 0;
+    if (arg.Type() == PVviewE && gViewLayer) layer = gViewLayer(arg.GetView());
+    else if (arg.Type() == PVunsignedE) layer = int32_t(arg.AsReal());
+    PVrectT u = PVrectT::Init(2147483647, 2147483647, -2147483647, -2147483647);
+    bool widened = false;
+    IterIdC h;
+    for (int ok = GetFirst("Kid", h); ok && h.IsValid(); ok = GetNext(h)) {
+        PVbaseC* kid = h.GetObject();
+        if (!kid || kid->HasFlag(FlagInvisibleE) || layerOf(kid) != layer) continue;
+        PVvalT box;
+        if (!kid->Get("Bbox", box, arg) || box.Type() != PVrectE) continue;
+        PVrectT r = box.GetRect();
+        if (r.left == r.right && r.top == r.bottom) continue;
+        u = PVrectT::Init(std::min(u.top, r.top), std::min(u.left, r.left), std::max(u.bottom, r.bottom),
+                          std::max(u.right, r.right));
+        widened = true;
+    }
+    if (!widened) return 0;
+    out.SetRect(u);
+    return 1;
+}
+
+int PVgocC::GetKidSnapshot(PVvalT& out, const PVvalT& arg) {
+    const StringC owner = VariableName(arg);
+    const int32_t mode = SnapshotMode(arg);
+    const bool creates = mode == ModeSaveE || mode == ModeSaveAsE || mode == ModeSaveCopyAsE ||
+                         mode == ModeSaveAsTemplateE;
+    const bool declaresAndCreates = mode == ModeWindowCloseE || mode == ModeWindowDestroyedE || mode == ModeFileCloseE;
+    const bool walks = !creates && !declaresAndCreates;
+
+    // Scripts that reach existing kids walk "Kid", so their blocks follow that order; scripts that
+    // create kids follow the display order, which the new kids then take on.
+    std::vector<PVbaseC*> kids;
+    if (walks) {
+        if (Kids())
+            for (const auto& slot : *Kids())
+                if (slot->IsLive()) kids.push_back(slot->GetTarget());
+    } else {
+        for (const GOdrawC& entry : drawList_)
+            if (entry.IsLive()) kids.push_back(entry.Kid());
+    }
+
+    const StringC var = StringC("goId") + StringC(std::to_string(gSnapshotDepth));
+    const StringC decl = StringC("decl ") + var + ";\n";
+    std::string text;
+    bool first = true;
+    for (PVbaseC* kid : kids) {
+        int32_t type = kid->GoTypeId();
+        bool skipped = type == kGoTypeMarker || (type == kGoTypeNamedView && mode == ModeSaveAsTemplateE);
+        StringC line;
+        if (walks) {
+            // A skipped kid still takes its step of the walk, so later blocks reach their own kids.
+            line = first ? decl + var + " = get_first(" + owner + ", \"Kid\");\n"
+                         : var + " = get_next(" + var + ");\n";
+            first = false;
+        } else if (!skipped) {
+            StringC create = var + " = get_new(" + owner + ", \"" + kid->TypeName() + "\");\n";
+            line = (declaresAndCreates || gSnapshotDepth >= 5) ? decl + create : create;
+        }
+        text += line.str();
+        if (skipped) continue;
+        PVvalT block;
+        {
+            DepthScope deeper;
+            PVvalT kidArg = PVvalT::InitString(var);
+            kidArg.SetContext(arg.GetContext());
+            kid->Get("Snapshot", block, kidArg);
+        }
+        text += block.AsString().str();
+    }
+    out.SetString(StringC(std::move(text)));
+    return 1;
+}
+
+int PVgocC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
+    switch (kGetNames.Find(name, GocGetE::None)) {
+    case GocGetE::Bbox:
+        return GetBbox(out, arg);
+    case GocGetE::CalculatedActiveViews: {
+        PVbaseC* owner = GetOwner();
+        return owner ? owner->Get(name, out, arg) : 0;
+    }
+    case GocGetE::DeleteContentsSnapshot: {
+        StringC v = VariableName(arg);
+        out.SetString(StringC("decl obj;\nobj = get_first(") + v + ", \"Kid\");\nwhile (obj) {\n" +
+                      "\tset(obj, \"Delete\", 1);\n\tobj = get_first(" + v + ", \"Kid\");\n\t} while(obj);\n");
+        return 1;
+    }
+    case GocGetE::DisplayOrder:
+        out.SetString(DisplayOrderText());
+        return 1;
+    case GocGetE::DisplayOrderSnapshot:
+        out.SetString(StringC("// Display order snapshot:\nset(") + VariableName(arg) + ", \"DisplayOrder\", list(" +
+                      DisplayOrderText() + "));\n");
+        return 1;
+    case GocGetE::GOCstate:
+        if (arg.Type() == PVintE) out.SetInt((gocState_ & uint32_t(arg.AsInt())) ? 1 : 0);
+        else out.SetInt(int32_t(gocState_));
+        return 1;
+    case GocGetE::IsXactionOwner:
+        out.SetInt((gocState_ & GocXactionOwnerE) ? 1 : 0);
+        return 1;
+    case GocGetE::KidSnapshot:
+        return GetKidSnapshot(out, arg);
+    case GocGetE::None:
+        break;
+    }
+    return PVcontainerC::Get(name, out, arg);
+}
+
+int PVgocC::SetXactionOwner(int32_t on) {
+    if (on == 1) {
+        gocState_ |= GocXactionOwnerE;
+        if (!xaction_) xaction_ = std::make_unique<TransactionC>();
+    } else {
+        gocState_ &= ~uint32_t(GocXactionOwnerE);
+        xaction_.reset();
+    }
+    return 1;
+}
+
+int PVgocC::SetSelectOwner(int32_t on) {
+    if (on == 1) {
+        gocState_ |= GocSelectOwnerE;
+        if (!selectList_) selectList_ = std::make_unique<std::vector<std::shared_ptr<HitRecordT>>>();
+    } else if (gocState_ & GocSelectOwnerE) {
+        SetGECdirty();
+        gocState_ &= ~uint32_t(GocSelectOwnerE);
+        selectList_.reset();
+    }
+    return 1;
+}
+
+void PVgocC::SetGECdirty() {
+    if (selectList_) selectList_->clear();
+    gocState_ &= ~uint32_t(GocHasSelectionE);
+}
+
+int PVgocC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    switch (kSetNames.Find(name, GocSetE::None)) {
+    case GocSetE::DisplayOrder:
+        if (value.Type() != PVlistE) break;
+        return SetDisplayOrder(value);
+    case GocSetE::DrawRedraw:
+        return FlushRedraw(0, 0);
+    case GocSetE::GOCstateSet:
+        gocState_ |= uint32_t(value.AsInt());
+        return 1;
+    case GocSetE::GOCstateClear:
+        // Clearing clears: bits of the value that are not set stay clear.
+        gocState_ &= ~uint32_t(value.AsInt());
+        return 1;
+    case GocSetE::GetNewXaction:
+        if (value.AsInt() != 0) gocState_ |= GocGetNewXactionE;
+        else gocState_ &= ~uint32_t(GocGetNewXactionE);
+        return 1;
+    case GocSetE::IsSelectOwner:
+        return SetSelectOwner(value.AsInt());
+    case GocSetE::IsXactionOwner:
+        return SetXactionOwner(value.AsInt());
+    case GocSetE::MarkWindowForDraw: {
+        PVbaseC* owner = GetOwner();
+        return owner ? owner->Set(name, value, arg, aux) : 0;
+    }
+    case GocSetE::None:
+        break;
+    }
+    return PVcontainerC::Set(name, value, arg, aux);
+}
+
+int PVgocC::Copy(PVgocC*& out, CallContextT*) {
+    out = nullptr;
+    return 0;
+}
+
+int PVgocC::FlushRedraw(int32_t pageId, int32_t) {
+    PVgocC* owner = OwnerGoc();
+    return owner ? owner->FlushRedraw(pageId, 0) : 0;
+}
+
+PVbaseC* PVgocC::GetApplicationOwner() const {
+    if (ApplicationOwner()) return ApplicationOwner();
+    PVgocC* owner = OwnerGoc();
+    return owner ? owner->GetApplicationOwner() : nullptr;
+}
+
+PVpageC* PVgocC::GetPage() const {
+    PVgocC* owner = OwnerGoc();
+    return owner ? owner->GetPage() : nullptr;
+}
+
+PVpageOwnerC* PVgocC::GetPageOwner() const {
+    PVgocC* owner = OwnerGoc();
+    return owner ? owner->GetPageOwner() : nullptr;
+}
+
+PVdssObjC* PVgocC::GetDatasetObject() const {
+    PVgocC* owner = OwnerGoc();
+    return owner ? owner->GetDatasetObject() : nullptr;
+}
+
+PVbaseC* PVgocC::FindDocumentObject() const {
+    const PVgocC* at = this;
+    std::unordered_set<const PVbaseC*> seen;
+    while (at && seen.insert(at).second) {
+        PVbaseC* answer = at->GetApplicationOwner();
+        if (!answer) return nullptr;
+        if (answer->TypeName() == StringC("PVobject")) return answer;
+        at = dynamic_cast<const PVgocC*>(answer);
+    }
+    return nullptr;
+}

@@ -1,0 +1,149 @@
+// The graphic-object container: kids in slots plus a draw list that keeps them in display order (first
+// entry at the back, last on top), its state word, and the undo history and select list it may own.
+#pragma once
+
+#include "model/PVcontainerC.h"
+#include "model/PVrectT.h"
+
+#include <list>
+#include <memory>
+#include <vector>
+
+class CallContextT;
+class HitRecordT;
+class PVdssObjC;
+class PVpageC;
+class PVpageOwnerC;
+class PVviewC;
+class TransactionC;
+
+// One draw-list entry: the kid slot it draws and that kid's redraw marks.
+class GOdrawC {
+public:
+    enum FlagE : int32_t { MarkedE = 2, EraseFirstE = 4, EraseOnlyE = 8, EraseAfterLoadE = 16, BoxGrewE = 32 };
+
+    explicit GOdrawC(PVslotC* slot = nullptr) : slot_(slot) {}
+    virtual ~GOdrawC() = default;
+    GOdrawC(const GOdrawC&) = default;
+    GOdrawC& operator=(const GOdrawC&) = default;
+    virtual GOdrawC& Assign(const GOdrawC& o) { return *this = o; }
+    virtual bool Equals(const GOdrawC& o) const { return slot_ == o.slot_ && flags_ == o.flags_; }
+    virtual bool NotEquals(const GOdrawC& o) const { return !Equals(o); }
+
+    PVslotC* Slot() const { return slot_; }
+    PVbaseC* Kid() const { return slot_ ? slot_->GetTarget() : nullptr; }
+    bool IsLive() const { return slot_ && slot_->IsLive(); }
+    int32_t Flags() const { return flags_; }
+    int32_t MarkCount() const { return markCount_; }
+    bool IsDrawMarked() const { return flags_ & MarkedE; }
+    void MarkDraw(int32_t bits) {
+        flags_ |= bits | MarkedE;
+        ++markCount_;
+    }
+
+private:
+    PVslotC* slot_;
+    int32_t flags_ = 0;
+    int32_t markCount_ = 0;
+};
+
+class PVgocC : public PVcontainerC {
+public:
+    using DrawListT = std::list<GOdrawC>;
+    using DrawPosT = DrawListT::iterator;
+
+    // GOCstate bits this container keeps itself.
+    enum GocStateE : uint32_t {
+        GocHasKidsE = 4,
+        GocGetNewXactionE = 8,
+        GocNotContextE = 16,
+        GocXactionOwnerE = 32,
+        GocHasSelectionE = 64,
+        GocSelectOwnerE = 128,
+    };
+    // Object flag of kids that copies of the container leave out.
+    static constexpr int32_t kFlagNotCopiedE = 0x1000;
+    // Snapshot modes (the operation of the call context of a snapshot read).
+    enum SnapshotModeE : int32_t {
+        ModeWindowCloseE = 7,
+        ModeSaveE = 8,
+        ModeSaveAsE = 9,
+        ModeSaveCopyAsE = 10,
+        ModeSaveAsTemplateE = 11,
+        ModeWindowDestroyedE = 21,
+        ModeFileCloseE = 210,
+    };
+    static constexpr int32_t kGoTypeMarker = 19;
+    static constexpr int32_t kGoTypeNamedView = 37;
+
+    // Readers of types that live in the view layer, which installs them: the operation of a call
+    // context (the snapshot mode) and the layer id of a view.
+    using ContextOperationFn = int32_t (*)(const CallContextT*);
+    using ViewLayerFn = int32_t (*)(const PVviewC*);
+    static void SetViewReaders(ContextOperationFn operation, ViewLayerFn layer);
+    static int32_t SnapshotMode(const PVvalT& arg);
+
+    PVgocC();
+    // Copies the kids that can be copied, in the source's kid order.
+    PVgocC(const PVgocC& o);
+    ~PVgocC() override;
+
+    XactionIDC AddKid(PVbaseC* object) override;
+    using PVcontainerC::DeleteKid;
+    using PVcontainerC::MoveKid;
+    int RemoveKid(PVbaseC* object) override;
+    int RemoveKidObject(PVbaseC* object) override;
+    int DeleteAllKids() override;
+    XactionIDC MoveKidByIter(IterIdC* handle, PVcontainerC* target);
+
+    int GetFirst(const StringC& relation, IterIdC& it) override;
+    int GetNext(IterIdC& it) override;
+    using PVcontainerC::GetIterOn;
+    int GetIterOn(IterIdC& out, const StringC& relation, PVbaseC* object) override;
+    int GetIterOn(IterIdC& out, const StringC& relation, PVslotC* slot) override;
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    void* NewIteratorPtr(const IterIdC& it) override;
+    void DeleteIteratorPtr(IterIdC& it) override;
+
+    // Graphic operations every displayed object has; shapes override them.
+    virtual int Copy(PVgocC*& out, CallContextT* context);
+    virtual int FlushRedraw(int32_t pageId, int32_t unused);
+    virtual PVbaseC* GetApplicationOwner() const;
+    virtual PVpageC* GetPage() const;
+    virtual PVpageOwnerC* GetPageOwner() const;
+    virtual PVdssObjC* GetDatasetObject() const;
+    // The layer the object is drawn in; graphic objects keep their own.
+    virtual int32_t LayerId() const { return 0; }
+    PVbaseC* FindDocumentObject() const;
+
+    uint32_t GocState() const { return gocState_; }
+    void SetStateFlags(uint32_t bits) { gocState_ |= bits; }
+    const DrawListT& DrawList() const { return drawList_; }
+    TransactionC* Xaction() const { return xaction_.get(); }
+    const PVrectT& AuxRect() const { return auxRect_; }
+    void SetAuxRect(const PVrectT& r) { auxRect_ = r; }
+    bool IsSelectOwner() const { return selectList_ != nullptr; }
+    // Empties the selection; the selection code extends it with unhighlighting and unselecting.
+    virtual void SetGECdirty();
+
+protected:
+    PVgocC* OwnerGoc() const;
+
+private:
+    DrawPosT FindEntry(const PVbaseC* kid);
+    void PlaceDrawHandle(IterIdC& it, DrawPosT pos, const StringC& relation);
+    StringC DisplayOrderText() const;
+    int SetDisplayOrder(const PVvalT& value);
+    int GetBbox(PVvalT& out, const PVvalT& arg);
+    int GetKidSnapshot(PVvalT& out, const PVvalT& arg);
+    int SetXactionOwner(int32_t on);
+    int SetSelectOwner(int32_t on);
+
+    DrawListT drawList_;
+    std::unique_ptr<TransactionC> xaction_;
+    std::unique_ptr<std::vector<std::shared_ptr<HitRecordT>>> selectList_;
+    PVrectT auxRect_;
+    uint32_t gocState_ = 0;
+};
