@@ -1,0 +1,214 @@
+#include "dataset/HdfColumnC.h"
+
+#include "dataset/QYtypes.h"
+
+namespace {
+
+// Values per chunk of a growable column: large enough that block reads move whole chunks.
+constexpr hsize_t chunkValues = 1 << 16;
+constexpr hsize_t chunkStrings = 1 << 12;
+
+HdfHandleC MemoryType(int type) {
+    switch (type) {
+    case QYindexT:
+    case QYintegerT: return HdfHandleC(H5Tcopy(H5T_NATIVE_INT32));
+    case QYbooleanT: return HdfHandleC(H5Tcopy(H5T_NATIVE_UINT8));
+    case QYrealT: return HdfHandleC(H5Tcopy(H5T_NATIVE_DOUBLE));
+    case QYwideT: return HdfHandleC(H5Tcopy(H5T_NATIVE_UINT32));
+    case QYcomplexT: {
+        // Field names r and i are what h5py writes for numpy's complex128.
+        HdfHandleC t(H5Tcreate(H5T_COMPOUND, 16));
+        H5Tinsert(t.get(), "r", 0, H5T_NATIVE_DOUBLE);
+        H5Tinsert(t.get(), "i", 8, H5T_NATIVE_DOUBLE);
+        return t;
+    }
+    case QYstringT: {
+        HdfHandleC t(H5Tcopy(H5T_C_S1));
+        H5Tset_size(t.get(), H5T_VARIABLE);
+        H5Tset_cset(t.get(), H5T_CSET_UTF8);
+        return t;
+    }
+    default: return HdfHandleC();
+    }
+}
+
+HdfHandleC FileType(int type) {
+    switch (type) {
+    case QYindexT:
+    case QYintegerT: return HdfHandleC(H5Tcopy(H5T_STD_I32LE));
+    case QYbooleanT: return HdfHandleC(H5Tcopy(H5T_STD_U8LE));
+    case QYrealT: return HdfHandleC(H5Tcopy(H5T_IEEE_F64LE));
+    case QYwideT: return HdfHandleC(H5Tcopy(H5T_STD_U32LE));
+    default: return MemoryType(type);
+    }
+}
+
+// Whether a stored type converts to the memory type of a code.
+bool Compatible(hid_t fileType, int type) {
+    H5T_class_t c = H5Tget_class(fileType);
+    switch (type) {
+    case QYindexT:
+    case QYintegerT:
+    case QYbooleanT:
+    case QYwideT: return c == H5T_INTEGER;
+    case QYrealT: return c == H5T_INTEGER || c == H5T_FLOAT;
+    case QYstringT: return c == H5T_STRING && H5Tis_variable_str(fileType) > 0;
+    case QYcomplexT: {
+        if (c != H5T_COMPOUND)
+            return false;
+        for (const char* f : {"r", "i"}) {
+            int idx = H5Tget_member_index(fileType, f);
+            if (idx < 0)
+                return false;
+            HdfHandleC m(H5Tget_member_type(fileType, unsigned(idx)));
+            if (H5Tget_class(m.get()) != H5T_FLOAT && H5Tget_class(m.get()) != H5T_INTEGER)
+                return false;
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool HdfColumnC::Create(hid_t group, const std::string& name, int type, int words, HdfColumnC& out) {
+    const int rank = type == QYwideT ? 2 : 1;
+    if (!QYtype_info(type) || (rank == 2 && (words < 1 || words > QYmaxCellWords)))
+        return false;
+    hsize_t dims[2] = {0, hsize_t(words)};
+    hsize_t maxDims[2] = {H5S_UNLIMITED, hsize_t(words)};
+    hsize_t chunk[2] = {type == QYstringT ? chunkStrings : chunkValues, hsize_t(words)};
+    HdfHandleC space(H5Screate_simple(rank, dims, maxDims));
+    HdfHandleC props(H5Pcreate(H5P_DATASET_CREATE));
+    H5Pset_chunk(props.get(), rank, chunk);
+    HdfHandleC ftype = FileType(type);
+    HdfHandleC set(
+        H5Dcreate2(group, name.c_str(), ftype.get(), space.get(), H5P_DEFAULT, props.get(), H5P_DEFAULT));
+    if (!set.valid())
+        return false;
+    out.set_ = std::move(set);
+    out.memType_ = MemoryType(type);
+    out.type_ = type;
+    out.words_ = rank == 2 ? words : 0;
+    out.length_ = 0;
+    return true;
+}
+
+bool HdfColumnC::Open(hid_t group, const std::string& name, int type, int words, HdfColumnC& out,
+                      std::string& error) {
+    if (H5Lexists(group, name.c_str(), H5P_DEFAULT) <= 0) {
+        error = "missing column \"" + name + "\"";
+        return false;
+    }
+    HdfHandleC set(H5Dopen2(group, name.c_str(), H5P_DEFAULT));
+    if (!set.valid()) {
+        error = "column \"" + name + "\" is not a data set";
+        return false;
+    }
+    HdfHandleC ftype(H5Dget_type(set.get()));
+    if (!Compatible(ftype.get(), type)) {
+        error = "column \"" + name + "\" does not hold " + QYtype_info(type)->name + " values";
+        return false;
+    }
+    HdfHandleC space(H5Dget_space(set.get()));
+    const int rank = H5Sget_simple_extent_ndims(space.get());
+    hsize_t dims[2] = {0, 0};
+    const int wantRank = type == QYwideT ? 2 : 1;
+    if (rank != wantRank || H5Sget_simple_extent_dims(space.get(), dims, nullptr) < 0 ||
+        (wantRank == 2 && (dims[1] != hsize_t(words) || words < 1 || words > QYmaxCellWords))) {
+        error = "column \"" + name + "\" has the wrong shape";
+        return false;
+    }
+    out.set_ = std::move(set);
+    out.memType_ = MemoryType(type);
+    out.type_ = type;
+    out.words_ = wantRank == 2 ? words : 0;
+    out.length_ = int64_t(dims[0]);
+    return true;
+}
+
+int64_t HdfColumnC::StoredLength() const {
+    HdfHandleC space(H5Dget_space(set_.get()));
+    hsize_t dims[2] = {0, 0};
+    return H5Sget_simple_extent_dims(space.get(), dims, nullptr) < 0 ? -1 : int64_t(dims[0]);
+}
+
+bool HdfColumnC::Select(int64_t start, int64_t n, HdfHandleC& fileSpace, HdfHandleC& memSpace) const {
+    if (start < 0 || n < 0 || start > length_ || n > length_ - start)
+        return false;
+    const int rank = words_ ? 2 : 1;
+    hsize_t off[2] = {hsize_t(start), 0};
+    hsize_t cnt[2] = {hsize_t(n), hsize_t(words_)};
+    fileSpace = HdfHandleC(H5Dget_space(set_.get()));
+    memSpace = HdfHandleC(H5Screate_simple(rank, cnt, nullptr));
+    return H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, off, nullptr, cnt, nullptr) >= 0;
+}
+
+bool HdfColumnC::Append(const void* values, int64_t n) {
+    if (n == 0)
+        return true;
+    if (type_ == QYstringT || n < 0)
+        return false;
+    hsize_t dims[2] = {hsize_t(length_ + n), hsize_t(words_)};
+    if (H5Dset_extent(set_.get(), dims) < 0)
+        return false;
+    length_ += n;
+    HdfHandleC fs, ms;
+    if (!Select(length_ - n, n, fs, ms) ||
+        H5Dwrite(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, values) < 0) {
+        length_ -= n;
+        return false;
+    }
+    return true;
+}
+
+bool HdfColumnC::AppendStrings(const std::string* values, int64_t n) {
+    if (type_ != QYstringT || n < 0)
+        return false;
+    if (n == 0)
+        return true;
+    std::vector<const char*> ptrs(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        ptrs[size_t(i)] = values[i].c_str();
+    hsize_t dims[1] = {hsize_t(length_ + n)};
+    if (H5Dset_extent(set_.get(), dims) < 0)
+        return false;
+    length_ += n;
+    HdfHandleC fs, ms;
+    if (!Select(length_ - n, n, fs, ms) ||
+        H5Dwrite(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, ptrs.data()) < 0) {
+        length_ -= n;
+        return false;
+    }
+    return true;
+}
+
+bool HdfColumnC::Read(int64_t start, int64_t n, void* values) const {
+    if (type_ == QYstringT)
+        return false;
+    if (n == 0)
+        return start >= 0 && start <= length_;
+    HdfHandleC fs, ms;
+    return Select(start, n, fs, ms) &&
+           H5Dread(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, values) >= 0;
+}
+
+bool HdfColumnC::ReadStrings(int64_t start, int64_t n, std::vector<std::string>& values) const {
+    values.clear();
+    if (type_ != QYstringT)
+        return false;
+    if (n == 0)
+        return start >= 0 && start <= length_;
+    HdfHandleC fs, ms;
+    if (!Select(start, n, fs, ms))
+        return false;
+    std::vector<char*> ptrs(static_cast<size_t>(n), nullptr);
+    if (H5Dread(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, ptrs.data()) < 0)
+        return false;
+    values.reserve(size_t(n));
+    for (char* p : ptrs)
+        values.emplace_back(p ? p : "");
+    H5Dvlen_reclaim(memType_.get(), ms.get(), H5P_DEFAULT, ptrs.data());
+    return true;
+}

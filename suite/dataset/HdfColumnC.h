@@ -1,0 +1,40 @@
+// One column of a dataset file: an HDF5 dataset of values of one type code, read and written in blocks.
+#pragma once
+
+#include "dataset/HdfHandleC.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class HdfColumnC {
+public:
+    // Creates an empty, growable column; words is the word count of a multi-word integer (else 0).
+    static bool Create(hid_t group, const std::string& name, int type, int words, HdfColumnC& out);
+    // Opens a column and checks that its stored type can be read as the type code; error text on failure.
+    static bool Open(hid_t group, const std::string& name, int type, int words, HdfColumnC& out,
+                     std::string& error);
+
+    int64_t Length() const { return length_; }
+    // The length in the file now, which differs from Length() when another writer shares the column.
+    int64_t StoredLength() const;
+    int Type() const { return type_; }
+    hid_t Id() const { return set_.get(); }
+    int Words() const { return words_; }
+
+    // Values in their memory form: 100/300 int32, 200 uint8, 400 double, 500 (re, im) doubles,
+    // 700 words uint32 per value.
+    bool Append(const void* values, int64_t n);
+    bool AppendStrings(const std::string* values, int64_t n);
+    bool Read(int64_t start, int64_t n, void* values) const;
+    bool ReadStrings(int64_t start, int64_t n, std::vector<std::string>& values) const;
+
+private:
+    HdfHandleC set_;
+    HdfHandleC memType_;
+    int type_ = 0;
+    int words_ = 0;
+    int64_t length_ = 0;
+
+    bool Select(int64_t start, int64_t n, HdfHandleC& fileSpace, HdfHandleC& memSpace) const;
+};
