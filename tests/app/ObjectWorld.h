@@ -28,6 +28,10 @@ public:
             SetFlags(value.AsInt());
             return 1;
         }
+        if (name == StringC("Delete")) {
+            SetFlagBits(FlagDeletedE, true);
+            return 1;
+        }
         if (name == StringC("Undelete")) {
             SetFlagBits(FlagDeletedE, false);
             return 1;
