@@ -185,5 +185,7 @@ void zsl_report_message(const ZslMessageT& message) {
         return;
     }
     std::string line = message.Format() + "\n";
+    // Keeps the order of script output and messages on a terminal.
+    std::fflush(stdout);
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

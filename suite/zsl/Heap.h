@@ -10,8 +10,8 @@
 
 namespace zsl {
 
-constexpr size_t kMaxStringLength = size_t(1) << 30;
-constexpr size_t kMaxListLength = size_t(1) << 26;
+constexpr size_t kMaxStringLength = size_t(1) << 26;
+constexpr size_t kMaxListLength = size_t(1) << 24;
 // Lists nest at most this deep, so that copying, printing and freeing them never recurse too far.
 constexpr int kMaxListDepth = 1000;
 

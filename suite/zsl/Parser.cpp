@@ -85,7 +85,7 @@ private:
         } else {
             f.error.message = message;
         }
-        if (t.kind == TokE::End) {
+        if (t.kind == TokE::End || t.text.empty()) {
             f.error.message += " at end of input";
         } else {
             std::string near(t.text.substr(0, 30));
@@ -320,8 +320,15 @@ private:
         return e;
     }
 
+    // A left-associated chain grows the tree one level per operator; it counts against the nesting.
+    void ChainGrew(int& chain) {
+        if (depth_ + ++chain > kMaxNesting)
+            Fail("expression too long");
+    }
+
     ExprP Binary(int minPrecedence) {
         ExprP lhs = Unary();
+        int chain = 0;
         while (const BinaryOpT* op = FindBinary(tok_.kind)) {
             if (op->precedence < minPrecedence)
                 break;
@@ -338,6 +345,7 @@ private:
             e->a = std::move(lhs);
             e->b = std::move(rhs);
             lhs = std::move(e);
+            ChainGrew(chain);
         }
         return lhs;
     }
@@ -369,7 +377,9 @@ private:
 
     ExprP Postfix() {
         ExprP e = Primary();
+        int chain = 0;
         while (tok_.kind == TokE::LBracket) {
+            ChainGrew(chain);
             TokenT at = tok_;
             Advance();
             ExprP index = NewExpr(ExprT::IndexE, at);

@@ -1,0 +1,53 @@
+// The zslrun tool: exit codes and error lines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunT {
+    int status;
+    std::string output; // stdout and stderr
+};
+
+RunT RunTool(const std::string& args) {
+    RunT r{-1, ""};
+    FILE* p = popen((std::string(ZSLRUN_PATH) + " " + args + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 256> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.output.append(buf.data(), n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(ZslrunTest, ExitCodesAndErrorLines) {
+    std::string dir = ::testing::TempDir();
+    std::ofstream(dir + "zslrun_ok.zsl") << "decl x = 2;\nprint(\"x=\", x);\n";
+    std::ofstream(dir + "zslrun_bad.zsl") << "print(1);\n  nosuch(2);\nprint(3);\n";
+    std::ofstream(dir + "lib_dir_marker.zsl") << "defun from_lib() { return 7; }\n";
+    std::ofstream(dir + "zslrun_inc.zsl") << "load(\"lib_dir_marker\"); print(from_lib());\n";
+
+    RunT ok = RunTool(dir + "zslrun_ok.zsl");
+    EXPECT_EQ(0, ok.status);
+    EXPECT_EQ("x=2\n", ok.output);
+
+    RunT bad = RunTool(dir + "zslrun_bad.zsl");
+    EXPECT_EQ(1, bad.status);
+    EXPECT_EQ("1\n" + dir + "zslrun_bad.zsl:2:3: unknown function 'nosuch'\n", bad.output);
+
+    RunT inc = RunTool("-m PVS_ZSL -I /nonexistent -I " + dir + " " + dir + "zslrun_inc.zsl");
+    EXPECT_EQ(0, inc.status) << inc.output;
+    EXPECT_EQ("7\n", inc.output);
+
+    EXPECT_EQ(1, RunTool("").status);
+    EXPECT_EQ(1, RunTool(dir + "does_not_exist.zsl").status);
+}
+
+} // namespace
