@@ -1,23 +1,12 @@
 // Value wrapper: classification, typed reads and owned copies.
 #include "app/ZslValueC.h"
 
+#include "model/IterIdC.h"
+#include "model/pvsZslIdType.h"
+#include "zsl/ValueOps.h"
+
 #include <cmath>
 #include <cstring>
-#include <limits>
-
-namespace {
-// floor(x + 0.5), kept inside the integer range (NaN gives 0).
-int64_t RoundHalfUp(double x) {
-    if (std::isnan(x))
-        return 0;
-    double r = std::floor(x + 0.5);
-    if (r >= 9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::max();
-    if (r <= -9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(r);
-}
-} // namespace
 
 ZslValueC::ZslValueC(ZslValueC&& o) noexcept : kind_(o.kind_), value_(o.value_), owned_(o.owned_) {
     o.value_ = nullptr;
@@ -74,6 +63,7 @@ ZslValueC ZslValueC::FromReal(double x) { return Wrap(aval_copy_real(x), true); 
 ZslValueC ZslValueC::FromString(const char* text) { return Wrap(aval_copy_string(text), true); }
 ZslValueC ZslValueC::FromBool(bool flag) { return Wrap(aval_dup_value(flag ? AvalTrue : AvalFalse), true); }
 ZslValueC ZslValueC::FromList(const AvalT* list) { return Wrap(aval_dup_list(list), true); }
+ZslValueC ZslValueC::FromIterId(const IterIdC& iterator) { return Wrap(pvs_make_zsl_id_value(iterator), true); }
 
 void ZslValueC::CopyFrom(const ZslValueC& other) {
     if (&other == this)
@@ -106,7 +96,7 @@ int64_t ZslValueC::GetInteger() const {
     case BoolE:
         return aval_integer_value(value_);
     case RealE:
-        return RoundHalfUp(aval_real_value(value_));
+        return zsl::RoundToInteger(aval_real_value(value_));
     default:
         return 0;
     }
@@ -124,6 +114,11 @@ bool ZslValueC::GetBool() const {
     default:
         return false;
     }
+}
+
+IterIdC ZslValueC::GetIterId() const {
+    IterIdC* held = kind_ == HandleE ? pvsZslHandleIter(value_) : nullptr;
+    return held ? IterIdC(*held) : IterIdC();
 }
 
 AvalT* ZslValueC::Release() {

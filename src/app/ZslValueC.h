@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class IterIdC;
+
 class ZslValueC {
 public:
     enum KindE : int32_t { OtherE = 0, IntegerE = 1, RealE = 2, StringE = 3, BoolE = 4, ListE = 5, HandleE = 6 };
@@ -26,6 +28,8 @@ public:
     static ZslValueC FromBool(bool flag);
     // A duplicate of the list.
     static ZslValueC FromList(const AvalT* list);
+    // A new handle value ("pvsZSLidType") holding a copy of the iterator.
+    static ZslValueC FromIterId(const IterIdC& iterator);
 
     // A duplicate of the other's value (always owned by this wrapper).
     void CopyFrom(const ZslValueC& other);
@@ -37,6 +41,8 @@ public:
     std::string GetString() const;
     int64_t GetInteger() const;
     bool GetBool() const;
+    // A copy of the handle's iterator; an empty (reset) iterator for every other kind.
+    IterIdC GetIterId() const;
 
     // Hands the value over (for returning it to the interpreter); the wrapper no longer owns it.
     AvalT* Release();
