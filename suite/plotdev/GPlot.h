@@ -30,8 +30,8 @@ struct GPolygonT {
     GPointT* points = nullptr;
     int32_t count = 0;
 };
-// An arc around `centre` starting at `start`, sweeping `sweep` thousandths of a degree counterclockwise
-// in world coordinates (clockwise for negative sweeps).
+// An arc around `centre` starting at `start`, sweeping `sweep` thousandths of a degree from the device's
+// x axis toward its y axis (which points down), so positive sweeps turn clockwise as seen.
 struct GArcT {
     GPointT start;
     GPointT centre;

@@ -148,13 +148,14 @@ void GPlot::recordLine(const char* name, std::initializer_list<long long> args, 
     log.push_back(std::move(line));
 }
 
-void GPlot::recordPoints(const char* name, const GPointT* points, int count, long long extra, bool withExtra) {
+void GPlot::recordPoints(const char* name, long long count, const GPointT* points, int pointCount,
+                         const long long* extra) {
     if (!recording)
         return;
     std::string line = std::string(name) + ' ' + std::to_string(count);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < pointCount; ++i)
         line += ' ' + std::to_string(points[i].x) + ' ' + std::to_string(points[i].y);
-    if (withExtra)
-        line += ' ' + std::to_string(extra);
+    if (extra)
+        line += ' ' + std::to_string(*extra);
     log.push_back(std::move(line));
 }

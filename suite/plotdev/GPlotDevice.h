@@ -51,7 +51,8 @@ public:
             recordLine(name, {static_cast<long long>(args)...});
     }
     void recordLine(const char* name, std::initializer_list<long long> args, const char* text = nullptr);
-    void recordPoints(const char* name, const GPointT* points, int count, long long extra, bool withExtra);
+    // Logs the call's count (entries, not points), then every point, then `extra` when given.
+    void recordPoints(const char* name, long long count, const GPointT* points, int pointCount, const long long* extra);
 
     int kind;
     bool vector;

@@ -47,21 +47,20 @@ void drawRect(GPlot* dev, const QRect& r) {
     drawClosed(dev, QPolygon(r, false));
 }
 
-// The arc as a pixel polyline, sampled finely enough for its pixel radius.
+// The arc as a pixel polyline, sampled finely enough for its pixel radius. Angles are taken on the
+// device, so an arc turns the same way on the page whatever the direction of the world's y axis.
 QPolygon arcPolyline(const GPlot* dev, const GArcT& a) {
-    const double dx = static_cast<double>(a.start.x) - a.centre.x;
-    const double dy = static_cast<double>(a.start.y) - a.centre.y;
-    const double r = std::hypot(dx, dy);
-    const double a0 = std::atan2(dy, dx);
+    const QPointF c = dev->mapF(a.centre);
+    const QPointF s = dev->mapF(a.start);
+    const double r = std::hypot(s.x() - c.x(), s.y() - c.y());
+    const double a0 = std::atan2(s.y() - c.y(), s.x() - c.x());
     const double sweep = a.sweep / 1000.0 * M_PI / 180.0;
-    const double rPx = r * dev->lengthScale();
-    const int steps = std::clamp(static_cast<int>(std::abs(sweep) * std::sqrt(std::max(rPx, 1.0)) * 2), 4, 4096);
+    const int steps = std::clamp(static_cast<int>(std::abs(sweep) * std::sqrt(std::max(r, 1.0)) * 2), 4, 4096);
     QPolygon poly(steps + 1);
     for (int i = 0; i <= steps; ++i) {
         const double t = a0 + sweep * i / steps;
-        const GPointT p{static_cast<int32_t>(std::lround(a.centre.x + r * std::cos(t))),
-                        static_cast<int32_t>(std::lround(a.centre.y + r * std::sin(t)))};
-        poly[i] = dev->map(p);
+        poly[i] = QPoint(static_cast<int>(std::lround(c.x() + r * std::cos(t))),
+                         static_cast<int>(std::lround(c.y() + r * std::sin(t))));
     }
     return poly;
 }
@@ -118,7 +117,7 @@ void gplot_draw_line_world(GPlot* dev, GPointT p1, GPointT p2) {
 void gplot_draw_segments_world(GPlot* dev, const GSegmentT* segments, int count) {
     if (!dev || count < 1)
         return;
-    dev->recordPoints("draw_segments_world", &segments->a, 2 * count, 0, false);
+    dev->recordPoints("draw_segments_world", count, &segments->a, 2 * count, nullptr);
     if (!dev->prepare(false))
         return;
     constexpr int kChunk = 16384;
@@ -154,7 +153,7 @@ void gplot_draw_to_world(GPlot* dev, GPointT p) {
 void gplot_draw_lines_world(GPlot* dev, const GPointT* points, int count) {
     if (!dev || count < 1)
         return;
-    dev->recordPoints("draw_lines_world", points, count, 0, false);
+    dev->recordPoints("draw_lines_world", count, points, count, nullptr);
     dev->st.pen = points[count - 1];
     if (count < 2 || !dev->prepare(false))
         return;
@@ -164,7 +163,7 @@ void gplot_draw_lines_world(GPlot* dev, const GPointT* points, int count) {
 void gplot_draw_polygon_world(GPlot* dev, const GPointT* points, int count) {
     if (!dev || count < 1)
         return;
-    dev->recordPoints("draw_polygon_world", points, count, 0, false);
+    dev->recordPoints("draw_polygon_world", count, points, count, nullptr);
     if (!dev->prepare(true))
         return;
     drawClosed(dev, mapPoints(dev, points, count));
@@ -175,7 +174,7 @@ void gplot_draw_polygons_world(GPlot* dev, const GPolygonT* polygons, int count)
         return;
     dev->record("draw_polygons_world", count);
     for (int i = 0; i < count; ++i)
-        dev->recordPoints("  polygon", polygons[i].points, polygons[i].count, 0, false);
+        dev->recordPoints("  polygon", polygons[i].count, polygons[i].points, polygons[i].count, nullptr);
     if (!dev->prepare(true))
         return;
     for (int i = 0; i < count; ++i)
@@ -195,7 +194,7 @@ void gplot_draw_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2) {
 void gplot_draw_rectangles_world(GPlot* dev, const GRectT* rects, int count) {
     if (!dev || count < 1)
         return;
-    dev->recordPoints("draw_rectangles_world", reinterpret_cast<const GPointT*>(rects), 2 * count, 0, false);
+    dev->recordPoints("draw_rectangles_world", count, reinterpret_cast<const GPointT*>(rects), 2 * count, nullptr);
     if (!dev->prepare(true))
         return;
     if (dev->penWidthPx() <= 1 || dev->vector) {
@@ -248,7 +247,8 @@ void gplot_draw_marker_world(GPlot* dev, GPointT p, int size) {
 void gplot_draw_markers_world(GPlot* dev, const GPointT* points, int count, int size) {
     if (!dev || count < 1)
         return;
-    dev->recordPoints("draw_markers_world", points, count, size, true);
+    const long long logged = size;
+    dev->recordPoints("draw_markers_world", count, points, count, &logged);
     if (!dev->prepare(true))
         return;
     drawMarkers(dev, points, count, size);

@@ -86,7 +86,7 @@ TEST(GPlotRecording, LogsEveryCallWithItsArguments) {
     gplot_draw_segments_world(d.get(), segs, 2);
     gplot_write_ascii_text_world(d.get(), nullptr, {5, 50}, 12, "V\xc2\xb0");
     const std::vector<std::string> want = {"set_foreground_color 3",
-                                           "draw_segments_world 4 0 0 10 10 20 20 30 30",
+                                           "draw_segments_world 2 0 0 10 10 20 20 30 30",
                                            "write_ascii_text_world 5 50 12 \"V\xc2\xb0\""};
     EXPECT_EQ(gplot_get_recording(d.get()), want);
 }

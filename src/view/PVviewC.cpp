@@ -1,0 +1,405 @@
+// Views: construction, copying, coordinate mapping and the "Get" / "Set" properties.
+#include "view/PVviewC.h"
+
+#include "model/R250.h"
+#include "plotdev/GPlot.h"
+#include "view/PVdrawBatch.h"
+#include "view/PVviewDefaults.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+int32_t saturate(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Truncation toward zero, saturating outside the 64-bit range.
+int64_t trunc64(double v) {
+    if (!(v == v))
+        return 0;
+    return static_cast<int64_t>(std::clamp(std::trunc(v), -9.2e18, 9.2e18));
+}
+
+int32_t newUid() {
+    int32_t uid = 0;
+    while (uid == 0)
+        uid = static_cast<int32_t>(R250::Shared().NextInt() & 0x7fffffffu);
+    return uid;
+}
+
+int32_t pageHeight() { return pvs_view_global_default("PageHeight", 0); }
+
+int32_t defaultMarkerSize() { return pvs_view_global_default("DrawResolution", 1000) / 20; }
+
+} // namespace
+
+PVviewC::PVviewC() : uid_(newUid()), viewId_(uid_) { InitDefaults(); }
+
+void PVviewC::InitDefaults() {
+    foreground_ = background_ = pvs_view_global_default("WinFGColor", 0);
+    lineWidth_ = pvs_view_global_default("LineWidth", 0);
+    fill_ = -1;
+    justification_ = 0;
+    zoom_ = 1.0f;
+    extentAnchor_ = {0, pageHeight()};
+    portAnchor_ = {0, 0};
+    defaultMarkerSize_ = defaultMarkerSize();
+}
+
+PVviewC::PVviewC(const PVrectT& extent, const PVrectT& port, double zoom, int anchorAtExtent)
+    : uid_(newUid()), viewId_(uid_) {
+    InitDefaults();
+    const int32_t height = pageHeight();
+    extentAnchor_ = anchorAtExtent ? PVpointT{extent.left, extent.top} : PVpointT{0, height};
+    zoom_ = static_cast<float>(zoom);
+    yInverted_ = extent.top > extent.bottom ? 1 : 0;
+    extent_ = extent;
+    extentWidth_ = std::abs(extent.right - extent.left);
+    extentHeight_ = std::abs(extent.bottom - extent.top);
+    port_ = port;
+    if (yInverted_)
+        port_.top = height - port.top;
+    if (zoom_ != 0) {
+        port_.right = port_.left + static_cast<int32_t>(trunc64(extentWidth_ / zoom_));
+        port_.bottom = port_.top + static_cast<int32_t>(trunc64(extentHeight_ / zoom_));
+    }
+    fontSize_ = pvs_view_type_default(4, "FontSize", 0);
+    background_ = storedBackground_;
+}
+
+PVviewC::PVviewC(const PVviewC& outer, const PVviewC& inner) : uid_(newUid()), viewId_(inner.viewId_) {
+    pixelSize_ = outer.pixelSize_;
+    viewStatus_ = outer.viewStatus_ & ~OwnsDeviceHolderE;
+    holder_ = outer.holder_;
+    foreground_ = outer.foreground_;
+    yInverted_ = outer.yInverted_;
+    screenResolution_ = outer.screenResolution_;
+    internalResolution_ = outer.internalResolution_;
+    windowId_ = outer.windowId_;
+
+    background_ = inner.background_;
+    fill_ = inner.fill_;
+    lineWidth_ = inner.lineWidth_;
+    font_ = inner.font_;
+    drawMode_ = inner.drawMode_;
+    justification_ = inner.justification_;
+    lineType_ = inner.lineType_;
+    textAngle_ = inner.textAngle_;
+    fontSize_ = inner.fontSize_;
+    pageId_ = inner.pageId_;
+    storedBackground_ = inner.storedBackground_;
+    layerId_ = inner.layerId_;
+    defaultMarkerSize_ = inner.defaultMarkerSize_;
+    portAnchor_ = inner.portAnchor_;
+    port_ = inner.port_;
+
+    zoom_ = inner.zoom_ * outer.zoom_;
+    const PVrectT r = outer.PortRectToExtent(inner.extent_);
+    extentWidth_ = std::abs(r.right - r.left);
+    extentHeight_ = std::abs(r.bottom - r.top);
+    extentAnchor_ = {r.left, r.top};
+    extent_ = outer.ClipToExtent(r);
+    ClearDeviceClip();
+}
+
+PVviewC::PVviewC(const PVviewC& source, GPlot* device, const PVrectT& port) : uid_(newUid()), viewId_(uid_) {
+    CopyFields(source);
+    pen_ = source.pen_;
+    windowId_ = 0;
+    viewId_ = uid_;
+    holder_ = std::make_shared<PVdeviceRefT>();
+    holder_->device = device;
+    viewStatus_ |= OwnsDeviceHolderE;
+    const PVrectT r = source.PortRectToExtent(port);
+    gplot_set_world(device, r.left, r.bottom, r.right, r.top);
+    float xPpi = 0, yPpi = 0;
+    gxwin_get_pixels_perinch(device, nullptr, nullptr, &xPpi, &yPpi);
+    screenResolution_ = std::min(xPpi, yPpi);
+    ClearDeviceClip();
+}
+
+PVviewC::PVviewC(const PVviewC& o) : uid_(newUid()), viewId_(o.viewId_) {
+    CopyFields(o);
+    defaultMarkerSize_ = o.defaultMarkerSize_;
+    windowId_ = o.windowId_;
+    viewStatus_ &= ~OwnsDeviceHolderE;
+    ClearDeviceClip();
+}
+
+PVviewC& PVviewC::operator=(const PVviewC& o) {
+    if (this == &o)
+        return *this;
+    CopyFields(o);
+    ClearDeviceClip();
+    return *this;
+}
+
+// Every field but the uid, the pen position, the default marker size and the window id.
+void PVviewC::CopyFields(const PVviewC& o) {
+    pageId_ = o.pageId_;
+    storedBackground_ = o.storedBackground_;
+    viewId_ = o.viewId_;
+    holder_ = o.holder_;
+    font_ = o.font_;
+    textAngle_ = o.textAngle_;
+    fontSize_ = o.fontSize_;
+    justification_ = o.justification_;
+    fill_ = o.fill_;
+    lineWidth_ = o.lineWidth_;
+    lineType_ = o.lineType_;
+    foreground_ = o.foreground_;
+    background_ = o.background_;
+    drawMode_ = o.drawMode_;
+    zoom_ = o.zoom_;
+    port_ = o.port_;
+    yInverted_ = o.yInverted_;
+    extentWidth_ = o.extentWidth_;
+    extentHeight_ = o.extentHeight_;
+    extent_ = o.extent_;
+    viewStatus_ = o.viewStatus_;
+    layerId_ = o.layerId_;
+    screenResolution_ = o.screenResolution_;
+    internalResolution_ = o.internalResolution_;
+    extentAnchor_ = o.extentAnchor_;
+    portAnchor_ = o.portAnchor_;
+    pixelSize_ = o.pixelSize_;
+}
+
+PVviewC::~PVviewC() {
+    PVdrawBatchT& b = PVdrawBatchT::Instance();
+    if (b.current == this) {
+        FlushPrimitiveBatch();
+        // What the flush could not draw (the device went away) must not land on the next view's device.
+        b.ClearAll();
+        b.current = nullptr;
+        b.nesting = 0;
+    }
+    if ((viewStatus_ & OwnsDeviceHolderE) && holder_)
+        holder_->Detach();
+}
+
+void PVviewC::ClearDeviceClip() {
+    GPlot* dev = Device();
+    if (!dev)
+        return;
+    FlushPrimitiveBatch();
+    gplot_unset_clip_world(dev);
+}
+
+PVpointT PVviewC::PortToExtent(const PVpointT& p) const {
+    const float dx = static_cast<float>(static_cast<int64_t>(p.x) - portAnchor_.x) * zoom_;
+    const int64_t x = trunc64(static_cast<double>(dx) + 0.5) + extentAnchor_.x;
+    const float fy = static_cast<float>(static_cast<int64_t>(p.y) - portAnchor_.y) * zoom_;
+    const int64_t dy = trunc64(static_cast<double>(fy) + 0.5);
+    const int64_t y = yInverted_ ? extentAnchor_.y - dy : extentAnchor_.y + dy;
+    return {saturate(x), saturate(y)};
+}
+
+PVpointT PVviewC::ExtentToPort(const PVpointT& e) const {
+    const float fx = static_cast<float>(static_cast<int64_t>(e.x) - extentAnchor_.x) / zoom_;
+    const int64_t dy = yInverted_ ? static_cast<int64_t>(extentAnchor_.y) - e.y
+                                  : static_cast<int64_t>(e.y) - extentAnchor_.y;
+    const float fy = static_cast<float>(dy) / zoom_;
+    return {saturate(trunc64(fx) + portAnchor_.x), saturate(trunc64(fy) + portAnchor_.y)};
+}
+
+PVrectT PVviewC::PortRectToExtent(const PVrectT& r) const {
+    return PVrectT::FromPoints(PortToExtent({r.left, r.top}), PortToExtent({r.right, r.bottom}));
+}
+
+PVrectT PVviewC::ExtentRectToPort(const PVrectT& r) const {
+    return PVrectT::FromPoints(ExtentToPort({r.left, r.top}), ExtentToPort({r.right, r.bottom}));
+}
+
+int32_t PVviewC::PortLengthToExtent(int32_t length) const {
+    return saturate(trunc64(static_cast<double>(static_cast<float>(length) * zoom_) + 0.5));
+}
+
+int32_t PVviewC::ExtentLengthToPort(int32_t length) const {
+    return saturate(trunc64(static_cast<double>(static_cast<float>(length) / zoom_) + 0.5));
+}
+
+PVpointT PVviewC::PortToDevice(const PVpointT& p) const {
+    GPlot* dev = Device();
+    if (!dev)
+        return p;
+    const PVpointT e = PortToExtent(p);
+    const GPointT d = gplot_world_to_device(dev, {e.x, e.y});
+    return {d.x, d.y};
+}
+
+PVpointT PVviewC::DeviceToPort(const PVpointT& p) const {
+    GPlot* dev = Device();
+    if (!dev)
+        return p;
+    const GPointT w = gplot_device_to_world(dev, {p.x, p.y});
+    return ExtentToPort({w.x, w.y});
+}
+
+PVrectT PVviewC::PortRectToDevice(const PVrectT& r) const {
+    return PVrectT::FromPoints(PortToDevice({r.left, r.top}), PortToDevice({r.right, r.bottom}));
+}
+
+PVrectT PVviewC::DeviceRectToPort(const PVrectT& r) const {
+    return PVrectT::FromPoints(DeviceToPort({r.left, r.top}), DeviceToPort({r.right, r.bottom}));
+}
+
+bool PVviewC::RectFitsDevice(const PVrectT& r) const {
+    GPlot* dev = Device();
+    if (!dev)
+        return false;
+    if (gplot_get_kind(dev) != GPLOT_SCREEN)
+        return true;
+    const PVrectT e = PortRectToExtent(r);
+    int32_t x0, y0, x1, y1;
+    gplot_get_world(dev, &x0, &y0, &x1, &y1);
+    return !(e.left > x1 || e.right < x0 || e.top < y0 || e.bottom > y1);
+}
+
+void PVviewC::ScaleZoom(float factor) {
+    FlushPrimitiveBatch();
+    const float zoom = zoom_ * factor;
+    if (zoom == 0 || !std::isfinite(zoom))
+        return; // a zero or endless zoom would divide by zero below and in every transform
+    zoom_ = zoom;
+    const int32_t w = static_cast<int32_t>(trunc64(extentWidth_ / zoom_));
+    port_.left = port_.left + (port_.right - port_.left) / 2 - w / 2;
+    port_.right = port_.left + w;
+    const int32_t h = static_cast<int32_t>(trunc64(extentHeight_ / zoom_));
+    port_.top = port_.top + (port_.bottom - port_.top) / 2 - h / 2;
+    port_.bottom = port_.top + h;
+    if (GPlot* dev = Device())
+        gplot_unset_clip_world(dev);
+}
+
+void PVviewC::SetZoom(float zoom) {
+    FlushPrimitiveBatch();
+    if (zoom_ != 0)
+        ScaleZoom(zoom / zoom_);
+}
+
+bool PVviewC::HasDrawableDevice() const {
+    GPlot* dev = Device();
+    return dev && gplot_is_ready(dev);
+}
+
+PVrectT PVviewC::ClipToExtent(const PVrectT& r) const {
+    const int32_t k = extentAnchor_.y;
+    auto flip = [k](PVrectT& x) {
+        x.top = k - x.top;
+        x.bottom = k - x.bottom;
+    };
+    PVrectT a = extent_;
+    PVrectT b = r;
+    const bool aInverted = a.bottom < a.top;
+    if (aInverted)
+        flip(a);
+    if (b.bottom < b.top)
+        flip(b);
+    PVrectT out = a.Intersection(b);
+    if (aInverted)
+        flip(out);
+    return out;
+}
+
+// The names of "Get" and "Set"; a null reader or writer means the name is not answered that way.
+struct PVviewC::PropRowT {
+    const char* name;
+    int (*get)(const PVviewC&, PVviewValueT&);
+    int (*set)(PVviewC&, const PVviewValueT&);
+};
+
+const std::vector<PVviewC::PropRowT>& PVviewC::PropRows() {
+    using V = PVviewValueT;
+    static const std::vector<PropRowT> rows = {
+        {"Extent", [](const PVviewC& v, V& o) { return o = V::Rect(v.extent_), 1; },
+         [](PVviewC& v, const V& x) { return v.SetExtentRect(x.rect), 1; }},
+        {"ExtentXformAnchor", nullptr, [](PVviewC& v, const V& x) { return v.extentAnchor_ = x.point, 1; }},
+        {"InternalResolution", [](const PVviewC& v, V& o) { return o = V::Int(v.internalResolution_), 1; },
+         [](PVviewC& v, const V& x) { return v.internalResolution_ = x.AsInt(), 1; }},
+        {"LayerId", [](const PVviewC& v, V& o) { return o = V::Int(v.layerId_), 1; }, nullptr},
+        {"PageId", [](const PVviewC& v, V& o) { return o = V::Int(v.pageId_), 1; },
+         [](PVviewC& v, const V& x) { return v.pageId_ = x.AsInt(), 1; }},
+        {"PixelSize", [](const PVviewC& v, V& o) { return o = V::Int(v.pixelSize_), 1; },
+         [](PVviewC& v, const V& x) { return v.pixelSize_ = x.AsInt(), 1; }},
+        {"Port", [](const PVviewC& v, V& o) { return o = V::Rect(v.port_), 1; },
+         [](PVviewC& v, const V& x) { return v.SetPortRect(x.rect), 1; }},
+        {"PortXformAnchor", nullptr, [](PVviewC& v, const V& x) { return v.portAnchor_ = x.point, 1; }},
+        {"ScreenResolution", [](const PVviewC& v, V& o) { return o = V::Real(v.screenResolution_), 1; },
+         [](PVviewC& v, const V& x) { return v.screenResolution_ = static_cast<float>(x.AsReal()), 1; }},
+        {"Zoom", [](const PVviewC& v, V& o) { return o = V::Real(v.zoom_), 1; }, nullptr},
+        {"ViewStatus", nullptr, [](PVviewC& v, const V& x) { return v.viewStatus_ |= x.i, 1; }},
+        {"ClearViewStatus", nullptr,
+         [](PVviewC& v, const V& x) {
+             if (v.viewStatus_ & x.i)
+                 v.viewStatus_ ^= x.i;
+             return 1;
+         }},
+    };
+    return rows;
+}
+
+int PVviewC::Get(const StringC& name, PVviewValueT& out) const {
+    for (const PropRowT& row : PropRows())
+        if (row.get && name.Compare(row.name) == 0)
+            return row.get(*this, out);
+    return 0;
+}
+
+int PVviewC::Set(const StringC& name, const PVviewValueT& value) {
+    for (const PropRowT& row : PropRows())
+        if (row.set && name.Compare(row.name) == 0)
+            return row.set(*this, value);
+    return 0;
+}
+
+void PVviewC::SetPortRect(const PVrectT& r) {
+    port_ = r;
+    if (extentWidth_ == 0 || extentHeight_ == 0) {
+        zoom_ = 1.0f;
+        return;
+    }
+    const int32_t w = r.right - r.left;
+    const int32_t h = r.bottom - r.top;
+    if (w == 0 || h == 0)
+        return; // an empty Port keeps the Zoom rather than dividing by zero
+    zoom_ = std::min(static_cast<float>(extentWidth_) / static_cast<float>(w),
+                     static_cast<float>(extentHeight_) / static_cast<float>(h));
+}
+
+void PVviewC::SetExtentRect(const PVrectT& r) {
+    extent_ = r;
+    yInverted_ = r.bottom < r.top ? 1 : 0;
+    extentHeight_ = std::abs(r.bottom - r.top);
+    extentWidth_ = std::abs(r.right - r.left);
+    if (viewStatus_ & ZoomFollowsExtentE) {
+        const int32_t w = port_.right - port_.left;
+        if (w != 0)
+            zoom_ = static_cast<float>(extentWidth_) / static_cast<float>(w);
+        return;
+    }
+    if (zoom_ != 0) {
+        port_.right = port_.left + static_cast<int32_t>(trunc64(extentWidth_ / zoom_));
+        port_.bottom = port_.top + static_cast<int32_t>(trunc64(extentHeight_ / zoom_));
+    }
+    ClearDeviceClip();
+}
+
+std::vector<PVviewC*> pv_copy_view_list(const std::vector<PVviewC*>& views) {
+    std::vector<PVviewC*> out;
+    out.reserve(views.size());
+    for (const PVviewC* v : views)
+        out.push_back(new PVviewC(*v));
+    return out;
+}
+
+void pv_delete_view_list(std::vector<PVviewC*>& views) {
+    for (PVviewC* v : views)
+        delete v;
+    views.clear();
+}
