@@ -28,8 +28,10 @@ IterIdC::IterIdC() {
 }
 
 IterIdC::IterIdC(const IterIdC& o)
-    : object_(o.object_), altOwner_(o.altOwner_), kind_(o.kind_), relationName_(o.relationName_),
-      subKind_(o.subKind_), secondName_(o.secondName_), spareInt_(o.spareInt_) {
+    : kind_(o.kind_), relationName_(o.relationName_), subKind_(o.subKind_), secondName_(o.secondName_),
+      spareInt_(o.spareInt_) {
+    Retarget(object_, o.object_);
+    Retarget(altOwner_, o.altOwner_);
     serial_ = ++registry().serialCounter;
     Link();
     TakePositionFrom(o);
@@ -37,7 +39,17 @@ IterIdC::IterIdC(const IterIdC& o)
 
 IterIdC::~IterIdC() {
     GiveBackPosition();
+    Retarget(issuer_, nullptr);
+    Retarget(object_, nullptr);
+    Retarget(altOwner_, nullptr);
     Unlink();
+}
+
+void IterIdC::Retarget(PVbaseC*& field, PVbaseC* value) {
+    if (field == value) return;
+    if (field) --field->handleRefs_;
+    field = value;
+    if (value) ++value->handleRefs_;
 }
 
 void IterIdC::Link() {
@@ -67,7 +79,7 @@ void IterIdC::GiveBackPosition() {
 }
 
 void IterIdC::TakePositionFrom(const IterIdC& o) {
-    issuer_ = o.issuer_;
+    Retarget(issuer_, o.issuer_);
     if (o.issuer_) {
         // The issuer reads the source's position and kind to make a copy of its own.
         position_ = o.issuer_->NewIteratorPtr(o);
@@ -80,8 +92,8 @@ IterIdC& IterIdC::Assign(const IterIdC& o) {
     if (this == &o) return *this;
     GiveBackPosition();
     TakePositionFrom(o);
-    object_ = o.object_;
-    altOwner_ = o.altOwner_;
+    Retarget(object_, o.object_);
+    Retarget(altOwner_, o.altOwner_);
     kind_ = o.kind_;
     relationName_ = o.relationName_;
     subKind_ = o.subKind_;
@@ -96,8 +108,8 @@ bool IterIdC::Equals(const IterIdC& o) const {
 
 void IterIdC::Clear() {
     GiveBackPosition();
-    object_ = nullptr;
-    issuer_ = nullptr;
+    Retarget(object_, nullptr);
+    Retarget(issuer_, nullptr);
     kind_ = KindNoneE;
 }
 
@@ -111,8 +123,8 @@ void IterIdC::SetPosition(void* position) {
 
 void IterIdC::Place(PVbaseC* issuer, PVbaseC* object, int32_t kind, const StringC& relation, void* position) {
     GiveBackPosition();
-    issuer_ = issuer;
-    object_ = object;
+    Retarget(issuer_, issuer);
+    Retarget(object_, object);
     kind_ = kind;
     relationName_ = relation;
     position_ = position;
@@ -134,25 +146,26 @@ int IterIdC::AttachAdapter(PVbaseC* adapter) {
 }
 
 void IterIdC::InvalidateObject(const PVbaseC* object) {
-    if (!object) return;
+    if (!object || object->handleRefs_ == 0) return;
     RegistryT& r = registry();
     size_t walked = 0;
-    for (IterIdC* h = r.first; h; h = h->next_) {
+    for (IterIdC* h = r.first; h && object->handleRefs_ > 0; h = h->next_) {
         ++walked;
         if (h->issuer_ != object && h->altOwner_ != object && h->object_ != object) continue;
         h->Clear();
         // A dead alternative owner must not be reached through GetOwner later.
-        if (h->altOwner_ == object) h->altOwner_ = nullptr;
+        if (h->altOwner_ == object) Retarget(h->altOwner_, nullptr);
     }
     if (walked > r.maxSearchDepth) r.maxSearchDepth = walked;
 }
 
 void IterIdC::ForgetIssuer(const PVbaseC* object) {
+    if (!object || object->handleRefs_ == 0) return;
     RegistryT& r = registry();
     size_t walked = 0;
     for (IterIdC* h = r.first; h; h = h->next_) {
         ++walked;
-        if (h->object_ == object) h->object_ = nullptr;
+        if (h->object_ == object) Retarget(h->object_, nullptr);
     }
     if (walked > r.maxSearchDepth) r.maxSearchDepth = walked;
 }

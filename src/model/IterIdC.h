@@ -48,12 +48,12 @@ public:
     int AttachAdapter(PVbaseC* adapter);
 
     PVbaseC* Issuer() const { return issuer_; }
-    void SetIssuer(PVbaseC* issuer) { issuer_ = issuer; }
+    void SetIssuer(PVbaseC* issuer) { Retarget(issuer_, issuer); }
     void* Position() const { return position_; }
     PVbaseC* Designated() const { return object_; }
-    void SetDesignated(PVbaseC* object) { object_ = object; }
+    void SetDesignated(PVbaseC* object) { Retarget(object_, object); }
     PVbaseC* AltOwner() const { return altOwner_; }
-    void SetAltOwner(PVbaseC* owner) { altOwner_ = owner; }
+    void SetAltOwner(PVbaseC* owner) { Retarget(altOwner_, owner); }
     int32_t Kind() const { return kind_; }
     void SetKind(int32_t kind) { kind_ = kind; }
     const StringC& RelationName() const { return relationName_; }
@@ -81,6 +81,9 @@ public:
     static size_t RegistrySize();
 
 private:
+    // Every write of the three object fields goes through here, so each object knows how many handles
+    // name it and an object no handle names dies without a registry search.
+    static void Retarget(PVbaseC*& field, PVbaseC* value);
     void Link();
     void Unlink();
     void GiveBackPosition();

@@ -94,6 +94,9 @@ public:
     void AddReference() { ++refCount_; }
     int32_t DropReference() { return --refCount_; }
 
+    // Number of handle fields (issuer, designated object, alternative owner) that name this object.
+    int32_t HandleRefs() const { return handleRefs_; }
+
     PVpropsC* Props() const { return props_.get(); }
     // The property map, made on first use.
     PVpropsC& EnsureProps();
@@ -110,6 +113,8 @@ protected:
     static StringC VariableName(const PVvalT& arg, const char* fallback = "goId");
 
 private:
+    friend class IterIdC;
+
     int GetSnapshot(PVvalT& out, const PVvalT& arg);
     int GetApplicationOwnerHandle(PVvalT& out);
     int SetUid(const PVvalT& value);
@@ -126,6 +131,7 @@ private:
     int32_t goTypeId_ = -1;
     int32_t spareInt_ = -1;
     int32_t refCount_ = 0;
+    int32_t handleRefs_ = 0;
 };
 
 // Searches up (direction 0) or down (direction 1) from an object for one that answers a Get or Set of

@@ -177,3 +177,27 @@ TEST(IterIdC, AttachAdapterNeedsAnAdaptableIssuer) {
     auto adapter = std::make_unique<PVbaseC>();
     EXPECT_EQ(p.AttachAdapter(adapter.get()), 0);
 }
+
+TEST_F(ThreeKids, EveryHandleFieldIsCountedOnItsObject) {
+    PVbaseC* slot;
+    {
+        IterIdC h;
+        ASSERT_TRUE(box.GetFirst("Kid", h));
+        slot = h.Designated();
+        EXPECT_EQ(slot->HandleRefs(), 1);
+        EXPECT_EQ(box.HandleRefs(), 1);
+        IterIdC copy(h), assigned;
+        assigned.Assign(h);
+        assigned.SetAltOwner(slot);
+        EXPECT_EQ(slot->HandleRefs(), 4);
+        EXPECT_EQ(box.HandleRefs(), 3);
+        box.GetNext(h);
+        EXPECT_EQ(slot->HandleRefs(), 3);
+        assigned.Reset();
+        EXPECT_EQ(slot->HandleRefs(), 2);
+    }
+    EXPECT_EQ(slot->HandleRefs(), 0);
+    EXPECT_EQ(box.HandleRefs(), 0);
+    Walk();
+    EXPECT_EQ(box.HandleRefs(), 0);
+}
