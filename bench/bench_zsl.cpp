@@ -1,0 +1,136 @@
+// ZSL interpreter benchmarks.
+// 1. A document-like script of 2x10^5 `set(goId, "Prop", value);` lines against a native `set`: statements
+//    per second for parsing alone and for parsing and running, against the same number of calls of `set`
+//    by name from C++ (the floor that any script run pays for its native calls).
+// 2. The loop `sum = sum + i` for i below 10^7, run by zslrun and by Lua 5.4 in the same run; the counter
+//    zsl_over_lua is the ratio of their times (Lua with a local numeric for, and with global variables
+//    like the ZSL script).
+#include "zsl/Arun.h"
+#include "zsl/Autil.h"
+#include "zsl/Avoc.h"
+#include "zsl/Parser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLines = 200000;
+
+AvalT* Set() {
+    // Reads its arguments the way the program's natives do: fetched copies, released afterwards.
+    int64_t sum = 0;
+    for (int i = 0; i < arun_num_parm(); ++i) {
+        AvalT* v = nullptr;
+        if (arun_get_parm(i, 0, &v))
+            sum += aval_string_length(v);
+        aval_free_value(v);
+    }
+    benchmark::DoNotOptimize(sum);
+    return nullptr;
+}
+
+void Register() {
+    static const AutilWordRowT rows[] = {{"set", AutilFunctionE, {.function = Set}, {}}};
+    static const AutilVocabularyT voc{"BENCH", 0, rows, 1};
+    static int ok = autil_initialize(0, 0, 0, 1, &voc) && autil_perform("BENCH", "goId = list(1);");
+    (void)ok;
+}
+
+const std::string& Document() {
+    static const std::string text = [] {
+        static const char* const values[] = {"10", "-65432", "0.125000", "\"Arial\"", "TRUE", "list(0, 8000, 6000, 0)"};
+        std::string s;
+        for (int i = 0; i < kLines; ++i)
+            s += "\tset(goId, \"Prop" + std::to_string(i % 50) + "\", " + values[i % 6] + ");\n";
+        return s;
+    }();
+    return text;
+}
+
+void BM_DocumentParse(benchmark::State& state) {
+    Register();
+    AvocC* module = avoc_find("BENCH");
+    for (auto _ : state) {
+        zsl::ProgramT program;
+        zsl::ParseErrorT error;
+        bool ok = zsl::Parse(Document(), std::make_shared<const std::string>("bench"), module, program, error);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_DocumentParse)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_DocumentParseAndRun(benchmark::State& state) {
+    Register();
+    for (auto _ : state)
+        if (!autil_perform("BENCH", Document().c_str()))
+            state.SkipWithError("script failed");
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_DocumentParseAndRun)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_NativeSetByName(benchmark::State& state) {
+    Register();
+    AvalT* args[3] = {aval_create_list(1), aval_copy_string("Prop1"), aval_copy_integer(10)};
+    for (auto _ : state)
+        for (int i = 0; i < kLines; ++i)
+            autil_callv("BENCH", "set", nullptr, 3, args);
+    aval_free_values(3, args);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_NativeSetByName)->Unit(benchmark::kMillisecond);
+
+std::string ExecutableDir() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    std::string p(path, size_t(n));
+    return p.substr(0, p.rfind('/'));
+}
+
+double SecondsOf(const std::string& command) {
+    auto start = std::chrono::steady_clock::now();
+    int status = std::system(command.c_str());
+    auto end = std::chrono::steady_clock::now();
+    return status == 0 ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
+void BM_SumLoopZslrunVsLua(benchmark::State& state) {
+    const std::string tmp = "/tmp/pvs_bench_zsl_" + std::to_string(getpid());
+    std::ofstream(tmp + ".zsl") << "sum = 0; for (i = 0; i < 10000000; i = i + 1) sum = sum + i; print(sum);\n";
+    const char* lua = state.range(0) == 0 ? "local sum = 0 for i = 0, 10000000 - 1 do sum = sum + i end print(sum)\n"
+                                          : "sum = 0 i = 0 while i < 10000000 do sum = sum + i i = i + 1 end print(sum)\n";
+    std::ofstream(tmp + ".lua") << lua;
+    std::string zslrun = ExecutableDir() + "/../tools/zslrun/zslrun";
+    double zslTotal = 0, luaTotal = 0;
+    for (auto _ : state) {
+        double z = SecondsOf(zslrun + " " + tmp + ".zsl > /dev/null");
+        double l = SecondsOf("lua5.4 " + tmp + ".lua > /dev/null");
+        if (z < 0 || l < 0) {
+            state.SkipWithError("zslrun or lua5.4 failed");
+            break;
+        }
+        state.SetIterationTime(z);
+        zslTotal += z;
+        luaTotal += l;
+    }
+    if (luaTotal > 0)
+        state.counters["zsl_over_lua"] = zslTotal / luaTotal;
+    state.counters["lua_seconds"] = luaTotal / double(std::max<int64_t>(state.iterations(), 1));
+    std::remove((tmp + ".zsl").c_str());
+    std::remove((tmp + ".lua").c_str());
+}
+BENCHMARK(BM_SumLoopZslrunVsLua)->Arg(0)->Arg(1)->ArgName("lua_globals")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
