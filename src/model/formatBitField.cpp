@@ -2,7 +2,6 @@
 #include "model/formatBitField.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <string>
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -142,6 +141,7 @@ TEST(FormatRealValue, OtherRecordsAndValues) {
         {1234.5, Fmt(pvsFormatHex, 6, 1, pvsFormatScientific), "", "1234.500000"},
         {1234567, Fmt(pvsFormatOctal, 6, 1, pvsFormatScientific), "", "1.234567E6"},
         // Other fallbacks and the types without a real form.
+        {1234.5, Fmt(pvsFormatAutomatic, 6, 1, pvsFormatEngineering), "", "1.234500k"},
         {1234.5, Fmt(pvsFormatAutomatic, 6, 1, pvsFormatEngineering), "V", "1.234500Vk"},
         {1234.5, Fmt(pvsFormatAutomatic, 6, 1, pvsFormatAutomatic), "", "1234.500000"},
         {1234.5, Fmt(pvsFormatAutomatic, 6, 1, pvsFormatHex), "", "Not Supported"},
