@@ -56,7 +56,8 @@ bool formatEngineeringNumber(int width, int precision, double x, char* buffer, s
             ++row;
         text = printfToBuffer(printed, "%#*.*g%s%c", w, precision, x / row->factor, unit, row->letter);
     }
-    if (text.size() >= size) return false;
+    // An empty text is printf's own failure.
+    if (text.empty() || text.size() >= size) return false;
     std::memcpy(buffer, text.data(), text.size());
     buffer[text.size()] = '\0';
     return true;

@@ -194,6 +194,7 @@ bool formatPictureNumber(const char* picture, double x, char* buffer, size_t siz
 
     const std::string_view digits =
         printfToBuffer(w.printed, "%.*f", static_cast<int>(std::min<long>(pic.fractionPlaces, 1000000)), d);
+    if (digits.empty()) return false;
     const size_t point = std::min(digits.find('.'), digits.size());
     size_t fractionEnd = digits.size();
     while (fractionEnd > point + 1 + static_cast<size_t>(pic.lastZero + 1) && digits[fractionEnd - 1] == '0')

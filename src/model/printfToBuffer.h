@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-// The printed text, which stays valid in the buffer until its next use. The buffer keeps its size, at
-// least 512 characters, so repeated calls do not allocate.
+// The printed text (empty when printf fails), which stays valid in the buffer until its next use. The buffer
+// keeps its size, at least 512 characters, so repeated calls do not allocate.
 std::string_view printfToBuffer(std::vector<char>& buffer, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
