@@ -1,0 +1,77 @@
+#include "dataio/DioDataC.h"
+
+#include "dataset/QYdataManager.h"
+
+#include <set>
+
+namespace {
+
+QYcolumnInfoT Info(const DioColumnT& c) { return QYcolumnInfoT{c.name, c.type, 0, c.attrs}; }
+
+bool Append(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
+    if (c.type == QYstringT)
+        return indep ? b->AppendIndepStrings(at, c.text.data(), c.size()) : b->AppendDepStrings(at, c.text.data(), c.size());
+    if (c.type == QYrealT || c.type == QYcomplexT)
+        return indep ? b->AppendIndep(at, c.num.data(), c.size()) : b->AppendDep(at, c.num.data(), c.size());
+    return false;
+}
+
+} // namespace
+
+bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std::string& error) const {
+    std::set<std::string> names;
+    for (const DioGroupT& g : groups) {
+        std::vector<QYcolumnInfoT> levels;
+        for (const auto& l : g.levels)
+            levels.push_back(Info(l));
+        // The first variable of the group stores the sweep; the others link to its columns.
+        QYvarBuilderC* first = nullptr;
+        auto add = [&](const std::string& name, const std::vector<QYcolumnInfoT>& deps) -> QYvarBuilderC* {
+            const std::string full = g.prefix + name;
+            if (!names.insert(full).second) {
+                error = "the name \"" + full + "\" is used twice";
+                return nullptr;
+            }
+            QYvarBuilderC* b = dm.dm_add_var(full, levels, deps, g.attrs, error);
+            if (!b)
+                return nullptr;
+            for (size_t k = 0; k < g.levels.size(); ++k) {
+                const bool ok = first ? b->ShareIndep(int(k), *first, int(k))
+                                      : Append(b, true, int(k), g.levels[k]) &&
+                                            (k == 0 || b->AppendCounts(int(k), g.counts[k].data(), int64_t(g.counts[k].size())));
+                if (!ok) {
+                    error = "cannot write the sweep of \"" + full + "\"";
+                    return nullptr;
+                }
+            }
+            // Counts are per variable; a linked sweep still needs its own copy.
+            if (first)
+                for (size_t k = 1; k < g.levels.size(); ++k)
+                    if (!b->AppendCounts(int(k), g.counts[k].data(), int64_t(g.counts[k].size()))) {
+                        error = "cannot write the sweep of \"" + full + "\"";
+                        return nullptr;
+                    }
+            if (!first)
+                first = b;
+            produced.push_back(full);
+            return b;
+        };
+        for (const DioColumnT& v : g.vectors) {
+            QYvarBuilderC* b = add(v.name, {Info(v)});
+            if (!b)
+                return false;
+            if (!Append(b, false, 0, v)) {
+                error = "cannot write \"" + g.prefix + v.name + "\"";
+                return false;
+            }
+        }
+        for (const DioColumnT& l : g.levels) {
+            bool shadowed = false;
+            for (const DioColumnT& v : g.vectors)
+                shadowed = shadowed || v.name == l.name;
+            if (!shadowed && !add(l.name, {}))
+                return false;
+        }
+    }
+    return dm.dm_commit(error);
+}

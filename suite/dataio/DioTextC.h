@@ -1,0 +1,42 @@
+// A data file read whole into memory, walked line by line with line numbers, with the number parsing
+// the text formats share.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DioTextC {
+public:
+    // Reads the file; false when it cannot be read.
+    bool Load(const std::string& path);
+    void SetText(std::string text) { data_ = std::move(text), Rewind(); }
+    void Rewind() { pos_ = 0, line_ = 0; }
+
+    // The next line without its end (LF, CR LF or CR); false at the end of the file.
+    bool NextLine(std::string_view& line);
+    // Number of the line NextLine gave last (1-based).
+    int line() const { return line_; }
+    bool AtEnd() const { return pos_ >= data_.size(); }
+    // Bytes from the current position to the end, for binary sections.
+    std::string_view Rest() const { return std::string_view(data_).substr(pos_); }
+    size_t size() const { return data_.size(); }
+    // Moves past n bytes of a binary section (at most to the end).
+    void Skip(size_t n) { pos_ = std::min(data_.size(), pos_ + n); }
+
+    static std::string_view Trim(std::string_view s);
+    // Whole-text number conversions; false for anything else (blanks around are not allowed).
+    static bool ToDouble(std::string_view s, double& v);
+    static bool ToLong(std::string_view s, int64_t& v);
+    // Splits at runs of blanks and tabs.
+    static std::vector<std::string_view> Words(std::string_view s);
+    static bool EqualNoCase(std::string_view a, std::string_view b);
+    static std::string Lower(std::string_view s);
+
+private:
+    std::string data_;
+    size_t pos_ = 0;
+    int line_ = 0;
+};
