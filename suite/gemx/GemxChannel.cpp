@@ -326,12 +326,6 @@ void GemxChannel::SetCallback(GemxCallbackFn callback) {
     if (!inbox_.empty()) ScheduleDispatch();
 }
 
-GemxPeerLostFn GemxChannel::SetPeerLost(GemxPeerLostFn callback) {
-    GemxPeerLostFn before = peerLost_;
-    peerLost_ = callback;
-    return before;
-}
-
 GemxMessage* GemxChannel::Current(int handle) const {
     for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
         if (*it && (*it)->sender() == handle) return it->get();

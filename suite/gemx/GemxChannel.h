@@ -51,7 +51,7 @@ public:
     bool RegisterServer(const std::string& name, std::string* error);
 
     void SetCallback(GemxCallbackFn callback);
-    GemxPeerLostFn SetPeerLost(GemxPeerLostFn callback);
+    void SetPeerLost(GemxPeerLostFn callback) { peerLost_ = callback; }
     GemxMessage* Current(int handle) const;
     void Requeue(GemxMessage* message);
     // The next message of that peer, past the callback; waits up to timeout milliseconds.

@@ -22,6 +22,8 @@ std::unique_ptr<GemxChannel> gChannel;
 std::unique_ptr<GemxChannel> gRetired;
 std::string gLastError;
 int gWaitTimeoutMs = 30000;
+// Kept apart from the channel: a server installs its hooks before the channel starts.
+GemxPeerLostFn gPeerLost = nullptr;
 
 int Fail(const std::string& why) {
     gLastError = why;
@@ -63,6 +65,7 @@ int gemx_init(int* argc, char** argv, int* ownHandle) {
         return Fail(why);
     }
     gChannel = std::move(channel);
+    gChannel->SetPeerLost(gPeerLost);
     if (ownHandle) *ownHandle = GemxChannel::kOwnHandle;
     return 1;
 }
@@ -87,8 +90,10 @@ int gemx_set_callback(GemxCallbackFn callback) {
 }
 
 GemxPeerLostFn gemx_set_peer_lost_callback(GemxPeerLostFn callback) {
-    GemxChannel* channel = Channel();
-    return channel ? channel->SetPeerLost(callback) : nullptr;
+    GemxPeerLostFn before = gPeerLost;
+    gPeerLost = callback;
+    if (gChannel) gChannel->SetPeerLost(callback);
+    return before;
 }
 
 int gemx_dataset_is_merged() {

@@ -43,7 +43,7 @@ int gemx_chan_type();
 int gemx_set_chan_mode(int mode);
 // Messages that arrived before a callback was set wait for it. Non-zero on success.
 int gemx_set_callback(GemxCallbackFn callback);
-// Answers the callback installed before.
+// May be set before gemx_init; answers the callback installed before.
 GemxPeerLostFn gemx_set_peer_lost_callback(GemxPeerLostFn callback);
 int gemx_dataset_is_merged();
 // Sends what is still buffered (for a few seconds at most), closes every link and removes this process's

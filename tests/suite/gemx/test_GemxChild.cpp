@@ -122,6 +122,7 @@ TEST_F(ChannelTest, AVanishedPeerIsDetectedWithoutHangOrCrash) {
     while (gLost != h && timer.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(gLost, h);
+    EXPECT_EQ(gemx_set_peer_lost_callback(nullptr), NoteLost);
     EXPECT_TRUE(WIFSIGNALED(child.Reap()));
 }
 
