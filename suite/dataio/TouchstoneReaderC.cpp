@@ -3,6 +3,7 @@
 #include "dataio/TouchstoneC.h"
 #include "dio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -253,14 +254,14 @@ private:
             double v;
             if (!DioTextC::ToDouble(words[i], v))
                 return err_.Set(DioNumberE, text_.line(), "bad number \"" + std::string(words[i]) + "\"");
-            if (record_.empty() && !noise_ && !freqs_.empty() && v <= freqs_.back()) {
+            if (record_.empty() && !noise_ && !freqs_.empty() && v * opt_.unit <= freqs_.back()) {
                 // Version 1 noise data starts where the frequency stops rising.
                 if (version_ == 1 && ports_ == 2)
                     noise_ = true;
                 else
                     return err_.Set(DioCountE, text_.line(), "frequencies must rise");
             }
-            if (record_.empty() && noise_ && !noiseFreqs_.empty() && v <= noiseFreqs_.back())
+            if (record_.empty() && noise_ && !noiseFreqs_.empty() && v * opt_.unit <= noiseFreqs_.back())
                 return err_.Set(DioCountE, text_.line(), "noise frequencies must rise");
             record_.push_back(v);
             const size_t want = noise_ ? 5 : size_t(1 + 2 * Cells());
@@ -329,7 +330,9 @@ private:
         DioGroupT g;
         char buf[64];
         std::string refs;
-        for (double r : references_) {
+        // One value when every port has the same reference.
+        const bool same = std::all_of(references_.begin(), references_.end(), [&](double r) { return r == references_[0]; });
+        for (double r : same ? std::vector<double>{references_[0]} : references_) {
             std::snprintf(buf, sizeof buf, "%s%.12g", refs.empty() ? "" : " ", r);
             refs += buf;
         }

@@ -96,6 +96,8 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
         while (in >> x)
             refs.push_back(x);
     }
+    if (refs.size() == 1)
+        refs.assign(size_t(n), refs[0]);
     if (refs.size() != size_t(n))
         refs.assign(size_t(n), o.reference > 0 ? o.reference : 50.0);
     const bool sameRefs = std::all_of(refs.begin(), refs.end(), [&](double r) { return r == refs[0]; });
