@@ -1,7 +1,7 @@
 // ZSL interpreter benchmarks.
 // 1. A document-like script of 2x10^5 `set(goId, "Prop", value);` lines against a native `set`: statements
 //    per second for parsing alone and for parsing and running, against the same number of calls of `set`
-//    by name from C++ (the floor that any script run pays for its native calls).
+//    by name from C++ (what the native calls cost without any script).
 // 2. The loop `sum = sum + i` for i below 10^7, run by zslrun and by Lua 5.4 in the same run; the counter
 //    zsl_over_lua is the ratio of their times (Lua with a local numeric for, and with global variables
 //    like the ZSL script).
@@ -58,11 +58,13 @@ const std::string& Document() {
 void BM_DocumentParse(benchmark::State& state) {
     Register();
     AvocC* module = avoc_find("BENCH");
+    auto source = std::make_shared<const std::string>("bench");
     for (auto _ : state) {
-        zsl::ProgramT program;
-        zsl::ParseErrorT error;
-        bool ok = zsl::Parse(Document(), std::make_shared<const std::string>("bench"), module, program, error);
-        benchmark::DoNotOptimize(ok);
+        zsl::StatementReaderC reader(Document(), source, module);
+        while (zsl::StmtT* s = reader.Next()) {
+            benchmark::DoNotOptimize(s);
+            reader.Recycle();
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }

@@ -1,15 +1,31 @@
 // The syntax tree the parser builds and the evaluator walks. Names are resolved while parsing: a name in
 // a function body is a local slot (falling back to the module global), elsewhere a module global cell.
+// Nodes live in an arena owned by the program or function they belong to: a large document costs a few
+// big blocks instead of a million small allocations.
 #pragma once
 
 #include "zsl/ValueOps.h"
 #include "zsl/Vocabulary.h"
 
+#include <deque>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace zsl {
+
+template <class T>
+struct SpanT {
+    T* items = nullptr;
+    uint32_t count = 0;
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T& operator[](size_t i) const { return items[i]; }
+    T* begin() const { return items; }
+    T* end() const { return items + count; }
+};
 
 struct ExprT {
     enum KindE : uint8_t {
@@ -18,7 +34,7 @@ struct ExprT {
         LocalE,        // slot, cell
         AssignGlobalE, // cell = a
         AssignLocalE,  // slot (cell) = a
-        CallE,         // name(args) looked up in module
+        CallE,         // name(args), looked up from the cell's module
         UnaryE,        // op a
         BinaryE,       // a op b
         AndE,          // a && b
@@ -33,16 +49,14 @@ struct ExprT {
     int column = 0;
     int slot = -1;
     GlobalCellT* cell = nullptr;
-    AvalT value;
-    std::unique_ptr<ExprT> a, b, c;
-    std::vector<std::unique_ptr<ExprT>> args;
-    std::string name;
-    AvocC* module = nullptr;
-    // What the name found last time, valid while gWordGeneration is unchanged.
-    mutable AvocWordC* word = nullptr;
-    mutable uint64_t generation = 0;
+    const AvalT* value = nullptr;
+    ExprT* a = nullptr;
+    ExprT* b = nullptr;
+    ExprT* c = nullptr;
+    SpanT<ExprT*> args;
 
-    ExprT(KindE k, int l, int c) : kind(k), line(l), column(c) {}
+    ExprT(KindE k, int l, int col) : kind(k), line(l), column(col) {}
+    const std::string& name() const { return cell->name; }
 };
 
 struct FunctionT;
@@ -50,7 +64,7 @@ struct FunctionT;
 struct DeclItemT {
     int slot = -1; // -1: a module global
     GlobalCellT* cell = nullptr;
-    std::unique_ptr<ExprT> init;
+    ExprT* init = nullptr;
 };
 
 struct StmtT {
@@ -59,29 +73,69 @@ struct StmtT {
     KindE kind;
     int line = 0;
     int column = 0;
-    std::unique_ptr<ExprT> e, e2, e3; // expression / condition; for: init, condition, step
-    std::unique_ptr<StmtT> s1, s2;    // then, else, body
-    std::vector<std::unique_ptr<StmtT>> list;
-    std::vector<DeclItemT> decls;
-    std::shared_ptr<FunctionT> function;
+    ExprT* e = nullptr; // expression / condition; for: init
+    ExprT* e2 = nullptr; // for: condition
+    ExprT* e3 = nullptr; // for: step
+    StmtT* s1 = nullptr; // then, body
+    StmtT* s2 = nullptr; // else
+    SpanT<StmtT*> list;
+    SpanT<DeclItemT> decls;
+    const std::shared_ptr<FunctionT>* function = nullptr;
 
-    StmtT(KindE k, int l, int c) : kind(k), line(l), column(c) {}
+    StmtT(KindE k, int l, int col) : kind(k), line(l), column(col) {}
+};
+
+// Owns the nodes of one tree, its constants and the functions it defines.
+class AstArenaC {
+public:
+    AstArenaC() = default;
+    AstArenaC(const AstArenaC&) = delete;
+    AstArenaC& operator=(const AstArenaC&) = delete;
+
+    template <class T, class... A>
+    T* New(A&&... args) {
+        static_assert(std::is_trivially_destructible_v<T>, "arena nodes are never destroyed one by one");
+        return new (Allocate(sizeof(T), alignof(T))) T(std::forward<A>(args)...);
+    }
+    template <class T>
+    SpanT<T> Copy(const T* items, size_t n) {
+        SpanT<T> span;
+        if (n == 0)
+            return span;
+        span.items = static_cast<T*>(Allocate(sizeof(T) * n, alignof(T)));
+        for (size_t i = 0; i < n; ++i)
+            new (span.items + i) T(items[i]);
+        span.count = uint32_t(n);
+        return span;
+    }
+    template <class T>
+    SpanT<T> Copy(const std::vector<T>& items) {
+        return Copy(items.data(), items.size());
+    }
+    const AvalT* Constant(AvalT v);
+    const std::shared_ptr<FunctionT>* Keep(std::shared_ptr<FunctionT> fn);
+    // Forgets every node and constant, keeping the standard blocks for reuse.
+    void Reset();
+
+private:
+    void* Allocate(size_t size, size_t align);
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::vector<std::unique_ptr<std::byte[]>> large_;
+    size_t current_ = 0; // index into blocks_
+    size_t used_ = 0;
+    std::deque<AvalT> constants_;
+    std::deque<std::shared_ptr<FunctionT>> functions_;
 };
 
 struct FunctionT {
     std::string name;
     int paramCount = 0;
     int slotCount = 0;
-    std::unique_ptr<StmtT> body;
+    StmtT* body = nullptr;
     std::shared_ptr<const std::string> source;
     AvocC* module = nullptr;
-};
-
-// A parsed file or statement text.
-struct ProgramT {
-    std::vector<std::unique_ptr<StmtT>> statements;
-    std::shared_ptr<const std::string> source;
-    AvocC* module = nullptr;
+    AstArenaC arena;
 };
 
 } // namespace zsl

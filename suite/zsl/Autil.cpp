@@ -39,21 +39,11 @@ std::string SearchPath() {
     return path.empty() ? std::string("./") : path;
 }
 
-// Runs text as the content of source in the module.
+// Runs text as the content of source in the module, statement by statement.
 int RunText(const char* vocabulary, const std::string& text, const std::string& source) {
     AvocC* module = ModuleNamed(vocabulary);
-    ProgramT program;
-    ParseErrorT error;
-    if (!Parse(text, std::make_shared<const std::string>(source), module, program, error)) {
-        ZslMessageT m;
-        m.source = source;
-        m.line = error.line;
-        m.column = error.column;
-        m.text = error.message;
-        zsl_report_message(m);
-        return 0;
-    }
-    return InterpC::Get().RunProgram(program) ? 1 : 0;
+    StatementReaderC reader(text, std::make_shared<const std::string>(source), module);
+    return InterpC::Get().RunStatements(reader, module) ? 1 : 0;
 }
 
 void ReportPlain(const std::string& source, const std::string& text) {

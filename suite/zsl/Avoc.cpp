@@ -86,6 +86,7 @@ GlobalCellT* AvocC::Cell(std::string_view n) {
         return it->second.get();
     auto cell = std::make_unique<GlobalCellT>();
     cell->name = std::string(n);
+    cell->module = this;
     GlobalCellT* raw = cell.get();
     globals.emplace(cell->name, std::move(cell));
     return raw;

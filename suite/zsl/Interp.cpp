@@ -70,21 +70,29 @@ void InterpC::Report(const RunErrorT& e) {
     zsl_report_message(m);
 }
 
-bool InterpC::RunProgram(const ProgramT& program) {
+bool InterpC::RunStatements(StatementReaderC& reader, AvocC* module) {
     StateT saved = Save();
     locals_ = nullptr;
-    source_ = program.source.get();
-    currentModule = program.module;
+    source_ = reader.source().get();
+    currentModule = module;
     bool ok = true;
     try {
-        for (const auto& s : program.statements)
-            if (Exec(s.get()) == FlowE::Return)
+        while (const StmtT* s = reader.Next()) {
+            FlowE f = Exec(s);
+            reader.Recycle();
+            if (f == FlowE::Return)
                 break;
+        }
     } catch (const RunErrorT& e) {
         Report(e);
         ok = false;
     } catch (const std::bad_alloc&) {
-        Report(RunErrorT{"out of memory", 0, 0, program.source ? *program.source : std::string()});
+        Report(RunErrorT{"out of memory", 0, 0, *reader.source()});
+        ok = false;
+    }
+    if (reader.failed()) {
+        const ParseErrorT& e = reader.error();
+        Report(RunErrorT{e.message, e.line, e.column, *reader.source()});
         ok = false;
     }
     returnValue_ = AvalT();
@@ -130,7 +138,7 @@ void InterpC::Fail(const ExprT* at, std::string message) {
 InterpC::FlowE InterpC::Exec(const StmtT* s) {
     switch (s->kind) {
     case StmtT::ExprE:
-        Effect(s->e.get());
+        Effect(s->e);
         return FlowE::Normal;
     case StmtT::DeclE:
         for (const DeclItemT& d : s->decls) {
@@ -145,19 +153,19 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
                 defined = &d.cell->defined;
             }
             if (d.init)
-                *target = Eval(d.init.get());
+                *target = Eval(d.init);
             else if (!*defined)
                 *target = AvalT();
             *defined = true;
         }
         return FlowE::Normal;
     case StmtT::IfE:
-        if (Test(s->e.get()))
-            return Exec(s->s1.get());
-        return s->s2 ? Exec(s->s2.get()) : FlowE::Normal;
+        if (Test(s->e))
+            return Exec(s->s1);
+        return s->s2 ? Exec(s->s2) : FlowE::Normal;
     case StmtT::WhileE:
-        while (Test(s->e.get())) {
-            FlowE f = s->s1->kind == StmtT::BlockE ? ExecBlock(s->s1.get()) : Exec(s->s1.get());
+        while (Test(s->e)) {
+            FlowE f = s->s1->kind == StmtT::BlockE ? ExecBlock(s->s1) : Exec(s->s1);
             if (f == FlowE::Break)
                 break;
             if (f == FlowE::Return)
@@ -166,28 +174,28 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
         return FlowE::Normal;
     case StmtT::DoE:
         do {
-            FlowE f = Exec(s->s1.get());
+            FlowE f = Exec(s->s1);
             if (f == FlowE::Break)
                 break;
             if (f == FlowE::Return)
                 return f;
-        } while (Test(s->e.get()));
+        } while (Test(s->e));
         return FlowE::Normal;
     case StmtT::ForE:
         if (s->e)
-            Effect(s->e.get());
-        for (; !s->e2 || Test(s->e2.get());) {
-            FlowE f = s->s1->kind == StmtT::ExprE ? (Effect(s->s1->e.get()), FlowE::Normal) : Exec(s->s1.get());
+            Effect(s->e);
+        for (; !s->e2 || Test(s->e2);) {
+            FlowE f = s->s1->kind == StmtT::ExprE ? (Effect(s->s1->e), FlowE::Normal) : Exec(s->s1);
             if (f == FlowE::Break)
                 break;
             if (f == FlowE::Return)
                 return f;
             if (s->e3)
-                Effect(s->e3.get());
+                Effect(s->e3);
         }
         return FlowE::Normal;
     case StmtT::ReturnE:
-        returnValue_ = s->e ? Eval(s->e.get()) : AvalT();
+        returnValue_ = s->e ? Eval(s->e) : AvalT();
         return FlowE::Return;
     case StmtT::BreakE:
         return FlowE::Break;
@@ -198,7 +206,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
     case StmtT::EmptyE:
         return FlowE::Normal;
     case StmtT::DefunE: {
-        const auto& fn = s->function;
+        const std::shared_ptr<FunctionT>& fn = *s->function;
         AvocWordC* w = fn->module->DefineWord(fn->name);
         if (w->kind != AvocWordC::ScriptE)
             ++gWordGeneration;
@@ -213,8 +221,8 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
 }
 
 InterpC::FlowE InterpC::ExecBlock(const StmtT* s) {
-    for (const auto& child : s->list) {
-        FlowE f = child->kind == StmtT::ExprE ? (Effect(child->e.get()), FlowE::Normal) : Exec(child.get());
+    for (const StmtT* child : s->list) {
+        FlowE f = child->kind == StmtT::ExprE ? (Effect(child->e), FlowE::Normal) : Exec(child);
         if (f != FlowE::Normal)
             return f;
     }
@@ -228,11 +236,11 @@ void InterpC::Effect(const ExprT* e) {
         return;
     }
     // Integer arithmetic into a variable is the inner loop of most scripts: no temporaries.
-    const ExprT* rhs = e->a.get();
+    const ExprT* rhs = e->a;
     if (rhs->kind == ExprT::BinaryE && rhs->op <= OpE::Mul) {
         AvalT ta, tb;
-        const AvalT* x = Ref(rhs->a.get(), ta);
-        const AvalT* y = Ref(rhs->b.get(), tb);
+        const AvalT* x = Ref(rhs->a, ta);
+        const AvalT* y = Ref(rhs->b, tb);
         if (x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
             uint64_t a = uint64_t(x->integer()), b = uint64_t(y->integer());
             uint64_t r = rhs->op == OpE::Add ? a + b : rhs->op == OpE::Sub ? a - b : a * b;
@@ -271,16 +279,22 @@ void InterpC::Assign(const ExprT* e, AvalT v) {
     e->cell->defined = true;
 }
 
-const AvalT* InterpC::WordValue(const ExprT* e) {
-    if (e->generation != gWordGeneration) {
-        e->word = LookupVisibleWord(e->module, e->name);
-        e->generation = gWordGeneration;
+// The word a name finds from its module, cached in the name's cell.
+static AvocWordC* WordOf(GlobalCellT* cell) {
+    if (cell->generation != gWordGeneration) {
+        cell->word = LookupVisibleWord(cell->module, cell->name);
+        cell->generation = gWordGeneration;
     }
-    if (!e->word)
-        Fail(e, "undefined name '" + e->name + "'");
-    if (e->word->kind != AvocWordC::ValueE)
-        Fail(e, "'" + e->name + "' is a function, not a value");
-    return &e->word->value;
+    return cell->word;
+}
+
+const AvalT* InterpC::WordValue(const ExprT* e) {
+    AvocWordC* w = WordOf(e->cell);
+    if (!w)
+        Fail(e, "undefined name '" + e->name() + "'");
+    if (w->kind != AvocWordC::ValueE)
+        Fail(e, "'" + e->name() + "' is a function, not a value");
+    return &w->value;
 }
 
 inline const AvalT* InterpC::GlobalRef(const ExprT* e) {
@@ -295,7 +309,7 @@ inline const AvalT* InterpC::LocalRef(const ExprT* e) {
 inline const AvalT* InterpC::Ref(const ExprT* e, AvalT& tmp) {
     switch (e->kind) {
     case ExprT::ConstE:
-        return &e->value;
+        return e->value;
     case ExprT::GlobalE:
         return GlobalRef(e);
     case ExprT::LocalE:
@@ -309,8 +323,8 @@ inline const AvalT* InterpC::Ref(const ExprT* e, AvalT& tmp) {
 bool InterpC::Test(const ExprT* e) {
     if (e->kind == ExprT::BinaryE && e->op >= OpE::Eq && e->op <= OpE::Ge) {
         AvalT ta, tb;
-        const AvalT* x = Ref(e->a.get(), ta);
-        const AvalT* y = Ref(e->b.get(), tb);
+        const AvalT* x = Ref(e->a, ta);
+        const AvalT* y = Ref(e->b, tb);
         if (x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
             int64_t a = x->integer(), b = y->integer();
             switch (e->op) {
@@ -378,14 +392,14 @@ AvalT InterpC::Index(const ExprT* e, const AvalT& x, const AvalT& y) {
 AvalT InterpC::Eval(const ExprT* e) {
     switch (e->kind) {
     case ExprT::ConstE:
-        return e->value;
+        return *e->value;
     case ExprT::GlobalE:
         return *GlobalRef(e);
     case ExprT::LocalE:
         return *LocalRef(e);
     case ExprT::AssignGlobalE:
     case ExprT::AssignLocalE: {
-        AvalT v = Eval(e->a.get());
+        AvalT v = Eval(e->a);
         Assign(e, v);
         return v;
     }
@@ -393,7 +407,7 @@ AvalT InterpC::Eval(const ExprT* e) {
         return Call(e);
     case ExprT::UnaryE: {
         AvalT tmp;
-        const AvalT* x = Ref(e->a.get(), tmp);
+        const AvalT* x = Ref(e->a, tmp);
         if (e->op == OpE::Not)
             return AvalT::Integer(!Truth(*x));
         AvalT out;
@@ -404,8 +418,8 @@ AvalT InterpC::Eval(const ExprT* e) {
     }
     case ExprT::BinaryE: {
         AvalT ta, tb;
-        const AvalT* x = Ref(e->a.get(), ta);
-        const AvalT* y = Ref(e->b.get(), tb);
+        const AvalT* x = Ref(e->a, ta);
+        const AvalT* y = Ref(e->b, tb);
         if (x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
             uint64_t a = uint64_t(x->integer()), b = uint64_t(y->integer());
             switch (e->op) {
@@ -424,15 +438,15 @@ AvalT InterpC::Eval(const ExprT* e) {
         return Binary(e, *x, *y);
     }
     case ExprT::AndE:
-        return AvalT::Integer(Test(e->a.get()) && Test(e->b.get()));
+        return AvalT::Integer(Test(e->a) && Test(e->b));
     case ExprT::OrE:
-        return AvalT::Integer(Test(e->a.get()) || Test(e->b.get()));
+        return AvalT::Integer(Test(e->a) || Test(e->b));
     case ExprT::CondE:
-        return Test(e->a.get()) ? Eval(e->b.get()) : Eval(e->c.get());
+        return Test(e->a) ? Eval(e->b) : Eval(e->c);
     case ExprT::IndexE: {
         AvalT ta, tb;
-        const AvalT* x = Ref(e->a.get(), ta);
-        const AvalT* y = Ref(e->b.get(), tb);
+        const AvalT* x = Ref(e->a, ta);
+        const AvalT* y = Ref(e->b, tb);
         return Index(e, *x, *y);
     }
     }
@@ -440,25 +454,21 @@ AvalT InterpC::Eval(const ExprT* e) {
 }
 
 AvalT InterpC::Call(const ExprT* e) {
-    if (e->generation != gWordGeneration) {
-        e->word = LookupVisibleWord(e->module, e->name);
-        e->generation = gWordGeneration;
-    }
-    AvocWordC* w = e->word;
+    AvocWordC* w = WordOf(e->cell);
     if (!w)
-        Fail(e, "unknown function '" + e->name + "'");
+        Fail(e, "unknown function '" + e->name() + "'");
     if (w->kind == AvocWordC::ValueE)
-        Fail(e, "'" + e->name + "' is not a function");
+        Fail(e, "'" + e->name() + "' is not a function");
     size_t n = e->args.size();
     if (n <= kInlineSlots) {
         std::array<AvalT, kInlineSlots> args;
         for (size_t i = 0; i < n; ++i)
-            args[i] = Eval(e->args[i].get());
+            args[i] = Eval(e->args[i]);
         return Invoke(w, args.data(), int(n), e);
     }
     std::vector<AvalT> args(n);
     for (size_t i = 0; i < n; ++i)
-        args[i] = Eval(e->args[i].get());
+        args[i] = Eval(e->args[i]);
     return Invoke(w, args.data(), int(n), e);
 }
 
@@ -511,7 +521,7 @@ AvalT InterpC::CallScript(const std::shared_ptr<FunctionT>& fn, const AvalT* arg
     source_ = fn->source.get();
     currentModule = fn->module;
     ++depth_;
-    FlowE f = Exec(fn->body.get());
+    FlowE f = Exec(fn->body);
     --depth_;
     locals_ = outerLocals;
     source_ = outerSource;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "zsl/Ast.h"
+#include "zsl/Parser.h"
 
 #include <string>
 #include <vector>
@@ -30,8 +31,9 @@ class InterpC {
 public:
     static InterpC& Get();
 
-    // Entry points: run a program or call a word, reporting any error through the message path.
-    bool RunProgram(const ProgramT& program);
+    // Entry points: run the statements of a text or call a word, reporting any error through the
+    // message path.
+    bool RunStatements(StatementReaderC& reader, AvocC* module);
     bool CallByName(AvocC* module, const char* name, const AvalT* args, int n, AvalT& result);
 
     // Files being run, innermost last (what_file).

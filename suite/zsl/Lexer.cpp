@@ -19,21 +19,6 @@ constexpr KeywordT kKeywords[] = {
     {"NULL", TokE::Null},
 };
 
-struct PunctT {
-    std::string_view text;
-    TokE kind;
-};
-// Longest first, so that "==" wins over "=".
-constexpr PunctT kPunctuation[] = {
-    {"==", TokE::Eq},        {"!=", TokE::Ne},         {"<=", TokE::Le},        {">=", TokE::Ge},
-    {"&&", TokE::AndAnd},    {"||", TokE::OrOr},       {"::", TokE::ColonColon}, {"..", TokE::DotDot},
-    {"(", TokE::LParen},     {")", TokE::RParen},      {"{", TokE::LBrace},     {"}", TokE::RBrace},
-    {"[", TokE::LBracket},   {"]", TokE::RBracket},    {",", TokE::Comma},      {";", TokE::Semicolon},
-    {"=", TokE::Assign},     {"<", TokE::Lt},          {">", TokE::Gt},         {"+", TokE::Plus},
-    {"-", TokE::Minus},      {"*", TokE::Star},        {"/", TokE::Slash},      {"%", TokE::Percent},
-    {"^", TokE::Caret},      {"!", TokE::Not},         {"?", TokE::Question},   {":", TokE::Colon},
-};
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
@@ -89,17 +74,20 @@ bool LexerC::SkipSpace(TokenT& error) {
     return true;
 }
 
-TokenT LexerC::Next() {
-    TokenT t;
+void LexerC::Next(TokenT& t) {
+    t.kind = TokE::End;
+    t.integer = 0;
+    t.real = 0;
+    t.string.clear();
     if (!SkipSpace(t))
-        return t;
+        return;
     t.line = line_;
     t.column = column_;
     size_t start = pos_;
     if (pos_ >= src_.size()) {
         t.kind = TokE::End;
         t.text = src_.substr(src_.size());
-        return t;
+        return;
     }
     char c = src_[pos_];
     if (IsIdentStart(c)) {
@@ -107,10 +95,12 @@ TokenT LexerC::Next() {
             Advance();
         t.text = src_.substr(start, pos_ - start);
         t.kind = TokE::Ident;
-        for (const KeywordT& k : kKeywords)
-            if (k.text == t.text)
-                t.kind = k.kind;
-        return t;
+        // Keywords start with a lower-case letter or are TRUE, FALSE, NULL.
+        if (t.text.size() >= 2 && t.text.size() <= 8)
+            for (const KeywordT& k : kKeywords)
+                if (k.text[0] == t.text[0] && k.text == t.text)
+                    t.kind = k.kind;
+        return;
     }
     if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)))) {
         Number(t);
@@ -120,7 +110,7 @@ TokenT LexerC::Next() {
         Punctuation(t);
     }
     t.text = src_.substr(start, pos_ - start);
-    return t;
+    return;
 }
 
 void LexerC::Number(TokenT& t) {
@@ -242,16 +232,61 @@ void LexerC::StringLiteral(TokenT& t, char quote) {
 }
 
 void LexerC::Punctuation(TokenT& t) {
-    std::string_view rest = src_.substr(pos_);
-    for (const PunctT& p : kPunctuation) {
-        if (rest.substr(0, p.text.size()) == p.text) {
-            for (size_t i = 0; i < p.text.size(); ++i)
-                Advance();
+    char c = src_[pos_];
+    char n = Peek(1);
+    // Two-character operators first, so that "==" wins over "=".
+    TokE two = TokE::Error;
+    switch (c) {
+    case '=':
+        two = n == '=' ? TokE::Eq : TokE::Error;
+        break;
+    case '!':
+        two = n == '=' ? TokE::Ne : TokE::Error;
+        break;
+    case '<':
+        two = n == '=' ? TokE::Le : TokE::Error;
+        break;
+    case '>':
+        two = n == '=' ? TokE::Ge : TokE::Error;
+        break;
+    case '&':
+        two = n == '&' ? TokE::AndAnd : TokE::Error;
+        break;
+    case '|':
+        two = n == '|' ? TokE::OrOr : TokE::Error;
+        break;
+    case ':':
+        two = n == ':' ? TokE::ColonColon : TokE::Error;
+        break;
+    case '.':
+        two = n == '.' ? TokE::DotDot : TokE::Error;
+        break;
+    default:
+        break;
+    }
+    if (two != TokE::Error) {
+        Advance();
+        Advance();
+        t.kind = two;
+        return;
+    }
+    static constexpr struct {
+        char c;
+        TokE kind;
+    } kSingle[] = {
+        {'(', TokE::LParen}, {')', TokE::RParen},    {'{', TokE::LBrace},  {'}', TokE::RBrace},
+        {'[', TokE::LBracket}, {']', TokE::RBracket}, {',', TokE::Comma},   {';', TokE::Semicolon},
+        {'=', TokE::Assign}, {'<', TokE::Lt},        {'>', TokE::Gt},      {'+', TokE::Plus},
+        {'-', TokE::Minus},  {'*', TokE::Star},      {'/', TokE::Slash},   {'%', TokE::Percent},
+        {'^', TokE::Caret},  {'!', TokE::Not},       {'?', TokE::Question}, {':', TokE::Colon},
+    };
+    Advance();
+    for (const auto& p : kSingle) {
+        if (p.c == c) {
             t.kind = p.kind;
             return;
         }
     }
-    Advance();
     t.kind = TokE::Error;
     t.string = "unexpected character";
 }

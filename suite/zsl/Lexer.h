@@ -29,7 +29,8 @@ struct TokenT {
 class LexerC {
 public:
     explicit LexerC(std::string_view source) : src_(source) {}
-    TokenT Next();
+    // Reads the next token into t (reusing its text buffer).
+    void Next(TokenT& t);
 
 private:
     char Peek(size_t ahead = 0) const { return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0'; }

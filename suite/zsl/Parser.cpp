@@ -49,21 +49,21 @@ const BinaryOpT* FindBinary(TokE t) {
     return nullptr;
 }
 
-using ExprP = std::unique_ptr<ExprT>;
-using StmtP = std::unique_ptr<StmtT>;
+using ExprP = ExprT*;
+using StmtP = StmtT*;
+
+const AvalT kNullConstant;
 
 class ParserC {
 public:
-    ParserC(std::string_view text, AvocC* module, std::shared_ptr<const std::string> source)
-        : lexer_(text), module_(module), source_(std::move(source)) {
-        tok_ = lexer_.Next();
-        next_ = lexer_.Next();
+    ParserC(std::string_view text, AvocC* module, std::shared_ptr<const std::string> source, AstArenaC* arena)
+        : lexer_(text), module_(module), source_(std::move(source)), arena_(arena) {
+        lexer_.Next(*tok_);
+        lexer_.Next(*next_);
     }
 
-    void Program(ProgramT& program) {
-        while (tok_.kind != TokE::End)
-            program.statements.push_back(Statement());
-    }
+    // The next top-level statement, or null at the end.
+    StmtT* NextStatement() { return tok_->kind == TokE::End ? nullptr : Statement(); }
 
 private:
     struct DepthGuardT {
@@ -75,7 +75,7 @@ private:
         ParserC& p_;
     };
 
-    [[noreturn]] void Fail(const std::string& message) { FailAt(tok_, message); }
+    [[noreturn]] void Fail(const std::string& message) { FailAt(*tok_, message); }
     [[noreturn]] void FailAt(const TokenT& t, const std::string& message) {
         ParseFailT f;
         f.error.line = t.line;
@@ -98,31 +98,37 @@ private:
     }
 
     void Advance() {
-        if (tok_.kind == TokE::Error)
+        if (tok_->kind == TokE::Error)
             Fail("");
-        tok_ = std::move(next_);
-        next_ = tok_.kind == TokE::End ? tok_ : lexer_.Next();
-        if (tok_.kind == TokE::Error)
+        std::swap(tok_, next_);
+        if (tok_->kind != TokE::End)
+            lexer_.Next(*next_);
+        if (tok_->kind == TokE::Error)
             Fail("");
     }
     bool Accept(TokE k) {
-        if (tok_.kind != k)
+        if (tok_->kind != k)
             return false;
         Advance();
         return true;
     }
     void Expect(TokE k, const char* what) {
-        if (tok_.kind != k)
+        if (tok_->kind != k)
             Fail(std::string("expected ") + what);
         Advance();
     }
 
-    StmtP NewStmt(StmtT::KindE k) { return std::make_unique<StmtT>(k, tok_.line, tok_.column); }
-    ExprP NewExpr(ExprT::KindE k, const TokenT& at) { return std::make_unique<ExprT>(k, at.line, at.column); }
+    StmtP NewStmt(StmtT::KindE k) { return arena_->New<StmtT>(k, tok_->line, tok_->column); }
+    struct PosT {
+        int line;
+        int column;
+    };
+    PosT Here() const { return PosT{tok_->line, tok_->column}; }
+    ExprP NewExpr(ExprT::KindE k, PosT at) { return arena_->New<ExprT>(k, at.line, at.column); }
 
     StmtP Statement() {
         DepthGuardT guard(*this);
-        switch (tok_.kind) {
+        switch (tok_->kind) {
         case TokE::LBrace:
             return Block();
         case TokE::Semicolon: {
@@ -162,7 +168,7 @@ private:
         case TokE::Return: {
             StmtP s = NewStmt(StmtT::ReturnE);
             Advance();
-            if (tok_.kind != TokE::Semicolon)
+            if (tok_->kind != TokE::Semicolon)
                 s->e = Expression();
             Expect(TokE::Semicolon, "';'");
             return s;
@@ -171,7 +177,7 @@ private:
         case TokE::Continue: {
             if (loopDepth_ == 0)
                 Fail("not inside a loop");
-            StmtP s = NewStmt(tok_.kind == TokE::Break ? StmtT::BreakE : StmtT::ContinueE);
+            StmtP s = NewStmt(tok_->kind == TokE::Break ? StmtT::BreakE : StmtT::ContinueE);
             Advance();
             Expect(TokE::Semicolon, "';'");
             return s;
@@ -190,12 +196,14 @@ private:
     StmtP Block() {
         StmtP s = NewStmt(StmtT::BlockE);
         Expect(TokE::LBrace, "'{'");
-        while (tok_.kind != TokE::RBrace) {
-            if (tok_.kind == TokE::End)
+        std::vector<StmtT*> list;
+        while (tok_->kind != TokE::RBrace) {
+            if (tok_->kind == TokE::End)
                 Fail("expected '}'");
-            s->list.push_back(Statement());
+            list.push_back(Statement());
         }
         Advance();
+        s->list = arena_->Copy(list);
         return s;
     }
 
@@ -216,19 +224,21 @@ private:
     StmtP Decl() {
         StmtP s = NewStmt(StmtT::DeclE);
         Advance();
+        std::vector<DeclItemT> items;
         do {
-            if (tok_.kind != TokE::Ident)
+            if (tok_->kind != TokE::Ident)
                 Fail("expected a name");
             DeclItemT item;
-            item.cell = module_->Cell(tok_.text);
+            item.cell = module_->Cell(tok_->text);
             if (function_)
-                item.slot = function_->Slot(tok_.text);
+                item.slot = function_->Slot(tok_->text);
             Advance();
             if (Accept(TokE::Assign))
                 item.init = Expression();
-            s->decls.push_back(std::move(item));
+            items.push_back(item);
         } while (Accept(TokE::Comma));
         Expect(TokE::Semicolon, "';'");
+        s->decls = arena_->Copy(items);
         return s;
     }
 
@@ -236,13 +246,13 @@ private:
         StmtP s = NewStmt(StmtT::ForE);
         Advance();
         Expect(TokE::LParen, "'('");
-        if (tok_.kind != TokE::Semicolon)
+        if (tok_->kind != TokE::Semicolon)
             s->e = Expression();
         Expect(TokE::Semicolon, "';'");
-        if (tok_.kind != TokE::Semicolon)
+        if (tok_->kind != TokE::Semicolon)
             s->e2 = Expression();
         Expect(TokE::Semicolon, "';'");
-        if (tok_.kind != TokE::RParen)
+        if (tok_->kind != TokE::RParen)
             s->e3 = Expression();
         Expect(TokE::RParen, "')'");
         s->s1 = LoopBody();
@@ -254,45 +264,48 @@ private:
             Fail("defun inside a function");
         StmtP s = NewStmt(StmtT::DefunE);
         Advance();
-        if (tok_.kind != TokE::Ident)
+        if (tok_->kind != TokE::Ident)
             Fail("expected a function name");
         auto fn = std::make_shared<FunctionT>();
-        fn->name = std::string(tok_.text);
+        fn->name = std::string(tok_->text);
         fn->source = source_;
         fn->module = module_;
         Advance();
         FunctionScopeT scope;
         Expect(TokE::LParen, "'('");
-        if (tok_.kind != TokE::RParen) {
+        if (tok_->kind != TokE::RParen) {
             do {
-                if (tok_.kind != TokE::Ident)
+                if (tok_->kind != TokE::Ident)
                     Fail("expected a parameter name");
-                if (scope.slots.count(tok_.text))
+                if (scope.slots.count(tok_->text))
                     Fail("parameter named twice");
-                scope.Slot(tok_.text);
+                scope.Slot(tok_->text);
                 Advance();
             } while (Accept(TokE::Comma));
         }
         Expect(TokE::RParen, "')'");
         fn->paramCount = scope.count;
-        if (tok_.kind != TokE::LBrace)
+        if (tok_->kind != TokE::LBrace)
             Fail("expected '{'");
         function_ = &scope;
         int outerLoops = loopDepth_;
         loopDepth_ = 0;
+        AstArenaC* outerArena = arena_;
+        arena_ = &fn->arena;
         fn->body = Block();
+        arena_ = outerArena;
         loopDepth_ = outerLoops;
         function_ = nullptr;
         fn->slotCount = scope.count;
-        s->function = std::move(fn);
+        s->function = arena_->Keep(std::move(fn));
         return s;
     }
 
     ExprP Expression() {
         DepthGuardT guard(*this);
-        TokenT at = tok_;
+        PosT at = Here();
         ExprP lhs = Conditional();
-        if (tok_.kind != TokE::Assign)
+        if (tok_->kind != TokE::Assign)
             return lhs;
         if (lhs->kind != ExprT::GlobalE && lhs->kind != ExprT::LocalE)
             Fail("cannot assign to this");
@@ -300,15 +313,14 @@ private:
         ExprP e = NewExpr(lhs->kind == ExprT::GlobalE ? ExprT::AssignGlobalE : ExprT::AssignLocalE, at);
         e->slot = lhs->slot;
         e->cell = lhs->cell;
-        e->name = std::move(lhs->name);
         e->a = Expression();
         return e;
     }
 
     ExprP Conditional() {
-        TokenT at = tok_;
+        PosT at = Here();
         ExprP c = Binary(1);
-        if (tok_.kind != TokE::Question)
+        if (tok_->kind != TokE::Question)
             return c;
         Advance();
         ExprP e = NewExpr(ExprT::CondE, at);
@@ -329,10 +341,10 @@ private:
     ExprP Binary(int minPrecedence) {
         ExprP lhs = Unary();
         int chain = 0;
-        while (const BinaryOpT* op = FindBinary(tok_.kind)) {
+        while (const BinaryOpT* op = FindBinary(tok_->kind)) {
             if (op->precedence < minPrecedence)
                 break;
-            TokenT at = tok_;
+            PosT at = Here();
             Advance();
             ExprP rhs;
             {
@@ -351,20 +363,20 @@ private:
     }
 
     ExprP Unary() {
-        if (tok_.kind != TokE::Minus && tok_.kind != TokE::Not)
+        if (tok_->kind != TokE::Minus && tok_->kind != TokE::Not)
             return Postfix();
         DepthGuardT guard(*this);
-        TokenT at = tok_;
-        OpE op = tok_.kind == TokE::Minus ? OpE::Neg : OpE::Not;
+        PosT at = Here();
+        OpE op = tok_->kind == TokE::Minus ? OpE::Neg : OpE::Not;
         Advance();
         ExprP operand = Unary();
         // Fold negative literals so that "-1" is a constant.
         if (op == OpE::Neg && operand->kind == ExprT::ConstE &&
-            (operand->value.tag() == AvalT::IntegerE || operand->value.tag() == AvalT::RealE)) {
+            (operand->value->tag() == AvalT::IntegerE || operand->value->tag() == AvalT::RealE)) {
             std::string unused;
             AvalT negated;
-            Negate(operand->value, negated, unused);
-            operand->value = std::move(negated);
+            Negate(*operand->value, negated, unused);
+            operand->value = arena_->Constant(std::move(negated));
             operand->line = at.line;
             operand->column = at.column;
             return operand;
@@ -378,9 +390,9 @@ private:
     ExprP Postfix() {
         ExprP e = Primary();
         int chain = 0;
-        while (tok_.kind == TokE::LBracket) {
+        while (tok_->kind == TokE::LBracket) {
             ChainGrew(chain);
-            TokenT at = tok_;
+            PosT at = Here();
             Advance();
             ExprP index = NewExpr(ExprT::IndexE, at);
             index->a = std::move(e);
@@ -391,27 +403,27 @@ private:
         return e;
     }
 
-    ExprP Constant(AvalT v) {
-        ExprP e = NewExpr(ExprT::ConstE, tok_);
-        e->value = std::move(v);
+    ExprP Constant(const AvalT* v) {
+        ExprP e = NewExpr(ExprT::ConstE, Here());
+        e->value = v;
         Advance();
         return e;
     }
 
     ExprP Primary() {
-        switch (tok_.kind) {
+        switch (tok_->kind) {
         case TokE::Integer:
-            return Constant(AvalT::Integer(tok_.integer));
+            return Constant(arena_->Constant(AvalT::Integer(tok_->integer)));
         case TokE::Real:
-            return Constant(AvalT::Real(tok_.real));
+            return Constant(arena_->Constant(AvalT::Real(tok_->real)));
         case TokE::String:
-            return Constant(MakeString(tok_.string));
+            return Constant(arena_->Constant(MakeString(tok_->string)));
         case TokE::True:
-            return Constant(AvalT::Boolean(true));
+            return Constant(AvalTrue);
         case TokE::False:
-            return Constant(AvalT::Boolean(false));
+            return Constant(AvalFalse);
         case TokE::Null:
-            return Constant(AvalT());
+            return Constant(&kNullConstant);
         case TokE::LParen: {
             Advance();
             ExprP e = Expression();
@@ -419,48 +431,67 @@ private:
             return e;
         }
         case TokE::Ident:
-            return next_.kind == TokE::LParen ? Call() : Variable();
+            return next_->kind == TokE::LParen ? Call() : Variable();
         default:
             Fail("expected an expression");
         }
     }
 
     ExprP Variable() {
-        ExprP e = NewExpr(function_ ? ExprT::LocalE : ExprT::GlobalE, tok_);
-        e->name = std::string(tok_.text);
-        e->cell = module_->Cell(tok_.text);
-        e->module = module_;
+        ExprP e = NewExpr(function_ ? ExprT::LocalE : ExprT::GlobalE, Here());
+        e->cell = module_->Cell(tok_->text);
         if (function_)
-            e->slot = function_->Slot(tok_.text);
+            e->slot = function_->Slot(tok_->text);
         Advance();
         return e;
     }
 
     ExprP Call() {
-        ExprP e = NewExpr(ExprT::CallE, tok_);
-        e->name = std::string(tok_.text);
-        e->module = module_;
+        ExprP e = NewExpr(ExprT::CallE, Here());
+        e->cell = module_->Cell(tok_->text);
         Advance();
         Expect(TokE::LParen, "'('");
         if (Accept(TokE::RParen))
             return e;
+        // Most calls have a few arguments; those stay off the heap while parsing.
+        constexpr size_t kInline = 16;
+        ExprT* inlineArgs[kInline];
+        size_t count = 0;
+        std::vector<ExprT*> args;
+        auto add = [&](ExprT* arg) {
+            if (count < kInline)
+                inlineArgs[count] = arg;
+            else {
+                if (args.empty())
+                    args.assign(inlineArgs, inlineArgs + kInline);
+                args.push_back(arg);
+            }
+            ++count;
+        };
         while (true) {
             // An empty argument passes NULL.
-            if (tok_.kind == TokE::Comma || tok_.kind == TokE::RParen)
-                e->args.push_back(NewExpr(ExprT::ConstE, tok_));
-            else
-                e->args.push_back(Expression());
+            if (tok_->kind == TokE::Comma || tok_->kind == TokE::RParen) {
+                ExprP empty = NewExpr(ExprT::ConstE, Here());
+                empty->value = &kNullConstant;
+                add(empty);
+            } else {
+                add(Expression());
+            }
             if (Accept(TokE::RParen))
-                return e;
+                break;
             Expect(TokE::Comma, "',' or ')'");
         }
+        e->args = count <= kInline ? arena_->Copy(inlineArgs, count) : arena_->Copy(args);
+        return e;
     }
 
     LexerC lexer_;
-    TokenT tok_;
-    TokenT next_;
+    TokenT tokens_[2];
+    TokenT* tok_ = &tokens_[0];
+    TokenT* next_ = &tokens_[1];
     AvocC* module_;
     std::shared_ptr<const std::string> source_;
+    AstArenaC* arena_;
     FunctionScopeT* function_ = nullptr;
     int depth_ = 0;
     int loopDepth_ = 0;
@@ -486,19 +517,32 @@ bool StackNearlyFull() {
     return static_cast<char*>(__builtin_frame_address(0)) < limit;
 }
 
-bool Parse(std::string_view text, std::shared_ptr<const std::string> sourceName, AvocC* module,
-           ProgramT& program, ParseErrorT& error) {
-    program.source = sourceName;
-    program.module = module;
+class StatementReaderC::ImplC {
+public:
+    ImplC(std::string_view text, AvocC* module, std::shared_ptr<const std::string> source)
+        : parser(text, module, std::move(source), &arena) {}
+    AstArenaC arena;
+    ParserC parser;
+};
+
+StatementReaderC::StatementReaderC(std::string_view text, std::shared_ptr<const std::string> sourceName,
+                                   AvocC* module)
+    : impl_(std::make_unique<ImplC>(text, module, sourceName)), source_(std::move(sourceName)) {}
+
+StatementReaderC::~StatementReaderC() = default;
+
+StmtT* StatementReaderC::Next() {
+    if (failed_)
+        return nullptr;
     try {
-        ParserC parser(text, module, std::move(sourceName));
-        parser.Program(program);
-        return true;
+        return impl_->parser.NextStatement();
     } catch (const ParseFailT& f) {
-        error = f.error;
-        program.statements.clear();
-        return false;
+        failed_ = true;
+        error_ = f.error;
+        return nullptr;
     }
 }
+
+void StatementReaderC::Recycle() { impl_->arena.Reset(); }
 
 } // namespace zsl

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+class AvocC;
+
 namespace zsl {
 struct FunctionT;
 
@@ -17,6 +19,10 @@ struct GlobalCellT {
     std::string name;
     AvalT value;
     bool defined = false;
+    AvocC* module = nullptr;
+    // The word this name found from the module last time, valid while gWordGeneration is unchanged.
+    AvocWordC* word = nullptr;
+    uint64_t generation = 0;
 };
 
 // Counts changes of word visibility, so that code may cache what a name found.

@@ -180,3 +180,16 @@ TEST(ErrorsTest, RandomInputsNeverCrash) {
 }
 
 } // namespace
+
+namespace {
+
+// Statements run as they are read: a syntax error stops the text after the statements before it ran.
+TEST(ErrorsTest, StatementsBeforeASyntaxErrorHaveRun) {
+    CaptureC capture;
+    EXPECT_EQ(0, autil_perform("STREAM", "ran = 1;\nx = ;\nran = 2;"));
+    ASSERT_EQ(1, autil_perform("STREAM", "print(ran);"));
+    EXPECT_EQ("1\n", capture.output());
+    EXPECT_EQ("statement:2:5: expected an expression near ';'\n", capture.messages());
+}
+
+} // namespace
