@@ -3,6 +3,7 @@
 // the same lines into a string, closing against freeing as many plain heap objects.
 #include "app/pvs_object_access.h"
 #include "model/PVgocC.h"
+#include "model/PVviewOpsT.h"
 #include "zsl/Autil.h"
 
 #include <benchmark/benchmark.h>
@@ -98,7 +99,7 @@ void BM_SaveBaseline(benchmark::State& state) {
 
 void BM_SaveDocument(benchmark::State& state) {
     auto page = makePage(int(state.range(0)));
-    PVgocC::SetViewReaders(modeOf, nullptr);
+    PVviewOpsT::Install({modeOf});
     ModeContext save{8};
     PVvalT arg = PVvalT::InitString("pageId");
     arg.SetContext(reinterpret_cast<CallContextT*>(&save));
@@ -107,7 +108,7 @@ void BM_SaveDocument(benchmark::State& state) {
         page->Get("KidSnapshot", out, arg);
         benchmark::DoNotOptimize(out.AsChars());
     }
-    PVgocC::SetViewReaders(nullptr, nullptr);
+    PVviewOpsT::Install({});
 }
 
 void BM_CloseBaseline(benchmark::State& state) {

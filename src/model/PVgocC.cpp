@@ -3,6 +3,7 @@
 #include "model/PVgocC.h"
 
 #include "model/PVnameTableT.h"
+#include "model/PVviewOpsT.h"
 #include "model/TransactionC.h"
 
 #include <string>
@@ -44,9 +45,6 @@ const PVnameTableT<GocSetE> kSetNames = {
 
 bool isDrawListRelation(const StringC& r) { return r == "DisplayOrder" || r == "DisplayList" || r == "DrawList"; }
 
-PVgocC::ContextOperationFn gContextOperation = nullptr;
-PVgocC::ViewLayerFn gViewLayer = nullptr;
-
 // Numbers the kid variables of nested "KidSnapshot" reads: goId0 for the outermost kids, goId1 below.
 int gSnapshotDepth = 0;
 
@@ -60,16 +58,35 @@ int32_t layerOf(const PVbaseC* kid) {
     return goc ? goc->LayerId() : 0;
 }
 
-} // namespace
-
-void PVgocC::SetViewReaders(ContextOperationFn operation, ViewLayerFn layer) {
-    gContextOperation = operation;
-    gViewLayer = layer;
+int32_t layerOfView(const PVviewC* view) {
+    const PVviewOpsT& ops = PVviewOpsT::Get();
+    return view && ops.viewLayer ? ops.viewLayer(view) : 0;
 }
+
+// A copy of the call context whose hit code says the whole object, released when the scope ends.
+class WholeObjectContext {
+public:
+    explicit WholeObjectContext(const CallContextT* from) {
+        const PVviewOpsT& ops = PVviewOpsT::Get();
+        if (from && ops.copyContextWithHitCode) copy_ = ops.copyContextWithHitCode(from, PVgocC::kHitInside);
+    }
+    ~WholeObjectContext() {
+        if (copy_ && PVviewOpsT::Get().deleteContext) PVviewOpsT::Get().deleteContext(copy_);
+    }
+    WholeObjectContext(const WholeObjectContext&) = delete;
+    WholeObjectContext& operator=(const WholeObjectContext&) = delete;
+    CallContextT* get() const { return copy_; }
+
+private:
+    CallContextT* copy_ = nullptr;
+};
+
+} // namespace
 
 int32_t PVgocC::SnapshotMode(const PVvalT& arg) {
     CallContextT* ctx = arg.GetContext();
-    return ctx && gContextOperation ? gContextOperation(ctx) : 0;
+    const PVviewOpsT& ops = PVviewOpsT::Get();
+    return ctx && ops.contextOperation ? ops.contextOperation(ctx) : 0;
 }
 
 PVgocC::PVgocC() = default;
@@ -253,7 +270,7 @@ int PVgocC::SetDisplayOrder(const PVvalT& value) {
 
 int PVgocC::GetBbox(PVvalT& out, const PVvalT& arg) {
     int32_t layer = 0;
-    if (arg.Type() == PVviewE && gViewLayer) layer = gViewLayer(arg.GetView());
+    if (arg.Type() == PVviewE) layer = layerOfView(arg.GetView());
     else if (arg.Type() == PVunsignedE) layer = int32_t(arg.AsReal());
     PVrectT u = PVrectT::Init(2147483647, 2147483647, -2147483647, -2147483647);
     bool widened = false;
@@ -420,6 +437,112 @@ int PVgocC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         break;
     }
     return PVcontainerC::Set(name, value, arg, aux);
+}
+
+std::vector<PVgocC*> PVgocC::LiveKids() const {
+    std::vector<PVgocC*> kids;
+    if (Kids())
+        for (const auto& slot : *Kids())
+            if (slot->IsLive())
+                if (auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget())) kids.push_back(kid);
+    return kids;
+}
+
+int PVgocC::ForDrawnKids(PVviewC* view, CallContextT* context, KidOpT op, KidOpT container) {
+    if (!HasKidList()) return 0;
+    const int32_t layer = layerOfView(view);
+    const PVviewOpsT& ops = PVviewOpsT::Get();
+    std::vector<PVgocC*> kids;
+    for (const GOdrawC& entry : drawList_)
+        if (entry.IsLive())
+            if (auto* kid = dynamic_cast<PVgocC*>(entry.Kid())) kids.push_back(kid);
+    for (PVgocC* kid : kids) {
+        if (kid->LayerId() == layer) {
+            if (ops.setExtentClip && view) ops.setExtentClip(view, false);
+            op(kid, view, context);
+        } else {
+            container(kid, view, context);
+        }
+    }
+    return 1;
+}
+
+int PVgocC::Draw(PVviewC* view, CallContextT* context) {
+    return ForDrawnKids(
+        view, context, [](PVgocC* k, PVviewC* v, CallContextT* c) { return k->Draw(v, c); },
+        [](PVgocC* k, PVviewC* v, CallContextT* c) { return k->PVgocC::Draw(v, c); });
+}
+
+int PVgocC::LoadData(PVviewC* view, CallContextT* context) {
+    return ForDrawnKids(
+        view, context, [](PVgocC* k, PVviewC* v, CallContextT* c) { return k->LoadData(v, c); },
+        [](PVgocC* k, PVviewC* v, CallContextT* c) { return k->PVgocC::LoadData(v, c); });
+}
+
+int PVgocC::Erase(PVviewC* view, const PVvalT& arg) {
+    if (!HasKidList()) return 0;
+    const int32_t layer = layerOfView(view);
+    for (PVgocC* kid : LiveKids())
+        if (kid->LayerId() == layer) kid->Erase(view, arg);
+    return 1;
+}
+
+int PVgocC::Highlite(PVviewC* view, const PVvalT& arg) {
+    if (!HasKidList()) return 0;
+    const int32_t layer = layerOfView(view);
+    for (PVgocC* kid : LiveKids())
+        if (!kid->HasFlag(FlagInvisibleE) && kid->LayerId() == layer) kid->Highlite(view, arg);
+    return 1;
+}
+
+int PVgocC::Move(const PVpointT& offset, CallContextT* context) {
+    if (!HasKidList()) return 0;
+    WholeObjectContext whole(context);
+    for (PVgocC* kid : LiveKids())
+        if (!kid->HasFlag(kFlagStaysOnMoveE)) kid->Move(offset, whole.get());
+    return 1;
+}
+
+int PVgocC::Drag(DragC* drag, CallContextT* context) {
+    if (!HasKidList()) return 0;
+    WholeObjectContext whole(context);
+    for (PVgocC* kid : LiveKids()) kid->Drag(drag, whole.get());
+    return 1;
+}
+
+int PVgocC::Select(CallContextT**, int32_t) { return 1; }
+
+int PVgocC::Unselect(HitRecordT*) { return 1; }
+
+int PVgocC::PreHandleEvent(CallContextT* context) {
+    if (!HasKidList()) return 0;
+    for (PVgocC* kid : LiveKids()) kid->PreHandleEvent(context);
+    return 1;
+}
+
+int PVgocC::HandleEvent(CallContextT* context) {
+    if (!HasKidList()) return 0;
+    for (PVgocC* kid : LiveKids()) kid->HandleEvent(context);
+    return 1;
+}
+
+bool PVgocC::IsInside(const PVpointT& point, IterIdC& out, int32_t) {
+    IterIdC h;
+    for (int ok = GetFirst("Kid", h); ok && h.IsValid(); ok = GetNext(h)) {
+        PVbaseC* kid = h.GetObject();
+        PVvalT answer;
+        if (kid && kid->Get("Inside", answer, PVvalT::InitPoint(point))) {
+            out.Assign(answer.GetIter());
+            return true;
+        }
+    }
+    return false;
+}
+
+int PVgocC::UpdateExpression(const PVvalT& arg) {
+    std::vector<PVgocC*> kids = LiveKids();
+    for (PVgocC* kid : kids) kid->UpdateExpression(arg);
+    return kids.empty() ? 0 : 1;
 }
 
 int PVgocC::Copy(PVgocC*& out, CallContextT*) {

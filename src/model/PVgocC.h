@@ -10,6 +10,7 @@
 #include <vector>
 
 class CallContextT;
+class DragC;
 class HitRecordT;
 class PVdssObjC;
 class PVpageC;
@@ -76,11 +77,11 @@ public:
     static constexpr int32_t kGoTypeMarker = 19;
     static constexpr int32_t kGoTypeNamedView = 37;
 
-    // Readers of types that live in the view layer, which installs them: the operation of a call
-    // context (the snapshot mode) and the layer id of a view.
-    using ContextOperationFn = int32_t (*)(const CallContextT*);
-    using ViewLayerFn = int32_t (*)(const PVviewC*);
-    static void SetViewReaders(ContextOperationFn operation, ViewLayerFn layer);
+    static constexpr int32_t kHitInside = 100000001;
+    // Object flag of kids that a move of their container leaves in place.
+    static constexpr int32_t kFlagStaysOnMoveE = 0x200000;
+
+    // The snapshot mode a snapshot argument carries in its call context; 0 without one.
     static int32_t SnapshotMode(const PVvalT& arg);
 
     PVgocC();
@@ -107,7 +108,24 @@ public:
     void* NewIteratorPtr(const IterIdC& it) override;
     void DeleteIteratorPtr(IterIdC& it) override;
 
-    // Graphic operations every displayed object has; shapes override them.
+    // Graphic operations every displayed object has; shapes override them. The container's part acts on
+    // its kids and answers 0 when it has no kid list.
+    virtual int Draw(PVviewC* view, CallContextT* context);
+    virtual int LoadData(PVviewC* view, CallContextT* context);
+    virtual int Erase(PVviewC* view, const PVvalT& arg);
+    virtual int Highlite(PVviewC* view, const PVvalT& arg);
+    // Kids of a container being unhighlited are highlited again: XOR drawing removes the figure.
+    virtual int Unhighlite(PVviewC* view, const PVvalT& arg) { return Highlite(view, arg); }
+    virtual int Move(const PVpointT& offset, CallContextT* context);
+    virtual int Drag(DragC* drag, CallContextT* context);
+    virtual int Select(CallContextT** out, int32_t hitCode);
+    virtual int Unselect(HitRecordT* record);
+    virtual int Init() { return 0; }
+    virtual int PreHandleEvent(CallContextT* context);
+    virtual int HandleEvent(CallContextT* context);
+    // The first kid that answers "Inside" for the point gives its handle.
+    virtual bool IsInside(const PVpointT& point, IterIdC& out, int32_t flags);
+    virtual int UpdateExpression(const PVvalT& arg);
     virtual int Copy(PVgocC*& out, CallContextT* context);
     virtual int FlushRedraw(int32_t pageId, int32_t unused);
     virtual PVbaseC* GetApplicationOwner() const;
@@ -132,6 +150,12 @@ protected:
     PVgocC* OwnerGoc() const;
 
 private:
+    using KidOpT = int (*)(PVgocC* kid, PVviewC* view, CallContextT* context);
+    // The kids in display order: those in the view's layer get the operation, the others pass it on to
+    // their own kids.
+    int ForDrawnKids(PVviewC* view, CallContextT* context, KidOpT op, KidOpT container);
+    // The live graphic-object kids in order of addition.
+    std::vector<PVgocC*> LiveKids() const;
     DrawPosT FindEntry(const PVbaseC* kid);
     void PlaceDrawHandle(IterIdC& it, DrawPosT pos, const StringC& relation);
     StringC DisplayOrderText() const;

@@ -4,6 +4,7 @@
 
 #include "app/pvs_object_access.h"
 #include "model/PVgocC.h"
+#include "model/PVviewOpsT.h"
 #include "model/pvsZslIdType.h"
 #include "zsl/Autil.h"
 

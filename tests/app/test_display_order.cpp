@@ -193,10 +193,10 @@ protected:
         Run("decl b2; b2 = get_new(g, \"Box\"); set(b2, \"Name\", \"b\\\"2\"); set(b2, \"Uid\", 102);");
         page = dynamic_cast<PVgocC*>(ObjectOf("page"));
         ASSERT_NE(page, nullptr);
-        PVgocC::SetViewReaders(fakeOperation, nullptr);
+        PVviewOpsT::Install({fakeOperation});
     }
     void TearDown() override {
-        PVgocC::SetViewReaders(nullptr, nullptr);
+        PVviewOpsT::Install({});
         ObjectWorld::TearDown();
     }
     std::string KidSnapshot(int32_t mode) {
@@ -241,13 +241,13 @@ TEST_F(ObjectWorld, MarkersAreNotWrittenYetKeepTheWalkAligned) {
         "b = get_new(page, \"Box\"); set(b, \"Name\", \"B\");");
     auto* page = dynamic_cast<PVgocC*>(ObjectOf("page"));
     ASSERT_NE(page, nullptr);
-    PVgocC::SetViewReaders(fakeOperation, nullptr);
+    PVviewOpsT::Install({fakeOperation});
     FakeContext save{8};
     PVvalT arg = PVvalT::InitString("pageId");
     arg.SetContext(reinterpret_cast<CallContextT*>(&save));
     PVvalT saved;
     ASSERT_TRUE(page->Get("KidSnapshot", saved, arg));
-    PVgocC::SetViewReaders(nullptr, nullptr);
+    PVviewOpsT::Install({});
     EXPECT_EQ(saved.AsString().Find("Marker"), -1);
     EXPECT_EQ(saved.AsString().Find(StringC("\tset(goId0, \"Uid\", ") + StringC(std::to_string(ObjectOf("m")->Uid()))),
               -1);
@@ -266,13 +266,13 @@ TEST_F(ObjectWorld, DeepKidsInSaveModesAreDeclared) {
     Run("decl page, at; page = get_new(get_pvs(), \"Page\"); at = page;"
         "decl i; for (i = 0; i < 7; i = i + 1) { at = get_new(at, \"Group\"); }");
     auto* page = dynamic_cast<PVgocC*>(ObjectOf("page"));
-    PVgocC::SetViewReaders(fakeOperation, nullptr);
+    PVviewOpsT::Install({fakeOperation});
     FakeContext ctx{8};
     PVvalT arg = PVvalT::InitString("pageId");
     arg.SetContext(reinterpret_cast<CallContextT*>(&ctx));
     PVvalT out;
     ASSERT_TRUE(page->Get("KidSnapshot", out, arg));
-    PVgocC::SetViewReaders(nullptr, nullptr);
+    PVviewOpsT::Install({});
     std::string text = out.AsString().str();
     for (int n = 0; n < 7; ++n) {
         std::string decl = "decl goId" + std::to_string(n) + ";\n";

@@ -1,8 +1,10 @@
 #include "model/PVgocC.h"
+#include "model/PVviewOpsT.h"
 #include "model/TransactionC.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -229,4 +231,131 @@ TEST(XactionIDC, EmptinessAndAssign) {
     x.Reset();
     EXPECT_TRUE(x.IsEmpty());
     EXPECT_EQ(x.Flags(), 4);
+}
+
+namespace {
+
+// Stand-ins for the view layer's records: a view is its layer number, a call context its hit code.
+struct FakeView {
+    int32_t layer;
+};
+struct FakeContext {
+    int32_t hitCode;
+};
+
+const PVviewOpsT kFakeViewOps = {
+    nullptr,
+    [](const PVviewC* v) { return reinterpret_cast<const FakeView*>(v)->layer; },
+    nullptr,
+    [](const CallContextT* c, int32_t hit) {
+        (void)c;
+        return reinterpret_cast<CallContextT*>(new FakeContext{hit});
+    },
+    [](CallContextT* c) { delete reinterpret_cast<FakeContext*>(c); },
+};
+
+// A kid that records the operations it receives.
+class RecorderC : public PVgocC {
+public:
+    RecorderC(std::vector<std::string>& log, const char* name, int32_t layer = 0) : log_(log), layer_(layer) {
+        SetName(name);
+        SetGoTypeId(2);
+        SetKidMaskWord(-1);
+    }
+    int32_t LayerId() const override { return layer_; }
+    int Draw(PVviewC* v, CallContextT* c) override {
+        log_.push_back("draw " + Name().str());
+        return PVgocC::Draw(v, c);
+    }
+    int Erase(PVviewC*, const PVvalT&) override {
+        log_.push_back("erase " + Name().str());
+        return 1;
+    }
+    int Highlite(PVviewC*, const PVvalT&) override {
+        log_.push_back("highlite " + Name().str());
+        return 1;
+    }
+    int Unhighlite(PVviewC*, const PVvalT&) override {
+        log_.push_back("unhighlite " + Name().str());
+        return 1;
+    }
+    int Move(const PVpointT& d, CallContextT* c) override {
+        log_.push_back("move " + Name().str() + " " + std::to_string(d.x) + " " +
+                       std::to_string(c ? reinterpret_cast<FakeContext*>(c)->hitCode : 0));
+        return 1;
+    }
+    int UpdateExpression(const PVvalT&) override {
+        log_.push_back("update " + Name().str());
+        return 1;
+    }
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
+        if (name == StringC("Inside") && Name() == StringC("b")) {
+            IterIdC self;
+            GetOwner()->GetIterOn(self, "Kid", static_cast<PVbaseC*>(this));
+            out.SetIter(self);
+            return 1;
+        }
+        return PVgocC::Get(name, out, arg);
+    }
+
+private:
+    std::vector<std::string>& log_;
+    int32_t layer_;
+};
+
+class GraphicOps : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    PVgocC page;
+    RecorderC *a, *b, *c, *inner;
+    FakeView layer0{0};
+
+    void SetUp() override {
+        PVviewOpsT::Install(kFakeViewOps);
+        page.SetKidMaskWord(-1);
+        a = new RecorderC(log, "a");
+        b = new RecorderC(log, "b", 1); // another layer, holding a kid in layer 0
+        c = new RecorderC(log, "c");
+        inner = new RecorderC(log, "inner");
+        b->AddKid(inner);
+        for (RecorderC* k : {a, b, c}) page.AddKid(k);
+        page.Set("DisplayOrder", PVvalT::InitList({new PVvalT(PVvalT::InitInt(c->Uid()))}));
+    }
+    void TearDown() override { PVviewOpsT::Install({}); }
+    PVviewC* View() { return reinterpret_cast<PVviewC*>(&layer0); }
+};
+
+} // namespace
+
+TEST_F(GraphicOps, DrawFollowsTheDrawListAndDescendsIntoOtherLayers) {
+    EXPECT_EQ(page.Draw(View(), nullptr), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"draw c", "draw a", "draw inner"}));
+}
+
+TEST_F(GraphicOps, EraseAndHighliteFollowTheKidListInTheLayer) {
+    c->SetFlagBits(PVbaseC::FlagInvisibleE, true);
+    page.Erase(View(), PVvalT::Null());
+    page.Unhighlite(View(), PVvalT::Null());
+    EXPECT_EQ(log, (std::vector<std::string>{"erase a", "erase c", "highlite a"}));
+}
+
+TEST_F(GraphicOps, MoveGivesKidsAWholeObjectContextAndSkipsPinnedKids) {
+    c->SetFlagBits(PVgocC::kFlagStaysOnMoveE, true);
+    FakeContext mine{100000003};
+    page.Move(PVpointT::Init(5, 0), reinterpret_cast<CallContextT*>(&mine));
+    EXPECT_EQ(log, (std::vector<std::string>{"move a 5 100000001", "move b 5 100000001"}));
+    EXPECT_EQ(mine.hitCode, 100000003);
+}
+
+TEST_F(GraphicOps, IsInsideAndUpdateExpression) {
+    IterIdC found;
+    EXPECT_TRUE(page.IsInside(PVpointT::Init(1, 1), found, 0));
+    EXPECT_EQ(found.GetObject(), b);
+    EXPECT_EQ(page.UpdateExpression(PVvalT::Null()), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"update a", "update b", "update c"}));
+    PVgocC empty;
+    EXPECT_EQ(empty.UpdateExpression(PVvalT::Null()), 0);
+    EXPECT_EQ(empty.Draw(View(), nullptr), 0);
+    EXPECT_EQ(empty.Move(PVpointT{}, nullptr), 0);
+    EXPECT_FALSE(empty.IsInside(PVpointT{}, found, 0));
 }
