@@ -18,7 +18,9 @@ namespace {
 struct ModeContext {
     int32_t operation;
 };
-int32_t modeOf(const CallContextT* c) { return reinterpret_cast<const ModeContext*>(c)->operation; }
+int32_t modeOf(const CallContextT* c) {
+    return reinterpret_cast<const ModeContext*>(c)->operation;
+}
 
 // A page that makes boxes, as the factory would.
 class BenchGoC : public PVgocC {
@@ -43,9 +45,11 @@ std::string documentScript(int n, bool touchObjects) {
         if (touchObjects)
             std::snprintf(line, sizeof line,
                           "goId0 = get_new(pageId, \"Box\");\n\tset(goId0, \"Name\", \"box %d\");\n"
-                          "\tset(goId0, \"Uid\", %d);\n", i, i + 1);
+                          "\tset(goId0, \"Uid\", %d);\n",
+                          i, i + 1);
         else
-            std::snprintf(line, sizeof line, "x = %d;\n\tx = strcat(\"box \", \"%d\");\n\tx = %d;\n", i, i, i + 1);
+            std::snprintf(line, sizeof line, "x = %d;\n\tx = strcat(\"box \", \"%d\");\n\tx = %d;\n", i, i,
+                          i + 1);
         s += line;
     }
     return s + "}\n";
@@ -69,8 +73,12 @@ void runScript(benchmark::State& state, bool touchObjects) {
     }
 }
 
-void BM_OpenBaseline(benchmark::State& state) { runScript(state, false); }
-void BM_OpenDocument(benchmark::State& state) { runScript(state, true); }
+void BM_OpenBaseline(benchmark::State& state) {
+    runScript(state, false);
+}
+void BM_OpenDocument(benchmark::State& state) {
+    runScript(state, true);
+}
 
 std::unique_ptr<BenchGoC> makePage(int n) {
     auto page = std::make_unique<BenchGoC>("Page");
@@ -90,7 +98,8 @@ void BM_SaveBaseline(benchmark::State& state) {
         for (int i = 0; i < n; ++i) {
             std::snprintf(line, sizeof line,
                           "goId0 = get_new(pageId, \"Box\");\n// Base Class Object:\n\tset(goId0, \"Name\", "
-                          "\"box %d\");\n\tset(goId0, \"Uid\", %u);\n", i, unsigned(i));
+                          "\"box %d\");\n\tset(goId0, \"Uid\", %u);\n",
+                          i, unsigned(i));
             text += line;
         }
         benchmark::DoNotOptimize(text.data());
@@ -116,7 +125,8 @@ void BM_CloseBaseline(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<std::string>> objects;
-        for (int i = 0; i < n; ++i) objects.push_back(std::make_unique<std::string>(64, 'x'));
+        for (int i = 0; i < n; ++i)
+            objects.push_back(std::make_unique<std::string>(64, 'x'));
         state.ResumeTiming();
         objects.clear();
     }
@@ -133,7 +143,8 @@ void BM_CloseDocument(benchmark::State& state) {
         std::vector<IterIdC> handles(static_cast<size_t>(liveHandles));
         int i = 0;
         IterIdC h;
-        for (int ok = other->GetFirst("Kid", h); ok && h.IsValid(); ok = other->GetNext(h)) handles[size_t(i++)] = h;
+        for (int ok = other->GetFirst("Kid", h); ok && h.IsValid(); ok = other->GetNext(h))
+            handles[size_t(i++)] = h;
         state.ResumeTiming();
         page.reset();
         state.PauseTiming();

@@ -19,7 +19,9 @@ constexpr size_t kKindBuffer = 40;
 constexpr size_t kPropertyBuffer = 80;
 
 // The handle of argument i, or null when the argument is not a handle.
-IterIdC* handleArg(int i) { return pvsZslHandleIter(arun_peek_parm(i)); }
+IterIdC* handleArg(int i) {
+    return pvsZslHandleIter(arun_peek_parm(i));
+}
 
 bool textArg(int i, size_t bufferSize, StringC& out) {
     char buffer[kPropertyBuffer];
@@ -29,7 +31,9 @@ bool textArg(int i, size_t bufferSize, StringC& out) {
     return true;
 }
 
-PVvalT valueArg(int i) { return PVvalT::InitFromZsl(arun_peek_parm(i)); }
+PVvalT valueArg(int i) {
+    return PVvalT::InitFromZsl(arun_peek_parm(i));
+}
 
 // Arguments from..count-1 as one value: none gives null, one its value, more a list of them.
 PVvalT joinedArgs(int from, bool listEvenForOne) {
@@ -45,9 +49,13 @@ PVvalT joinedArgs(int from, bool listEvenForOne) {
 }
 
 // The object a walk or creation starts from: the handle's object, or the root for a handle without issuer.
-PVbaseC* startObject(const IterIdC& h) { return h.Issuer() ? h.GetObject() : gRoot; }
+PVbaseC* startObject(const IterIdC& h) {
+    return h.Issuer() ? h.GetObject() : gRoot;
+}
 
-AvalT* answerHandle(const IterIdC& it) { return pvs_make_zsl_id_value(it); }
+AvalT* answerHandle(const IterIdC& it) {
+    return pvs_make_zsl_id_value(it);
+}
 
 const AutilWordRowT kRows[] = {
     {"get_pvs", AutilFunctionE, {.function = pvs_zsl_get_pvs}, {}},
@@ -63,9 +71,13 @@ const AutilWordRowT kRows[] = {
 
 } // namespace
 
-PVbaseC* pvs_root_object() { return gRoot; }
+PVbaseC* pvs_root_object() {
+    return gRoot;
+}
 
-void pvs_set_root_object(PVbaseC* root) { gRoot = root; }
+void pvs_set_root_object(PVbaseC* root) {
+    gRoot = root;
+}
 
 int pvs_register_object_access_words() {
     pvsZslIdType();
@@ -122,8 +134,10 @@ AvalT* pvs_zsl_get() {
     PVvalT arg = joinedArgs(2, false);
     PVvalT out;
     int answered = 0;
-    if (h->Issuer()) answered = h->Issuer()->GetIter(name, out, *h, arg);
-    else if (gRoot) answered = gRoot->Get(name, out, arg);
+    if (h->Issuer())
+        answered = h->Issuer()->GetIter(name, out, *h, arg);
+    else if (gRoot)
+        answered = gRoot->Get(name, out, arg);
     if (!answered) return nullptr;
     if (const IterIdC* it = out.IterPtr()) return answerHandle(*it);
     return out.ToZsl();
@@ -148,8 +162,10 @@ AvalT* pvs_zsl_set() {
 
 void pvs_get_first_kid(IterIdC& out, const IterIdC& it, const StringC& kind) {
     PVbaseC* from = nullptr;
-    if (!it.Issuer()) from = gRoot;
-    else if (it.Position()) from = it.GetObject();
+    if (!it.Issuer())
+        from = gRoot;
+    else if (it.Position())
+        from = it.GetObject();
     if (!from || !from->GetFirst(kind, out)) out.Reset();
 }
 
@@ -161,8 +177,10 @@ void pvs_get_next_kid(IterIdC& out, const IterIdC& it) {
 void pvs_get_new_kid(IterIdC& out, const IterIdC& it, const StringC& kind, const PVvalT& value,
                      CallContextT* context) {
     PVbaseC* from = nullptr;
-    if (!it.Issuer()) from = gRoot;
-    else if (it.Position()) from = it.GetObject();
+    if (!it.Issuer())
+        from = gRoot;
+    else if (it.Position())
+        from = it.GetObject();
     PVvalT args(value);
     if (context) args.SetContext(context);
     if (!from || !from->GetNew(kind, out, args, PVvalT::Null())) out.Reset();

@@ -56,18 +56,24 @@ void IterIdC::Link() {
     RegistryT& r = registry();
     prev_ = r.last;
     next_ = nullptr;
-    if (r.last) r.last->next_ = this;
-    else r.first = this;
+    if (r.last)
+        r.last->next_ = this;
+    else
+        r.first = this;
     r.last = this;
     ++r.size;
 }
 
 void IterIdC::Unlink() {
     RegistryT& r = registry();
-    if (prev_) prev_->next_ = next_;
-    else r.first = next_;
-    if (next_) next_->prev_ = prev_;
-    else r.last = prev_;
+    if (prev_)
+        prev_->next_ = next_;
+    else
+        r.first = next_;
+    if (next_)
+        next_->prev_ = prev_;
+    else
+        r.last = prev_;
     prev_ = next_ = nullptr;
     --r.size;
 }
@@ -113,7 +119,9 @@ void IterIdC::Clear() {
     kind_ = KindNoneE;
 }
 
-void IterIdC::Reset() { Clear(); }
+void IterIdC::Reset() {
+    Clear();
+}
 
 void IterIdC::SetPosition(void* position) {
     if (position == position_) return;
@@ -170,18 +178,25 @@ void IterIdC::ForgetIssuer(const PVbaseC* object) {
     if (walked > r.maxSearchDepth) r.maxSearchDepth = walked;
 }
 
-IterIdC* IterIdC::FirstHandle() { return registry().first; }
+IterIdC* IterIdC::FirstHandle() {
+    return registry().first;
+}
 
-size_t IterIdC::RegistrySize() { return registry().size; }
+size_t IterIdC::RegistrySize() {
+    return registry().size;
+}
 
 void IterIdC::DumpRegistry(FILE* stream, const char* prefix) {
     RegistryT& r = registry();
     for (IterIdC* h = r.first; h; h = h->next_) {
         const char* name = h->relationName_.c_str();
-        if (h->kind_ == 0) name = "Default Iter";
-        else if (h->kind_ < -100000 || h->kind_ > 100000) name = "JUNK Iter";
-        std::fprintf(stream, "%sObject:0x%p, Owner:0x%p, Id:%d, Name:%s\n", prefix, static_cast<void*>(h->object_),
-                     static_cast<void*>(h->issuer_), h->serial_, name);
+        if (h->kind_ == 0)
+            name = "Default Iter";
+        else if (h->kind_ < -100000 || h->kind_ > 100000)
+            name = "JUNK Iter";
+        std::fprintf(stream, "%sObject:0x%p, Owner:0x%p, Id:%d, Name:%s\n", prefix,
+                     static_cast<void*>(h->object_), static_cast<void*>(h->issuer_), h->serial_, name);
     }
-    std::fprintf(stream, "%sDone: List Size = %zd, Max Search Depth = %zd\n", prefix, r.size, r.maxSearchDepth);
+    std::fprintf(stream, "%sDone: List Size = %zd, Max Search Depth = %zd\n", prefix, r.size,
+                 r.maxSearchDepth);
 }

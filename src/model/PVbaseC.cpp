@@ -12,8 +12,20 @@
 
 namespace {
 
-enum class GetE { None, ApplicationOwner, Invisible, InvisibleTemp, Moveable, Name, Snapshot, SelfSnapshot,
-                  Selectable, SelectableTemp, Type, Uid };
+enum class GetE {
+    None,
+    ApplicationOwner,
+    Invisible,
+    InvisibleTemp,
+    Moveable,
+    Name,
+    Snapshot,
+    SelfSnapshot,
+    Selectable,
+    SelectableTemp,
+    Type,
+    Uid
+};
 enum class SetE { None, Invisible, InvisibleTemp, Moveable, Name, Selectable, SelectableTemp, Uid };
 
 const PVnameTableT<GetE> kGetNames = {
@@ -33,13 +45,18 @@ const PVnameTableT<GetE> kGetNames = {
 };
 
 const PVnameTableT<SetE> kSetNames = {
-    {"Invisible", SetE::Invisible},   {"InvisibleTemp", SetE::InvisibleTemp},
-    {"Moveable", SetE::Moveable},     {"Name", SetE::Name},
-    {"Selectable", SetE::Selectable}, {"SelectableTemp", SetE::SelectableTemp},
+    {"Invisible", SetE::Invisible},
+    {"InvisibleTemp", SetE::InvisibleTemp},
+    {"Moveable", SetE::Moveable},
+    {"Name", SetE::Name},
+    {"Selectable", SetE::Selectable},
+    {"SelectableTemp", SetE::SelectableTemp},
     {"Uid", SetE::Uid},
 };
 
-bool isPropertyRelation(const StringC& relation) { return relation == "Property" || relation == "Prop"; }
+bool isPropertyRelation(const StringC& relation) {
+    return relation == "Property" || relation == "Prop";
+}
 
 PVbaseC::DefaultReaderT& defaultReader() {
     static PVbaseC::DefaultReaderT reader = nullptr;
@@ -65,11 +82,14 @@ PVbaseC::~PVbaseC() {
 int32_t PVbaseC::NewRandomUid() {
     int32_t uid = 0;
     // A uid is a positive 31-bit number.
-    while (uid == 0) uid = int32_t(R250::Shared().NextInt() & 0x7fffffffu);
+    while (uid == 0)
+        uid = int32_t(R250::Shared().NextInt() & 0x7fffffffu);
     return uid;
 }
 
-void PVbaseC::SetGlobalDefaultReader(DefaultReaderT reader) { defaultReader() = reader; }
+void PVbaseC::SetGlobalDefaultReader(DefaultReaderT reader) {
+    defaultReader() = reader;
+}
 
 PVvalT PVbaseC::GlobalDefault(const char* name) {
     PVvalT out;
@@ -112,8 +132,10 @@ void PVbaseC::WriteBaseBlock(PVvalT& out, const PVvalT& arg) const {
     block += ", \"Uid\", ";
     block += StringC(std::to_string(uint32_t(uid_)));
     block += ");\n";
-    if (out.Type() == PVcharE) out.SetChars(block.c_str());
-    else out.SetString(block);
+    if (out.Type() == PVcharE)
+        out.SetChars(block.c_str());
+    else
+        out.SetString(block);
 }
 
 int PVbaseC::GetSnapshot(PVvalT& out, const PVvalT& arg) {
@@ -215,7 +237,8 @@ int PVbaseC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PV
         return 0;
     case SetE::SelectableTemp:
         if (value.AsInt() != 0) {
-            if (HasFlag(FlagUnselectableTempE)) SetFlagBits(FlagNotSelectableE | FlagUnselectableTempE, false);
+            if (HasFlag(FlagUnselectableTempE))
+                SetFlagBits(FlagNotSelectableE | FlagUnselectableTempE, false);
         } else if (!HasFlag(FlagNotSelectableE)) {
             SetFlagBits(FlagNotSelectableE | FlagUnselectableTempE, true);
         }
@@ -294,14 +317,17 @@ void PVbaseC::DeleteIteratorPtr(IterIdC& it) {
 }
 
 int pvs_collect_answering_objects(PVbaseC* object, int direction, const StringC& operation,
-                                  const StringC& property, const PVvalT& mode, PVvalT& value, const PVvalT& arg,
-                                  int& found) {
+                                  const StringC& property, const PVvalT& mode, PVvalT& value,
+                                  const PVvalT& arg, int& found) {
     if (!object) return 0;
     int answer = 0;
-    if (operation == "Get") answer = object->Get(property, value, arg);
-    else if (operation == "Set") answer = object->Set(property, value, arg);
+    if (operation == "Get")
+        answer = object->Get(property, value, arg);
+    else if (operation == "Set")
+        answer = object->Set(property, value, arg);
     if (answer) {
-        if (auto* list = static_cast<std::vector<PVbaseC*>*>(arg.Type() == PVvoidPtrE ? arg.GetPointer() : nullptr))
+        if (auto* list =
+                static_cast<std::vector<PVbaseC*>*>(arg.Type() == PVvoidPtrE ? arg.GetPointer() : nullptr))
             list->push_back(object);
         if (mode.IsInt(4)) {
             found = 1;
@@ -311,8 +337,8 @@ int pvs_collect_answering_objects(PVbaseC* object, int direction, const StringC&
     }
     if (direction == 0) {
         PVbaseC* owner = object->GetOwner();
-        pvs_collect_answering_objects(owner ? owner : object, owner ? 0 : 1, operation, property, mode, value, arg,
-                                      found);
+        pvs_collect_answering_objects(owner ? owner : object, owner ? 0 : 1, operation, property, mode, value,
+                                      arg, found);
         return answer;
     }
     IterIdC h;

@@ -138,5 +138,5 @@ private:
 // the property; answering objects are appended to the list the argument points at (a PVvoidPtrE value
 // whose pointer is a std::vector<PVbaseC*>).
 int pvs_collect_answering_objects(PVbaseC* object, int direction, const StringC& operation,
-                                  const StringC& property, const PVvalT& mode, PVvalT& value, const PVvalT& arg,
-                                  int& found);
+                                  const StringC& property, const PVvalT& mode, PVvalT& value,
+                                  const PVvalT& arg, int& found);

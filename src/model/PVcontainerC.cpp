@@ -38,7 +38,9 @@ StringC withInt(const char* format, int32_t v) {
 
 } // namespace
 
-PVcontainerC::PVcontainerC() { EnsureProps(); }
+PVcontainerC::PVcontainerC() {
+    EnsureProps();
+}
 
 PVcontainerC::PVcontainerC(const PVcontainerC& o) : PVbaseC(o) {
     EnsureProps();
@@ -48,7 +50,8 @@ PVcontainerC::PVcontainerC(const PVcontainerC& o) : PVbaseC(o) {
 
 PVcontainerC::~PVcontainerC() {
     if (kids_) {
-        while (!kids_->empty()) ReleaseSlot(kids_->begin());
+        while (!kids_->empty())
+            ReleaseSlot(kids_->begin());
         kids_.reset();
     }
     state_ &= ~kStateHasKidsE;
@@ -67,9 +70,12 @@ void PVcontainerC::RecomputeState() {
     // A kid counts when neither its slot ("Delete" through a handle) nor the kid itself is deleted.
     bool any = false;
     if (kids_)
-        for (const auto& slot : *kids_) any = any || (slot->IsLive() && !slot->IsDeleted());
-    if (any) state_ |= kStateHasKidsE;
-    else state_ &= ~kStateHasKidsE;
+        for (const auto& slot : *kids_)
+            any = any || (slot->IsLive() && !slot->IsDeleted());
+    if (any)
+        state_ |= kStateHasKidsE;
+    else
+        state_ &= ~kStateHasKidsE;
 }
 
 PVcontainerC::KidPosT PVcontainerC::FindSlotOf(const PVbaseC* object, bool liveOnly) const {
@@ -150,7 +156,8 @@ XactionIDC PVcontainerC::DeleteKid(PVbaseC* object) {
 int PVcontainerC::CountKids() const {
     if (!kids_) return 0;
     int n = 0;
-    for (const auto& slot : *kids_) n += slot->IsLive() ? 1 : 0;
+    for (const auto& slot : *kids_)
+        n += slot->IsLive() ? 1 : 0;
     return n;
 }
 
@@ -159,7 +166,9 @@ void PVcontainerC::SetKidMask(uint32_t low, uint32_t high) {
     kidMask_[1] = high;
 }
 
-void PVcontainerC::SetKidMaskWord(int32_t n) { SetKidMask(uint32_t(n), n == -1 ? 0xffffffffu : 0u); }
+void PVcontainerC::SetKidMaskWord(int32_t n) {
+    SetKidMask(uint32_t(n), n == -1 ? 0xffffffffu : 0u);
+}
 
 void PVcontainerC::GetKidMask(uint32_t& low, uint32_t& high) const {
     low = kidMask_[0];
@@ -205,7 +214,8 @@ int PVcontainerC::RemoveKidObject(PVbaseC* object) {
 
 int PVcontainerC::DeleteAllKids() {
     if (!kids_) return 0;
-    while (!kids_->empty()) ReleaseSlot(kids_->begin());
+    while (!kids_->empty())
+        ReleaseSlot(kids_->begin());
     kids_.reset();
     state_ &= ~kStateHasKidsE;
     return 1;
@@ -303,7 +313,8 @@ int PVcontainerC::GetIter(const StringC& name, PVvalT& out, IterIdC& it, const P
     return slot->Get(name, out, copy);
 }
 
-int PVcontainerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+int PVcontainerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                          PVvalT* aux) {
     PVbaseC* designated = it.Designated();
     if (!designated) return 0;
     PVslotC* slot = designated->AsSlot();
@@ -365,7 +376,8 @@ int PVcontainerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         return 1;
     case CntSetE::KidMask: {
         const auto* words = static_cast<const uint32_t*>(value.GetPointer());
-        bool sized = value.Type() != PVvoidE || value.Size() == -1 || value.Size() >= int32_t(sizeof kidMask_);
+        bool sized =
+            value.Type() != PVvoidE || value.Size() == -1 || value.Size() >= int32_t(sizeof kidMask_);
         if (!words || !sized) return 0;
         SetKidMask(words[0], words[1]);
         return 1;

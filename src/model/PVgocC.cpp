@@ -13,11 +13,25 @@
 namespace {
 
 enum class GocGetE {
-    None, Bbox, CalculatedActiveViews, DeleteContentsSnapshot, DisplayOrder, DisplayOrderSnapshot, GOCstate,
-    IsXactionOwner, KidSnapshot
+    None,
+    Bbox,
+    CalculatedActiveViews,
+    DeleteContentsSnapshot,
+    DisplayOrder,
+    DisplayOrderSnapshot,
+    GOCstate,
+    IsXactionOwner,
+    KidSnapshot
 };
 enum class GocSetE {
-    None, DisplayOrder, DrawRedraw, GOCstateSet, GOCstateClear, GetNewXaction, IsSelectOwner, IsXactionOwner,
+    None,
+    DisplayOrder,
+    DrawRedraw,
+    GOCstateSet,
+    GOCstateClear,
+    GetNewXaction,
+    IsSelectOwner,
+    IsXactionOwner,
     MarkWindowForDraw
 };
 
@@ -33,17 +47,15 @@ const PVnameTableT<GocGetE> kGetNames = {
 };
 
 const PVnameTableT<GocSetE> kSetNames = {
-    {"DisplayOrder", GocSetE::DisplayOrder},
-    {"DrawRedraw", GocSetE::DrawRedraw},
-    {"GOCstateSet", GocSetE::GOCstateSet},
-    {"GOCstateClear", GocSetE::GOCstateClear},
-    {"GetNewXaction", GocSetE::GetNewXaction},
-    {"IsSelectOwner", GocSetE::IsSelectOwner},
-    {"IsXactionOwner", GocSetE::IsXactionOwner},
-    {"MarkWindowForDraw", GocSetE::MarkWindowForDraw},
+    {"DisplayOrder", GocSetE::DisplayOrder},     {"DrawRedraw", GocSetE::DrawRedraw},
+    {"GOCstateSet", GocSetE::GOCstateSet},       {"GOCstateClear", GocSetE::GOCstateClear},
+    {"GetNewXaction", GocSetE::GetNewXaction},   {"IsSelectOwner", GocSetE::IsSelectOwner},
+    {"IsXactionOwner", GocSetE::IsXactionOwner}, {"MarkWindowForDraw", GocSetE::MarkWindowForDraw},
 };
 
-bool isDrawListRelation(const StringC& r) { return r == "DisplayOrder" || r == "DisplayList" || r == "DrawList"; }
+bool isDrawListRelation(const StringC& r) {
+    return r == "DisplayOrder" || r == "DisplayList" || r == "DrawList";
+}
 
 // Numbers the kid variables of nested "KidSnapshot" reads: goId0 for the outermost kids, goId1 below.
 int gSnapshotDepth = 0;
@@ -118,7 +130,9 @@ PVgocC::~PVgocC() {
     IterIdC::InvalidateObject(this);
 }
 
-PVgocC* PVgocC::OwnerGoc() const { return dynamic_cast<PVgocC*>(GetOwner()); }
+PVgocC* PVgocC::OwnerGoc() const {
+    return dynamic_cast<PVgocC*>(GetOwner());
+}
 
 XactionIDC PVgocC::AddKid(PVbaseC* object) {
     uint32_t low, high, typeLow, typeHigh;
@@ -260,8 +274,10 @@ int PVgocC::SetDisplayOrder(const PVvalT& value) {
     // Moving list nodes keeps every entry, its marks and the handles standing on it.
     DrawPosT front = drawList_.begin();
     for (DrawPosT pos : taken) {
-        if (pos == front) ++front;
-        else drawList_.splice(front, drawList_, pos);
+        if (pos == front)
+            ++front;
+        else
+            drawList_.splice(front, drawList_, pos);
     }
     for (const GOdrawC& entry : drawList_)
         if (entry.IsLive()) entry.Kid()->Set("DisplayOrderChanged", PVvalT::Null());
@@ -270,8 +286,10 @@ int PVgocC::SetDisplayOrder(const PVvalT& value) {
 
 int PVgocC::GetBbox(PVvalT& out, const PVvalT& arg) {
     int32_t layer = 0;
-    if (arg.Type() == PVviewE) layer = layerOfView(arg.GetView());
-    else if (arg.Type() == PVunsignedE) layer = int32_t(arg.AsReal());
+    if (arg.Type() == PVviewE)
+        layer = layerOfView(arg.GetView());
+    else if (arg.Type() == PVunsignedE)
+        layer = int32_t(arg.AsReal());
     PVrectT u = PVrectT::Init(2147483647, 2147483647, -2147483647, -2147483647);
     bool widened = false;
     IterIdC h;
@@ -294,9 +312,10 @@ int PVgocC::GetBbox(PVvalT& out, const PVvalT& arg) {
 int PVgocC::GetKidSnapshot(PVvalT& out, const PVvalT& arg) {
     const StringC owner = VariableName(arg);
     const int32_t mode = SnapshotMode(arg);
-    const bool creates = mode == ModeSaveE || mode == ModeSaveAsE || mode == ModeSaveCopyAsE ||
-                         mode == ModeSaveAsTemplateE;
-    const bool declaresAndCreates = mode == ModeWindowCloseE || mode == ModeWindowDestroyedE || mode == ModeFileCloseE;
+    const bool creates =
+        mode == ModeSaveE || mode == ModeSaveAsE || mode == ModeSaveCopyAsE || mode == ModeSaveAsTemplateE;
+    const bool declaresAndCreates =
+        mode == ModeWindowCloseE || mode == ModeWindowDestroyedE || mode == ModeFileCloseE;
     const bool walks = !creates && !declaresAndCreates;
 
     // Scripts that reach existing kids walk "Kid", so their blocks follow that order; scripts that
@@ -354,19 +373,22 @@ int PVgocC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case GocGetE::DeleteContentsSnapshot: {
         StringC v = VariableName(arg);
         out.SetString(StringC("decl obj;\nobj = get_first(") + v + ", \"Kid\");\nwhile (obj) {\n" +
-                      "\tset(obj, \"Delete\", 1);\n\tobj = get_first(" + v + ", \"Kid\");\n\t} while(obj);\n");
+                      "\tset(obj, \"Delete\", 1);\n\tobj = get_first(" + v +
+                      ", \"Kid\");\n\t} while(obj);\n");
         return 1;
     }
     case GocGetE::DisplayOrder:
         out.SetString(DisplayOrderText());
         return 1;
     case GocGetE::DisplayOrderSnapshot:
-        out.SetString(StringC("// Display order snapshot:\nset(") + VariableName(arg) + ", \"DisplayOrder\", list(" +
-                      DisplayOrderText() + "));\n");
+        out.SetString(StringC("// Display order snapshot:\nset(") + VariableName(arg) +
+                      ", \"DisplayOrder\", list(" + DisplayOrderText() + "));\n");
         return 1;
     case GocGetE::GOCstate:
-        if (arg.Type() == PVintE) out.SetInt((gocState_ & uint32_t(arg.AsInt())) ? 1 : 0);
-        else out.SetInt(int32_t(gocState_));
+        if (arg.Type() == PVintE)
+            out.SetInt((gocState_ & uint32_t(arg.AsInt())) ? 1 : 0);
+        else
+            out.SetInt(int32_t(gocState_));
         return 1;
     case GocGetE::IsXactionOwner:
         out.SetInt((gocState_ & GocXactionOwnerE) ? 1 : 0);
@@ -422,8 +444,10 @@ int PVgocC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         gocState_ &= ~uint32_t(value.AsInt());
         return 1;
     case GocSetE::GetNewXaction:
-        if (value.AsInt() != 0) gocState_ |= GocGetNewXactionE;
-        else gocState_ &= ~uint32_t(GocGetNewXactionE);
+        if (value.AsInt() != 0)
+            gocState_ |= GocGetNewXactionE;
+        else
+            gocState_ &= ~uint32_t(GocGetNewXactionE);
         return 1;
     case GocSetE::IsSelectOwner:
         return SetSelectOwner(value.AsInt());
@@ -506,23 +530,30 @@ int PVgocC::Move(const PVpointT& offset, CallContextT* context) {
 int PVgocC::Drag(DragC* drag, CallContextT* context) {
     if (!HasKidList()) return 0;
     WholeObjectContext whole(context);
-    for (PVgocC* kid : LiveKids()) kid->Drag(drag, whole.get());
+    for (PVgocC* kid : LiveKids())
+        kid->Drag(drag, whole.get());
     return 1;
 }
 
-int PVgocC::Select(CallContextT**, int32_t) { return 1; }
+int PVgocC::Select(CallContextT**, int32_t) {
+    return 1;
+}
 
-int PVgocC::Unselect(HitRecordT*) { return 1; }
+int PVgocC::Unselect(HitRecordT*) {
+    return 1;
+}
 
 int PVgocC::PreHandleEvent(CallContextT* context) {
     if (!HasKidList()) return 0;
-    for (PVgocC* kid : LiveKids()) kid->PreHandleEvent(context);
+    for (PVgocC* kid : LiveKids())
+        kid->PreHandleEvent(context);
     return 1;
 }
 
 int PVgocC::HandleEvent(CallContextT* context) {
     if (!HasKidList()) return 0;
-    for (PVgocC* kid : LiveKids()) kid->HandleEvent(context);
+    for (PVgocC* kid : LiveKids())
+        kid->HandleEvent(context);
     return 1;
 }
 
@@ -541,7 +572,8 @@ bool PVgocC::IsInside(const PVpointT& point, IterIdC& out, int32_t) {
 
 int PVgocC::UpdateExpression(const PVvalT& arg) {
     std::vector<PVgocC*> kids = LiveKids();
-    for (PVgocC* kid : kids) kid->UpdateExpression(arg);
+    for (PVgocC* kid : kids)
+        kid->UpdateExpression(arg);
     return kids.empty() ? 0 : 1;
 }
 

@@ -21,7 +21,13 @@ class TransactionC;
 // One draw-list entry: the kid slot it draws and that kid's redraw marks.
 class GOdrawC {
 public:
-    enum FlagE : int32_t { MarkedE = 2, EraseFirstE = 4, EraseOnlyE = 8, EraseAfterLoadE = 16, BoxGrewE = 32 };
+    enum FlagE : int32_t {
+        MarkedE = 2,
+        EraseFirstE = 4,
+        EraseOnlyE = 8,
+        EraseAfterLoadE = 16,
+        BoxGrewE = 32
+    };
 
     explicit GOdrawC(PVslotC* slot = nullptr) : slot_(slot) {}
     virtual ~GOdrawC() = default;

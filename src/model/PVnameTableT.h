@@ -10,7 +10,8 @@
 
 template <class CodeE> class PVnameTableT {
 public:
-    PVnameTableT(std::initializer_list<std::pair<std::string_view, CodeE>> rows) : map_(rows.begin(), rows.end()) {}
+    PVnameTableT(std::initializer_list<std::pair<std::string_view, CodeE>> rows)
+        : map_(rows.begin(), rows.end()) {}
 
     // The code of the name (exact, case-sensitive), or the fallback.
     CodeE Find(const StringC& name, CodeE fallback) const {

@@ -8,7 +8,9 @@
 
 namespace {
 
-bool isPropertyRelation(const StringC& relation) { return relation == "Property" || relation == "Prop"; }
+bool isPropertyRelation(const StringC& relation) {
+    return relation == "Property" || relation == "Prop";
+}
 
 // A raw text is written as it is between quotes, which keeps texts the caller escaped already. A text
 // that would end the literal early or leave it open (a bare quote, a newline, a final backslash) is
@@ -224,8 +226,10 @@ int PVpropsC::GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVval
     (void)arg;
     PositionT* pos = it.Issuer() == this ? HandlePosition(it) : nullptr;
     if (!pos) return 0;
-    if (name == "Name") out.SetString((*pos)->first);
-    else out = (*pos)->second.Value();
+    if (name == "Name")
+        out.SetString((*pos)->first);
+    else
+        out = (*pos)->second.Value();
     return 1;
 }
 

@@ -11,10 +11,8 @@ enum class SlotGetE { None, Held, SlotSnapshot, SlotState };
 enum class SlotSetE { None, SlotSequenceNumber, SlotState };
 
 const PVnameTableT<SlotGetE> kGetNames = {
-    {"KidSnapshot", SlotGetE::Held},
-    {"Snapshot", SlotGetE::Held},
-    {"SelfSnapshot", SlotGetE::Held},
-    {"SlotSnapshot", SlotGetE::SlotSnapshot},
+    {"KidSnapshot", SlotGetE::Held},    {"Snapshot", SlotGetE::Held},
+    {"SelfSnapshot", SlotGetE::Held},   {"SlotSnapshot", SlotGetE::SlotSnapshot},
     {"SlotState", SlotGetE::SlotState},
 };
 
@@ -73,8 +71,10 @@ int PVslotC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return 1;
     }
     case SlotGetE::SlotState:
-        if (arg.Type() == PVintE) out.SetInt((slotState_ & arg.AsInt()) ? 1 : 0);
-        else out.SetInt(slotState_);
+        if (arg.Type() == PVintE)
+            out.SetInt((slotState_ & arg.AsInt()) ? 1 : 0);
+        else
+            out.SetInt(slotState_);
         return 1;
     case SlotGetE::None:
         break;

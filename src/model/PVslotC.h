@@ -21,7 +21,9 @@ public:
     // The kid as the slot presents it: its first adapter when adapted, else the held object.
     PVbaseC* GetTarget() const;
     PVbaseC* Held() const { return held_; }
-    PVbaseC* FirstAdapter() const { return adapters_ && !adapters_->empty() ? adapters_->front().get() : nullptr; }
+    PVbaseC* FirstAdapter() const {
+        return adapters_ && !adapters_->empty() ? adapters_->front().get() : nullptr;
+    }
     int32_t SlotState() const { return slotState_; }
     void SetSlotState(int32_t state) { slotState_ = state; }
     bool IsDormant() const { return slotState_ & SlotDormantE; }

@@ -5,8 +5,8 @@
 #include "model/NumberFormatT.h"
 #include "model/XactionIDC.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -14,11 +14,36 @@ namespace {
 
 // Type names by tag; tags 10, 26, 28 and 29 have none.
 constexpr std::array<const char*, 30> kTypeNames = {
-    "PVnullE",     "PVintE",      "PVunsignedE", "PVrealE",      "PVcharE",   "PVstrE",
-    "PVdragE",     "PVlistE",     "PVvalListE",  "PVgoE",        "",          "PVpvoE",
-    "PVpageOwnerE", "PVpageE",    "PVvoE",       "PVviewE",      "PVviewListE", "PVrawViewE",
-    "PVctxListE",  "PVptE",       "PVcolorE",    "PVrectE",      "PViterE",   "PVvoidE",
-    "PVvoidPtrE",  "PVtriggerCbE", "",           "PVxactionE",   "",          "",
+    "PVnullE",
+    "PVintE",
+    "PVunsignedE",
+    "PVrealE",
+    "PVcharE",
+    "PVstrE",
+    "PVdragE",
+    "PVlistE",
+    "PVvalListE",
+    "PVgoE",
+    "",
+    "PVpvoE",
+    "PVpageOwnerE",
+    "PVpageE",
+    "PVvoE",
+    "PVviewE",
+    "PVviewListE",
+    "PVrawViewE",
+    "PVctxListE",
+    "PVptE",
+    "PVcolorE",
+    "PVrectE",
+    "PViterE",
+    "PVvoidE",
+    "PVvoidPtrE",
+    "PVtriggerCbE",
+    "",
+    "PVxactionE",
+    "",
+    "",
 };
 
 // Operations of payloads whose types live in layers above this one, by tag.
@@ -108,7 +133,8 @@ PVvalT PVvalT::InitString(const StringC& s) {
 PVvalT PVvalT::InitList(const ListT& values) {
     auto* list = new ListT;
     list->reserve(values.size());
-    for (const PVvalT* item : values) list->push_back(new PVvalT(item ? *item : Null()));
+    for (const PVvalT* item : values)
+        list->push_back(new PVvalT(item ? *item : Null()));
     return InitPointer(PVlistE, list);
 }
 
@@ -211,7 +237,8 @@ void PVvalT::Release() {
             break;
         case PVlistE: {
             auto* list = static_cast<ListT*>(v_.p);
-            for (PVvalT* item : *list) delete item;
+            for (PVvalT* item : *list)
+                delete item;
             delete list;
             break;
         }
@@ -272,7 +299,8 @@ void PVvalT::CopyFrom(const PVvalT& o, bool withContext) {
         const auto* src = static_cast<const ListT*>(o.v_.p);
         auto* list = new ListT;
         list->reserve(src->size());
-        for (const PVvalT* item : *src) list->push_back(new PVvalT(*item));
+        for (const PVvalT* item : *src)
+            list->push_back(new PVvalT(*item));
         v_.p = list;
         break;
     }
@@ -321,7 +349,9 @@ PVvalT& PVvalT::Assign(const PVvalT& o) {
     return *this;
 }
 
-void PVvalT::SetNull() { Release(); }
+void PVvalT::SetNull() {
+    Release();
+}
 
 void PVvalT::SetInt(int32_t i) {
     Release();
@@ -462,10 +492,14 @@ void PVvalT::AsIntInto(int32_t& out) const {
         break;
     case PVrealE: {
         double r = std::floor(v_.d + 0.5);
-        if (std::isnan(r)) out = 0;
-        else if (r >= 2147483647.0) out = INT32_MAX;
-        else if (r <= -2147483648.0) out = INT32_MIN;
-        else out = int32_t(r);
+        if (std::isnan(r))
+            out = 0;
+        else if (r >= 2147483647.0)
+            out = INT32_MAX;
+        else if (r <= -2147483648.0)
+            out = INT32_MIN;
+        else
+            out = int32_t(r);
         break;
     }
     case PVcolorE:
@@ -523,7 +557,9 @@ PVpointT PVvalT::GetPoint() const {
     return tag_ == PVptE ? *static_cast<const PVpointT*>(v_.p) : PVpointT{};
 }
 
-PVrectT PVvalT::GetRect() const { return tag_ == PVrectE ? *static_cast<const PVrectT*>(v_.p) : PVrectT{}; }
+PVrectT PVvalT::GetRect() const {
+    return tag_ == PVrectE ? *static_cast<const PVrectT*>(v_.p) : PVrectT{};
+}
 
 void* PVvalT::GetPointer() const {
     switch (tag_) {

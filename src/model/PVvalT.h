@@ -50,7 +50,7 @@ enum PVtypeE : int32_t {
     PVvoidE = 23,
     PVvoidPtrE = 24,
     PVtriggerCbE = 25,
-    PVinfoE = 26,         // the entry an iterator stands on; has no type name
+    PVinfoE = 26, // the entry an iterator stands on; has no type name
     PVxactionE = 27,
     PVnumberFormatE = 28, // has no type name
     PVzslE = 29,          // a value of the ZSL interpreter; has no type name

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 
-void* PVvalT::DuplicateZsl(const void* v) { return aval_dup_value(static_cast<const AvalT*>(v)); }
+void* PVvalT::DuplicateZsl(const void* v) {
+    return aval_dup_value(static_cast<const AvalT*>(v));
+}
 
-void PVvalT::ReleaseZsl() { aval_free_value(static_cast<AvalT*>(v_.p)); }
+void PVvalT::ReleaseZsl() {
+    aval_free_value(static_cast<AvalT*>(v_.p));
+}
 
 PVvalT PVvalT::InitFromZsl(const AvalT* v) {
     PVvalT out;
@@ -17,7 +21,9 @@ PVvalT PVvalT::InitFromZsl(const AvalT* v) {
     return out;
 }
 
-void PVvalT::SetFromZsl(const AvalT* v) { SetFromZslImpl(v, true); }
+void PVvalT::SetFromZsl(const AvalT* v) {
+    SetFromZslImpl(v, true);
+}
 
 void PVvalT::SetFromZslImpl(const AvalT* v, bool forAssign) {
     const AvalTypeT* kind = v ? aval_type(v) : nullptr;

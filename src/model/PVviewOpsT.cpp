@@ -10,6 +10,10 @@ PVviewOpsT& installed() {
 
 } // namespace
 
-void PVviewOpsT::Install(const PVviewOpsT& ops) { installed() = ops; }
+void PVviewOpsT::Install(const PVviewOpsT& ops) {
+    installed() = ops;
+}
 
-const PVviewOpsT& PVviewOpsT::Get() { return installed(); }
+const PVviewOpsT& PVviewOpsT::Get() {
+    return installed();
+}

@@ -1,7 +1,9 @@
 // Undo records.
 #include "model/XactionIDC.h"
 
-XactionIDC::XactionIDC() { object_.SetRelationName("Xaction"); }
+XactionIDC::XactionIDC() {
+    object_.SetRelationName("Xaction");
+}
 
 XactionIDC& XactionIDC::Assign(const XactionIDC& o) {
     if (this == &o) return *this;
@@ -33,6 +35,6 @@ int XactionIDC::Reset() {
 }
 
 bool XactionIDC::IsEmpty() const {
-    return number_ == 0 && object_.IsNull() && name_.IsEmpty() && undoScript_.IsNull() && redoScript_.IsNull() &&
-           records_.empty() && nested_.empty();
+    return number_ == 0 && object_.IsNull() && name_.IsEmpty() && undoScript_.IsNull() &&
+           redoScript_.IsNull() && records_.empty() && nested_.empty();
 }

@@ -13,7 +13,9 @@ namespace {
 struct FakeContext {
     int32_t operation;
 };
-int32_t fakeOperation(const CallContextT* c) { return reinterpret_cast<const FakeContext*>(c)->operation; }
+int32_t fakeOperation(const CallContextT* c) {
+    return reinterpret_cast<const FakeContext*>(c)->operation;
+}
 
 std::string fixture(const char* name) {
     std::ifstream in(std::string(PVS_FIXTURES) + "/app/" + name);
@@ -36,12 +38,14 @@ protected:
             "c = get_new(page, \"Box\"); set(c, \"Name\", \"C\");");
         page = dynamic_cast<PVgocC*>(ObjectOf("page"));
         ASSERT_NE(page, nullptr);
-        for (const char* v : {"a", "b", "c"}) boxes.push_back(ObjectOf(v));
+        for (const char* v : {"a", "b", "c"})
+            boxes.push_back(ObjectOf(v));
     }
 
     std::string Uids(std::initializer_list<int> order) {
         std::string s;
-        for (int i : order) s += (s.empty() ? "" : ",") + std::to_string(boxes[size_t(i)]->Uid());
+        for (int i : order)
+            s += (s.empty() ? "" : ",") + std::to_string(boxes[size_t(i)]->Uid());
         return s;
     }
 
@@ -76,7 +80,8 @@ TEST_F(PageOfThree, SettingDisplayOrderReordersAndNotifiesEveryKid) {
         EXPECT_TRUE(Eval("set(page, \"DisplayOrder\", " + c.list + ")").IsInt(1)) << c.list;
         EXPECT_EQ(Eval("get(page, \"DisplayOrder\")").AsString().str(), c.expected) << c.list;
         notified += 1;
-        for (PVbaseC* box : boxes) EXPECT_EQ(static_cast<TestGoC*>(box)->displayOrderChanged, notified);
+        for (PVbaseC* box : boxes)
+            EXPECT_EQ(static_cast<TestGoC*>(box)->displayOrderChanged, notified);
     }
     // The draw-list walk follows the new order.
     EXPECT_EQ(Eval("get(get_first(page, \"DrawList\"), \"Name\")").AsString(), StringC("B"));
@@ -120,7 +125,8 @@ TEST_F(PageOfThree, UndoBlocksReachTheirOwnKidsAfterAReorder) {
     // The text an undo record keeps of the page's kids (mode 0: existing kids are found by a walk).
     StringC snapshot = Eval("get(page, \"KidSnapshot\", \"pageId\")").AsString();
     std::vector<int32_t> uids;
-    for (PVbaseC* box : boxes) uids.push_back(box->Uid());
+    for (PVbaseC* box : boxes)
+        uids.push_back(box->Uid());
     Run("set(a, \"Name\", \"x\"); set(b, \"Name\", \"y\"); set(c, \"Name\", \"z\");");
     Run("defun restore(pageId) {\n" + snapshot.str() + "}");
     Run("restore(page);");
@@ -133,8 +139,9 @@ TEST_F(PageOfThree, UndoBlocksReachTheirOwnKidsAfterAReorder) {
 
 TEST_F(PageOfThree, DeleteContentsSnapshotDeletesEveryKid) {
     StringC script = Eval("get(page, \"DeleteContentsSnapshot\", \"pageId\")").AsString();
-    EXPECT_EQ(script, StringC("decl obj;\nobj = get_first(pageId, \"Kid\");\nwhile (obj) {\n"
-                              "\tset(obj, \"Delete\", 1);\n\tobj = get_first(pageId, \"Kid\");\n\t} while(obj);\n"));
+    EXPECT_EQ(script,
+              StringC("decl obj;\nobj = get_first(pageId, \"Kid\");\nwhile (obj) {\n"
+                      "\tset(obj, \"Delete\", 1);\n\tobj = get_first(pageId, \"Kid\");\n\t} while(obj);\n"));
     Run("defun wipe(pageId) {\n" + script.str() + "}");
     Run("wipe(page);");
     EXPECT_EQ(page->CountKids(), 0);
@@ -214,9 +221,11 @@ TEST_F(SnapshotPage, KidLinesForEachMode) {
         int32_t mode;
         const char* golden;
     } cases[] = {{0, "kid_snapshot_mode0.txt"}, {7, "kid_snapshot_mode7.txt"}, {8, "kid_snapshot_mode8.txt"}};
-    for (const auto& c : cases) EXPECT_EQ(KidSnapshot(c.mode), fixture(c.golden)) << c.mode;
+    for (const auto& c : cases)
+        EXPECT_EQ(KidSnapshot(c.mode), fixture(c.golden)) << c.mode;
     // A script sees mode 0: its values carry no call context.
-    EXPECT_EQ(Eval("get(page, \"KidSnapshot\", \"pageId\")").AsString().str(), fixture("kid_snapshot_mode0.txt"));
+    EXPECT_EQ(Eval("get(page, \"KidSnapshot\", \"pageId\")").AsString().str(),
+              fixture("kid_snapshot_mode0.txt"));
 }
 
 TEST_F(SnapshotPage, SavedTextRebuildsTheKidsInDisplayOrder) {
@@ -231,8 +240,9 @@ TEST_F(SnapshotPage, SavedTextRebuildsTheKidsInDisplayOrder) {
     EXPECT_EQ(Eval("get(copy, \"DisplayOrder\")").AsString(), StringC("104,100"));
     EXPECT_EQ(Eval("get(get_first(copy, \"Kid\"), \"Type\")").AsString(), StringC("Line"));
     EXPECT_EQ(Eval("get(get_first(get_next(get_first(copy, \"Kid\")), \"Kid\"), \"Uid\")").AsInt(), 101);
-    EXPECT_EQ(Eval("get(get_next(get_first(get_next(get_first(copy, \"Kid\")), \"Kid\")), \"Name\")").AsString(),
-              StringC("b\"2"));
+    EXPECT_EQ(
+        Eval("get(get_next(get_first(get_next(get_first(copy, \"Kid\")), \"Kid\")), \"Name\")").AsString(),
+        StringC("b\"2"));
 }
 
 TEST_F(ObjectWorld, MarkersAreNotWrittenYetKeepTheWalkAligned) {
@@ -249,7 +259,8 @@ TEST_F(ObjectWorld, MarkersAreNotWrittenYetKeepTheWalkAligned) {
     ASSERT_TRUE(page->Get("KidSnapshot", saved, arg));
     PVviewOpsT::Install({});
     EXPECT_EQ(saved.AsString().Find("Marker"), -1);
-    EXPECT_EQ(saved.AsString().Find(StringC("\tset(goId0, \"Uid\", ") + StringC(std::to_string(ObjectOf("m")->Uid()))),
+    EXPECT_EQ(saved.AsString().Find(StringC("\tset(goId0, \"Uid\", ") +
+                                    StringC(std::to_string(ObjectOf("m")->Uid()))),
               -1);
 
     // Undo texts walk "Kid": the marker takes its step of the walk without a block, so b gets its own.

@@ -10,7 +10,8 @@ namespace {
 std::vector<std::string> texts(const PVvalT& list) {
     std::vector<std::string> out;
     if (const PVvalT::ListT* items = list.GetList())
-        for (const PVvalT* v : *items) out.push_back(v->IsNull() ? "NULL" : std::string(v->AsString().str()));
+        for (const PVvalT* v : *items)
+            out.push_back(v->IsNull() ? "NULL" : std::string(v->AsString().str()));
     return out;
 }
 
@@ -76,10 +77,10 @@ TEST_F(ObjectWorld, UserPropertiesWrittenInNameOrderWithTheirFlags) {
     ASSERT_NE(o, nullptr);
     ASSERT_NE(o->Props(), nullptr);
     EXPECT_EQ(o->Props()->GetSnapshot("goId"), StringC("\tset(goId, \"Alpha\", \"say \\\"hello\\\"\");\n"
-                                                        "\tset(goId, \"Lazy\", 2.500000);\n"
-                                                        "\tset(goId, \"Mid\", \"C:\\dir\");\n"
-                                                        "\t //set(goId, \"Old\", 3);\n"
-                                                        "\tset(goId, \"Zeta\", 5);\n"));
+                                                       "\tset(goId, \"Lazy\", 2.500000);\n"
+                                                       "\tset(goId, \"Mid\", \"C:\\dir\");\n"
+                                                       "\t //set(goId, \"Old\", 3);\n"
+                                                       "\tset(goId, \"Zeta\", 5);\n"));
     // Walking the properties gives them in name order; a handle reads and writes its entry.
     Run("defun prop_names(o) { decl p, names; names = list(); p = get_first(o, \"Property\");"
         " while (p) { names = append(names, get(p, \"Name\")); p = get_next(p); } return names; }");
@@ -108,7 +109,8 @@ TEST_F(ObjectWorld, HandleReadsNothingAfterItsIssuerIsDestroyed) {
 }
 
 TEST_F(ObjectWorld, HandleOnARemovedSlotReadsNothing) {
-    Run("decl page, a, b; page = get_new(get_pvs(), \"Page\"); a = get_new(page, \"Box\"); b = get_new(page, \"Box\");");
+    Run("decl page, a, b; page = get_new(get_pvs(), \"Page\"); a = get_new(page, \"Box\"); b = get_new(page, "
+        "\"Box\");");
     auto* page = dynamic_cast<PVgocC*>(ObjectOf("page"));
     PVbaseC* a = ObjectOf("a");
     ASSERT_NE(page, nullptr);

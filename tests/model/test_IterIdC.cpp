@@ -25,7 +25,8 @@ struct ThreeKids : ::testing::Test {
     std::vector<PVbaseC*> Walk() {
         std::vector<PVbaseC*> seen;
         IterIdC h;
-        for (int ok = box.GetFirst("Kid", h); ok && h.IsValid(); ok = box.GetNext(h)) seen.push_back(h.GetObject());
+        for (int ok = box.GetFirst("Kid", h); ok && h.IsValid(); ok = box.GetNext(h))
+            seen.push_back(h.GetObject());
         EXPECT_TRUE(h.IsNull());
         return seen;
     }

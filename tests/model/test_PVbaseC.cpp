@@ -42,8 +42,8 @@ TEST(PVbaseC, FlagPropertiesReadAndWrite) {
         int32_t flagsAfter;
     } steps[] = {
         {"Invisible", PVvalT::InitInt(1), 1, 0x400},
-        {"InvisibleTemp", PVvalT::InitInt(1), 1, 0x400},  // already invisible: nothing to undo later
-        {"InvisibleTemp", PVvalT::InitInt(0), 1, 0x400},  // stays invisible
+        {"InvisibleTemp", PVvalT::InitInt(1), 1, 0x400}, // already invisible: nothing to undo later
+        {"InvisibleTemp", PVvalT::InitInt(0), 1, 0x400}, // stays invisible
         {"Invisible", PVvalT::InitInt(0), 1, 0},
         {"InvisibleTemp", PVvalT::InitInt(1), 1, 0x800400},
         {"InvisibleTemp", PVvalT::InitInt(0), 1, 0},
@@ -199,15 +199,18 @@ TEST(PVbaseC, CollectAnsweringObjectsUpAndDown) {
     PVvalT list = PVvalT::InitVoidPtr(&found);
     PVvalT value;
     int flag = 0;
-    int answer = pvs_collect_answering_objects(leaf, 0, "Get", "MarkerId", PVvalT::InitInt(4), value, list, flag);
+    int answer =
+        pvs_collect_answering_objects(leaf, 0, "Get", "MarkerId", PVvalT::InitInt(4), value, list, flag);
     EXPECT_EQ(answer, 0);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], answering);
     EXPECT_EQ(flag, 1);
     found.clear();
-    EXPECT_EQ(pvs_collect_answering_objects(answering, 0, "Get", "MarkerId", PVvalT::InitInt(4), value, list, flag),
-              5);
-    EXPECT_EQ(pvs_collect_answering_objects(answering, 0, "Peek", "MarkerId", PVvalT(), value, list, flag), 0);
+    EXPECT_EQ(
+        pvs_collect_answering_objects(answering, 0, "Get", "MarkerId", PVvalT::InitInt(4), value, list, flag),
+        5);
+    EXPECT_EQ(pvs_collect_answering_objects(answering, 0, "Peek", "MarkerId", PVvalT(), value, list, flag),
+              0);
 }
 
 TEST(PVpropsC, AddPropKeepsExistingAndRemoves) {
@@ -269,7 +272,8 @@ TEST(PVpropsC, HandleWalkInNameOrderAndEntryCommands) {
     PVbaseC o;
     IterIdC h;
     EXPECT_EQ(o.GetFirst("Prop", h), 0);
-    for (const char* n : {"Zeta", "Alpha", "Mid"}) o.GetNew("Property", h, PVvalT::InitString(n));
+    for (const char* n : {"Zeta", "Alpha", "Mid"})
+        o.GetNew("Property", h, PVvalT::InitString(n));
     std::vector<std::string> names;
     PVpropsC* map = o.Props();
     for (int ok = o.GetFirst("Property", h); ok; ok = map->GetNext(h)) {

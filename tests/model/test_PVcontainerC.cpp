@@ -11,7 +11,8 @@ namespace {
 std::vector<PVbaseC*> walk(PVcontainerC& box) {
     std::vector<PVbaseC*> seen;
     IterIdC h;
-    for (int ok = box.GetFirst("Kid", h); ok && h.IsValid(); ok = box.GetNext(h)) seen.push_back(h.GetObject());
+    for (int ok = box.GetFirst("Kid", h); ok && h.IsValid(); ok = box.GetNext(h))
+        seen.push_back(h.GetObject());
     return seen;
 }
 
@@ -35,8 +36,10 @@ TEST_F(Kids, AddRecordTextsAndUndoRedo) {
     kid->SetTypeName("Line");
     XactionIDC rec = box.AddKid(kid);
     EXPECT_EQ(rec.Name(), StringC("Container Add: Line"));
-    EXPECT_EQ(rec.UndoScript().AsString(), StringC("set(goId, \"Delete\", 0);\nset(goId, \"SlotState\", 1);\n"));
-    EXPECT_EQ(rec.RedoScript().AsString(), StringC("set(goId, \"SlotState\", 0);\nset(goId, \"Undelete\", 0);\n"));
+    EXPECT_EQ(rec.UndoScript().AsString(),
+              StringC("set(goId, \"Delete\", 0);\nset(goId, \"SlotState\", 1);\n"));
+    EXPECT_EQ(rec.RedoScript().AsString(),
+              StringC("set(goId, \"SlotState\", 0);\nset(goId, \"Undelete\", 0);\n"));
     EXPECT_EQ(rec.Object().GetObject(), kid);
     EXPECT_EQ(kid->GetOwner(), &box);
     EXPECT_EQ(kid->RefCount(), 1);
@@ -80,8 +83,10 @@ TEST_F(Kids, MoveKidToAnotherContainer) {
     other.AddKid(new PVbaseC);
     XactionIDC rec = box.MoveKid(kids[0], &other);
     EXPECT_EQ(rec.Name(), StringC("Container Move: Box"));
-    EXPECT_EQ(rec.UndoScript().AsString(), StringC("set(goId, \"SlotState\", 0);\nset(goId, \"Undelete\", 0);\n"));
-    EXPECT_EQ(rec.RedoScript().AsString(), StringC("set(goId, \"Delete\", 0);\nset(goId, \"SlotState\", 1);\n"));
+    EXPECT_EQ(rec.UndoScript().AsString(),
+              StringC("set(goId, \"SlotState\", 0);\nset(goId, \"Undelete\", 0);\n"));
+    EXPECT_EQ(rec.RedoScript().AsString(),
+              StringC("set(goId, \"Delete\", 0);\nset(goId, \"SlotState\", 1);\n"));
     ASSERT_EQ(rec.Records().size(), 1u);
     EXPECT_EQ(walk(other).back(), kids[0]);
     EXPECT_EQ(walk(box), (std::vector<PVbaseC*>{kids[1], kids[2]}));
@@ -110,8 +115,8 @@ TEST(PVcontainerC, KidMaskForType) {
     struct Case {
         int32_t type;
         uint32_t low, high;
-    } cases[] = {{0, 0, 0},         {-1, ~0u, ~0u},      {1, 2, 0},          {31, 0x80000000u, 0},
-                 {40, 0, 1u << 8},  {63, 0, 0x80000000u}, {64, ~0u, ~0u}};
+    } cases[] = {{0, 0, 0},        {-1, ~0u, ~0u},       {1, 2, 0},     {31, 0x80000000u, 0},
+                 {40, 0, 1u << 8}, {63, 0, 0x80000000u}, {64, ~0u, ~0u}};
     for (const auto& c : cases) {
         uint32_t low = 7, high = 7;
         PVcontainerC::KidMaskForType(c.type, low, high);

@@ -39,7 +39,8 @@ private:
 std::vector<PVbaseC*> drawOrder(PVgocC& c) {
     std::vector<PVbaseC*> out;
     IterIdC h;
-    for (int ok = c.GetFirst("DrawList", h); ok && h.IsValid(); ok = c.GetNext(h)) out.push_back(h.GetObject());
+    for (int ok = c.GetFirst("DrawList", h); ok && h.IsValid(); ok = c.GetNext(h))
+        out.push_back(h.GetObject());
     return out;
 }
 
@@ -145,7 +146,7 @@ TEST(PVgocC, BboxIsTheUnionOfVisibleKidsInTheLayer) {
     page.SetKidMaskWord(-1);
     page.AddKid(new ShapeC(2, PVrectT::Init(0, 0, 10, 10)));
     page.AddKid(new ShapeC(2, PVrectT::Init(5, 20, 30, 25)));
-    page.AddKid(new ShapeC(2, PVrectT::Init(7, 7, 7, 7)));           // a single point: passed over
+    page.AddKid(new ShapeC(2, PVrectT::Init(7, 7, 7, 7)));          // a single point: passed over
     page.AddKid(new ShapeC(2, PVrectT::Init(-50, -50, 99, 99), 1)); // another layer
     auto* hidden = new ShapeC(2, PVrectT::Init(-90, -90, 0, 0));
     hidden->SetFlagBits(PVbaseC::FlagInvisibleE, true);
@@ -318,7 +319,8 @@ protected:
         c = new RecorderC(log, "c");
         inner = new RecorderC(log, "inner");
         b->AddKid(inner);
-        for (RecorderC* k : {a, b, c}) page.AddKid(k);
+        for (RecorderC* k : {a, b, c})
+            page.AddKid(k);
         page.Set("DisplayOrder", PVvalT::InitList({new PVvalT(PVvalT::InitInt(c->Uid()))}));
     }
     void TearDown() override { PVviewOpsT::Install({}); }

@@ -15,11 +15,14 @@ TEST(PVvalT, AsIntRoundsHalfUpAndKeepsUnsignedPattern) {
     struct Case {
         double x;
         int64_t expected; // compared as the unsigned pattern when above int32
-    } cases[] = {{2.5, 3}, {-2.5, -2}, {2.49, 2}, {-0.5, 0}, {3000000000.0, 3000000000LL}, {1e20, 4294967295LL}};
+    } cases[] = {
+        {2.5, 3}, {-2.5, -2}, {2.49, 2}, {-0.5, 0}, {3000000000.0, 3000000000LL}, {1e20, 4294967295LL}};
     for (const auto& c : cases) {
         int32_t got = PVvalT::InitReal(c.x).AsInt();
-        if (c.expected > INT32_MAX) EXPECT_EQ(uint32_t(got), uint32_t(c.expected)) << c.x;
-        else EXPECT_EQ(got, c.expected) << c.x;
+        if (c.expected > INT32_MAX)
+            EXPECT_EQ(uint32_t(got), uint32_t(c.expected)) << c.x;
+        else
+            EXPECT_EQ(got, c.expected) << c.x;
     }
     EXPECT_EQ(PVvalT::InitReal(std::nan("")).AsInt(), 0);
 }
@@ -52,13 +55,18 @@ TEST(PVvalT, TypeNames) {
         PVvalT v;
         const char* name;
     } cases[] = {
-        {PVvalT::InitNull(), "PVnullE"},        {PVvalT::InitInt(1), "PVintE"},
-        {PVvalT::InitReal(1), "PVrealE"},       {PVvalT::InitString("x"), "PVstrE"},
-        {PVvalT::InitRect({}), "PVrectE"},      {PVvalT::InitIter(IterIdC()), "PViterE"},
-        {PVvalT::InitInfo(nullptr), ""},        {PVvalT::InitNumberFormat(NumberFormatT{}), ""},
+        {PVvalT::InitNull(), "PVnullE"},
+        {PVvalT::InitInt(1), "PVintE"},
+        {PVvalT::InitReal(1), "PVrealE"},
+        {PVvalT::InitString("x"), "PVstrE"},
+        {PVvalT::InitRect({}), "PVrectE"},
+        {PVvalT::InitIter(IterIdC()), "PViterE"},
+        {PVvalT::InitInfo(nullptr), ""},
+        {PVvalT::InitNumberFormat(NumberFormatT{}), ""},
         {PVvalT::InitXaction(XactionIDC()), "PVxactionE"},
     };
-    for (const auto& c : cases) EXPECT_STREQ(c.v.TypeName(), c.name) << int(c.v.Type());
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.v.TypeName(), c.name) << int(c.v.Type());
 }
 
 TEST(PVvalT, Equality) {
@@ -84,7 +92,8 @@ TEST(PVvalT, Equality) {
         {PVvalT::Null(), PVvalT::InitNull(), true},
         {PVvalT::InitNumberFormat({}), PVvalT::InitNumberFormat({}), false},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].x.Equals(cases[i].y), cases[i].equal) << i;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].x.Equals(cases[i].y), cases[i].equal) << i;
 }
 
 TEST(PVvalT, BorrowedBlockIsSharedAndNeverFreed) {
@@ -190,7 +199,8 @@ TEST(PVvalT, ZslRoundTripOfNestedList) {
     EXPECT_EQ(aval_integer_value(aval_nth_list(back, 0)), 7);
     EXPECT_STREQ(aval_string_data(aval_nth_list(back, 1)), "hi");
     EXPECT_EQ(aval_integer_value(aval_nth_list(aval_nth_list(back, 2), 0)), 1);
-    for (AvalT* a : {inner, one, outer, seven, text, back}) aval_free_value(a);
+    for (AvalT* a : {inner, one, outer, seven, text, back})
+        aval_free_value(a);
 }
 
 TEST(PVvalT, ZslScalarsBooleansAndUnknownKinds) {
@@ -218,7 +228,8 @@ TEST(PVvalT, ZslScalarsBooleansAndUnknownKinds) {
     held.SetNull();
     EXPECT_TRUE(aval_complex_value(out, &re, &im));
     EXPECT_EQ(PVvalT::InitRect({}).ToZsl(), nullptr);
-    for (AvalT* a : {t, big, complex, out}) aval_free_value(a);
+    for (AvalT* a : {t, big, complex, out})
+        aval_free_value(a);
 }
 
 TEST(PVvalT, ZslHandleValueCarriesItsOwnIter) {
