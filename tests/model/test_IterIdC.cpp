@@ -202,3 +202,25 @@ TEST_F(ThreeKids, EveryHandleFieldIsCountedOnItsObject) {
     Walk();
     EXPECT_EQ(box.HandleRefs(), 0);
 }
+
+TEST_F(ThreeKids, ForgetIssuerClearsTheDesignatedObjectOnly) {
+    IterIdC h;
+    box.GetIterOn(h, "Kid", kids[0]);
+    PVbaseC* slot = h.Designated();
+    IterIdC::ForgetIssuer(slot);
+    EXPECT_EQ(h.Designated(), nullptr);
+    EXPECT_EQ(h.Issuer(), &box);
+    EXPECT_FALSE(h.IsValid());
+    EXPECT_EQ(slot->HandleRefs(), 0);
+}
+
+TEST(IterIdC, PositionOfAnUnknownRelationIsReportedNotFreed) {
+    PVbaseC o;
+    IterIdC h;
+    h.SetRelationName("Window");
+    testing::internal::CaptureStderr();
+    o.DeleteIteratorPtr(h);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: PVbaseC::DeleteIteratorPtr didn't delete pointer for \"Window\"\n");
+    EXPECT_EQ(o.NewIteratorPtr(h), nullptr);
+}

@@ -248,3 +248,36 @@ TEST(PVvalT, ZslHandleValueCarriesItsOwnIter) {
     EXPECT_TRUE(back.IterPtr()->Equals(h));
     aval_free_value(z);
 }
+
+namespace {
+
+// A payload type of a layer above the model, registered the way such a layer registers its own.
+struct Owned {
+    int value;
+    static int live;
+    explicit Owned(int v) : value(v) { ++live; }
+    Owned(const Owned& o) : value(o.value) { ++live; }
+    ~Owned() { --live; }
+};
+int Owned::live = 0;
+
+} // namespace
+
+TEST(PVvalT, RegisteredOwnedTypesAreCopiedAndReleasedByTheirOperations) {
+    PVvalT::RegisterOwnedType(
+        PVviewE, {[](const void* p) -> void* { return new Owned(*static_cast<const Owned*>(p)); },
+                  [](void* p) { delete static_cast<Owned*>(p); }});
+    {
+        PVvalT v = PVvalT::InitOwned(PVviewE, new Owned(3));
+        PVvalT copy = v;
+        EXPECT_EQ(Owned::live, 2);
+        EXPECT_NE(copy.GetView(), v.GetView());
+        EXPECT_STREQ(copy.TypeName(), "PVviewE");
+        copy.SetInt(1);
+        EXPECT_EQ(Owned::live, 1);
+        // Tags that belong to the model itself are not taken over.
+        EXPECT_TRUE(PVvalT::InitOwned(PVstrE, &v).IsNull());
+    }
+    EXPECT_EQ(Owned::live, 0);
+    PVvalT::RegisterOwnedType(PVviewE, {});
+}
