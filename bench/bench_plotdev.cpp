@@ -14,7 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 constexpr int kW = 1000;
 constexpr int kH = 1000;
@@ -53,7 +55,11 @@ void BM_SegmentsVsDrawLines(benchmark::State& state) {
     state.counters["ratio"] = devTime / baseTime;
     gplot_close(dev);
 }
-BENCHMARK(BM_SegmentsVsDrawLines)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SegmentsVsDrawLines)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // A zigzag polyline of 10^4 points with a 2-pixel pen against the same with a 1-pixel pen.
 void BM_WidePolylineVsThin(benchmark::State& state) {

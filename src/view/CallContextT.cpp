@@ -4,11 +4,12 @@
 
 CallContextT::CallContextT() = default;
 
-CallContextT::CallContextT(const CallContextT& o) { *this = o; }
+CallContextT::CallContextT(const CallContextT& o) {
+    *this = o;
+}
 
 CallContextT& CallContextT::operator=(const CallContextT& o) {
-    if (this == &o)
-        return *this;
+    if (this == &o) return *this;
     SetView(o.view_.get());
     hitCode = o.hitCode;
     flags = o.flags;
@@ -32,8 +33,7 @@ void CallContextT::SetView(const PVviewC* view) {
 }
 
 void CallContextT::SetValue(int n, const CallValueT* value) {
-    if (n < 1 || n > kValues)
-        return;
+    if (n < 1 || n > kValues) return;
     values_[n - 1] = value && !value->IsNull() ? value->Clone() : nullptr;
 }
 

@@ -10,7 +10,15 @@
 class PVviewC;
 
 struct PVdrawBatchT {
-    enum KindE : int32_t { NoneE = 0, SegmentsE = 1, PolylineE = 2, PolygonsE = 3, MarkersE = 4, ArcsE = 6, RectsE = 7 };
+    enum KindE : int32_t {
+        NoneE = 0,
+        SegmentsE = 1,
+        PolylineE = 2,
+        PolygonsE = 3,
+        MarkersE = 4,
+        ArcsE = 6,
+        RectsE = 7
+    };
     // Entries per buffer; every count is tested against kLimit - 1 before an entry is added.
     static constexpr int kLimit = 8192;
 

@@ -14,14 +14,13 @@
 namespace {
 
 int32_t saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Truncation toward zero, saturating outside the 64-bit range.
 int64_t trunc64(double v) {
-    if (!(v == v))
-        return 0;
+    if (!(v == v)) return 0;
     return static_cast<int64_t>(std::clamp(std::trunc(v), -9.2e18, 9.2e18));
 }
 
@@ -32,13 +31,19 @@ int32_t newUid() {
     return uid;
 }
 
-int32_t pageHeight() { return pvs_view_global_default("PageHeight", 0); }
+int32_t pageHeight() {
+    return pvs_view_global_default("PageHeight", 0);
+}
 
-int32_t defaultMarkerSize() { return pvs_view_global_default("DrawResolution", 1000) / 20; }
+int32_t defaultMarkerSize() {
+    return pvs_view_global_default("DrawResolution", 1000) / 20;
+}
 
 } // namespace
 
-PVviewC::PVviewC() : uid_(newUid()), viewId_(uid_) { InitDefaults(); }
+PVviewC::PVviewC() : uid_(newUid()), viewId_(uid_) {
+    InitDefaults();
+}
 
 void PVviewC::InitDefaults() {
     foreground_ = background_ = pvs_view_global_default("WinFGColor", 0);
@@ -62,8 +67,7 @@ PVviewC::PVviewC(const PVrectT& extent, const PVrectT& port, double zoom, int an
     extentWidth_ = std::abs(extent.right - extent.left);
     extentHeight_ = std::abs(extent.bottom - extent.top);
     port_ = port;
-    if (yInverted_)
-        port_.top = height - port.top;
+    if (yInverted_) port_.top = height - port.top;
     if (zoom_ != 0) {
         port_.right = port_.left + static_cast<int32_t>(trunc64(extentWidth_ / zoom_));
         port_.bottom = port_.top + static_cast<int32_t>(trunc64(extentHeight_ / zoom_));
@@ -132,8 +136,7 @@ PVviewC::PVviewC(const PVviewC& o) : uid_(newUid()), viewId_(o.viewId_) {
 }
 
 PVviewC& PVviewC::operator=(const PVviewC& o) {
-    if (this == &o)
-        return *this;
+    if (this == &o) return *this;
     CopyFields(o);
     ClearDeviceClip();
     return *this;
@@ -179,14 +182,12 @@ PVviewC::~PVviewC() {
         b.current = nullptr;
         b.nesting = 0;
     }
-    if ((viewStatus_ & OwnsDeviceHolderE) && holder_)
-        holder_->Detach();
+    if ((viewStatus_ & OwnsDeviceHolderE) && holder_) holder_->Detach();
 }
 
 void PVviewC::ClearDeviceClip() {
     GPlot* dev = Device();
-    if (!dev)
-        return;
+    if (!dev) return;
     FlushPrimitiveBatch();
     gplot_unset_clip_world(dev);
 }
@@ -226,8 +227,7 @@ int32_t PVviewC::ExtentLengthToPort(int32_t length) const {
 
 PVpointT PVviewC::PortToDevice(const PVpointT& p) const {
     GPlot* dev = Device();
-    if (!dev)
-        return p;
+    if (!dev) return p;
     const PVpointT e = PortToExtent(p);
     const GPointT d = gplot_world_to_device(dev, {e.x, e.y});
     return {d.x, d.y};
@@ -235,8 +235,7 @@ PVpointT PVviewC::PortToDevice(const PVpointT& p) const {
 
 PVpointT PVviewC::DeviceToPort(const PVpointT& p) const {
     GPlot* dev = Device();
-    if (!dev)
-        return p;
+    if (!dev) return p;
     const GPointT w = gplot_device_to_world(dev, {p.x, p.y});
     return ExtentToPort({w.x, w.y});
 }
@@ -251,10 +250,8 @@ PVrectT PVviewC::DeviceRectToPort(const PVrectT& r) const {
 
 bool PVviewC::RectFitsDevice(const PVrectT& r) const {
     GPlot* dev = Device();
-    if (!dev)
-        return false;
-    if (gplot_get_kind(dev) != GPLOT_SCREEN)
-        return true;
+    if (!dev) return false;
+    if (gplot_get_kind(dev) != GPLOT_SCREEN) return true;
     const PVrectT e = PortRectToExtent(r);
     int32_t x0, y0, x1, y1;
     gplot_get_world(dev, &x0, &y0, &x1, &y1);
@@ -273,14 +270,12 @@ void PVviewC::ScaleZoom(float factor) {
     const int32_t h = static_cast<int32_t>(trunc64(extentHeight_ / zoom_));
     port_.top = port_.top + (port_.bottom - port_.top) / 2 - h / 2;
     port_.bottom = port_.top + h;
-    if (GPlot* dev = Device())
-        gplot_unset_clip_world(dev);
+    if (GPlot* dev = Device()) gplot_unset_clip_world(dev);
 }
 
 void PVviewC::SetZoom(float zoom) {
     FlushPrimitiveBatch();
-    if (zoom_ != 0)
-        ScaleZoom(zoom / zoom_);
+    if (zoom_ != 0) ScaleZoom(zoom / zoom_);
 }
 
 bool PVviewC::HasDrawableDevice() const {
@@ -297,13 +292,10 @@ PVrectT PVviewC::ClipToExtent(const PVrectT& r) const {
     PVrectT a = extent_;
     PVrectT b = r;
     const bool aInverted = a.bottom < a.top;
-    if (aInverted)
-        flip(a);
-    if (b.bottom < b.top)
-        flip(b);
+    if (aInverted) flip(a);
+    if (b.bottom < b.top) flip(b);
     PVrectT out = a.Intersection(b);
-    if (aInverted)
-        flip(out);
+    if (aInverted) flip(out);
     return out;
 }
 
@@ -336,8 +328,7 @@ const std::vector<PVviewC::PropRowT>& PVviewC::PropRows() {
         {"ViewStatus", nullptr, [](PVviewC& v, const V& x) { return v.viewStatus_ |= x.i, 1; }},
         {"ClearViewStatus", nullptr,
          [](PVviewC& v, const V& x) {
-             if (v.viewStatus_ & x.i)
-                 v.viewStatus_ ^= x.i;
+             if (v.viewStatus_ & x.i) v.viewStatus_ ^= x.i;
              return 1;
          }},
     };
@@ -346,15 +337,13 @@ const std::vector<PVviewC::PropRowT>& PVviewC::PropRows() {
 
 int PVviewC::Get(const StringC& name, PVviewValueT& out) const {
     for (const PropRowT& row : PropRows())
-        if (row.get && name.Compare(row.name) == 0)
-            return row.get(*this, out);
+        if (row.get && name.Compare(row.name) == 0) return row.get(*this, out);
     return 0;
 }
 
 int PVviewC::Set(const StringC& name, const PVviewValueT& value) {
     for (const PropRowT& row : PropRows())
-        if (row.set && name.Compare(row.name) == 0)
-            return row.set(*this, value);
+        if (row.set && name.Compare(row.name) == 0) return row.set(*this, value);
     return 0;
 }
 
@@ -366,8 +355,7 @@ void PVviewC::SetPortRect(const PVrectT& r) {
     }
     const int32_t w = r.right - r.left;
     const int32_t h = r.bottom - r.top;
-    if (w == 0 || h == 0)
-        return; // an empty Port keeps the Zoom rather than dividing by zero
+    if (w == 0 || h == 0) return; // an empty Port keeps the Zoom rather than dividing by zero
     zoom_ = std::min(static_cast<float>(extentWidth_) / static_cast<float>(w),
                      static_cast<float>(extentHeight_) / static_cast<float>(h));
 }
@@ -379,8 +367,7 @@ void PVviewC::SetExtentRect(const PVrectT& r) {
     extentWidth_ = std::abs(r.right - r.left);
     if (viewStatus_ & ZoomFollowsExtentE) {
         const int32_t w = port_.right - port_.left;
-        if (w != 0)
-            zoom_ = static_cast<float>(extentWidth_) / static_cast<float>(w);
+        if (w != 0) zoom_ = static_cast<float>(extentWidth_) / static_cast<float>(w);
         return;
     }
     if (zoom_ != 0) {

@@ -147,7 +147,9 @@ public:
     // same outline again removes it. The view's attributes are left as they were.
     void DrawHighliteLine(const PVpointT& p1, const PVpointT& p2);
     void DrawHighliteRect(const PVrectT& r);
-    void DrawHighliteRect(const PVpointT& p1, const PVpointT& p2) { DrawHighliteRect(PVrectT::FromPoints(p1, p2)); }
+    void DrawHighliteRect(const PVpointT& p1, const PVpointT& p2) {
+        DrawHighliteRect(PVrectT::FromPoints(p1, p2));
+    }
     void DrawHighliteArc(const PVpointT& centre, const PVpointT& start, double angle);
 
     // Text measuring, in page units; both 0 without a device.

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kFull = PVdrawBatchT::kLimit - 1;
 
-GPointT g(const PVpointT& p) { return {p.x, p.y}; }
+GPointT g(const PVpointT& p) {
+    return {p.x, p.y};
+}
 
 int32_t truncPlusHalf(double v) {
     return static_cast<int32_t>(std::clamp(std::trunc(v + 0.5), -2147483648.0, 2147483647.0));
@@ -31,7 +33,9 @@ constexpr MarkerStyleT kMarkerStyles[14] = {
     {1, true},  {0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, false},
     {6, false}, {7, false}, {0, true},  {1, true},  {2, true},  {3, true},  {4, true},
 };
-bool isDot(int32_t type) { return type < 1 || type > 13; }
+bool isDot(int32_t type) {
+    return type < 1 || type > 13;
+}
 
 // Sets the device up for one marker type and answers the device size to draw it with.
 int32_t prepareMarker(GPlot* dev, int32_t type, int32_t deviceSize, int32_t dotSize) {
@@ -73,12 +77,10 @@ int PVviewC::EndDrawBatch() {
 
 void PVviewC::FlushPrimitiveBatch() {
     PVdrawBatchT& b = PVdrawBatchT::Instance();
-    if (!b.current || !b.AnythingPending())
-        return;
+    if (!b.current || !b.AnythingPending()) return;
     const PVviewC& v = *b.current;
     GPlot* dev = v.Device();
-    if (!dev)
-        return;
+    if (!dev) return;
     gplot_set_foreground_color(dev, v.foreground_);
     gplot_set_background_color(dev, v.background_);
     gplot_set_line_width(dev, v.DeviceLineWidth());
@@ -121,12 +123,12 @@ void PVviewC::FlushPrimitiveBatch() {
 void PVviewC::FlushMarkerBatch(GPlot* device) {
     PVdrawBatchT& b = PVdrawBatchT::Instance();
     const PVviewC* v = b.current;
-    if (!v || !device)
-        return;
+    if (!v || !device) return;
     for (PVdrawBatchT::MarkerRecordT& rec : b.markers) {
         const int32_t size = rec.size < 0 ? v->defaultMarkerSize_ : rec.size;
         const int32_t deviceSize = truncPlusHalf(static_cast<double>(size) * v->zoom_);
-        const int32_t dotSize = std::max(truncPlusHalf(static_cast<double>(v->lineWidth_) * v->zoom_), 2 * v->pixelSize_);
+        const int32_t dotSize =
+            std::max(truncPlusHalf(static_cast<double>(v->lineWidth_) * v->zoom_), 2 * v->pixelSize_);
         gplot_set_foreground_color(device, rec.color);
         const int32_t drawSize = prepareMarker(device, rec.type, deviceSize, dotSize);
         gplot_draw_markers_world(device, rec.points.data(), static_cast<int>(rec.points.size()), drawSize);
@@ -142,8 +144,7 @@ void PVviewC::FlushMarkerBatch(GPlot* device) {
 // primitive is then drawn at once).
 bool PVviewC::JoinBatch(int kind) {
     PVdrawBatchT& b = PVdrawBatchT::Instance();
-    if (!b.current)
-        return false;
+    if (!b.current) return false;
     const bool countsFirst = kind == PVdrawBatchT::SegmentsE || kind == PVdrawBatchT::ArcsE ||
                              kind == PVdrawBatchT::MarkersE || kind == PVdrawBatchT::RectsE;
     if (countsFirst &&
@@ -158,11 +159,16 @@ bool PVviewC::JoinBatch(int kind) {
     }
     bool flush = false;
     switch (kind) {
-    case PVdrawBatchT::SegmentsE: flush = b.kind > 1; break;
+    case PVdrawBatchT::SegmentsE:
+        flush = b.kind > 1;
+        break;
     case PVdrawBatchT::PolylineE:
     case PVdrawBatchT::PolygonsE:
-    case PVdrawBatchT::ArcsE: flush = b.kind != 0 && b.kind != kind; break;
-    default: break; // markers and rectangles have lists of their own
+    case PVdrawBatchT::ArcsE:
+        flush = b.kind != 0 && b.kind != kind;
+        break;
+    default:
+        break; // markers and rectangles have lists of their own
     }
     if (flush) {
         FlushPrimitiveBatch();
@@ -243,13 +249,11 @@ void PVviewC::DrawMarkerNow(const PVpointT& p, int32_t type, int32_t size) {
     const int32_t dotSize = std::max(truncPlusHalf(static_cast<double>(lineWidth_) * zoom_), 2 * pixelSize_);
     const int32_t drawSize = prepareMarker(dev, type, deviceSize, dotSize);
     gplot_draw_marker_world(dev, g(PortToExtent(p)), drawSize);
-    if (!isDot(type) && kMarkerStyles[type].filled)
-        gplot_set_fill_pattern(dev, GPLOT_FILL_NONE);
+    if (!isDot(type) && kMarkerStyles[type].filled) gplot_set_fill_pattern(dev, GPLOT_FILL_NONE);
 }
 
 void PVviewC::DrawLine(const PVpointT& p1, const PVpointT& p2) {
-    if (!Device())
-        return;
+    if (!Device()) return;
     if (!JoinBatch(PVdrawBatchT::SegmentsE)) {
         DrawLineNow(p1, p2);
         return;
@@ -258,17 +262,14 @@ void PVviewC::DrawLine(const PVpointT& p1, const PVpointT& p2) {
 }
 
 void PVviewC::MoveTo(const PVpointT& p) {
-    if (p == pen_)
-        return;
-    if (PVdrawBatchT::Instance().kind == PVdrawBatchT::PolylineE)
-        FlushPrimitiveBatch();
+    if (p == pen_) return;
+    if (PVdrawBatchT::Instance().kind == PVdrawBatchT::PolylineE) FlushPrimitiveBatch();
     pen_ = p;
 }
 
 void PVviewC::DrawTo(const PVpointT& p) {
     GPlot* dev = Device();
-    if (!dev)
-        return;
+    if (!dev) return;
     if (!JoinBatch(PVdrawBatchT::PolylineE)) {
         gplot_set_foreground_color(dev, foreground_);
         gplot_set_line_width(dev, DeviceLineWidth());
@@ -279,27 +280,22 @@ void PVviewC::DrawTo(const PVpointT& p) {
         return;
     }
     PVdrawBatchT& b = PVdrawBatchT::Instance();
-    if (static_cast<int>(b.polyline.size()) > PVdrawBatchT::kLimit - 2)
-        FlushPrimitiveBatch();
+    if (static_cast<int>(b.polyline.size()) > PVdrawBatchT::kLimit - 2) FlushPrimitiveBatch();
     b.kind = PVdrawBatchT::PolylineE;
-    if (b.polyline.empty())
-        b.polyline.push_back(g(PortToExtent(pen_)));
+    if (b.polyline.empty()) b.polyline.push_back(g(PortToExtent(pen_)));
     b.polyline.push_back(g(PortToExtent(p)));
     pen_ = p;
 }
 
 bool PVviewC::DrawPolygon(const std::vector<PVpointT>& points) {
-    if (!Device())
-        return false;
-    if (points.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        return false;
+    if (!Device()) return false;
+    if (points.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
     if (!JoinBatch(PVdrawBatchT::PolygonsE)) {
         DrawPolygonNow(points);
         return true;
     }
     PVdrawBatchT& b = PVdrawBatchT::Instance();
-    if (static_cast<int>(b.polygons.size()) >= kFull)
-        FlushPrimitiveBatch();
+    if (static_cast<int>(b.polygons.size()) >= kFull) FlushPrimitiveBatch();
     b.kind = PVdrawBatchT::PolygonsE;
     std::vector<GPointT> mapped(points.size());
     for (size_t i = 0; i < points.size(); ++i)
@@ -309,8 +305,7 @@ bool PVviewC::DrawPolygon(const std::vector<PVpointT>& points) {
 }
 
 void PVviewC::DrawRect(const PVrectT& r) {
-    if (!Device())
-        return;
+    if (!Device()) return;
     if (!JoinBatch(PVdrawBatchT::RectsE)) {
         DrawRectNow(r);
         return;
@@ -319,8 +314,7 @@ void PVviewC::DrawRect(const PVrectT& r) {
 }
 
 void PVviewC::DrawArc(const PVpointT& centre, const PVpointT& start, double angle) {
-    if (!Device())
-        return;
+    if (!Device()) return;
     if (!JoinBatch(PVdrawBatchT::ArcsE)) {
         DrawArcNow(centre, start, angle);
         return;
@@ -329,8 +323,7 @@ void PVviewC::DrawArc(const PVpointT& centre, const PVpointT& start, double angl
 }
 
 void PVviewC::DrawMarker(const PVpointT& p, int32_t type, int32_t size) {
-    if (!Device())
-        return;
+    if (!Device()) return;
     if (!JoinBatch(PVdrawBatchT::MarkersE)) {
         DrawMarkerNow(p, type, size);
         return;
@@ -350,11 +343,9 @@ void PVviewC::DrawMarker(const PVpointT& p, int32_t type, int32_t size) {
 
 void PVviewC::DrawPixmap(const PVpointT& topLeft, const QPixmap& pixmap) {
     GPlot* dev = Device();
-    if (!dev)
-        return;
+    if (!dev) return;
     QPainter* painter = gwinqt_getPainter(dev);
-    if (!painter)
-        return;
+    if (!painter) return;
     const GPointT d = gplot_world_to_device(dev, g(PortToExtent(topLeft)));
     const QRect window = painter->window();
     const bool viewTransform = painter->viewTransformEnabled();
@@ -364,8 +355,7 @@ void PVviewC::DrawPixmap(const PVpointT& topLeft, const QPixmap& pixmap) {
     painter->drawPixmap(d.x, d.y, pixmap.width(), pixmap.height(), pixmap);
     painter->setTransform(transform);
     painter->setViewTransformEnabled(viewTransform);
-    if (viewTransform)
-        painter->setWindow(window);
+    if (viewTransform) painter->setWindow(window);
 }
 
 void PVviewC::SetForegroundColor(int32_t color) {
@@ -376,26 +366,37 @@ void PVviewC::SetForegroundColor(int32_t color) {
     foreground_ = color;
 }
 
-void PVviewC::SetForegroundToWindowColor() { SetForegroundColor(pvs_view_global_default("WinFGColor", 0)); }
+void PVviewC::SetForegroundToWindowColor() {
+    SetForegroundColor(pvs_view_global_default("WinFGColor", 0));
+}
 
 namespace {
 // Stores an attribute, drawing what is pending first when the value changes on the current view.
 void setFlushing(PVviewC* view, int32_t& field, int32_t value) {
-    if (value != field && PVdrawBatchT::Instance().current == view)
-        PVviewC::FlushPrimitiveBatch();
+    if (value != field && PVdrawBatchT::Instance().current == view) PVviewC::FlushPrimitiveBatch();
     field = value;
 }
 } // namespace
 
-void PVviewC::SetBackgroundColor(int32_t color) { setFlushing(this, background_, color); }
+void PVviewC::SetBackgroundColor(int32_t color) {
+    setFlushing(this, background_, color);
+}
 
-void PVviewC::ResetBackgroundColor() { setFlushing(this, background_, storedBackground_); }
+void PVviewC::ResetBackgroundColor() {
+    setFlushing(this, background_, storedBackground_);
+}
 
-void PVviewC::SetLineWidth(int32_t width) { setFlushing(this, lineWidth_, width); }
+void PVviewC::SetLineWidth(int32_t width) {
+    setFlushing(this, lineWidth_, width);
+}
 
-void PVviewC::SetLineType(int32_t type) { setFlushing(this, lineType_, type); }
+void PVviewC::SetLineType(int32_t type) {
+    setFlushing(this, lineType_, type);
+}
 
-void PVviewC::SetFillPattern(int32_t pattern) { setFlushing(this, fill_, pattern); }
+void PVviewC::SetFillPattern(int32_t pattern) {
+    setFlushing(this, fill_, pattern);
+}
 
 void PVviewC::SetFont(const StringC& name) {
     font_.name = name;
@@ -404,18 +405,15 @@ void PVviewC::SetFont(const StringC& name) {
 
 void PVviewC::SetDrawMode(int32_t mode) {
     if (mode != drawMode_) {
-        if (GPlot* dev = Device())
-            gplot_set_xor_drawing_mode(dev, mode == 1 ? 1 : 0, foreground_);
+        if (GPlot* dev = Device()) gplot_set_xor_drawing_mode(dev, mode == 1 ? 1 : 0, foreground_);
     }
     drawMode_ = mode;
 }
 
 void PVviewC::ClearClipArea() {
     GPlot* dev = Device();
-    if (!dev)
-        return;
-    if (PVdrawBatchT::Instance().current)
-        FlushPrimitiveBatch();
+    if (!dev) return;
+    if (PVdrawBatchT::Instance().current) FlushPrimitiveBatch();
     gplot_set_xor_drawing_mode(dev, 0, background_);
     gplot_set_fill_pattern(dev, GPLOT_FILL_SOLID);
     gplot_set_background_color(dev, background_);
@@ -424,10 +422,8 @@ void PVviewC::ClearClipArea() {
 
 void PVviewC::ClearRect(const PVrectT& r) {
     GPlot* dev = Device();
-    if (!dev || (r.left == r.right && r.top == r.bottom))
-        return;
-    if (PVdrawBatchT::Instance().current)
-        FlushPrimitiveBatch();
+    if (!dev || (r.left == r.right && r.top == r.bottom)) return;
+    if (PVdrawBatchT::Instance().current) FlushPrimitiveBatch();
     int32_t c[4];
     const bool clipped = gplot_get_clip_world(dev, &c[0], &c[1], &c[2], &c[3]) == 1;
     const PVpointT a = PortToExtent({r.left, r.top});
@@ -446,28 +442,22 @@ void PVviewC::ClearRect(const PVrectT& r) {
 
 void PVviewC::EraseLine(const PVpointT& p1, const PVpointT& p2) {
     GPlot* dev = Device();
-    if (!dev)
-        return;
-    if (PVdrawBatchT::Instance().current == this)
-        FlushPrimitiveBatch();
+    if (!dev) return;
+    if (PVdrawBatchT::Instance().current == this) FlushPrimitiveBatch();
     gplot_set_foreground_color(dev, background_);
     gplot_set_line_width(dev, DeviceLineWidth());
     gplot_set_line_type(dev, lineType_);
     gplot_set_fill_pattern(dev, fill_);
     const int32_t mode = drawMode_;
-    if (mode != 0)
-        SetDrawMode(0);
+    if (mode != 0) SetDrawMode(0);
     gplot_draw_line_world(dev, g(PortToExtent(p1)), g(PortToExtent(p2)));
-    if (mode != 0)
-        SetDrawMode(mode);
+    if (mode != 0) SetDrawMode(mode);
 }
 
 void PVviewC::EraseArc(const PVpointT& centre, const PVpointT& start, double angle) {
     GPlot* dev = Device();
-    if (!dev)
-        return;
-    if (PVdrawBatchT::Instance().current == this)
-        FlushPrimitiveBatch();
+    if (!dev) return;
+    if (PVdrawBatchT::Instance().current == this) FlushPrimitiveBatch();
     GPlotSaveDrawingStateHelper keep(dev);
     gplot_set_line_width(dev, DeviceLineWidth());
     gplot_set_line_type(dev, lineType_);
@@ -480,10 +470,8 @@ void PVviewC::EraseArc(const PVpointT& centre, const PVpointT& start, double ang
 
 bool PVviewC::ErasePolygon(const std::vector<PVpointT>& points) {
     GPlot* dev = Device();
-    if (!dev)
-        return false;
-    if (PVdrawBatchT::Instance().current == this)
-        FlushPrimitiveBatch();
+    if (!dev) return false;
+    if (PVdrawBatchT::Instance().current == this) FlushPrimitiveBatch();
     gplot_set_line_width(dev, DeviceLineWidth());
     gplot_set_line_type(dev, lineType_);
     gplot_set_fill_pattern(dev, GPLOT_FILL_SOLID);
@@ -499,20 +487,16 @@ bool PVviewC::ErasePolygon(const std::vector<PVpointT>& points) {
 
 void PVviewC::SetClipRect(const PVrectT& r) {
     GPlot* dev = Device();
-    if (!dev)
-        return;
-    if (PVdrawBatchT::Instance().current)
-        FlushPrimitiveBatch();
+    if (!dev) return;
+    if (PVdrawBatchT::Instance().current) FlushPrimitiveBatch();
     const PVrectT c = ClipToExtent(PortRectToExtent(r));
     gplot_set_clip_world(dev, c.left, c.bottom - 1, c.right, c.top);
 }
 
 void PVviewC::SetExtentClip(bool on) {
     GPlot* dev = Device();
-    if (!dev)
-        return;
-    if (PVdrawBatchT::Instance().current)
-        FlushPrimitiveBatch();
+    if (!dev) return;
+    if (PVdrawBatchT::Instance().current) FlushPrimitiveBatch();
     if (on)
         gplot_set_clip_world(dev, extent_.left, extent_.bottom, extent_.right, extent_.top);
     else

@@ -25,24 +25,20 @@ HighliteStyleT highliteStyle() {
 // drawn before the highlight lands in its mode.
 void PVviewC::EnterHighliteMode() {
     const int32_t wanted = (viewStatus_ & HighliteNoXorE) ? 0 : 1;
-    if (drawMode_ == wanted)
-        return;
-    if (PVdrawBatchT::Instance().current == this)
-        FlushPrimitiveBatch();
+    if (drawMode_ == wanted) return;
+    if (PVdrawBatchT::Instance().current == this) FlushPrimitiveBatch();
     gplot_set_xor_drawing_mode(Device(), wanted, foreground_);
     drawMode_ = wanted;
 }
 
 // Sets the draw mode back; the outline still pending is drawn in the highlight's mode first.
 void PVviewC::LeaveHighliteMode(int32_t mode) {
-    if (mode != drawMode_ && PVdrawBatchT::Instance().current == this)
-        FlushPrimitiveBatch();
+    if (mode != drawMode_ && PVdrawBatchT::Instance().current == this) FlushPrimitiveBatch();
     SetDrawMode(mode);
 }
 
 void PVviewC::DrawHighliteLine(const PVpointT& p1, const PVpointT& p2) {
-    if (!Device())
-        return;
+    if (!Device()) return;
     const int32_t type = lineType_, width = lineWidth_, mode = drawMode_, color = foreground_, fill = fill_;
     const PVpointT pen = pen_;
     const HighliteStyleT h = highliteStyle();
@@ -65,8 +61,7 @@ void PVviewC::DrawHighliteLine(const PVpointT& p1, const PVpointT& p2) {
 }
 
 void PVviewC::DrawHighliteRect(const PVrectT& r) {
-    if (!Device())
-        return;
+    if (!Device()) return;
     const int32_t type = lineType_, width = lineWidth_, mode = drawMode_, color = foreground_, fill = fill_;
     const PVpointT pen = pen_;
     const HighliteStyleT h = highliteStyle();
@@ -89,8 +84,7 @@ void PVviewC::DrawHighliteRect(const PVrectT& r) {
 }
 
 void PVviewC::DrawHighliteArc(const PVpointT& centre, const PVpointT& start, double angle) {
-    if (!Device())
-        return;
+    if (!Device()) return;
     const int32_t type = lineType_, width = lineWidth_, color = foreground_, fill = fill_;
     const PVpointT pen = pen_;
     const HighliteStyleT h = highliteStyle();

@@ -24,8 +24,7 @@ int deviceJustification(int32_t j) {
 
 void PVviewC::DrawText(const StringC& text) {
     GPlot* dev = Device();
-    if (!dev)
-        return;
+    if (!dev) return;
     if (PVdrawBatchT::Instance().current == this)
         FlushPrimitiveBatch(); // text is never batched, so what came before must be drawn first
     const PVpointT pos = PortToExtent(pen_);
@@ -40,22 +39,24 @@ void PVviewC::DrawText(const StringC& text) {
     if (textAngle_ == 0)
         gplot_write_ascii_text_world(dev, font_.table, {pos.x, pos.y}, size, text.c_str());
     else
-        gplot_write_rotated_ascii_text_world(dev, font_.table, {pos.x, pos.y}, size, textAngle_, text.c_str());
+        gplot_write_rotated_ascii_text_world(dev, font_.table, {pos.x, pos.y}, size, textAngle_,
+                                             text.c_str());
 }
 
 void PVviewC::GetTextSize(const StringC& text, int32_t& width, int32_t& height) const {
     width = 0;
     height = 0;
     GPlot* dev = Device();
-    if (!dev || zoom_ == 0)
-        return;
+    if (!dev || zoom_ == 0) return;
     gplot_set_line_width(dev, DeviceLineWidth());
-    const float deviceSize = static_cast<float>(truncPlusHalf(static_cast<double>(static_cast<float>(fontSize_) * zoom_)));
+    const float deviceSize =
+        static_cast<float>(truncPlusHalf(static_cast<double>(static_cast<float>(fontSize_) * zoom_)));
     const double s = std::trunc(std::ceil(deviceSize / zoom_));
     int a = 0, b = 0;
     gplot_get_ascii_text_bound_box(dev, font_.table, s, text.c_str(), &a, &b);
     auto back = [this](int v) {
-        const float port = static_cast<float>(truncPlusHalf(static_cast<double>(static_cast<float>(v) / zoom_)));
+        const float port =
+            static_cast<float>(truncPlusHalf(static_cast<double>(static_cast<float>(v) / zoom_)));
         return static_cast<int32_t>(std::trunc(std::ceil(port * zoom_)));
     };
     width = back(b);
@@ -63,8 +64,7 @@ void PVviewC::GetTextSize(const StringC& text, int32_t& width, int32_t& height) 
 }
 
 int32_t PVviewC::GetAverageCharWidth() const {
-    if (!font_.table || font_.table->kind() != 1)
-        return 0;
+    if (!font_.table || font_.table->kind() != 1) return 0;
     int32_t w = 0, h = 0;
     GetTextSize("Color", w, h);
     return h / 5;
@@ -76,8 +76,7 @@ namespace {
 std::vector<size_t> characterStarts(const std::string& s) {
     std::vector<size_t> starts;
     for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-            starts.push_back(i);
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
     starts.push_back(s.size());
     return starts;
 }
@@ -89,12 +88,10 @@ int32_t widthOf(const StringC& text, const PVviewC& view) {
 }
 
 StringC truncateLine(const StringC& line, int32_t width, const PVviewC& view, bool keepHead) {
-    if (widthOf(line, view) <= width)
-        return line;
+    if (widthOf(line, view) <= width) return line;
     const StringC dots = "...";
     const int32_t dotsWidth = widthOf(dots, view);
-    if (dotsWidth >= width)
-        return dots;
+    if (dotsWidth >= width) return dots;
     const std::string& s = line.str();
     const std::vector<size_t> starts = characterStarts(s);
     const size_t chars = starts.size() - 1;
@@ -109,8 +106,7 @@ StringC truncateLine(const StringC& line, int32_t width, const PVviewC& view, bo
 }
 
 StringC truncateText(const StringC& text, int32_t width, const PVviewC& view, bool keepHead) {
-    if (text.Find("\n") < 0)
-        return truncateLine(text, width, view, keepHead);
+    if (text.Find("\n") < 0) return truncateLine(text, width, view, keepHead);
     const StringAC lines = text.split('\n');
     StringAC out;
     for (const StringC& line : lines)

@@ -84,8 +84,7 @@ public:
     }
 
     bool end() override {
-        if (clipSaved_)
-            add(RecordT(EMR_RESTOREDC).i32(-1).finish());
+        if (clipSaved_) add(RecordT(EMR_RESTOREDC).i32(-1).finish());
         releaseAll();
         add(RecordT(EMR_EOF).u32(0).u32(16).u32(20).finish());
         file_ = header() + body_;
@@ -95,20 +94,16 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
     void updateState(const QPaintEngineState& state) override {
-        if (state.state() & QPaintEngine::DirtyPen)
-            pen_ = state.pen();
-        if (state.state() & QPaintEngine::DirtyBrush)
-            brush_ = state.brush();
-        if (state.state() & QPaintEngine::DirtyTransform)
-            xf_ = state.transform();
-        if (state.state() & (QPaintEngine::DirtyClipRegion | QPaintEngine::DirtyClipPath |
-                             QPaintEngine::DirtyClipEnabled))
+        if (state.state() & QPaintEngine::DirtyPen) pen_ = state.pen();
+        if (state.state() & QPaintEngine::DirtyBrush) brush_ = state.brush();
+        if (state.state() & QPaintEngine::DirtyTransform) xf_ = state.transform();
+        if (state.state() &
+            (QPaintEngine::DirtyClipRegion | QPaintEngine::DirtyClipPath | QPaintEngine::DirtyClipEnabled))
             updateClip(state);
     }
 
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
-        if (count < 2)
-            return;
+        if (count < 2) return;
         QPolygonF poly(count);
         for (int i = 0; i < count; ++i)
             poly[i] = xf_.map(points[i]);
@@ -126,8 +121,7 @@ public:
 
     void drawPath(const QPainterPath& path) override {
         const QList<QPolygonF> polys = xf_.map(path).toSubpathPolygons();
-        if (polys.isEmpty())
-            return;
+        if (polys.isEmpty()) return;
         if (brush_.style() != Qt::NoBrush) {
             selectPen(false);
             selectBrush(true);
@@ -152,7 +146,17 @@ public:
         const uint32_t bitsSize = img.width() * img.height() * 4;
         rec.u32(headerOffset).u32(headerSize).u32(headerOffset + headerSize).u32(bitsSize);
         rec.u32(0).u32(0x00CC0020).i32(dest.width()).i32(dest.height()); // DIB_RGB_COLORS, SRCCOPY
-        rec.u32(40).i32(img.width()).i32(-img.height()).i16(1).i16(32).u32(0).u32(bitsSize).i32(0).i32(0).u32(0).u32(0);
+        rec.u32(40)
+            .i32(img.width())
+            .i32(-img.height())
+            .i16(1)
+            .i16(32)
+            .u32(0)
+            .u32(bitsSize)
+            .i32(0)
+            .i32(0)
+            .u32(0)
+            .u32(0);
         for (int y = 0; y < img.height(); ++y)
             rec.bytes.append(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4);
         add(rec.finish());
@@ -176,14 +180,14 @@ private:
         }
         static const uint32_t styles[] = {5, 0, 1, 2, 3, 4, 0}; // Qt pen style to PS_*
         const uint32_t style = styles[std::min<int>(pen_.style(), 6)];
-        const int width =
-            std::max(0, static_cast<int>(std::lround(pen_.widthF() * std::sqrt(std::abs(xf_.determinant())))));
+        const int width = std::max(
+            0, static_cast<int>(std::lround(pen_.widthF() * std::sqrt(std::abs(xf_.determinant())))));
         const uint32_t color = colorRef(pen_.color());
-        if (penMade_ && penSelected_ && style == penKey_[0] && uint32_t(width) == penKey_[1] && color == penKey_[2])
+        if (penMade_ && penSelected_ && style == penKey_[0] && uint32_t(width) == penKey_[1] &&
+            color == penKey_[2])
             return;
         selectStock(kNullPen, penSelected_);
-        if (penMade_)
-            add(RecordT(EMR_DELETEOBJECT).u32(1).finish());
+        if (penMade_) add(RecordT(EMR_DELETEOBJECT).u32(1).finish());
         add(RecordT(EMR_CREATEPEN).u32(1).u32(style).i32(width).i32(0).u32(color).finish());
         add(RecordT(EMR_SELECTOBJECT).u32(1).finish());
         penMade_ = penSelected_ = true;
@@ -198,20 +202,33 @@ private:
         // BS_SOLID 0 or BS_HATCHED 2 with a HS_* hatch.
         uint32_t style = 0, hatch = 0;
         switch (brush_.style()) {
-        case Qt::HorPattern: style = 2, hatch = 0; break;
-        case Qt::VerPattern: style = 2, hatch = 1; break;
-        case Qt::FDiagPattern: style = 2, hatch = 2; break;
-        case Qt::BDiagPattern: style = 2, hatch = 3; break;
-        case Qt::CrossPattern: style = 2, hatch = 4; break;
-        case Qt::DiagCrossPattern: style = 2, hatch = 5; break;
-        default: break;
+        case Qt::HorPattern:
+            style = 2, hatch = 0;
+            break;
+        case Qt::VerPattern:
+            style = 2, hatch = 1;
+            break;
+        case Qt::FDiagPattern:
+            style = 2, hatch = 2;
+            break;
+        case Qt::BDiagPattern:
+            style = 2, hatch = 3;
+            break;
+        case Qt::CrossPattern:
+            style = 2, hatch = 4;
+            break;
+        case Qt::DiagCrossPattern:
+            style = 2, hatch = 5;
+            break;
+        default:
+            break;
         }
         const uint32_t color = colorRef(brush_.color());
-        if (brushMade_ && brushSelected_ && style == brushKey_[0] && hatch == brushKey_[1] && color == brushKey_[2])
+        if (brushMade_ && brushSelected_ && style == brushKey_[0] && hatch == brushKey_[1] &&
+            color == brushKey_[2])
             return;
         selectStock(kNullBrush, brushSelected_);
-        if (brushMade_)
-            add(RecordT(EMR_DELETEOBJECT).u32(2).finish());
+        if (brushMade_) add(RecordT(EMR_DELETEOBJECT).u32(2).finish());
         add(RecordT(EMR_CREATEBRUSHINDIRECT).u32(2).u32(style).u32(color).u32(hatch).finish());
         add(RecordT(EMR_SELECTOBJECT).u32(2).finish());
         brushMade_ = brushSelected_ = true;
@@ -226,10 +243,8 @@ private:
     void releaseAll() {
         selectStock(kNullPen, penSelected_);
         selectStock(kNullBrush, brushSelected_);
-        if (penMade_)
-            add(RecordT(EMR_DELETEOBJECT).u32(1).finish());
-        if (brushMade_)
-            add(RecordT(EMR_DELETEOBJECT).u32(2).finish());
+        if (penMade_) add(RecordT(EMR_DELETEOBJECT).u32(1).finish());
+        if (brushMade_) add(RecordT(EMR_DELETEOBJECT).u32(2).finish());
         penMade_ = brushMade_ = false;
     }
 
@@ -238,19 +253,26 @@ private:
             add(RecordT(EMR_RESTOREDC).i32(-1).finish());
             clipSaved_ = false;
         }
-        if (!state.isClipEnabled() || state.clipOperation() == Qt::NoClip)
-            return;
+        if (!state.isClipEnabled() || state.clipOperation() == Qt::NoClip) return;
         const QRect r = xf_.mapRect(state.clipRegion().boundingRect()).intersected(QRect(0, 0, w_, h_));
         // Only stock objects are selected in the saved context, so restoring it never revives a deleted one.
         selectStock(kNullPen, penSelected_);
         selectStock(kNullBrush, brushSelected_);
         add(RecordT(EMR_SAVEDC).finish());
-        add(RecordT(EMR_INTERSECTCLIPRECT).i32(r.left()).i32(r.top()).i32(r.right() + 1).i32(r.bottom() + 1).finish());
+        add(RecordT(EMR_INTERSECTCLIPRECT)
+                .i32(r.left())
+                .i32(r.top())
+                .i32(r.right() + 1)
+                .i32(r.bottom() + 1)
+                .finish());
         clipSaved_ = true;
     }
 
     static void bounds(RecordT& rec, const QRectF& b) {
-        rec.i32(std::floor(b.left())).i32(std::floor(b.top())).i32(std::ceil(b.right())).i32(std::ceil(b.bottom()));
+        rec.i32(std::floor(b.left()))
+            .i32(std::floor(b.top()))
+            .i32(std::ceil(b.right()))
+            .i32(std::ceil(b.bottom()));
     }
 
     static QByteArray points16(uint32_t type, const QPolygonF& poly) {
@@ -293,7 +315,7 @@ private:
         rec.u32(headerSize + body_.size()).u32(records_ + 1).i16(3).i16(0); // bytes, records, handles
         rec.u32(desc.size()).u32(descOffset).u32(0);
         rec.i32(w_).i32(h_).i32(std::lround(w_ * mmPerPx)).i32(std::lround(h_ * mmPerPx));
-        rec.u32(0).u32(0).u32(0);                                                    // no pixel format, no OpenGL
+        rec.u32(0).u32(0).u32(0); // no pixel format, no OpenGL
         rec.i32(std::lround(w_ * mmPerPx * 1000)).i32(std::lround(h_ * mmPerPx * 1000)); // micrometres
         for (QChar c : desc)
             rec.i16(static_cast<int16_t>(c.unicode()));
@@ -318,11 +340,17 @@ EmfPaintDevice::EmfPaintDevice(int widthPx, int heightPx, double dpi)
 
 EmfPaintDevice::~EmfPaintDevice() = default;
 
-QPaintEngine* EmfPaintDevice::paintEngine() const { return engine_.get(); }
+QPaintEngine* EmfPaintDevice::paintEngine() const {
+    return engine_.get();
+}
 
-const QByteArray& EmfPaintDevice::data() const { return engine_->file(); }
+const QByteArray& EmfPaintDevice::data() const {
+    return engine_->file();
+}
 
-int EmfPaintDevice::recordCount() const { return engine_->records(); }
+int EmfPaintDevice::recordCount() const {
+    return engine_->records();
+}
 
 bool EmfPaintDevice::save(const QString& path) const {
     QFile f(path);
@@ -331,18 +359,27 @@ bool EmfPaintDevice::save(const QString& path) const {
 
 int EmfPaintDevice::metric(PaintDeviceMetric m) const {
     switch (m) {
-    case PdmWidth: return width_;
-    case PdmHeight: return height_;
-    case PdmWidthMM: return static_cast<int>(std::lround(width_ * 25.4 / dpi_));
-    case PdmHeightMM: return static_cast<int>(std::lround(height_ * 25.4 / dpi_));
-    case PdmNumColors: return 0x7fffffff;
-    case PdmDepth: return 32;
+    case PdmWidth:
+        return width_;
+    case PdmHeight:
+        return height_;
+    case PdmWidthMM:
+        return static_cast<int>(std::lround(width_ * 25.4 / dpi_));
+    case PdmHeightMM:
+        return static_cast<int>(std::lround(height_ * 25.4 / dpi_));
+    case PdmNumColors:
+        return 0x7fffffff;
+    case PdmDepth:
+        return 32;
     case PdmDpiX:
     case PdmDpiY:
     case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return static_cast<int>(dpi_);
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+    case PdmPhysicalDpiY:
+        return static_cast<int>(dpi_);
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
     }
     return 0;
 }

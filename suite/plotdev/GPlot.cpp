@@ -24,8 +24,7 @@ constexpr double kScreenPpi = 96.0;
 constexpr int kPdfResolution = 300;
 
 int sizeOr(double v, int fallback) {
-    if (!(v >= 1) || v > 100000)
-        return fallback;
+    if (!(v >= 1) || v > 100000) return fallback;
     return static_cast<int>(std::lround(v));
 }
 
@@ -33,11 +32,9 @@ int sizeOr(double v, int fallback) {
 std::unique_ptr<GPlot> openRaster(int kind, int w, int h) {
     auto dev = std::make_unique<GPlot>(kind, false);
     dev->image = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
-    if (dev->image->isNull())
-        return nullptr;
+    if (dev->image->isNull()) return nullptr;
     dev->image->fill(gplot_palette_color(dev->st.background));
-    if (!dev->start(dev->image.get(), w, h, kScreenPpi, kScreenPpi))
-        return nullptr;
+    if (!dev->start(dev->image.get(), w, h, kScreenPpi, kScreenPpi)) return nullptr;
     return dev;
 }
 
@@ -45,8 +42,7 @@ std::unique_ptr<GPlot> openPrinter(int kind, const QString& name, QPrinter* give
     auto dev = std::make_unique<GPlot>(kind, true);
     QPrinter* printer = given;
     if (!printer) {
-        if (name.isEmpty())
-            return nullptr;
+        if (name.isEmpty()) return nullptr;
         dev->ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer = dev->ownPrinter.get();
         printer->setResolution(kPdfResolution);
@@ -54,19 +50,19 @@ std::unique_ptr<GPlot> openPrinter(int kind, const QString& name, QPrinter* give
         printer->setOutputFileName(name);
         printer->setFullPage(true);
         if (w > 0 && h > 0)
-            printer->setPageSize(QPageSize(QSizeF(w * 72.0 / kScreenPpi, h * 72.0 / kScreenPpi), QPageSize::Point,
-                                           QString(), QPageSize::ExactMatch));
+            printer->setPageSize(QPageSize(QSizeF(w * 72.0 / kScreenPpi, h * 72.0 / kScreenPpi),
+                                           QPageSize::Point, QString(), QPageSize::ExactMatch));
     }
     dev->printer = printer;
     dev->path = name;
-    if (!dev->start(printer, printer->width(), printer->height(), printer->logicalDpiX(), printer->logicalDpiY()))
+    if (!dev->start(printer, printer->width(), printer->height(), printer->logicalDpiX(),
+                    printer->logicalDpiY()))
         return nullptr;
     return dev;
 }
 
 std::unique_ptr<GPlot> openSvg(const QString& path, int w, int h) {
-    if (path.isEmpty())
-        return nullptr;
+    if (path.isEmpty()) return nullptr;
     auto dev = std::make_unique<GPlot>(GPLOT_SVG, true);
     dev->svg = std::make_unique<QSvgGenerator>();
     dev->svg->setFileName(path);
@@ -75,19 +71,16 @@ std::unique_ptr<GPlot> openSvg(const QString& path, int w, int h) {
     dev->svg->setResolution(static_cast<int>(kScreenPpi));
     dev->svg->setTitle(QStringLiteral("Plotview Server page"));
     dev->path = path;
-    if (!dev->start(dev->svg.get(), w, h, kScreenPpi, kScreenPpi))
-        return nullptr;
+    if (!dev->start(dev->svg.get(), w, h, kScreenPpi, kScreenPpi)) return nullptr;
     return dev;
 }
 
 std::unique_ptr<GPlot> openEmf(const QString& path, int w, int h) {
-    if (path.isEmpty())
-        return nullptr;
+    if (path.isEmpty()) return nullptr;
     auto dev = std::make_unique<GPlot>(GPLOT_EMF, true);
     dev->emf = std::make_unique<EmfPaintDevice>(w, h, kScreenPpi);
     dev->path = path;
-    if (!dev->start(dev->emf.get(), w, h, kScreenPpi, kScreenPpi))
-        return nullptr;
+    if (!dev->start(dev->emf.get(), w, h, kScreenPpi, kScreenPpi)) return nullptr;
     return dev;
 }
 
@@ -107,8 +100,7 @@ bool fillClipboard(GPlot* dev) {
     dev->picture->play(&sp);
     sp.end();
     QClipboard* cb = QGuiApplication::clipboard();
-    if (!cb)
-        return false;
+    if (!cb) return false;
     auto* mime = new QMimeData; // the clipboard takes ownership
     mime->setImageData(image);
     mime->setData(QStringLiteral("image/svg+xml"), svgData.data());
@@ -135,8 +127,7 @@ GPlot* gplot_open(int type, const char* name, int, int, void* printerWidget, dou
     case GPLOT_SCREEN:
     case GPLOT_IMAGE:
     case GPLOT_RECORD:
-        if (type == GPLOT_IMAGE && path.isEmpty())
-            return nullptr;
+        if (type == GPLOT_IMAGE && path.isEmpty()) return nullptr;
         dev = openRaster(type, w, h);
         if (dev) {
             dev->path = path;
@@ -144,7 +135,8 @@ GPlot* gplot_open(int type, const char* name, int, int, void* printerWidget, dou
         }
         break;
     case GPLOT_PRINTER:
-        dev = openPrinter(type, path, static_cast<QPrinter*>(printerWidget), sizeOr(width, 0), sizeOr(height, 0));
+        dev = openPrinter(type, path, static_cast<QPrinter*>(printerWidget), sizeOr(width, 0),
+                          sizeOr(height, 0));
         break;
     case GPLOT_PDF:
         dev = openPrinter(type, path, nullptr, sizeOr(width, 0), sizeOr(height, 0));
@@ -160,8 +152,7 @@ GPlot* gplot_open(int type, const char* name, int, int, void* printerWidget, dou
     default:
         return nullptr;
     }
-    if (!dev)
-        return nullptr;
+    if (!dev) return nullptr;
     if (gWorldUnits)
         setWorld(dev.get(), 0, 0, dev->widthPx, dev->heightPx);
     else
@@ -172,22 +163,18 @@ GPlot* gplot_open(int type, const char* name, int, int, void* printerWidget, dou
 GPlot* gplot_open_clipboard_new(int, double width, double height) {
     const int w = sizeOr(width, 0);
     const int h = sizeOr(height, 0);
-    if (w < 1 || h < 1)
-        return nullptr;
+    if (w < 1 || h < 1) return nullptr;
     auto dev = std::make_unique<GPlot>(GPLOT_CLIPBOARD, true);
     dev->picture = std::make_unique<QPicture>();
-    if (!dev->start(dev->picture.get(), w, h, kScreenPpi, kScreenPpi))
-        return nullptr;
+    if (!dev->start(dev->picture.get(), w, h, kScreenPpi, kScreenPpi)) return nullptr;
     setWorld(dev.get(), 0, 0, w, h);
     return dev.release();
 }
 
 int gplot_close(GPlot* dev) {
-    if (!dev)
-        return -1;
+    if (!dev) return -1;
     std::unique_ptr<GPlot> owned(dev);
-    if (dev->painter.isActive() && !dev->painter.end())
-        return -1;
+    if (dev->painter.isActive() && !dev->painter.end()) return -1;
     bool ok = true;
     switch (dev->kind) {
     case GPLOT_IMAGE:
@@ -209,28 +196,33 @@ int gplot_close(GPlot* dev) {
 }
 
 int gplot_new_page(GPlot* dev) {
-    if (!dev || !dev->printer || !dev->ready)
-        return -1;
+    if (!dev || !dev->printer || !dev->ready) return -1;
     dev->record("new_page");
     return dev->printer->newPage() ? 0 : -1;
 }
 
 void gplot_force_display_repaint_now(GPlot* dev) {
-    if (dev && dev->widget)
-        dev->widget->repaint();
+    if (dev && dev->widget) dev->widget->repaint();
 }
 
-int gplot_get_kind(const GPlot* dev) { return dev ? dev->kind : 0; }
+int gplot_get_kind(const GPlot* dev) {
+    return dev ? dev->kind : 0;
+}
 
-bool gplot_is_ready(const GPlot* dev) { return dev && dev->ready; }
+bool gplot_is_ready(const GPlot* dev) {
+    return dev && dev->ready;
+}
 
-bool gplot_is_vector(const GPlot* dev) { return dev && dev->vector; }
+bool gplot_is_vector(const GPlot* dev) {
+    return dev && dev->vector;
+}
 
-void gplot_set_world_units(int on) { gWorldUnits = on ? 1 : 0; }
+void gplot_set_world_units(int on) {
+    gWorldUnits = on ? 1 : 0;
+}
 
 int gplot_set_world(GPlot* dev, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    if (!dev || x0 == x1 || y0 == y1)
-        return -1;
+    if (!dev || x0 == x1 || y0 == y1) return -1;
     dev->record("set_world", x0, y0, x1, y1);
     setWorld(dev, x0, y0, x1, y1);
     if (dev->st.clipOn)
@@ -239,8 +231,7 @@ int gplot_set_world(GPlot* dev, int32_t x0, int32_t y0, int32_t x1, int32_t y1) 
 }
 
 int gplot_get_world(const GPlot* dev, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
-    if (!dev)
-        return -1;
+    if (!dev) return -1;
     *x0 = dev->world[0];
     *y0 = dev->world[1];
     *x1 = dev->world[2];
@@ -249,17 +240,17 @@ int gplot_get_world(const GPlot* dev, int32_t* x0, int32_t* y0, int32_t* x1, int
 }
 
 GPointT gplot_world_to_device(const GPlot* dev, GPointT world) {
-    if (!dev)
-        return world;
+    if (!dev) return world;
     const QPoint p = dev->map(world);
     return {p.x(), p.y()};
 }
 
 GPointT gplot_device_to_world(const GPlot* dev, GPointT pixel) {
-    if (!dev || dev->widthPx < 1 || dev->heightPx < 1)
-        return pixel;
-    const double wx = dev->world[0] + pixel.x * (static_cast<double>(dev->world[2]) - dev->world[0]) / dev->widthPx;
-    const double wy = dev->world[3] + pixel.y * (static_cast<double>(dev->world[1]) - dev->world[3]) / dev->heightPx;
+    if (!dev || dev->widthPx < 1 || dev->heightPx < 1) return pixel;
+    const double wx =
+        dev->world[0] + pixel.x * (static_cast<double>(dev->world[2]) - dev->world[0]) / dev->widthPx;
+    const double wy =
+        dev->world[3] + pixel.y * (static_cast<double>(dev->world[1]) - dev->world[3]) / dev->heightPx;
     return {static_cast<int32_t>(std::floor(wx + 0.5)), static_cast<int32_t>(std::floor(wy + 0.5))};
 }
 
@@ -269,35 +260,28 @@ void gplot_get_pixels_perinch(const GPlot* dev, double* x, double* y) {
 }
 
 void gxwin_get_pixels_perinch(const GPlot* dev, int* widthPx, int* heightPx, float* xPpi, float* yPpi) {
-    if (widthPx)
-        *widthPx = dev ? dev->widthPx : 0;
-    if (heightPx)
-        *heightPx = dev ? dev->heightPx : 0;
-    if (xPpi)
-        *xPpi = static_cast<float>(dev ? dev->ppiX : kScreenPpi);
-    if (yPpi)
-        *yPpi = static_cast<float>(dev ? dev->ppiY : kScreenPpi);
+    if (widthPx) *widthPx = dev ? dev->widthPx : 0;
+    if (heightPx) *heightPx = dev ? dev->heightPx : 0;
+    if (xPpi) *xPpi = static_cast<float>(dev ? dev->ppiX : kScreenPpi);
+    if (yPpi) *yPpi = static_cast<float>(dev ? dev->ppiY : kScreenPpi);
 }
 
 void gplot_set_clip_world(GPlot* dev, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_clip_world", x0, y0, x1, y1);
     dev->st.clipOn = true;
     dev->st.clip[0] = x0;
     dev->st.clip[1] = y0;
     dev->st.clip[2] = x1;
     dev->st.clip[3] = y1;
-    if (!dev->painter.isActive())
-        return;
+    if (!dev->painter.isActive()) return;
     // The clip includes both corner pixels.
     const QRect r = QRect(dev->map({x0, y0}), dev->map({x1, y1})).normalized();
     dev->painter.setClipRect(r, Qt::ReplaceClip);
 }
 
 int gplot_get_clip_world(const GPlot* dev, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
-    if (!dev)
-        return 0;
+    if (!dev) return 0;
     const int32_t* src = dev->st.clipOn ? dev->st.clip : dev->world;
     *x0 = src[0];
     *y0 = src[1];
@@ -307,92 +291,76 @@ int gplot_get_clip_world(const GPlot* dev, int32_t* x0, int32_t* y0, int32_t* x1
 }
 
 void gplot_unset_clip_world(GPlot* dev) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("unset_clip_world");
     dev->st.clipOn = false;
-    if (dev->painter.isActive())
-        dev->painter.setClipping(false);
+    if (dev->painter.isActive()) dev->painter.setClipping(false);
 }
 
 void gplot_clear_clip_world(GPlot* dev) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("clear_clip_world");
-    if (!dev->ready || !dev->painter.isActive())
-        return;
+    if (!dev->ready || !dev->painter.isActive()) return;
     const QRect r = dev->st.clipOn ? dev->painter.clipBoundingRect().toAlignedRect()
                                    : QRect(0, 0, dev->widthPx, dev->heightPx);
-    if (!dev->vector)
-        dev->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!dev->vector) dev->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     dev->painter.fillRect(r, gplot_palette_color(dev->st.background));
 }
 
 void gplot_clear_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("clear_rectangle2_world", c1.x, c1.y, c2.x, c2.y);
-    if (!dev->ready || !dev->painter.isActive())
-        return;
-    if (!dev->vector)
-        dev->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!dev->ready || !dev->painter.isActive()) return;
+    if (!dev->vector) dev->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QRect r = QRect(dev->map(c1), dev->map(c2)).normalized();
     dev->painter.fillRect(r, gplot_palette_color(dev->st.background));
 }
 
 void gplot_set_foreground_color(GPlot* dev, int color) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_foreground_color", color);
     dev->st.foreground = color;
 }
 
 void gplot_set_background_color(GPlot* dev, int color) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_background_color", color);
     dev->st.background = color;
 }
 
 void gplot_set_line_width(GPlot* dev, int width) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_line_width", width);
     dev->st.lineWidth = std::max(0, width);
 }
 
 void gplot_set_line_type(GPlot* dev, int type) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_line_type", type);
     dev->st.lineType = type;
 }
 
 void gplot_set_fill_pattern(GPlot* dev, int pattern) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_fill_pattern", pattern);
     dev->st.fill = pattern;
 }
 
 void gplot_set_xor_drawing_mode(GPlot* dev, int on, int color) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_xor_drawing_mode", on, color);
     dev->st.xorOn = on ? 1 : 0;
     dev->st.xorColor = color;
 }
 
 void gplot_set_marker(GPlot* dev, int marker) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_marker", marker);
     dev->st.marker = marker;
 }
 
 void gplot_set_ascii_text_justification(GPlot* dev, int justification) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("set_ascii_text_justification", justification);
     dev->st.justification = justification >= 1 && justification <= 3 ? justification : 1;
 }
@@ -402,8 +370,7 @@ QPainter* gwinqt_getPainter(GPlot* dev) {
 }
 
 void gplot_set_recording(GPlot* dev, bool on) {
-    if (dev)
-        dev->recording = on;
+    if (dev) dev->recording = on;
 }
 
 const std::vector<std::string>& gplot_get_recording(const GPlot* dev) {
@@ -412,23 +379,19 @@ const std::vector<std::string>& gplot_get_recording(const GPlot* dev) {
 }
 
 void gplot_clear_recording(GPlot* dev) {
-    if (dev)
-        dev->log.clear();
+    if (dev) dev->log.clear();
 }
 
 GPlotSaveDrawingStateHelper::GPlotSaveDrawingStateHelper(GPlot* dev) : dev_(dev) {
-    if (dev_)
-        saved_ = dev_->st;
+    if (dev_) saved_ = dev_->st;
 }
 
 GPlotSaveDrawingStateHelper::~GPlotSaveDrawingStateHelper() {
-    if (!dev_)
-        return;
-    const bool clipChanged = saved_.clipOn != dev_->st.clipOn ||
-                             !std::equal(saved_.clip, saved_.clip + 4, dev_->st.clip);
+    if (!dev_) return;
+    const bool clipChanged =
+        saved_.clipOn != dev_->st.clipOn || !std::equal(saved_.clip, saved_.clip + 4, dev_->st.clip);
     dev_->st = saved_;
-    if (!clipChanged)
-        return;
+    if (!clipChanged) return;
     if (saved_.clipOn)
         gplot_set_clip_world(dev_, saved_.clip[0], saved_.clip[1], saved_.clip[2], saved_.clip[3]);
     else

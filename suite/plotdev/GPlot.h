@@ -123,7 +123,8 @@ void gplot_draw_markers_world(GPlot* dev, const GPointT* points, int count, int 
 
 // Text in UTF-8 at the baseline of its first line; lines split at "\n" go downward. The size is the
 // capital height in world units. A null font draws with the first stroke font table.
-void gplot_write_ascii_text_world(GPlot* dev, const GFontTable* font, GPointT pos, int size, const char* text);
+void gplot_write_ascii_text_world(GPlot* dev, const GFontTable* font, GPointT pos, int size,
+                                  const char* text);
 void gplot_write_rotated_ascii_text_world(GPlot* dev, const GFontTable* font, GPointT pos, int size,
                                           double angle, const char* text);
 // Extent of the text in world units: *height first, then *width.

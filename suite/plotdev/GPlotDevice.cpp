@@ -17,8 +17,7 @@ constexpr double kPixelLimit = 1 << 24;
 GPlot::GPlot(int kind, bool vector) : kind(kind), vector(vector) {}
 
 GPlot::~GPlot() {
-    if (painter.isActive())
-        painter.end();
+    if (painter.isActive()) painter.end();
 }
 
 bool GPlot::start(QPaintDevice* target, int w, int h, double px, double py) {
@@ -26,16 +25,14 @@ bool GPlot::start(QPaintDevice* target, int w, int h, double px, double py) {
     heightPx = h;
     ppiX = px;
     ppiY = py;
-    if (!painter.begin(target))
-        return false;
+    if (!painter.begin(target)) return false;
     painter.setRenderHint(QPainter::Antialiasing, false);
     ready = true;
     return true;
 }
 
 bool GPlot::resize(int w, int h) {
-    if (!image || w < 1 || h < 1)
-        return false;
+    if (!image || w < 1 || h < 1) return false;
     painter.end();
     image = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
     image->fill(gplot_palette_color(st.background));
@@ -43,8 +40,7 @@ bool GPlot::resize(int w, int h) {
     heightPx = h;
     ready = painter.begin(image.get());
     updateMapping();
-    if (st.clipOn)
-        gplot_set_clip_world(this, st.clip[0], st.clip[1], st.clip[2], st.clip[3]);
+    if (st.clipOn) gplot_set_clip_world(this, st.clip[0], st.clip[1], st.clip[2], st.clip[3]);
     return ready;
 }
 
@@ -54,7 +50,9 @@ QPoint GPlot::map(GPointT p) const {
     return {static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5))};
 }
 
-double GPlot::lengthScale() const { return std::sqrt(std::abs(sx_ * sy_)); }
+double GPlot::lengthScale() const {
+    return std::sqrt(std::abs(sx_ * sy_));
+}
 
 void GPlot::updateMapping() {
     sx_ = widthPx / static_cast<double>(static_cast<int64_t>(world[2]) - world[0]);
@@ -69,15 +67,13 @@ int GPlot::penWidthPx() const {
 
 QColor GPlot::drawColor() const {
     const QColor fg = gplot_palette_color(st.foreground);
-    if (!st.xorOn)
-        return fg;
+    if (!st.xorOn) return fg;
     const QRgb x = (fg.rgb() ^ gplot_palette_color(st.background).rgb()) & 0xffffffu;
     return QColor::fromRgb(x ? x : 0xffffffu);
 }
 
 bool GPlot::prepare(bool fill) {
-    if (!ready || !painter.isActive() || (st.xorOn && vector))
-        return false;
+    if (!ready || !painter.isActive() || (st.xorOn && vector)) return false;
     const QColor c = drawColor();
     if (!vector)
         painter.setCompositionMode(st.xorOn ? QPainter::RasterOp_SourceXorDestination
@@ -87,8 +83,7 @@ bool GPlot::prepare(bool fill) {
     pen.setCapStyle(vector ? Qt::RoundCap : Qt::SquareCap); // thin raster lines then include their end pixel
     pen.setJoinStyle(Qt::RoundJoin);
     const QVector<qreal>& dashes = gplot_dash_pattern(st.lineType);
-    if (!dashes.isEmpty())
-        pen.setDashPattern(dashes);
+    if (!dashes.isEmpty()) pen.setDashPattern(dashes);
     painter.setPen(pen);
     painter.setBrush(fill ? QBrush(c, gplot_brush_style(st.fill)) : QBrush());
     return true;
@@ -150,12 +145,10 @@ void GPlot::recordLine(const char* name, std::initializer_list<long long> args, 
 
 void GPlot::recordPoints(const char* name, long long count, const GPointT* points, int pointCount,
                          const long long* extra) {
-    if (!recording)
-        return;
+    if (!recording) return;
     std::string line = std::string(name) + ' ' + std::to_string(count);
     for (int i = 0; i < pointCount; ++i)
         line += ' ' + std::to_string(points[i].x) + ' ' + std::to_string(points[i].y);
-    if (extra)
-        line += ' ' + std::to_string(*extra);
+    if (extra) line += ' ' + std::to_string(*extra);
     log.push_back(std::move(line));
 }

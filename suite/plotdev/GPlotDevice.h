@@ -45,14 +45,13 @@ public:
     void strokeLines(const QLine* lines, int count);
     void strokePolyline(const QPolygon& poly);
 
-    template <typename... A>
-    void record(const char* name, A... args) {
-        if (recording)
-            recordLine(name, {static_cast<long long>(args)...});
+    template <typename... A> void record(const char* name, A... args) {
+        if (recording) recordLine(name, {static_cast<long long>(args)...});
     }
     void recordLine(const char* name, std::initializer_list<long long> args, const char* text = nullptr);
     // Logs the call's count (entries, not points), then every point, then `extra` when given.
-    void recordPoints(const char* name, long long count, const GPointT* points, int pointCount, const long long* extra);
+    void recordPoints(const char* name, long long count, const GPointT* points, int pointCount,
+                      const long long* extra);
 
     int kind;
     bool vector;

@@ -17,12 +17,10 @@ QPolygon mapPoints(const GPlot* dev, const GPointT* points, int count) {
 
 // Fills with the fill pattern (when there is one), then strokes the closed outline.
 void drawClosed(GPlot* dev, const QPolygon& poly) {
-    if (poly.size() < 2)
-        return;
+    if (poly.size() < 2) return;
     const bool filled = dev->st.fill != GPLOT_FILL_NONE;
     if (dev->penWidthPx() <= 1 || dev->vector) {
-        if (!filled)
-            dev->painter.setBrush(Qt::NoBrush);
+        if (!filled) dev->painter.setBrush(Qt::NoBrush);
         dev->painter.drawPolygon(poly);
         return;
     }
@@ -39,8 +37,7 @@ void drawClosed(GPlot* dev, const QPolygon& poly) {
 
 void drawRect(GPlot* dev, const QRect& r) {
     if (dev->penWidthPx() <= 1 || dev->vector) {
-        if (dev->st.fill == GPLOT_FILL_NONE)
-            dev->painter.setBrush(Qt::NoBrush);
+        if (dev->st.fill == GPLOT_FILL_NONE) dev->painter.setBrush(Qt::NoBrush);
         dev->painter.drawRect(r);
         return;
     }
@@ -55,7 +52,8 @@ QPolygon arcPolyline(const GPlot* dev, const GArcT& a) {
     const double r = std::hypot(s.x() - c.x(), s.y() - c.y());
     const double a0 = std::atan2(s.y() - c.y(), s.x() - c.x());
     const double sweep = a.sweep / 1000.0 * M_PI / 180.0;
-    const int steps = std::clamp(static_cast<int>(std::abs(sweep) * std::sqrt(std::max(r, 1.0)) * 2), 4, 4096);
+    const int steps =
+        std::clamp(static_cast<int>(std::abs(sweep) * std::sqrt(std::max(r, 1.0)) * 2), 4, 4096);
     QPolygon poly(steps + 1);
     for (int i = 0; i <= steps; ++i) {
         const double t = a0 + sweep * i / steps;
@@ -69,8 +67,7 @@ void drawArc(GPlot* dev, const GArcT& a) {
     QPolygon poly = arcPolyline(dev, a);
     if (dev->st.fill != GPLOT_FILL_NONE) {
         QPolygon area = poly;
-        if (std::abs(a.sweep) < 360000)
-            area << dev->map(a.centre); // a pie
+        if (std::abs(a.sweep) < 360000) area << dev->map(a.centre); // a pie
         const QPen pen = dev->painter.pen();
         dev->painter.setPen(Qt::NoPen);
         dev->painter.drawPolygon(area);
@@ -104,22 +101,18 @@ void drawMarkers(GPlot* dev, const GPointT* points, int count, int size) {
 } // namespace
 
 void gplot_draw_line_world(GPlot* dev, GPointT p1, GPointT p2) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("draw_line_world", p1.x, p1.y, p2.x, p2.y);
-    if (!dev->prepare(false))
-        return;
+    if (!dev->prepare(false)) return;
     const QLine line(dev->map(p1), dev->map(p2));
     dev->strokeLines(&line, 1);
     dev->st.pen = p2;
 }
 
 void gplot_draw_segments_world(GPlot* dev, const GSegmentT* segments, int count) {
-    if (!dev || count < 1)
-        return;
+    if (!dev || count < 1) return;
     dev->recordPoints("draw_segments_world", count, &segments->a, 2 * count, nullptr);
-    if (!dev->prepare(false))
-        return;
+    if (!dev->prepare(false)) return;
     constexpr int kChunk = 16384;
     QVector<QLine> lines(std::min(count, kChunk));
     for (int start = 0; start < count; start += kChunk) {
@@ -132,124 +125,105 @@ void gplot_draw_segments_world(GPlot* dev, const GSegmentT* segments, int count)
 }
 
 void gplot_move_to_world(GPlot* dev, GPointT p) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("move_to_world", p.x, p.y);
     dev->st.pen = p;
 }
 
 void gplot_draw_to_world(GPlot* dev, GPointT p) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("draw_to_world", p.x, p.y);
     const GPointT from = dev->st.pen;
     dev->st.pen = p;
-    if (!dev->prepare(false))
-        return;
+    if (!dev->prepare(false)) return;
     const QLine line(dev->map(from), dev->map(p));
     dev->strokeLines(&line, 1);
 }
 
 void gplot_draw_lines_world(GPlot* dev, const GPointT* points, int count) {
-    if (!dev || count < 1)
-        return;
+    if (!dev || count < 1) return;
     dev->recordPoints("draw_lines_world", count, points, count, nullptr);
     dev->st.pen = points[count - 1];
-    if (count < 2 || !dev->prepare(false))
-        return;
+    if (count < 2 || !dev->prepare(false)) return;
     dev->strokePolyline(mapPoints(dev, points, count));
 }
 
 void gplot_draw_polygon_world(GPlot* dev, const GPointT* points, int count) {
-    if (!dev || count < 1)
-        return;
+    if (!dev || count < 1) return;
     dev->recordPoints("draw_polygon_world", count, points, count, nullptr);
-    if (!dev->prepare(true))
-        return;
+    if (!dev->prepare(true)) return;
     drawClosed(dev, mapPoints(dev, points, count));
 }
 
 void gplot_draw_polygons_world(GPlot* dev, const GPolygonT* polygons, int count) {
-    if (!dev || count < 1)
-        return;
+    if (!dev || count < 1) return;
     dev->record("draw_polygons_world", count);
     for (int i = 0; i < count; ++i)
         dev->recordPoints("  polygon", polygons[i].count, polygons[i].points, polygons[i].count, nullptr);
-    if (!dev->prepare(true))
-        return;
+    if (!dev->prepare(true)) return;
     for (int i = 0; i < count; ++i)
         if (polygons[i].points && polygons[i].count > 0)
             drawClosed(dev, mapPoints(dev, polygons[i].points, polygons[i].count));
 }
 
 void gplot_draw_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("draw_rectangle2_world", c1.x, c1.y, c2.x, c2.y);
-    if (!dev->prepare(true))
-        return;
+    if (!dev->prepare(true)) return;
     drawRect(dev, QRect(dev->map(c1), dev->map(c2)).normalized().adjusted(0, 0, -1, -1));
 }
 
 void gplot_draw_rectangles_world(GPlot* dev, const GRectT* rects, int count) {
-    if (!dev || count < 1)
-        return;
-    dev->recordPoints("draw_rectangles_world", count, reinterpret_cast<const GPointT*>(rects), 2 * count, nullptr);
-    if (!dev->prepare(true))
-        return;
+    if (!dev || count < 1) return;
+    dev->recordPoints("draw_rectangles_world", count, reinterpret_cast<const GPointT*>(rects), 2 * count,
+                      nullptr);
+    if (!dev->prepare(true)) return;
     if (dev->penWidthPx() <= 1 || dev->vector) {
         QVector<QRect> out(count);
         for (int i = 0; i < count; ++i)
             out[i] = QRect(dev->map({rects[i].xmin, rects[i].ymin}), dev->map({rects[i].xmax, rects[i].ymax}))
                          .normalized()
                          .adjusted(0, 0, -1, -1);
-        if (dev->st.fill == GPLOT_FILL_NONE)
-            dev->painter.setBrush(Qt::NoBrush);
+        if (dev->st.fill == GPLOT_FILL_NONE) dev->painter.setBrush(Qt::NoBrush);
         dev->painter.drawRects(out.constData(), count);
         return;
     }
     for (int i = 0; i < count; ++i)
-        drawRect(dev, QRect(dev->map({rects[i].xmin, rects[i].ymin}), dev->map({rects[i].xmax, rects[i].ymax}))
-                          .normalized()
-                          .adjusted(0, 0, -1, -1));
+        drawRect(dev,
+                 QRect(dev->map({rects[i].xmin, rects[i].ymin}), dev->map({rects[i].xmax, rects[i].ymax}))
+                     .normalized()
+                     .adjusted(0, 0, -1, -1));
 }
 
 void gplot_draw_arc_world(GPlot* dev, GPointT start, GPointT centre, int32_t sweep) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("draw_arc_world", start.x, start.y, centre.x, centre.y, sweep);
-    if (!dev->prepare(true))
-        return;
+    if (!dev->prepare(true)) return;
     drawArc(dev, GArcT{start, centre, sweep});
 }
 
 void gplot_draw_arcs_world(GPlot* dev, const GArcT* arcs, int count) {
-    if (!dev || count < 1)
-        return;
+    if (!dev || count < 1) return;
     dev->record("draw_arcs_world", count);
     for (int i = 0; i < count; ++i)
-        dev->record("  arc", arcs[i].start.x, arcs[i].start.y, arcs[i].centre.x, arcs[i].centre.y, arcs[i].sweep);
-    if (!dev->prepare(true))
-        return;
+        dev->record("  arc", arcs[i].start.x, arcs[i].start.y, arcs[i].centre.x, arcs[i].centre.y,
+                    arcs[i].sweep);
+    if (!dev->prepare(true)) return;
     for (int i = 0; i < count; ++i)
         drawArc(dev, arcs[i]);
 }
 
 void gplot_draw_marker_world(GPlot* dev, GPointT p, int size) {
-    if (!dev)
-        return;
+    if (!dev) return;
     dev->record("draw_marker_world", p.x, p.y, size);
-    if (!dev->prepare(true))
-        return;
+    if (!dev->prepare(true)) return;
     drawMarkers(dev, &p, 1, size);
 }
 
 void gplot_draw_markers_world(GPlot* dev, const GPointT* points, int count, int size) {
-    if (!dev || count < 1)
-        return;
+    if (!dev || count < 1) return;
     const long long logged = size;
     dev->recordPoints("draw_markers_world", count, points, count, &logged);
-    if (!dev->prepare(true))
-        return;
+    if (!dev->prepare(true)) return;
     drawMarkers(dev, points, count, size);
 }

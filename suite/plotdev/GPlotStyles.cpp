@@ -9,8 +9,9 @@ struct PaletteT {
     std::array<QRgb, 256> rgb;
     PaletteT() {
         // The first sixteen are the named colours; the rest a colour wheel in four brightness steps.
-        const QRgb named[16] = {0x000000, 0xff0000, 0x00a000, 0x0000ff, 0xffff00, 0xff00ff, 0x00ffff, 0x808080,
-                                0xffffff, 0x800000, 0x006000, 0x000080, 0xff8000, 0x800080, 0x008080, 0xc0c0c0};
+        const QRgb named[16] = {0x000000, 0xff0000, 0x00a000, 0x0000ff, 0xffff00, 0xff00ff,
+                                0x00ffff, 0x808080, 0xffffff, 0x800000, 0x006000, 0x000080,
+                                0xff8000, 0x800080, 0x008080, 0xc0c0c0};
         for (int i = 0; i < 16; ++i)
             rgb[i] = 0xff000000u | named[i];
         for (int i = 16; i < 256; ++i) {
@@ -32,8 +33,7 @@ QColor gplot_palette_color(int index) {
 }
 
 int gplot_set_palette_color(int index, unsigned int rgb) {
-    if (index < 0 || index > 255)
-        return -1;
+    if (index < 0 || index > 255) return -1;
     palette().rgb[index] = 0xff000000u | (rgb & 0xffffffu);
     return 0;
 }
@@ -47,14 +47,12 @@ const QVector<qreal>& gplot_dash_pattern(int lineType) {
 }
 
 Qt::BrushStyle gplot_brush_style(int pattern) {
-    static const Qt::BrushStyle hatches[] = {Qt::SolidPattern,   Qt::Dense4Pattern, Qt::HorPattern,
-                                             Qt::VerPattern,     Qt::CrossPattern,  Qt::BDiagPattern,
-                                             Qt::FDiagPattern,   Qt::DiagCrossPattern, Qt::Dense6Pattern};
+    static const Qt::BrushStyle hatches[] = {Qt::SolidPattern, Qt::Dense4Pattern,    Qt::HorPattern,
+                                             Qt::VerPattern,   Qt::CrossPattern,     Qt::BDiagPattern,
+                                             Qt::FDiagPattern, Qt::DiagCrossPattern, Qt::Dense6Pattern};
     constexpr int n = sizeof(hatches) / sizeof(hatches[0]);
-    if (pattern == -2)
-        return Qt::SolidPattern;
-    if (pattern < 0)
-        return Qt::NoBrush;
+    if (pattern == -2) return Qt::SolidPattern;
+    if (pattern < 0) return Qt::NoBrush;
     // Beyond the table the hatches repeat (patterns 2 and up), so no number is left undrawn.
     return pattern < n ? hatches[pattern] : hatches[2 + (pattern - 2) % (n - 2)];
 }
@@ -72,7 +70,13 @@ const GMarkerShapeT& gplot_marker_shape(int marker) {
         s[4] = {QPolygonF({{-0.5, -0.5}, {0.5, 0.5}, {0.5, -0.5}, {-0.5, 0.5}}), false};
         s[5] = {QPolygonF({{-0.5, 0}, {0.5, 0}, {0, -0.5}, {0, 0.5}}), false};
         s[6] = {QPolygonF({{0, 0.5}, {0.5, -0.5}, {-0.5, -0.5}}), true};
-        s[7] = {QPolygonF({{-0.5, 0}, {0.5, 0}, {0, -0.5}, {0, 0.5}, {-0.35, -0.35}, {0.35, 0.35}, {0.35, -0.35},
+        s[7] = {QPolygonF({{-0.5, 0},
+                           {0.5, 0},
+                           {0, -0.5},
+                           {0, 0.5},
+                           {-0.35, -0.35},
+                           {0.35, 0.35},
+                           {0.35, -0.35},
                            {-0.35, 0.35}}),
                 false};
         return s;

@@ -21,14 +21,11 @@ struct ResolvedFontT {
 };
 
 ResolvedFontT resolve(const GFontTable* font) {
-    if (font && font->kind() == 0)
-        return {font->hershey(), {}};
-    if (font && font->kind() == 1)
-        return {nullptr, font->family()};
+    if (font && font->kind() == 0) return {font->hershey(), {}};
+    if (font && font->kind() == 1) return {nullptr, font->family()};
     static GFontTable fallback;
     static const bool loaded = fallback.load_hershey_font_table(gftable_get_ascii_fonttable_name(0)) == 0;
-    if (loaded)
-        return {fallback.hershey(), {}};
+    if (loaded) return {fallback.hershey(), {}};
     return {nullptr, QString::fromLatin1(kFallbackFamily)};
 }
 
@@ -70,12 +67,10 @@ LayoutT layout(const ResolvedFontT& rf, const QString& text, double capPx) {
 }
 
 void writeText(GPlot* dev, const GFontTable* font, GPointT pos, int size, double angle, const char* text) {
-    if (!text || !dev->prepare(false))
-        return;
+    if (!text || !dev->prepare(false)) return;
     const ResolvedFontT rf = resolve(font);
     const double capPx = size * dev->lengthScale();
-    if (capPx <= 0)
-        return;
+    if (capPx <= 0) return;
     const LayoutT l = layout(rf, QString::fromUtf8(text), capPx);
     // The direction of the text on the device follows the world's axes.
     const QPointF origin = dev->mapF(pos);
@@ -108,8 +103,7 @@ void writeText(GPlot* dev, const GFontTable* font, GPointT pos, int size, double
         return;
     }
     QFont f = outlineFont(rf.family, capPx);
-    if (dev->st.xorOn)
-        f.setStyleStrategy(QFont::NoAntialias); // smoothed edges would not XOR back exactly
+    if (dev->st.xorOn) f.setStyleStrategy(QFont::NoAntialias); // smoothed edges would not XOR back exactly
     dev->painter.save();
     dev->painter.setFont(f);
     dev->painter.translate(origin);
@@ -121,19 +115,19 @@ void writeText(GPlot* dev, const GFontTable* font, GPointT pos, int size, double
 
 } // namespace
 
-void gplot_write_ascii_text_world(GPlot* dev, const GFontTable* font, GPointT pos, int size, const char* text) {
-    if (!dev)
-        return;
+void gplot_write_ascii_text_world(GPlot* dev, const GFontTable* font, GPointT pos, int size,
+                                  const char* text) {
+    if (!dev) return;
     dev->recordLine("write_ascii_text_world", {pos.x, pos.y, size}, text ? text : "");
     writeText(dev, font, pos, size, 0.0, text);
 }
 
-void gplot_write_rotated_ascii_text_world(GPlot* dev, const GFontTable* font, GPointT pos, int size, double angle,
-                                          const char* text) {
-    if (!dev)
-        return;
+void gplot_write_rotated_ascii_text_world(GPlot* dev, const GFontTable* font, GPointT pos, int size,
+                                          double angle, const char* text) {
+    if (!dev) return;
     dev->recordLine("write_rotated_ascii_text_world",
-                    {pos.x, pos.y, size, static_cast<long long>(std::lround(angle * 1000))}, text ? text : "");
+                    {pos.x, pos.y, size, static_cast<long long>(std::lround(angle * 1000))},
+                    text ? text : "");
     writeText(dev, font, pos, size, angle, text);
 }
 
@@ -141,8 +135,7 @@ void gplot_get_ascii_text_bound_box(GPlot* dev, const GFontTable* font, double s
                                     int* height, int* width) {
     *height = 0;
     *width = 0;
-    if (!text || !(size > 0))
-        return;
+    if (!text || !(size > 0)) return;
     const double scale = dev ? dev->lengthScale() : 1.0;
     const double capPx = size * scale;
     const LayoutT l = layout(resolve(font), QString::fromUtf8(text), capPx);

@@ -10,22 +10,18 @@ namespace {
 bool readGlyph(const QByteArray& data, int& pos, HersheyFont::GlyphT& out) {
     while (pos < data.size() && (data[pos] == '\n' || data[pos] == '\r'))
         ++pos;
-    if (pos + 8 > data.size())
-        return false;
+    if (pos + 8 > data.size()) return false;
     bool ok = false;
     const int pairs = data.mid(pos + 5, 3).trimmed().toInt(&ok);
-    if (!ok || pairs < 1)
-        return false;
+    if (!ok || pairs < 1) return false;
     pos += 8;
     std::vector<char> coords;
     coords.reserve(2 * pairs);
     while (static_cast<int>(coords.size()) < 2 * pairs && pos < data.size()) {
         const char c = data[pos++];
-        if (c != '\n' && c != '\r')
-            coords.push_back(c);
+        if (c != '\n' && c != '\r') coords.push_back(c);
     }
-    if (static_cast<int>(coords.size()) < 2 * pairs)
-        return false;
+    if (static_cast<int>(coords.size()) < 2 * pairs) return false;
     out = {};
     out.left = coords[0] - 'R';
     out.right = coords[1] - 'R';
@@ -34,15 +30,13 @@ bool readGlyph(const QByteArray& data, int& pos, HersheyFont::GlyphT& out) {
         const char cx = coords[2 * i];
         const char cy = coords[2 * i + 1];
         if (cx == ' ' && cy == 'R') { // pen up
-            if (stroke.size() > 1)
-                out.strokes.push_back(stroke);
+            if (stroke.size() > 1) out.strokes.push_back(stroke);
             stroke.clear();
             continue;
         }
         stroke.emplace_back(cx - 'R', cy - 'R');
     }
-    if (stroke.size() > 1)
-        out.strokes.push_back(stroke);
+    if (stroke.size() > 1) out.strokes.push_back(stroke);
     return true;
 }
 
@@ -51,8 +45,7 @@ bool readGlyph(const QByteArray& data, int& pos, HersheyFont::GlyphT& out) {
 std::shared_ptr<const HersheyFont> HersheyFont::load(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read stroke font file %1").arg(path);
+        if (error) *error = QStringLiteral("cannot read stroke font file %1").arg(path);
         return nullptr;
     }
     return parse(f.readAll(), error);
@@ -65,8 +58,7 @@ std::shared_ptr<const HersheyFont> HersheyFont::parse(const QByteArray& data, QS
     while (font->ascii_.size() < 95 && readGlyph(data, pos, g))
         font->ascii_.push_back(g);
     if (font->ascii_.empty()) {
-        if (error)
-            *error = QStringLiteral("no glyph in stroke font data");
+        if (error) *error = QStringLiteral("no glyph in stroke font data");
         return nullptr;
     }
     font->blank_.left = -8;
@@ -82,11 +74,8 @@ std::shared_ptr<const HersheyFont> HersheyFont::parse(const QByteArray& data, QS
 }
 
 const HersheyFont::GlyphT& HersheyFont::glyph(char32_t code) const {
-    if (code == 0xB0)
-        return degree_;
-    if (code >= 32 && code - 32 < ascii_.size())
-        return ascii_[code - 32];
-    if ('?' - 32 < static_cast<int>(ascii_.size()))
-        return ascii_['?' - 32];
+    if (code == 0xB0) return degree_;
+    if (code >= 32 && code - 32 < ascii_.size()) return ascii_[code - 32];
+    if ('?' - 32 < static_cast<int>(ascii_.size())) return ascii_['?' - 32];
     return blank_;
 }

@@ -25,8 +25,7 @@ inline std::map<std::string, int>& defaults() {
 inline bool readDefault(const char* name, int objectType, int& out) {
     const std::string key = objectType < 0 ? name : std::to_string(objectType) + ":" + name;
     auto it = defaults().find(key);
-    if (it == defaults().end())
-        return false;
+    if (it == defaults().end()) return false;
     out = it->second;
     return true;
 }
@@ -77,8 +76,7 @@ protected:
     std::vector<std::string> calls(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const std::string& l : gplot_get_recording(dev.get()))
-            if (l.rfind(prefix, 0) == 0)
-                out.push_back(l);
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
         return out;
     }
     // The names of the drawing calls, in order.

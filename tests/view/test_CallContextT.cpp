@@ -20,7 +20,9 @@ struct Handle : HitHandleT {
     explicit Handle(const void* o) : object(o) {}
     std::unique_ptr<HitHandleT> Clone() const override { return std::make_unique<Handle>(*this); }
     bool IsNull() const override { return object == nullptr; }
-    bool SameObject(const HitHandleT& o) const override { return object == static_cast<const Handle&>(o).object; }
+    bool SameObject(const HitHandleT& o) const override {
+        return object == static_cast<const Handle&>(o).object;
+    }
 };
 
 struct Contexts : HitContextListT {

@@ -18,7 +18,8 @@ TEST_F(PVviewDraw, LinesOfOneBatchArriveInOneCall) {
     view->DrawLine({20, 0}, {30, 10});
     EXPECT_TRUE(drawCalls().empty()) << "nothing is drawn before the batch ends";
     EXPECT_EQ(view->EndDrawBatch(), 0);
-    EXPECT_EQ(calls("draw_"), std::vector<std::string>{"draw_segments_world 3 0 0 10 10 10 10 20 0 20 0 30 10"});
+    EXPECT_EQ(calls("draw_"),
+              std::vector<std::string>{"draw_segments_world 3 0 0 10 10 10 10 20 0 20 0 30 10"});
 }
 
 TEST_F(PVviewDraw, WithoutABatchEachPrimitiveIsDrawnAtOnce) {
@@ -96,7 +97,8 @@ TEST_F(PVviewDraw, MarkerTypesMapToDeviceMarkers) {
         gplot_clear_recording(dev.get());
         view->DrawMarker({10, 10}, c.type, 8);
         const auto log = gplot_get_recording(dev.get());
-        auto at = std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("draw_marker_world", 0) == 0; });
+        auto at = std::find_if(log.begin(), log.end(),
+                               [](const std::string& l) { return l.rfind("draw_marker_world", 0) == 0; });
         ASSERT_NE(at, log.end());
         EXPECT_EQ(*(at - 1), c.marker) << c.type;
         EXPECT_EQ(*(at - 2), c.fill) << c.type;
@@ -229,7 +231,8 @@ TEST_F(PVviewDraw, TextGoesOutAtThePenWithTheDeviceJustification) {
     view->DrawText("Vout");
     view->EndDrawBatch();
     EXPECT_EQ(drawCalls(), (std::vector<std::string>{"draw_segments_world", "write_ascii_text_world"}));
-    EXPECT_EQ(calls("set_ascii_text_justification"), std::vector<std::string>{"set_ascii_text_justification 2"});
+    EXPECT_EQ(calls("set_ascii_text_justification"),
+              std::vector<std::string>{"set_ascii_text_justification 2"});
     EXPECT_EQ(calls("write_ascii_text_world")[0], "write_ascii_text_world 100 120 20 \"Vout\"");
     view->SetTextAngle(M_PI / 2);
     view->DrawText("Vout");
@@ -257,8 +260,11 @@ TEST_F(PVviewDraw, TextSizeAndShortening) {
     EXPECT_EQ(TruncateTextKeepHead("ABCDEF\nAB", limit, *view).str(), "ABC...\nAB");
     EXPECT_EQ(TruncateTextKeepHead("AB", limit, *view).str(), "AB");
     EXPECT_EQ(TruncateTextKeepHead("ABCDEF", width("...") - 1, *view).str(), "...");
-    EXPECT_EQ(TruncateTextKeepHead("\xc2\xb0\xc2\xb0\xc2\xb0\xc2\xb0\xc2\xb0\xc2\xb0\xc2\xb0", width("\xc2\xb0\xc2\xb0") + width("...") + 1, *view).str(),
-              "\xc2\xb0\xc2\xb0...") << "whole characters only";
+    EXPECT_EQ(TruncateTextKeepHead("\xc2\xb0\xc2\xb0\xc2\xb0\xc2\xb0\xc2\xb0\xc2\xb0\xc2\xb0",
+                                   width("\xc2\xb0\xc2\xb0") + width("...") + 1, *view)
+                  .str(),
+              "\xc2\xb0\xc2\xb0...")
+        << "whole characters only";
 }
 
 TEST_F(PVviewDraw, OutlineFontsHaveAnAverageCharacterWidth) {

@@ -2,8 +2,8 @@
 // attribute back as it was.
 #include "ViewTestSupport.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using viewtest::DefaultsScope;
@@ -11,26 +11,33 @@ using viewtest::ViewOnRecorder;
 
 namespace {
 
-const std::map<std::string, int> kStyle = {{"HighliteLineColor", 1}, {"HighliteLineType", 2}, {"HighliteLineWidth", 3}};
+const std::map<std::string, int> kStyle = {
+    {"HighliteLineColor", 1}, {"HighliteLineType", 2}, {"HighliteLineWidth", 3}};
 
 struct AttrsT {
     int32_t type, width, mode, fg, bg, fill;
     PVpointT pen;
     bool operator==(const AttrsT& o) const {
-        return type == o.type && width == o.width && mode == o.mode && fg == o.fg && bg == o.bg && fill == o.fill &&
-               pen == o.pen;
+        return type == o.type && width == o.width && mode == o.mode && fg == o.fg && bg == o.bg &&
+               fill == o.fill && pen == o.pen;
     }
 };
 
 AttrsT attrs(const PVviewC& v) {
-    return {v.LineType(), v.LineWidth(), v.DrawMode(), v.ForegroundColor(), v.BackgroundColor(), v.FillPattern(),
-            v.PenPosition()};
+    return {v.LineType(),        v.LineWidth(),   v.DrawMode(),   v.ForegroundColor(),
+            v.BackgroundColor(), v.FillPattern(), v.PenPosition()};
 }
 
 const std::function<void(PVviewC&)> kHighlites[] = {
-    [](PVviewC& v) { v.DrawHighliteLine({10, 10}, {200, 150}); },
-    [](PVviewC& v) { v.DrawHighliteRect({20, 20}, {300, 200}); },
-    [](PVviewC& v) { v.DrawHighliteArc({150, 150}, {200, 150}, M_PI); },
+    [](PVviewC& v) {
+        v.DrawHighliteLine({10, 10}, {200, 150});
+    },
+    [](PVviewC& v) {
+        v.DrawHighliteRect({20, 20}, {300, 200});
+    },
+    [](PVviewC& v) {
+        v.DrawHighliteArc({150, 150}, {200, 150}, M_PI);
+    },
 };
 
 } // namespace
@@ -46,11 +53,9 @@ TEST_P(PVviewHighlite, AttributesComeBackAsTheyWere) {
     view->MoveTo({7, 9});
     const AttrsT before = attrs(*view);
     for (const auto& highlite : kHighlites) {
-        if (batched)
-            view->BeginDrawBatch();
+        if (batched) view->BeginDrawBatch();
         highlite(*view);
-        if (batched)
-            view->EndDrawBatch();
+        if (batched) view->EndDrawBatch();
         EXPECT_TRUE(attrs(*view) == before);
     }
     EXPECT_EQ(drawCalls().size(), 3u);
@@ -65,12 +70,10 @@ TEST_P(PVviewHighlite, DrawingTwiceLeavesEveryPixelAsItWas) {
     view->SetFillPattern(-1);
     const QImage before = image();
     for (int i = 0; i < 2; ++i) {
-        if (batched)
-            view->BeginDrawBatch();
+        if (batched) view->BeginDrawBatch();
         view->DrawHighliteLine({10, 10}, {390, 290});
         view->DrawHighliteRect({20, 20}, {300, 200});
-        if (batched)
-            view->EndDrawBatch();
+        if (batched) view->EndDrawBatch();
         if (i == 0) {
             EXPECT_NE(image(), before);
         }
@@ -97,7 +100,8 @@ TEST_F(PVviewHighliteModes, NoXorStatusDrawsNormallyAndRestoresXor) {
     EXPECT_EQ(modes[0].rfind("set_xor_drawing_mode 0", 0), 0u);
     EXPECT_EQ(modes[1].rfind("set_xor_drawing_mode 1", 0), 0u);
     const auto log = gplot_get_recording(dev.get());
-    const auto rect = std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("draw_rect", 0) == 0; });
+    const auto rect = std::find_if(log.begin(), log.end(),
+                                   [](const std::string& l) { return l.rfind("draw_rect", 0) == 0; });
     const auto back = std::find(log.begin(), log.end(), modes[1]);
     EXPECT_LT(rect - log.begin(), back - log.begin()) << "the outline is drawn before XOR comes back";
 }
@@ -127,7 +131,8 @@ TEST_F(PVviewHighliteModes, OutlineStaysXorWhenTheRestoredAttributesEqualTheHigh
     std::vector<std::string> order;
     for (const std::string& l : log)
         if (l.rfind("draw_", 0) == 0 || l.rfind("set_xor", 0) == 0)
-            order.push_back(l.substr(0, l.find(' ')) + (l.rfind("set_xor", 0) == 0 ? l.substr(l.find(' '), 2) : ""));
-    EXPECT_EQ(order, (std::vector<std::string>{"draw_segments_world", "set_xor_drawing_mode 1", "draw_segments_world",
-                                               "set_xor_drawing_mode 0"}));
+            order.push_back(l.substr(0, l.find(' ')) +
+                            (l.rfind("set_xor", 0) == 0 ? l.substr(l.find(' '), 2) : ""));
+    EXPECT_EQ(order, (std::vector<std::string>{"draw_segments_world", "set_xor_drawing_mode 1",
+                                               "draw_segments_world", "set_xor_drawing_mode 0"}));
 }

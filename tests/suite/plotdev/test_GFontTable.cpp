@@ -29,8 +29,7 @@ QRect inked(GPlot* d) {
     QRect box;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if ((img.pixel(x, y) & 0xffffff) != 0xffffff)
-                box |= QRect(x, y, 1, 1);
+            if ((img.pixel(x, y) & 0xffffff) != 0xffffff) box |= QRect(x, y, 1, 1);
     return box;
 }
 
@@ -107,7 +106,8 @@ TEST(GPlotText, JustificationAndRotationPlaceTheText) {
         {1, 0, false, true, true, false},
         {3, 0, true, false, true, false},
         {2, 0, true, true, true, false},
-        {1, M_PI / 2, false, true, false, true}, // world y runs down here: +90 degrees turns the text downward
+        {1, M_PI / 2, false, true, false,
+         true}, // world y runs down here: +90 degrees turns the text downward
     };
     for (auto& c : cases) {
         DevPtr d = device();

@@ -5,8 +5,8 @@
 
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -23,9 +23,14 @@ DevPtr recorder() {
     return d;
 }
 
-QImage snapshot(GPlot* d) { return gwinqt_getPainter(d)->device() ? static_cast<QImage&>(*gwinqt_getPainter(d)->device()).copy() : QImage(); }
+QImage snapshot(GPlot* d) {
+    return gwinqt_getPainter(d)->device() ? static_cast<QImage&>(*gwinqt_getPainter(d)->device()).copy()
+                                          : QImage();
+}
 
-QRgb pixel(GPlot* d, int x, int y) { return static_cast<QImage*>(gwinqt_getPainter(d)->device())->pixel(x, y) & 0xffffff; }
+QRgb pixel(GPlot* d, int x, int y) {
+    return static_cast<QImage*>(gwinqt_getPainter(d)->device())->pixel(x, y) & 0xffffff;
+}
 
 const QRgb kWhite = 0xffffff;
 const QRgb kBlack = 0x000000;
@@ -38,7 +43,10 @@ TEST(GPlotWorld, MapsWorldCornersToDeviceCorners) {
     ASSERT_EQ(gplot_set_world(d.get(), 1000, 2000, 3000, 3000), 0);
     struct {
         GPointT world, pixel;
-    } cases[] = {{{1000, 3000}, {0, 0}}, {{3000, 2000}, {200, 100}}, {{2000, 2500}, {100, 50}}, {{1010, 2990}, {1, 1}}};
+    } cases[] = {{{1000, 3000}, {0, 0}},
+                 {{3000, 2000}, {200, 100}},
+                 {{2000, 2500}, {100, 50}},
+                 {{1010, 2990}, {1, 1}}};
     for (auto& c : cases) {
         const GPointT p = gplot_world_to_device(d.get(), c.world);
         EXPECT_EQ(p.x, c.pixel.x) << c.world.x;
@@ -101,7 +109,8 @@ TEST(GPlotDraw, LineWidthCoversThatManyRows) {
         gplot_set_line_width(d.get(), c.width);
         gplot_draw_line_world(d.get(), {10, 50}, {190, 50});
         for (int y = 40; y < 60; ++y)
-            EXPECT_EQ(pixel(d.get(), 100, y) == kBlack, y >= c.top && y <= c.bottom) << "width " << c.width << " y " << y;
+            EXPECT_EQ(pixel(d.get(), 100, y) == kBlack, y >= c.top && y <= c.bottom)
+                << "width " << c.width << " y " << y;
     }
 }
 
@@ -182,8 +191,12 @@ TEST_P(GPlotXor, DrawingTwiceRestoresEveryPixel) {
         [&](GPlot* g) { gplot_draw_rectangles_world(g, rects, 2); },
         [&](GPlot* g) { gplot_draw_arcs_world(g, arcs, 1); },
         [&](GPlot* g) { gplot_draw_markers_world(g, poly, 4, 9); },
-        [&](GPlot* g) { gplot_write_ascii_text_world(g, nullptr, {20, 60}, 20, "Hi\n42\xc2\xb0"); },
-        [&](GPlot* g) { gplot_write_rotated_ascii_text_world(g, &outline, {100, 60}, 20, 0.5, "Text"); },
+        [&](GPlot* g) {
+            gplot_write_ascii_text_world(g, nullptr, {20, 60}, 20, "Hi\n42\xc2\xb0");
+        },
+        [&](GPlot* g) {
+            gplot_write_rotated_ascii_text_world(g, &outline, {100, 60}, 20, 0.5, "Text");
+        },
     };
     gplot_set_foreground_color(d.get(), 1);
     gplot_set_line_width(d.get(), GetParam());

@@ -97,8 +97,7 @@ TEST(GPlotOutputs, SvgParsesWithTheDrawnElements) {
             ++elements[xml.name().toString()];
             // The wide polyline stays one element with its true width, not runs of thin lines.
             const auto a = xml.attributes();
-            if (a.value("stroke") == "#0000ff" && a.value("stroke-width") == "3")
-                blueWide = true;
+            if (a.value("stroke") == "#0000ff" && a.value("stroke-width") == "3") blueWide = true;
         }
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -108,8 +107,7 @@ TEST(GPlotOutputs, SvgParsesWithTheDrawnElements) {
 }
 
 TEST(GPlotOutputs, PdfRendersWithPdftoppm) {
-    if (QProcess::execute("pdftoppm", {"-v"}) < 0)
-        GTEST_SKIP() << "pdftoppm is not installed";
+    if (QProcess::execute("pdftoppm", {"-v"}) < 0) GTEST_SKIP() << "pdftoppm is not installed";
     QTemporaryDir dir;
     const QString pdf = dir.filePath("page.pdf");
     GPlot* dev = gplot_open(GPLOT_PDF, pdf.toUtf8().constData(), 0, 0, nullptr, kW, kH);
@@ -135,10 +133,10 @@ TEST(GPlotOutputs, EmfHasAValidHeaderAndRecordCount) {
     const QByteArray data = f.readAll();
     ASSERT_GE(data.size(), 108);
     auto u32 = [&](int off) { return qFromLittleEndian<quint32>(data.constData() + off); };
-    EXPECT_EQ(u32(0), 1u);                 // EMR_HEADER
-    EXPECT_EQ(u32(40), 0x464D4520u);       // " EMF"
+    EXPECT_EQ(u32(0), 1u);                    // EMR_HEADER
+    EXPECT_EQ(u32(40), 0x464D4520u);          // " EMF"
     EXPECT_EQ(u32(48), quint32(data.size())); // nBytes
-    EXPECT_EQ(u32(72), quint32(kW));        // device width in pixels
+    EXPECT_EQ(u32(72), quint32(kW));          // device width in pixels
     // Walk the records: their sizes tile the file, their number is the header's, the last is EMR_EOF.
     quint32 records = 0, last = 0;
     std::map<quint32, int> types;
