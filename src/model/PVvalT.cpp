@@ -200,6 +200,12 @@ PVvalT PVvalT::InitOwned(PVtypeE tag, void* payload) {
     return v;
 }
 
+PVvalT PVvalT::InitOwnedCopy(PVtypeE tag, const void* source) {
+    if (!isRegisteredOwnedTag(tag) || !source) return PVvalT();
+    auto copy = ownedOps()[size_t(tag)].copy;
+    return InitOwned(tag, copy ? copy(source) : nullptr);
+}
+
 bool PVvalT::OwnsPayload() const {
     switch (tag_) {
     case PVcharE:

@@ -106,6 +106,11 @@ public:
     static PVvalT InitInfo(void* entry) { return InitPointer(PVinfoE, entry); }
     // Takes over a payload of a registered owned type (views, raw views, context lists).
     static PVvalT InitOwned(PVtypeE tag, void* payload);
+    // A copy of the source made by the operations registered for the tag; null when none are.
+    static PVvalT InitOwnedCopy(PVtypeE tag, const void* source);
+    static PVvalT InitView(const PVviewC& view) { return InitOwnedCopy(PVviewE, &view); }
+    static PVvalT InitRawView(const PVrawViewT& raw) { return InitOwnedCopy(PVrawViewE, &raw); }
+    static PVvalT InitCtxList(const PVctxListT& list) { return InitOwnedCopy(PVctxListE, &list); }
     static PVvalT InitCopy(const PVvalT& o) { return PVvalT(o); }
     // From and to the ZSL interpreter (conversion rules in PVvalTzsl.cpp).
     static PVvalT InitFromZsl(const AvalT* v);
@@ -127,6 +132,8 @@ public:
     void SetValList(const PVvalListT& list);
     void SetGo(PVbaseC* go);
     void SetOwned(PVtypeE tag, void* payload);
+    void SetView(const PVviewC& view) { *this = InitOwnedCopy(PVviewE, &view); }
+    void SetCtxList(const PVctxListT& list) { *this = InitOwnedCopy(PVctxListE, &list); }
     // Takes over the values the list points to (callers hand it values made for it).
     void SetList(const ListT& values);
     void SetFromZsl(const AvalT* v);

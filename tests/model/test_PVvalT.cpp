@@ -275,9 +275,16 @@ TEST(PVvalT, RegisteredOwnedTypesAreCopiedAndReleasedByTheirOperations) {
         EXPECT_STREQ(copy.TypeName(), "PVviewE");
         copy.SetInt(1);
         EXPECT_EQ(Owned::live, 1);
+        Owned source(8);
+        PVvalT made = PVvalT::InitOwnedCopy(PVviewE, &source);
+        EXPECT_EQ(static_cast<Owned*>(static_cast<void*>(made.GetView()))->value, 8);
+        EXPECT_EQ(Owned::live, 3);
+        made.SetNull();
         // Tags that belong to the model itself are not taken over.
         EXPECT_TRUE(PVvalT::InitOwned(PVstrE, &v).IsNull());
     }
     EXPECT_EQ(Owned::live, 0);
     PVvalT::RegisterOwnedType(PVviewE, {});
+    Owned unregistered(1);
+    EXPECT_TRUE(PVvalT::InitOwnedCopy(PVviewE, &unregistered).IsNull());
 }
