@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kReadChunkMax = 4 * 1024 * 1024;
+// Output kept for a peer that does not read; beyond it the peer counts as stuck.
+constexpr size_t kPendingMax = 2 * GEMX_PAYLOAD_MAX;
 
 void PutLE32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -54,6 +56,10 @@ bool GemxPeer::Send(int32_t category, const void* payload, size_t size, std::str
     unsigned char header[kFrameHeader];
     PutLE32(header, static_cast<uint32_t>(size));
     PutLE32(header + 4, static_cast<uint32_t>(category));
+    if (out_.size() - outPos_ + kFrameHeader + size > kPendingMax) {
+        *error = "the peer does not read its messages";
+        return false;
+    }
     size_t written = 0;
     if (!HasPendingOutput()) {
         iovec iov[2] = {{header, kFrameHeader}, {const_cast<void*>(payload), size}};

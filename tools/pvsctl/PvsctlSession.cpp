@@ -109,7 +109,7 @@ void PvsctlSession::Print(const GemxMessage& message) {
     fflush(stdout);
     if (message.category() == 7 && options_.mode == PvsctlOptions::OpenE &&
         std::string(message.text()) == kStartExit)
-        gemx_send_msg(handle_, 7, kExitForReal, 0);
+        exitSent_ = gemx_send_msg(handle_, 7, kExitForReal, 0) != 0;
 }
 
 PvsctlSession::ReplyE PvsctlSession::Command(const std::string& text) {
@@ -180,6 +180,7 @@ int PvsctlSession::Run(int* argc, char** argv) {
         case ReplyE::Error:
             break;
         case ReplyE::Gone:
+            if (exitSent_) return AwaitEnd();
             child_.WaitEnd(2000);
             return Fail(options_.attach.empty() && child_.WaitEnd(0) ? "the program " + child_.EndText()
                                                                      : "the program went away");

@@ -41,4 +41,5 @@ private:
     ChildProcess child_;
     int handle_ = -1;
     bool errorReply_ = false;
+    bool exitSent_ = false; // EXIT_FOR_REAL went out: the program's end is expected
 };
