@@ -4,7 +4,6 @@
 #include "gemx/GemxRuntimeDir.h"
 #include "gemx/GemxSocket.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 

@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 

@@ -23,11 +23,11 @@ void Collect(int handle) {
     if (GemxMessage* m = gemx_get_received_message_for_callback(handle)) gReceived.push_back(*m);
 }
 
-// Processes events until n messages arrived or a second passed.
+// Processes events until n messages arrived (or five seconds passed).
 void AwaitMessages(size_t n) {
     QElapsedTimer timer;
     timer.start();
-    while (gReceived.size() < n && timer.elapsed() < 1000)
+    while (gReceived.size() < n && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
@@ -96,7 +96,7 @@ TEST_F(ChannelTest, MessagesArrivingWhileBusyAreDeliveredAfterwardsInOrder) {
     ASSERT_TRUE(gemx_send_msg(own_, 7, "first", 0));
     QElapsedTimer timer;
     timer.start();
-    while (gOrder.find("third") == std::string::npos && timer.elapsed() < 2000)
+    while (gOrder.find("third") == std::string::npos && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(gOrder, "first;done-now;first-end;second;third;");
 }

@@ -69,7 +69,7 @@ TEST_F(ChannelTest, AMessageArrivingWhileTheChildIsBusyIsHandledAfterIt) {
     Child child;
     const int h = child.handle();
     ASSERT_GT(h, 0);
-    ASSERT_TRUE(gemx_send_msg(h, 7, "BUSY 300", 0));
+    ASSERT_TRUE(gemx_send_msg(h, 7, "BUSY 1000", 0));
     ASSERT_TRUE(gemx_send_msg(h, 7, "ECHO after", 0));
     ASSERT_TRUE(gemx_send_msg(h, 8, nullptr, 0));
     GemxMessage first, second;
