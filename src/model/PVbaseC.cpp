@@ -132,10 +132,10 @@ void PVbaseC::WriteBaseBlock(PVvalT& out, const PVvalT& arg) const {
     block += ", \"Uid\", ";
     block += StringC(std::to_string(uint32_t(uid_)));
     block += ");\n";
-    if (out.Type() == PVcharE)
-        out.SetChars(block.c_str());
-    else
+    if (out.Type() == PVstrE)
         out.SetString(block);
+    else
+        out.SetChars(block.c_str());
 }
 
 int PVbaseC::GetSnapshot(PVvalT& out, const PVvalT& arg) {
@@ -194,7 +194,11 @@ int PVbaseC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case GetE::None:
         break;
     }
-    return props_ ? props_->Get(name, out, arg) : 0;
+    // A user property answers only when it holds a value.
+    const PVpropValC* entry = props_ ? props_->FindProp(name) : nullptr;
+    if (!entry || entry->Value().IsNull()) return 0;
+    out = entry->Value();
+    return 1;
 }
 
 int PVbaseC::SetUid(const PVvalT& value) {

@@ -114,8 +114,13 @@ TEST(PVbaseC, SelfSnapshotBlock) {
     ASSERT_TRUE(o.Get("SelfSnapshot", out, PVvalT::InitString("pageId")));
     EXPECT_EQ(out.AsString(), StringC("// Base Class Object:\n\tset(pageId, \"Name\", \"say \\\"hi\\\"\");\n"
                                       "\tset(pageId, \"Uid\", 4242);\n"));
-    ASSERT_TRUE(o.Get("SelfSnapshot", out));
-    EXPECT_NE(out.AsString().Find("set(goId, \"Uid\", 4242)"), -1);
+    PVvalT fresh;
+    ASSERT_TRUE(o.Get("SelfSnapshot", fresh));
+    EXPECT_EQ(fresh.Type(), PVcharE);
+    EXPECT_NE(fresh.AsString().Find("set(goId, \"Uid\", 4242)"), -1);
+    PVvalT text = PVvalT::InitString("old");
+    ASSERT_TRUE(o.Get("SelfSnapshot", text));
+    EXPECT_EQ(text.Type(), PVstrE);
     // With the argument 0 the name is a user property's.
     PVvalT untouched = PVvalT::InitInt(5);
     EXPECT_EQ(o.Get("SelfSnapshot", untouched, PVvalT::InitInt(0)), 0);
@@ -144,6 +149,11 @@ TEST(PVbaseC, UserPropertiesThroughGetNew) {
     ASSERT_TRUE(o.GetNew("Prop", h, PVvalT::InitString("Mode")));
     EXPECT_TRUE(o.Set("Mode", PVvalT::InitInt(3)));
     EXPECT_EQ(getInt(o, "Mode"), 3);
+    // A property without a value answers nothing yet.
+    ASSERT_TRUE(o.GetNew("Prop", h, PVvalT::InitString("Empty")));
+    PVvalT untouched = PVvalT::InitInt(8);
+    EXPECT_EQ(o.Get("Empty", untouched), 0);
+    EXPECT_TRUE(untouched.IsInt(8));
     // Set never creates.
     EXPECT_EQ(o.Set("Other", PVvalT::InitInt(1)), 0);
 }
@@ -193,7 +203,8 @@ TEST(PVbaseC, CollectAnsweringObjectsUpAndDown) {
     auto* answering = new PVbaseC;
     top.AddKid(answering);
     IterIdC h;
-    answering->GetNew("Prop", h, PVvalT::InitString("MarkerId"));
+    PVvalT name = PVvalT::InitString("MarkerId"), id = PVvalT::InitInt(7);
+    answering->GetNew("Prop", h, PVvalT::InitList({&name, &id}));
 
     std::vector<PVbaseC*> found;
     PVvalT list = PVvalT::InitVoidPtr(&found);
