@@ -2,13 +2,37 @@
 
 #include "dataset/QYdataManager.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace {
 
 QYcolumnInfoT Info(const DioColumnT& c) { return QYcolumnInfoT{c.name, c.type, 0, c.attrs}; }
 
+// Gathers strided values a block at a time, so a large binary section is never copied whole.
+bool AppendStrided(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
+    constexpr int64_t block = 1 << 16;
+    std::vector<double> buf(size_t(block) * size_t(c.per));
+    for (int64_t p0 = 0; p0 < c.count; p0 += block) {
+        const int64_t n = std::min(block, c.count - p0);
+        const char* src = c.strided + size_t(p0) * c.strideBytes;
+        double* dst = buf.data();
+        if (c.per == 2)
+            for (int64_t i = 0; i < n; ++i, src += c.strideBytes, dst += 2)
+                std::memcpy(dst, src, 2 * sizeof(double));
+        else
+            for (int64_t i = 0; i < n; ++i, src += c.strideBytes, ++dst)
+                std::memcpy(dst, src, sizeof(double));
+        if (!(indep ? b->AppendIndep(at, buf.data(), n) : b->AppendDep(at, buf.data(), n)))
+            return false;
+    }
+    return true;
+}
+
 bool Append(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
+    if (c.strided)
+        return AppendStrided(b, indep, at, c);
     if (c.type == QYstringT)
         return indep ? b->AppendIndepStrings(at, c.text.data(), c.size()) : b->AppendDepStrings(at, c.text.data(), c.size());
     if (c.type == QYrealT || c.type == QYcomplexT)

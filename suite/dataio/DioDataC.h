@@ -20,15 +20,24 @@ struct DioErrorT {
     }
 };
 
-// One column: reals, complex values as (re, im) pairs, or texts.
+// One column: reals, complex values as (re, im) pairs, or texts. Values can also stay where the file
+// has them: count elements of `per` doubles, strideBytes apart from `strided` (binary sections).
 struct DioColumnT {
     std::string name;
     int type = QYrealT;
     std::vector<double> num;
     std::vector<std::string> text;
     QYattributeList attrs;
+    const char* strided = nullptr;
+    size_t strideBytes = 0;
+    int per = 1;
+    int64_t count = 0;
 
-    int64_t size() const { return type == QYstringT ? int64_t(text.size()) : type == QYcomplexT ? int64_t(num.size() / 2) : int64_t(num.size()); }
+    int64_t size() const {
+        if (strided)
+            return count;
+        return type == QYstringT ? int64_t(text.size()) : type == QYcomplexT ? int64_t(num.size() / 2) : int64_t(num.size());
+    }
 };
 
 // Vectors over one sweep: levels outermost first (all values of a level, node after node), counts[k]

@@ -3,21 +3,39 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+DioTextC::~DioTextC() {
+    if (map_)
+        munmap(map_, mapSize_);
+}
 
 bool DioTextC::Load(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::string data;
-    char buf[1 << 16];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        data.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (ok)
-        SetText(std::move(data));
-    return ok;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    if (st.st_size > 0) {
+        void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (m == MAP_FAILED) {
+            close(fd);
+            return false;
+        }
+        madvise(m, size_t(st.st_size), MADV_SEQUENTIAL);
+        map_ = m;
+        mapSize_ = size_t(st.st_size);
+        data_ = std::string_view(static_cast<const char*>(m), mapSize_);
+    }
+    close(fd);
+    Rewind();
+    return true;
 }
 
 bool DioTextC::NextLine(std::string_view& line) {
@@ -25,7 +43,7 @@ bool DioTextC::NextLine(std::string_view& line) {
         return false;
     const size_t end = data_.find_first_of("\r\n", pos_);
     const size_t stop = end == std::string::npos ? data_.size() : end;
-    line = std::string_view(data_).substr(pos_, stop - pos_);
+    line = data_.substr(pos_, stop - pos_);
     pos_ = stop;
     if (pos_ < data_.size() && data_[pos_] == '\r')
         ++pos_;

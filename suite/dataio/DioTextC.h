@@ -10,9 +10,13 @@
 
 class DioTextC {
 public:
-    // Reads the file; false when it cannot be read.
+    DioTextC() = default;
+    ~DioTextC();
+    DioTextC(const DioTextC&) = delete;
+    DioTextC& operator=(const DioTextC&) = delete;
+
+    // Maps the file (large binary sections are then read in place); false when it cannot be read.
     bool Load(const std::string& path);
-    void SetText(std::string text) { data_ = std::move(text), Rewind(); }
     void Rewind() { pos_ = 0, line_ = 0; }
 
     // The next line without its end (LF, CR LF or CR); false at the end of the file.
@@ -21,7 +25,7 @@ public:
     int line() const { return line_; }
     bool AtEnd() const { return pos_ >= data_.size(); }
     // Bytes from the current position to the end, for binary sections.
-    std::string_view Rest() const { return std::string_view(data_).substr(pos_); }
+    std::string_view Rest() const { return data_.substr(pos_); }
     size_t size() const { return data_.size(); }
     // Moves past n bytes of a binary section (at most to the end).
     void Skip(size_t n) { pos_ = std::min(data_.size(), pos_ + n); }
@@ -36,7 +40,9 @@ public:
     static std::string Lower(std::string_view s);
 
 private:
-    std::string data_;
+    std::string_view data_;
+    void* map_ = nullptr;
+    size_t mapSize_ = 0;
     size_t pos_ = 0;
     int line_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "dio.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -21,6 +22,7 @@ struct RawPlotT {
     std::vector<int64_t> dims;
     int64_t points = -1;
     std::vector<std::vector<double>> values; // per variable; complex as (re, im) pairs
+    const char* binary = nullptr;            // the values of a binary plot, point after point
 };
 
 // Units of the quantities SPICE names.
@@ -208,16 +210,41 @@ private:
                                 std::to_string(uint64_t(plot.points) * pointBytes) + " bytes, the file has " +
                                 std::to_string(rest.size()) + " left");
         const size_t np = size_t(plot.points);
-        plot.values.assign(nv, std::vector<double>(np * per));
-        // Point-major in the file, one column per variable in memory.
-        const char* src = rest.data();
-        for (size_t p = 0; p < np; ++p)
-            for (size_t v = 0; v < nv; ++v, src += per * sizeof(double))
-                std::memcpy(plot.values[v].data() + p * per, src, per * sizeof(double));
+        plot.binary = rest.data();
         text_.Skip(np * pointBytes);
         return true;
     }
 };
+
+// Columns of a binary plot in memory: the points go in blocks that stay in cache while every column
+// takes its values from them.
+void Materialize(RawPlotT& plot) {
+    if (!plot.binary)
+        return;
+    const size_t nv = plot.vars.size(), per = plot.complex ? 2 : 1, np = size_t(plot.points);
+    const size_t stride = nv * per * sizeof(double);
+    plot.values.resize(nv);
+    for (auto& v : plot.values)
+        v.resize(np * per);
+    constexpr size_t block = 2048;
+    for (size_t p0 = 0; p0 < np; p0 += block) {
+        const size_t p1 = std::min(np, p0 + block);
+        for (size_t v = 0; v < nv; ++v)
+            for (size_t p = p0; p < p1; ++p)
+                std::memcpy(plot.values[v].data() + p * per, plot.binary + p * stride + v * per * sizeof(double),
+                            per * sizeof(double));
+    }
+    plot.binary = nullptr;
+}
+
+// A column that reads a single binary plot where the file has it.
+void Strided(const RawPlotT& plot, size_t v, int per, DioColumnT& c) {
+    const size_t values = plot.complex ? 2 : 1;
+    c.strided = plot.binary + v * values * sizeof(double);
+    c.strideBytes = plot.vars.size() * values * sizeof(double);
+    c.per = per;
+    c.count = plot.points;
+}
 
 std::string GroupKey(const RawPlotT& p) {
     std::string key = p.name + (p.complex ? "\1c" : "\1r");
@@ -257,8 +284,12 @@ DioColumnT StepColumn(int64_t n) {
     return c;
 }
 
-bool MakeGroup(const std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err) {
+bool MakeGroup(std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err) {
     const RawPlotT& first = *plots[0];
+    const bool inPlace = plots.size() == 1 && first.binary;
+    if (!inPlace)
+        for (RawPlotT* p : plots)
+            Materialize(*p);
     g.attrs.set("analysis", first.name);
     g.attrs.set("title", first.title);
     g.attrs.set("date", first.date);
@@ -274,9 +305,15 @@ bool MakeGroup(const std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err
     }
     DioColumnT sweep = Column(first.vars[0], QYrealT);
     std::vector<int32_t> counts;
-    for (const RawPlotT* p : plots) {
-        DioColumnT s = SweepColumn(*p);
-        sweep.num.insert(sweep.num.end(), s.num.begin(), s.num.end());
+    for (RawPlotT* p : plots) {
+        if (inPlace)
+            Strided(*p, 0, 1, sweep);
+        else if (plots.size() == 1 && !p->complex)
+            sweep.num = std::move(p->values[0]);
+        else {
+            DioColumnT s = SweepColumn(*p);
+            sweep.num.insert(sweep.num.end(), s.num.begin(), s.num.end());
+        }
         counts.push_back(int32_t(p->points));
     }
     if (inner >= 0)
@@ -290,8 +327,13 @@ bool MakeGroup(const std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err
     g.levels.push_back(std::move(sweep));
     for (size_t v = 1; v < first.vars.size(); ++v) {
         DioColumnT c = Column(first.vars[v], type);
-        for (const RawPlotT* p : plots)
-            c.num.insert(c.num.end(), p->values[v].begin(), p->values[v].end());
+        if (inPlace)
+            Strided(first, v, first.complex ? 2 : 1, c);
+        else if (plots.size() == 1)
+            c.num = std::move(plots[0]->values[v]);
+        else
+            for (const RawPlotT* p : plots)
+                c.num.insert(c.num.end(), p->values[v].begin(), p->values[v].end());
         g.vectors.push_back(std::move(c));
     }
     return true;

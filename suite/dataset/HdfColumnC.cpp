@@ -82,9 +82,15 @@ bool HdfColumnC::Create(hid_t group, const std::string& name, int type, int word
     HdfHandleC space(H5Screate_simple(rank, dims, maxDims));
     HdfHandleC props(H5Pcreate(H5P_DATASET_CREATE));
     H5Pset_chunk(props.get(), rank, chunk);
+    // Appends fill whole chunks; prefilling them would only be overwritten (texts need their fill).
+    if (type != QYstringT)
+        H5Pset_fill_time(props.get(), H5D_FILL_TIME_NEVER);
+    // Without a chunk cache, whole chunks go straight to the file instead of being staged in memory.
+    HdfHandleC access(H5Pcreate(H5P_DATASET_ACCESS));
+    H5Pset_chunk_cache(access.get(), 0, 0, 1.0);
     HdfHandleC ftype = FileType(type);
     HdfHandleC set(
-        H5Dcreate2(group, name.c_str(), ftype.get(), space.get(), H5P_DEFAULT, props.get(), H5P_DEFAULT));
+        H5Dcreate2(group, name.c_str(), ftype.get(), space.get(), H5P_DEFAULT, props.get(), access.get()));
     if (!set.valid())
         return false;
     out.set_ = std::move(set);
