@@ -3,6 +3,7 @@
 
 #include "plotdev/GFontTable.h"
 
+#include <QPixmap>
 #include <algorithm>
 #include <cmath>
 
@@ -287,4 +288,14 @@ TEST(PVviewDrawDefaults, ForegroundToWindowColourReadsTheDefault) {
     v.SetForegroundColor(1);
     v.SetForegroundToWindowColor();
     EXPECT_EQ(v.ForegroundColor(), 5);
+}
+
+TEST_F(PVviewDraw, PixmapsAreDrawnUnscaledAtTheMappedCorner) {
+    QPixmap pm(10, 6);
+    pm.fill(Qt::red);
+    view->DrawPixmap({100, 50}, pm);
+    EXPECT_EQ(pixel(100, 50), 0xff0000u);
+    EXPECT_EQ(pixel(109, 55), 0xff0000u);
+    EXPECT_EQ(pixel(110, 55), 0xffffffu);
+    EXPECT_EQ(pixel(105, 56), 0xffffffu);
 }

@@ -119,6 +119,15 @@ TEST(GPlotOutputs, PdfRendersWithPdftoppm) {
     ASSERT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "96", "-f", "2", pdf, dir.filePath("out")}), 0);
     const QImage img(dir.filePath("out-2.png"));
     expectPageProbes(img);
+    // The printer device without a printer of its own prints to the PDF file it is given.
+    const QString printed = dir.filePath("printed.pdf");
+    GPlot* printer = gplot_open(GPLOT_PRINTER, printed.toUtf8().constData(), 0, 0, nullptr);
+    ASSERT_TRUE(printer);
+    EXPECT_TRUE(gplot_is_vector(printer));
+    drawPage(printer);
+    ASSERT_EQ(gplot_close(printer), 0);
+    ASSERT_EQ(QProcess::execute("pdftoppm", {"-png", "-r", "30", printed, dir.filePath("printed")}), 0);
+    EXPECT_FALSE(QImage(dir.filePath("printed-1.png")).isNull());
 }
 
 TEST(GPlotOutputs, EmfHasAValidHeaderAndRecordCount) {
