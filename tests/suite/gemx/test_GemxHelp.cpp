@@ -29,15 +29,17 @@ protected:
         qunsetenv("PVS_HELP_DIR");
         qunsetenv("PVS_HELP_VIEWER");
     }
-    // What the viewer was given, once it wrote it.
+    // What the viewer was given, once it wrote its whole line.
     QString Shown() {
         QElapsedTimer timer;
         timer.start();
-        QFile file(shown_);
-        while (!file.exists() && timer.elapsed() < 5000)
+        QByteArray text;
+        while (!text.endsWith('\n') && timer.elapsed() < 5000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).trimmed() : QString();
+            QFile file(shown_);
+            if (file.open(QIODevice::ReadOnly)) text = file.readAll();
+        }
+        return QString::fromLocal8Bit(text).trimmed();
     }
     QTemporaryDir dir_;
     QString viewer_;
