@@ -40,6 +40,39 @@ bool Append(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
     return false;
 }
 
+// Vectors that all read one binary section: one pass over the section fills every column's block.
+bool SameSection(const std::vector<DioColumnT>& vectors) {
+    for (const auto& v : vectors)
+        if (!v.strided || v.strideBytes != vectors[0].strideBytes || v.count != vectors[0].count)
+            return false;
+    return !vectors.empty();
+}
+
+bool AppendSection(const std::vector<QYvarBuilderC*>& builders, const std::vector<DioColumnT>& vectors) {
+    constexpr int64_t block = 1 << 16; // one chunk of every column
+    const size_t nc = vectors.size();
+    std::vector<std::vector<double>> bufs(nc);
+    for (size_t j = 0; j < nc; ++j)
+        bufs[j].resize(size_t(block) * size_t(vectors[j].per));
+    const size_t stride = vectors[0].strideBytes;
+    for (int64_t p0 = 0; p0 < vectors[0].count; p0 += block) {
+        const int64_t n = std::min(block, vectors[0].count - p0);
+        // Point after point, so the section is read once, in order.
+        for (int64_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < nc; ++j) {
+                const char* src = vectors[j].strided + size_t(p0 + i) * stride;
+                if (vectors[j].per == 2)
+                    std::memcpy(bufs[j].data() + 2 * i, src, 2 * sizeof(double));
+                else
+                    std::memcpy(bufs[j].data() + i, src, sizeof(double));
+            }
+        for (size_t j = 0; j < nc; ++j)
+            if (!builders[j]->AppendDep(0, bufs[j].data(), n))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std::string& error) const {
@@ -80,14 +113,23 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
             produced.push_back(full);
             return b;
         };
+        std::vector<QYvarBuilderC*> builders;
         for (const DioColumnT& v : g.vectors) {
-            QYvarBuilderC* b = add(v.name, {Info(v)});
-            if (!b)
+            builders.push_back(add(v.name, {Info(v)}));
+            if (!builders.back())
                 return false;
-            if (!Append(b, false, 0, v)) {
-                error = "cannot write \"" + g.prefix + v.name + "\"";
+        }
+        if (SameSection(g.vectors)) {
+            if (!AppendSection(builders, g.vectors)) {
+                error = "cannot write the vectors of \"" + g.prefix + g.vectors[0].name + "\"";
                 return false;
             }
+        } else {
+            for (size_t j = 0; j < g.vectors.size(); ++j)
+                if (!Append(builders[j], false, 0, g.vectors[j])) {
+                    error = "cannot write \"" + g.prefix + g.vectors[j].name + "\"";
+                    return false;
+                }
         }
         for (const DioColumnT& l : g.levels) {
             bool shadowed = false;

@@ -23,7 +23,8 @@ bool DioTextC::Load(const std::string& path) {
         return false;
     }
     if (st.st_size > 0) {
-        void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        // Populating at once is cheaper than one page fault per page of a large file.
+        void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (m == MAP_FAILED) {
             close(fd);
             return false;
