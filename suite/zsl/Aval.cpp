@@ -20,10 +20,11 @@ const AvalTypeT kBoolean{"boolean", 0, nullptr};
 const AvalTypeT kList{"list", 0, nullptr};
 const AvalTypeT kComplex{"complex", 0, nullptr};
 
-// Typed kinds by name; descriptors are never freed, so values may outlive any registration order.
-std::map<std::string, AvalTypeT*>& Types() {
-    static std::map<std::string, AvalTypeT*> types;
-    return types;
+// Typed kinds by name. Never destroyed: values held by other static objects may be released at exit,
+// after any destructor of ours would have run.
+std::map<std::string, AvalTypeT>& Types() {
+    static auto* types = new std::map<std::string, AvalTypeT>;
+    return *types;
 }
 
 // Constant-initialised, so other libraries' static initialisers may copy them.
@@ -127,22 +128,21 @@ AvalTypeT* aval_create_typex(const char* name, size_t payloadSize, AvalTypeT::Fr
     auto& types = Types();
     auto it = types.find(name);
     if (it != types.end()) {
-        if (it->second->payloadSize != payloadSize)
+        if (it->second.payloadSize != payloadSize)
             return nullptr;
-        it->second->freeCb = freeCb;
-        return it->second;
+        it->second.freeCb = freeCb;
+        return &it->second;
     }
-    auto* type = new AvalTypeT{nullptr, payloadSize, freeCb};
-    it = types.emplace(name, type).first;
-    type->name = it->first.c_str();
-    return type;
+    it = types.emplace(name, AvalTypeT{nullptr, payloadSize, freeCb}).first;
+    it->second.name = it->first.c_str();
+    return &it->second;
 }
 
 const AvalTypeT* aval_find_type(const char* name) {
     if (!name)
         return nullptr;
     auto it = Types().find(name);
-    return it == Types().end() ? nullptr : it->second;
+    return it == Types().end() ? nullptr : &it->second;
 }
 
 AvalT* aval_create_null() { return new AvalT; }

@@ -8,9 +8,11 @@ namespace zsl {
 uint64_t gWordGeneration = 1;
 
 namespace {
+// Never destroyed: releasing the words' values at exit would call free callbacks into a program that
+// has already shut down.
 NameMap<std::unique_ptr<AvocC>>& Registry() {
-    static NameMap<std::unique_ptr<AvocC>> registry;
-    return registry;
+    static auto* registry = new NameMap<std::unique_ptr<AvocC>>;
+    return *registry;
 }
 
 AvocC* CreateVocabulary(std::string_view name) {
