@@ -66,6 +66,18 @@ void PVcontainerC::ReleaseSlot(KidPosT pos) {
     if (held && held->DropReference() < 1) delete held;
 }
 
+void PVcontainerC::ReleaseSlots(const std::unordered_set<const PVslotC*>& which) {
+    if (!kids_ || which.empty()) return;
+    for (auto pos = kids_->begin(); pos != kids_->end();) {
+        auto at = pos++;
+        if (which.count(at->get())) ReleaseSlot(at);
+    }
+    if (kids_->empty()) {
+        kids_.reset();
+        state_ &= ~kStateHasKidsE;
+    }
+}
+
 void PVcontainerC::RecomputeState() {
     // A kid counts when neither its slot ("Delete" through a handle) nor the kid itself is deleted.
     bool any = false;

@@ -7,6 +7,7 @@
 
 #include <list>
 #include <memory>
+#include <unordered_set>
 
 class PVcontainerC : public PVbaseC {
 public:
@@ -69,6 +70,8 @@ protected:
     void PlaceKidHandle(IterIdC& it, KidPosT pos, const StringC& relation);
     // Drops the slot's reference to its held object (deleting the object at the last one), then the slot.
     void ReleaseSlot(KidPosT pos);
+    // Releases, in kid order, every slot of the set; the kid list goes when it is left empty.
+    void ReleaseSlots(const std::unordered_set<const PVslotC*>& which);
     void RecomputeState();
     int KidSnapshot(PVvalT& out, const PVvalT& arg);
     static StringC SlotSnapshotThrough(IterIdC& handle);

@@ -121,12 +121,7 @@ PVgocC::PVgocC(const PVgocC& o) : PVcontainerC(o), auxRect_(o.auxRect_) {
 PVgocC::~PVgocC() {
     xaction_.reset();
     selectList_.reset();
-    for (auto pos = drawList_.begin(); pos != drawList_.end();) {
-        PVslotC* slot = pos->Slot();
-        PVbaseC* kid = slot->IsDormant() ? nullptr : slot->GetTarget();
-        pos = drawList_.erase(pos);
-        if (kid) PVcontainerC::RemoveKidObject(kid);
-    }
+    ReleaseDrawnKids();
     IterIdC::InvalidateObject(this);
 }
 
@@ -156,23 +151,40 @@ int PVgocC::RemoveKid(PVbaseC* object) {
     DrawPosT entry = FindEntry(object);
     // The entry goes only with its slot, so no entry is left naming a freed slot.
     if (!PVcontainerC::RemoveKid(object)) return 0;
-    if (entry != drawList_.end()) drawList_.erase(entry);
+    if (entry != drawList_.end()) EraseEntry(entry);
     return 1;
 }
 
 int PVgocC::RemoveKidObject(PVbaseC* object) {
     DrawPosT entry = FindEntry(object);
-    if (entry != drawList_.end()) drawList_.erase(entry);
+    if (entry != drawList_.end()) EraseEntry(entry);
     return PVcontainerC::RemoveKidObject(object);
 }
 
-int PVgocC::DeleteAllKids() {
-    for (auto pos = drawList_.begin(); pos != drawList_.end();) {
-        PVslotC* slot = pos->Slot();
-        PVbaseC* kid = slot->IsDormant() ? nullptr : slot->GetTarget();
-        pos = drawList_.erase(pos);
-        if (kid) PVcontainerC::RemoveKidObject(kid);
+void PVgocC::ResetDrawHandles(const DrawPosT* only) {
+    if (HandleRefs() == 0) return;
+    for (IterIdC* h = IterIdC::FirstHandle(); h; h = h->NextHandle()) {
+        if (h->Issuer() != this || h->Kind() != IterIdC::KindDrawListE || !h->Position()) continue;
+        if (!only || *static_cast<DrawPosT*>(h->Position()) == *only) h->Reset();
     }
+}
+
+void PVgocC::EraseEntry(DrawPosT pos) {
+    ResetDrawHandles(&pos);
+    drawList_.erase(pos);
+}
+
+void PVgocC::ReleaseDrawnKids() {
+    ResetDrawHandles(nullptr);
+    std::unordered_set<const PVslotC*> drawn;
+    for (const GOdrawC& entry : drawList_)
+        if (!entry.Slot()->IsDormant()) drawn.insert(entry.Slot());
+    drawList_.clear();
+    ReleaseSlots(drawn);
+}
+
+int PVgocC::DeleteAllKids() {
+    ReleaseDrawnKids();
     return 1;
 }
 

@@ -163,6 +163,11 @@ private:
     // The live graphic-object kids in order of addition.
     std::vector<PVgocC*> LiveKids() const;
     DrawPosT FindEntry(const PVbaseC* kid);
+    // Empties the draw list and releases the kids it drew; dormant slots stay for their container.
+    void ReleaseDrawnKids();
+    // Draw-list handles on the entry (on any entry when none is named) are reset before it goes.
+    void ResetDrawHandles(const DrawPosT* only);
+    void EraseEntry(DrawPosT pos);
     void PlaceDrawHandle(IterIdC& it, DrawPosT pos, const StringC& relation);
     StringC DisplayOrderText() const;
     int SetDisplayOrder(const PVvalT& value);

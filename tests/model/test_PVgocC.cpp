@@ -88,15 +88,36 @@ TEST(PVgocC, RemovingKidsDropsTheirEntriesAndHandles) {
     EXPECT_TRUE(page.DrawList().empty());
 }
 
+TEST(PVgocC, DeleteAllKidsLeavesNoHandleOnAFreedEntry) {
+    PVgocC page;
+    page.SetKidMaskWord(-1);
+    auto* hidden = new ShapeC;
+    page.AddKid(hidden);
+    page.AddKid(new ShapeC);
+    IterIdC h;
+    ASSERT_TRUE(page.GetFirst("DisplayOrder", h));
+    // The kid's slot goes dormant (undo of its addition): its entry is not released, the handle is reset.
+    page.SetIter("Invalid", PVvalT::InitInt(1), h, PVvalT::Null());
+    EXPECT_TRUE(page.DeleteAllKids());
+    EXPECT_FALSE(h.IsValid());
+    EXPECT_EQ(page.GetNext(h), 0);
+    EXPECT_EQ(page.CountKids(), 0);
+}
+
 TEST(PVgocC, TempIdHandlesDesignateWhatTheyAreGiven) {
     PVgocC page;
     page.SetKidMaskWord(-1);
     auto* kid = new ShapeC;
     page.AddKid(kid);
+    // Flag value 1 of a shape (a text being edited) does not make it look like a kid slot.
+    kid->SetFlagBits(PVbaseC::FlagSlotE, true);
     IterIdC temp;
     ASSERT_TRUE(page.GetIterOn(temp, "GOtempId", static_cast<PVbaseC*>(kid)));
     EXPECT_EQ(temp.Kind(), IterIdC::KindTempIdE);
     EXPECT_EQ(temp.GetObject(), kid);
+    auto* inner = new ShapeC;
+    kid->AddKid(inner);
+    EXPECT_EQ(inner->GetOwner(), kid);
     IterIdC copy(temp);
     EXPECT_EQ(copy.Position(), static_cast<void*>(kid));
     page.RemoveKidObject(kid);
@@ -321,7 +342,8 @@ protected:
         b->AddKid(inner);
         for (RecorderC* k : {a, b, c})
             page.AddKid(k);
-        page.Set("DisplayOrder", PVvalT::InitList({new PVvalT(PVvalT::InitInt(c->Uid()))}));
+        PVvalT front = PVvalT::InitInt(c->Uid());
+        page.Set("DisplayOrder", PVvalT::InitList({&front}));
     }
     void TearDown() override { PVviewOpsT::Install({}); }
     PVviewC* View() { return reinterpret_cast<PVviewC*>(&layer0); }
