@@ -27,7 +27,8 @@ void PVvalT::SetFromZsl(const AvalT* v) {
 
 void PVvalT::SetFromZslImpl(const AvalT* v, bool forAssign) {
     const AvalTypeT* kind = v ? aval_type(v) : nullptr;
-    if (!kind) {
+    // The interpreter's NULL is its "no value", as a missing value is.
+    if (!kind || kind == AvalNull) {
         Release();
         return;
     }

@@ -210,6 +210,9 @@ TEST(PVvalT, ZslScalarsBooleansAndUnknownKinds) {
     assigned.SetFromZsl(t);
     EXPECT_TRUE(assigned.IsInt(1));
     EXPECT_TRUE(PVvalT::InitFromZsl(nullptr).IsNull());
+    AvalT* null = aval_create_null();
+    EXPECT_TRUE(PVvalT::InitFromZsl(null).IsNull());
+    aval_free_value(null);
 
     // A uid written with %u above 2^31 comes back as the same bits.
     AvalT* big = aval_copy_integer(3000000000LL);
