@@ -65,7 +65,6 @@ public:
 protected:
     // The slot at which the object is held: as held object or first adapter; live slots only when asked.
     KidPosT FindSlotOf(const PVbaseC* object, bool liveOnly) const;
-    KidPosT KidEnd() const { return kids_->end(); }
     // Places a kid handle on the slot at that position.
     void PlaceKidHandle(IterIdC& it, KidPosT pos, const StringC& relation);
     // Drops the slot's reference to its held object (deleting the object at the last one), then the slot.

@@ -27,8 +27,6 @@ public:
     // Closed transactions, newest first.
     const std::deque<XactionIDC>& UndoHistory() const { return undoHistory_; }
     const std::deque<XactionIDC>& RedoHistory() const { return redoHistory_; }
-    std::deque<XactionIDC>& RedoHistoryForReplay() { return redoHistory_; }
-    std::deque<XactionIDC>& UndoHistoryForReplay() { return undoHistory_; }
     PVpropsC& Props() { return props_; }
     bool IsOpen() const { return !openStack_.empty(); }
 
