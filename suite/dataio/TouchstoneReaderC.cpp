@@ -336,6 +336,7 @@ private:
             std::snprintf(buf, sizeof buf, "%s%.12g", refs.empty() ? "" : " ", r);
             refs += buf;
         }
+        g.attrs.set("analysis", "SP");
         g.attrs.set("parameter", std::string(1, opt_.parameter));
         g.attrs.set("reference", refs);
         g.attrs.set("touchstone", version_ == 1 ? "1.0" : "2.0");

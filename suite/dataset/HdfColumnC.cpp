@@ -134,6 +134,19 @@ bool HdfColumnC::Open(hid_t group, const std::string& name, int type, int words,
     return true;
 }
 
+HdfColumnC HdfColumnC::Share() const {
+    HdfColumnC c;
+    for (hid_t id : {set_.get(), memType_.get()})
+        if (id >= 0)
+            H5Iinc_ref(id);
+    c.set_ = HdfHandleC(set_.get());
+    c.memType_ = HdfHandleC(memType_.get());
+    c.type_ = type_;
+    c.words_ = words_;
+    c.length_ = length_;
+    return c;
+}
+
 int64_t HdfColumnC::StoredLength() const {
     HdfHandleC space(H5Dget_space(set_.get()));
     hsize_t dims[2] = {0, 0};

@@ -15,6 +15,9 @@ public:
     static bool Open(hid_t group, const std::string& name, int type, int words, HdfColumnC& out,
                      std::string& error);
 
+    // Another owner of the same stored column.
+    HdfColumnC Share() const;
+
     int64_t Length() const { return length_; }
     // The length in the file now, which differs from Length() when another writer shares the column.
     int64_t StoredLength() const;

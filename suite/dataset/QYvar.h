@@ -49,6 +49,7 @@ private:
     friend void QYvar_ref(QYvar*);
     friend void QYvar_unref(QYvar*);
     friend struct QYvarAccess;
+    friend QYvar* zslqyvar_indep_to_depend(QYvar*);
     friend bool QYvar_locate_data_node(QYvar*, const std::vector<int64_t>&, struct QYdatanodeT&);
     friend int64_t QYdatanode_read(const QYdatanodeT&, int, int64_t, int64_t, QYcellT*);
     friend int64_t QYdatanode_read_specific(const QYdatanodeT&, int, int, int64_t, int64_t, QYcellT*);
