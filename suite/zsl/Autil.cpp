@@ -144,6 +144,8 @@ int autil_find_file(const char* name, char* buffer, size_t bufferSize) {
     return 0;
 }
 
+void autil_set_iteration_limit(uint64_t limit) { InterpC::Get().iterationLimit = limit; }
+
 std::string ZslMessageT::Format() const {
     if (line > 0)
         return source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + text;

@@ -4,6 +4,7 @@
 #include "zsl/Aval.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ int autil_load_file(const char* vocabulary, const char* name);
 // Finds name along AutilPath: 2 found as given, 3 found with ".zsl" added (the path in buffer, NUL
 // ended), 1 found but the path does not fit the buffer, 0 not found.
 int autil_find_file(const char* name, char* buffer, size_t bufferSize);
+
+// Loop iterations allowed to one run started from outside the interpreter (0, the default: no limit).
+// A run that exceeds it fails with an error, so a host can bound scripts it does not trust.
+void autil_set_iteration_limit(uint64_t limit);
 
 // One interpreter message: where it happened (line and column 0 when unknown) and its text.
 struct ZslMessageT {

@@ -71,6 +71,7 @@ void InterpC::Report(const RunErrorT& e) {
 }
 
 bool InterpC::RunStatements(StatementReaderC& reader, AvocC* module) {
+    EntryGuardT entry(*this);
     StateT saved = Save();
     locals_ = nullptr;
     source_ = reader.source().get();
@@ -109,6 +110,7 @@ bool InterpC::CallByName(AvocC* module, const char* name, const AvalT* args, int
         zsl_report_message(m);
         return false;
     }
+    EntryGuardT entry(*this);
     StateT saved = Save();
     bool ok = true;
     try {
@@ -133,6 +135,11 @@ void InterpC::Fail(const ExprT* at, std::string message) {
     }
     e.source = source_ ? *source_ : std::string("call");
     throw e;
+}
+
+void InterpC::IterationLimitReached(const StmtT* loop) {
+    throw RunErrorT{"loop iterations exceed the limit of " + std::to_string(iterationLimit), loop->line,
+                    loop->column, source_ ? *source_ : std::string("call")};
 }
 
 InterpC::FlowE InterpC::Exec(const StmtT* s) {
@@ -165,6 +172,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
         return s->s2 ? Exec(s->s2) : FlowE::Normal;
     case StmtT::WhileE:
         while (Test(s->e)) {
+            CountIteration(s);
             FlowE f = s->s1->kind == StmtT::BlockE ? ExecBlock(s->s1) : Exec(s->s1);
             if (f == FlowE::Break)
                 break;
@@ -174,6 +182,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
         return FlowE::Normal;
     case StmtT::DoE:
         do {
+            CountIteration(s);
             FlowE f = Exec(s->s1);
             if (f == FlowE::Break)
                 break;
@@ -185,6 +194,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
         if (s->e)
             Effect(s->e);
         for (; !s->e2 || Test(s->e2);) {
+            CountIteration(s);
             FlowE f = s->s1->kind == StmtT::ExprE ? (Effect(s->s1->e), FlowE::Normal) : Exec(s->s1);
             if (f == FlowE::Break)
                 break;
@@ -230,37 +240,50 @@ InterpC::FlowE InterpC::ExecBlock(const StmtT* s) {
 }
 
 // An expression evaluated for its effect; an assignment needs no copy of its value.
+// A variable or constant operand read in place; null when the operand needs evaluating (or a word).
+inline const AvalT* InterpC::Simple(const ExprT* e) const {
+    switch (e->kind) {
+    case ExprT::ConstE:
+        return e->value;
+    case ExprT::GlobalE:
+        return e->cell->defined ? &e->cell->value : nullptr;
+    case ExprT::LocalE: {
+        const LocalT& l = locals_[e->slot];
+        return l.defined ? &l.value : e->cell->defined ? &e->cell->value : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// Integer arithmetic on variables into a variable is the inner loop of most scripts: no temporaries.
 void InterpC::Effect(const ExprT* e) {
-    if (e->kind != ExprT::AssignGlobalE && e->kind != ExprT::AssignLocalE) {
-        Eval(e);
-        return;
-    }
-    // Integer arithmetic into a variable is the inner loop of most scripts: no temporaries.
-    const ExprT* rhs = e->a;
-    if (rhs->kind == ExprT::BinaryE && rhs->op <= OpE::Mul) {
-        AvalT ta, tb;
-        const AvalT* x = Ref(rhs->a, ta);
-        const AvalT* y = Ref(rhs->b, tb);
-        if (x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
-            uint64_t a = uint64_t(x->integer()), b = uint64_t(y->integer());
-            uint64_t r = rhs->op == OpE::Add ? a + b : rhs->op == OpE::Sub ? a - b : a * b;
-            AvalT* target;
-            if (e->kind == ExprT::AssignGlobalE) {
-                target = &e->cell->value;
-                e->cell->defined = true;
-            } else if (!locals_[e->slot].defined && e->cell->defined) {
-                target = &e->cell->value;
-            } else {
-                target = &locals_[e->slot].value;
-                locals_[e->slot].defined = true;
+    if (e->kind == ExprT::AssignGlobalE || e->kind == ExprT::AssignLocalE) {
+        const ExprT* rhs = e->a;
+        if (rhs->kind == ExprT::BinaryE && rhs->op <= OpE::Mul) {
+            const AvalT* x = Simple(rhs->a);
+            const AvalT* y = Simple(rhs->b);
+            if (x && y && x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
+                uint64_t a = uint64_t(x->integer()), b = uint64_t(y->integer());
+                uint64_t r = rhs->op == OpE::Add ? a + b : rhs->op == OpE::Sub ? a - b : a * b;
+                AvalT* target;
+                if (e->kind == ExprT::AssignGlobalE) {
+                    target = &e->cell->value;
+                    e->cell->defined = true;
+                } else if (!locals_[e->slot].defined && e->cell->defined) {
+                    target = &e->cell->value;
+                } else {
+                    target = &locals_[e->slot].value;
+                    locals_[e->slot].defined = true;
+                }
+                target->SetInteger(int64_t(r));
+                return;
             }
-            target->SetInteger(int64_t(r));
-            return;
         }
-        Assign(e, Binary(rhs, *x, *y));
+        Assign(e, Eval(rhs));
         return;
     }
-    Assign(e, Eval(rhs));
+    Eval(e);
 }
 
 void InterpC::Assign(const ExprT* e, AvalT v) {
@@ -322,10 +345,9 @@ inline const AvalT* InterpC::Ref(const ExprT* e, AvalT& tmp) {
 
 bool InterpC::Test(const ExprT* e) {
     if (e->kind == ExprT::BinaryE && e->op >= OpE::Eq && e->op <= OpE::Ge) {
-        AvalT ta, tb;
-        const AvalT* x = Ref(e->a, ta);
-        const AvalT* y = Ref(e->b, tb);
-        if (x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
+        const AvalT* x = Simple(e->a);
+        const AvalT* y = Simple(e->b);
+        if (x && y && x->tag() == AvalT::IntegerE && y->tag() == AvalT::IntegerE) {
             int64_t a = x->integer(), b = y->integer();
             switch (e->op) {
             case OpE::Eq:
@@ -342,10 +364,10 @@ bool InterpC::Test(const ExprT* e) {
                 return a >= b;
             }
         }
-        return Truth(Binary(e, *x, *y));
     }
-    AvalT tmp;
-    return Truth(*Ref(e, tmp));
+    if (const AvalT* v = Simple(e))
+        return Truth(*v);
+    return Truth(Eval(e));
 }
 
 AvalT InterpC::Binary(const ExprT* e, const AvalT& x, const AvalT& y) {

@@ -41,8 +41,20 @@ public:
     // The module whose code runs (load() loads into it).
     AvocC* currentModule = nullptr;
     NativeFrameT* native = nullptr;
+    // Loop iterations allowed to one outermost run or call (0: no limit); beyond it the run fails.
+    uint64_t iterationLimit = 0;
 
 private:
+    // Counts the entry points running, so that the iteration count starts afresh for each outermost one.
+    struct EntryGuardT {
+        explicit EntryGuardT(InterpC& i) : interp(i) {
+            if (interp.entries_++ == 0)
+                interp.iterations_ = 0;
+        }
+        ~EntryGuardT() { --interp.entries_; }
+        InterpC& interp;
+    };
+
     enum class FlowE { Normal, Break, Continue, Return };
     struct LocalT {
         AvalT value;
@@ -68,6 +80,13 @@ private:
     bool Test(const ExprT* e);
     void Assign(const ExprT* e, AvalT v);
     void Effect(const ExprT* e);
+    // Without a limit this is one read and a branch: loops stay as fast as without the check.
+    void CountIteration(const StmtT* loop) {
+        if (iterationLimit != 0 && ++iterations_ > iterationLimit)
+            IterationLimitReached(loop);
+    }
+    [[noreturn]] void IterationLimitReached(const StmtT* loop);
+    const AvalT* Simple(const ExprT* e) const;
     const AvalT* GlobalRef(const ExprT* e);
     const AvalT* LocalRef(const ExprT* e);
     const AvalT* WordValue(const ExprT* e);
@@ -82,6 +101,8 @@ private:
     const std::string* source_ = nullptr;
     AvalT returnValue_;
     int depth_ = 0;
+    int entries_ = 0;
+    uint64_t iterations_ = 0;
 };
 
 // Reads a whole file; false when it cannot be read.

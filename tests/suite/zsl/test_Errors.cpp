@@ -193,3 +193,19 @@ TEST(ErrorsTest, StatementsBeforeASyntaxErrorHaveRun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ErrorsTest, AnIterationLimitEndsEndlessLoops) {
+    CaptureC capture;
+    autil_set_iteration_limit(1000);
+    EXPECT_EQ(0, autil_perform("LOOPS", "i = 0;\nwhile (1) i = i + 1;"));
+    EXPECT_EQ(0, autil_perform("LOOPS", "for (;;) ;"));
+    EXPECT_EQ(1, autil_perform("LOOPS", "for (j = 0; j < 500; j = j + 1) ; print(i);"));
+    autil_set_iteration_limit(0);
+    EXPECT_EQ("1000\n", capture.output());
+    ASSERT_FALSE(capture.record().messages.empty());
+    EXPECT_EQ("statement:2:1: loop iterations exceed the limit of 1000", capture.record().messages[0].Format());
+}
+
+} // namespace

@@ -1,5 +1,5 @@
-// libFuzzer entry: any byte string is parsed and, when it parses, run with the standard words. Output and
-// messages are captured so the run stays quiet; runaway loops are cut by the fuzzer's timeout.
+// libFuzzer entry: any byte string is parsed and run with the standard words. Output and messages are
+// captured so the run stays quiet; endless loops end at an iteration limit.
 #include "zsl/Autil.h"
 
 #include <cstdint>
@@ -12,6 +12,7 @@ void Discard(const char*, size_t, void*) {}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool initialised = [] {
         zsl_set_output(Discard, nullptr);
+        autil_set_iteration_limit(100000);
         return true;
     }();
     (void)initialised;
