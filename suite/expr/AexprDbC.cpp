@@ -1,0 +1,295 @@
+#include "expr/AexprDbC.h"
+
+#include "expr/AexprValues.h"
+#include "expr/ExprVarReader.h"
+
+#include "dataset/QYdataManager.h"
+#include "zsl/Autil.h"
+#include "zsl/Vocabulary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// Equations may read equations this deep; a longer chain is a fault, not a stack overflow.
+constexpr size_t maxChain = 64;
+
+std::unordered_map<uint64_t, AexprEntryT*>& Registry() {
+    static std::unordered_map<uint64_t, AexprEntryT*> registry;
+    return registry;
+}
+
+uint64_t nextSerial = 1;
+
+bool HandleOf(const AvocWordC* word, uint64_t serial) {
+    uint64_t s = 0;
+    return word && AexprHandleSerial(avoc_word_value(word), s) && s == serial;
+}
+
+} // namespace
+
+AexprDbC::AexprDbC(const char* vocabulary)
+    : vocabularyName_(vocabulary ? vocabulary : "ZSL"), vocabulary_(avoc_create(vocabularyName_.c_str())) {}
+
+AexprDbC::~AexprDbC() {
+    for (auto& [serial, e] : entries_) {
+        RemoveWord(*e);
+        Registry().erase(serial);
+    }
+}
+
+AexprEntryT* AexprDbC::FindAny(uint64_t serial) {
+    auto it = Registry().find(serial);
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+AexprEntryT* AexprDbC::Find(uint64_t serial) {
+    auto it = entries_.find(serial);
+    return it == entries_.end() ? nullptr : it->second.get();
+}
+
+AexprEntryT* AexprDbC::VisibleEquation(const std::string& name) const {
+    for (const auto& [serial, e] : entries_)
+        if (e->name == name && !(e->word && avoc_word_blocked(e->word))) return e.get();
+    return nullptr;
+}
+
+bool AexprDbC::DefineWord(AexprEntryT& entry, std::string& error) {
+    AvocWordC* w = vocabulary_->Word(entry.name);
+    if (w && avoc_word_is_function(w)) {
+        error = "the name \"" + entry.name + "\" belongs to a ZSL function";
+        return false;
+    }
+    AvalT* handle = AexprMakeHandle(entry.serial);
+    entry.word = avoc_define_value(vocabulary_, entry.name.c_str(), handle);
+    aval_free_value(handle);
+    return true;
+}
+
+void AexprDbC::RemoveWord(AexprEntryT& entry) {
+    // Another database may have taken the name over; only our own word goes.
+    if (entry.word && HandleOf(vocabulary_->Word(entry.name), entry.serial)) {
+        vocabulary_->words.erase(entry.name);
+        ++zsl::gWordGeneration;
+    }
+    entry.word = nullptr;
+}
+
+AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error) {
+    ExprParseT parse = ExprParse(text);
+    if (!parse.ok) {
+        error = "position " + std::to_string(parse.errorPosition) + ": " + parse.error;
+        return nullptr;
+    }
+    if (!parse.name.empty())
+        for (const auto& [serial, e] : entries_)
+            if (e.get() != reuse && e->name == parse.name) {
+                error = "the equation \"" + parse.name + "\" is already defined";
+                return nullptr;
+            }
+    std::unique_ptr<AexprEntryT> fresh;
+    AexprEntryT* entry = reuse;
+    if (!entry) {
+        fresh = std::make_unique<AexprEntryT>();
+        fresh->serial = nextSerial++;
+        entry = fresh.get();
+    }
+    if (entry->name != parse.name) RemoveWord(*entry);
+    entry->name = parse.name;
+    entry->text = text;
+    entry->tree = std::move(parse.tree);
+    entry->reads.clear();
+    ExprCollectNames(*entry->tree, entry->reads);
+    entry->constant = constant;
+    entry->constValue = nullptr;
+    if (!entry->name.empty() && !entry->word && !DefineWord(*entry, error)) {
+        if (reuse) entry->name.clear();
+        return nullptr;
+    }
+    if (fresh) {
+        Registry()[entry->serial] = entry;
+        entries_[entry->serial] = std::move(fresh);
+    }
+    return entry;
+}
+
+bool AexprDbC::Delete(uint64_t serial) {
+    auto it = entries_.find(serial);
+    if (it == entries_.end()) return false;
+    RemoveWord(*it->second);
+    Registry().erase(serial);
+    entries_.erase(it);
+    return true;
+}
+
+ExprValueP AexprDbC::Evaluate(AexprEntryT& entry) {
+    if (entry.constant && entry.constValue) return entry.constValue;
+    memo_.clear();
+    chain_.clear();
+    AexprMessageT m;
+    m.expression = entry.text;
+    try {
+        ExprValueP v = EvaluateNested(entry);
+        memo_.clear();
+        return v;
+    } catch (ExprFailT& f) {
+        m.location = f.position;
+        m.function = f.function;
+        m.chain = std::move(f.chain);
+        m.text = std::move(f.message);
+    } catch (const std::bad_alloc&) {
+        m.text = "out of memory";
+    } catch (const std::length_error&) {
+        m.text = "out of memory";
+    }
+    memo_.clear();
+    chain_.clear();
+    entry.messages.push_back(std::move(m));
+    return nullptr;
+}
+
+ExprValueP AexprDbC::EvaluateNested(AexprEntryT& entry) {
+    if (entry.constant && entry.constValue) return entry.constValue;
+    if (std::find(chain_.begin(), chain_.end(), &entry) != chain_.end()) {
+        std::string loop;
+        for (const AexprEntryT* e : chain_)
+            loop += e->name + " -> ";
+        ExprThrow("\"" + entry.name + "\" depends on itself: " + loop + entry.name);
+    }
+    if (chain_.size() >= maxChain)
+        ExprThrow("equations read each other more than " + std::to_string(maxChain) + " deep");
+    if (!entry.name.empty())
+        if (auto it = memo_.find(entry.name); it != memo_.end()) return it->second;
+    chain_.push_back(&entry);
+    ExprEvalC eval(*this);
+    ExprValueP v = eval.Eval(*entry.tree);
+    chain_.pop_back();
+    if (!entry.name.empty()) memo_[entry.name] = v;
+    if (entry.constant) entry.constValue = v;
+    return v;
+}
+
+std::string AexprDbC::VariableName(const std::string& name) const {
+    if (!dm_) return "";
+    if (dm_->dm_find_var(name)) return name;
+    // "S21" stands for "S[2,1]" as network parameters are written.
+    if (name.size() == 3 && std::isalpha(uint8_t(name[0])) && std::isdigit(uint8_t(name[1])) &&
+        std::isdigit(uint8_t(name[2]))) {
+        const std::string full = name.substr(0, 1) + "[" + name[1] + "," + name[2] + "]";
+        if (dm_->dm_find_var(full)) return full;
+    }
+    return "";
+}
+
+ExprValueP AexprDbC::Variable(const std::string& name) {
+    if (auto it = variables_.find(name); it != variables_.end()) return it->second;
+    std::string error;
+    ExprValueP v = ExprReadVariable(dm_->dm_find_var(name), error);
+    if (!v) ExprThrow(error);
+    variables_[name] = v;
+    return v;
+}
+
+ExprValueP AexprDbC::Matrix(const std::string& name) {
+    if (!dm_ || !dm_->dm_find_var(name + "[1,1]")) return nullptr;
+    if (auto it = variables_.find(name); it != variables_.end()) return it->second;
+    int64_t n = 1;
+    while (dm_->dm_find_var(name + "[1," + std::to_string(n + 1) + "]"))
+        ++n;
+    auto m = std::make_shared<ExprDataC>();
+    for (int64_t i = 1; i <= n; ++i)
+        for (int64_t k = 1; k <= n; ++k) {
+            const std::string element = name + ExprIndexSuffix({i, k});
+            if (!dm_->dm_find_var(element))
+                ExprThrow("the matrix \"" + name + "\" has no element " + element);
+            ExprValueP e = Variable(element);
+            if (m->deps.empty()) {
+                m->sweep = e->sweep;
+                m->attrs = e->attrs;
+            } else if ((m->sweep == nullptr) != (e->sweep == nullptr) ||
+                       (m->sweep && !m->sweep->SameShape(*e->sweep))) {
+                ExprThrow("the elements of the matrix \"" + name + "\" have different sweeps");
+            }
+            m->deps.push_back(e->Dep());
+            m->depNames.push_back(element);
+        }
+    m->dims = {n, n};
+    m->name = name;
+    variables_[name] = m;
+    return m;
+}
+
+ExprValueP AexprDbC::Lookup(const std::string& name) {
+    if (AexprEntryT* e = VisibleEquation(name)) {
+        try {
+            return EvaluateNested(*e);
+        } catch (ExprFailT& f) {
+            // The fault is shown at the name in the outer text; the chain says where it happened.
+            f.chain.insert(f.chain.begin(), e->name);
+            f.position = -1;
+            chain_.erase(std::find(chain_.begin(), chain_.end(), e), chain_.end());
+            throw;
+        }
+    }
+    const std::string var = VariableName(name);
+    if (!var.empty()) return Variable(var);
+    if (ExprValueP m = Matrix(name)) return m;
+    AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
+    if (w && !avoc_word_blocked(w) && !avoc_word_is_function(w))
+        if (ExprValueP v = AexprFromAval(avoc_word_value(w))) return v;
+    ExprThrow("unknown name \"" + name + "\"");
+}
+
+bool AexprDbC::Exists(const std::string& name) {
+    if (VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(name + "[1,1]")))
+        return true;
+    AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
+    return w && !avoc_word_blocked(w) && !avoc_word_is_function(w) && AexprFromAval(avoc_word_value(w));
+}
+
+bool AexprDbC::HasScriptFunction(const std::string& name) {
+    AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
+    return w && avoc_word_is_function(w) && !avoc_word_blocked(w);
+}
+
+ExprValueP AexprDbC::CallScript(const std::string& name, const std::vector<ExprValueP>& args) {
+    std::vector<AvalT*> values;
+    for (const ExprValueP& a : args)
+        values.push_back(a ? aexpr_make_value(a) : aval_create_null());
+    ZslMessageRecordT record;
+    ZslMessageRecordT* previous = catch_zsl_messages(&record, 1);
+    AvalT* result = nullptr;
+    const int ran =
+        autil_callv(vocabularyName_.c_str(), name.c_str(), &result, int(values.size()), values.data());
+    catch_zsl_messages(previous, 0);
+    aval_free_values(int(values.size()), values.data());
+    if (!ran) {
+        aval_free_value(result);
+        ExprThrow("the ZSL function failed" +
+                  (record.messages.empty() ? std::string() : ": " + record.messages.back().text));
+    }
+    ExprValueP v = result ? AexprFromAval(result) : nullptr;
+    aval_free_value(result);
+    if (!v) ExprThrow("the ZSL function gave no value an equation can use");
+    return v;
+}
+
+std::vector<std::string> AexprDbC::Dependents(const std::string& name, bool hierarchy) const {
+    std::vector<std::string> out;
+    std::set<std::string> seen{name};
+    std::vector<std::string> level{name};
+    while (!level.empty()) {
+        std::vector<std::string> next;
+        for (const std::string& n : level)
+            for (const auto& [serial, e] : entries_)
+                if (!e->name.empty() && e->reads.count(n) && seen.insert(e->name).second)
+                    next.push_back(e->name);
+        out.insert(out.end(), next.begin(), next.end());
+        if (!hierarchy) break;
+        level = std::move(next);
+    }
+    return out;
+}

@@ -1,0 +1,73 @@
+// One expression database: its equations (words of a vocabulary), the dataset they read, and the scope
+// through which an evaluation finds equations, variables, constants and script functions.
+#pragma once
+
+#include "expr/ExprEval.h"
+#include "expr/aexpr.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+class AvocC;
+
+struct AexprEntryT {
+    uint64_t serial = 0;
+    std::string name; // "" for an unnamed expression
+    std::string text; // as read, with "name =" when given
+    std::unique_ptr<ExprNodeT> tree;
+    std::set<std::string> reads; // names the tree reads or calls
+    AvocWordC* word = nullptr;
+    bool constant = false;
+    ExprValueP constValue;
+    std::vector<AexprMessageT> messages;
+};
+
+class AexprDbC : public ExprScopeI {
+public:
+    explicit AexprDbC(const char* vocabulary);
+    ~AexprDbC() override;
+
+    void SetDataset(QYdataManager* dm) {
+        dm_ = dm;
+        variables_.clear();
+    }
+    void DatasetChanged() { variables_.clear(); }
+
+    // Reads a text into a new entry (or into an existing one); null with the fault in error.
+    AexprEntryT* Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error);
+    bool Delete(uint64_t serial);
+    AexprEntryT* Find(uint64_t serial);
+    // Null on failure, with the message stored on the entry.
+    ExprValueP Evaluate(AexprEntryT& entry);
+    std::vector<std::string> Dependents(const std::string& name, bool hierarchy) const;
+
+    // The expression with a handle of this serial in any database, or null.
+    static AexprEntryT* FindAny(uint64_t serial);
+
+    ExprValueP Lookup(const std::string& name) override;
+    bool Exists(const std::string& name) override;
+    bool HasScriptFunction(const std::string& name) override;
+    ExprValueP CallScript(const std::string& name, const std::vector<ExprValueP>& args) override;
+
+private:
+    AexprEntryT* VisibleEquation(const std::string& name) const;
+    ExprValueP EvaluateNested(AexprEntryT& entry);
+    ExprValueP Variable(const std::string& name);
+    // The dataset variable a name stands for: itself, "S21" for "S[2,1]".
+    std::string VariableName(const std::string& name) const;
+    // A matrix assembled from the variables "name[i,j]" of one sweep; null when there are none.
+    ExprValueP Matrix(const std::string& name);
+    bool DefineWord(AexprEntryT& entry, std::string& error);
+    void RemoveWord(AexprEntryT& entry);
+
+    std::string vocabularyName_;
+    AvocC* vocabulary_;
+    QYdataManager* dm_ = nullptr;
+    std::map<uint64_t, std::unique_ptr<AexprEntryT>> entries_;
+    std::unordered_map<std::string, ExprValueP> variables_;
+    // One evaluation: the equations computed so far and the chain being computed.
+    std::unordered_map<std::string, ExprValueP> memo_;
+    std::vector<AexprEntryT*> chain_;
+};

@@ -1,0 +1,134 @@
+#include "expr/ExprData.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* typeNames[] = {"Implicit", "Boolean", "Integer", "Real", "Complex", "String"};
+
+} // namespace
+
+const char* ExprTypeName(ExprTypeE t) {
+    return typeNames[size_t(t)];
+}
+
+void ExprColumnT::AppendFrom(const ExprColumnT& from, size_t i) {
+    if (type == ExprTypeE::String) {
+        text.push_back(from.type == ExprTypeE::String ? from.text[i] : std::string());
+        return;
+    }
+    if (from.type == ExprTypeE::String) {
+        num.push_back(0.0);
+        if (type == ExprTypeE::Complex) num.push_back(0.0);
+        return;
+    }
+    if (type == ExprTypeE::Complex) {
+        const std::complex<double> c = from.ComplexAt(i);
+        num.push_back(c.real());
+        num.push_back(c.imag());
+    } else {
+        num.push_back(from.RealAt(i));
+    }
+}
+
+void ExprColumnT::Reserve(size_t n) {
+    if (type == ExprTypeE::String)
+        text.reserve(n);
+    else
+        num.reserve(type == ExprTypeE::Complex ? 2 * n : n);
+}
+
+std::vector<std::pair<int64_t, int64_t>> ExprSweepT::Blocks() const {
+    const size_t k = levels.size();
+    if (k <= 1) return {{0, Points()}};
+    const auto& s = starts[k - 1];
+    std::vector<std::pair<int64_t, int64_t>> out;
+    out.reserve(s.size());
+    for (size_t e = 0; e + 1 < s.size(); ++e)
+        out.emplace_back(s[e], s[e + 1]);
+    return out;
+}
+
+std::vector<int64_t> ExprSweepT::EntryOfPoints(size_t k) const {
+    const size_t inner = levels.size() - 1;
+    std::vector<int64_t> map(static_cast<size_t>(Points()));
+    for (size_t i = 0; i < map.size(); ++i)
+        map[i] = int64_t(i);
+    // Walk outward one level at a time: an entry of level m + 1 lies under entry p of level m.
+    for (size_t m = inner; m > k; --m) {
+        const auto& s = starts[m];
+        std::vector<int64_t> parent(levels[m].values.size());
+        for (size_t p = 0; p + 1 < s.size(); ++p)
+            for (int64_t e = s[p]; e < s[p + 1]; ++e)
+                parent[size_t(e)] = int64_t(p);
+        for (auto& v : map)
+            v = parent[size_t(v)];
+    }
+    return map;
+}
+
+bool ExprSweepT::Node(const std::vector<int64_t>& index, int64_t& first, int64_t& count) const {
+    if (index.size() >= std::max<size_t>(levels.size(), 1)) return false;
+    first = 0;
+    count = levels.empty() ? 1 : int64_t(levels[0].values.size());
+    for (size_t k = 0; k < index.size(); ++k) {
+        if (index[k] < 0 || index[k] >= count) return false;
+        const int64_t e = first + index[k];
+        first = starts[k + 1][size_t(e)];
+        count = starts[k + 1][size_t(e) + 1] - first;
+    }
+    return true;
+}
+
+bool ExprSweepT::SameShape(const ExprSweepT& o) const {
+    if (this == &o) return true;
+    if (levels.size() != o.levels.size()) return false;
+    for (size_t k = 0; k < levels.size(); ++k)
+        if (levels[k].values.size() != o.levels[k].values.size()) return false;
+    return starts == o.starts;
+}
+
+std::shared_ptr<ExprSweepT> ExprSweepT::Single(std::string name, ExprColumnT values) {
+    auto s = std::make_shared<ExprSweepT>();
+    s->levels.push_back(ExprLevelT{std::move(name), std::move(values), {}});
+    s->starts.resize(1);
+    return s;
+}
+
+ExprValueP ExprMakeColumn(ExprColumnT column, ExprSweepP sweep) {
+    auto d = std::make_shared<ExprDataC>();
+    d->sweep = std::move(sweep);
+    d->deps.push_back(std::move(column));
+    d->depNames.emplace_back();
+    return d;
+}
+
+namespace {
+
+ExprValueP Number(ExprTypeE t, std::vector<double> num) {
+    ExprColumnT c;
+    c.type = t;
+    c.num = std::move(num);
+    return ExprMakeColumn(std::move(c), nullptr);
+}
+
+} // namespace
+
+ExprValueP ExprMakeReal(double v) {
+    return Number(ExprTypeE::Real, {v});
+}
+ExprValueP ExprMakeInteger(int64_t v) {
+    return Number(ExprTypeE::Integer, {double(v)});
+}
+ExprValueP ExprMakeBoolean(bool v) {
+    return Number(ExprTypeE::Boolean, {v ? 1.0 : 0.0});
+}
+ExprValueP ExprMakeComplex(std::complex<double> v) {
+    return Number(ExprTypeE::Complex, {v.real(), v.imag()});
+}
+ExprValueP ExprMakeString(std::string v) {
+    ExprColumnT c;
+    c.type = ExprTypeE::String;
+    c.text.push_back(std::move(v));
+    return ExprMakeColumn(std::move(c), nullptr);
+}

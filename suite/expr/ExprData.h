@@ -1,0 +1,99 @@
+// The values equations compute with: typed columns over nested sweeps, carried whole, so that every
+// operator and function runs one C++ loop over all points instead of one interpreter call per point.
+#pragma once
+
+#include "dataset/QYtypes.h"
+
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Element types, ordered so that the larger of two is the type their arithmetic gives.
+enum class ExprTypeE : uint8_t { Index, Boolean, Integer, Real, Complex, String };
+
+const char* ExprTypeName(ExprTypeE t);
+
+// One typed column. Numbers live in num (a complex as re, im pairs); strings in text.
+struct ExprColumnT {
+    ExprTypeE type = ExprTypeE::Real;
+    std::vector<double> num;
+    std::vector<std::string> text;
+
+    size_t size() const {
+        return type == ExprTypeE::String    ? text.size()
+               : type == ExprTypeE::Complex ? num.size() / 2
+                                            : num.size();
+    }
+    bool IsNumber() const { return type != ExprTypeE::String; }
+    double RealAt(size_t i) const { return type == ExprTypeE::Complex ? num[2 * i] : num[i]; }
+    std::complex<double> ComplexAt(size_t i) const {
+        return type == ExprTypeE::Complex ? std::complex<double>(num[2 * i], num[2 * i + 1])
+                                          : std::complex<double>(num[i], 0.0);
+    }
+    // |x| for complexes, x otherwise: what ordering and searches compare.
+    double MagnitudeAt(size_t i) const {
+        return type == ExprTypeE::Complex ? std::abs(ComplexAt(i)) : num[i];
+    }
+    // Appends element i of another column, converting numbers to this column's type.
+    void AppendFrom(const ExprColumnT& from, size_t i);
+    void Reserve(size_t n);
+};
+
+// One sweep level: the independent variable and its values for every node of the level in order.
+struct ExprLevelT {
+    std::string name; // "" for an implicit index
+    ExprColumnT values;
+    QYattributeList attrs;
+};
+
+// Nested sweeps, outermost level first. Level 0 is one node; for k >= 1, starts[k][e] is the first value
+// in level k of the node under entry e of level k - 1 (one entry more than level k - 1 has values).
+struct ExprSweepT {
+    std::vector<ExprLevelT> levels;
+    std::vector<std::vector<int64_t>> starts;
+
+    int64_t Points() const { return levels.empty() ? 1 : int64_t(levels.back().values.size()); }
+    // The innermost nodes as [first, end) ranges of points.
+    std::vector<std::pair<int64_t, int64_t>> Blocks() const;
+    // Entry of level k that each innermost point lies under.
+    std::vector<int64_t> EntryOfPoints(size_t k) const;
+    // The node of an index vector (one index per outer level, outermost first) as the range
+    // [first, first + count) of its level's values; false when an index is out of range.
+    bool Node(const std::vector<int64_t>& index, int64_t& first, int64_t& count) const;
+    // Same levels, sizes and node boundaries (the values may differ).
+    bool SameShape(const ExprSweepT& o) const;
+    // One level over n points of the given values.
+    static std::shared_ptr<ExprSweepT> Single(std::string name, ExprColumnT values);
+};
+
+using ExprSweepP = std::shared_ptr<const ExprSweepT>;
+
+// An equation value: one or more dependents (several for a matrix) over a sweep. Without a sweep it has
+// exactly one point.
+class ExprDataC {
+public:
+    ExprSweepP sweep;
+    std::vector<ExprColumnT> deps;
+    std::vector<std::string> depNames;
+    std::vector<int64_t> dims; // matrix extents, empty for a plain value
+    QYattributeList attrs;
+    std::string name; // the variable's or equation's name, "" for a computed value
+
+    int64_t Points() const { return sweep ? sweep->Points() : 1; }
+    bool IsScalar() const { return !sweep && deps.size() == 1; }
+    const ExprColumnT& Dep() const { return deps.front(); }
+    // The innermost independent name, "" for an implicit index or none.
+    std::string IndepName() const { return sweep && !sweep->levels.empty() ? sweep->levels.back().name : ""; }
+};
+
+using ExprValueP = std::shared_ptr<const ExprDataC>;
+
+ExprValueP ExprMakeReal(double v);
+ExprValueP ExprMakeInteger(int64_t v);
+ExprValueP ExprMakeBoolean(bool v);
+ExprValueP ExprMakeComplex(std::complex<double> v);
+ExprValueP ExprMakeString(std::string v);
+// One dependent column over a sweep (null for a single point).
+ExprValueP ExprMakeColumn(ExprColumnT column, ExprSweepP sweep);

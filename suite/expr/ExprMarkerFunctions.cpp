@@ -1,0 +1,208 @@
+// The marker family: each picks one point per innermost sweep of a trace value (its outer sweeps kept),
+// and line_marker reads several traces at one independent value.
+#include "expr/ExprFunctions.h"
+
+#include <cmath>
+
+namespace {
+
+using Blocks = std::vector<std::pair<int64_t, int64_t>>;
+
+Blocks BlocksOf(const ExprDataC& v) {
+    return v.sweep ? v.sweep->Blocks() : Blocks{{0, 1}};
+}
+
+const ExprColumnT& Trace(const ExprValueP& t) {
+    if (t->Dep().type == ExprTypeE::String) ExprThrow("a marker needs a trace of numbers");
+    return t->Dep();
+}
+
+// The point of [b, e) whose independent value is nearest to x (a string independent: the equal one).
+int64_t Nearest(const ExprColumnT& ind, int64_t b, int64_t e, const ExprValueP& x) {
+    int64_t best = -1;
+    double bestDistance = INFINITY;
+    const ExprColumnT& xc = x->Dep();
+    for (int64_t i = b; i < e; ++i) {
+        double d;
+        if (ind.type == ExprTypeE::String || xc.type == ExprTypeE::String)
+            d = ind.type == xc.type && ind.text[size_t(i)] == xc.text[0] ? 0.0 : INFINITY;
+        else
+            d = std::abs(ind.ComplexAt(size_t(i)) - xc.ComplexAt(0));
+        if (d < bestDistance) bestDistance = d, best = i;
+    }
+    return best;
+}
+
+int64_t NearestValue(const ExprColumnT& dep, int64_t b, int64_t e, double target) {
+    int64_t best = -1;
+    double bestDistance = INFINITY;
+    for (int64_t i = b; i < e; ++i) {
+        const double d = std::abs(dep.MagnitudeAt(size_t(i)) - target);
+        if (d < bestDistance) bestDistance = d, best = i;
+    }
+    return best;
+}
+
+void NeedSingle(const ExprCallT& c, size_t i, const char* what) {
+    if (c.Given(i) && (c.args[i]->Points() != 1 || c.args[i]->deps.size() != 1))
+        ExprThrow(std::string(what) + " must be a single value");
+}
+
+// marker(T, X[, D][, A]): the point nearest to the independent value X; without X, the point whose
+// value is nearest to D.
+ExprValueP Marker(ExprCallT& c) {
+    const ExprValueP& t = c.Arg(0);
+    const ExprColumnT& dep = Trace(t);
+    NeedSingle(c, 1, "the independent value");
+    NeedSingle(c, 2, "the dependent value");
+    if (!c.Given(1) && !c.Given(2)) ExprThrow("needs an independent or a dependent value");
+    const ExprColumnT ind = ExprInnermostValues(*t);
+    std::vector<int64_t> pick;
+    for (const auto& [b, e] : BlocksOf(*t))
+        pick.push_back(c.Given(1)
+                           ? Nearest(ind, b, e, c.args[1])
+                           : NearestValue(dep, b, e, ExprScalarReal(c.args[2], "the dependent value")));
+    return ExprPickPoints(t, pick);
+}
+
+// marker_max / marker_min (T, X, D, A, B): the largest or smallest value (a complex by magnitude).
+ExprValueP Extreme(ExprCallT& c, bool max) {
+    const ExprValueP& t = c.Arg(0);
+    const ExprColumnT& dep = Trace(t);
+    std::vector<int64_t> pick;
+    for (const auto& [b, e] : BlocksOf(*t)) {
+        int64_t best = b < e ? b : -1;
+        for (int64_t i = b + 1; i < e; ++i)
+            if (max ? dep.MagnitudeAt(size_t(i)) > dep.MagnitudeAt(size_t(best))
+                    : dep.MagnitudeAt(size_t(i)) < dep.MagnitudeAt(size_t(best)))
+                best = i;
+        pick.push_back(best);
+    }
+    return ExprPickPoints(t, pick);
+}
+
+// marker_peak / marker_valley (T, X, D, A, B, apX, apY): the local maximum (minimum) nearest to X. A
+// peak counts when it rises apY percent of the trace's range above the lowest point within apX percent
+// of the points on either side. Without a qualifying peak the extreme is taken.
+ExprValueP PeakValley(ExprCallT& c, bool peak) {
+    const ExprValueP& t = c.Arg(0);
+    const ExprColumnT& dep = Trace(t);
+    NeedSingle(c, 1, "the independent value");
+    const double apX = c.Given(5) ? ExprScalarReal(c.args[5], "the aperture X") : 0.0;
+    const double apY = c.Given(6) ? ExprScalarReal(c.args[6], "the aperture Y") : 0.0;
+    const ExprColumnT ind = ExprInnermostValues(*t);
+    const double sign = peak ? 1.0 : -1.0;
+    const bool useX = c.Given(1) && ind.IsNumber() && c.args[1]->Dep().IsNumber();
+    std::vector<int64_t> pick;
+    for (const auto& [b, e] : BlocksOf(*t)) {
+        auto val = [&](int64_t i) { return sign * dep.MagnitudeAt(size_t(i)); };
+        double lo = INFINITY, hi = -INFINITY;
+        for (int64_t i = b; i < e; ++i)
+            lo = std::min(lo, val(i)), hi = std::max(hi, val(i));
+        const int64_t w = std::max<int64_t>(1, int64_t(double(e - b) * apX / 100.0));
+        int64_t best = -1;
+        double bestDistance = INFINITY;
+        for (int64_t i = b + 1; i + 1 < e; ++i) {
+            if (!(val(i) > val(i - 1) && val(i) >= val(i + 1))) continue;
+            double around = val(i);
+            for (int64_t k = std::max(b, i - w); k < std::min(e, i + w + 1); ++k)
+                around = std::min(around, val(k));
+            if (val(i) - around < apY / 100.0 * (hi - lo)) continue;
+            const double d =
+                useX ? std::abs(ind.ComplexAt(size_t(i)) - c.args[1]->Dep().ComplexAt(0)) : -val(i);
+            if (d < bestDistance) bestDistance = d, best = i;
+        }
+        if (best < 0 && b < e) {
+            best = b;
+            for (int64_t i = b + 1; i < e; ++i)
+                if (val(i) > val(best)) best = i;
+        }
+        pick.push_back(best);
+    }
+    return ExprPickPoints(t, pick);
+}
+
+// marker_offset(T, Ref, X, D, B, off): the point whose value is nearest to the reference marker's value
+// plus the offset; ties go to the point nearest to X.
+ExprValueP Offset(ExprCallT& c) {
+    const ExprValueP& t = c.Arg(0);
+    const ExprValueP& ref = c.Arg(1);
+    const ExprColumnT& dep = Trace(t);
+    if (ref->Points() < 1 || !ref->Dep().IsNumber()) ExprThrow("the reference marker has no value");
+    const double offset = c.Given(5) ? ExprScalarReal(c.args[5], "the offset") : 0.0;
+    const double target = ref->Dep().MagnitudeAt(0) + offset;
+    const ExprColumnT ind = ExprInnermostValues(*t);
+    const bool useX = c.Given(2) && ind.IsNumber() && c.args[2]->Dep().IsNumber();
+    std::vector<int64_t> pick;
+    for (const auto& [b, e] : BlocksOf(*t)) {
+        int64_t best = -1;
+        double bestD = INFINITY, bestX = INFINITY;
+        for (int64_t i = b; i < e; ++i) {
+            const double d = std::abs(dep.MagnitudeAt(size_t(i)) - target);
+            const double dx = useX ? std::abs(ind.ComplexAt(size_t(i)) - c.args[2]->Dep().ComplexAt(0)) : 0.0;
+            if (d < bestD || (d == bestD && dx < bestX)) best = i, bestD = d, bestX = dx;
+        }
+        pick.push_back(best);
+    }
+    return ExprPickPoints(t, pick);
+}
+
+// line_marker(X, flag, "text", trace, "text", trace ...): one point per trace, named by the trace, whose
+// value is the trace's value at the point nearest to X (NaN when X is not a number or the trace is
+// empty). Written bare, or before any trace is given, it has no points.
+ExprValueP LineMarker(ExprCallT& c) {
+    ExprColumnT names;
+    names.type = ExprTypeE::String;
+    ExprColumnT values;
+    values.type = ExprTypeE::Real;
+    const auto& kids = c.node.kids;
+    ExprValueP x;
+    if (!kids.empty() && !(kids[0]->kind == ExprNodeT::NameE && !c.eval.scope().Exists(kids[0]->name))) {
+        x = c.eval.Eval(*kids[0]);
+        if (x->Points() != 1 || x->deps.size() != 1) ExprThrow("the position must be a single value");
+    }
+    std::vector<std::pair<std::string, ExprValueP>> entries;
+    for (size_t i = 3; i < kids.size(); i += 2) {
+        const ExprNodeT& n = *kids[i];
+        ExprValueP v = c.eval.Eval(n);
+        std::string name = n.kind == ExprNodeT::NameE ? n.name : v->name;
+        if (name.empty() && kids[i - 1]->kind == ExprNodeT::ConstE &&
+            kids[i - 1]->value->Dep().type == ExprTypeE::String)
+            name = kids[i - 1]->value->Dep().text[0];
+        if (v->Dep().type == ExprTypeE::String)
+            ExprThrow("the trace \"" + name + "\" has strings, not numbers");
+        values.type = std::max(values.type, v->Dep().type);
+        entries.emplace_back(std::move(name), std::move(v));
+    }
+    if (kids.size() % 2 == 1 && kids.size() > 2) ExprThrow("the traces must come in pairs of text and value");
+    for (auto& [name, v] : entries) {
+        const ExprColumnT ind = ExprInnermostValues(*v);
+        const auto blocks = BlocksOf(*v);
+        const int64_t p = x && !blocks.empty() ? Nearest(ind, blocks[0].first, blocks[0].second, x) : -1;
+        names.text.push_back(name);
+        values.AppendFrom(p >= 0 ? v->Dep() : ExprColumnT{ExprTypeE::Real, {NAN}, {}},
+                          p >= 0 ? size_t(p) : 0);
+    }
+    auto out = std::make_shared<ExprDataC>();
+    out->sweep = ExprSweepT::Single("trace", std::move(names));
+    out->deps.push_back(std::move(values));
+    out->depNames.push_back("line_marker");
+    if (x && x->Dep().IsNumber()) out->attrs.set("position", std::to_string(x->Dep().RealAt(0)));
+    return out;
+}
+
+const ExprFunctionRowT markerRows[] = {
+    {"marker", 2, 4, Marker},
+    {"marker_max", 1, 5, [](ExprCallT& c) { return Extreme(c, true); }},
+    {"marker_min", 1, 5, [](ExprCallT& c) { return Extreme(c, false); }},
+    {"marker_peak", 1, 7, [](ExprCallT& c) { return PeakValley(c, true); }},
+    {"marker_valley", 1, 7, [](ExprCallT& c) { return PeakValley(c, false); }},
+    {"marker_offset", 2, 6, Offset},
+    {"line_marker", 0, -1, LineMarker, true},
+};
+
+} // namespace
+
+void ExprRegisterMarkerFunctions() {
+    ExprRegisterFunctions(markerRows, std::size(markerRows));
+}

@@ -1,0 +1,296 @@
+#include "expr/ExprParser.h"
+
+#include "zsl/Lexer.h"
+
+using zsl::OpE;
+using zsl::TokE;
+
+namespace {
+
+// Nesting deeper than this is refused, so that no text can exhaust the stack while parsing or evaluating.
+constexpr int maxDepth = 200;
+
+using NodeP = std::unique_ptr<ExprNodeT>;
+
+struct BinaryRowT {
+    TokE token;
+    OpE op;
+};
+
+// Binary operators by precedence level, lowest first (as in ZSL).
+const std::vector<std::vector<BinaryRowT>> binaryLevels = {
+    {{TokE::OrOr, OpE::Or}},
+    {{TokE::AndAnd, OpE::And}},
+    {{TokE::Eq, OpE::Eq}, {TokE::Ne, OpE::Ne}},
+    {{TokE::Lt, OpE::Lt}, {TokE::Le, OpE::Le}, {TokE::Gt, OpE::Gt}, {TokE::Ge, OpE::Ge}},
+    {{TokE::Plus, OpE::Add}, {TokE::Minus, OpE::Sub}},
+    {{TokE::Star, OpE::Mul}, {TokE::Slash, OpE::Div}, {TokE::Percent, OpE::Mod}},
+};
+
+struct FailT {
+    int position;
+    std::string message;
+};
+
+class ParserC {
+public:
+    explicit ParserC(const std::string& text) : src_(text), lex_(text) { Next(); }
+
+    // "name =" at the start (not "name =="): answers the name and moves past it.
+    bool Definition(std::string& name, size_t& bodyStart) {
+        if (tok_.kind != TokE::Ident) return false;
+        zsl::LexerC probe(src_);
+        zsl::TokenT a, b;
+        probe.Next(a);
+        probe.Next(b);
+        if (b.kind != TokE::Assign) return false;
+        name = std::string(a.text);
+        bodyStart = Offset(b) + 1;
+        Next();
+        Next();
+        return true;
+    }
+
+    NodeP Whole() {
+        NodeP n = Expr();
+        if (tok_.kind != TokE::End) Fail("unexpected " + Near());
+        return n;
+    }
+
+    int Offset(const zsl::TokenT& t) const {
+        return t.text.data() ? int(t.text.data() - src_.data()) : int(src_.size());
+    }
+
+private:
+    void Next() {
+        lex_.Next(tok_);
+        if (tok_.kind == TokE::Error) Fail(tok_.string);
+    }
+    [[noreturn]] void Fail(const std::string& message) { throw FailT{Offset(tok_), message}; }
+    std::string Near() const {
+        return tok_.kind == TokE::End ? "end of text" : "\"" + std::string(tok_.text) + "\"";
+    }
+    void Expect(TokE kind, const char* what) {
+        if (tok_.kind != kind) Fail(std::string("expected ") + what + " before " + Near());
+        Next();
+    }
+    NodeP Make(ExprNodeT::KindE k, int pos) { return std::make_unique<ExprNodeT>(k, pos); }
+
+    struct DepthT {
+        explicit DepthT(ParserC& p) : p_(p) {
+            if (++p_.depth_ > maxDepth) p_.Fail("equation nested too deeply");
+        }
+        ~DepthT() { --p_.depth_; }
+        ParserC& p_;
+    };
+
+    NodeP Expr() {
+        DepthT guard(*this);
+        if (tok_.kind == TokE::If) return IfThenElse();
+        NodeP c = Binary(0);
+        if (tok_.kind != TokE::Question) return c;
+        NodeP n = Make(ExprNodeT::IfE, c->position);
+        Next();
+        n->kids.push_back(std::move(c));
+        n->kids.push_back(Expr());
+        Expect(TokE::Colon, "\":\"");
+        n->kids.push_back(Expr());
+        return n;
+    }
+
+    NodeP IfThenElse() {
+        NodeP n = Make(ExprNodeT::IfE, Offset(tok_));
+        Next();
+        n->kids.push_back(Binary(0));
+        if (tok_.kind != TokE::Ident || tok_.text != "then") Fail("expected \"then\" before " + Near());
+        Next();
+        n->kids.push_back(Expr());
+        Expect(TokE::Else, "\"else\"");
+        n->kids.push_back(Expr());
+        return n;
+    }
+
+    NodeP Binary(size_t level) {
+        if (level == binaryLevels.size()) return Power();
+        NodeP left = Binary(level + 1);
+        for (;;) {
+            const BinaryRowT* row = nullptr;
+            for (const BinaryRowT& r : binaryLevels[level])
+                if (r.token == tok_.kind) row = &r;
+            if (!row) return left;
+            NodeP n = Make(ExprNodeT::BinaryE, Offset(tok_));
+            n->op = row->op;
+            Next();
+            n->kids.push_back(std::move(left));
+            n->kids.push_back(Binary(level + 1));
+            left = std::move(n);
+        }
+    }
+
+    NodeP Power() {
+        NodeP base = Unary();
+        if (tok_.kind != TokE::Caret) return base;
+        DepthT guard(*this);
+        NodeP n = Make(ExprNodeT::BinaryE, Offset(tok_));
+        n->op = OpE::Pow;
+        Next();
+        n->kids.push_back(std::move(base));
+        n->kids.push_back(Power());
+        return n;
+    }
+
+    NodeP Unary() {
+        if (tok_.kind == TokE::Plus) {
+            Next();
+            DepthT guard(*this);
+            return Unary();
+        }
+        if (tok_.kind == TokE::Minus || tok_.kind == TokE::Not) {
+            DepthT guard(*this);
+            NodeP n = Make(ExprNodeT::UnaryE, Offset(tok_));
+            n->op = tok_.kind == TokE::Minus ? OpE::Neg : OpE::Not;
+            Next();
+            n->kids.push_back(Unary());
+            return n;
+        }
+        return Postfix();
+    }
+
+    NodeP Postfix() {
+        NodeP n = Primary();
+        while (tok_.kind == TokE::LParen || tok_.kind == TokE::LBracket) {
+            DepthT guard(*this);
+            if (tok_.kind == TokE::LParen) {
+                if (n->kind != ExprNodeT::NameE)
+                    Fail("only a name can be called, not the value before \"(\"");
+                n->kind = ExprNodeT::CallE;
+                Next();
+                Arguments(*n);
+                continue;
+            }
+            NodeP idx = Make(ExprNodeT::IndexE, Offset(tok_));
+            Next();
+            idx->kids.push_back(std::move(n));
+            for (;;) {
+                idx->kids.push_back(IndexItem());
+                if (tok_.kind != TokE::Comma) break;
+                Next();
+            }
+            Expect(TokE::RBracket, "\"]\"");
+            n = std::move(idx);
+        }
+        return n;
+    }
+
+    void Arguments(ExprNodeT& call) {
+        if (tok_.kind == TokE::RParen) {
+            Next();
+            return;
+        }
+        for (;;) {
+            if (tok_.kind == TokE::Comma || tok_.kind == TokE::RParen)
+                call.kids.push_back(Make(ExprNodeT::EmptyE, Offset(tok_)));
+            else
+                call.kids.push_back(Expr());
+            if (tok_.kind == TokE::RParen) {
+                Next();
+                return;
+            }
+            Expect(TokE::Comma, "\",\" or \")\"");
+        }
+    }
+
+    NodeP IndexItem() {
+        if (tok_.kind == TokE::ColonColon) {
+            NodeP n = Make(ExprNodeT::AllE, Offset(tok_));
+            Next();
+            return n;
+        }
+        NodeP first = Expr();
+        if (tok_.kind != TokE::DotDot) return first;
+        NodeP n = Make(ExprNodeT::RangeE, Offset(tok_));
+        Next();
+        n->kids.push_back(std::move(first));
+        n->kids.push_back(Expr());
+        return n;
+    }
+
+    NodeP Constant(ExprValueP v) {
+        NodeP n = Make(ExprNodeT::ConstE, Offset(tok_));
+        n->value = std::move(v);
+        Next();
+        return n;
+    }
+
+    NodeP Primary() {
+        switch (tok_.kind) {
+        case TokE::Integer:
+            return Constant(ExprMakeInteger(tok_.integer));
+        case TokE::Real:
+            return Constant(ExprMakeReal(tok_.real));
+        case TokE::String:
+            return Constant(ExprMakeString(tok_.string));
+        case TokE::True:
+            return Constant(ExprMakeBoolean(true));
+        case TokE::False:
+            return Constant(ExprMakeBoolean(false));
+        case TokE::Ident: {
+            NodeP n = Make(ExprNodeT::NameE, Offset(tok_));
+            n->name = std::string(tok_.text);
+            Next();
+            return n;
+        }
+        case TokE::LParen: {
+            Next();
+            NodeP n = Expr();
+            Expect(TokE::RParen, "\")\"");
+            return n;
+        }
+        case TokE::LBracket: {
+            NodeP n = Make(ExprNodeT::VectorE, Offset(tok_));
+            Next();
+            if (tok_.kind != TokE::RBracket)
+                for (;;) {
+                    n->kids.push_back(Expr());
+                    if (tok_.kind != TokE::Comma) break;
+                    Next();
+                }
+            Expect(TokE::RBracket, "\"]\"");
+            return n;
+        }
+        case TokE::End:
+            Fail("incomplete equation: a value is missing at the end");
+        default:
+            Fail("unexpected " + Near());
+        }
+    }
+
+    const std::string& src_;
+    zsl::LexerC lex_;
+    zsl::TokenT tok_;
+    int depth_ = 0;
+};
+
+} // namespace
+
+ExprParseT ExprParse(const std::string& text) {
+    ExprParseT out;
+    out.body = text;
+    try {
+        ParserC p(text);
+        size_t bodyStart = 0;
+        if (p.Definition(out.name, bodyStart)) out.body = text.substr(bodyStart);
+        out.tree = p.Whole();
+        out.ok = true;
+    } catch (const FailT& f) {
+        out.errorPosition = f.position;
+        out.error = f.message;
+    }
+    return out;
+}
+
+void ExprCollectNames(const ExprNodeT& node, std::set<std::string>& names) {
+    if (node.kind == ExprNodeT::NameE || node.kind == ExprNodeT::CallE) names.insert(node.name);
+    for (const auto& k : node.kids)
+        ExprCollectNames(*k, names);
+}

@@ -1,0 +1,169 @@
+#include "expr/ExprVarReader.h"
+
+#include "dataset/QYvar.h"
+
+namespace {
+
+ExprTypeE TypeOf(int code) {
+    switch (code) {
+    case QYindexT:
+        return ExprTypeE::Index;
+    case QYbooleanT:
+        return ExprTypeE::Boolean;
+    case QYintegerT:
+        return ExprTypeE::Integer;
+    case QYcomplexT:
+        return ExprTypeE::Complex;
+    case QYstringT:
+        return ExprTypeE::String;
+    default:
+        return ExprTypeE::Real;
+    }
+}
+
+template <class T> bool ReadConverted(const QYdatanodeT& node, int column, int64_t n, ExprColumnT& out) {
+    std::vector<T> buf(static_cast<size_t>(n));
+    if (QYdatanode_read_values(node, column, 0, n, buf.data()) != n) return false;
+    out.num.insert(out.num.end(), buf.begin(), buf.end());
+    return true;
+}
+
+// Appends all values of one column of a node to out.
+bool ReadColumn(const QYdatanodeT& node, int column, int type, ExprColumnT& out) {
+    const int64_t n = node.npoints;
+    switch (type) {
+    case QYindexT:
+    case QYintegerT:
+        return ReadConverted<int32_t>(node, column, n, out);
+    case QYbooleanT:
+        return ReadConverted<uint8_t>(node, column, n, out);
+    case QYrealT:
+    case QYcomplexT: {
+        const size_t per = type == QYcomplexT ? 2 : 1;
+        const size_t at = out.num.size();
+        out.num.resize(at + per * size_t(n));
+        return QYdatanode_read_values(node, column, 0, n, out.num.data() + at) == n;
+    }
+    case QYstringT: {
+        std::vector<std::string> texts;
+        if (QYdatanode_read_strings(node, column, 0, n, texts) != n) return false;
+        out.text.insert(out.text.end(), std::make_move_iterator(texts.begin()),
+                        std::make_move_iterator(texts.end()));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+class ReaderC {
+public:
+    ReaderC(QYvar* var, std::vector<int> depColumns) : var_(var), depColumns_(std::move(depColumns)) {}
+
+    bool Run(ExprSweepT& sweep, std::vector<ExprColumnT>& deps, std::string& error) {
+        sweep_ = &sweep;
+        deps_ = &deps;
+        std::vector<int64_t> index;
+        if (!Visit(index)) {
+            error = "cannot read the variable \"" + var_->name() + "\"";
+            return false;
+        }
+        for (size_t k = 1; k < sweep.levels.size(); ++k)
+            sweep.starts[k].push_back(int64_t(sweep.levels[k].values.size()));
+        return true;
+    }
+
+private:
+    bool Visit(std::vector<int64_t>& index) {
+        QYdatanodeT node;
+        if (!QYvar_locate_data_node(var_, index, node)) return false;
+        const size_t level = index.size();
+        const bool innermost = QYdatanode_is_innermost(node);
+        if (!var_->indeps().empty()) {
+            ExprColumnT& values = sweep_->levels[level].values;
+            if (level > 0) sweep_->starts[level].push_back(int64_t(values.size()));
+            if (!ReadColumn(node, -1, var_->indeps()[level].type, values)) return false;
+        }
+        if (innermost) {
+            for (size_t j = 0; j < depColumns_.size(); ++j)
+                if (!ReadColumn(node, depColumns_[j], var_->deps()[size_t(depColumns_[j])].type, (*deps_)[j]))
+                    return false;
+            return true;
+        }
+        for (int64_t i = 0; i < node.npoints; ++i) {
+            index.push_back(i);
+            const bool ok = Visit(index);
+            index.pop_back();
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    QYvar* var_;
+    std::vector<int> depColumns_;
+    ExprSweepT* sweep_ = nullptr;
+    std::vector<ExprColumnT>* deps_ = nullptr;
+};
+
+} // namespace
+
+ExprValueP ExprReadVariable(QYvar* var, std::string& error) {
+    if (!var) {
+        error = "no variable";
+        return nullptr;
+    }
+    for (const auto* side : {&var->indeps(), &var->deps()})
+        for (const QYcolumnInfoT& c : *side)
+            if (c.type == QYwideT) {
+                error = "\"" + var->name() + "\" holds multi-word integers, which equations do not handle";
+                return nullptr;
+            }
+    const QYvarDescriptorT& desc = var->descriptor();
+    std::vector<int> columns;
+    if (desc.kind != 100) {
+        const bool slice =
+            desc.count > 0 && desc.first >= 0 && size_t(desc.first + desc.count) <= var->deps().size();
+        const int first = slice ? desc.first : 0;
+        const int count = slice ? desc.count : int(var->deps().size());
+        for (int j = first; j < first + count; ++j)
+            columns.push_back(j);
+    }
+    auto sweep = std::make_shared<ExprSweepT>();
+    for (const QYcolumnInfoT& c : var->indeps())
+        sweep->levels.push_back(ExprLevelT{c.name, ExprColumnT{TypeOf(c.type), {}, {}}, c.attrs});
+    sweep->starts.resize(sweep->levels.size());
+    auto out = std::make_shared<ExprDataC>();
+    for (int j : columns) {
+        const QYcolumnInfoT& c = var->deps()[size_t(j)];
+        out->deps.push_back(ExprColumnT{TypeOf(c.type), {}, {}});
+        out->depNames.push_back(c.name);
+    }
+    ReaderC reader(var, columns);
+    if (!reader.Run(*sweep, out->deps, error)) return nullptr;
+    out->name = var->name();
+    out->attrs = var->attrs();
+    if (!sweep->levels.empty()) out->sweep = sweep;
+    // An independent without dependents reads as its own values.
+    if (columns.empty()) {
+        if (!out->sweep) {
+            error = "\"" + var->name() + "\" has no values";
+            return nullptr;
+        }
+        out->deps.push_back(sweep->levels.back().values);
+        out->depNames.push_back(sweep->levels.back().name);
+        for (const auto& [n, v] : sweep->levels.back().attrs.items())
+            out->attrs.set(n, v);
+    } else {
+        for (const auto& [n, v] : var->deps()[size_t(columns[0])].attrs.items())
+            out->attrs.set(n, v);
+    }
+    for (int64_t d : desc.dims)
+        out->dims.push_back(d + 1);
+    if (!out->dims.empty()) {
+        int64_t total = 1;
+        for (int64_t d : out->dims)
+            total *= d;
+        if (total != int64_t(out->deps.size())) out->dims.clear();
+    }
+    return out;
+}

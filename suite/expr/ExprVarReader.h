@@ -1,0 +1,13 @@
+// Reads a data-manager variable whole into an equation value: every sweep level and dependent column in
+// its memory form, one read per node.
+#pragma once
+
+#include "expr/ExprData.h"
+
+#include <string>
+
+class QYvar;
+
+// Null with the reason in error when the variable cannot be read (a type equations do not handle, a
+// failed read).
+ExprValueP ExprReadVariable(QYvar* var, std::string& error);
