@@ -156,9 +156,12 @@ struct WalkerC {
 } // namespace
 
 bool CsvWriterC::Write(const std::string& path, const DioOptionsT& o, const std::vector<QYvar*>& vars, DioErrorT& err) {
+    // Port names are no column of the table; they go into a comment line.
+    std::vector<std::string> ports;
+    const bool hasPorts = findPortNames(vars, ports) == 0;
     std::vector<QYvar*> cols;
     for (QYvar* v : vars)
-        if (!v->deps().empty())
+        if (!v->deps().empty() && !(hasPorts && v->name() == "ports"))
             cols.push_back(v);
     if (cols.empty())
         return err.Set(DioNoDataE, 0, "no variable with values to write");
@@ -173,6 +176,12 @@ bool CsvWriterC::Write(const std::string& path, const DioOptionsT& o, const std:
     DioOutFileC out(path);
     if (!out.ok())
         return err.Set(DioOpenE, 0, "cannot create the file");
+    if (hasPorts) {
+        std::string line = "# ports";
+        for (const auto& p : ports)
+            line += t.sep() + t.Text(p);
+        out.Write(line + "\n");
+    }
     std::string header;
     for (const auto& l : cols[0]->indeps())
         header += (header.empty() ? "" : std::string(1, t.sep())) + t.Header(l.name, l.type);

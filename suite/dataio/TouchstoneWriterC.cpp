@@ -26,7 +26,7 @@ bool ReadColumn(QYvar* v, int column, std::vector<double>& out, int per) {
     return QYdatanode_read_values(node, column, 0, node.npoints, out.data()) == node.npoints;
 }
 
-// Frequencies keep every digit so that a file read back gives the same sweep.
+// Frequencies and impedances keep every digit so that a file read back gives the same values.
 std::string Frequency(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -112,7 +112,8 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
                     return err.Set(DioWriteE, 0, "the matrix is not symmetric; write it in full");
 
     std::vector<double> nfreq, nfv, gv, rv;
-    const bool noise = nf && gamma && rn && n == 2;
+    // Kind-2 flag at byte 52 leaves the noise data out.
+    const bool noise = nf && gamma && rn && n == 2 && !o.flag52;
     if (noise) {
         if (!ReadColumn(nf, -1, nfreq, 1) || !ReadColumn(nf, 0, nfv, 1) || !ReadColumn(gamma, 0, gv, 2) ||
             !ReadColumn(rn, 0, rv, 1) || gv.size() != 2 * nfreq.size() || rv.size() != nfreq.size() || nfv.size() != nfreq.size())
@@ -148,10 +149,11 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
         out.Write("[Number of Frequencies] " + std::to_string(freq.size()) + "\n");
         if (noise)
             out.Write("[Number of Noise Frequencies] " + std::to_string(nfreq.size()) + "\n");
-        if (!sameRefs || refs[0] != opt.reference) {
+        // Kind-2 flag at byte 48 asks for the line even when the option line says it all.
+        if (!sameRefs || o.flag48) {
             std::string line = "[Reference]";
             for (double r : refs)
-                line += " " + Number(r, 12);
+                line += " " + Frequency(r);
             out.Write(line + "\n");
         }
         if (matrix == 2 || matrix == 3)

@@ -12,7 +12,7 @@
 namespace {
 
 // Outer sweep levels larger than this are refused: their node tables are kept in memory.
-constexpr int64_t maxNodesPerLevel = int64_t(1) << 27;
+constexpr int64_t maxNodesPerLevel = int64_t(1) << 24;
 
 std::string IndepName(size_t k) { return "indep" + std::to_string(k); }
 std::string CountName(size_t k) { return "count" + std::to_string(k); }

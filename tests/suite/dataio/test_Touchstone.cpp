@@ -121,6 +121,29 @@ INSTANTIATE_TEST_SUITE_P(Forms, TouchstoneExport,
                          ::testing::Values(ExportCase{1, 1, 3}, ExportCase{1, 2, 2}, ExportCase{1, 3, 0},
                                            ExportCase{2, 1, 1}, ExportCase{2, 3, 3}));
 
+TEST(Touchstone, Version2FlagsForReferenceLineAndNoise) {
+    QTemporaryDir dir;
+    const std::string ds = dir.filePath("amp.ds").toStdString();
+    DioFileEntryT e;
+    ASSERT_EQ(Import(fixtures + "amp_db.s2p", DioTouchstone1K, ds, e), 0) << dio_error_message(&e);
+    auto dm = Open(ds);
+    std::vector<QYvar*> vars;
+    dm->dm_foreach_var(1, [&](QYvar* v) { return vars.push_back(v), true; });
+    DioFileEntryT w;
+    w.name = dir.filePath("out.s2p").toStdString();
+    w.kind = DioTouchstone2K;
+    SetInt(w, 48, 1);
+    SetInt(w, 52, 1);
+    ASSERT_EQ(dio_write_data(&w, vars), 0) << dio_error_message(&w);
+    std::ifstream in(w.name);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[Reference] 50 50\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[Noise Data]"), std::string::npos);
+    const std::string again = dir.filePath("again.ds").toStdString();
+    ASSERT_EQ(Import(w.name, DioTouchstone2K, again, e), 0) << dio_error_message(&e);
+    EXPECT_EQ(Open(again)->dm_find_var("NFmin"), nullptr);
+}
+
 TEST(Touchstone, Version2TriangleReferencesAndPortNames) {
     QTemporaryDir dir;
     const std::string ds = dir.filePath("c.ds").toStdString();
@@ -154,6 +177,20 @@ TEST(Touchstone, Version2TriangleReferencesAndPortNames) {
     auto b = Open(again);
     EXPECT_EQ(Complexes(b->dm_find_var("S[3,1]")), s31);
     EXPECT_STREQ(QYattribute_get_variable(&b->dm_find_var("S[1,1]")->attrs(), "reference"), "50 75 100");
+
+    // As a table the port names become a comment line.
+    DioFileEntryT csv;
+    csv.name = dir.filePath("c.csv").toStdString();
+    csv.kind = DioCsvK;
+    std::vector<QYvar*> network;
+    for (QYvar* v : vars)
+        if (v->indeps()[0].name == "frequency" || v->name() == "ports")
+            network.push_back(v);
+    ASSERT_EQ(dio_write_data(&csv, network), 0) << dio_error_message(&csv);
+    std::ifstream in(csv.name);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "# ports,in,through,coupled");
 }
 
 struct BrokenTs {
