@@ -29,8 +29,7 @@ AvalT* Set() {
     int64_t sum = 0;
     for (int i = 0; i < arun_num_parm(); ++i) {
         AvalT* v = nullptr;
-        if (arun_get_parm(i, 0, &v))
-            sum += aval_string_length(v);
+        if (arun_get_parm(i, 0, &v)) sum += aval_string_length(v);
         aval_free_value(v);
     }
     benchmark::DoNotOptimize(sum);
@@ -46,7 +45,8 @@ void Register() {
 
 const std::string& Document() {
     static const std::string text = [] {
-        static const char* const values[] = {"10", "-65432", "0.125000", "\"Arial\"", "TRUE", "list(0, 8000, 6000, 0)"};
+        static const char* const values[] = {"10",        "-65432", "0.125000",
+                                             "\"Arial\"", "TRUE",   "list(0, 8000, 6000, 0)"};
         std::string s;
         for (int i = 0; i < kLines; ++i)
             s += "\tset(goId, \"Prop" + std::to_string(i % 50) + "\", " + values[i % 6] + ");\n";
@@ -73,8 +73,7 @@ BENCHMARK(BM_DocumentParse)->Unit(benchmark::kMillisecond)->MinTime(2);
 void BM_DocumentParseAndRun(benchmark::State& state) {
     Register();
     for (auto _ : state)
-        if (!autil_perform("BENCH", Document().c_str()))
-            state.SkipWithError("script failed");
+        if (!autil_perform("BENCH", Document().c_str())) state.SkipWithError("script failed");
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_DocumentParseAndRun)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -93,8 +92,7 @@ BENCHMARK(BM_NativeSetByName)->Unit(benchmark::kMillisecond);
 std::string ExecutableDir() {
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
+    if (n <= 0) return ".";
     std::string p(path, size_t(n));
     return p.substr(0, p.rfind('/'));
 }
@@ -108,9 +106,11 @@ double SecondsOf(const std::string& command) {
 
 void BM_SumLoopZslrunVsLua(benchmark::State& state) {
     const std::string tmp = "/tmp/pvs_bench_zsl_" + std::to_string(getpid());
-    std::ofstream(tmp + ".zsl") << "sum = 0; for (i = 0; i < 10000000; i = i + 1) sum = sum + i; print(sum);\n";
-    const char* lua = state.range(0) == 0 ? "local sum = 0 for i = 0, 10000000 - 1 do sum = sum + i end print(sum)\n"
-                                          : "sum = 0 i = 0 while i < 10000000 do sum = sum + i i = i + 1 end print(sum)\n";
+    std::ofstream(tmp + ".zsl")
+        << "sum = 0; for (i = 0; i < 10000000; i = i + 1) sum = sum + i; print(sum);\n";
+    const char* lua = state.range(0) == 0
+                          ? "local sum = 0 for i = 0, 10000000 - 1 do sum = sum + i end print(sum)\n"
+                          : "sum = 0 i = 0 while i < 10000000 do sum = sum + i i = i + 1 end print(sum)\n";
     std::ofstream(tmp + ".lua") << lua;
     std::string zslrun = ExecutableDir() + "/../tools/zslrun/zslrun";
     double zslTotal = 0, luaTotal = 0;
@@ -125,13 +125,18 @@ void BM_SumLoopZslrunVsLua(benchmark::State& state) {
         zslTotal += z;
         luaTotal += l;
     }
-    if (luaTotal > 0)
-        state.counters["zsl_over_lua"] = zslTotal / luaTotal;
+    if (luaTotal > 0) state.counters["zsl_over_lua"] = zslTotal / luaTotal;
     state.counters["lua_seconds"] = luaTotal / double(std::max<int64_t>(state.iterations(), 1));
     std::remove((tmp + ".zsl").c_str());
     std::remove((tmp + ".lua").c_str());
 }
-BENCHMARK(BM_SumLoopZslrunVsLua)->Arg(0)->Arg(1)->ArgName("lua_globals")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumLoopZslrunVsLua)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("lua_globals")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,7 +3,9 @@
 
 #include "app/ZslListItemC.h"
 
-ZslListC::ZslListC(ZslListC&& o) noexcept : list_(o.list_), owned_(o.owned_) { o.list_ = nullptr; }
+ZslListC::ZslListC(ZslListC&& o) noexcept : list_(o.list_), owned_(o.owned_) {
+    o.list_ = nullptr;
+}
 
 ZslListC& ZslListC::operator=(ZslListC&& o) noexcept {
     if (this != &o) {
@@ -15,7 +17,9 @@ ZslListC& ZslListC::operator=(ZslListC&& o) noexcept {
     return *this;
 }
 
-ZslListC ZslListC::Create(int n) { return Wrap(aval_create_list(n), true); }
+ZslListC ZslListC::Create(int n) {
+    return Wrap(aval_create_list(n), true);
+}
 
 ZslListC ZslListC::Wrap(AvalT* list, bool owned) {
     ZslListC w;
@@ -25,13 +29,14 @@ ZslListC ZslListC::Wrap(AvalT* list, bool owned) {
 }
 
 void ZslListC::DupFrom(const ZslListC& other) {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     Free();
     list_ = aval_dup_list(other.list_);
 }
 
-void ZslListC::Assign(const ZslListC& other) { DupFrom(other); }
+void ZslListC::Assign(const ZslListC& other) {
+    DupFrom(other);
+}
 
 void ZslListC::EnsureSlots(uint32_t n) {
     if (!list_) {
@@ -46,11 +51,9 @@ ZslListItemC ZslListC::Item(uint32_t i) {
 }
 
 ZslValueC ZslListC::GetItem(uint32_t i) const {
-    if (!list_)
-        return ZslValueC::FromBool(false);
+    if (!list_) return ZslValueC::FromBool(false);
     AvalT* item = nullptr;
-    if (!aval_get_list_item(list_, int(i), &item))
-        return ZslValueC::MakeEmpty();
+    if (!aval_get_list_item(list_, int(i), &item)) return ZslValueC::MakeEmpty();
     // The item is a fresh copy already; a handle stays a (shared) handle.
     return ZslValueC::Wrap(item, true);
 }
@@ -67,8 +70,7 @@ void ZslListC::Append(const ZslValueC& value) {
 
 void ZslListC::Insert(ZslValueC& value) {
     AvalT* result = aval_insert_list_item(list_, value.value());
-    if (!list_)
-        owned_ = 1;
+    if (!list_) owned_ = 1;
     list_ = result;
     value.Free();
 }
@@ -79,8 +81,7 @@ AvalT* ZslListC::Release() {
 }
 
 void ZslListC::Free() {
-    if (owned_)
-        aval_free_value(list_);
+    if (owned_) aval_free_value(list_);
     list_ = nullptr;
     owned_ = 1;
 }

@@ -12,7 +12,9 @@ void ZslListItemC::SetList(const ZslListC& list) {
     aval_free_value(copy);
 }
 
-void ZslListItemC::SetValue(const ZslValueC& value) { Put(value.value()); }
+void ZslListItemC::SetValue(const ZslValueC& value) {
+    Put(value.value());
+}
 
 void ZslListItemC::SetString(const char* text) {
     AvalT* v = aval_copy_string(text);
@@ -20,7 +22,9 @@ void ZslListItemC::SetString(const char* text) {
     aval_free_value(v);
 }
 
-void ZslListItemC::SetBool(bool flag) { Put(flag ? AvalTrue : AvalFalse); }
+void ZslListItemC::SetBool(bool flag) {
+    Put(flag ? AvalTrue : AvalFalse);
+}
 
 void ZslListItemC::SetInteger(int64_t n) {
     AvalT* v = aval_copy_integer(n);
@@ -28,14 +32,17 @@ void ZslListItemC::SetInteger(int64_t n) {
     aval_free_value(v);
 }
 
-void ZslListItemC::SetZslValue(const AvalT* value) { Put(value); }
+void ZslListItemC::SetZslValue(const AvalT* value) {
+    Put(value);
+}
 
-ZslValueC ZslListItemC::Get() const { return list_->GetItem(index_); }
+ZslValueC ZslListItemC::Get() const {
+    return list_->GetItem(index_);
+}
 
 ZslListC ZslListItemC::GetList() const {
     AvalT* item = nullptr;
-    if (!aval_get_list_item(list_->list(), int(index_), &item))
-        return ZslListC();
+    if (!aval_get_list_item(list_->list(), int(index_), &item)) return ZslListC();
     if (aval_type(item) != AvalList) {
         aval_free_value(item);
         return ZslListC();
@@ -43,6 +50,10 @@ ZslListC ZslListItemC::GetList() const {
     return ZslListC::Wrap(item, true);
 }
 
-std::string ZslListItemC::GetString() const { return Get().GetString(); }
+std::string ZslListItemC::GetString() const {
+    return Get().GetString();
+}
 
-int64_t ZslListItemC::GetInteger() const { return Get().GetInteger(); }
+int64_t ZslListItemC::GetInteger() const {
+    return Get().GetInteger();
+}

@@ -27,20 +27,13 @@ ZslValueC& ZslValueC::operator=(ZslValueC&& o) noexcept {
 
 ZslValueC::KindE ZslValueC::KindOf(const AvalT* value) {
     const AvalTypeT* t = aval_type(value);
-    if (!t)
-        return OtherE;
-    if (t == AvalInteger)
-        return IntegerE;
-    if (t == AvalReal)
-        return RealE;
-    if (t == AvalString)
-        return StringE;
-    if (t == AvalBoolean)
-        return BoolE;
-    if (t == AvalList)
-        return ListE;
-    if (std::strcmp(t->name, "pvsZSLidType") == 0)
-        return HandleE;
+    if (!t) return OtherE;
+    if (t == AvalInteger) return IntegerE;
+    if (t == AvalReal) return RealE;
+    if (t == AvalString) return StringE;
+    if (t == AvalBoolean) return BoolE;
+    if (t == AvalList) return ListE;
+    if (std::strcmp(t->name, "pvsZSLidType") == 0) return HandleE;
     return OtherE;
 }
 
@@ -57,36 +50,50 @@ ZslValueC ZslValueC::Wrap(AvalT* value, bool owned) {
     return w;
 }
 
-ZslValueC ZslValueC::MakeEmpty() { return ZslValueC(); }
-ZslValueC ZslValueC::FromInteger(int64_t n) { return Wrap(aval_copy_integer(n), true); }
-ZslValueC ZslValueC::FromReal(double x) { return Wrap(aval_copy_real(x), true); }
-ZslValueC ZslValueC::FromString(const char* text) { return Wrap(aval_copy_string(text), true); }
-ZslValueC ZslValueC::FromBool(bool flag) { return Wrap(aval_dup_value(flag ? AvalTrue : AvalFalse), true); }
-ZslValueC ZslValueC::FromList(const AvalT* list) { return Wrap(aval_dup_list(list), true); }
-ZslValueC ZslValueC::FromIterId(const IterIdC& iterator) { return Wrap(pvs_make_zsl_id_value(iterator), true); }
+ZslValueC ZslValueC::MakeEmpty() {
+    return ZslValueC();
+}
+ZslValueC ZslValueC::FromInteger(int64_t n) {
+    return Wrap(aval_copy_integer(n), true);
+}
+ZslValueC ZslValueC::FromReal(double x) {
+    return Wrap(aval_copy_real(x), true);
+}
+ZslValueC ZslValueC::FromString(const char* text) {
+    return Wrap(aval_copy_string(text), true);
+}
+ZslValueC ZslValueC::FromBool(bool flag) {
+    return Wrap(aval_dup_value(flag ? AvalTrue : AvalFalse), true);
+}
+ZslValueC ZslValueC::FromList(const AvalT* list) {
+    return Wrap(aval_dup_list(list), true);
+}
+ZslValueC ZslValueC::FromIterId(const IterIdC& iterator) {
+    return Wrap(pvs_make_zsl_id_value(iterator), true);
+}
 
 void ZslValueC::CopyFrom(const ZslValueC& other) {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     // The duplicate is ours whatever the other's flag says; keeping a non-owned flag would leak it.
     Hold(aval_dup_value(other.value_), true);
 }
 
 void ZslValueC::Assign(const ZslValueC& other) {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     AvalT* copy = nullptr;
-    if (other.value_ && other.kind_ != HandleE)
-        copy = aval_dup_value(other.value_);
+    if (other.value_ && other.kind_ != HandleE) copy = aval_dup_value(other.value_);
     Hold(copy, true);
 }
 
-void ZslValueC::SetString(const char* text) { Hold(aval_copy_string(text), true); }
-void ZslValueC::SetInteger(int64_t n) { Hold(aval_copy_integer(n), true); }
+void ZslValueC::SetString(const char* text) {
+    Hold(aval_copy_string(text), true);
+}
+void ZslValueC::SetInteger(int64_t n) {
+    Hold(aval_copy_integer(n), true);
+}
 
 std::string ZslValueC::GetString() const {
-    if (kind_ != StringE)
-        return std::string();
+    if (kind_ != StringE) return std::string();
     return std::string(aval_string_data(value_), aval_string_length(value_));
 }
 
@@ -127,8 +134,7 @@ AvalT* ZslValueC::Release() {
 }
 
 void ZslValueC::Free() {
-    if (owned_)
-        aval_free_value(value_);
+    if (owned_) aval_free_value(value_);
     value_ = nullptr;
     kind_ = OtherE;
     owned_ = 1;

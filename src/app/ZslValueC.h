@@ -10,7 +10,15 @@ class IterIdC;
 
 class ZslValueC {
 public:
-    enum KindE : int32_t { OtherE = 0, IntegerE = 1, RealE = 2, StringE = 3, BoolE = 4, ListE = 5, HandleE = 6 };
+    enum KindE : int32_t {
+        OtherE = 0,
+        IntegerE = 1,
+        RealE = 2,
+        StringE = 3,
+        BoolE = 4,
+        ListE = 5,
+        HandleE = 6
+    };
 
     ZslValueC() = default;
     ZslValueC(ZslValueC&& o) noexcept;

@@ -12,7 +12,9 @@ using namespace zsl;
 
 namespace {
 
-NativeFrameT* Frame() { return InterpC::Get().native; }
+NativeFrameT* Frame() {
+    return InterpC::Get().native;
+}
 
 void Raise(const std::string& message) {
     NativeFrameT* f = Frame();
@@ -53,23 +55,20 @@ int arun_num_parm() {
 
 const AvalT* arun_peek_parm(int i) {
     NativeFrameT* f = Frame();
-    if (!f || i < 0 || i >= f->count)
-        return nullptr;
+    if (!f || i < 0 || i >= f->count) return nullptr;
     return &f->args[i];
 }
 
 int arun_get_parm(int i, int scratch, AvalT** out) {
     const AvalT* v = arun_peek_parm(i);
-    if (!v || !out)
-        return 0;
+    if (!v || !out) return 0;
     *out = scratch ? const_cast<AvalT*>(v) : new AvalT(*v);
     return 1;
 }
 
 int arun_get_typed_parm(int i, const AvalTypeT* type, AvalT** out) {
     const AvalT* v = arun_peek_parm(i);
-    if (!v || !out || !type || aval_type(v) != type)
-        return 0;
+    if (!v || !out || !type || aval_type(v) != type) return 0;
     *out = new AvalT(*v);
     return 1;
 }
@@ -79,42 +78,44 @@ void arun_parm_error(int i, int code, const char* message) {
           std::to_string(code) + ")");
 }
 
-void aerr_memory_error() { Raise("out of memory"); }
+void aerr_memory_error() {
+    Raise("out of memory");
+}
 
-void aerr_error(const char* message) { Raise(message ? message : "error"); }
+void aerr_error(const char* message) {
+    Raise(message ? message : "error");
+}
 
 namespace zsl {
 
-int get_num_parms() { return arun_num_parm(); }
+int get_num_parms() {
+    return arun_num_parm();
+}
 
 bool get_string_parm(int i, std::string& out) {
     const AvalT* v = Strict(i, AvalT::StringE, AvalT::StringE, AvalT::StringE);
-    if (!v)
-        return false;
+    if (!v) return false;
     out = AsString(*v)->text;
     return true;
 }
 
 bool get_string_parm(int i, StringC& out) {
     std::string s;
-    if (!get_string_parm(i, s))
-        return false;
+    if (!get_string_parm(i, s)) return false;
     out = StringC(std::move(s));
     return true;
 }
 
 bool get_int_parm(int i, int64_t& out) {
     const AvalT* v = Strict(i, AvalT::IntegerE, AvalT::BooleanE, AvalT::RealE);
-    if (!v)
-        return false;
+    if (!v) return false;
     out = v->tag() == AvalT::RealE ? RoundToInteger(v->real()) : v->integer();
     return true;
 }
 
 bool get_int_parm(int i, int& out) {
     int64_t v;
-    if (!get_int_parm(i, v))
-        return false;
+    if (!get_int_parm(i, v)) return false;
     out = int(v);
     return true;
 }

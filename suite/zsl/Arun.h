@@ -20,7 +20,7 @@ int arun_get_typed_parm(int i, const AvalTypeT* type, AvalT** out);
 const AvalT* arun_peek_parm(int i);
 
 // Raises a parameter error: when the native returns, the call fails with the message
-// "parameter <i+1>: <message>" (codes: 13 missing, 304 wrong type; others are the caller's).
+// "parameter <i+1>: <message> (<code>)" (codes: 13 missing, 304 wrong type; others are the caller's).
 void arun_parm_error(int i, int code, const char* message);
 // Raises "out of memory" for the running call.
 void aerr_memory_error();

@@ -16,8 +16,7 @@
 
 namespace zsl {
 
-template <class T>
-struct SpanT {
+template <class T> struct SpanT {
     T* items = nullptr;
     uint32_t count = 0;
     size_t size() const { return count; }
@@ -68,12 +67,25 @@ struct DeclItemT {
 };
 
 struct StmtT {
-    enum KindE : uint8_t { ExprE, DeclE, IfE, WhileE, DoE, ForE, ReturnE, BreakE, ContinueE, BlockE, EmptyE, DefunE };
+    enum KindE : uint8_t {
+        ExprE,
+        DeclE,
+        IfE,
+        WhileE,
+        DoE,
+        ForE,
+        ReturnE,
+        BreakE,
+        ContinueE,
+        BlockE,
+        EmptyE,
+        DefunE
+    };
 
     KindE kind;
     int line = 0;
     int column = 0;
-    ExprT* e = nullptr; // expression / condition; for: init
+    ExprT* e = nullptr;  // expression / condition; for: init
     ExprT* e2 = nullptr; // for: condition
     ExprT* e3 = nullptr; // for: step
     StmtT* s1 = nullptr; // then, body
@@ -92,26 +104,20 @@ public:
     AstArenaC(const AstArenaC&) = delete;
     AstArenaC& operator=(const AstArenaC&) = delete;
 
-    template <class T, class... A>
-    T* New(A&&... args) {
+    template <class T, class... A> T* New(A&&... args) {
         static_assert(std::is_trivially_destructible_v<T>, "arena nodes are never destroyed one by one");
         return new (Allocate(sizeof(T), alignof(T))) T(std::forward<A>(args)...);
     }
-    template <class T>
-    SpanT<T> Copy(const T* items, size_t n) {
+    template <class T> SpanT<T> Copy(const T* items, size_t n) {
         SpanT<T> span;
-        if (n == 0)
-            return span;
+        if (n == 0) return span;
         span.items = static_cast<T*>(Allocate(sizeof(T) * n, alignof(T)));
         for (size_t i = 0; i < n; ++i)
             new (span.items + i) T(items[i]);
         span.count = uint32_t(n);
         return span;
     }
-    template <class T>
-    SpanT<T> Copy(const std::vector<T>& items) {
-        return Copy(items.data(), items.size());
-    }
+    template <class T> SpanT<T> Copy(const std::vector<T>& items) { return Copy(items.data(), items.size()); }
     const AvalT* Constant(AvalT v);
     const std::shared_ptr<FunctionT>* Keep(std::shared_ptr<FunctionT> fn);
     // Forgets every node and constant, keeping the standard blocks for reuse.

@@ -17,10 +17,8 @@ void* AstArenaC::Allocate(size_t size, size_t align) {
     }
     size_t start = (used_ + align - 1) & ~(align - 1);
     if (blocks_.empty() || start + size > kBlockSize) {
-        if (!blocks_.empty())
-            ++current_;
-        if (current_ >= blocks_.size())
-            blocks_.emplace_back(new std::byte[kBlockSize]);
+        if (!blocks_.empty()) ++current_;
+        if (current_ >= blocks_.size()) blocks_.emplace_back(new std::byte[kBlockSize]);
         start = 0;
     }
     used_ = start + size;

@@ -21,7 +21,9 @@ constexpr size_t kMaxFileNesting = 200;
 
 ZslMessageRecordT* gCapture = nullptr;
 
-AvocC* ModuleNamed(const char* vocabulary) { return avoc_create(vocabulary ? vocabulary : "ZSL"); }
+AvocC* ModuleNamed(const char* vocabulary) {
+    return avoc_create(vocabulary ? vocabulary : "ZSL");
+}
 
 bool IsRegularFile(const std::string& path) {
     struct stat st;
@@ -29,8 +31,7 @@ bool IsRegularFile(const std::string& path) {
 }
 
 std::string SearchPath() {
-    if (!AutilPath.empty())
-        return AutilPath;
+    if (!AutilPath.empty()) return AutilPath;
     std::string path;
     if (char* value = astr_environment_value("ZSL_PATH")) {
         path = value;
@@ -56,32 +57,25 @@ void ReportPlain(const std::string& source, const std::string& text) {
 } // namespace
 
 int autil_callv(const char* vocabulary, const char* name, AvalT** result, int n, const AvalT* const* values) {
-    if (result)
-        *result = nullptr;
-    if (n < 0 || (n > 0 && !values))
-        return 0;
+    if (result) *result = nullptr;
+    if (n < 0 || (n > 0 && !values)) return 0;
     AvocC* module = vocabulary ? avoc_find(vocabulary) : avoc_find("ZSL");
     std::vector<AvalT> args(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        if (values[i])
-            args[size_t(i)] = *values[i];
+        if (values[i]) args[size_t(i)] = *values[i];
     AvalT value;
-    if (!InterpC::Get().CallByName(module, name, args.data(), n, value))
-        return 0;
-    if (result && !value.IsNull())
-        *result = new AvalT(std::move(value));
+    if (!InterpC::Get().CallByName(module, name, args.data(), n, value)) return 0;
+    if (result && !value.IsNull()) *result = new AvalT(std::move(value));
     return 1;
 }
 
 int autil_perform(const char* vocabulary, const char* text) {
-    if (!text)
-        return 0;
+    if (!text) return 0;
     return RunText(vocabulary, text, "statement");
 }
 
 int autil_read_file(const char* vocabulary, const char* path) {
-    if (!path || !*path)
-        return 0;
+    if (!path || !*path) return 0;
     InterpC& interp = InterpC::Get();
     if (interp.files.size() >= kMaxFileNesting) {
         ReportPlain(path, "files loaded too deeply");
@@ -99,8 +93,7 @@ int autil_read_file(const char* vocabulary, const char* path) {
 }
 
 int autil_load_file(const char* vocabulary, const char* name) {
-    if (!name || !*name)
-        return 0;
+    if (!name || !*name) return 0;
     char found[4096];
     if (autil_find_file(name, found, sizeof found) < 2) {
         ReportPlain(name, "file not found along the ZSL path \"" + SearchPath() + "\"");
@@ -110,8 +103,7 @@ int autil_load_file(const char* vocabulary, const char* name) {
 }
 
 int autil_find_file(const char* name, char* buffer, size_t bufferSize) {
-    if (!name || !*name)
-        return 0;
+    if (!name || !*name) return 0;
     std::vector<std::string> dirs;
     if (name[0] == '/') {
         dirs.emplace_back();
@@ -120,23 +112,18 @@ int autil_find_file(const char* name, char* buffer, size_t bufferSize) {
         size_t start = 0;
         while (start <= path.size()) {
             size_t end = path.find_first_of(":;", start);
-            if (end == std::string::npos)
-                end = path.size();
+            if (end == std::string::npos) end = path.size();
             std::string dir = path.substr(start, end - start);
-            if (!dir.empty() && dir.back() != '/')
-                dir += '/';
-            if (!dir.empty())
-                dirs.push_back(dir);
+            if (!dir.empty() && dir.back() != '/') dir += '/';
+            if (!dir.empty()) dirs.push_back(dir);
             start = end + 1;
         }
     }
     for (const std::string& dir : dirs) {
         for (int answer : {2, 3}) {
             std::string candidate = dir + name + (answer == 3 ? ".zsl" : "");
-            if (!IsRegularFile(candidate))
-                continue;
-            if (!buffer || candidate.size() + 1 > bufferSize)
-                return 1;
+            if (!IsRegularFile(candidate)) continue;
+            if (!buffer || candidate.size() + 1 > bufferSize) return 1;
             std::memcpy(buffer, candidate.c_str(), candidate.size() + 1);
             return answer;
         }
@@ -144,19 +131,19 @@ int autil_find_file(const char* name, char* buffer, size_t bufferSize) {
     return 0;
 }
 
-void autil_set_iteration_limit(uint64_t limit) { InterpC::Get().iterationLimit = limit; }
+void autil_set_iteration_limit(uint64_t limit) {
+    InterpC::Get().iterationLimit = limit;
+}
 
 std::string ZslMessageT::Format() const {
-    if (line > 0)
-        return source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + text;
+    if (line > 0) return source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + text;
     return source + ": " + text;
 }
 
 ZslMessageRecordT* catch_zsl_messages(ZslMessageRecordT* record, int clear) {
     ZslMessageRecordT* previous = gCapture;
     gCapture = record;
-    if (record && clear)
-        record->messages.clear();
+    if (record && clear) record->messages.clear();
     return previous;
 }
 

@@ -36,8 +36,7 @@ public:
 
     constexpr AvalT() : tag_(NullE), i_(0) {}
     AvalT(const AvalT& o) : tag_(o.tag_), i_(o.i_) {
-        if (tag_ >= StringE)
-            retain();
+        if (tag_ >= StringE) retain();
     }
     AvalT(AvalT&& o) noexcept : tag_(o.tag_), i_(o.i_) { o.tag_ = NullE; }
     AvalT& operator=(const AvalT& o) {
@@ -52,8 +51,7 @@ public:
         return *this;
     }
     constexpr ~AvalT() {
-        if (tag_ >= StringE)
-            release();
+        if (tag_ >= StringE) release();
     }
     void swap(AvalT& o) noexcept {
         TagE t = tag_;
@@ -81,8 +79,7 @@ public:
     }
 
     void SetInteger(int64_t v) {
-        if (tag_ >= StringE)
-            release();
+        if (tag_ >= StringE) release();
         tag_ = IntegerE;
         i_ = v;
     }
@@ -133,8 +130,8 @@ AvalT* aval_dup_list(const AvalT* list);
 // Reading. A read of the wrong kind answers 0, 0.0, null or leaves the out parameter unchanged.
 const AvalTypeT* aval_type(const AvalT* v);
 const char* aval_type_name(const AvalT* v);
-int64_t aval_integer_value(const AvalT* v);   // integer, boolean as 0/1
-double aval_real_value(const AvalT* v);       // real, integer converted
+int64_t aval_integer_value(const AvalT* v);       // integer, boolean as 0/1
+double aval_real_value(const AvalT* v);           // real, integer converted
 int aval_boolean_value(const AvalT* v, int* out); // boolean or integer; non-zero when read
 int aval_complex_value(const AvalT* v, double* re, double* im);
 // Copies the text and a NUL into buffer; 0 (buffer untouched) when not a string or it does not fit.

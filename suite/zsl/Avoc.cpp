@@ -18,8 +18,7 @@ NameMap<std::unique_ptr<AvocC>>& Registry() {
 AvocC* CreateVocabulary(std::string_view name) {
     auto& registry = Registry();
     auto it = registry.find(name);
-    if (it != registry.end())
-        return it->second.get();
+    if (it != registry.end()) return it->second.get();
     auto voc = std::make_unique<AvocC>();
     voc->name = std::string(name);
     AvocC* raw = voc.get();
@@ -28,8 +27,7 @@ AvocC* CreateVocabulary(std::string_view name) {
 }
 
 bool RowIsValid(const AutilWordRowT& row) {
-    if (!row.name)
-        return false;
+    if (!row.name) return false;
     switch (row.kind) {
     case AutilFunctionE:
         return row.value.function != nullptr;
@@ -55,12 +53,10 @@ AvocC* ZslVocabulary() {
 AvocWordC* LookupVisibleWord(AvocC* module, std::string_view name) {
     if (module) {
         AvocWordC* w = module->Word(name);
-        if (w && !w->blocked)
-            return w;
+        if (w && !w->blocked) return w;
     }
     AvocC* zsl = ZslVocabulary();
-    if (module == zsl)
-        return nullptr;
+    if (module == zsl) return nullptr;
     AvocWordC* w = zsl->Word(name);
     return w && !w->blocked ? w : nullptr;
 }
@@ -71,8 +67,7 @@ using namespace zsl;
 
 AvocWordC* AvocC::DefineWord(std::string_view n) {
     auto it = words.find(n);
-    if (it != words.end())
-        return it->second.get();
+    if (it != words.end()) return it->second.get();
     auto word = std::make_unique<AvocWordC>();
     word->name = std::string(n);
     word->vocabulary = this;
@@ -84,8 +79,7 @@ AvocWordC* AvocC::DefineWord(std::string_view n) {
 
 GlobalCellT* AvocC::Cell(std::string_view n) {
     auto it = globals.find(n);
-    if (it != globals.end())
-        return it->second.get();
+    if (it != globals.end()) return it->second.get();
     auto cell = std::make_unique<GlobalCellT>();
     cell->name = std::string(n);
     cell->module = this;
@@ -95,8 +89,7 @@ GlobalCellT* AvocC::Cell(std::string_view n) {
 }
 
 int autil_initialize(int, int, int, int n, const AutilVocabularyT* vocabularies) {
-    if (n < 0 || (n > 0 && !vocabularies))
-        return 0;
+    if (n < 0 || (n > 0 && !vocabularies)) return 0;
     ZslVocabulary();
     int ok = 1;
     for (int v = 0; v < n; ++v) {
@@ -132,52 +125,51 @@ int autil_initialize(int, int, int, int n, const AutilVocabularyT* vocabularies)
 }
 
 AvocC* avoc_find(const char* name) {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     ZslVocabulary();
     auto it = Registry().find(std::string_view(name));
     return it == Registry().end() ? nullptr : it->second.get();
 }
 
 AvocC* avoc_create(const char* name) {
-    if (!name || !*name)
-        return ZslVocabulary();
+    if (!name || !*name) return ZslVocabulary();
     ZslVocabulary();
     return CreateVocabulary(name);
 }
 
-const char* avoc_name(const AvocC* vocabulary) { return vocabulary ? vocabulary->name.c_str() : ""; }
+const char* avoc_name(const AvocC* vocabulary) {
+    return vocabulary ? vocabulary->name.c_str() : "";
+}
 
 AvocWordC* avoc_find_word(AvocC* vocabulary, const char* name) {
-    if (!name)
-        return nullptr;
+    if (!name) return nullptr;
     if (vocabulary)
-        if (AvocWordC* w = vocabulary->Word(name))
-            return w;
+        if (AvocWordC* w = vocabulary->Word(name)) return w;
     return ZslVocabulary()->Word(name);
 }
 
 void avoc_set_word_block_flag(AvocWordC* word, int flag) {
-    if (!word || word->blocked == (flag != 0))
-        return;
+    if (!word || word->blocked == (flag != 0)) return;
     word->blocked = flag != 0;
     ++gWordGeneration;
 }
 
-int avoc_word_blocked(const AvocWordC* word) { return word && word->blocked; }
+int avoc_word_blocked(const AvocWordC* word) {
+    return word && word->blocked;
+}
 
 const AvalT* avoc_word_value(const AvocWordC* word) {
     return word && word->kind == AvocWordC::ValueE ? &word->value : nullptr;
 }
 
-int avoc_word_is_function(const AvocWordC* word) { return word && word->kind != AvocWordC::ValueE; }
+int avoc_word_is_function(const AvocWordC* word) {
+    return word && word->kind != AvocWordC::ValueE;
+}
 
 AvocWordC* avoc_define_value(AvocC* vocabulary, const char* name, const AvalT* value) {
-    if (!vocabulary || !name)
-        return nullptr;
+    if (!vocabulary || !name) return nullptr;
     AvocWordC* w = vocabulary->DefineWord(name);
-    if (w->kind != AvocWordC::ValueE)
-        ++gWordGeneration;
+    if (w->kind != AvocWordC::ValueE) ++gWordGeneration;
     w->kind = AvocWordC::ValueE;
     w->native = nullptr;
     w->script.reset();
@@ -186,11 +178,9 @@ AvocWordC* avoc_define_value(AvocC* vocabulary, const char* name, const AvalT* v
 }
 
 AvocWordC* avoc_define_native(AvocC* vocabulary, const char* name, AutilNativeFn function) {
-    if (!vocabulary || !name || !function)
-        return nullptr;
+    if (!vocabulary || !name || !function) return nullptr;
     AvocWordC* w = vocabulary->DefineWord(name);
-    if (w->kind != AvocWordC::NativeE)
-        ++gWordGeneration;
+    if (w->kind != AvocWordC::NativeE) ++gWordGeneration;
     w->kind = AvocWordC::NativeE;
     w->native = function;
     w->script.reset();

@@ -31,11 +31,19 @@ int64_t IntZSLValue(const ZSLValue& value) {
 CallZSL::CallZSL(const char* function, const char* vocabulary)
     : function_(function ? function : ""), vocabulary_(vocabulary ? vocabulary : "ZSL") {}
 
-CallZSL::~CallZSL() { aval_free_values(int(args_.size()), args_.data()); }
+CallZSL::~CallZSL() {
+    aval_free_values(int(args_.size()), args_.data());
+}
 
-void CallZSL::add_arg(const char* text) { args_.push_back(aval_copy_string(text)); }
-void CallZSL::add_arg(int64_t n) { args_.push_back(aval_copy_integer(n)); }
-void CallZSL::add_arg(const AvalT* value) { args_.push_back(value ? aval_dup_value(value) : aval_create_null()); }
+void CallZSL::add_arg(const char* text) {
+    args_.push_back(aval_copy_string(text));
+}
+void CallZSL::add_arg(int64_t n) {
+    args_.push_back(aval_copy_integer(n));
+}
+void CallZSL::add_arg(const AvalT* value) {
+    args_.push_back(value ? aval_dup_value(value) : aval_create_null());
+}
 
 ZSLValue CallZSL::execute() {
     AvalT* result = nullptr;

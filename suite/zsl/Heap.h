@@ -39,17 +39,27 @@ struct TypedBlockT : HeapBlockT {
     ~TypedBlockT();
 };
 
-inline StringBlockT* AsString(const AvalT& v) { return static_cast<StringBlockT*>(v.block()); }
-inline ListBlockT* AsList(const AvalT& v) { return static_cast<ListBlockT*>(v.block()); }
-inline ComplexBlockT* AsComplex(const AvalT& v) { return static_cast<ComplexBlockT*>(v.block()); }
-inline TypedBlockT* AsTyped(const AvalT& v) { return static_cast<TypedBlockT*>(v.block()); }
+inline StringBlockT* AsString(const AvalT& v) {
+    return static_cast<StringBlockT*>(v.block());
+}
+inline ListBlockT* AsList(const AvalT& v) {
+    return static_cast<ListBlockT*>(v.block());
+}
+inline ComplexBlockT* AsComplex(const AvalT& v) {
+    return static_cast<ComplexBlockT*>(v.block());
+}
+inline TypedBlockT* AsTyped(const AvalT& v) {
+    return static_cast<TypedBlockT*>(v.block());
+}
 
 AvalT MakeString(std::string text);
 AvalT MakeComplex(double re, double im);
 // A list of these items; null when the result would nest too deeply or be too long.
 bool MakeList(std::vector<AvalT> items, AvalT& out);
 // The nesting depth a list gets when it holds this item.
-inline int ItemDepth(const AvalT& v) { return v.tag() == AvalT::ListE ? AsList(v)->depth : 0; }
+inline int ItemDepth(const AvalT& v) {
+    return v.tag() == AvalT::ListE ? AsList(v)->depth : 0;
+}
 // Makes the list's block unshared (copy on write) and answers it.
 ListBlockT* MutableList(AvalT& list);
 void RecomputeDepth(ListBlockT* list);

@@ -37,12 +37,10 @@ void WriteOutput(const std::string& text) {
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
+    if (!in) return false;
     std::ostringstream ss;
     ss << in.rdbuf();
-    if (in.bad())
-        return false;
+    if (in.bad()) return false;
     text = ss.str();
     return true;
 }
@@ -57,8 +55,7 @@ void InterpC::Restore(StateT& s) {
     currentModule = s.module;
     depth_ = s.depth;
     native = s.native;
-    if (files.size() > s.files)
-        files.resize(s.files);
+    if (files.size() > s.files) files.resize(s.files);
 }
 
 void InterpC::Report(const RunErrorT& e) {
@@ -81,8 +78,7 @@ bool InterpC::RunStatements(StatementReaderC& reader, AvocC* module) {
         while (const StmtT* s = reader.Next()) {
             FlowE f = Exec(s);
             reader.Recycle();
-            if (f == FlowE::Return)
-                break;
+            if (f == FlowE::Return) break;
         }
     } catch (const RunErrorT& e) {
         Report(e);
@@ -167,41 +163,32 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
         }
         return FlowE::Normal;
     case StmtT::IfE:
-        if (Test(s->e))
-            return Exec(s->s1);
+        if (Test(s->e)) return Exec(s->s1);
         return s->s2 ? Exec(s->s2) : FlowE::Normal;
     case StmtT::WhileE:
         while (Test(s->e)) {
             CountIteration(s);
             FlowE f = s->s1->kind == StmtT::BlockE ? ExecBlock(s->s1) : Exec(s->s1);
-            if (f == FlowE::Break)
-                break;
-            if (f == FlowE::Return)
-                return f;
+            if (f == FlowE::Break) break;
+            if (f == FlowE::Return) return f;
         }
         return FlowE::Normal;
     case StmtT::DoE:
         do {
             CountIteration(s);
             FlowE f = Exec(s->s1);
-            if (f == FlowE::Break)
-                break;
-            if (f == FlowE::Return)
-                return f;
+            if (f == FlowE::Break) break;
+            if (f == FlowE::Return) return f;
         } while (Test(s->e));
         return FlowE::Normal;
     case StmtT::ForE:
-        if (s->e)
-            Effect(s->e);
+        if (s->e) Effect(s->e);
         for (; !s->e2 || Test(s->e2);) {
             CountIteration(s);
             FlowE f = s->s1->kind == StmtT::ExprE ? (Effect(s->s1->e), FlowE::Normal) : Exec(s->s1);
-            if (f == FlowE::Break)
-                break;
-            if (f == FlowE::Return)
-                return f;
-            if (s->e3)
-                Effect(s->e3);
+            if (f == FlowE::Break) break;
+            if (f == FlowE::Return) return f;
+            if (s->e3) Effect(s->e3);
         }
         return FlowE::Normal;
     case StmtT::ReturnE:
@@ -218,8 +205,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
     case StmtT::DefunE: {
         const std::shared_ptr<FunctionT>& fn = *s->function;
         AvocWordC* w = fn->module->DefineWord(fn->name);
-        if (w->kind != AvocWordC::ScriptE)
-            ++gWordGeneration;
+        if (w->kind != AvocWordC::ScriptE) ++gWordGeneration;
         w->kind = AvocWordC::ScriptE;
         w->native = nullptr;
         w->value = AvalT();
@@ -233,8 +219,7 @@ InterpC::FlowE InterpC::Exec(const StmtT* s) {
 InterpC::FlowE InterpC::ExecBlock(const StmtT* s) {
     for (const StmtT* child : s->list) {
         FlowE f = child->kind == StmtT::ExprE ? (Effect(child->e), FlowE::Normal) : Exec(child);
-        if (f != FlowE::Normal)
-            return f;
+        if (f != FlowE::Normal) return f;
     }
     return FlowE::Normal;
 }
@@ -313,10 +298,8 @@ static AvocWordC* WordOf(GlobalCellT* cell) {
 
 const AvalT* InterpC::WordValue(const ExprT* e) {
     AvocWordC* w = WordOf(e->cell);
-    if (!w)
-        Fail(e, "undefined name '" + e->name() + "'");
-    if (w->kind != AvocWordC::ValueE)
-        Fail(e, "'" + e->name() + "' is a function, not a value");
+    if (!w) Fail(e, "undefined name '" + e->name() + "'");
+    if (w->kind != AvocWordC::ValueE) Fail(e, "'" + e->name() + "' is a function, not a value");
     return &w->value;
 }
 
@@ -365,8 +348,7 @@ bool InterpC::Test(const ExprT* e) {
             }
         }
     }
-    if (const AvalT* v = Simple(e))
-        return Truth(*v);
+    if (const AvalT* v = Simple(e)) return Truth(*v);
     return Truth(Eval(e));
 }
 
@@ -382,12 +364,10 @@ AvalT InterpC::Binary(const ExprT* e, const AvalT& x, const AvalT& y) {
     case OpE::Le:
     case OpE::Gt:
     case OpE::Ge:
-        if (!Order(e->op, x, y, out, error))
-            Fail(e, error);
+        if (!Order(e->op, x, y, out, error)) Fail(e, error);
         return out;
     default:
-        if (!Arith(e->op, x, y, out, error))
-            Fail(e, error);
+        if (!Arith(e->op, x, y, out, error)) Fail(e, error);
         return out;
     }
 }
@@ -398,14 +378,12 @@ AvalT InterpC::Index(const ExprT* e, const AvalT& x, const AvalT& y) {
     int64_t i = y.integer();
     if (x.tag() == AvalT::ListE) {
         const auto& items = AsList(x)->items;
-        if (i < 0 || uint64_t(i) >= items.size())
-            Fail(e, "index " + std::to_string(i) + " out of range");
+        if (i < 0 || uint64_t(i) >= items.size()) Fail(e, "index " + std::to_string(i) + " out of range");
         return items[size_t(i)];
     }
     if (x.tag() == AvalT::StringE) {
         const std::string& s = AsString(x)->text;
-        if (i < 0 || uint64_t(i) >= s.size())
-            Fail(e, "index " + std::to_string(i) + " out of range");
+        if (i < 0 || uint64_t(i) >= s.size()) Fail(e, "index " + std::to_string(i) + " out of range");
         return MakeString(std::string(1, s[size_t(i)]));
     }
     Fail(e, std::string("cannot index a value of type ") + aval_type_name(&x));
@@ -430,12 +408,10 @@ AvalT InterpC::Eval(const ExprT* e) {
     case ExprT::UnaryE: {
         AvalT tmp;
         const AvalT* x = Ref(e->a, tmp);
-        if (e->op == OpE::Not)
-            return AvalT::Integer(!Truth(*x));
+        if (e->op == OpE::Not) return AvalT::Integer(!Truth(*x));
         AvalT out;
         std::string error;
-        if (!Negate(*x, out, error))
-            Fail(e, error);
+        if (!Negate(*x, out, error)) Fail(e, error);
         return out;
     }
     case ExprT::BinaryE: {
@@ -477,10 +453,8 @@ AvalT InterpC::Eval(const ExprT* e) {
 
 AvalT InterpC::Call(const ExprT* e) {
     AvocWordC* w = WordOf(e->cell);
-    if (!w)
-        Fail(e, "unknown function '" + e->name() + "'");
-    if (w->kind == AvocWordC::ValueE)
-        Fail(e, "'" + e->name() + "' is not a function");
+    if (!w) Fail(e, "unknown function '" + e->name() + "'");
+    if (w->kind == AvocWordC::ValueE) Fail(e, "'" + e->name() + "' is not a function");
     size_t n = e->args.size();
     if (n <= kInlineSlots) {
         std::array<AvalT, kInlineSlots> args;
@@ -500,8 +474,7 @@ AvalT InterpC::Invoke(AvocWordC* word, const AvalT* args, int n, const ExprT* at
         std::shared_ptr<FunctionT> fn = word->script;
         return CallScript(fn, args, n, at);
     }
-    if (StackNearlyFull())
-        Fail(at, "calls nested too deeply");
+    if (StackNearlyFull()) Fail(at, "calls nested too deeply");
     NativeFrameT frame;
     frame.args = args;
     frame.count = n;
@@ -513,8 +486,7 @@ AvalT InterpC::Invoke(AvocWordC* word, const AvalT* args, int n, const ExprT* at
         aval_free_value(result);
         Fail(at, word->name + ": " + frame.error);
     }
-    if (!result)
-        return AvalT();
+    if (!result) return AvalT();
     AvalT v = std::move(*result);
     delete result;
     return v;
@@ -532,8 +504,7 @@ AvalT InterpC::CallScript(const std::shared_ptr<FunctionT>& fn, const AvalT* arg
     }
     // Missing arguments are NULL; extra ones are ignored.
     for (int i = 0; i < fn->paramCount; ++i) {
-        if (i < n)
-            slots[i].value = args[i];
+        if (i < n) slots[i].value = args[i];
         slots[i].defined = true;
     }
     LocalT* outerLocals = locals_;
@@ -548,8 +519,7 @@ AvalT InterpC::CallScript(const std::shared_ptr<FunctionT>& fn, const AvalT* arg
     locals_ = outerLocals;
     source_ = outerSource;
     currentModule = outerModule;
-    if (f != FlowE::Return)
-        return AvalT();
+    if (f != FlowE::Return) return AvalT();
     AvalT v = std::move(returnValue_);
     returnValue_ = AvalT();
     return v;

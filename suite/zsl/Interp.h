@@ -48,8 +48,7 @@ private:
     // Counts the entry points running, so that the iteration count starts afresh for each outermost one.
     struct EntryGuardT {
         explicit EntryGuardT(InterpC& i) : interp(i) {
-            if (interp.entries_++ == 0)
-                interp.iterations_ = 0;
+            if (interp.entries_++ == 0) interp.iterations_ = 0;
         }
         ~EntryGuardT() { --interp.entries_; }
         InterpC& interp;
@@ -82,8 +81,7 @@ private:
     void Effect(const ExprT* e);
     // Without a limit this is one read and a branch: loops stay as fast as without the check.
     void CountIteration(const StmtT* loop) {
-        if (iterationLimit != 0 && ++iterations_ > iterationLimit)
-            IterationLimitReached(loop);
+        if (iterationLimit != 0 && ++iterations_ > iterationLimit) IterationLimitReached(loop);
     }
     [[noreturn]] void IterationLimitReached(const StmtT* loop);
     const AvalT* Simple(const ExprT* e) const;

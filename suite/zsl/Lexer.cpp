@@ -13,22 +13,26 @@ struct KeywordT {
     TokE kind;
 };
 constexpr KeywordT kKeywords[] = {
-    {"decl", TokE::Decl},     {"if", TokE::If},         {"else", TokE::Else},     {"while", TokE::While},
-    {"do", TokE::Do},         {"for", TokE::For},       {"return", TokE::Return}, {"break", TokE::Break},
-    {"continue", TokE::Continue}, {"defun", TokE::Defun}, {"TRUE", TokE::True},   {"FALSE", TokE::False},
+    {"decl", TokE::Decl},     {"if", TokE::If},       {"else", TokE::Else},
+    {"while", TokE::While},   {"do", TokE::Do},       {"for", TokE::For},
+    {"return", TokE::Return}, {"break", TokE::Break}, {"continue", TokE::Continue},
+    {"defun", TokE::Defun},   {"TRUE", TokE::True},   {"FALSE", TokE::False},
     {"NULL", TokE::Null},
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsIdentStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool IsIdentChar(char c) {
+    return IsIdentStart(c) || IsDigit(c);
+}
 int HexDigit(char c) {
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -79,8 +83,7 @@ void LexerC::Next(TokenT& t) {
     t.integer = 0;
     t.real = 0;
     t.string.clear();
-    if (!SkipSpace(t))
-        return;
+    if (!SkipSpace(t)) return;
     t.line = line_;
     t.column = column_;
     size_t start = pos_;
@@ -98,8 +101,7 @@ void LexerC::Next(TokenT& t) {
         // Keywords start with a lower-case letter or are TRUE, FALSE, NULL.
         if (t.text.size() >= 2 && t.text.size() <= 8)
             for (const KeywordT& k : kKeywords)
-                if (k.text[0] == t.text[0] && k.text == t.text)
-                    t.kind = k.kind;
+                if (k.text[0] == t.text[0] && k.text == t.text) t.kind = k.kind;
         return;
     }
     if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)))) {
@@ -121,8 +123,7 @@ void LexerC::Number(TokenT& t) {
         uint64_t v = 0;
         bool any = false, overflow = false;
         while (HexDigit(Peek()) >= 0) {
-            if (v >> 60)
-                overflow = true;
+            if (v >> 60) overflow = true;
             v = (v << 4) | uint64_t(HexDigit(Peek()));
             any = true;
             Advance();
@@ -146,8 +147,7 @@ void LexerC::Number(TokenT& t) {
         (IsDigit(Peek(1)) || ((Peek(1) == '+' || Peek(1) == '-') && IsDigit(Peek(2))))) {
         isReal = true;
         Advance();
-        if (Peek() == '+' || Peek() == '-')
-            Advance();
+        if (Peek() == '+' || Peek() == '-') Advance();
         while (IsDigit(Peek()))
             Advance();
     }
@@ -195,8 +195,7 @@ void LexerC::StringLiteral(TokenT& t, char quote) {
             continue;
         }
         Advance();
-        if (pos_ >= src_.size())
-            continue;
+        if (pos_ >= src_.size()) continue;
         char e = src_[pos_];
         Advance();
         switch (e) {
@@ -274,11 +273,11 @@ void LexerC::Punctuation(TokenT& t) {
         char c;
         TokE kind;
     } kSingle[] = {
-        {'(', TokE::LParen}, {')', TokE::RParen},    {'{', TokE::LBrace},  {'}', TokE::RBrace},
-        {'[', TokE::LBracket}, {']', TokE::RBracket}, {',', TokE::Comma},   {';', TokE::Semicolon},
-        {'=', TokE::Assign}, {'<', TokE::Lt},        {'>', TokE::Gt},      {'+', TokE::Plus},
-        {'-', TokE::Minus},  {'*', TokE::Star},      {'/', TokE::Slash},   {'%', TokE::Percent},
-        {'^', TokE::Caret},  {'!', TokE::Not},       {'?', TokE::Question}, {':', TokE::Colon},
+        {'(', TokE::LParen},   {')', TokE::RParen},   {'{', TokE::LBrace},   {'}', TokE::RBrace},
+        {'[', TokE::LBracket}, {']', TokE::RBracket}, {',', TokE::Comma},    {';', TokE::Semicolon},
+        {'=', TokE::Assign},   {'<', TokE::Lt},       {'>', TokE::Gt},       {'+', TokE::Plus},
+        {'-', TokE::Minus},    {'*', TokE::Star},     {'/', TokE::Slash},    {'%', TokE::Percent},
+        {'^', TokE::Caret},    {'!', TokE::Not},      {'?', TokE::Question}, {':', TokE::Colon},
     };
     Advance();
     for (const auto& p : kSingle) {

@@ -21,8 +21,7 @@ struct FunctionScopeT {
     int count = 0;
     int Slot(std::string_view name) {
         auto it = slots.find(name);
-        if (it != slots.end())
-            return it->second;
+        if (it != slots.end()) return it->second;
         slots.emplace(std::string(name), count);
         return count++;
     }
@@ -35,17 +34,18 @@ struct BinaryOpT {
     bool rightAssoc;
 };
 constexpr BinaryOpT kBinaryOps[] = {
-    {TokE::OrOr, OpE::Or, 1, false},   {TokE::AndAnd, OpE::And, 2, false}, {TokE::Eq, OpE::Eq, 3, false},
-    {TokE::Ne, OpE::Ne, 3, false},     {TokE::Lt, OpE::Lt, 4, false},      {TokE::Le, OpE::Le, 4, false},
-    {TokE::Gt, OpE::Gt, 4, false},     {TokE::Ge, OpE::Ge, 4, false},      {TokE::Plus, OpE::Add, 5, false},
-    {TokE::Minus, OpE::Sub, 5, false}, {TokE::Star, OpE::Mul, 6, false},   {TokE::Slash, OpE::Div, 6, false},
+    {TokE::OrOr, OpE::Or, 1, false},     {TokE::AndAnd, OpE::And, 2, false},
+    {TokE::Eq, OpE::Eq, 3, false},       {TokE::Ne, OpE::Ne, 3, false},
+    {TokE::Lt, OpE::Lt, 4, false},       {TokE::Le, OpE::Le, 4, false},
+    {TokE::Gt, OpE::Gt, 4, false},       {TokE::Ge, OpE::Ge, 4, false},
+    {TokE::Plus, OpE::Add, 5, false},    {TokE::Minus, OpE::Sub, 5, false},
+    {TokE::Star, OpE::Mul, 6, false},    {TokE::Slash, OpE::Div, 6, false},
     {TokE::Percent, OpE::Mod, 6, false}, {TokE::Caret, OpE::Pow, 7, true},
 };
 
 const BinaryOpT* FindBinary(TokE t) {
     for (const BinaryOpT& b : kBinaryOps)
-        if (b.token == t)
-            return &b;
+        if (b.token == t) return &b;
     return nullptr;
 }
 
@@ -68,8 +68,7 @@ public:
 private:
     struct DepthGuardT {
         explicit DepthGuardT(ParserC& p) : p_(p) {
-            if (++p_.depth_ > kMaxNesting || StackNearlyFull())
-                p_.Fail("nesting too deep");
+            if (++p_.depth_ > kMaxNesting || StackNearlyFull()) p_.Fail("nesting too deep");
         }
         ~DepthGuardT() { --p_.depth_; }
         ParserC& p_;
@@ -90,31 +89,25 @@ private:
         } else {
             std::string near(t.text.substr(0, 30));
             for (char& ch : near)
-                if (ch == '\n' || ch == '\r' || ch == '\t')
-                    ch = ' ';
+                if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
             f.error.message += " near '" + near + "'";
         }
         throw f;
     }
 
     void Advance() {
-        if (tok_->kind == TokE::Error)
-            Fail("");
+        if (tok_->kind == TokE::Error) Fail("");
         std::swap(tok_, next_);
-        if (tok_->kind != TokE::End)
-            lexer_.Next(*next_);
-        if (tok_->kind == TokE::Error)
-            Fail("");
+        if (tok_->kind != TokE::End) lexer_.Next(*next_);
+        if (tok_->kind == TokE::Error) Fail("");
     }
     bool Accept(TokE k) {
-        if (tok_->kind != k)
-            return false;
+        if (tok_->kind != k) return false;
         Advance();
         return true;
     }
     void Expect(TokE k, const char* what) {
-        if (tok_->kind != k)
-            Fail(std::string("expected ") + what);
+        if (tok_->kind != k) Fail(std::string("expected ") + what);
         Advance();
     }
 
@@ -143,8 +136,7 @@ private:
             Advance();
             s->e = Condition();
             s->s1 = Statement();
-            if (Accept(TokE::Else))
-                s->s2 = Statement();
+            if (Accept(TokE::Else)) s->s2 = Statement();
             return s;
         }
         case TokE::While: {
@@ -168,15 +160,13 @@ private:
         case TokE::Return: {
             StmtP s = NewStmt(StmtT::ReturnE);
             Advance();
-            if (tok_->kind != TokE::Semicolon)
-                s->e = Expression();
+            if (tok_->kind != TokE::Semicolon) s->e = Expression();
             Expect(TokE::Semicolon, "';'");
             return s;
         }
         case TokE::Break:
         case TokE::Continue: {
-            if (loopDepth_ == 0)
-                Fail("not inside a loop");
+            if (loopDepth_ == 0) Fail("not inside a loop");
             StmtP s = NewStmt(tok_->kind == TokE::Break ? StmtT::BreakE : StmtT::ContinueE);
             Advance();
             Expect(TokE::Semicolon, "';'");
@@ -198,8 +188,7 @@ private:
         Expect(TokE::LBrace, "'{'");
         std::vector<StmtT*> list;
         while (tok_->kind != TokE::RBrace) {
-            if (tok_->kind == TokE::End)
-                Fail("expected '}'");
+            if (tok_->kind == TokE::End) Fail("expected '}'");
             list.push_back(Statement());
         }
         Advance();
@@ -226,15 +215,12 @@ private:
         Advance();
         std::vector<DeclItemT> items;
         do {
-            if (tok_->kind != TokE::Ident)
-                Fail("expected a name");
+            if (tok_->kind != TokE::Ident) Fail("expected a name");
             DeclItemT item;
             item.cell = module_->Cell(tok_->text);
-            if (function_)
-                item.slot = function_->Slot(tok_->text);
+            if (function_) item.slot = function_->Slot(tok_->text);
             Advance();
-            if (Accept(TokE::Assign))
-                item.init = Expression();
+            if (Accept(TokE::Assign)) item.init = Expression();
             items.push_back(item);
         } while (Accept(TokE::Comma));
         Expect(TokE::Semicolon, "';'");
@@ -246,26 +232,21 @@ private:
         StmtP s = NewStmt(StmtT::ForE);
         Advance();
         Expect(TokE::LParen, "'('");
-        if (tok_->kind != TokE::Semicolon)
-            s->e = Expression();
+        if (tok_->kind != TokE::Semicolon) s->e = Expression();
         Expect(TokE::Semicolon, "';'");
-        if (tok_->kind != TokE::Semicolon)
-            s->e2 = Expression();
+        if (tok_->kind != TokE::Semicolon) s->e2 = Expression();
         Expect(TokE::Semicolon, "';'");
-        if (tok_->kind != TokE::RParen)
-            s->e3 = Expression();
+        if (tok_->kind != TokE::RParen) s->e3 = Expression();
         Expect(TokE::RParen, "')'");
         s->s1 = LoopBody();
         return s;
     }
 
     StmtP Defun() {
-        if (function_)
-            Fail("defun inside a function");
+        if (function_) Fail("defun inside a function");
         StmtP s = NewStmt(StmtT::DefunE);
         Advance();
-        if (tok_->kind != TokE::Ident)
-            Fail("expected a function name");
+        if (tok_->kind != TokE::Ident) Fail("expected a function name");
         auto fn = std::make_shared<FunctionT>();
         fn->name = std::string(tok_->text);
         fn->source = source_;
@@ -275,18 +256,15 @@ private:
         Expect(TokE::LParen, "'('");
         if (tok_->kind != TokE::RParen) {
             do {
-                if (tok_->kind != TokE::Ident)
-                    Fail("expected a parameter name");
-                if (scope.slots.count(tok_->text))
-                    Fail("parameter named twice");
+                if (tok_->kind != TokE::Ident) Fail("expected a parameter name");
+                if (scope.slots.count(tok_->text)) Fail("parameter named twice");
                 scope.Slot(tok_->text);
                 Advance();
             } while (Accept(TokE::Comma));
         }
         Expect(TokE::RParen, "')'");
         fn->paramCount = scope.count;
-        if (tok_->kind != TokE::LBrace)
-            Fail("expected '{'");
+        if (tok_->kind != TokE::LBrace) Fail("expected '{'");
         function_ = &scope;
         int outerLoops = loopDepth_;
         loopDepth_ = 0;
@@ -305,10 +283,8 @@ private:
         DepthGuardT guard(*this);
         PosT at = Here();
         ExprP lhs = Conditional();
-        if (tok_->kind != TokE::Assign)
-            return lhs;
-        if (lhs->kind != ExprT::GlobalE && lhs->kind != ExprT::LocalE)
-            Fail("cannot assign to this");
+        if (tok_->kind != TokE::Assign) return lhs;
+        if (lhs->kind != ExprT::GlobalE && lhs->kind != ExprT::LocalE) Fail("cannot assign to this");
         Advance();
         ExprP e = NewExpr(lhs->kind == ExprT::GlobalE ? ExprT::AssignGlobalE : ExprT::AssignLocalE, at);
         e->slot = lhs->slot;
@@ -320,8 +296,7 @@ private:
     ExprP Conditional() {
         PosT at = Here();
         ExprP c = Binary(1);
-        if (tok_->kind != TokE::Question)
-            return c;
+        if (tok_->kind != TokE::Question) return c;
         Advance();
         ExprP e = NewExpr(ExprT::CondE, at);
         e->a = std::move(c);
@@ -334,16 +309,14 @@ private:
 
     // A left-associated chain grows the tree one level per operator; it counts against the nesting.
     void ChainGrew(int& chain) {
-        if (depth_ + ++chain > kMaxNesting)
-            Fail("expression too long");
+        if (depth_ + ++chain > kMaxNesting) Fail("expression too long");
     }
 
     ExprP Binary(int minPrecedence) {
         ExprP lhs = Unary();
         int chain = 0;
         while (const BinaryOpT* op = FindBinary(tok_->kind)) {
-            if (op->precedence < minPrecedence)
-                break;
+            if (op->precedence < minPrecedence) break;
             PosT at = Here();
             Advance();
             ExprP rhs;
@@ -351,7 +324,9 @@ private:
                 DepthGuardT guard(*this);
                 rhs = Binary(op->rightAssoc ? op->precedence : op->precedence + 1);
             }
-            ExprT::KindE kind = op->op == OpE::And ? ExprT::AndE : op->op == OpE::Or ? ExprT::OrE : ExprT::BinaryE;
+            ExprT::KindE kind = op->op == OpE::And  ? ExprT::AndE
+                                : op->op == OpE::Or ? ExprT::OrE
+                                                    : ExprT::BinaryE;
             ExprP e = NewExpr(kind, at);
             e->op = op->op;
             e->a = std::move(lhs);
@@ -363,8 +338,7 @@ private:
     }
 
     ExprP Unary() {
-        if (tok_->kind != TokE::Minus && tok_->kind != TokE::Not)
-            return Postfix();
+        if (tok_->kind != TokE::Minus && tok_->kind != TokE::Not) return Postfix();
         DepthGuardT guard(*this);
         PosT at = Here();
         OpE op = tok_->kind == TokE::Minus ? OpE::Neg : OpE::Not;
@@ -440,8 +414,7 @@ private:
     ExprP Variable() {
         ExprP e = NewExpr(function_ ? ExprT::LocalE : ExprT::GlobalE, Here());
         e->cell = module_->Cell(tok_->text);
-        if (function_)
-            e->slot = function_->Slot(tok_->text);
+        if (function_) e->slot = function_->Slot(tok_->text);
         Advance();
         return e;
     }
@@ -451,8 +424,7 @@ private:
         e->cell = module_->Cell(tok_->text);
         Advance();
         Expect(TokE::LParen, "'('");
-        if (Accept(TokE::RParen))
-            return e;
+        if (Accept(TokE::RParen)) return e;
         // Most calls have a few arguments; those stay off the heap while parsing.
         constexpr size_t kInline = 16;
         ExprT* inlineArgs[kInline];
@@ -462,8 +434,7 @@ private:
             if (count < kInline)
                 inlineArgs[count] = arg;
             else {
-                if (args.empty())
-                    args.assign(inlineArgs, inlineArgs + kInline);
+                if (args.empty()) args.assign(inlineArgs, inlineArgs + kInline);
                 args.push_back(arg);
             }
             ++count;
@@ -477,8 +448,7 @@ private:
             } else {
                 add(Expression());
             }
-            if (Accept(TokE::RParen))
-                break;
+            if (Accept(TokE::RParen)) break;
             Expect(TokE::Comma, "',' or ')'");
         }
         e->args = count <= kInline ? arena_->Copy(inlineArgs, count) : arena_->Copy(args);
@@ -532,8 +502,7 @@ StatementReaderC::StatementReaderC(std::string_view text, std::shared_ptr<const 
 StatementReaderC::~StatementReaderC() = default;
 
 StmtT* StatementReaderC::Next() {
-    if (failed_)
-        return nullptr;
+    if (failed_) return nullptr;
     try {
         return impl_->parser.NextStatement();
     } catch (const ParseFailT& f) {
@@ -543,6 +512,8 @@ StmtT* StatementReaderC::Next() {
     }
 }
 
-void StatementReaderC::Recycle() { impl_->arena.Reset(); }
+void StatementReaderC::Recycle() {
+    impl_->arena.Reset();
+}
 
 } // namespace zsl

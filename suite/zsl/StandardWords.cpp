@@ -22,18 +22,18 @@ const AvalT& Arg(int i) {
     return v ? *v : null;
 }
 
-int ArgCount() { return arun_num_parm(); }
+int ArgCount() {
+    return arun_num_parm();
+}
 
 bool ArgsAtLeast(int n) {
-    if (ArgCount() >= n)
-        return true;
+    if (ArgCount() >= n) return true;
     arun_parm_error(ArgCount(), 13, "parameter missing");
     return false;
 }
 
 bool ArgString(int i, std::string& out) {
-    if (!ArgsAtLeast(i + 1))
-        return false;
+    if (!ArgsAtLeast(i + 1)) return false;
     const AvalT& v = Arg(i);
     if (v.tag() != AvalT::StringE) {
         arun_parm_error(i, 304, "wrong type of parameter");
@@ -44,8 +44,7 @@ bool ArgString(int i, std::string& out) {
 }
 
 bool ArgInteger(int i, int64_t& out) {
-    if (!ArgsAtLeast(i + 1))
-        return false;
+    if (!ArgsAtLeast(i + 1)) return false;
     const AvalT& v = Arg(i);
     if (v.tag() == AvalT::IntegerE || v.tag() == AvalT::BooleanE) {
         out = v.integer();
@@ -63,8 +62,7 @@ bool ArgInteger(int i, int64_t& out) {
 }
 
 bool ArgNumber(int i, double& out) {
-    if (!ArgsAtLeast(i + 1))
-        return false;
+    if (!ArgsAtLeast(i + 1)) return false;
     const AvalT& v = Arg(i);
     if (v.tag() == AvalT::RealE) {
         out = v.real();
@@ -79,8 +77,7 @@ bool ArgNumber(int i, double& out) {
 }
 
 bool ArgList(int i, const ListBlockT*& out) {
-    if (!ArgsAtLeast(i + 1))
-        return false;
+    if (!ArgsAtLeast(i + 1)) return false;
     const AvalT& v = Arg(i);
     if (v.tag() != AvalT::ListE) {
         arun_parm_error(i, 304, "wrong type of parameter");

@@ -24,8 +24,7 @@ AvalT* List() {
 AvalT* Nth() {
     int64_t i;
     const ListBlockT* list;
-    if (!ArgInteger(0, i) || !ArgList(1, list))
-        return nullptr;
+    if (!ArgInteger(0, i) || !ArgList(1, list)) return nullptr;
     if (i < 0 || uint64_t(i) >= list->items.size()) {
         arun_parm_error(0, 304, "index out of range");
         return nullptr;
@@ -40,8 +39,7 @@ AvalT* Listlen() {
 
 AvalT* Append() {
     const ListBlockT* list;
-    if (!ArgList(0, list) || !ArgsAtLeast(2))
-        return nullptr;
+    if (!ArgList(0, list) || !ArgsAtLeast(2)) return nullptr;
     if (list->items.size() >= kMaxListLength) {
         aerr_error("list too long");
         return nullptr;
@@ -55,28 +53,23 @@ AvalT* Append() {
 
 AvalT* Car() {
     const ListBlockT* list;
-    if (!ArgList(0, list))
-        return nullptr;
+    if (!ArgList(0, list)) return nullptr;
     return list->items.empty() ? nullptr : Return(list->items.front());
 }
 
 AvalT* Cdr() {
     const ListBlockT* list;
-    if (!ArgList(0, list))
-        return nullptr;
-    if (list->items.empty())
-        return ReturnList({});
+    if (!ArgList(0, list)) return nullptr;
+    if (list->items.empty()) return ReturnList({});
     return ReturnList(std::vector<AvalT>(list->items.begin() + 1, list->items.end()));
 }
 
-template <AvalT::TagE Tag>
-AvalT* IsTag() {
+template <AvalT::TagE Tag> AvalT* IsTag() {
     return ArgsAtLeast(1) ? ReturnInteger(Arg(0).tag() == Tag) : nullptr;
 }
 
 AvalT* TypeName() {
-    if (!ArgsAtLeast(1))
-        return nullptr;
+    if (!ArgsAtLeast(1)) return nullptr;
     const AvalT& v = Arg(0);
     return ReturnString(aval_type_name(&v));
 }
@@ -100,6 +93,8 @@ constexpr NativeRowT kListWords[] = {
 
 } // namespace
 
-void RegisterListWords(AvocC* voc) { DefineNatives(voc, kListWords); }
+void RegisterListWords(AvocC* voc) {
+    DefineNatives(voc, kListWords);
+}
 
 } // namespace zsl

@@ -9,24 +9,38 @@ namespace zsl {
 
 namespace {
 
-template <double (*F)(double)>
-AvalT* RealFunction() {
+template <double (*F)(double)> AvalT* RealFunction() {
     double x;
     return ArgNumber(0, x) ? Return(AvalT::Real(F(x))) : nullptr;
 }
 
-double Sqrt(double x) { return std::sqrt(x); }
-double Exp(double x) { return std::exp(x); }
-double Log(double x) { return std::log(x); }
-double Log10(double x) { return std::log10(x); }
-double Sin(double x) { return std::sin(x); }
-double Cos(double x) { return std::cos(x); }
-double Tan(double x) { return std::tan(x); }
-double Atan(double x) { return std::atan(x); }
+double Sqrt(double x) {
+    return std::sqrt(x);
+}
+double Exp(double x) {
+    return std::exp(x);
+}
+double Log(double x) {
+    return std::log(x);
+}
+double Log10(double x) {
+    return std::log10(x);
+}
+double Sin(double x) {
+    return std::sin(x);
+}
+double Cos(double x) {
+    return std::cos(x);
+}
+double Tan(double x) {
+    return std::tan(x);
+}
+double Atan(double x) {
+    return std::atan(x);
+}
 
 AvalT* Abs() {
-    if (!ArgsAtLeast(1))
-        return nullptr;
+    if (!ArgsAtLeast(1)) return nullptr;
     const AvalT& v = Arg(0);
     if (v.tag() == AvalT::IntegerE) {
         uint64_t u = uint64_t(v.integer());
@@ -44,27 +58,24 @@ AvalT* Atan2() {
 }
 
 // floor and ceil keep integers as they are and give integers for reals in range.
-template <double (*F)(double)>
-AvalT* Rounding() {
-    if (!ArgsAtLeast(1))
-        return nullptr;
-    if (Arg(0).tag() == AvalT::IntegerE)
-        return Return(Arg(0));
+template <double (*F)(double)> AvalT* Rounding() {
+    if (!ArgsAtLeast(1)) return nullptr;
+    if (Arg(0).tag() == AvalT::IntegerE) return Return(Arg(0));
     double x;
-    if (!ArgNumber(0, x))
-        return nullptr;
+    if (!ArgNumber(0, x)) return nullptr;
     double r = F(x);
-    if (std::isfinite(r) && std::fabs(r) < 9.2e18)
-        return ReturnInteger(int64_t(r));
+    if (std::isfinite(r) && std::fabs(r) < 9.2e18) return ReturnInteger(int64_t(r));
     return Return(AvalT::Real(r));
 }
-double Floor(double x) { return std::floor(x); }
-double Ceil(double x) { return std::ceil(x); }
+double Floor(double x) {
+    return std::floor(x);
+}
+double Ceil(double x) {
+    return std::ceil(x);
+}
 
-template <bool Max>
-AvalT* Extreme() {
-    if (!ArgsAtLeast(1))
-        return nullptr;
+template <bool Max> AvalT* Extreme() {
+    if (!ArgsAtLeast(1)) return nullptr;
     int best = 0;
     for (int i = 0; i < ArgCount(); ++i) {
         AvalT out;
@@ -73,8 +84,7 @@ AvalT* Extreme() {
             arun_parm_error(i, 304, "wrong type of parameter");
             return nullptr;
         }
-        if (out.integer())
-            best = i;
+        if (out.integer()) best = i;
     }
     return Return(Arg(best));
 }
@@ -84,10 +94,8 @@ AvalT* Complex() {
     return ArgNumber(0, re) && ArgNumber(1, im) ? Return(MakeComplex(re, im)) : nullptr;
 }
 
-template <bool Imag>
-AvalT* Part() {
-    if (!ArgsAtLeast(1))
-        return nullptr;
+template <bool Imag> AvalT* Part() {
+    if (!ArgsAtLeast(1)) return nullptr;
     if (Arg(0).tag() == AvalT::ComplexE)
         return Return(AvalT::Real(Imag ? AsComplex(Arg(0))->im : AsComplex(Arg(0))->re));
     double x;
@@ -116,6 +124,8 @@ constexpr NativeRowT kMathWords[] = {
 
 } // namespace
 
-void RegisterMathWords(AvocC* voc) { DefineNatives(voc, kMathWords); }
+void RegisterMathWords(AvocC* voc) {
+    DefineNatives(voc, kMathWords);
+}
 
 } // namespace zsl

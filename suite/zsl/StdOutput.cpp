@@ -18,8 +18,7 @@ struct StreamT {
 
 int CloseStream(void* payload) {
     auto* s = static_cast<StreamT*>(payload);
-    if (s->file && !s->standard)
-        std::fclose(s->file);
+    if (s->file && !s->standard) std::fclose(s->file);
     s->file = nullptr;
     return 1;
 }
@@ -38,8 +37,7 @@ AvalT MakeStream(std::FILE* file, int standard) {
 }
 
 StreamT* ArgStream(int i) {
-    if (!ArgsAtLeast(i + 1))
-        return nullptr;
+    if (!ArgsAtLeast(i + 1)) return nullptr;
     const AvalT& v = Arg(i);
     if (aval_type(&v) != StreamType()) {
         arun_parm_error(i, 304, "wrong type of parameter");
@@ -60,8 +58,7 @@ AvalT* Print() {
 AvalT* Fputs() {
     StreamT* s = ArgStream(0);
     std::string text;
-    if (!s || !ArgString(1, text))
-        return nullptr;
+    if (!s || !ArgString(1, text)) return nullptr;
     if (s->standard == 1) {
         WriteOutput(text);
         return ReturnInteger(1);
@@ -75,9 +72,9 @@ AvalT* Fputs() {
 
 AvalT* Fopen() {
     std::string path, mode;
-    if (!ArgString(0, path) || !ArgString(1, mode))
-        return nullptr;
-    static const char* const kModes[] = {"r", "w", "a", "r+", "w+", "a+", "rb", "wb", "ab", "r+b", "w+b", "a+b"};
+    if (!ArgString(0, path) || !ArgString(1, mode)) return nullptr;
+    static const char* const kModes[] = {"r",  "w",  "a",  "r+",  "w+",  "a+",
+                                         "rb", "wb", "ab", "r+b", "w+b", "a+b"};
     bool known = false;
     for (const char* m : kModes)
         known = known || mode == m;
@@ -91,8 +88,7 @@ AvalT* Fopen() {
 
 AvalT* Fclose() {
     StreamT* s = ArgStream(0);
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     int ok = s->file != nullptr;
     CloseStream(s);
     return ReturnInteger(ok);
@@ -100,8 +96,7 @@ AvalT* Fclose() {
 
 AvalT* Fgets() {
     StreamT* s = ArgStream(0);
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     if (!s->file || s->standard) {
         aerr_error("the stream cannot be read");
         return nullptr;
@@ -110,15 +105,13 @@ AvalT* Fgets() {
     int c;
     while ((c = std::fgetc(s->file)) != EOF) {
         line += char(c);
-        if (c == '\n')
-            break;
+        if (c == '\n') break;
         if (line.size() >= kMaxStringLength) {
             aerr_error("line too long");
             return nullptr;
         }
     }
-    if (line.empty())
-        return nullptr;
+    if (line.empty()) return nullptr;
     return ReturnString(std::move(line));
 }
 

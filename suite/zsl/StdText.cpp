@@ -32,35 +32,34 @@ AvalT* Strcat() {
 AvalT* Substr() {
     std::string s;
     int64_t start = 0, count = -1;
-    if (!ArgString(0, s) || !ArgInteger(1, start))
-        return nullptr;
-    if (ArgCount() > 2 && !Arg(2).IsNull() && !ArgInteger(2, count))
-        return nullptr;
+    if (!ArgString(0, s) || !ArgInteger(1, start)) return nullptr;
+    if (ArgCount() > 2 && !Arg(2).IsNull() && !ArgInteger(2, count)) return nullptr;
     int64_t size = int64_t(s.size());
     start = std::clamp<int64_t>(start, 0, size);
-    if (count < 0 || count > size - start)
-        count = size - start;
+    if (count < 0 || count > size - start) count = size - start;
     return ReturnString(s.substr(size_t(start), size_t(count)));
 }
 
 AvalT* Strstr() {
     std::string s, sub;
-    if (!ArgString(0, s) || !ArgString(1, sub))
-        return nullptr;
+    if (!ArgString(0, s) || !ArgString(1, sub)) return nullptr;
     size_t at = s.find(sub);
     return ReturnInteger(at == std::string::npos ? -1 : int64_t(at));
 }
 
 AvalT* ChangeCase(int (*change)(int)) {
     std::string s;
-    if (!ArgString(0, s))
-        return nullptr;
+    if (!ArgString(0, s)) return nullptr;
     for (char& c : s)
         c = char(change(static_cast<unsigned char>(c)));
     return ReturnString(std::move(s));
 }
-AvalT* Toupper() { return ChangeCase(::toupper); }
-AvalT* Tolower() { return ChangeCase(::tolower); }
+AvalT* Toupper() {
+    return ChangeCase(::toupper);
+}
+AvalT* Tolower() {
+    return ChangeCase(::tolower);
+}
 
 AvalT* Atoi() {
     std::string s;
@@ -77,8 +76,12 @@ AvalT* Itoa() {
     return ArgInteger(0, n) ? ReturnString(std::to_string(n)) : nullptr;
 }
 
-AvalT* Str() { return ArgsAtLeast(1) ? ReturnString(Text(Arg(0))) : nullptr; }
-AvalT* IdentifyValue() { return ArgsAtLeast(1) ? ReturnString(SourceText(Arg(0))) : nullptr; }
+AvalT* Str() {
+    return ArgsAtLeast(1) ? ReturnString(Text(Arg(0))) : nullptr;
+}
+AvalT* IdentifyValue() {
+    return ArgsAtLeast(1) ? ReturnString(SourceText(Arg(0))) : nullptr;
+}
 
 // One conversion of sprintf: spec is "%[flags][width][.precision]" without the conversion letter.
 bool FormatOne(std::string& out, std::string spec, char conversion, int argIndex) {
@@ -93,8 +96,7 @@ bool FormatOne(std::string& out, std::string spec, char conversion, int argIndex
     case 'o':
     case 'c': {
         int64_t n;
-        if (!ArgInteger(argIndex, n))
-            return false;
+        if (!ArgInteger(argIndex, n)) return false;
         if (conversion == 'c') {
             std::snprintf(buf, sizeof buf, spec.c_str(), int(n));
         } else {
@@ -114,19 +116,16 @@ bool FormatOne(std::string& out, std::string spec, char conversion, int argIndex
     case 'g':
     case 'G': {
         double x;
-        if (!ArgNumber(argIndex, x))
-            return false;
+        if (!ArgNumber(argIndex, x)) return false;
         std::snprintf(buf, sizeof buf, spec.c_str(), x);
         out += buf;
         return true;
     }
     case 's': {
-        if (!ArgsAtLeast(argIndex + 1))
-            return false;
+        if (!ArgsAtLeast(argIndex + 1)) return false;
         std::string text = Text(Arg(argIndex));
         int need = std::snprintf(nullptr, 0, spec.c_str(), text.c_str());
-        if (need < 0)
-            return false;
+        if (need < 0) return false;
         std::string formatted(size_t(need) + 1, '\0');
         std::snprintf(formatted.data(), formatted.size(), spec.c_str(), text.c_str());
         formatted.resize(size_t(need));
@@ -141,8 +140,7 @@ bool FormatOne(std::string& out, std::string spec, char conversion, int argIndex
 
 AvalT* Sprintf() {
     std::string format;
-    if (!ArgString(0, format))
-        return nullptr;
+    if (!ArgString(0, format)) return nullptr;
     std::string out;
     int next = 1;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -162,8 +160,7 @@ AvalT* Sprintf() {
         // Width and precision are bounded so that one conversion fits the buffer.
         for (int part = 0; part < 2; ++part) {
             if (part == 1) {
-                if (j >= format.size() || format[j] != '.')
-                    break;
+                if (j >= format.size() || format[j] != '.') break;
                 spec += format[j++];
             }
             size_t digits = 0;
@@ -179,8 +176,7 @@ AvalT* Sprintf() {
             aerr_error("incomplete conversion in sprintf");
             return nullptr;
         }
-        if (!FormatOne(out, spec, format[j], next++))
-            return nullptr;
+        if (!FormatOne(out, spec, format[j], next++)) return nullptr;
         i = j;
         if (out.size() > kMaxStringLength) {
             aerr_error("string too long");
@@ -191,13 +187,15 @@ AvalT* Sprintf() {
 }
 
 constexpr NativeRowT kTextWords[] = {
-    {"strlen", Strlen},   {"strcat", Strcat}, {"substr", Substr}, {"strstr", Strstr},
+    {"strlen", Strlen},   {"strcat", Strcat},   {"substr", Substr},   {"strstr", Strstr},
     {"toupper", Toupper}, {"tolower", Tolower}, {"sprintf", Sprintf}, {"atoi", Atoi},
-    {"atof", Atof},       {"itoa", Itoa},     {"str", Str},       {"identify_value", IdentifyValue},
+    {"atof", Atof},       {"itoa", Itoa},       {"str", Str},         {"identify_value", IdentifyValue},
 };
 
 } // namespace
 
-void RegisterTextWords(AvocC* voc) { DefineNatives(voc, kTextWords); }
+void RegisterTextWords(AvocC* voc) {
+    DefineNatives(voc, kTextWords);
+}
 
 } // namespace zsl

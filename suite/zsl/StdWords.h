@@ -15,8 +15,7 @@ struct NativeRowT {
 };
 
 void DefineNatives(AvocC* voc, const NativeRowT* rows, size_t count);
-template <size_t N>
-void DefineNatives(AvocC* voc, const NativeRowT (&rows)[N]) {
+template <size_t N> void DefineNatives(AvocC* voc, const NativeRowT (&rows)[N]) {
     DefineNatives(voc, rows, N);
 }
 
@@ -37,8 +36,14 @@ bool ArgList(int i, const ListBlockT*& out);
 // Requires at least n arguments; false after raising "parameter missing".
 bool ArgsAtLeast(int n);
 
-inline AvalT* Return(AvalT v) { return new AvalT(std::move(v)); }
-inline AvalT* ReturnInteger(int64_t v) { return Return(AvalT::Integer(v)); }
-inline AvalT* ReturnString(std::string s) { return Return(MakeString(std::move(s))); }
+inline AvalT* Return(AvalT v) {
+    return new AvalT(std::move(v));
+}
+inline AvalT* ReturnInteger(int64_t v) {
+    return Return(AvalT::Integer(v));
+}
+inline AvalT* ReturnString(std::string s) {
+    return Return(MakeString(std::move(s)));
+}
 
 } // namespace zsl

@@ -15,22 +15,26 @@ namespace {
 bool IsNumber(const AvalT& v) {
     return v.tag() == AvalT::IntegerE || v.tag() == AvalT::RealE || v.tag() == AvalT::BooleanE;
 }
-bool IsIntegral(const AvalT& v) { return v.tag() == AvalT::IntegerE || v.tag() == AvalT::BooleanE; }
-double AsDouble(const AvalT& v) { return v.tag() == AvalT::RealE ? v.real() : double(v.integer()); }
+bool IsIntegral(const AvalT& v) {
+    return v.tag() == AvalT::IntegerE || v.tag() == AvalT::BooleanE;
+}
+double AsDouble(const AvalT& v) {
+    return v.tag() == AvalT::RealE ? v.real() : double(v.integer());
+}
 std::complex<double> AsComplexNumber(const AvalT& v) {
-    if (v.tag() == AvalT::ComplexE)
-        return {AsComplex(v)->re, AsComplex(v)->im};
+    if (v.tag() == AvalT::ComplexE) return {AsComplex(v)->re, AsComplex(v)->im};
     return {AsDouble(v), 0.0};
 }
 
 // Integer arithmetic wraps around like the machine's, without undefined behaviour.
-int64_t Wrap(uint64_t u) { return int64_t(u); }
+int64_t Wrap(uint64_t u) {
+    return int64_t(u);
+}
 
 int64_t IntegerPower(int64_t base, int64_t exp) {
     uint64_t result = 1, b = uint64_t(base);
     while (exp > 0) {
-        if (exp & 1)
-            result *= b;
+        if (exp & 1) result *= b;
         b *= b;
         exp >>= 1;
     }
@@ -128,8 +132,8 @@ std::string OperandError(OpE op, const AvalT& a, const AvalT& b) {
 } // namespace
 
 const char* OpText(OpE op) {
-    static const char* const texts[] = {"+", "-", "*", "/", "%", "^", "==", "!=",
-                                        "<", "<=", ">", ">=", "&&", "||", "-", "!"};
+    static const char* const texts[] = {
+        "+", "-", "*", "/", "%", "^", "==", "!=", "<", "<=", ">", ">=", "&&", "||", "-", "!"};
     return texts[int(op)];
 }
 
@@ -151,15 +155,13 @@ bool Truth(const AvalT& v) {
 
 bool Equal(const AvalT& a, const AvalT& b) {
     if (IsNumber(a) && IsNumber(b)) {
-        if (IsIntegral(a) && IsIntegral(b))
-            return a.integer() == b.integer();
+        if (IsIntegral(a) && IsIntegral(b)) return a.integer() == b.integer();
         return AsDouble(a) == AsDouble(b);
     }
     if ((a.tag() == AvalT::ComplexE && (IsNumber(b) || b.tag() == AvalT::ComplexE)) ||
         (b.tag() == AvalT::ComplexE && IsNumber(a)))
         return AsComplexNumber(a) == AsComplexNumber(b);
-    if (a.tag() != b.tag())
-        return false;
+    if (a.tag() != b.tag()) return false;
     switch (a.tag()) {
     case AvalT::NullE:
         return true;
@@ -168,11 +170,9 @@ bool Equal(const AvalT& a, const AvalT& b) {
     case AvalT::ListE: {
         const auto& x = AsList(a)->items;
         const auto& y = AsList(b)->items;
-        if (x.size() != y.size())
-            return false;
+        if (x.size() != y.size()) return false;
         for (size_t i = 0; i < x.size(); ++i)
-            if (!Equal(x[i], y[i]))
-                return false;
+            if (!Equal(x[i], y[i])) return false;
         return true;
     }
     default:
@@ -181,14 +181,11 @@ bool Equal(const AvalT& a, const AvalT& b) {
 }
 
 bool Arith(OpE op, const AvalT& a, const AvalT& b, AvalT& out, std::string& error) {
-    if (IsIntegral(a) && IsIntegral(b))
-        return IntegerArith(op, a.integer(), b.integer(), out, error);
-    if (IsNumber(a) && IsNumber(b))
-        return RealArith(op, AsDouble(a), AsDouble(b), out);
+    if (IsIntegral(a) && IsIntegral(b)) return IntegerArith(op, a.integer(), b.integer(), out, error);
+    if (IsNumber(a) && IsNumber(b)) return RealArith(op, AsDouble(a), AsDouble(b), out);
     bool complexA = a.tag() == AvalT::ComplexE || IsNumber(a);
     bool complexB = b.tag() == AvalT::ComplexE || IsNumber(b);
-    if (complexA && complexB && ComplexArith(op, AsComplexNumber(a), AsComplexNumber(b), out))
-        return true;
+    if (complexA && complexB && ComplexArith(op, AsComplexNumber(a), AsComplexNumber(b), out)) return true;
     if (op == OpE::Add && a.tag() == AvalT::StringE && b.tag() == AvalT::StringE) {
         const std::string& x = AsString(a)->text;
         const std::string& y = AsString(b)->text;
@@ -249,13 +246,10 @@ std::string RealText(double x) {
 }
 
 int64_t RoundToInteger(double x) {
-    if (std::isnan(x))
-        return 0;
+    if (std::isnan(x)) return 0;
     double r = std::floor(x + 0.5);
-    if (r >= 9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::max();
-    if (r <= -9.2233720368547758e18)
-        return std::numeric_limits<int64_t>::min();
+    if (r >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+    if (r <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
     return int64_t(r);
 }
 
@@ -308,8 +302,7 @@ void AppendText(std::string& out, const AvalT& v, bool source) {
     case AvalT::RealE: {
         std::string t = RealText(v.real());
         // In source form a real keeps looking like one.
-        if (source && t.find_first_of(".eEn") == std::string::npos)
-            t += ".0";
+        if (source && t.find_first_of(".eEn") == std::string::npos) t += ".0";
         out += t;
         break;
     }
@@ -323,8 +316,7 @@ void AppendText(std::string& out, const AvalT& v, bool source) {
         out += "list(";
         bool first = true;
         for (const AvalT& item : AsList(v)->items) {
-            if (!first)
-                out += ", ";
+            if (!first) out += ", ";
             first = false;
             AppendText(out, item, true);
         }

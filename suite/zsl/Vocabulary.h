@@ -32,8 +32,7 @@ struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
-template <class T>
-using NameMap = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
+template <class T> using NameMap = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
 
 // The word a script sees under this name from the module: the module's own, then "ZSL"; blocked
 // words are skipped.

@@ -48,7 +48,9 @@ TEST_P(WrapReadTest, KindAndReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WrapReadTest, ::testing::ValuesIn(kReads),
-                         [](const ::testing::TestParamInfo<ReadCaseT>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<ReadCaseT>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(ZslValueTest, HugeRealsReadAsTheNearestIntegerInRange) {
     ZslValueC v = ZslValueC::FromReal(1e300);
@@ -143,7 +145,8 @@ AvalT* WindowsEqual() {
 }
 
 TEST(ZslWinInstTest, EqualsAsksTheScriptFunctionForDifferentPointers) {
-    static const AutilWordRowT rows[] = {{"api_windows_equal", AutilFunctionE, {.function = WindowsEqual}, {}}};
+    static const AutilWordRowT rows[] = {
+        {"api_windows_equal", AutilFunctionE, {.function = WindowsEqual}, {}}};
     static const AutilVocabularyT voc{"ZSL", 0, rows, 1};
     ASSERT_EQ(1, autil_initialize(0, 0, 0, 1, &voc));
     const AvalTypeT* winInst = aval_create_typex("WinInst", sizeof(int), nullptr);

@@ -29,10 +29,8 @@ int main(int argc, char** argv) {
             file = argv[i];
         }
     }
-    if (!file)
-        return Usage();
-    if (!path.empty())
-        AutilPath = path;
+    if (!file) return Usage();
+    if (!path.empty()) AutilPath = path;
     int ok = autil_read_file(module.c_str(), file);
     std::fflush(stdout);
     return ok ? 0 : 1;

@@ -61,8 +61,7 @@ void Record(const char* name) {
     std::string line = std::string(name) + "(";
     for (int i = 0; i < arun_num_parm(); ++i) {
         const AvalT* v = arun_peek_parm(i);
-        if (i)
-            line += ", ";
+        if (i) line += ", ";
         if (aval_type(v) == HandleType()) {
             line += "h";
         } else {
@@ -80,8 +79,7 @@ void Record(const char* name) {
 
 bool FirstIsHandle() {
     AvalT* h = nullptr;
-    if (!arun_get_typed_parm(0, HandleType(), &h))
-        return false;
+    if (!arun_get_typed_parm(0, HandleType(), &h)) return false;
     aval_free_value(h);
     return true;
 }
@@ -95,10 +93,8 @@ AvalT* GetFirst() {
     Record("get_first");
     char kind[40];
     const AvalT* k = arun_peek_parm(1);
-    if (!FirstIsHandle() || !aval_string_value(k, sizeof kind, kind))
-        return nullptr;
-    if (std::strcmp(kind, "Kid") == 0 && KidCount() <= 0)
-        return nullptr;
+    if (!FirstIsHandle() || !aval_string_value(k, sizeof kind, kind)) return nullptr;
+    if (std::strcmp(kind, "Kid") == 0 && KidCount() <= 0) return nullptr;
     return std::strcmp(kind, "Page") == 0 ? nullptr : NewHandle();
 }
 
@@ -115,22 +111,17 @@ AvalT* GetNew() {
 AvalT* Get() {
     Record("get");
     char property[80];
-    if (!FirstIsHandle() || !aval_string_value(arun_peek_parm(1), sizeof property, property))
-        return nullptr;
-    if (std::strcmp(property, "DatasetServer") == 0)
-        return NewHandle();
+    if (!FirstIsHandle() || !aval_string_value(arun_peek_parm(1), sizeof property, property)) return nullptr;
+    if (std::strcmp(property, "DatasetServer") == 0) return NewHandle();
     return nullptr;
 }
 
 AvalT* Set() {
     Record("set");
     char property[80];
-    if (!FirstIsHandle() || !aval_string_value(arun_peek_parm(1), sizeof property, property))
-        return nullptr;
-    if (std::strcmp(property, "Delete") == 0)
-        --KidCount();
-    if (std::strcmp(property, "Status") == 0)
-        return aval_copy_integer(2);
+    if (!FirstIsHandle() || !aval_string_value(arun_peek_parm(1), sizeof property, property)) return nullptr;
+    if (std::strcmp(property, "Delete") == 0) --KidCount();
+    if (std::strcmp(property, "Status") == 0) return aval_copy_integer(2);
     return nullptr;
 }
 
@@ -185,11 +176,9 @@ int RunPvs(const std::string& text) {
 
 std::string Value(const std::string& expression) {
     CaptureC capture;
-    if (!autil_perform("T", ("print(identify_value(" + expression + "));").c_str()))
-        return "<error>";
+    if (!autil_perform("T", ("print(identify_value(" + expression + "));").c_str())) return "<error>";
     std::string out = capture.output();
-    if (!out.empty() && out.back() == '\n')
-        out.pop_back();
+    if (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
 

@@ -11,8 +11,7 @@ namespace {
 
 AvalT* NeedsString() {
     std::string s;
-    if (!zsl::get_string_parm(0, s))
-        return nullptr;
+    if (!zsl::get_string_parm(0, s)) return nullptr;
     return aval_copy_string(s.c_str());
 }
 
@@ -53,10 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCaseT{"x = 1\ny = 2;", "statement:2:1: expected ';' near 'y'"},
                       ErrorCaseT{"s = \"open", "statement:1:5: unterminated string near '\"open'"},
                       ErrorCaseT{"/* never closed", "statement:1:1: unterminated comment at end of input"},
-                      ErrorCaseT{"x = 99999999999999999999;", "statement:1:5: integer too large near '99999999999999999999'"},
+                      ErrorCaseT{"x = 99999999999999999999;",
+                                 "statement:1:5: integer too large near '99999999999999999999'"},
                       ErrorCaseT{"x = 1 @ 2;", "statement:1:7: unexpected character near '@'"},
                       ErrorCaseT{"break;", "statement:1:1: not inside a loop near 'break'"},
-                      ErrorCaseT{"defun f() { defun g() {} }", "statement:1:13: defun inside a function near 'defun'"},
+                      ErrorCaseT{"defun f() { defun g() {} }",
+                                 "statement:1:13: defun inside a function near 'defun'"},
                       ErrorCaseT{"1 = 2;", "statement:1:3: cannot assign to this near '='"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCaseT{"x = 1;\n  y = x / 0;", "statement:2:9: integer division by zero"},
                       ErrorCaseT{"x = nosuchname;", "statement:1:5: undefined name 'nosuchname'"},
                       ErrorCaseT{"nosuchfunction(1);", "statement:1:1: unknown function 'nosuchfunction'"},
-                      ErrorCaseT{"x = \"a\" - 1;", "statement:1:9: invalid operands to '-': string and integer"},
+                      ErrorCaseT{"x = \"a\" - 1;",
+                                 "statement:1:9: invalid operands to '-': string and integer"},
                       ErrorCaseT{"x = list(1)[5];", "statement:1:12: index 5 out of range"},
                       ErrorCaseT{"needs_string(NULL);", "statement:1:1: needs_string: Value is null."},
                       ErrorCaseT{"needs_string(1);",
@@ -102,30 +104,36 @@ TEST(ErrorsTest, RunawayInputsEndInErrors) {
         "x = " + std::string(200000, '-') + "1;",
         std::string(100000, '{'),
         "x = " + std::string(50000, '!') + "1;",
-        "x = 1" + [] {
-            std::string s;
-            for (int i = 0; i < 100000; ++i)
-                s += " ^ 1";
-            return s;
-        }() + ";",
+        "x = 1" +
+            [] {
+                std::string s;
+                for (int i = 0; i < 100000; ++i)
+                    s += " ^ 1";
+                return s;
+            }() +
+            ";",
         [] {
             std::string s;
             for (int i = 0; i < 20000; ++i)
                 s += "if (1) x = 1; else ";
             return s + "x = 2;";
         }(),
-        "x = 0" + [] {
-            std::string s;
-            for (int i = 0; i < 100000; ++i)
-                s += " + 1";
-            return s;
-        }() + ";",
-        "x = y" + [] {
-            std::string s;
-            for (int i = 0; i < 100000; ++i)
-                s += "[0]";
-            return s;
-        }() + ";",
+        "x = 0" +
+            [] {
+                std::string s;
+                for (int i = 0; i < 100000; ++i)
+                    s += " + 1";
+                return s;
+            }() +
+            ";",
+        "x = y" +
+            [] {
+                std::string s;
+                for (int i = 0; i < 100000; ++i)
+                    s += "[0]";
+                return s;
+            }() +
+            ";",
         "s = \"ab\"; while (1) s = s + s;",
         "L = list(); while (1) L = list(L);",
     };
@@ -147,11 +155,18 @@ TEST(ErrorsTest, LongFlatInputsRun) {
 // Seeded random inputs built from the language's own pieces: each must parse or fail cleanly.
 TEST(ErrorsTest, RandomInputsNeverCrash) {
     static const char* const pieces[] = {
-        "(", ")", "{", "}", "[", "]", ",", ";", "=", "==", "!=", "<", "<=", ">", ">=", "+", "-", "*", "/",
-        "%", "^", "!", "&&", "||", "?", ":", "..", "::", "decl ", "if ", "else ", "while ", "do ", "for ",
-        "return ", "break ", "continue ", "defun ", "TRUE", "FALSE", "NULL", "x", "y", "f", "list", "nth",
-        "print", "str", "0", "1", "-1", "2.5", "1e308", "0x7fffffffffffffff", "\"s\"", "'q'", "\"\\x4", "/*",
-        "*/", "//", "\n", " ", "sprintf", "\"%d%s%f\"", "append", "substr", "load", "what_file", "abs",
+        "(",         ")",         "{",       "}",          "[",       "]",
+        ",",         ";",         "=",       "==",         "!=",      "<",
+        "<=",        ">",         ">=",      "+",          "-",       "*",
+        "/",         "%",         "^",       "!",          "&&",      "||",
+        "?",         ":",         "..",      "::",         "decl ",   "if ",
+        "else ",     "while ",    "do ",     "for ",       "return ", "break ",
+        "continue ", "defun ",    "TRUE",    "FALSE",      "NULL",    "x",
+        "y",         "f",         "list",    "nth",        "print",   "str",
+        "0",         "1",         "-1",      "2.5",        "1e308",   "0x7fffffffffffffff",
+        "\"s\"",     "'q'",       "\"\\x4",  "/*",         "*/",      "//",
+        "\n",        " ",         "sprintf", "\"%d%s%f\"", "append",  "substr",
+        "load",      "what_file", "abs",
     };
     std::mt19937 rng(20261212);
     std::uniform_int_distribution<size_t> pick(0, sizeof pieces / sizeof pieces[0] - 1);
@@ -205,7 +220,8 @@ TEST(ErrorsTest, AnIterationLimitEndsEndlessLoops) {
     autil_set_iteration_limit(0);
     EXPECT_EQ("1000\n", capture.output());
     ASSERT_FALSE(capture.record().messages.empty());
-    EXPECT_EQ("statement:2:1: loop iterations exceed the limit of 1000", capture.record().messages[0].Format());
+    EXPECT_EQ("statement:2:1: loop iterations exceed the limit of 1000",
+              capture.record().messages[0].Format());
 }
 
 } // namespace

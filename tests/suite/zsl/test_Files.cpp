@@ -13,14 +13,13 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = ::testing::TempDir() + "zsl_files_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = ::testing::TempDir() + "zsl_files_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "/sub'").c_str());
         savedPath_ = AutilPath;
     }
     void TearDown() override { AutilPath = savedPath_; }
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ + "/" + name) << text;
-    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name) << text; }
     std::string dir_;
     std::string savedPath_;
 };

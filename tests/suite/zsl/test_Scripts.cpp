@@ -18,9 +18,10 @@ class ScriptsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterRecordingVocabulary();
-        ASSERT_TRUE(RunPvs("pvoId = get_pvs(); goId = get_pvs(); pvsId = goId; plotId = goId; legendID = goId;"
-                        "sysId = get_pvs(); V = get_pvs(); pageId = get_pvs(); pvDefaultId = get_pvs();"
-                        "PVSnumTraceTypes = 9;"));
+        ASSERT_TRUE(
+            RunPvs("pvoId = get_pvs(); goId = get_pvs(); pvsId = goId; plotId = goId; legendID = goId;"
+                   "sysId = get_pvs(); V = get_pvs(); pageId = get_pvs(); pvDefaultId = get_pvs();"
+                   "PVSnumTraceTypes = 9;"));
         Calls().clear();
         KidCount() = 3;
     }
@@ -47,34 +48,35 @@ TEST_P(ScriptFixtureTest, RunsToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(
     NotesTexts, ScriptFixtureTest,
     ::testing::Values(
-        FixtureCaseT{"document.pvs",
-                     {"pvs_get_exec_path(\"" PVS_FIXTURES "/zsl/document.pvs\")",
-                      "set(h, \"Name\", \"doc.pvs\")", "get(h, \"DatasetServer\")",
-                      "get_new(h, \"DatasetAlias\", \"run1\", \"C:\\\\data\\\\run1.ds\")",
-                      "get_first(h, \"Page\")", "get_new(h, \"Page\")", "set(h, \"Uid\", 3000000001)",
-                      "set(h, \"Bottom\", -65432)", "set(h, \"Yrot\", 6.283185)", "set(h, \"Moveable\", TRUE)",
-                      "set(h, \"String\", \"say \\\"hi\\\"\\nline two \\\\ end\")",
-                      "set(h, \"ComplexNumberFormat\", 1)", "set(h, \"Uid\", 4294967295)",
-                      "set(h, \"DisplayOrder\", list(25163, 9842, 770))", "get_next(h)",
-                      "set(h, \"EnableExpressionUpdates\", TRUE)"}},
-        FixtureCaseT{"delete_contents.zsl",
-                     {"set(h, \"Delete\", 1)", "get_first(h, \"Kid\")"}},
+        FixtureCaseT{
+            "document.pvs",
+            {"pvs_get_exec_path(\"" PVS_FIXTURES "/zsl/document.pvs\")", "set(h, \"Name\", \"doc.pvs\")",
+             "get(h, \"DatasetServer\")", "get_new(h, \"DatasetAlias\", \"run1\", \"C:\\\\data\\\\run1.ds\")",
+             "get_first(h, \"Page\")", "get_new(h, \"Page\")", "set(h, \"Uid\", 3000000001)",
+             "set(h, \"Bottom\", -65432)", "set(h, \"Yrot\", 6.283185)", "set(h, \"Moveable\", TRUE)",
+             "set(h, \"String\", \"say \\\"hi\\\"\\nline two \\\\ end\")",
+             "set(h, \"ComplexNumberFormat\", 1)", "set(h, \"Uid\", 4294967295)",
+             "set(h, \"DisplayOrder\", list(25163, 9842, 770))", "get_next(h)",
+             "set(h, \"EnableExpressionUpdates\", TRUE)"}},
+        FixtureCaseT{"delete_contents.zsl", {"set(h, \"Delete\", 1)", "get_first(h, \"Kid\")"}},
         FixtureCaseT{"plot.zsl",
                      {"set(h, \"LegendOnOff\", TRUE)", "get_new(h, \"Axis\", 1, \"X Axis\")",
-                      "set(h, \"Uid\", 2147483648)", "set(h, \"MinValue\", -1e+300)", "set(h, \"StepSize\", 0.4)",
-                      "set(h, \"TraceType\", 8)", "set(h, \"DensityStartColor\", 4294967295)",
+                      "set(h, \"Uid\", 2147483648)", "set(h, \"MinValue\", -1e+300)",
+                      "set(h, \"StepSize\", 0.4)", "set(h, \"TraceType\", 8)",
+                      "set(h, \"DensityStartColor\", 4294967295)",
                       "get_new(h, \"MarkerNew\", \"m1\", \"\\\"freq\\\"\", 0, \"\\\"\\\"\", \"\", 0, \"\")",
                       "get_new(h, \"Legend\", 10, -20)", "get_first(h, \"StackedGo\")",
                       "set(h, \"DeleteAllPlots\", NULL)", "set(h, \"Expression\", NULL)", "get(h, \"Type\")",
                       "set(h, \"Status\", 0)", "set(h, \"InitPlot\", 0)"}},
-        FixtureCaseT{"markers.zsl",
-                     {"set(h, \"IndepStart\", -1)", "set(h, \"IndepStop\", 1000000000.0)",
-                      "set(h, \"LegendViewBoxOffset\", list(5, -5))", "set(h, \"ComplexNumberFormat\", 1)",
-                      "get_new(h, \"LineMarkerNew\", \"m1\", \"1e9\", 0, \"1000000000\", \"dB(S(2,1))\", 0, 0)",
-                      "set(h, \"One5Xorigin\", 1.5e-05)",
-                      "set(h, \"DataPointsList\", list(list(\"1\", \"2\"), list(\"3\", \"4\")))",
-                      "set(h, \"Event\", 1, list(1200, 3400, 0))", "set(h, \"Lclk\", \"HitSelect\")",
-                      "set(h, \"MkrMove\", -1)"}},
+        FixtureCaseT{
+            "markers.zsl",
+            {"set(h, \"IndepStart\", -1)", "set(h, \"IndepStop\", 1000000000.0)",
+             "set(h, \"LegendViewBoxOffset\", list(5, -5))", "set(h, \"ComplexNumberFormat\", 1)",
+             "get_new(h, \"LineMarkerNew\", \"m1\", \"1e9\", 0, \"1000000000\", \"dB(S(2,1))\", 0, 0)",
+             "set(h, \"One5Xorigin\", 1.5e-05)",
+             "set(h, \"DataPointsList\", list(list(\"1\", \"2\"), list(\"3\", \"4\")))",
+             "set(h, \"Event\", 1, list(1200, 3400, 0))", "set(h, \"Lclk\", \"HitSelect\")",
+             "set(h, \"MkrMove\", -1)"}},
         FixtureCaseT{"document_function.pvt", {"get_new(h, \"Box\")", "set(h, \"Right\", 10)"}}));
 
 TEST_F(ScriptsTest, UndoRecordDefinedByStatementThenCalledByName) {
@@ -94,7 +96,8 @@ TEST_F(ScriptsTest, UndoRecordDefinedByStatementThenCalledByName) {
 }
 
 TEST_F(ScriptsTest, StatementsOfTheCommandLogRunOneByOne) {
-    const char* lines[] = {"\t set(sysId, \"Command\", 8);", "\t set(sysId, \"Event\", 1, list(1200, 3400, 0));",
+    const char* lines[] = {"\t set(sysId, \"Command\", 8);",
+                           "\t set(sysId, \"Event\", 1, list(1200, 3400, 0));",
                            "set(pvsId, \"NewObjPath\", \"C:\\\\dir\\\\x\");"};
     for (const char* line : lines)
         EXPECT_EQ(1, RunPvs(line)) << line;
@@ -105,12 +108,13 @@ TEST_F(ScriptsTest, StatementsOfTheCommandLogRunOneByOne) {
 
 TEST_F(ScriptsTest, DefaultsSnapshotSkipsCommentedEntries) {
     EXPECT_EQ(1, RunPvs("// PVS Defaults:\n"
-                     "\t //set(pvDefaultId, \"BackupFileExtension\", \"~\");\n"
-                     "\t //set(pvDefaultId, \"SnapDistanceX\", 0.125000);\n"
-                     "\tset(pvDefaultId, \"GridOn\", 1);\n"
-                     "\tset(pvDefaultId, \"TimeFormatString\", \"%H:%M\", PROPformatForZSL);\n"));
-    EXPECT_EQ((std::vector<std::string>{"set(h, \"GridOn\", 1)", "set(h, \"TimeFormatString\", \"%H:%M\", 1)"}),
-              Calls());
+                        "\t //set(pvDefaultId, \"BackupFileExtension\", \"~\");\n"
+                        "\t //set(pvDefaultId, \"SnapDistanceX\", 0.125000);\n"
+                        "\tset(pvDefaultId, \"GridOn\", 1);\n"
+                        "\tset(pvDefaultId, \"TimeFormatString\", \"%H:%M\", PROPformatForZSL);\n"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"set(h, \"GridOn\", 1)", "set(h, \"TimeFormatString\", \"%H:%M\", 1)"}),
+        Calls());
 }
 
 TEST_F(ScriptsTest, VocabularyConstantsReadFromScripts) {
@@ -118,7 +122,9 @@ TEST_F(ScriptsTest, VocabularyConstantsReadFromScripts) {
         const char* expression;
         const char* value;
     } cases[] = {
-        {"PVS_ZSL_VOC_NAME", "\"PVS_ZSL\""}, {"pvsPlotLogoTitle", "\"XOL Logo\""}, {"PROPlazyReference", "4"},
+        {"PVS_ZSL_VOC_NAME", "\"PVS_ZSL\""},
+        {"pvsPlotLogoTitle", "\"XOL Logo\""},
+        {"PROPlazyReference", "4"},
         {"pvsMenuText24 == pvsMarkerPrompt", "1"},
     };
     for (const auto& c : cases) {

@@ -68,7 +68,7 @@ TEST(ValuesTest, ListsPutAppendInsertAndCopyOnWrite) {
     EXPECT_EQ(2, aval_integer_value(aval_nth_list(list, 0)));
     EXPECT_EQ(1, aval_integer_value(aval_nth_list(list, 1)));
     EXPECT_EQ(2, aval_integer_value(aval_nth_list(list, 3)));
-    EXPECT_EQ(2, aval_list_length(copy)); // the earlier duplicate is unchanged
+    EXPECT_EQ(2, aval_list_length(copy));           // the earlier duplicate is unchanged
     EXPECT_EQ(1, aval_put_list_item(list, 6, one)); // past the end: NULL slots are added
     EXPECT_EQ(7, aval_list_length(list));
     AvalT* item = nullptr;
@@ -88,8 +88,7 @@ TEST(ValuesTest, ListsNestOnlyBoundedlyDeep) {
     int depth = 1;
     while (true) {
         AvalT* outer = aval_insert_list_item(nullptr, inner);
-        if (!outer)
-            break;
+        if (!outer) break;
         aval_free_value(inner);
         inner = outer;
         ++depth;

@@ -11,12 +11,13 @@ namespace {
 
 AvalT* Twice() {
     int64_t n = 0;
-    if (!zsl::get_int_parm(0, n))
-        return nullptr;
+    if (!zsl::get_int_parm(0, n)) return nullptr;
     return aval_copy_integer(2 * n);
 }
 
-AvalT* CountArgs() { return aval_copy_integer(arun_num_parm()); }
+AvalT* CountArgs() {
+    return aval_copy_integer(arun_num_parm());
+}
 
 TEST(VocabularyTest, RegisteredWordsAreCallableFromScriptsAndByName) {
     static const AutilWordRowT rows[] = {
@@ -88,8 +89,8 @@ TEST(VocabularyTest, MalformedTablesAreRefusedWhole) {
         {"broken", 7, {.integer = 1}, {}},
     };
     static const AutilWordRowT nullText[] = {{"t", AutilStringE, {.text = nullptr}, {}}};
-    static const AutilVocabularyT tables[] = {{"VOC_BAD", 0, bad, 2}, {"VOC_BAD2", 0, nullText, 1},
-                                              {nullptr, 0, bad, 1}};
+    static const AutilVocabularyT tables[] = {
+        {"VOC_BAD", 0, bad, 2}, {"VOC_BAD2", 0, nullText, 1}, {nullptr, 0, bad, 1}};
     for (const AutilVocabularyT& t : tables)
         EXPECT_EQ(0, autil_initialize(0, 0, 0, 1, &t));
     EXPECT_EQ(nullptr, avoc_find("VOC_BAD"));
@@ -100,10 +101,13 @@ TEST(VocabularyTest, MalformedTablesAreRefusedWhole) {
 TEST(VocabularyTest, ScriptFunctionsRedefinedWhileRunningFinishTheOldBody) {
     CaptureC capture;
     ASSERT_EQ(1, autil_perform("VOC_D", "defun f() { autil_redefine(); print(\"old body\"); }"));
-    static const AutilWordRowT rows[] = {{"autil_redefine", AutilFunctionE, {.function = [] {
-                                               autil_perform("VOC_D", "defun f() { print(\"new\"); }");
-                                               return static_cast<AvalT*>(nullptr);
-                                           }},
+    static const AutilWordRowT rows[] = {{"autil_redefine",
+                                          AutilFunctionE,
+                                          {.function =
+                                               [] {
+                                                   autil_perform("VOC_D", "defun f() { print(\"new\"); }");
+                                                   return static_cast<AvalT*>(nullptr);
+                                               }},
                                           {}}};
     static const AutilVocabularyT voc{"VOC_D", 0, rows, 1};
     ASSERT_EQ(1, autil_initialize(0, 0, 0, 1, &voc));

@@ -16,8 +16,7 @@ struct RunT {
 RunT RunTool(const std::string& args) {
     RunT r{-1, ""};
     FILE* p = popen((std::string(ZSLRUN_PATH) + " " + args + " 2>&1").c_str(), "r");
-    if (!p)
-        return r;
+    if (!p) return r;
     std::array<char, 256> buf;
     size_t n;
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
