@@ -208,6 +208,8 @@ void ColumnOp(OpE op, ExprColumnT& out, const ExprColumnT& a, const ExprColumnT&
 
 ExprShapeT ExprCommonShape(const ExprDataC& a, const ExprDataC& b) {
     const bool aOne = a.Points() == 1 && a.deps.size() == 1, bOne = b.Points() == 1 && b.deps.size() == 1;
+    // Two single points: the one that lies on a sweep keeps it.
+    if (aOne && bOne) return {a.sweep || !b.sweep ? &a : &b, 1, 1};
     if (bOne && !aOne) return {&a, a.deps.size(), a.Points()};
     if (aOne && !bOne) return {&b, b.deps.size(), b.Points()};
     const bool sweepsMatch = (!a.sweep && !b.sweep) || (a.sweep && b.sweep && a.sweep->SameShape(*b.sweep));

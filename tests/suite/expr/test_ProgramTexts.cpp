@@ -1,0 +1,100 @@
+// The equation texts the program writes (markers, delta markers, line markers, shapes, Smith readouts,
+// CSV queries) evaluate to results of the shape the program reads.
+#include "ExprTestSupport.h"
+
+namespace {
+
+using cplx = std::complex<double>;
+
+class ProgramTexts : public exprtest::ExprTest {
+protected:
+    void SetUp() override {
+        ExprTest::SetUp();
+        Import("amp.s2p", 1);
+        Define("PVSinternal1=marker(S21,2e9)");
+        Define("m1p=marker(S21,1e9)");
+    }
+};
+
+TEST_F(ProgramTexts, MarkerFormsPickOnePoint) {
+    struct {
+        const char* text;
+        double indep;
+    } cases[] = {
+        {"marker(S21,1e+09)", 1e9},
+        {"marker(S21,4.9e9)", 5e9},
+        {"marker_max(S21,1e+09,,,)", 1e9},        // |2+j| is the largest
+        {"marker_min(S21,1e+09,,,)", 10e9},       // |-0.8+0.6j| = 1
+        {"marker_peak(S21,1e+09,,,,10,10)", 1e9}, // no local peak inside: the largest
+        {"marker_valley(S11,1e+09,,,,0,0)", 2e9}, // |S11| 0.5, 0.539, 0.608, 0.316: no inner valley
+        // |S21| is 2.24, 2.12, 2.06, 1 from 1 to 10 GHz; 2.12 - 3 is nearest to 1.
+        {"marker_offset(S21,PVSinternal1,1e+09,,,-3)", 10e9},
+        {"marker(S21[::],1e9)", 1e9},
+    };
+    for (const auto& c : cases) {
+        auto r = Eval(c.text);
+        ASSERT_TRUE(r.value) << c.text << ": " << r.error;
+        ASSERT_EQ(r.value->Points(), 1) << c.text;
+        EXPECT_EQ(r.value->IndepName(), "frequency") << c.text;
+        if (std::string(c.text).find("valley") == std::string::npos) {
+            EXPECT_DOUBLE_EQ(r.value->sweep->levels.back().values.RealAt(0), c.indep) << c.text;
+        }
+    }
+}
+
+TEST_F(ProgramTexts, LineMarkerHasOnePointPerTrace) {
+    Define("S11=dB(S(1,1))");
+    Define("S21=dB(S(2,1))");
+    auto r = Eval("line_marker(2.000000e+09, TRUE, \"dB(S(1,1))\" ,S11, \"dB(S(2,1))\" ,S21)");
+    ASSERT_TRUE(r.value) << r.error;
+    const ExprLevelT& names = r.value->sweep->levels.back();
+    EXPECT_EQ(names.values.text, (std::vector<std::string>{"S11", "S21"}));
+    EXPECT_NEAR(r.value->Dep().RealAt(0), 20 * std::log10(std::abs(cplx(0.2, -0.5))), 1e-12);
+    EXPECT_NEAR(r.value->Dep().RealAt(1), 20 * std::log10(std::abs(cplx(1.5, 1.5))), 1e-12);
+    for (const char* empty :
+         {"line_marker", "line_marker(1e9, TRUE)", "line_marker(from_empty_trace, TRUE)"}) {
+        auto e = Eval(empty);
+        ASSERT_TRUE(e.value) << empty << ": " << e.error;
+        EXPECT_EQ(e.value->Points(), 0) << empty;
+    }
+}
+
+TEST_F(ProgramTexts, ShapesAndPointers) {
+    auto p = Eval("plot_vs([2,4,4,2,2],[1,1,3,3,1])");
+    ASSERT_TRUE(p.value) << p.error;
+    EXPECT_EQ(p.value->Dep().num, (std::vector<double>{2, 4, 4, 2, 2}));
+    EXPECT_EQ(p.value->sweep->levels[0].values.num, (std::vector<double>{1, 1, 3, 3, 1}));
+    auto one = Eval("plot_vs([5],[0])");
+    ASSERT_TRUE(one.value) << one.error;
+    EXPECT_EQ(one.value->Points(), 1);
+    auto c = Eval("expand(circle(1 +j* 2, 3, 8))");
+    ASSERT_TRUE(c.value) << c.error;
+    ASSERT_EQ(c.value->Points(), 9);
+    EXPECT_NEAR(std::abs(exprtest::At(c.value, 0) - cplx(4, 2)), 0, 1e-12);
+    EXPECT_NEAR(std::abs(exprtest::At(c.value, 2) - cplx(1, 5)), 0, 1e-12);
+    EXPECT_NEAR(std::abs(exprtest::At(c.value, 8) - cplx(4, 2)), 0, 1e-12);
+    auto z = Eval("(1.5+j*-0.25)");
+    ASSERT_TRUE(z.value) << z.error;
+    EXPECT_EQ(exprtest::At(z.value, 0), cplx(1.5, -0.25));
+    auto y = Eval("(1/(zin(m1p, (50))))");
+    ASSERT_TRUE(y.value) << y.error;
+    EXPECT_EQ(y.value->Points(), 1);
+}
+
+TEST_F(ProgramTexts, WhatDescribesAVariableInFourLines) {
+    auto r = Eval("what(S21)");
+    ASSERT_TRUE(r.value) << r.error;
+    EXPECT_EQ(r.value->Dep().text, (std::vector<std::string>{"name: S21", "type: Complex",
+                                                             "independents: frequency", "points: 4"}));
+    auto none = Eval("what(nothing_of_that_name)");
+    ASSERT_TRUE(none.value) << none.error;
+    EXPECT_EQ(none.value->Points(), 0);
+}
+
+TEST_F(ProgramTexts, ExistsAndCollectAskWithoutFailing) {
+    auto e = Eval("exists(S21) + exists(\"m1p\") * 2 + exists(nothing) * 4");
+    ASSERT_TRUE(e.value) << e.error;
+    EXPECT_EQ(e.value->Dep().num[0], 3);
+}
+
+} // namespace

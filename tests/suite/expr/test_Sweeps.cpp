@@ -1,0 +1,130 @@
+// Nested sweeps through arithmetic, indexing and slices, indep, reductions and markers.
+#include "ExprTestSupport.h"
+
+namespace {
+
+using exprtest::Reals;
+
+class SweepTest : public exprtest::ExprTest {
+protected:
+    // v (complex) and w (real) over R = 1e3, 2e3 and frequency = 10, 20, 30 under each; g (real) over R
+    // with 2 and 3 frequencies; n a single integer.
+    void SetUp() override {
+        ExprTest::SetUp();
+        std::string error;
+        auto dm = QYdataManager::dm_new(QYdatasetKind, Path("t.ds"),
+                                        {1024, 8, QYdmParamsT::ReadF | QYdmParamsT::WriteF}, &error);
+        ASSERT_TRUE(dm) << error;
+        QYcolumnInfoT r{"R", QYrealT, 0, {}}, f{"frequency", QYrealT, 0, {}};
+        const double rv[] = {1e3, 2e3};
+        const int32_t even[] = {3, 3}, ragged[] = {2, 3};
+        const double fv[] = {10, 20, 30, 10, 20, 30};
+        const double wv[] = {1, 2, 3, 4, 5, 6};
+        const double vv[] = {1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6};
+        auto add = [&](const char* name, int type, const int32_t* counts, const void* values, int64_t n) {
+            QYvarBuilderC* b = dm->dm_add_var(name, {r, f}, {{name, type, 0, {}}}, {}, error);
+            ASSERT_TRUE(b) << error;
+            ASSERT_TRUE(b->AppendIndep(0, rv, 2) && b->AppendCounts(1, counts, 2) &&
+                        b->AppendIndep(1, fv, n) && b->AppendDep(0, values, n));
+        };
+        add("v", QYcomplexT, even, vv, 6);
+        add("w", QYrealT, even, wv, 6);
+        add("g", QYrealT, ragged, wv, 5);
+        QYvarBuilderC* b = dm->dm_add_var("n", {}, {{"n", QYintegerT, 0, {}}}, {}, error);
+        const int32_t nv[] = {7};
+        ASSERT_TRUE(b && b->AppendDep(0, nv, 1)) << error;
+        ASSERT_TRUE(dm->dm_commit(error)) << error;
+        dm.reset();
+        Open();
+    }
+};
+
+TEST_F(SweepTest, ArithmeticKeepsNestedSweeps) {
+    auto r = Eval("w*2 + real(v) - n");
+    ASSERT_TRUE(r.value) << r.error;
+    const ExprSweepT& s = *r.value->sweep;
+    ASSERT_EQ(s.levels.size(), 2u);
+    EXPECT_EQ(s.levels[0].name, "R");
+    EXPECT_EQ(s.levels[0].values.num, (std::vector<double>{1e3, 2e3}));
+    EXPECT_EQ(s.levels[1].values.num, (std::vector<double>{10, 20, 30, 10, 20, 30}));
+    EXPECT_EQ(s.starts[1], (std::vector<int64_t>{0, 3, 6}));
+    EXPECT_EQ(Reals(r.value), (std::vector<double>{-4, -1, 2, 5, 8, 11}));
+    auto g = Eval("dB(g) - dB(g)");
+    ASSERT_TRUE(g.value) << g.error;
+    EXPECT_EQ(g.value->sweep->starts[1], (std::vector<int64_t>{0, 2, 5}));
+}
+
+struct CaseT {
+    const char* text;
+    std::vector<double> values;     // the real parts of the result
+    std::vector<size_t> levelSizes; // the sizes of the result's sweep levels, outermost first
+};
+
+class SweepCases : public SweepTest, public ::testing::WithParamInterface<CaseT> {};
+
+TEST_P(SweepCases, GiveTheirValuesAndShape) {
+    const CaseT& c = GetParam();
+    auto r = Eval(c.text);
+    ASSERT_TRUE(r.value) << c.text << ": " << r.error;
+    EXPECT_EQ(Reals(r.value), c.values) << c.text;
+    std::vector<size_t> sizes;
+    if (r.value->sweep)
+        for (const auto& l : r.value->sweep->levels)
+            sizes.push_back(l.values.size());
+    EXPECT_EQ(sizes, c.levelSizes) << c.text;
+}
+
+const CaseT cases[] = {
+    {"w[1, ::]", {4, 5, 6}, {3}},
+    {"w[1]", {4, 5, 6}, {3}},
+    {"w[::, 2]", {3, 6}, {2}},
+    {"w[0, 1..2]", {2, 3}, {2}},
+    {"w[1, 0]", {4}, {}},
+    {"v[0, ::]", {1, 2, 3}, {3}},
+    {"indep(w)", {10, 20, 30, 10, 20, 30}, {2, 6}},
+    {"indep(w, 2)", {1e3, 1e3, 1e3, 2e3, 2e3, 2e3}, {2, 6}},
+    {"max(w)", {3, 6}, {2}},
+    {"min(v)", {1, 4}, {2}},
+    {"sum(w)", {6, 15}, {2}},
+    {"mean(g)", {1.5, 4}, {2}},
+    {"size(g)", {2, 3}, {2}},
+    {"max(w, 3.5)", {3.5, 3.5, 3.5, 4, 5, 6}, {2, 6}},
+    {"if w > 3 then w else 0", {0, 0, 0, 4, 5, 6}, {2, 6}},
+    {"w > 2 && w < 5", {0, 0, 1, 1, 0, 0}, {2, 6}},
+    {"marker(w, 21)", {2, 5}, {2, 2}},
+    {"marker_max(w,,,,)", {3, 6}, {2, 2}},
+    {"expand(w)", {1, 2, 3, 4, 5, 6}, {6}},
+    {"[1, 2, 3] * 2", {2, 4, 6}, {3}},
+    {"collect(1, [2, 3], n)", {1, 2, 3, 7}, {4}},
+    {"find_index(indep(w[0]), 19)", {1}, {}},
+    {"unwrap([0, 3, 6.2, 9.4, 12.5])",
+     {0, 3, 6.2 - 2 * 3.14159265358979323846, 9.4 - 4 * 3.14159265358979323846,
+      12.5 - 4 * 3.14159265358979323846},
+     {5}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SweepCases, ::testing::ValuesIn(cases));
+
+TEST_F(SweepTest, MarkerKeepsTheOuterSweepAndNamesTheIndependent) {
+    auto r = Eval("marker(w, 21)");
+    ASSERT_TRUE(r.value) << r.error;
+    const ExprSweepT& s = *r.value->sweep;
+    EXPECT_EQ(s.levels[0].values.num, (std::vector<double>{1e3, 2e3}));
+    EXPECT_EQ(s.levels[1].name, "frequency");
+    EXPECT_EQ(s.levels[1].values.num, (std::vector<double>{20, 20}));
+    EXPECT_EQ(s.starts[1], (std::vector<int64_t>{0, 1, 2}));
+}
+
+TEST_F(SweepTest, TypeOfAnImplicitIndependent) {
+    auto a = Eval("type(indep([4, 5]))");
+    ASSERT_TRUE(a.value) << a.error;
+    EXPECT_EQ(a.value->Dep().text[0], "Implicit");
+    Define("TN=w[0]");
+    Define("MN=marker(TN, 20)");
+    auto r = Eval(
+        "if (type(indep(TN)) == \"Implicit\") then find_index(TN,MN) else find_index(indep(TN), indep(MN))");
+    ASSERT_TRUE(r.value) << r.error;
+    EXPECT_EQ(Reals(r.value), (std::vector<double>{1}));
+}
+
+} // namespace
