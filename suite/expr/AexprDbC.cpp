@@ -237,17 +237,25 @@ ExprValueP AexprDbC::Lookup(const std::string& name) {
     const std::string var = VariableName(name);
     if (!var.empty()) return Variable(var);
     if (ExprValueP m = Matrix(name)) return m;
-    AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
-    if (w && !avoc_word_blocked(w) && !avoc_word_is_function(w))
-        if (ExprValueP v = AexprFromAval(avoc_word_value(w))) return v;
+    if (ExprValueP v = ScriptValue(name))
+        return v;
     ExprThrow("unknown name \"" + name + "\"");
 }
 
-bool AexprDbC::Exists(const std::string& name) {
-    if (VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(name + "[1,1]")))
-        return true;
+ExprValueP AexprDbC::ScriptValue(const std::string& name) const {
+    // A global variable of the vocabulary's scripts, then a constant word.
+    auto cell = vocabulary_->globals.find(name);
+    if (cell != vocabulary_->globals.end() && cell->second->defined)
+        return AexprFromAval(&cell->second->value);
     AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
-    return w && !avoc_word_blocked(w) && !avoc_word_is_function(w) && AexprFromAval(avoc_word_value(w));
+    if (w && !avoc_word_blocked(w) && !avoc_word_is_function(w))
+        return AexprFromAval(avoc_word_value(w));
+    return nullptr;
+}
+
+bool AexprDbC::Exists(const std::string& name) {
+    return VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(name + "[1,1]")) ||
+           ScriptValue(name);
 }
 
 bool AexprDbC::HasScriptFunction(const std::string& name) {

@@ -59,6 +59,8 @@ private:
     std::string VariableName(const std::string& name) const;
     // A matrix assembled from the variables "name[i,j]" of one sweep; null when there are none.
     ExprValueP Matrix(const std::string& name);
+    // The value of a script variable or constant word of that name, or null.
+    ExprValueP ScriptValue(const std::string& name) const;
     bool DefineWord(AexprEntryT& entry, std::string& error);
     void RemoveWord(AexprEntryT& entry);
 

@@ -1,0 +1,123 @@
+// The library's handles: equations as interpreter words, modify and delete, blocked words, constant
+// expressions, messages, dependents, script functions inside equations and equations inside scripts.
+#include "ExprTestSupport.h"
+
+#include "zsl/Avoc.h"
+
+namespace {
+
+using exprtest::ExprTest;
+
+int64_t IntegerOf(AvalT* v) {
+    const int64_t i = v ? aval_integer_value(v) : -999;
+    aval_free_value(v);
+    return i;
+}
+
+TEST_F(ExprTest, AnEquationIsAWordOfItsVocabulary) {
+    AvalT* h = Define("gain = 3 * 4");
+    AvocWordC* w = aexpr_word(h);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(avoc_find_word(avoc_find("EXPRTEST"), "gain"), w);
+    EXPECT_EQ(aexpr_name(h), "gain");
+    EXPECT_EQ(aexpr_text(h), "gain = 3 * 4");
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, h)), 12);
+    // Other equations read it by name until its word is blocked.
+    AvalT* twice = Define("twice = gain * 2");
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, twice)), 24);
+    avoc_set_word_block_flag(w, 1);
+    EXPECT_EQ(aexpr_evaluate(db, twice), nullptr);
+    EXPECT_NE(aexpr_has_message(twice, AexprErrorE)->text.find("unknown name \"gain\""), std::string::npos);
+    avoc_set_word_block_flag(w, 0);
+    aexpr_delete(db, h);
+    EXPECT_EQ(avoc_find_word(avoc_find("EXPRTEST"), "gain"), nullptr);
+}
+
+TEST_F(ExprTest, ModifyRenamesAndRetexts) {
+    AvalT* h = Define("a = 1");
+    AvalT* h2 = aexpr_modify(db, h, "b = 2 + 3");
+    ASSERT_TRUE(h2);
+    EXPECT_EQ(avoc_find_word(avoc_find("EXPRTEST"), "a"), nullptr);
+    EXPECT_TRUE(avoc_find_word(avoc_find("EXPRTEST"), "b"));
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, h2)), 5);
+    // A name taken by another equation is refused and the old text stays.
+    Define("c = 7");
+    EXPECT_EQ(aexpr_modify(db, h2, "c = 1"), nullptr);
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, h2)), 5);
+    EXPECT_EQ(aexpr_read(db, "c = 8"), nullptr);
+    aval_free_value(h2);
+}
+
+TEST_F(ExprTest, ConstantExpressionKeepsItsFirstValue) {
+    AvalT* x = Define("x = 1");
+    AvalT* c = aexpr_read_const_expression(db, "kept = x * 10");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, c)), 10);
+    AvalT* x2 = aexpr_modify(db, x, "x = 2");
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, c)), 10);
+    AvalT* live = Define("live = x * 10");
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, live)), 20);
+    aval_free_value(x2);
+    aval_free_value(c);
+}
+
+TEST_F(ExprTest, MessagesAreKeptUntilReset) {
+    AvalT* h = Define("bad = nothing + 1");
+    EXPECT_EQ(aexpr_has_message(h, AexprErrorE), nullptr);
+    EXPECT_EQ(aexpr_evaluate(db, h), nullptr);
+    const AexprMessageT* m = aexpr_has_message(h, AexprErrorE);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->expression, "bad = nothing + 1");
+    EXPECT_EQ(m->location, 6);
+    EXPECT_EQ(aexpr_has_message(h, AexprWarningE), nullptr);
+    aexpr_reset_messages(h);
+    EXPECT_EQ(aexpr_has_message(h, AexprErrorE), nullptr);
+}
+
+TEST_F(ExprTest, DependentsDirectAndByHierarchy) {
+    AvalT* base = Define("base = 1");
+    Define("mid = base + 1");
+    Define("other = base * 3");
+    Define("top = mid + other");
+    Define("alone = 5");
+    EXPECT_EQ(aexpr_dependents(db, "", base, 0), (std::vector<std::string>{"mid", "other"}));
+    EXPECT_EQ(aexpr_dependents(db, "", base, 1), (std::vector<std::string>{"mid", "other", "top"}));
+    EXPECT_EQ(aexpr_dependents(db, "top", nullptr, 1), (std::vector<std::string>{}));
+}
+
+TEST_F(ExprTest, ScriptFunctionsAndConstantsInsideEquations) {
+    ASSERT_TRUE(autil_perform("EXPRTEST", "defun twice(x) { return x * 2; } decl limit = 40;"));
+    AvalT* h = Define("r = twice(dB(100)) + limit");
+    AvalT* v = aexpr_evaluate(db, h);
+    ASSERT_TRUE(v) << aexpr_has_message(h, AexprErrorE)->text;
+    EXPECT_DOUBLE_EQ(aval_real_value(v), 120.0);
+    aval_free_value(v);
+    // A data value passes through a script function whole.
+    ASSERT_TRUE(autil_perform("EXPRTEST", "defun same(x) { return x; }"));
+    auto r = Eval("same([1, 2, 3]) * 2");
+    ASSERT_TRUE(r.value) << r.error;
+    EXPECT_EQ(exprtest::Reals(r.value), (std::vector<double>{2, 4, 6}));
+    auto f = Eval("1 + failing_word(1)");
+    EXPECT_NE(f.error.find("unknown function \"failing_word\""), std::string::npos) << f.error;
+}
+
+TEST_F(ExprTest, ScriptsEvaluateEquations) {
+    ASSERT_TRUE(autil_perform("EXPRTEST", "defun sum_text(t) { return aexpr_eval(t); }"
+                                          "defun count_text(t) { return aexpr_points(aexpr_eval(t)); }"));
+    auto call = [](const char* fn, const char* text) {
+        AvalT* arg = aval_copy_string(text);
+        AvalT* result = nullptr;
+        const int ran = autil_callv("EXPRTEST", fn, &result, 1, &arg);
+        aval_free_value(arg);
+        return ran ? result : nullptr;
+    };
+    EXPECT_EQ(IntegerOf(call("sum_text", "2 + 3")), 5);
+    EXPECT_EQ(IntegerOf(call("count_text", "[1, 2, 3] * j")), 3);
+    ZslMessageRecordT record;
+    ZslMessageRecordT* previous = catch_zsl_messages(&record, 1);
+    EXPECT_EQ(call("sum_text", "1 +"), nullptr);
+    catch_zsl_messages(previous, 0);
+    EXPECT_FALSE(record.messages.empty());
+}
+
+} // namespace
