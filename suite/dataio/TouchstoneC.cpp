@@ -3,6 +3,7 @@
 #include "dataio/DioTextC.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -82,4 +83,17 @@ double TouchstoneC::NormalisationFactor(char parameter, int row, int col, double
     case 'G': return row == 1 && col == 1 ? 1.0 / reference : row == 2 && col == 2 ? reference : 1.0;
     default: return 1.0;
     }
+}
+
+bool TouchstoneC::ParseCellName(const std::string& name, char& parameter, int& row, int& col) {
+    if (name.size() < 6 || !name[0] || !std::strchr(parameters, name[0]) || name[1] != '[' || name.back() != ']')
+        return false;
+    const size_t comma = name.find(',');
+    int64_t r, c;
+    if (comma == std::string::npos || !DioTextC::ToLong(std::string_view(name).substr(2, comma - 2), r) ||
+        !DioTextC::ToLong(std::string_view(name).substr(comma + 1, name.size() - comma - 2), c) || r < 1 || c < 1 ||
+        r > INT32_MAX || c > INT32_MAX)
+        return false;
+    parameter = name[0], row = int(r), col = int(c);
+    return true;
 }

@@ -26,4 +26,6 @@ public:
     // Version 1 files hold Z, Y, H and G normalised to the reference; these turn a file value at (row, col)
     // of a matrix into its plain value and back.
     static double NormalisationFactor(char parameter, int row, int col, double reference);
+    // Reads a matrix cell name such as "S[2,1]" (S, Y, Z, H or G; indexes from 1).
+    static bool ParseCellName(const std::string& name, char& parameter, int& row, int& col);
 };

@@ -9,7 +9,6 @@
 #include <complex>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -43,26 +42,25 @@ std::string Number(double v, int digits) {
 
 bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOptionsT& o,
                               const std::vector<QYvar*>& vars, DioErrorT& err) {
-    static const std::regex cellName(R"(([SYZHG])\[(\d+),(\d+)\])");
     std::map<std::pair<int, int>, QYvar*> cells;
     char parameter = 0;
     int n = 0;
     QYvar *nf = nullptr, *gamma = nullptr, *rn = nullptr;
     for (QYvar* v : vars) {
-        std::smatch m;
         if (v->name() == "NFmin" || v->name() == "GammaOpt" || v->name() == "Rn") {
             (v->name() == "NFmin" ? nf : v->name() == "Rn" ? rn : gamma) = v;
             continue;
         }
-        if (!std::regex_match(v->name(), m, cellName))
+        char p = 0;
+        int i = 0, j = 0;
+        if (!TouchstoneC::ParseCellName(v->name(), p, i, j))
             continue;
-        if (parameter && m[1].str()[0] != parameter)
-            return err.Set(DioWriteE, 0, "the dataset mixes " + std::string(1, parameter) + " and " + m[1].str() + " parameters");
+        if (parameter && p != parameter)
+            return err.Set(DioWriteE, 0, "the dataset mixes " + std::string(1, parameter) + " and " + std::string(1, p) + " parameters");
         if (v->indeps().size() != 1 || v->deps().size() != 1 || v->deps()[0].type != QYcomplexT)
             return err.Set(DioWriteE, 0, "\"" + v->name() + "\" is not a complex vector over frequency");
-        parameter = m[1].str()[0];
-        const int i = std::stoi(m[2]), j = std::stoi(m[3]);
-        if (i < 1 || j < 1 || i > 999 || j > 999)
+        parameter = p;
+        if (i > 999 || j > 999)
             return err.Set(DioWriteE, 0, "\"" + v->name() + "\" has a port number out of range");
         cells[{i, j}] = v;
         n = std::max({n, i, j});

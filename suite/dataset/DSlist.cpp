@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <regex>
 
 namespace {
 
@@ -39,6 +38,26 @@ int ClassOf(const DSvarEntryT& e) {
     if (e.name.rfind("__internal", 0) == 0)
         return DSlistInternalF;
     return e.flagged ? DSlistSweepsF : DSlistDependentsF;
+}
+
+// "base[1]" or "base[2,10]": a non-empty base and decimal indexes.
+bool ArrayElement(const std::string& name, std::string& base) {
+    const size_t open = name.rfind('[');
+    if (open == std::string::npos || open == 0 || name.back() != ']' || open + 2 >= name.size())
+        return false;
+    bool digit = false;
+    for (size_t i = open + 1; i + 1 < name.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(name[i])))
+            digit = true;
+        else if (name[i] == ',' && digit)
+            digit = false;
+        else
+            return false;
+    }
+    if (!digit)
+        return false;
+    base = name.substr(0, open);
+    return true;
 }
 
 } // namespace
@@ -97,13 +116,11 @@ bool DS_list_variables_filter(const std::string& directory, const std::string& d
 }
 
 std::vector<DSarrayGroupT> DS_scan_for_arrays(std::vector<DSvarEntryT>& entries) {
-    static const std::regex element(R"((.+)\[\d+(,\d+)*\])");
     std::vector<DSarrayGroupT> groups;
     for (auto& e : entries) {
-        std::smatch m;
-        if (!std::regex_match(e.name, m, element))
+        std::string base;
+        if (!ArrayElement(e.name, base))
             continue;
-        const std::string base = m[1];
         auto g = std::find_if(groups.begin(), groups.end(), [&](const DSarrayGroupT& x) { return x.name == base; });
         if (g == groups.end())
             groups.push_back({base, e.type});

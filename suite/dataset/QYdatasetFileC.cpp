@@ -11,9 +11,10 @@ struct OpenCountT {
     int writers = 0;
 };
 
+// Never destroyed: files held by other static objects close after static destruction has begun.
 std::map<std::string, OpenCountT>& OpenTable() {
-    static std::map<std::string, OpenCountT> table;
-    return table;
+    static auto* table = new std::map<std::string, OpenCountT>;
+    return *table;
 }
 
 } // namespace

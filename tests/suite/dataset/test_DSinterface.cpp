@@ -191,6 +191,13 @@ TEST(DSinterface, ListingDatasetsVariablesAndArrays) {
     EXPECT_TRUE(entries[0].name.empty());
     EXPECT_EQ(entries[2].name, "frequency");
 
+    std::vector<DSvarEntryT> named = {{"x[2]"}, {"x[10,3]"}, {"[1]"}, {"y[1,]"}, {"z[a]"}, {"w[]"}};
+    const auto found = DS_scan_for_arrays(named);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "x");
+    EXPECT_EQ(named[2].name, "[1]");
+    EXPECT_EQ(named[3].name, "y[1,]");
+
     std::string error;
     EXPECT_FALSE(DS_list_variables(d, "none.ds", entries, &error));
     EXPECT_NE(error.find("no such dataset file"), std::string::npos);

@@ -34,7 +34,7 @@ TEST(LargeVariable, TenMillionPointsReadInBlocks) {
         }
         ASSERT_TRUE(dm->dm_commit(error)) << error;
     }
-    const long before = PeakKb();
+    [[maybe_unused]] const long before = PeakKb();
     std::string error;
     auto dm = QYdataManager::dm_new(QYdatasetKind, path, {}, &error);
     ASSERT_TRUE(dm) << error;
@@ -54,8 +54,11 @@ TEST(LargeVariable, TenMillionPointsReadInBlocks) {
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_DOUBLE_EQ(sum, 0.5 * double(n) * double(n - 1) / 2);
-    // The values alone are 80 MB (240 MB as cells); a block reader needs a few.
+    // The values alone are 80 MB (240 MB as cells); a block reader needs a few. The address sanitizer
+    // keeps freed blocks in quarantine, so its peak says nothing here.
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(PeakKb() - before, 40 * 1024);
+#endif
 }
 
 } // namespace
