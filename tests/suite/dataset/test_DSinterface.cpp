@@ -191,7 +191,11 @@ TEST(DSinterface, ListingDatasetsVariablesAndArrays) {
     EXPECT_TRUE(entries[0].name.empty());
     EXPECT_EQ(entries[2].name, "frequency");
 
-    std::vector<DSvarEntryT> named = {{"x[2]"}, {"x[10,3]"}, {"[1]"}, {"y[1,]"}, {"z[a]"}, {"w[]"}};
+    std::vector<DSvarEntryT> named;
+    for (const char* n : {"x[2]", "x[10,3]", "[1]", "y[1,]", "z[a]", "w[]"}) {
+        named.emplace_back();
+        named.back().name = n;
+    }
     const auto found = DS_scan_for_arrays(named);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].name, "x");
