@@ -1,0 +1,103 @@
+#include "ui/ScreenEditC.h"
+
+#include "ui/ApplicationC.h"
+#include "ui/GraphC.h"
+#include "ui/UiHandles.h"
+#include "ui/ViewWidgetC.h"
+#include "zsl/Autil.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <cmath>
+
+namespace {
+constexpr int kAbortKey = 27;
+} // namespace
+
+ScreenEditC::ScreenEditC(GraphC* graph, const SetupT& setup)
+    : id_(ui::Editors().Add(this)), graph_(graph), callback_(setup.callback),
+      window_(setup.window ? aval_dup_value(setup.window) : aval_create_null()), endChars_(setup.endChars) {
+    ViewWidgetC* view = graph->widget();
+    edit_ = new QPlainTextEdit(view);
+    edit_->setObjectName("OnScreenEditor");
+    edit_->setPlainText(setup.text);
+    edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit_->setFrameShape(QFrame::Box);
+    if (setup.fontSize > 0) {
+        QFont f = edit_->font();
+        const double px = setup.fontSize * graph->Uu2db() / std::max(1e-9, graph->UnitsPerPixel());
+        f.setPixelSize(std::max(6, int(std::lround(px))));
+        edit_->setFont(f);
+    }
+    const QPointF origin = graph->ToPixel(setup.originX, setup.originY);
+    const QFontMetrics fm(edit_->font());
+    const int lines = std::max(1, int(setup.text.count('\n')) + 1);
+    edit_->setGeometry(int(origin.x()), int(origin.y()), std::max(80, fm.horizontalAdvance(setup.text) + 24),
+                       lines * fm.lineSpacing() + 12);
+    QTextCursor c = edit_->textCursor();
+    const int size = int(setup.text.size());
+    const int from = std::clamp(setup.selectFrom, 0, size);
+    const int length = setup.selectLength < 0 ? size - from : std::clamp(setup.selectLength, 0, size - from);
+    c.setPosition(from);
+    c.setPosition(from + length, QTextCursor::KeepAnchor);
+    edit_->setTextCursor(c);
+    edit_->installEventFilter(this);
+    edit_->hide();
+    graph->SetEditor(this);
+}
+
+ScreenEditC::~ScreenEditC() {
+    Retire();
+    aval_free_value(window_);
+}
+
+void ScreenEditC::Retire() {
+    ui::Editors().Remove(id_);
+    if (graph_ && ui::Graphs().Find(graph_->Id()) && graph_->editor() == this) graph_->SetEditor(nullptr);
+    if (edit_) {
+        edit_->hide();
+        edit_->deleteLater();
+    }
+    deleteLater();
+}
+
+void ScreenEditC::Display() {
+    if (!edit_) return;
+    edit_->show();
+    edit_->raise();
+    edit_->setFocus();
+}
+
+void ScreenEditC::SetEnabled(bool on) {
+    if (edit_) edit_->setEnabled(on);
+}
+
+QString ScreenEditC::Text() const {
+    return edit_ ? edit_->toPlainText() : QString();
+}
+
+bool ScreenEditC::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        Finish(kAbortKey);
+        return true;
+    }
+    const QString text = key->text();
+    if (text.size() == 1 && text[0].unicode() < 128 &&
+        endChars_.find(char(text[0].unicode())) != std::string::npos) {
+        Finish(text[0].unicode());
+        return true;
+    }
+    return false;
+}
+
+void ScreenEditC::Finish(int key) {
+    AvalT* self = ui::MakeEditorValue(this);
+    AvalT* code = aval_copy_integer(key);
+    const AvalT* args[] = {self, window_, code};
+    const std::string callback = callback_;
+    autil_callv(ui_callback_vocabulary(), callback.c_str(), nullptr, 3, args);
+    aval_free_value(self);
+    aval_free_value(code);
+}

@@ -1,0 +1,52 @@
+// The on-screen text editor: a text box over a graph where a text object is edited in place. The editor
+// reports the end of an edit to its script callback, which ends it.
+#pragma once
+
+#include "zsl/Aval.h"
+
+#include <QObject>
+#include <QPointer>
+#include <string>
+
+class GraphC;
+class QPlainTextEdit;
+
+class ScreenEditC : public QObject {
+    Q_OBJECT
+public:
+    struct SetupT {
+        QString text;
+        int selectFrom = 0;
+        int selectLength = -1; // to the end
+        double originX = 0;    // user units: the top-left corner of the text's first line
+        double originY = 0;
+        double fontSize = 0;  // user units; 0 keeps the widget's font
+        std::string callback; // called with (editor, window value, key): the end character, or 27
+        const AvalT* window = nullptr;
+        std::string endChars;
+    };
+
+    ScreenEditC(GraphC* graph, const SetupT& setup);
+    ~ScreenEditC() override;
+
+    int64_t Id() const { return id_; }
+    GraphC* graph() const { return graph_; }
+    void Display();
+    void SetEnabled(bool on);
+    QString Text() const;
+    // Ends the editor: its value resolves to nothing at once, Qt deletes it later (it may be running).
+    void Retire();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Finish(int key);
+
+    int64_t id_;
+    GraphC* graph_;
+    QPointer<QPlainTextEdit> edit_;
+    std::string callback_;
+    AvalT* window_;
+    std::string endChars_;
+};

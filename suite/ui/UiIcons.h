@@ -1,0 +1,10 @@
+// Icons by name: those registered by the program, then the application's Qt resources.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// Fills pixmap with the icon of that name (scaled to size x size when size > 0) and answers true; a name
+// without an icon leaves a null pixmap and answers false.
+bool api_get_icon(QPixmap& pixmap, const QString& name, int size = -1);
+void api_register_icon(const QString& name, const QPixmap& pixmap);

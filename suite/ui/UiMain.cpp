@@ -1,0 +1,38 @@
+// api_ui_init: the Qt application, the framework's words, the init callback and the event loop.
+#include "ui/ApplicationC.h"
+#include "ui/UiWords.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+int api_ui_init(int argc, char** argv) {
+    ApplicationC* app = ApplicationC::Instance();
+    if (!app) {
+        std::fprintf(stderr, "api_ui_init: no application object\n");
+        return 1;
+    }
+    for (const std::string& error : app->ParseOptions(argc, argv))
+        std::fprintf(stderr, "%s: %s\n", argc > 0 && argv ? argv[0] : app->name().c_str(), error.c_str());
+
+    // Qt keeps a reference to the count for the application's life.
+    static int qtArgc;
+    std::unique_ptr<QApplication> own;
+    if (!QCoreApplication::instance()) {
+        qtArgc = argc;
+        own = std::make_unique<QApplication>(qtArgc, argv);
+    }
+    QCoreApplication::setOrganizationName("Xolvane");
+    QCoreApplication::setApplicationName(QString::fromStdString(app->name()));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject guard;
+    QObject::connect(qGuiApp, &QGuiApplication::lastWindowClosed, &guard,
+                     [app] { app->NotifyLastWindowClosed(); });
+
+    if (!ui_register_words()) {
+        std::fprintf(stderr, "api_ui_init: the framework's ZSL words could not be registered\n");
+        return 1;
+    }
+    if (app->initCallback() && !app->initCallback()(argc, argv)) return 1;
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,109 @@
+#include "ui/ViewWidgetC.h"
+
+#include "zsl/Aval.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+// Keys the handlers receive besides the printable characters 32-127.
+struct KeyCodeT {
+    int qtKey;
+    int code;
+};
+constexpr KeyCodeT kKeyCodes[] = {
+    {Qt::Key_Left, 150},     {Qt::Key_Right, 151},  {Qt::Key_Up, 152},
+    {Qt::Key_Down, 153},     {Qt::Key_Escape, 170}, {Qt::Key_PageUp, 172},
+    {Qt::Key_PageDown, 173}, {Qt::Key_Home, 174},   {Qt::Key_End, 175},
+};
+
+int Modifiers(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0);
+}
+
+int KeyCode(const QKeyEvent* event) {
+    for (const KeyCodeT& k : kKeyCodes)
+        if (k.qtKey == event->key()) return k.code;
+    const QString text = event->text();
+    if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 127) return text[0].unicode();
+    return -1;
+}
+
+} // namespace
+
+ViewWidgetC::ViewWidgetC(QWidget* parent, int widthPx, int heightPx)
+    : GPlotWidget(parent, widthPx, heightPx), graph_(this) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(16, 16);
+}
+
+ViewWidgetC::~ViewWidgetC() = default;
+
+void ViewWidgetC::SendMouse(QMouseEvent* event, int code) {
+    graph_.DeliverMouse(Modifiers(event->modifiers()), event->localPos(), code);
+}
+
+void ViewWidgetC::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        graph_.leftHeld = true;
+        SendMouse(event, LeftDownE);
+    } else if (event->button() == Qt::RightButton) {
+        SendMouse(event, RightDownE);
+    }
+}
+
+void ViewWidgetC::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        graph_.leftHeld = false;
+        SendMouse(event, LeftUpE);
+    } else if (event->button() == Qt::RightButton) {
+        SendMouse(event, RightUpE);
+    }
+}
+
+void ViewWidgetC::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton)
+        SendMouse(event, LeftMotionE);
+    else if (event->buttons() & Qt::RightButton)
+        SendMouse(event, RightMotionE);
+    else
+        SendMouse(event, MotionE);
+}
+
+void ViewWidgetC::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        graph_.leftHeld = true;
+        SendMouse(event, DoubleClickE);
+    }
+}
+
+void ViewWidgetC::keyPressEvent(QKeyEvent* event) {
+    const int code = KeyCode(event);
+    if (code < 0) {
+        GPlotWidget::keyPressEvent(event);
+        return;
+    }
+    AvalT* m = aval_copy_integer(Modifiers(event->modifiers()));
+    AvalT* k = aval_copy_real(code);
+    graph_.Deliver(GraphKeyE, {m, k});
+    aval_free_value(m);
+    aval_free_value(k);
+}
+
+void ViewWidgetC::focusInEvent(QFocusEvent* event) {
+    GPlotWidget::focusInEvent(event);
+    graph_.DeliverMouse(0, mapFromGlobal(QCursor::pos()), FocusE);
+}
+
+void ViewWidgetC::resizeEvent(QResizeEvent* event) {
+    GPlotWidget::resizeEvent(event);
+    graph_.Resized(event->oldSize(), event->size());
+}
+
+void ViewWidgetC::showEvent(QShowEvent* event) {
+    GPlotWidget::showEvent(event);
+    graph_.ScheduleExpose();
+}

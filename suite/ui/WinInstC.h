@@ -1,0 +1,72 @@
+// A window instance: a top-level window with a menu bar, tool palettes, a page tab bar, the drawing widget
+// with its scroll bars, and a status line.
+#pragma once
+
+#include "ui/WinTemplateC.h"
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GraphC;
+class QScrollBar;
+class QTabBar;
+class ViewWidgetC;
+class WinMenusC;
+
+class WinInstC : public QMainWindow {
+    Q_OBJECT
+public:
+    // type: the window type hot keys are kept by (1000 for the program's windows).
+    WinInstC(int type, const QString& title, int x, int y, int width, int height);
+    ~WinInstC() override;
+
+    int64_t Id() const { return id_; }
+    int type() const { return template_.type(); }
+    WinTemplateC& windowTemplate() { return template_; }
+    ViewWidgetC* view() const { return view_; }
+    GraphC* Graph() const;
+    WinMenusC* menus() const { return menus_.get(); }
+    QTabBar* tabBar() const { return tabs_; }
+    bool WasOpened() const { return opened_; }
+
+    // Hides the window and takes it out of the value registry at once; Qt deletes it later.
+    void Destroy();
+
+    QStringList Tabs() const;
+    void SetTabs(const QStringList& names);
+    bool SetCurrentTab(const QString& name);
+    // The function called with (code, window, graph, tab name) when the user picks a tab.
+    void SetTabCallback(const std::string& callback, int code);
+    void SetStatusText(const QString& text);
+
+    // Close callbacks (event code 50012): called with (value, window, code) instead of closing.
+    void AddCloseCallback(const std::string& callback, int code, const AvalT* value);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct CloseCallbackT {
+        std::string callback;
+        int code;
+        AvalT* value;
+    };
+    void UpdateScrollBars();
+    void TabClicked(int index);
+
+    int64_t id_;
+    WinTemplateC template_;
+    ViewWidgetC* view_;
+    QScrollBar* hbar_;
+    QScrollBar* vbar_;
+    QTabBar* tabs_;
+    std::unique_ptr<WinMenusC> menus_;
+    std::string tabCallback_;
+    int tabCode_ = 0;
+    std::vector<CloseCallbackT> closeCallbacks_;
+    bool opened_ = false;
+    bool updatingBars_ = false;
+};

@@ -1,0 +1,225 @@
+#include "ui/WinMenusC.h"
+
+#include "ui/ApplicationC.h"
+#include "ui/GraphC.h"
+#include "ui/UiHandles.h"
+#include "ui/UiIcons.h"
+#include "ui/WinInstC.h"
+#include "zsl/Autil.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// State bits of the sensitivity answers.
+enum { SensitiveB = 1, InsensitiveB = 2, CheckedB = 4, UncheckedB = 8 };
+
+QString ItemName(const QString& label) {
+    QString n = label;
+    return n.remove('&');
+}
+
+} // namespace
+
+WinMenusC::WinMenusC(WinInstC* window) : window_(window), paletteGroup_(new QActionGroup(this)) {
+    paletteGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+}
+
+WinMenusC::~WinMenusC() = default;
+
+bool WinMenusC::AddMenu(const QString& name, const QString& label, const QString& parent) {
+    if (name.isEmpty() || menus_.count(name)) return false;
+    QMenu* menu = nullptr;
+    if (parent.isEmpty()) {
+        menu = window_->menuBar()->addMenu(label);
+    } else {
+        auto it = menus_.find(parent);
+        if (it == menus_.end()) return false;
+        menu = it->second->addMenu(label);
+    }
+    menu->setObjectName(name);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { RefreshItems(menu); });
+    menus_[name] = menu;
+    return true;
+}
+
+bool WinMenusC::AddItem(const QString& menuName, const QString& label, int code, const std::string& callback,
+                        const QString& accel, const QString& commandName, bool checkable) {
+    QMenu* menu = Menu(menuName);
+    if (!menu) return false;
+    auto item = std::make_unique<ItemT>();
+    item->action = menu->addAction(label);
+    item->action->setCheckable(checkable);
+    item->code = code;
+    item->callback = callback;
+    item->commandName = commandName;
+    item->defaultAccel = QKeySequence(accel);
+    item->action->setShortcut(item->defaultAccel);
+    item->palette = false;
+    item->menu = menuName;
+    const ItemT* raw = item.get();
+    connect(item->action, &QAction::triggered, this, [this, raw] { Trigger(*raw); });
+    items_.push_back(std::move(item));
+    return true;
+}
+
+bool WinMenusC::AddSeparator(const QString& menuName) {
+    QMenu* menu = Menu(menuName);
+    if (!menu) return false;
+    menu->addSeparator();
+    return true;
+}
+
+bool WinMenusC::ClearMenu(const QString& menuName) {
+    QMenu* menu = Menu(menuName);
+    if (!menu) return false;
+    for (auto it = items_.begin(); it != items_.end();) {
+        if (!(*it)->palette && (*it)->menu == menuName) {
+            delete (*it)->action;
+            it = items_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (QAction* a : menu->actions())
+        if (a->isSeparator()) menu->removeAction(a);
+    return true;
+}
+
+WinMenusC::PaletteT& WinMenusC::PaletteFor(const QString& name) {
+    auto it = palettes_.find(name);
+    if (it != palettes_.end()) return it->second;
+    PaletteT p;
+    p.dock = new QDockWidget(name, window_);
+    p.dock->setObjectName(name);
+    p.dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    auto* scroll = new QScrollArea(p.dock);
+    scroll->setWidgetResizable(true);
+    p.body = new QWidget(scroll);
+    p.layout = new QVBoxLayout(p.body);
+    p.layout->setContentsMargins(2, 2, 2, 2);
+    p.layout->setSpacing(1);
+    p.layout->addStretch(1);
+    scroll->setWidget(p.body);
+    p.dock->setWidget(scroll);
+    window_->addDockWidget(Qt::LeftDockWidgetArea, p.dock);
+    return palettes_.emplace(name, p).first->second;
+}
+
+bool WinMenusC::AddPaletteItem(const QString& palette, const QString& label, const QString& icon, int code,
+                               const std::string& callback, const QString& toolTip) {
+    if (palette.isEmpty() || label.isEmpty()) return false;
+    PaletteT& p = PaletteFor(palette);
+    auto item = std::make_unique<ItemT>();
+    item->action = new QAction(label, paletteGroup_);
+    item->action->setCheckable(true);
+    item->action->setToolTip(toolTip.isEmpty() ? label : toolTip);
+    QPixmap pixmap;
+    if (!icon.isEmpty() && api_get_icon(pixmap, icon)) item->action->setIcon(QIcon(pixmap));
+    auto* button = new QToolButton(p.body);
+    button->setObjectName(palette + ":" + label);
+    button->setDefaultAction(item->action);
+    button->setToolButtonStyle(item->action->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                             : Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    p.layout->insertWidget(p.layout->count() - 1, button);
+    item->code = code;
+    item->callback = callback;
+    item->palette = true;
+    item->menu = palette;
+    const ItemT* raw = item.get();
+    connect(item->action, &QAction::triggered, this, [this, raw] { Trigger(*raw); });
+    items_.push_back(std::move(item));
+    return true;
+}
+
+void WinMenusC::Unpush() {
+    for (auto& item : items_)
+        if (item->palette) item->action->setChecked(false);
+}
+
+void WinMenusC::SetSensitivityCallbacks(const std::string& menus, const std::string& palettes) {
+    menuSens_ = menus;
+    paletteSens_ = palettes;
+}
+
+void WinMenusC::Refresh() {
+    for (auto& item : items_)
+        RefreshItem(*item);
+}
+
+void WinMenusC::RefreshItems(const QMenu* menu) {
+    for (auto& item : items_)
+        if (!item->palette && Menu(item->menu) == menu) RefreshItem(*item);
+}
+
+void WinMenusC::RefreshItem(ItemT& item) {
+    const std::string& callback = item.palette ? paletteSens_ : menuSens_;
+    if (callback.empty()) return;
+    AvalT* code = aval_copy_integer(item.code);
+    AvalT* win = ui::MakeWinInstValue(window_);
+    AvalT* zero = aval_copy_integer(0);
+    const QString name = item.commandName.isEmpty() ? ItemName(item.action->text()) : item.commandName;
+    AvalT* text = aval_copy_string(name.toLocal8Bit().constData());
+    AvalT* args[] = {code, win, zero, text};
+    AvalT* result = nullptr;
+    autil_callv(ui_callback_vocabulary(), callback.c_str(), &result, 4, args);
+    aval_free_values(4, args);
+    const int64_t bits = result && aval_type(result) == AvalInteger ? aval_integer_value(result) : 0;
+    aval_free_value(result);
+    if (bits & SensitiveB) item.action->setEnabled(true);
+    if (bits & InsensitiveB) item.action->setEnabled(false);
+    if (bits & (CheckedB | UncheckedB)) {
+        if (!item.palette) item.action->setCheckable(true);
+        item.action->setChecked(bits & CheckedB);
+    }
+}
+
+void WinMenusC::Trigger(const ItemT& item) {
+    std::vector<AvalT*> args{aval_copy_integer(item.code), ui::MakeWinInstValue(window_),
+                             ui::MakeGraphValue(window_->Graph())};
+    if (!item.commandName.isEmpty())
+        args.push_back(aval_copy_string(item.commandName.toLocal8Bit().constData()));
+    const std::string callback = item.callback;
+    autil_callv(ui_callback_vocabulary(), callback.c_str(), nullptr, int(args.size()), args.data());
+    aval_free_values(int(args.size()), args.data());
+}
+
+bool WinMenusC::SetAccel(int code, const QString& accel) {
+    bool found = false;
+    for (auto& item : items_)
+        if (item->code == code && !item->palette) {
+            item->action->setShortcut(QKeySequence(accel));
+            found = true;
+        }
+    return found;
+}
+
+void WinMenusC::ResetAccels() {
+    for (auto& item : items_)
+        if (!item->palette) item->action->setShortcut(item->defaultAccel);
+}
+
+QAction* WinMenusC::FindAction(int code) const {
+    for (bool palette : {false, true})
+        for (const auto& item : items_)
+            if (item->code == code && item->palette == palette) return item->action;
+    return nullptr;
+}
+
+QWidget* WinMenusC::Palette(const QString& name) const {
+    auto it = palettes_.find(name);
+    return it == palettes_.end() ? nullptr : it->second.dock;
+}
+
+QMenu* WinMenusC::Menu(const QString& name) const {
+    auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}

@@ -1,0 +1,83 @@
+// The menus and tool palettes of a window, declared by scripts: every item sends its action code to a
+// script callback, and asks a sensitivity callback how to show itself.
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QMenu;
+class QVBoxLayout;
+class WinInstC;
+
+class WinMenusC : public QObject {
+    Q_OBJECT
+public:
+    explicit WinMenusC(WinInstC* window);
+    ~WinMenusC() override;
+
+    // A menu named `name`; on the menu bar when parent is empty, else inside that menu. False when the
+    // name is taken or the parent is unknown.
+    bool AddMenu(const QString& name, const QString& label, const QString& parent);
+    // An item calling callback(code, window, graph [, command name]) when chosen.
+    bool AddItem(const QString& menu, const QString& label, int code, const std::string& callback,
+                 const QString& accel, const QString& commandName, bool checkable);
+    bool AddSeparator(const QString& menu);
+    // Removes the items of a menu (its sub-menus stay).
+    bool ClearMenu(const QString& menu);
+    // A palette button (palette made on first use) calling callback(code, window, graph) when pressed;
+    // its widget is named "<palette>:<label>".
+    bool AddPaletteItem(const QString& palette, const QString& label, const QString& icon, int code,
+                        const std::string& callback, const QString& toolTip);
+    // Releases the pressed palette button.
+    void Unpush();
+
+    // Callbacks answering (code, window, 0, item name) with state bits: 1 sensitive, 2 insensitive,
+    // 4 checked, 8 unchecked; 0 or no value leaves the item as it is.
+    void SetSensitivityCallbacks(const std::string& menus, const std::string& palettes);
+    // Asks the callbacks for every item.
+    void Refresh();
+
+    bool SetAccel(int code, const QString& accel);
+    void ResetAccels();
+
+    // The first item with that code (menus first, then palettes), or null.
+    QAction* FindAction(int code) const;
+    QWidget* Palette(const QString& name) const;
+    QMenu* Menu(const QString& name) const;
+
+private:
+    struct ItemT {
+        QAction* action;
+        int code;
+        std::string callback;
+        QString commandName;
+        QKeySequence defaultAccel;
+        bool palette;
+        QString menu;
+    };
+    struct PaletteT {
+        QDockWidget* dock;
+        QWidget* body;
+        QVBoxLayout* layout;
+    };
+    void Trigger(const ItemT& item);
+    void RefreshItems(const QMenu* menu);
+    void RefreshItem(ItemT& item);
+    PaletteT& PaletteFor(const QString& name);
+
+    WinInstC* window_;
+    std::map<QString, QMenu*> menus_;
+    std::map<QString, PaletteT> palettes_;
+    std::vector<std::unique_ptr<ItemT>> items_;
+    QActionGroup* paletteGroup_;
+    std::string menuSens_;
+    std::string paletteSens_;
+};

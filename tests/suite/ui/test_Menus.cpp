@@ -1,0 +1,138 @@
+// Menu and palette items declared by scripts: actions with their codes, sensitivity, accelerators and
+// the palette's pressed button.
+#include "UiTestSupport.h"
+
+#include "ui/UiIcons.h"
+#include "ui/WinInstC.h"
+#include "ui/WinMenusC.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using uitest::Script;
+using uitest::Value;
+
+namespace {
+
+class MenusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        uitest::SetUp();
+        ASSERT_TRUE(
+            Script("w = api_create_window(PVS_WINDOW, \"Menus\", 0, 0, 400, 300);"
+                   "defun on_action(code, w, g, name) { test_record(\"action\", code, w, g, name); }"
+                   "api_add_menu(w, \"File\", \"&File\");"
+                   "api_add_menu(w, \"Recent\", \"Recent\", \"File\");"
+                   "api_add_menu_item(w, \"File\", \"&Open...\", 6, \"on_action\", \"Ctrl+O\");"
+                   "api_add_menu_separator(w, \"File\");"
+                   "api_add_menu_item(w, \"File\", \"E&xit\", 20, \"on_action\");"
+                   "api_add_menu_item(w, \"Recent\", \"a.pvs\", 80, \"on_action\", NULL, \"a.pvs\");"
+                   "api_add_palette_item(w, \"Plot Types\", \"Rectangular Plot\", \"rectplot32\", 118, "
+                   "    \"on_action\");"
+                   "api_add_palette_item(w, \"Plot Types\", \"Polar\", NULL, 120, \"on_action\");"));
+        win_ = uitest::Window("w");
+        ASSERT_NE(win_, nullptr);
+        uitest::Records().clear();
+    }
+    void TearDown() override { uitest::DestroyAllWindows(); }
+
+    WinInstC* win_ = nullptr;
+};
+
+TEST_F(MenusTest, ItemsSendTheirActionCodes) {
+    struct Case {
+        int code;
+        const char* record;
+    } cases[] = {
+        {6, "action 6 WinInst Graph NULL"},     {20, "action 20 WinInst Graph NULL"},
+        {80, "action 80 WinInst Graph a.pvs"},  {118, "action 118 WinInst Graph NULL"},
+        {120, "action 120 WinInst Graph NULL"},
+    };
+    for (const Case& c : cases) {
+        uitest::Records().clear();
+        QAction* a = win_->menus()->FindAction(c.code);
+        ASSERT_NE(a, nullptr) << c.code;
+        a->trigger();
+        EXPECT_EQ(uitest::Records(), std::vector<std::string>{c.record});
+    }
+}
+
+TEST_F(MenusTest, DeclarationErrorsAreRefused) {
+    EXPECT_EQ(Value("api_add_menu(w, \"File\", \"Again\")"), "FALSE");
+    EXPECT_EQ(Value("api_add_menu(w, \"Sub\", \"Sub\", \"NoSuchMenu\")"), "FALSE");
+    EXPECT_EQ(Value("api_add_menu_item(w, \"NoSuchMenu\", \"x\", 1, \"on_action\")"), "FALSE");
+    EXPECT_EQ(Value("api_add_menu_item(w, \"File\", \"x\", \"one\", \"on_action\")"), "NULL");
+}
+
+TEST_F(MenusTest, SensitivityCallbackSetsEnabledAndChecked) {
+    ASSERT_TRUE(Script("defun menu_sens(code, w, x, name) {"
+                       "    test_record(\"sens\", code, name);"
+                       "    if (code == 6) return 2;"
+                       "    if (code == 80) return 5;"
+                       "    return 0; }"
+                       "defun palette_sens(code, w, x, name) { if (code == 120) return 4; return 10; }"
+                       "api_set_window_sensitivity_callbacks(w, \"menu_sens\", \"palette_sens\");"
+                       "api_call_ui_functions();"));
+    EXPECT_FALSE(win_->menus()->FindAction(6)->isEnabled());
+    EXPECT_TRUE(win_->menus()->FindAction(20)->isEnabled());
+    EXPECT_TRUE(win_->menus()->FindAction(80)->isChecked());
+    EXPECT_TRUE(win_->menus()->FindAction(120)->isChecked());
+    EXPECT_FALSE(win_->menus()->FindAction(118)->isEnabled());
+    EXPECT_EQ(uitest::Records(),
+              (std::vector<std::string>{"sens 6 Open...", "sens 20 Exit", "sens 80 a.pvs"}));
+    // Showing a menu asks again, for its own items only.
+    uitest::Records().clear();
+    emit win_->menus()->Menu("Recent")->aboutToShow();
+    EXPECT_EQ(uitest::Records(), std::vector<std::string>{"sens 80 a.pvs"});
+}
+
+TEST_F(MenusTest, PaletteButtonStaysPressedUntilUnpushed) {
+    QAction* rect = win_->menus()->FindAction(118);
+    QAction* polar = win_->menus()->FindAction(120);
+    rect->trigger();
+    EXPECT_TRUE(rect->isChecked());
+    polar->trigger();
+    EXPECT_FALSE(rect->isChecked());
+    EXPECT_TRUE(polar->isChecked());
+    ASSERT_TRUE(Script("api_unpush_window_palette_item(w);"));
+    EXPECT_FALSE(polar->isChecked());
+    auto* button = win_->findChild<QToolButton*>("Plot Types:Rectangular Plot");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->defaultAction(), rect);
+    EXPECT_NE(win_->menus()->Palette("Plot Types"), nullptr);
+}
+
+TEST_F(MenusTest, PaletteIconsComeByName) {
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    api_register_icon("polar32", pixmap);
+    QPixmap found;
+    EXPECT_TRUE(api_get_icon(found, "polar32", 16));
+    EXPECT_EQ(found.size(), QSize(16, 16));
+    EXPECT_FALSE(api_get_icon(found, "no-such-icon"));
+    EXPECT_TRUE(found.isNull());
+    ASSERT_TRUE(
+        Script("api_add_palette_item(w, \"Plot Types\", \"Polar 2\", \"polar32\", 121, \"on_action\");"));
+    EXPECT_FALSE(win_->menus()->FindAction(121)->icon().isNull());
+}
+
+TEST_F(MenusTest, AcceleratorsResetByWindowType) {
+    ASSERT_TRUE(Script("api_set_menu_accel(w, 6, \"Ctrl+K\");"));
+    EXPECT_EQ(win_->menus()->FindAction(6)->shortcut(), QKeySequence("Ctrl+K"));
+    ASSERT_TRUE(Script("api_reset_hotkeys_to_default_by_window_type(999);"));
+    EXPECT_EQ(win_->menus()->FindAction(6)->shortcut(), QKeySequence("Ctrl+K"));
+    ASSERT_TRUE(Script("api_reset_hotkeys_to_default_by_window_type(PVS_WINDOW);"));
+    EXPECT_EQ(win_->menus()->FindAction(6)->shortcut(), QKeySequence("Ctrl+O"));
+}
+
+TEST_F(MenusTest, ClearedMenuLosesItsItems) {
+    ASSERT_TRUE(Script("api_clear_menu(w, \"Recent\");"
+                       "api_add_menu_item(w, \"Recent\", \"b.pvs\", 81, \"on_action\");"));
+    EXPECT_EQ(win_->menus()->FindAction(80), nullptr);
+    ASSERT_NE(win_->menus()->FindAction(81), nullptr);
+    EXPECT_EQ(win_->menus()->Menu("Recent")->actions().size(), 1);
+}
+
+} // namespace
