@@ -2,8 +2,8 @@
 // opening against running a script of the same length that touches no object, saving against formatting
 // the same lines into a string, closing against freeing as many plain heap objects.
 #include "app/pvs_object_access.h"
+#include "model/CallContextT.h"
 #include "model/PVgocC.h"
-#include "model/PVviewOpsT.h"
 #include "zsl/Autil.h"
 
 #include <benchmark/benchmark.h>
@@ -14,13 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct ModeContext {
-    int32_t operation;
-};
-int32_t modeOf(const CallContextT* c) {
-    return reinterpret_cast<const ModeContext*>(c)->operation;
-}
 
 // A page that makes boxes, as the factory would.
 class BenchGoC : public PVgocC {
@@ -108,16 +101,15 @@ void BM_SaveBaseline(benchmark::State& state) {
 
 void BM_SaveDocument(benchmark::State& state) {
     auto page = makePage(int(state.range(0)));
-    PVviewOpsT::Install({modeOf});
-    ModeContext save{8};
+    CallContextT save;
+    save.operation = 8;
     PVvalT arg = PVvalT::InitString("pageId");
-    arg.SetContext(reinterpret_cast<CallContextT*>(&save));
+    arg.SetContext(&save);
     for (auto _ : state) {
         PVvalT out;
         page->Get("KidSnapshot", out, arg);
         benchmark::DoNotOptimize(out.AsChars());
     }
-    PVviewOpsT::Install({});
 }
 
 void BM_CloseBaseline(benchmark::State& state) {

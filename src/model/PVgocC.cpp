@@ -2,6 +2,8 @@
 // the kids' script blocks.
 #include "model/PVgocC.h"
 
+#include "model/CallContextT.h"
+#include "model/HitRecordT.h"
 #include "model/PVnameTableT.h"
 #include "model/PVviewOpsT.h"
 #include "model/TransactionC.h"
@@ -75,30 +77,19 @@ int32_t layerOfView(const PVviewC* view) {
     return view && ops.viewLayer ? ops.viewLayer(view) : 0;
 }
 
-// A copy of the call context whose hit code says the whole object, released when the scope ends.
-class WholeObjectContext {
-public:
-    explicit WholeObjectContext(const CallContextT* from) {
-        const PVviewOpsT& ops = PVviewOpsT::Get();
-        if (from && ops.copyContextWithHitCode) copy_ = ops.copyContextWithHitCode(from, PVgocC::kHitInside);
-    }
-    ~WholeObjectContext() {
-        if (copy_ && PVviewOpsT::Get().deleteContext) PVviewOpsT::Get().deleteContext(copy_);
-    }
-    WholeObjectContext(const WholeObjectContext&) = delete;
-    WholeObjectContext& operator=(const WholeObjectContext&) = delete;
-    CallContextT* get() const { return copy_; }
-
-private:
-    CallContextT* copy_ = nullptr;
-};
+// A copy of the call context whose hit code says the whole object.
+std::unique_ptr<CallContextT> wholeObjectContext(const CallContextT* from) {
+    if (!from) return nullptr;
+    auto copy = std::make_unique<CallContextT>(*from);
+    copy->hitCode = PVgocC::kHitInside;
+    return copy;
+}
 
 } // namespace
 
 int32_t PVgocC::SnapshotMode(const PVvalT& arg) {
     CallContextT* ctx = arg.GetContext();
-    const PVviewOpsT& ops = PVviewOpsT::Get();
-    return ctx && ops.contextOperation ? ops.contextOperation(ctx) : 0;
+    return ctx ? ctx->operation : 0;
 }
 
 PVgocC::PVgocC() = default;
@@ -533,7 +524,7 @@ int PVgocC::Highlite(PVviewC* view, const PVvalT& arg) {
 
 int PVgocC::Move(const PVpointT& offset, CallContextT* context) {
     if (!HasKidList()) return 0;
-    WholeObjectContext whole(context);
+    auto whole = wholeObjectContext(context);
     for (PVgocC* kid : LiveKids())
         if (!kid->HasFlag(kFlagStaysOnMoveE)) kid->Move(offset, whole.get());
     return 1;
@@ -541,7 +532,7 @@ int PVgocC::Move(const PVpointT& offset, CallContextT* context) {
 
 int PVgocC::Drag(DragC* drag, CallContextT* context) {
     if (!HasKidList()) return 0;
-    WholeObjectContext whole(context);
+    auto whole = wholeObjectContext(context);
     for (PVgocC* kid : LiveKids())
         kid->Drag(drag, whole.get());
     return 1;

@@ -1,7 +1,6 @@
 // Views: construction, copying, coordinate mapping and the "Get" / "Set" properties.
 #include "view/PVviewC.h"
 
-#include "model/R250.h"
 #include "plotdev/GPlot.h"
 #include "view/PVdrawBatch.h"
 #include "view/PVviewDefaults.h"
@@ -24,13 +23,6 @@ int64_t trunc64(double v) {
     return static_cast<int64_t>(std::clamp(std::trunc(v), -9.2e18, 9.2e18));
 }
 
-int32_t newUid() {
-    int32_t uid = 0;
-    while (uid == 0)
-        uid = static_cast<int32_t>(R250::Shared().NextInt() & 0x7fffffffu);
-    return uid;
-}
-
 int32_t pageHeight() {
     return pvs_view_global_default("PageHeight", 0);
 }
@@ -41,7 +33,8 @@ int32_t defaultMarkerSize() {
 
 } // namespace
 
-PVviewC::PVviewC() : uid_(newUid()), viewId_(uid_) {
+PVviewC::PVviewC() : viewId_(Uid()) {
+    pvs_install_view_layer();
     InitDefaults();
 }
 
@@ -57,7 +50,8 @@ void PVviewC::InitDefaults() {
 }
 
 PVviewC::PVviewC(const PVrectT& extent, const PVrectT& port, double zoom, int anchorAtExtent)
-    : uid_(newUid()), viewId_(uid_) {
+    : viewId_(Uid()) {
+    pvs_install_view_layer();
     InitDefaults();
     const int32_t height = pageHeight();
     extentAnchor_ = anchorAtExtent ? PVpointT{extent.left, extent.top} : PVpointT{0, height};
@@ -76,7 +70,7 @@ PVviewC::PVviewC(const PVrectT& extent, const PVrectT& port, double zoom, int an
     background_ = storedBackground_;
 }
 
-PVviewC::PVviewC(const PVviewC& outer, const PVviewC& inner) : uid_(newUid()), viewId_(inner.viewId_) {
+PVviewC::PVviewC(const PVviewC& outer, const PVviewC& inner) : viewId_(inner.viewId_) {
     pixelSize_ = outer.pixelSize_;
     viewStatus_ = outer.viewStatus_ & ~OwnsDeviceHolderE;
     holder_ = outer.holder_;
@@ -111,11 +105,11 @@ PVviewC::PVviewC(const PVviewC& outer, const PVviewC& inner) : uid_(newUid()), v
     ClearDeviceClip();
 }
 
-PVviewC::PVviewC(const PVviewC& source, GPlot* device, const PVrectT& port) : uid_(newUid()), viewId_(uid_) {
+PVviewC::PVviewC(const PVviewC& source, GPlot* device, const PVrectT& port) : viewId_(Uid()) {
     CopyFields(source);
     pen_ = source.pen_;
     windowId_ = 0;
-    viewId_ = uid_;
+    viewId_ = Uid();
     holder_ = std::make_shared<PVdeviceRefT>();
     holder_->device = device;
     viewStatus_ |= OwnsDeviceHolderE;
@@ -127,7 +121,7 @@ PVviewC::PVviewC(const PVviewC& source, GPlot* device, const PVrectT& port) : ui
     ClearDeviceClip();
 }
 
-PVviewC::PVviewC(const PVviewC& o) : uid_(newUid()), viewId_(o.viewId_) {
+PVviewC::PVviewC(const PVviewC& o) : PVbaseC(o), viewId_(o.viewId_) {
     CopyFields(o);
     defaultMarkerSize_ = o.defaultMarkerSize_;
     windowId_ = o.windowId_;
@@ -302,46 +296,48 @@ PVrectT PVviewC::ClipToExtent(const PVrectT& r) const {
 // The names of "Get" and "Set"; a null reader or writer means the name is not answered that way.
 struct PVviewC::PropRowT {
     const char* name;
-    int (*get)(const PVviewC&, PVviewValueT&);
-    int (*set)(PVviewC&, const PVviewValueT&);
+    int (*get)(const PVviewC&, PVvalT&);
+    int (*set)(PVviewC&, const PVvalT&);
 };
 
 const std::vector<PVviewC::PropRowT>& PVviewC::PropRows() {
-    using V = PVviewValueT;
+    using V = PVvalT;
     static const std::vector<PropRowT> rows = {
-        {"Extent", [](const PVviewC& v, V& o) { return o = V::Rect(v.extent_), 1; },
-         [](PVviewC& v, const V& x) { return v.SetExtentRect(x.rect), 1; }},
-        {"ExtentXformAnchor", nullptr, [](PVviewC& v, const V& x) { return v.extentAnchor_ = x.point, 1; }},
-        {"InternalResolution", [](const PVviewC& v, V& o) { return o = V::Int(v.internalResolution_), 1; },
+        {"Extent", [](const PVviewC& v, V& o) { return o.SetRect(v.extent_), 1; },
+         [](PVviewC& v, const V& x) { return v.SetExtentRect(x.GetRect()), 1; }},
+        {"ExtentXformAnchor", nullptr,
+         [](PVviewC& v, const V& x) { return v.extentAnchor_ = x.GetPoint(), 1; }},
+        {"InternalResolution", [](const PVviewC& v, V& o) { return o.SetInt(v.internalResolution_), 1; },
          [](PVviewC& v, const V& x) { return v.internalResolution_ = x.AsInt(), 1; }},
-        {"LayerId", [](const PVviewC& v, V& o) { return o = V::Int(v.layerId_), 1; }, nullptr},
-        {"PageId", [](const PVviewC& v, V& o) { return o = V::Int(v.pageId_), 1; },
+        {"LayerId", [](const PVviewC& v, V& o) { return o.SetInt(v.layerId_), 1; }, nullptr},
+        {"PageId", [](const PVviewC& v, V& o) { return o.SetInt(v.pageId_), 1; },
          [](PVviewC& v, const V& x) { return v.pageId_ = x.AsInt(), 1; }},
-        {"PixelSize", [](const PVviewC& v, V& o) { return o = V::Int(v.pixelSize_), 1; },
+        {"PixelSize", [](const PVviewC& v, V& o) { return o.SetInt(v.pixelSize_), 1; },
          [](PVviewC& v, const V& x) { return v.pixelSize_ = x.AsInt(), 1; }},
-        {"Port", [](const PVviewC& v, V& o) { return o = V::Rect(v.port_), 1; },
-         [](PVviewC& v, const V& x) { return v.SetPortRect(x.rect), 1; }},
-        {"PortXformAnchor", nullptr, [](PVviewC& v, const V& x) { return v.portAnchor_ = x.point, 1; }},
-        {"ScreenResolution", [](const PVviewC& v, V& o) { return o = V::Real(v.screenResolution_), 1; },
+        {"Port", [](const PVviewC& v, V& o) { return o.SetRect(v.port_), 1; },
+         [](PVviewC& v, const V& x) { return v.SetPortRect(x.GetRect()), 1; }},
+        {"PortXformAnchor", nullptr, [](PVviewC& v, const V& x) { return v.portAnchor_ = x.GetPoint(), 1; }},
+        {"ScreenResolution", [](const PVviewC& v, V& o) { return o.SetReal(v.screenResolution_), 1; },
          [](PVviewC& v, const V& x) { return v.screenResolution_ = static_cast<float>(x.AsReal()), 1; }},
-        {"Zoom", [](const PVviewC& v, V& o) { return o = V::Real(v.zoom_), 1; }, nullptr},
-        {"ViewStatus", nullptr, [](PVviewC& v, const V& x) { return v.viewStatus_ |= x.i, 1; }},
+        {"Zoom", [](const PVviewC& v, V& o) { return o.SetReal(v.zoom_), 1; }, nullptr},
+        {"ViewStatus", nullptr, [](PVviewC& v, const V& x) { return v.viewStatus_ |= x.AsInt(), 1; }},
         {"ClearViewStatus", nullptr,
          [](PVviewC& v, const V& x) {
-             if (v.viewStatus_ & x.i) v.viewStatus_ ^= x.i;
+             const int32_t bits = x.AsInt();
+             if (v.viewStatus_ & bits) v.viewStatus_ ^= bits;
              return 1;
          }},
     };
     return rows;
 }
 
-int PVviewC::Get(const StringC& name, PVviewValueT& out) const {
+int PVviewC::Get(const StringC& name, PVvalT& out, const PVvalT&) {
     for (const PropRowT& row : PropRows())
         if (row.get && name.Compare(row.name) == 0) return row.get(*this, out);
     return 0;
 }
 
-int PVviewC::Set(const StringC& name, const PVviewValueT& value) {
+int PVviewC::Set(const StringC& name, const PVvalT& value, const PVvalT&, PVvalT*) {
     for (const PropRowT& row : PropRows())
         if (row.set && name.Compare(row.name) == 0) return row.set(*this, value);
     return 0;

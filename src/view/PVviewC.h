@@ -3,10 +3,10 @@
 // Every drawing of the program goes through a view; see PVdrawBatch.h for the batching of primitives.
 #pragma once
 
+#include "model/PVbaseC.h"
 #include "model/PVrectT.h"
 #include "sys/StringC.h"
 #include "view/PVdeviceRefT.h"
-#include "view/PVviewValueT.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,7 @@ struct PVviewFontT {
     const GFontTable* table = nullptr;
 };
 
-class PVviewC {
+class PVviewC : public PVbaseC {
 public:
     enum ViewStatusE : int32_t {
         ZoomFollowsExtentE = 2,
@@ -40,13 +40,12 @@ public:
     PVviewC(const PVviewC& source, GPlot* device, const PVrectT& port);
     PVviewC(const PVviewC& o);
     PVviewC& operator=(const PVviewC& o);
-    ~PVviewC();
+    ~PVviewC() override;
 
     // Views with equal view ids are the same view.
     bool operator==(const PVviewC& o) const { return viewId_ == o.viewId_; }
     bool operator!=(const PVviewC& o) const { return viewId_ != o.viewId_; }
 
-    int32_t Uid() const { return uid_; }
     int32_t ViewId() const { return viewId_; }
 
     // Coordinate transforms.
@@ -72,9 +71,11 @@ public:
     // The device while the holder is set and not detached.
     GPlot* Device() const { return holder_ ? holder_->Live() : nullptr; }
 
-    // Properties by name; 1 when the name is answered, else 0 and nothing changes.
-    int Get(const StringC& name, PVviewValueT& out) const;
-    int Set(const StringC& name, const PVviewValueT& value);
+    // Properties by name; 1 when the name is answered, else 0 and nothing changes. A view answers only
+    // its own names: nothing passes on to the base object.
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
 
     // Drawing batch (process-wide, see PVdrawBatch.h).
     void BeginDrawBatch();
@@ -182,7 +183,6 @@ private:
     void EnterHighliteMode();
     void LeaveHighliteMode(int32_t mode);
 
-    int32_t uid_;
     int32_t pageId_ = 0;
     int32_t storedBackground_ = 8;
     int32_t viewId_;
@@ -214,6 +214,10 @@ private:
     int32_t defaultMarkerSize_ = 0;
     int32_t windowId_ = 0;
 };
+
+// Registers the view layer with the object model: the operations the model calls on views and the
+// copying and releasing of view, view-list and raw-view values. Every view constructor calls it.
+void pvs_install_view_layer();
 
 // Copies of every view of a list, in order; and deleting every view of a list.
 std::vector<PVviewC*> pv_copy_view_list(const std::vector<PVviewC*>& views);

@@ -1,5 +1,6 @@
 #include "ObjectWorld.h"
 
+#include "model/CallContextT.h"
 #include "model/TransactionC.h"
 
 #include <fstream>
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace {
-
-// A call context standing in for the view layer's: only the operation (the snapshot mode) is read.
-struct FakeContext {
-    int32_t operation;
-};
-int32_t fakeOperation(const CallContextT* c) {
-    return reinterpret_cast<const FakeContext*>(c)->operation;
-}
 
 std::string fixture(const char* name) {
     std::ifstream in(std::string(PVS_FIXTURES) + "/app/" + name);
@@ -200,16 +193,12 @@ protected:
         Run("decl b2; b2 = get_new(g, \"Box\"); set(b2, \"Name\", \"b\\\"2\"); set(b2, \"Uid\", 102);");
         page = dynamic_cast<PVgocC*>(ObjectOf("page"));
         ASSERT_NE(page, nullptr);
-        PVviewOpsT::Install({fakeOperation});
-    }
-    void TearDown() override {
-        PVviewOpsT::Install({});
-        ObjectWorld::TearDown();
     }
     std::string KidSnapshot(int32_t mode) {
-        FakeContext ctx{mode};
+        CallContextT ctx;
+        ctx.operation = mode;
         PVvalT arg = PVvalT::InitString("pageId");
-        arg.SetContext(reinterpret_cast<CallContextT*>(&ctx));
+        arg.SetContext(&ctx);
         PVvalT out;
         EXPECT_TRUE(page->Get("KidSnapshot", out, arg));
         return out.AsString().str();
@@ -251,13 +240,12 @@ TEST_F(ObjectWorld, MarkersAreNotWrittenYetKeepTheWalkAligned) {
         "b = get_new(page, \"Box\"); set(b, \"Name\", \"B\");");
     auto* page = dynamic_cast<PVgocC*>(ObjectOf("page"));
     ASSERT_NE(page, nullptr);
-    PVviewOpsT::Install({fakeOperation});
-    FakeContext save{8};
+    CallContextT save;
+    save.operation = 8;
     PVvalT arg = PVvalT::InitString("pageId");
-    arg.SetContext(reinterpret_cast<CallContextT*>(&save));
+    arg.SetContext(&save);
     PVvalT saved;
     ASSERT_TRUE(page->Get("KidSnapshot", saved, arg));
-    PVviewOpsT::Install({});
     EXPECT_EQ(saved.AsString().Find("Marker"), -1);
     EXPECT_EQ(saved.AsString().Find(StringC("\tset(goId0, \"Uid\", ") +
                                     StringC(std::to_string(ObjectOf("m")->Uid()))),
@@ -277,13 +265,12 @@ TEST_F(ObjectWorld, DeepKidsInSaveModesAreDeclared) {
     Run("decl page, at; page = get_new(get_pvs(), \"Page\"); at = page;"
         "decl i; for (i = 0; i < 7; i = i + 1) { at = get_new(at, \"Group\"); }");
     auto* page = dynamic_cast<PVgocC*>(ObjectOf("page"));
-    PVviewOpsT::Install({fakeOperation});
-    FakeContext ctx{8};
+    CallContextT ctx;
+    ctx.operation = 8;
     PVvalT arg = PVvalT::InitString("pageId");
-    arg.SetContext(reinterpret_cast<CallContextT*>(&ctx));
+    arg.SetContext(&ctx);
     PVvalT out;
     ASSERT_TRUE(page->Get("KidSnapshot", out, arg));
-    PVviewOpsT::Install({});
     std::string text = out.AsString().str();
     for (int n = 0; n < 7; ++n) {
         std::string decl = "decl goId" + std::to_string(n) + ";\n";

@@ -1,3 +1,4 @@
+#include "model/CallContextT.h"
 #include "model/PVgocC.h"
 #include "model/PVviewOpsT.h"
 #include "model/TransactionC.h"
@@ -257,24 +258,16 @@ TEST(XactionIDC, EmptinessAndAssign) {
 
 namespace {
 
-// Stand-ins for the view layer's records: a view is its layer number, a call context its hit code.
+// A stand-in for the view layer's views: a view is its layer number.
 struct FakeView {
     int32_t layer;
 };
-struct FakeContext {
-    int32_t hitCode;
-};
 
-const PVviewOpsT kFakeViewOps = {
-    nullptr,
-    [](const PVviewC* v) { return reinterpret_cast<const FakeView*>(v)->layer; },
-    nullptr,
-    [](const CallContextT* c, int32_t hit) {
-        (void)c;
-        return reinterpret_cast<CallContextT*>(new FakeContext{hit});
-    },
-    [](CallContextT* c) { delete reinterpret_cast<FakeContext*>(c); },
-};
+PVviewOpsT fakeViewOps() {
+    PVviewOpsT ops;
+    ops.viewLayer = [](const PVviewC* v) { return reinterpret_cast<const FakeView*>(v)->layer; };
+    return ops;
+}
 
 // A kid that records the operations it receives.
 class RecorderC : public PVgocC {
@@ -303,7 +296,7 @@ public:
     }
     int Move(const PVpointT& d, CallContextT* c) override {
         log_.push_back("move " + Name().str() + " " + std::to_string(d.x) + " " +
-                       std::to_string(c ? reinterpret_cast<FakeContext*>(c)->hitCode : 0));
+                       std::to_string(c ? c->hitCode : 0));
         return 1;
     }
     int UpdateExpression(const PVvalT&) override {
@@ -333,7 +326,7 @@ protected:
     FakeView layer0{0};
 
     void SetUp() override {
-        PVviewOpsT::Install(kFakeViewOps);
+        PVviewOpsT::Install(fakeViewOps());
         page.SetKidMaskWord(-1);
         a = new RecorderC(log, "a");
         b = new RecorderC(log, "b", 1); // another layer, holding a kid in layer 0
@@ -365,8 +358,9 @@ TEST_F(GraphicOps, EraseAndHighliteFollowTheKidListInTheLayer) {
 
 TEST_F(GraphicOps, MoveGivesKidsAWholeObjectContextAndSkipsPinnedKids) {
     c->SetFlagBits(PVgocC::kFlagStaysOnMoveE, true);
-    FakeContext mine{100000003};
-    page.Move(PVpointT::Init(5, 0), reinterpret_cast<CallContextT*>(&mine));
+    CallContextT mine;
+    mine.hitCode = 100000003;
+    page.Move(PVpointT::Init(5, 0), &mine);
     EXPECT_EQ(log, (std::vector<std::string>{"move a 5 100000001", "move b 5 100000001"}));
     EXPECT_EQ(mine.hitCode, 100000003);
 }

@@ -1,37 +1,11 @@
-// Call contexts and hit records own what they carry and copy it deeply.
-#include "view/CallContextT.h"
-#include "view/HitRecordT.h"
+// Call contexts and hit records own what they carry and copy it deeply; views travel in them as copies
+// made by the operations the view layer registers.
+#include "model/CallContextT.h"
+#include "model/HitRecordT.h"
+#include "model/PVcontainerC.h"
 #include "view/PVviewC.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-struct IntValue : CallValueT {
-    int v;
-    bool null;
-    IntValue(int v, bool null = false) : v(v), null(null) {}
-    std::unique_ptr<CallValueT> Clone() const override { return std::make_unique<IntValue>(*this); }
-    bool IsNull() const override { return null; }
-};
-
-struct Handle : HitHandleT {
-    const void* object;
-    explicit Handle(const void* o) : object(o) {}
-    std::unique_ptr<HitHandleT> Clone() const override { return std::make_unique<Handle>(*this); }
-    bool IsNull() const override { return object == nullptr; }
-    bool SameObject(const HitHandleT& o) const override {
-        return object == static_cast<const Handle&>(o).object;
-    }
-};
-
-struct Contexts : HitContextListT {
-    int n;
-    explicit Contexts(int n) : n(n) {}
-    std::unique_ptr<HitContextListT> Clone() const override { return std::make_unique<Contexts>(*this); }
-};
-
-} // namespace
 
 TEST(CallContext, CopiesItsViewAndValuesDeeply) {
     PVviewC view(PVrectT::Init(0, 0, 10, 10), PVrectT::Init(0, 0, 10, 10), 1.0, 1);
@@ -43,7 +17,7 @@ TEST(CallContext, CopiesItsViewAndValuesDeeply) {
     src->rect = PVrectT::Init(1, 2, 3, 4);
     int linked = 0;
     src->link = &linked;
-    const IntValue five(5), nothing(0, true);
+    const PVvalT five = PVvalT::InitInt(5), nothing;
     src->SetValue(1, &five);
     src->SetValue(3, &nothing);
     src->SetValue(7, &five); // outside 1..6: ignored
@@ -58,7 +32,7 @@ TEST(CallContext, CopiesItsViewAndValuesDeeply) {
     EXPECT_EQ(copy.rect, PVrectT::Init(1, 2, 3, 4));
     EXPECT_EQ(copy.link, nullptr) << "the link is not copied";
     ASSERT_NE(copy.Value(1), nullptr);
-    EXPECT_EQ(static_cast<const IntValue*>(copy.Value(1))->v, 5);
+    EXPECT_TRUE(copy.Value(1)->IsInt(5));
     EXPECT_EQ(copy.Value(3), nullptr) << "a value of the null type is not kept";
     copy.SetValue(1, nullptr);
     EXPECT_EQ(copy.Value(1), nullptr);
@@ -68,14 +42,35 @@ TEST(CallContext, CopiesItsViewAndValuesDeeply) {
     EXPECT_EQ(fresh.rect, PVrectT());
 }
 
+TEST(CallContext, ViewValuesAndViewListsCopyThroughTheViewLayer) {
+    PVviewC view;
+    PVvalT v = PVvalT::InitView(view);
+    ASSERT_NE(v.GetView(), nullptr);
+    EXPECT_NE(v.GetView(), &view);
+    EXPECT_TRUE(*v.GetView() == view);
+    PVvalT copy = v;
+    EXPECT_NE(copy.GetView(), v.GetView());
+    auto* list = new std::vector<PVviewC*>{new PVviewC(view)};
+    PVvalT views = PVvalT::InitOwned(PVviewListE, list);
+    PVvalT views2 = views;
+    ASSERT_NE(views2.GetViewList(), nullptr);
+    auto* copied = static_cast<std::vector<PVviewC*>*>(views2.GetViewList());
+    ASSERT_EQ(copied->size(), 1u);
+    EXPECT_NE((*copied)[0], (*list)[0]);
+}
+
 TEST(HitRecord, EmptinessEqualityAndDeepCopies) {
+    PVcontainerC box;
+    box.SetKidMaskWord(-1);
+    auto* a = new PVcontainerC;
+    auto* b = new PVcontainerC;
+    const IterIdC onA = box.AddKid(a).Object();
+    const IterIdC onB = box.AddKid(b).Object();
     HitRecordT empty;
     EXPECT_TRUE(empty.IsEmpty());
-    int objectA = 0, objectB = 0;
-    const Handle a(&objectA), b(&objectB);
     HitRecordT r1, r2;
-    r1.SetObject(&a);
-    r2.SetObject(&a);
+    r1.Object().Assign(onA);
+    r2.Object().Assign(onA);
     EXPECT_FALSE(r1.IsEmpty());
     CallContextT c1, c2;
     c1.hitCode = 1;
@@ -86,23 +81,21 @@ TEST(HitRecord, EmptinessEqualityAndDeepCopies) {
     r2.key1 = 9;
     EXPECT_FALSE(r1 == r2);
     r2.key1 = 0;
-    r2.SetObject(&b);
+    r2.Object().Assign(onB);
     EXPECT_FALSE(r1 == r2);
     EXPECT_FALSE(r1 == empty);
 
-    const Contexts list(4);
-    r1.SetContextList(&list);
-    r1.SetSelectOwner(reinterpret_cast<PVgocC*>(&objectB));
+    r1.SetSelectOwner(reinterpret_cast<PVgocC*>(&box));
     EXPECT_EQ(r1.flags & HitRecordT::SelectOwnerSetE, HitRecordT::SelectOwnerSetE);
     auto original = std::make_unique<HitRecordT>(r1);
     HitRecordT copy(*original);
     original.reset();
     EXPECT_TRUE(copy == r1);
+    EXPECT_EQ(copy.Object().GetObject(), a);
     ASSERT_NE(copy.GetCallContext(), nullptr);
     EXPECT_NE(copy.GetCallContext(), r1.GetCallContext());
     EXPECT_EQ(copy.GetCallContext()->hitCode, 1);
-    ASSERT_NE(copy.ContextList(), nullptr);
-    EXPECT_EQ(static_cast<const Contexts*>(copy.ContextList())->n, 4);
+    EXPECT_TRUE(copy.ContextList().IsNull());
     EXPECT_EQ(copy.SelectOwner(), r1.SelectOwner());
     copy.SetSelectOwner(nullptr);
     EXPECT_EQ(copy.flags & HitRecordT::SelectOwnerSetE, 0);

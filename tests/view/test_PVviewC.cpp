@@ -4,7 +4,13 @@
 #include <climits>
 
 using viewtest::DefaultsScope;
-using V = PVviewValueT;
+// Value makers for the view's "Get" and "Set".
+struct V {
+    static PVvalT Int(int32_t i) { return PVvalT::InitInt(i); }
+    static PVvalT Real(double d) { return PVvalT::InitReal(d); }
+    static PVvalT Rect(const PVrectT& r) { return PVvalT::InitRect(r); }
+    static PVvalT Point(const PVpointT& p) { return PVvalT::InitPoint(p); }
+};
 
 TEST(PVviewMapping, DefaultViewAnchorsAtThePageHeight) {
     DefaultsScope d({{"PageHeight", 10000}, {"DrawResolution", 1000}});
@@ -108,19 +114,19 @@ TEST(PVviewProperties, NamesOfGetAndSet) {
     v.Set("PixelSize", V::Int(250));
     EXPECT_EQ(v.GetPixelSize(), 100);
     v.Set("PageId", V::Real(41.5));
-    V out;
+    PVvalT out;
     ASSERT_EQ(v.Get("PageId", out), 1);
-    EXPECT_EQ(out.i, 42) << "a real rounds as floor(x + 0.5)";
+    EXPECT_EQ(out.AsInt(), 42) << "a real rounds as floor(x + 0.5)";
     v.Set("ScreenResolution", V::Real(96.5));
     v.Get("ScreenResolution", out);
-    EXPECT_DOUBLE_EQ(out.r, 96.5);
+    EXPECT_DOUBLE_EQ(out.AsReal(), 96.5);
     v.Set("PortXformAnchor", V::Point({10, 20}));
     EXPECT_EQ(v.PortXformAnchor(), (PVpointT{10, 20}));
     // Names outside the table, and the wrong direction of one-way names, answer 0 and change nothing.
-    V untouched = V::Int(7);
+    PVvalT untouched = V::Int(7);
     EXPECT_EQ(v.Get("Name", untouched), 0);
     EXPECT_EQ(v.Get("ViewStatus", untouched), 0);
-    EXPECT_EQ(untouched.i, 7);
+    EXPECT_EQ(untouched.AsInt(), 7);
     EXPECT_EQ(v.Set("Zoom", V::Real(3)), 0);
     EXPECT_EQ(v.Set("LayerId", V::Int(3)), 0);
     EXPECT_EQ(v.Set("zoom", V::Real(3)), 0) << "names are case-sensitive";

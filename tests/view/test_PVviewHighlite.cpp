@@ -90,7 +90,7 @@ using PVviewHighliteModes = ViewOnRecorder;
 
 TEST_F(PVviewHighliteModes, NoXorStatusDrawsNormallyAndRestoresXor) {
     DefaultsScope d(kStyle);
-    view->Set("ViewStatus", PVviewValueT::Int(PVviewC::HighliteNoXorE));
+    view->Set("ViewStatus", PVvalT::InitInt(PVviewC::HighliteNoXorE));
     view->SetDrawMode(1);
     gplot_clear_recording(dev.get());
     view->DrawHighliteRect({20, 20}, {300, 200});
@@ -108,9 +108,9 @@ TEST_F(PVviewHighliteModes, NoXorStatusDrawsNormallyAndRestoresXor) {
 
 TEST_F(PVviewHighliteModes, ArcNeverTouchesTheXorState) {
     DefaultsScope d(kStyle);
-    view->Set("ViewStatus", PVviewValueT::Int(PVviewC::HighliteNoXorE));
+    view->Set("ViewStatus", PVvalT::InitInt(PVviewC::HighliteNoXorE));
     view->DrawHighliteArc({150, 150}, {200, 150}, M_PI);
-    view->Set("ClearViewStatus", PVviewValueT::Int(PVviewC::HighliteNoXorE));
+    view->Set("ClearViewStatus", PVvalT::InitInt(PVviewC::HighliteNoXorE));
     view->DrawHighliteArc({150, 150}, {200, 150}, M_PI);
     EXPECT_TRUE(calls("set_xor_drawing_mode").empty());
     EXPECT_EQ(calls("draw_arc_world").size(), 2u);

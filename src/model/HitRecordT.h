@@ -1,9 +1,10 @@
-// The result of a hit test: the object hit (a handle), the call context its Select made, an optional
-// context list and the container that owns the selection. Copies are deep.
+// The result of a hit test: the object hit (a handle on its owner's "Kid" relation), the call context its
+// Select made, an optional context list and the container that owns the selection. Copies are deep.
 #pragma once
 
-#include "view/CallContextT.h"
-#include "view/CallValueT.h"
+#include "model/CallContextT.h"
+#include "model/IterIdC.h"
+#include "model/PVvalT.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,17 +23,18 @@ public:
     ~HitRecordT();
 
     // True when nothing was hit (the handle is empty).
-    bool IsEmpty() const;
+    bool IsEmpty() const { return object_.IsNull(); }
     // Equal keys and handles on the same object.
     bool operator==(const HitRecordT& o) const;
     bool operator!=(const HitRecordT& o) const { return !(*this == o); }
 
     void SetCallContext(const CallContextT* context);
     CallContextT* GetCallContext() const { return context_.get(); }
-    void SetContextList(const HitContextListT* list);
-    const HitContextListT* ContextList() const { return contexts_.get(); }
-    void SetObject(const HitHandleT* handle);
-    const HitHandleT* Object() const { return object_.get(); }
+    // A context-list value (tag PVctxListE) is copied, which shares the list; anything else clears it.
+    void SetContextList(const PVvalT& list);
+    const PVvalT& ContextList() const { return contexts_; }
+    IterIdC& Object() { return object_; }
+    const IterIdC& Object() const { return object_; }
     // The select owner; sets or clears flag bit 0 with it.
     void SetSelectOwner(PVgocC* owner);
     PVgocC* SelectOwner() const { return selectOwner_; }
@@ -44,7 +46,7 @@ public:
 
 private:
     std::unique_ptr<CallContextT> context_;
-    std::unique_ptr<HitHandleT> object_;
-    std::unique_ptr<HitContextListT> contexts_;
+    IterIdC object_;
+    PVvalT contexts_;
     PVgocC* selectOwner_ = nullptr;
 };

@@ -1,6 +1,4 @@
-#include "view/CallContextT.h"
-
-#include "view/PVviewC.h"
+#include "model/CallContextT.h"
 
 CallContextT::CallContextT() = default;
 
@@ -10,7 +8,7 @@ CallContextT::CallContextT(const CallContextT& o) {
 
 CallContextT& CallContextT::operator=(const CallContextT& o) {
     if (this == &o) return *this;
-    SetView(o.view_.get());
+    SetView(o.View());
     hitCode = o.hitCode;
     flags = o.flags;
     windowId = o.windowId;
@@ -29,14 +27,14 @@ CallContextT& CallContextT::operator=(const CallContextT& o) {
 CallContextT::~CallContextT() = default;
 
 void CallContextT::SetView(const PVviewC* view) {
-    view_ = view ? std::make_unique<PVviewC>(*view) : nullptr;
+    view_ = view ? PVvalT::InitView(*view) : PVvalT();
 }
 
-void CallContextT::SetValue(int n, const CallValueT* value) {
+void CallContextT::SetValue(int n, const PVvalT* value) {
     if (n < 1 || n > kValues) return;
-    values_[n - 1] = value && !value->IsNull() ? value->Clone() : nullptr;
+    values_[n - 1] = value && !value->IsNull() ? std::make_unique<PVvalT>(*value) : nullptr;
 }
 
-const CallValueT* CallContextT::Value(int n) const {
+const PVvalT* CallContextT::Value(int n) const {
     return n >= 1 && n <= kValues ? values_[n - 1].get() : nullptr;
 }

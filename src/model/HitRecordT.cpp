@@ -1,4 +1,4 @@
-#include "view/HitRecordT.h"
+#include "model/HitRecordT.h"
 
 HitRecordT::HitRecordT() = default;
 
@@ -8,39 +8,33 @@ HitRecordT::HitRecordT(const HitRecordT& o) {
 
 HitRecordT& HitRecordT::operator=(const HitRecordT& o) {
     if (this == &o) return *this;
-    SetObject(o.object_.get());
+    object_.Assign(o.object_);
     key1 = o.key1;
     key2 = o.key2;
     flags = o.flags;
     mode = o.mode;
     selectOwner_ = o.selectOwner_;
     SetCallContext(o.context_.get());
-    SetContextList(o.contexts_.get());
+    SetContextList(o.contexts_);
     return *this;
 }
 
 HitRecordT::~HitRecordT() = default;
 
-bool HitRecordT::IsEmpty() const {
-    return !object_ || object_->IsNull();
-}
-
 bool HitRecordT::operator==(const HitRecordT& o) const {
     if (key1 != o.key1 || key2 != o.key2) return false;
-    if (IsEmpty() || o.IsEmpty()) return IsEmpty() && o.IsEmpty();
-    return object_->SameObject(*o.object_);
+    return object_.Equals(o.object_);
 }
 
 void HitRecordT::SetCallContext(const CallContextT* context) {
     context_ = context ? std::make_unique<CallContextT>(*context) : nullptr;
 }
 
-void HitRecordT::SetContextList(const HitContextListT* list) {
-    contexts_ = list ? list->Clone() : nullptr;
-}
-
-void HitRecordT::SetObject(const HitHandleT* handle) {
-    object_ = handle ? handle->Clone() : nullptr;
+void HitRecordT::SetContextList(const PVvalT& list) {
+    if (list.Type() == PVctxListE)
+        contexts_ = list;
+    else
+        contexts_.SetNull();
 }
 
 void HitRecordT::SetSelectOwner(PVgocC* owner) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/PVrectT.h"
-#include "view/CallValueT.h"
+#include "model/PVvalT.h"
 
 #include <array>
 #include <cstdint>
@@ -27,14 +27,15 @@ public:
     CallContextT& operator=(const CallContextT& o);
     ~CallContextT();
 
-    // Stores a copy of the view (none for null) and deletes the old one.
+    // Stores a copy of the view (none for null) and deletes the old one. The copy is made by the view
+    // layer's registered view-value operations, so the object model needs no view code.
     void SetView(const PVviewC* view);
-    PVviewC* View() const { return view_.get(); }
+    PVviewC* View() const { return view_.GetView(); }
 
     // Value n (1 to 6): the old one is freed; a copy of the new one is kept unless it is null or of
     // the null type. Numbers outside 1..6 are ignored.
-    void SetValue(int n, const CallValueT* value);
-    const CallValueT* Value(int n) const;
+    void SetValue(int n, const PVvalT* value);
+    const PVvalT* Value(int n) const;
 
     int32_t hitCode = 0;
     int32_t flags = 0;
@@ -49,6 +50,6 @@ public:
     PVrectT rect;
 
 private:
-    std::unique_ptr<PVviewC> view_;
-    std::array<std::unique_ptr<CallValueT>, kValues> values_;
+    PVvalT view_;
+    std::array<std::unique_ptr<PVvalT>, kValues> values_;
 };
