@@ -138,3 +138,40 @@ TEST_F(ScriptsTest, VocabularyConstantsReadFromScripts) {
 }
 
 } // namespace
+
+namespace {
+
+// Calls by name carry strings, integers, booleans, lists (nested, mixed) and handles both ways.
+TEST_F(ScriptsTest, CallsByNameCarryEveryKind) {
+    ASSERT_EQ(1, RunPvs("defun echo_pair(a, b) { return list(b, a, nth(0, list(a))); }"));
+    EXPECT_NE(nullptr, avoc_find_word(avoc_find("PVS_ZSL"), "nth")); // a "ZSL" word seen from "PVS_ZSL"
+    AvalT* handle = nullptr;
+    ASSERT_EQ(1, autil_callv("PVS_ZSL", "get_pvs", &handle, 0, nullptr));
+    AvalT* nested = aval_create_list(2);
+    AvalT* text = aval_copy_string("s");
+    aval_put_list_item(nested, 0, text);
+    aval_put_list_item(nested, 1, AvalTrue);
+    AvalT* outer = aval_create_list(0);
+    aval_append_list_item(outer, nested);
+    AvalT* number = aval_copy_integer(12);
+    struct {
+        const AvalT* first;
+        const AvalT* second;
+    } cases[] = {{text, number}, {AvalFalse, outer}, {handle, nullptr}};
+    for (const auto& c : cases) {
+        const AvalT* args[] = {c.first, c.second};
+        AvalT* result = nullptr;
+        ASSERT_EQ(1, autil_callv("PVS_ZSL", "echo_pair", &result, 2, args));
+        ASSERT_EQ(3, aval_list_length(result));
+        EXPECT_EQ(aval_type(c.first), aval_type(aval_nth_list(result, 1)));
+        EXPECT_EQ(c.second ? aval_type(c.second) : AvalNull, aval_type(aval_nth_list(result, 0)));
+        if (aval_type(c.first) == aval_find_type("testHandle")) {
+            EXPECT_EQ(aval_value_data(c.first), aval_value_data(aval_nth_list(result, 2)));
+        }
+        aval_free_value(result);
+    }
+    for (AvalT* v : {handle, nested, text, outer, number})
+        aval_free_value(v);
+}
+
+} // namespace
