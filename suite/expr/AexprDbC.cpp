@@ -237,8 +237,7 @@ ExprValueP AexprDbC::Lookup(const std::string& name) {
     const std::string var = VariableName(name);
     if (!var.empty()) return Variable(var);
     if (ExprValueP m = Matrix(name)) return m;
-    if (ExprValueP v = ScriptValue(name))
-        return v;
+    if (ExprValueP v = ScriptValue(name)) return v;
     ExprThrow("unknown name \"" + name + "\"");
 }
 
@@ -248,14 +247,13 @@ ExprValueP AexprDbC::ScriptValue(const std::string& name) const {
     if (cell != vocabulary_->globals.end() && cell->second->defined)
         return AexprFromAval(&cell->second->value);
     AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
-    if (w && !avoc_word_blocked(w) && !avoc_word_is_function(w))
-        return AexprFromAval(avoc_word_value(w));
+    if (w && !avoc_word_blocked(w) && !avoc_word_is_function(w)) return AexprFromAval(avoc_word_value(w));
     return nullptr;
 }
 
 bool AexprDbC::Exists(const std::string& name) {
-    return VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(name + "[1,1]")) ||
-           ScriptValue(name);
+    return VisibleEquation(name) || !VariableName(name).empty() ||
+           (dm_ && dm_->dm_find_var(name + "[1,1]")) || ScriptValue(name);
 }
 
 bool AexprDbC::HasScriptFunction(const std::string& name) {

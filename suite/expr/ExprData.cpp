@@ -105,7 +105,7 @@ ExprValueP ExprMakeColumn(ExprColumnT column, ExprSweepP sweep) {
 
 namespace {
 
-ExprValueP Number(ExprTypeE t, std::vector<double> num) {
+ExprValueP Number(ExprTypeE t, ExprNumbersT num) {
     ExprColumnT c;
     c.type = t;
     c.num = std::move(num);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dataset/QYtypes.h"
+#include "expr/ExprAllocator.h"
 
 #include <complex>
 #include <cstdint>
@@ -18,7 +19,7 @@ const char* ExprTypeName(ExprTypeE t);
 // One typed column. Numbers live in num (a complex as re, im pairs); strings in text.
 struct ExprColumnT {
     ExprTypeE type = ExprTypeE::Real;
-    std::vector<double> num;
+    ExprNumbersT num;
     std::vector<std::string> text;
 
     size_t size() const {

@@ -1,5 +1,6 @@
 // The core functions a user writes: magnitudes, phases, decibels, parts of complexes, elementary
 // functions. Each runs one loop over every point of every dependent.
+#include "expr/ExprFastLog.h"
 #include "expr/ExprFunctions.h"
 
 #include <cmath>
@@ -8,6 +9,9 @@ namespace {
 
 using cplx = std::complex<double>;
 constexpr double pi = 3.14159265358979323846;
+// 10 / ln 10: decibels of a power from its natural logarithm. std::log is several times faster than
+// std::log10 and as accurate, which matters over millions of points.
+constexpr double dbPerNeper = 4.342944819032518;
 
 const cplx* Complexes(const ExprColumnT& c) {
     return reinterpret_cast<const cplx*>(c.num.data());
@@ -70,20 +74,35 @@ template <class F> ExprValueP Elementary(ExprCallT& c, F f) {
         c.Arg(0), [f](double x) { return f(x); }, [f](cplx z) { return f(z); });
 }
 
+// scale * ln(|x|^2) + offset per point: the decibel functions, in whole-array loops.
+ExprValueP ScaledLogPower(const ExprValueP& v, double scale, double offset) {
+    auto out = ExprShell(*v);
+    for (const ExprColumnT& c : v->deps) {
+        NeedNumbers(c);
+        ExprColumnT r;
+        const size_t n = c.size();
+        r.num.resize(n);
+        if (c.type == ExprTypeE::Complex) {
+            ExprScaledLogNorm(c.num.data(), r.num.data(), n, scale, offset);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                r.num[i] = std::abs(c.num[i]);
+            ExprScaledLog(r.num.data(), r.num.data(), n, 2.0 * scale, offset);
+        }
+        out->deps.push_back(std::move(r));
+    }
+    return out;
+}
+
 ExprValueP Db(ExprCallT& c) {
-    return Map<double, double>(
-        c.Arg(0), [](double x) { return 20.0 * std::log10(std::abs(x)); },
-        [](cplx z) { return 10.0 * std::log10(z.real() * z.real() + z.imag() * z.imag()); });
+    return ScaledLogPower(c.Arg(0), dbPerNeper, 0.0);
 }
 
 ExprValueP Dbm(ExprCallT& c) {
     const double z = c.Given(1) ? ExprScalarReal(c.args[1], "the reference impedance") : 50.0;
     if (!(z > 0)) ExprThrow("the reference impedance must be above 0");
     // Peak voltage into z: P = |v|^2 / (2 z), in dB relative to 1 mW.
-    const double k = 30.0 - 10.0 * std::log10(2.0 * z);
-    return Map<double, double>(
-        c.Arg(0), [k](double x) { return 20.0 * std::log10(std::abs(x)) + k; },
-        [k](cplx v) { return 10.0 * std::log10(v.real() * v.real() + v.imag() * v.imag()) + k; });
+    return ScaledLogPower(c.Arg(0), dbPerNeper, 30.0 - 10.0 * std::log10(2.0 * z));
 }
 
 ExprValueP Mag(ExprCallT& c) {

@@ -43,19 +43,21 @@ void Loop(R* out, const T* a, bool sa, const T* b, bool sb, size_t n, F f) {
             out[i] = f(a[0], b[0]);
 }
 
-const cplx* AsComplex(const std::vector<double>& v) {
+const cplx* AsComplex(const ExprNumbersT& v) {
     return reinterpret_cast<const cplx*>(v.data());
 }
-cplx* AsComplex(std::vector<double>& v) {
+cplx* AsComplex(ExprNumbersT& v) {
     return reinterpret_cast<cplx*>(v.data());
 }
 
 // A numeric column as complexes (a copy unless it already is one).
-std::vector<double> ComplexCopy(const ExprColumnT& c) {
+ExprNumbersT ComplexCopy(const ExprColumnT& c) {
     if (c.type == ExprTypeE::Complex) return c.num;
-    std::vector<double> out(2 * c.num.size());
-    for (size_t i = 0; i < c.num.size(); ++i)
+    ExprNumbersT out(2 * c.num.size());
+    for (size_t i = 0; i < c.num.size(); ++i) {
         out[2 * i] = c.num[i];
+        out[2 * i + 1] = 0.0;
+    }
     return out;
 }
 
@@ -66,8 +68,8 @@ template <class F> void RealOp(ExprColumnT& out, const ExprColumnT& a, const Exp
 
 template <class F>
 void ComplexOp(ExprColumnT& out, const ExprColumnT& a, const ExprColumnT& b, size_t n, F f) {
-    const std::vector<double> ac = a.type == ExprTypeE::Complex ? std::vector<double>() : ComplexCopy(a);
-    const std::vector<double> bc = b.type == ExprTypeE::Complex ? std::vector<double>() : ComplexCopy(b);
+    const ExprNumbersT ac = a.type == ExprTypeE::Complex ? ExprNumbersT() : ComplexCopy(a);
+    const ExprNumbersT bc = b.type == ExprTypeE::Complex ? ExprNumbersT() : ComplexCopy(b);
     const cplx* pa = AsComplex(a.type == ExprTypeE::Complex ? a.num : ac);
     const cplx* pb = AsComplex(b.type == ExprTypeE::Complex ? b.num : bc);
     out.type = ExprTypeE::Complex;

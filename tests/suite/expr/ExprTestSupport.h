@@ -99,6 +99,10 @@ inline std::vector<double> Reals(const ExprValueP& v, size_t dep = 0) {
     return out;
 }
 
+inline std::vector<double> Nums(const ExprColumnT& c) {
+    return std::vector<double>(c.num.begin(), c.num.end());
+}
+
 inline std::complex<double> At(const ExprValueP& v, size_t i, size_t dep = 0) {
     return v->deps[dep].ComplexAt(i);
 }

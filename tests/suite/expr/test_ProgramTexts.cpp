@@ -62,8 +62,8 @@ TEST_F(ProgramTexts, LineMarkerHasOnePointPerTrace) {
 TEST_F(ProgramTexts, ShapesAndPointers) {
     auto p = Eval("plot_vs([2,4,4,2,2],[1,1,3,3,1])");
     ASSERT_TRUE(p.value) << p.error;
-    EXPECT_EQ(p.value->Dep().num, (std::vector<double>{2, 4, 4, 2, 2}));
-    EXPECT_EQ(p.value->sweep->levels[0].values.num, (std::vector<double>{1, 1, 3, 3, 1}));
+    EXPECT_EQ(exprtest::Nums(p.value->Dep()), (std::vector<double>{2, 4, 4, 2, 2}));
+    EXPECT_EQ(exprtest::Nums(p.value->sweep->levels[0].values), (std::vector<double>{1, 1, 3, 3, 1}));
     auto one = Eval("plot_vs([5],[0])");
     ASSERT_TRUE(one.value) << one.error;
     EXPECT_EQ(one.value->Points(), 1);

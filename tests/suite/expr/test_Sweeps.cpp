@@ -45,8 +45,8 @@ TEST_F(SweepTest, ArithmeticKeepsNestedSweeps) {
     const ExprSweepT& s = *r.value->sweep;
     ASSERT_EQ(s.levels.size(), 2u);
     EXPECT_EQ(s.levels[0].name, "R");
-    EXPECT_EQ(s.levels[0].values.num, (std::vector<double>{1e3, 2e3}));
-    EXPECT_EQ(s.levels[1].values.num, (std::vector<double>{10, 20, 30, 10, 20, 30}));
+    EXPECT_EQ(exprtest::Nums(s.levels[0].values), (std::vector<double>{1e3, 2e3}));
+    EXPECT_EQ(exprtest::Nums(s.levels[1].values), (std::vector<double>{10, 20, 30, 10, 20, 30}));
     EXPECT_EQ(s.starts[1], (std::vector<int64_t>{0, 3, 6}));
     EXPECT_EQ(Reals(r.value), (std::vector<double>{-4, -1, 2, 5, 8, 11}));
     auto g = Eval("dB(g) - dB(g)");
@@ -109,9 +109,9 @@ TEST_F(SweepTest, MarkerKeepsTheOuterSweepAndNamesTheIndependent) {
     auto r = Eval("marker(w, 21)");
     ASSERT_TRUE(r.value) << r.error;
     const ExprSweepT& s = *r.value->sweep;
-    EXPECT_EQ(s.levels[0].values.num, (std::vector<double>{1e3, 2e3}));
+    EXPECT_EQ(exprtest::Nums(s.levels[0].values), (std::vector<double>{1e3, 2e3}));
     EXPECT_EQ(s.levels[1].name, "frequency");
-    EXPECT_EQ(s.levels[1].values.num, (std::vector<double>{20, 20}));
+    EXPECT_EQ(exprtest::Nums(s.levels[1].values), (std::vector<double>{20, 20}));
     EXPECT_EQ(s.starts[1], (std::vector<int64_t>{0, 1, 2}));
 }
 

@@ -89,7 +89,7 @@ TEST_F(ExprTest, IndependentValuesAndVsAsTheMarkersUseThem) {
     // vs(a, b) puts b's values under a's.
     auto v = Eval("vs(dB(S21), indep(S21)/1e9)");
     ASSERT_TRUE(v.value) << v.error;
-    EXPECT_EQ(v.value->sweep->levels[0].values.num, (std::vector<double>{1, 2, 5, 10}));
+    EXPECT_EQ(exprtest::Nums(v.value->sweep->levels[0].values), (std::vector<double>{1, 2, 5, 10}));
 }
 
 } // namespace

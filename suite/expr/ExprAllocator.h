@@ -1,0 +1,32 @@
+// Storage of the numeric columns. Large arrays are placed on transparent huge pages: a fresh result of
+// millions of points otherwise costs more in page faults than in arithmetic. Elements are left
+// uninitialised by resize, since every producer writes each element it makes room for.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+void* ExprAllocateBytes(size_t bytes);
+void ExprFreeBytes(void* p) noexcept;
+
+template <class T> struct ExprAllocatorT {
+    using value_type = T;
+    ExprAllocatorT() = default;
+    template <class U> ExprAllocatorT(const ExprAllocatorT<U>&) noexcept {}
+
+    T* allocate(size_t n) {
+        if (n > size_t(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(ExprAllocateBytes(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t) noexcept { ExprFreeBytes(p); }
+
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+    friend bool operator==(const ExprAllocatorT&, const ExprAllocatorT&) { return true; }
+};
+
+using ExprNumbersT = std::vector<double, ExprAllocatorT<double>>;
