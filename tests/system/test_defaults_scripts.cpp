@@ -3,6 +3,8 @@
 // again at the next start.
 #include "DefaultsTestSupport.h"
 
+#include "system/pvs_defaults_files.h"
+
 #include "zsl/Autil.h"
 
 #include <QFile>
@@ -229,6 +231,40 @@ TEST_F(UserDefaultsFile, NoSettingNoFile) {
     r.reset();
     Install(nullptr);
     EXPECT_EQ(QStringList(), QDir(TempPath("")).entryList(QDir::Files));
+}
+
+int loadIntoPvsZsl(const char* name) {
+    return autil_load_file("PVS_ZSL", name);
+}
+
+void writeFile(const QString& path, const std::string& text) {
+    std::ofstream(path.toStdString()) << text;
+}
+
+TEST_F(UserDefaultsFile, SiteUserAndStartUpFilesRunInThatOrder) {
+    const std::string handle = "decl pvDefaultId = get_first(get_pvs(), \"Defaults\");\n";
+    writeFile(TempPath("site.zsl"),
+              handle + "set(pvDefaultId, \"WinWidth\", 600);\nset(pvDefaultId, \"GridOn\", 1);\n");
+    writeFile(TempPath("user"), handle + "set(pvDefaultId, \"WinWidth\", 700);\n");
+    auto r = Build(
+        {{"PVS_DEFAULTS_SITE_FILE", "site"}, {"PVS_DEFAULTS_FILE", "user"}, {"PVS_STARTUP_FILE", "missing"}});
+    Install(r.get());
+    std::vector<StringC> names = pvs_defaults_file_names(*r);
+    ASSERT_EQ(3u, names.size());
+    EXPECT_STREQ("site", names[0].c_str());
+    EXPECT_STREQ("user", names[1].c_str());
+    EXPECT_STREQ("missing", names[2].c_str());
+    const std::string savedPath = AutilPath;
+    AutilPath = TempPath("").toStdString();
+    EXPECT_EQ(2, pvs_load_defaults_files(*r, loadIntoPvsZsl));
+    AutilPath = savedPath;
+    EXPECT_EQ(700, Global(*r, "WinWidth").AsInt());
+    EXPECT_EQ(1, Global(*r, "GridOn").AsInt());
+    // The user file is rewritten where the test can see it, not beside the test program.
+    r->Set("DefaultsUserFileName", PVvalT::InitString(StringC(TempPath("user").toStdString())));
+    auto none = Build();
+    EXPECT_TRUE(pvs_defaults_file_names(*none).empty());
+    EXPECT_EQ(0, pvs_load_defaults_files(*none, loadIntoPvsZsl));
 }
 
 } // namespace
