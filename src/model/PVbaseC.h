@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/IterIdC.h"
+#include "model/PVtriggerListT.h"
 #include "model/PVvalT.h"
 #include "sys/StringC.h"
 
@@ -97,6 +98,10 @@ public:
     // Number of handle fields (issuer, designated object, alternative owner) that name this object.
     int32_t HandleRefs() const { return handleRefs_; }
 
+    // The trigger callbacks; every object, a copy included, starts with an empty list.
+    PVtriggerListT& Triggers() { return triggers_; }
+    const PVtriggerListT& Triggers() const { return triggers_; }
+
     PVpropsC* Props() const { return props_.get(); }
     // The property map, made on first use.
     PVpropsC& EnsureProps();
@@ -121,6 +126,7 @@ private:
 
     StringC name_;
     std::unique_ptr<PVpropsC> props_;
+    PVtriggerListT triggers_;
     PVbaseC* owner_ = nullptr;
     PVbaseC* appOwner_ = nullptr;
     PVbaseC* third_ = nullptr;

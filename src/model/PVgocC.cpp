@@ -17,6 +17,9 @@ namespace {
 enum class GocGetE {
     None,
     Bbox,
+    Context,
+    NumSelected,
+    Selected,
     CalculatedActiveViews,
     DeleteContentsSnapshot,
     DisplayOrder,
@@ -27,6 +30,11 @@ enum class GocGetE {
 };
 enum class GocSetE {
     None,
+    ObjectDraw,
+    ObjectErase,
+    ObjectHighlite,
+    ObjectUnhighlite,
+    Selection,
     DisplayOrder,
     DrawRedraw,
     GOCstateSet,
@@ -39,6 +47,9 @@ enum class GocSetE {
 
 const PVnameTableT<GocGetE> kGetNames = {
     {"Bbox", GocGetE::Bbox},
+    {"Context", GocGetE::Context},
+    {"NumSelected", GocGetE::NumSelected},
+    {"Selected", GocGetE::Selected},
     {"CalculatedActiveViews", GocGetE::CalculatedActiveViews},
     {"DeleteContentsSnapshot", GocGetE::DeleteContentsSnapshot},
     {"DisplayOrder", GocGetE::DisplayOrder},
@@ -49,6 +60,24 @@ const PVnameTableT<GocGetE> kGetNames = {
 };
 
 const PVnameTableT<GocSetE> kSetNames = {
+    {"Draw", GocSetE::ObjectDraw},
+    {"Erase", GocSetE::ObjectErase},
+    {"Highlight", GocSetE::ObjectHighlite},
+    {"Highlite", GocSetE::ObjectHighlite},
+    {"Unhighlight", GocSetE::ObjectUnhighlite},
+    {"Unhighlite", GocSetE::ObjectUnhighlite},
+    {"UnselectAll", GocSetE::Selection},
+    {"SelectAll", GocSetE::Selection},
+    {"RemoveFromSelectList", GocSetE::Selection},
+    {"HighliteSelected", GocSetE::Selection},
+    {"UnhighliteSelected", GocSetE::Selection},
+    {"CleanupSelectList", GocSetE::Selection},
+    {"Operation", GocSetE::Selection},
+    {"UnselectOptimizationTuneTrace", GocSetE::Selection},
+    {"HitSelectOnPointAdd", GocSetE::Selection},
+    {"HitSelectOnPointReplace", GocSetE::Selection},
+    {"HitSelectOnAreaAdd", GocSetE::Selection},
+    {"HitSelectOnAreaReplace", GocSetE::Selection},
     {"DisplayOrder", GocSetE::DisplayOrder},     {"DrawRedraw", GocSetE::DrawRedraw},
     {"GOCstateSet", GocSetE::GOCstateSet},       {"GOCstateClear", GocSetE::GOCstateClear},
     {"GetNewXaction", GocSetE::GetNewXaction},   {"IsSelectOwner", GocSetE::IsSelectOwner},
@@ -398,6 +427,11 @@ int PVgocC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return 1;
     case GocGetE::KidSnapshot:
         return GetKidSnapshot(out, arg);
+    case GocGetE::Context:
+        return GetContext(out, arg);
+    case GocGetE::NumSelected:
+    case GocGetE::Selected:
+        return GetSelectionProperty(name, out, arg);
     case GocGetE::None:
         break;
     }
@@ -418,7 +452,7 @@ int PVgocC::SetXactionOwner(int32_t on) {
 int PVgocC::SetSelectOwner(int32_t on) {
     if (on == 1) {
         gocState_ |= GocSelectOwnerE;
-        if (!selectList_) selectList_ = std::make_unique<std::vector<std::shared_ptr<HitRecordT>>>();
+        if (!selectList_) selectList_ = std::make_unique<SelectListT>();
     } else if (gocState_ & GocSelectOwnerE) {
         SetGECdirty();
         gocState_ &= ~uint32_t(GocSelectOwnerE);
@@ -427,13 +461,20 @@ int PVgocC::SetSelectOwner(int32_t on) {
     return 1;
 }
 
-void PVgocC::SetGECdirty() {
-    if (selectList_) selectList_->clear();
-    gocState_ &= ~uint32_t(GocHasSelectionE);
-}
-
 int PVgocC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     switch (kSetNames.Find(name, GocSetE::None)) {
+    case GocSetE::ObjectDraw:
+    case GocSetE::ObjectErase:
+    case GocSetE::ObjectHighlite:
+    case GocSetE::ObjectUnhighlite:
+        // Only with the kid as an object value and a call context; other forms are the base's.
+        if (value.Type() != PVgoE || !arg.GetContext()) break;
+        return ObjectDrawCommand(name, value, arg, aux);
+    case GocSetE::Selection: {
+        const int answer = SetSelectionProperty(name, value, arg, aux);
+        if (answer >= 0) return answer;
+        break;
+    }
     case GocSetE::DisplayOrder:
         if (value.Type() != PVlistE) break;
         return SetDisplayOrder(value);

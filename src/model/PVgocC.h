@@ -43,10 +43,17 @@ public:
     int32_t Flags() const { return flags_; }
     int32_t MarkCount() const { return markCount_; }
     bool IsDrawMarked() const { return flags_ & MarkedE; }
+    bool Holds(int32_t bits) const { return (flags_ & bits) == bits; }
     void MarkDraw(int32_t bits) {
         flags_ |= bits | MarkedE;
         ++markCount_;
     }
+    // One clearing of the marks: the bits go, the count falls by one.
+    void ClearMarks(int32_t bits) {
+        flags_ &= ~bits;
+        --markCount_;
+    }
+    void SetBoxGrew(bool grew) { flags_ = grew ? (flags_ | BoxGrewE) : (flags_ & ~BoxGrewE); }
 
 private:
     PVslotC* slot_;
@@ -67,7 +74,33 @@ public:
         GocXactionOwnerE = 32,
         GocHasSelectionE = 64,
         GocSelectOwnerE = 128,
+        GocCanScrollLeftE = 1024,
+        GocCanScrollRightE = 2048,
+        GocPlotSelectedE = 4096,
+        GocManySelectedE = 131072,
+        GocGroupSelectedE = 262144,
+        GocHitSelectOwnerE = 524288,
+        GocDeactivatedSelectedE = 1048576,
+        GocUndeletableSelectedE = 2097152,
+        GocFlag1048576SelectedE = 4194304,
+        GocDrawsOwnKidsE = 8388608,
+        GocAllFlag2048E = 16777216,
+        GocMarkerSelectedE = 33554432,
+        GocMarkersSelectedE = 67108864,
+        GocListPlotSelectedE = 134217728,
+        GocLineMarkerSelectedE = 536870912,
+        GocLogoHiddenE = 1073741824,
+        GocLogoShownE = 2147483648u,
     };
+    // Redraw mark flags callers pass (GOdrawC flags).
+    enum MarkE : int32_t { MarkRedrawE = 0, MarkEraseFirstE = 4, MarkEraseOnlyE = 8, MarkEraseAfterLoadE = 16 };
+    // Object flags read by the kid commands and the selection.
+    static constexpr int32_t kFlagRefusesDeleteE = 0x10000;
+    static constexpr int32_t kFlag2048E = 0x800;
+    static constexpr int32_t kFlag1048576E = 0x100000;
+    static constexpr int32_t kGoTypeTrace = 14;
+    static constexpr int32_t kKindSelected = 256;
+    using SelectListT = std::vector<std::unique_ptr<HitRecordT>>;
     // Object flag of kids that copies of the container leave out.
     static constexpr int32_t kFlagNotCopiedE = 0x1000;
     // Snapshot modes (the operation of the call context of a snapshot read).
@@ -127,6 +160,43 @@ public:
     virtual int Select(CallContextT** out, int32_t hitCode);
     virtual int Unselect(HitRecordT* record);
     virtual int Init() { return 0; }
+    // Boxes of a displayed object (graphic objects answer their own; a plain container has none).
+    virtual PVrectT GetBbox() { return PVrectT(); }
+    virtual PVrectT GetOuterBbox() { return GetBbox(); }
+    virtual PVrectT GetExtendedBbox() { return GetBbox(); }
+    // Kept by graphic objects: deactivated (plots, equations) and data changed (plots).
+    virtual bool IsDeactivatedGo() const { return false; }
+    virtual bool HasDataChanged() const { return false; }
+
+    // Hit tests over the kids: sequence numbers of kid slots, or the hit code of the best kid.
+    virtual int32_t HitTestRect(const PVrectT& rect, PVviewC* view, int32_t mode);
+    // Appends a hit record for every kid hit inside the rectangle, deepest first; 1 when the list holds one.
+    virtual int HitTestRectAll(const PVrectT& rect, PVviewC* view, std::vector<HitRecordT>& out, int32_t mode);
+    virtual int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode);
+    virtual int32_t HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT& record, int32_t mode);
+    // The area of the kid with that sequence number; -1e20 when there is none.
+    virtual double GetHitArea(int32_t sequenceNumber);
+
+    // Redraw marking: marks the entries the rectangle damages, transitively, and passes it up.
+    virtual int MarkForRedraw(const PVrectT& rect, int32_t pageId, int32_t flags);
+    virtual int MarkKidsForRedraw(PVgocC* skip, const PVrectT& rect, int32_t flags);
+    // Phase 1 erases and loads the marked kids, phase 0 draws them, back to front.
+    virtual int RedrawMarked(PVviewC* view, int32_t phase);
+    virtual int ClearRedrawMarksInLayer(PVviewC* view);
+    virtual int ClearRedrawMarks();
+    void CollectMarkedRects(PVviewC* view, std::vector<PVrectT>& out, bool changedOnly);
+
+    // Selection (the container must be a select owner).
+    bool AddToSelection(const HitRecordT& hit, int32_t mode);
+    int SelectAll(PVviewC* view);
+    int UpdateSelectionState();
+    uint32_t ResetStateFlags();
+    bool HitSelectOnPoint(const PVpointT& point, PVviewC* view, int32_t operation);
+    bool HitSelectOnArea(const PVrectT& rect, PVviewC* view, int32_t operation);
+    const SelectListT* SelectList() const { return selectList_.get(); }
+
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
     virtual int PreHandleEvent(CallContextT* context);
     virtual int HandleEvent(CallContextT* context);
     // The first kid that answers "Inside" for the point gives its handle.
@@ -149,13 +219,37 @@ public:
     const PVrectT& AuxRect() const { return auxRect_; }
     void SetAuxRect(const PVrectT& r) { auxRect_ = r; }
     bool IsSelectOwner() const { return selectList_ != nullptr; }
-    // Empties the selection; the selection code extends it with unhighlighting and unselecting.
-    virtual void SetGECdirty();
+    // Clears the selection, unhighliting and unselecting what is left of it; 0 when not a select owner.
+    int SetGECdirty(const PVvalT& contexts = PVvalT::Null());
 
 protected:
     PVgocC* OwnerGoc() const;
 
 private:
+    // Selection steps (PVgocSelection.cpp).
+    void UnhighliteEntry(const HitRecordT& entry);
+    void HighliteEntry(const HitRecordT& entry);
+    void DropEntry(size_t index, bool unselect);
+    int RemoveFromSelectList(PVbaseC* object);
+    int CleanupSelectList();
+    int UnselectTuneTrace(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    // -1 when the name or value is not one of the selection's: it goes to the base then.
+    int SetSelectionProperty(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    int GetSelectionProperty(const StringC& name, PVvalT& out, const PVvalT& arg);
+    int GetContext(PVvalT& out, const PVvalT& arg);
+    // Kid commands (PVgocKidCommands.cpp).
+    int SetIterOnKid(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
+    int KidDrawCommand(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                       PVvalT* aux);
+    int KidDelete(const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
+    int KidUndelete(const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
+    int KidDisplayMove(const StringC& name, IterIdC& it, const PVvalT& arg, PVvalT* aux);
+    int SetKidPropertyRecorded(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                               PVvalT* aux);
+    int ObjectDrawCommand(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    // Redraw (PVgocRedraw.cpp).
+    void MarkEntryForRedraw(GOdrawC& entry, std::vector<PVrectT>& queue, const PVrectT& rect, int32_t flags);
+
     using KidOpT = int (*)(PVgocC* kid, PVviewC* view, CallContextT* context);
     // The kids in display order: those in the view's layer get the operation, the others pass it on to
     // their own kids.
@@ -178,7 +272,7 @@ private:
 
     DrawListT drawList_;
     std::unique_ptr<TransactionC> xaction_;
-    std::unique_ptr<std::vector<std::shared_ptr<HitRecordT>>> selectList_;
+    std::unique_ptr<SelectListT> selectList_;
     PVrectT auxRect_;
     uint32_t gocState_ = 0;
 };

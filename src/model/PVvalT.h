@@ -167,6 +167,7 @@ public:
     PVpageOwnerC* GetPageOwner() const { return PointerIf<PVpageOwnerC>(PVpageOwnerE); }
     PVvoC* GetVo() const { return PointerIf<PVvoC>(PVvoE); }
     void* GetDrag() const { return PointerIf<void>(PVdragE); }
+    void* GetTriggerCb() const { return PointerIf<void>(PVtriggerCbE); }
     void* GetInfo() const { return PointerIf<void>(PVinfoE); }
     PVviewC* GetView() const { return PointerIf<PVviewC>(PVviewE); }
     void* GetViewList() const { return PointerIf<void>(PVviewListE); }
