@@ -59,6 +59,9 @@ void GraphC::JustifyWorld(GraphRectT r) {
 bool GraphC::SetView(GraphRectT r) {
     r = Normalised(r);
     if (r.IsEmpty()) return false;
+    // The program sets the view it read back from the device after each redraw; that must not ask for
+    // another redraw.
+    if (r == view_) return true;
     view_ = r;
     if (GPlot* dev = device()) gplot_set_world(dev, r.x1, r.y1, r.x2, r.y2);
     RectsChanged();
@@ -152,6 +155,8 @@ void GraphC::Deliver(int code, std::initializer_list<const AvalT*> args) {
         aval_free_value(user);
     }
     aval_free_value(graph);
+    // Handlers draw into the device's image; the widget shows it at its next paint.
+    if (widget_ && !calls.empty()) widget_->update();
 }
 
 void GraphC::DeliverMouse(int modifiers, QPointF pixel, int code) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QPrinter;
+class WinTemplateC;
 
 // The print dialog for a window (mode 0: the plot). 1 when the user accepted, 0 when cancelled. Without
 // any installed printer the output is a PDF file, the print-to-file name.
@@ -24,3 +25,6 @@ QPrinter* api_printdlg_printer();
 
 // The view rectangle (x1, y1, x2, y2) of a graph or of a window's graph; false for other values.
 bool api_get_graph_db_view_rect(const AvalT* graphOrWindow, int32_t rect[4]);
+
+// The framework template of a window instance, or null for other values and windows that are gone.
+WinTemplateC* ui_window_template(const AvalT* winInst);

@@ -2,6 +2,7 @@
 
 #include "ui/ApplicationC.h"
 #include "ui/GraphC.h"
+#include "ui/UiApi.h"
 #include "ui/UiHandles.h"
 #include "ui/ViewWidgetC.h"
 #include "ui/WinMenusC.h"
@@ -103,6 +104,7 @@ void WinInstC::TabClicked(int index) {
     AvalT* args[] = {code, win, graph, name};
     autil_callv(ui_callback_vocabulary(), tabCallback_.c_str(), nullptr, 4, args);
     aval_free_values(4, args);
+    view_->update();
 }
 
 void WinInstC::SetStatusText(const QString& text) {
@@ -152,4 +154,9 @@ void WinInstC::UpdateScrollBars() {
     vbar_->setPageStep(std::max(1, px(v.y2 - v.y1)));
     vbar_->setValue(px(w.y2 - v.y2));
     updatingBars_ = false;
+}
+
+WinTemplateC* ui_window_template(const AvalT* winInst) {
+    WinInstC* w = ui::ToWindow(winInst);
+    return w ? &w->windowTemplate() : nullptr;
 }

@@ -4,6 +4,7 @@
 #include "ui/GraphC.h"
 #include "ui/UiHandles.h"
 #include "ui/UiIcons.h"
+#include "ui/ViewWidgetC.h"
 #include "ui/WinInstC.h"
 #include "zsl/Autil.h"
 
@@ -190,6 +191,7 @@ void WinMenusC::Trigger(const ItemT& item) {
     const std::string callback = item.callback;
     autil_callv(ui_callback_vocabulary(), callback.c_str(), nullptr, int(args.size()), args.data());
     aval_free_values(int(args.size()), args.data());
+    window_->view()->update();
 }
 
 bool WinMenusC::SetAccel(int code, const QString& accel) {

@@ -4,6 +4,8 @@
 
 #include "plotdev/GPlot.h"
 #include "ui/GraphC.h"
+#include "ui/UiApi.h"
+#include "ui/UiHandles.h"
 #include "ui/ViewWidgetC.h"
 #include "ui/WinInstC.h"
 
@@ -106,6 +108,42 @@ TEST_F(WinInstTest, ExposeAndResizeReachTheirHandlers) {
     // The view keeps its scale and top-left corner.
     EXPECT_EQ(Value("nth(0, api_get_graph_db_view_rect(g))"), "0");
     EXPECT_EQ(Value("nth(3, api_get_graph_db_view_rect(g))"), "800");
+}
+
+TEST_F(WinInstTest, RedrawThatSetsTheSameViewAsksForNoFurtherRedraw) {
+    // As the program does: every redraw reads the device's world back into the view.
+    ASSERT_TRUE(Script("defun on_expose(w, g, whole, a, b) {"
+                       "    decl v = api_get_graph_db_view_rect(g);"
+                       "    test_record(\"expose\");"
+                       "    api_set_graph_db_view_rect(g, nth(0, v), nth(1, v), nth(2, v), nth(3, v)); }"
+                       "api_add_graph_event_handler_raw(g, API_GRAPH_EXPOSE_EVENT, \"E\", \"on_expose\", w);"
+                       "api_set_graph_db_view_rect(g, 0, 0, 1000, 800);"));
+    for (int i = 0; i < 5; ++i)
+        uitest::Settle();
+    EXPECT_EQ(uitest::Records(), std::vector<std::string>{"expose"});
+    EXPECT_EQ(Value("api_remove_graph_event_handler(g, \"E\")"), "TRUE");
+    EXPECT_EQ(Value("api_remove_graph_event_handler(g, \"E\")"), "FALSE");
+}
+
+TEST_F(WinInstTest, TemplateDestroyFunctionRunsOnClose) {
+    ASSERT_TRUE(Script("defun on_destroy(v) { test_record(\"destroy\", v); }"));
+    AvalT* win = ui::MakeWinInstValue(uitest::Window("w"));
+    WinTemplateC* t = ui_window_template(win);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->name(), "Plot");
+    EXPECT_EQ(t->type(), 1000);
+    t->set_window_destroy_func("on_destroy", win);
+    uitest::Window("w")->close();
+    EXPECT_EQ(uitest::Records(), std::vector<std::string>{"destroy WinInst"});
+    EXPECT_NE(uitest::Window("w"), nullptr);
+    AvalT* number = aval_copy_integer(1);
+    EXPECT_EQ(ui_window_template(number), nullptr);
+    aval_free_value(number);
+    aval_free_value(win);
+    // Without a destroy function or close callback the close box destroys the window.
+    t->set_window_destroy_func("", nullptr);
+    uitest::Window("w")->close();
+    EXPECT_EQ(uitest::Window("w"), nullptr);
 }
 
 TEST_F(WinInstTest, GraphCursorsByCode) {
