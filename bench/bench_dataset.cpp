@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,7 +21,9 @@ constexpr int64_t kPoints = 10'000'000;
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 const std::string& workDir() {
     static const std::string dir = [] {
@@ -33,8 +35,7 @@ const std::string& workDir() {
 
 // The same 10^7 reals as a dataset variable and as a plain binary file.
 void makeVariableFiles(const std::string& ds, const std::string& bin) {
-    if (std::filesystem::exists(ds))
-        return;
+    if (std::filesystem::exists(ds)) return;
     std::string error;
     auto dm = QYdataManager::dm_new(QYdatasetKind, ds, {1024, 8, QYdmParamsT::WriteF}, &error);
     QYvarBuilderC* b = dm->dm_add_var("v", {{"t", QYrealT, 0, {}}}, {{"v", QYrealT, 0, {}}}, {}, error);
@@ -90,13 +91,13 @@ void BM_LoadVariable(benchmark::State& state) {
 // A transient plot of 16 vectors: 100 MB of binary values.
 std::string makeRawFile() {
     const std::string path = workDir() + "/big.raw";
-    if (std::filesystem::exists(path))
-        return path;
+    if (std::filesystem::exists(path)) return path;
     constexpr int vars = 16;
     constexpr int64_t points = 100'000'000 / (vars * 8);
     FILE* f = std::fopen(path.c_str(), "wb");
-    std::fprintf(f, "Title: bench\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: %d\n"
-                    "No. Points: %lld\nVariables:\n\t0\ttime\ttime\n",
+    std::fprintf(f,
+                 "Title: bench\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: %d\n"
+                 "No. Points: %lld\nVariables:\n\t0\ttime\ttime\n",
                  vars, (long long)points);
     for (int v = 1; v < vars; ++v)
         std::fprintf(f, "\t%d\tv(n%d)\tvoltage\n", v, v);
@@ -119,17 +120,16 @@ void BM_ImportRaw(benchmark::State& state) {
     double importSeconds = 0, catSeconds = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        if (std::system(cat.c_str()) != 0)
-            state.SkipWithError("cat failed");
+        if (std::system(cat.c_str()) != 0) state.SkipWithError("cat failed");
         catSeconds += secondsSince(start);
         start = Clock::now();
         DioFileEntryT e;
         e.name = raw;
         e.kind = DioSpiceRawBinaryK;
         std::string error;
-        auto dm = QYdataManager::dm_new(QYdatasetKind, ds, {1024, 8, QYdmParamsT::ReadF | QYdmParamsT::WriteF}, &error);
-        if (dio_read_data(&e, dm.get()) != 0)
-            state.SkipWithError(dio_error_message(&e).c_str());
+        auto dm = QYdataManager::dm_new(QYdatasetKind, ds,
+                                        {1024, 8, QYdmParamsT::ReadF | QYdmParamsT::WriteF}, &error);
+        if (dio_read_data(&e, dm.get()) != 0) state.SkipWithError(dio_error_message(&e).c_str());
         dm.reset();
         const double t = secondsSince(start);
         importSeconds += t;

@@ -8,20 +8,21 @@ namespace {
 
 enum class KindE { Real, Complex, Text };
 
-bool IsComment(std::string_view t) { return !t.empty() && (t.front() == '#' || t.front() == '!' || t.front() == '%'); }
+bool IsComment(std::string_view t) {
+    return !t.empty() && (t.front() == '#' || t.front() == '!' || t.front() == '%');
+}
 
 char Separator(std::string_view line) {
     for (char c : {',', ';', '\t'})
-        if (line.find(c) != std::string_view::npos)
-            return c;
+        if (line.find(c) != std::string_view::npos) return c;
     return 0;
 }
 
 // "re(x)" gives "x" for part 're'.
 bool PartOf(const std::string& header, const char* part, std::string& name) {
     const std::string p = std::string(part) + "(";
-    if (header.size() > p.size() + 1 && DioTextC::EqualNoCase(std::string_view(header).substr(0, p.size()), p) &&
-        header.back() == ')') {
+    if (header.size() > p.size() + 1 &&
+        DioTextC::EqualNoCase(std::string_view(header).substr(0, p.size()), p) && header.back() == ')') {
         name = header.substr(p.size(), header.size() - p.size() - 1);
         return true;
     }
@@ -45,8 +46,7 @@ bool CsvReaderC::Fields(std::string_view line, char separator, std::vector<std::
         if (i < line.size() && line[i] == '"') {
             ++i;
             for (;;) {
-                if (i >= line.size())
-                    return false;
+                if (i >= line.size()) return false;
                 if (line[i] == '"') {
                     if (i + 1 < line.size() && line[i + 1] == '"') {
                         f += '"', i += 2;
@@ -61,12 +61,12 @@ bool CsvReaderC::Fields(std::string_view line, char separator, std::vector<std::
                 ++i;
         } else {
             const size_t end = line.find(separator, i);
-            f = DioTextC::Trim(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+            f = DioTextC::Trim(
+                line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
             i = end == std::string_view::npos ? line.size() : end;
         }
         fields.push_back(std::move(f));
-        if (i >= line.size())
-            return true;
+        if (i >= line.size()) return true;
         ++i; // the separator
     }
 }
@@ -77,8 +77,7 @@ bool CsvReaderC::ParseComplex(std::string_view s, double& re, double& im) {
         im = 0;
         return true;
     }
-    if (s.size() < 2 || (s.back() != 'j' && s.back() != 'i'))
-        return false;
+    if (s.size() < 2 || (s.back() != 'j' && s.back() != 'i')) return false;
     const std::string_view body = s.substr(0, s.size() - 1);
     // The imaginary part starts at the last sign that is not an exponent's.
     size_t split = std::string_view::npos;
@@ -107,13 +106,11 @@ bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
     int64_t rows = 0;
     while (text.NextLine(line)) {
         const std::string_view t = DioTextC::Trim(line);
-        if (t.empty() || IsComment(t))
-            continue;
+        if (t.empty() || IsComment(t)) continue;
         if (!haveFormat) {
             sep = Separator(t);
             haveFormat = true;
-            if (!Fields(t, sep, fields))
-                return error.Set(DioSyntaxE, text.line(), "a quote is not closed");
+            if (!Fields(t, sep, fields)) return error.Set(DioSyntaxE, text.line(), "a quote is not closed");
             double re, im;
             for (const auto& f : fields)
                 hasHeader = hasHeader || !ParseComplex(f, re, im);
@@ -126,18 +123,19 @@ bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
             for (size_t i = 0; i < fields.size(); ++i)
                 header.push_back("column" + std::to_string(i + 1));
         }
-        if (!Fields(t, sep, fields))
-            return error.Set(DioSyntaxE, text.line(), "a quote is not closed");
+        if (!Fields(t, sep, fields)) return error.Set(DioSyntaxE, text.line(), "a quote is not closed");
         if (fields.size() != kinds.size())
-            return error.Set(DioCountE, text.line(), "a row of " + std::to_string(fields.size()) + " fields in a table of " +
-                                                         std::to_string(kinds.size()) + " columns");
+            return error.Set(DioCountE, text.line(),
+                             "a row of " + std::to_string(fields.size()) + " fields in a table of " +
+                                 std::to_string(kinds.size()) + " columns");
         for (size_t i = 0; i < fields.size(); ++i) {
             double re, im;
-            if (kinds[i] == KindE::Text)
-                continue;
+            if (kinds[i] == KindE::Text) continue;
             if (!ParseComplex(fields[i], re, im)) {
                 if (i == 0)
-                    return error.Set(DioNumberE, text.line(), "the first column (the sweep) holds \"" + fields[i] + "\", not a number");
+                    return error.Set(DioNumberE, text.line(),
+                                     "the first column (the sweep) holds \"" + fields[i] +
+                                         "\", not a number");
                 kinds[i] = KindE::Text;
             } else if (im != 0 || !DioTextC::ToDouble(DioTextC::Trim(fields[i]), re)) {
                 kinds[i] = KindE::Complex;
@@ -145,21 +143,21 @@ bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
         }
         ++rows;
     }
-    if (rows == 0)
-        return error.Set(DioFormatE, text.line(), "no rows of data");
-    if (rows > INT32_MAX)
-        return error.Set(DioSizeE, text.line(), "too many rows");
+    if (rows == 0) return error.Set(DioFormatE, text.line(), "no rows of data");
+    if (rows > INT32_MAX) return error.Set(DioSizeE, text.line(), "too many rows");
     std::set<std::string> seen;
     for (const auto& h : header)
         if (h.empty() || !seen.insert(h).second)
-            return error.Set(DioSyntaxE, 1, h.empty() ? "a column without a name" : "the column name \"" + h + "\" is used twice");
+            return error.Set(DioSyntaxE, 1,
+                             h.empty() ? "a column without a name"
+                                       : "the column name \"" + h + "\" is used twice");
 
     // Columns "re(x)" and "im(x)" side by side make one complex column "x".
     std::vector<int> pairedWith(header.size(), -1);
     for (size_t i = 1; i + 1 < header.size(); ++i) {
         std::string a, b;
-        if (PartOf(header[i], "re", a) && PartOf(header[i + 1], "im", b) && a == b && kinds[i] == KindE::Real &&
-            kinds[i + 1] == KindE::Real)
+        if (PartOf(header[i], "re", a) && PartOf(header[i + 1], "im", b) && a == b &&
+            kinds[i] == KindE::Real && kinds[i + 1] == KindE::Real)
             pairedWith[i] = int(i + 1), pairedWith[i + 1] = -2;
     }
 
@@ -167,7 +165,9 @@ bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
     std::vector<DioColumnT> cols(header.size());
     for (size_t i = 0; i < header.size(); ++i) {
         cols[i].name = header[i];
-        cols[i].type = kinds[i] == KindE::Text ? QYstringT : kinds[i] == KindE::Complex ? QYcomplexT : QYrealT;
+        cols[i].type = kinds[i] == KindE::Text      ? QYstringT
+                       : kinds[i] == KindE::Complex ? QYcomplexT
+                                                    : QYrealT;
         if (pairedWith[i] >= 0) {
             PartOf(header[i], "re", cols[i].name);
             cols[i].type = QYcomplexT;
@@ -179,16 +179,14 @@ bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
     bool first = hasHeader;
     while (text.NextLine(line)) {
         const std::string_view t = DioTextC::Trim(line);
-        if (t.empty() || IsComment(t))
-            continue;
+        if (t.empty() || IsComment(t)) continue;
         if (first) {
             first = false;
             continue;
         }
         Fields(t, sep, fields);
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (pairedWith[i] == -2)
-                continue;
+            if (pairedWith[i] == -2) continue;
             if (cols[i].type == QYstringT) {
                 cols[i].text.push_back(fields[i]);
                 continue;
@@ -200,15 +198,13 @@ bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
                 ParseComplex(fields[size_t(pairedWith[i])], im, unused);
             }
             cols[i].num.push_back(re);
-            if (cols[i].type == QYcomplexT)
-                cols[i].num.push_back(im);
+            if (cols[i].type == QYcomplexT) cols[i].num.push_back(im);
         }
     }
     g.levels.push_back(std::move(cols[0]));
     g.counts = {{}};
     for (size_t i = 1; i < cols.size(); ++i)
-        if (pairedWith[i] != -2)
-            g.vectors.push_back(std::move(cols[i]));
+        if (pairedWith[i] != -2) g.vectors.push_back(std::move(cols[i]));
     out.groups.push_back(std::move(g));
     return true;
 }

@@ -25,13 +25,14 @@ const ComplexLayoutT layouts[] = {
 
 class TableC {
 public:
-    TableC(const DioOptionsT& o) : o_(o), sep_(separators[o.g >= 1 && o.g <= 4 ? o.g : 1]),
-                                   layout_(layouts[o.d >= 0 && o.d <= 4 ? o.d : 3]), digits_(std::clamp(o.e, 1, 17)) {}
+    TableC(const DioOptionsT& o)
+        : o_(o), sep_(separators[o.g >= 1 && o.g <= 4 ? o.g : 1]),
+          layout_(layouts[o.d >= 0 && o.d <= 4 ? o.d : 3]), digits_(std::clamp(o.e, 1, 17)) {}
 
     std::string Text(const std::string& s) const {
-        const bool quote = o_.f == 1 || s.empty() || s.find_first_of(std::string("\"\r\n") + sep_) != std::string::npos;
-        if (!quote)
-            return s;
+        const bool quote =
+            o_.f == 1 || s.empty() || s.find_first_of(std::string("\"\r\n") + sep_) != std::string::npos;
+        if (!quote) return s;
         std::string q = "\"";
         for (char c : s)
             q += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -56,9 +57,9 @@ public:
     }
 
     std::string Header(const std::string& name, int type) const {
-        if (type != QYcomplexT || !layout_.first)
-            return Text(name);
-        return Text(std::string(layout_.first) + "(" + name + ")") + sep_ + Text(std::string(layout_.second) + "(" + name + ")");
+        if (type != QYcomplexT || !layout_.first) return Text(name);
+        return Text(std::string(layout_.first) + "(" + name + ")") + sep_ +
+               Text(std::string(layout_.second) + "(" + name + ")");
     }
 
     char sep() const { return sep_; }
@@ -72,22 +73,26 @@ private:
 
 std::string Cell(const TableC& t, const QYcellT& c, int type) {
     switch (type) {
-    case QYbooleanT: return t.Real(c.Bool() ? 1 : 0);
+    case QYbooleanT:
+        return t.Real(c.Bool() ? 1 : 0);
     case QYindexT:
-    case QYintegerT: return t.Real(c.Int());
-    case QYrealT: return t.Real(c.Real());
-    case QYcomplexT: return t.Complex(c.Re(), c.Im());
-    case QYstringT: return t.Text(c.String() ? c.String()->text() : "");
-    default: return "";
+    case QYintegerT:
+        return t.Real(c.Int());
+    case QYrealT:
+        return t.Real(c.Real());
+    case QYcomplexT:
+        return t.Complex(c.Re(), c.Im());
+    case QYstringT:
+        return t.Text(c.String() ? c.String()->text() : "");
+    default:
+        return "";
     }
 }
 
 bool SameSweep(const QYvar* a, const QYvar* b) {
-    if (a->indeps().size() != b->indeps().size())
-        return false;
+    if (a->indeps().size() != b->indeps().size()) return false;
     for (size_t k = 0; k < a->indeps().size(); ++k)
-        if (a->indeps()[k].name != b->indeps()[k].name)
-            return false;
+        if (a->indeps()[k].name != b->indeps()[k].name) return false;
     return true;
 }
 
@@ -112,8 +117,7 @@ struct WalkerC {
                 outer.push_back(Cell(t, c, first->indeps()[size_t(node.level)].type));
                 auto next = index;
                 next.push_back(i);
-                if (!Node(next))
-                    return false;
+                if (!Node(next)) return false;
                 outer.pop_back();
             }
             return true;
@@ -138,11 +142,14 @@ struct WalkerC {
                 deps.resize(size_t(n) * d);
                 if (!QYvar_locate_data_node(v, index, vn) || vn.npoints != node.npoints ||
                     QYdatanode_read(vn, 0, start, n, deps.data()) != n)
-                    return err.Set(DioWriteE, 0, "\"" + v->name() + "\" does not fit the sweep of \"" + first->name() + "\"");
+                    return err.Set(DioWriteE, 0,
+                                   "\"" + v->name() + "\" does not fit the sweep of \"" + first->name() +
+                                       "\"");
                 for (int64_t i = 0; i < n; ++i)
                     for (size_t j = 0; j < d; ++j)
-                        rows[size_t(i)] += (rows[size_t(i)].empty() ? std::string() : std::string(1, t.sep())) +
-                                           Cell(t, deps[size_t(i) * d + j], v->deps()[j].type);
+                        rows[size_t(i)] +=
+                            (rows[size_t(i)].empty() ? std::string() : std::string(1, t.sep())) +
+                            Cell(t, deps[size_t(i) * d + j], v->deps()[j].type);
             }
             std::string chunk;
             for (auto& r : rows)
@@ -155,27 +162,28 @@ struct WalkerC {
 
 } // namespace
 
-bool CsvWriterC::Write(const std::string& path, const DioOptionsT& o, const std::vector<QYvar*>& vars, DioErrorT& err) {
+bool CsvWriterC::Write(const std::string& path, const DioOptionsT& o, const std::vector<QYvar*>& vars,
+                       DioErrorT& err) {
     // Port names are no column of the table; they go into a comment line.
     std::vector<std::string> ports;
     const bool hasPorts = findPortNames(vars, ports) == 0;
     std::vector<QYvar*> cols;
     for (QYvar* v : vars)
-        if (!v->deps().empty() && !(hasPorts && v->name() == "ports"))
-            cols.push_back(v);
-    if (cols.empty())
-        return err.Set(DioNoDataE, 0, "no variable with values to write");
+        if (!v->deps().empty() && !(hasPorts && v->name() == "ports")) cols.push_back(v);
+    if (cols.empty()) return err.Set(DioNoDataE, 0, "no variable with values to write");
     for (QYvar* v : cols)
         if (!SameSweep(cols[0], v))
-            return err.Set(DioWriteE, 0, "\"" + v->name() + "\" and \"" + cols[0]->name() + "\" have different sweeps; a table needs one");
+            return err.Set(DioWriteE, 0,
+                           "\"" + v->name() + "\" and \"" + cols[0]->name() +
+                               "\" have different sweeps; a table needs one");
     for (QYvar* v : cols)
         for (const auto& d : v->deps())
             if (d.type == QYwideT)
-                return err.Set(DioWriteE, 0, "\"" + v->name() + "\" holds multi-word integers, which a table cannot show");
+                return err.Set(DioWriteE, 0,
+                               "\"" + v->name() + "\" holds multi-word integers, which a table cannot show");
     TableC t(o);
     DioOutFileC out(path);
-    if (!out.ok())
-        return err.Set(DioOpenE, 0, "cannot create the file");
+    if (!out.ok()) return err.Set(DioOpenE, 0, "cannot create the file");
     if (hasPorts) {
         std::string line = "# ports";
         for (const auto& p : ports)
@@ -187,12 +195,11 @@ bool CsvWriterC::Write(const std::string& path, const DioOptionsT& o, const std:
         header += (header.empty() ? "" : std::string(1, t.sep())) + t.Header(l.name, l.type);
     for (QYvar* v : cols)
         for (const auto& d : v->deps())
-            header += (header.empty() ? "" : std::string(1, t.sep())) + t.Header(v->deps().size() == 1 ? v->name() : d.name, d.type);
+            header += (header.empty() ? "" : std::string(1, t.sep())) +
+                      t.Header(v->deps().size() == 1 ? v->name() : d.name, d.type);
     out.Write(header + "\n");
     WalkerC w{t, cols, out, err, {}};
-    if (!w.Node({}))
-        return false;
-    if (!out.Commit())
-        return err.Set(DioWriteE, 0, "cannot write the file");
+    if (!w.Node({})) return false;
+    if (!out.Commit()) return err.Set(DioWriteE, 0, "cannot write the file");
     return true;
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-QYcolumnInfoT Info(const DioColumnT& c) { return QYcolumnInfoT{c.name, c.type, 0, c.attrs}; }
+QYcolumnInfoT Info(const DioColumnT& c) {
+    return QYcolumnInfoT{c.name, c.type, 0, c.attrs};
+}
 
 // Gathers strided values a block at a time, so a large binary section is never copied whole.
 bool AppendStrided(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
@@ -24,17 +26,16 @@ bool AppendStrided(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
         else
             for (int64_t i = 0; i < n; ++i, src += c.strideBytes, ++dst)
                 std::memcpy(dst, src, sizeof(double));
-        if (!(indep ? b->AppendIndep(at, buf.data(), n) : b->AppendDep(at, buf.data(), n)))
-            return false;
+        if (!(indep ? b->AppendIndep(at, buf.data(), n) : b->AppendDep(at, buf.data(), n))) return false;
     }
     return true;
 }
 
 bool Append(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
-    if (c.strided)
-        return AppendStrided(b, indep, at, c);
+    if (c.strided) return AppendStrided(b, indep, at, c);
     if (c.type == QYstringT)
-        return indep ? b->AppendIndepStrings(at, c.text.data(), c.size()) : b->AppendDepStrings(at, c.text.data(), c.size());
+        return indep ? b->AppendIndepStrings(at, c.text.data(), c.size())
+                     : b->AppendDepStrings(at, c.text.data(), c.size());
     if (c.type == QYrealT || c.type == QYcomplexT)
         return indep ? b->AppendIndep(at, c.num.data(), c.size()) : b->AppendDep(at, c.num.data(), c.size());
     return false;
@@ -67,8 +68,7 @@ bool AppendSection(const std::vector<QYvarBuilderC*>& builders, const std::vecto
                     std::memcpy(bufs[j].data() + i, src, sizeof(double));
             }
         for (size_t j = 0; j < nc; ++j)
-            if (!builders[j]->AppendDep(0, bufs[j].data(), n))
-                return false;
+            if (!builders[j]->AppendDep(0, bufs[j].data(), n)) return false;
     }
     return true;
 }
@@ -90,12 +90,12 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
                 return nullptr;
             }
             QYvarBuilderC* b = dm.dm_add_var(full, levels, deps, g.attrs, error);
-            if (!b)
-                return nullptr;
+            if (!b) return nullptr;
             for (size_t k = 0; k < g.levels.size(); ++k) {
                 const bool ok = first ? b->ShareIndep(int(k), *first, int(k))
                                       : Append(b, true, int(k), g.levels[k]) &&
-                                            (k == 0 || b->AppendCounts(int(k), g.counts[k].data(), int64_t(g.counts[k].size())));
+                                            (k == 0 || b->AppendCounts(int(k), g.counts[k].data(),
+                                                                       int64_t(g.counts[k].size())));
                 if (!ok) {
                     error = "cannot write the sweep of \"" + full + "\"";
                     return nullptr;
@@ -108,16 +108,14 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
                         error = "cannot write the sweep of \"" + full + "\"";
                         return nullptr;
                     }
-            if (!first)
-                first = b;
+            if (!first) first = b;
             produced.push_back(full);
             return b;
         };
         std::vector<QYvarBuilderC*> builders;
         for (const DioColumnT& v : g.vectors) {
             builders.push_back(add(v.name, {Info(v)}));
-            if (!builders.back())
-                return false;
+            if (!builders.back()) return false;
         }
         if (SameSection(g.vectors)) {
             if (!AppendSection(builders, g.vectors)) {
@@ -135,8 +133,7 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
             bool shadowed = false;
             for (const DioColumnT& v : g.vectors)
                 shadowed = shadowed || v.name == l.name;
-            if (!shadowed && !add(l.name, {}))
-                return false;
+            if (!shadowed && !add(l.name, {})) return false;
         }
     }
     return dm.dm_commit(error);

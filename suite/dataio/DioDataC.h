@@ -34,9 +34,10 @@ struct DioColumnT {
     int64_t count = 0;
 
     int64_t size() const {
-        if (strided)
-            return count;
-        return type == QYstringT ? int64_t(text.size()) : type == QYcomplexT ? int64_t(num.size() / 2) : int64_t(num.size());
+        if (strided) return count;
+        return type == QYstringT    ? int64_t(text.size())
+               : type == QYcomplexT ? int64_t(num.size() / 2)
+                                    : int64_t(num.size());
     }
 };
 

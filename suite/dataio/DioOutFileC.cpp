@@ -16,13 +16,11 @@ DioOutFileC::~DioOutFileC() {
 }
 
 void DioOutFileC::Write(const std::string& text) {
-    if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        failed_ = true;
+    if (file_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
 }
 
 bool DioOutFileC::Commit() {
-    if (!file_)
-        return false;
+    if (!file_) return false;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (failed_ || !closed || std::rename(temp_.c_str(), path_.c_str()) != 0) {

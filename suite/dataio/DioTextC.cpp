@@ -9,14 +9,12 @@
 #include <unistd.h>
 
 DioTextC::~DioTextC() {
-    if (map_)
-        munmap(map_, mapSize_);
+    if (map_) munmap(map_, mapSize_);
 }
 
 bool DioTextC::Load(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
@@ -40,16 +38,13 @@ bool DioTextC::Load(const std::string& path) {
 }
 
 bool DioTextC::NextLine(std::string_view& line) {
-    if (pos_ >= data_.size())
-        return false;
+    if (pos_ >= data_.size()) return false;
     const size_t end = data_.find_first_of("\r\n", pos_);
     const size_t stop = end == std::string::npos ? data_.size() : end;
     line = data_.substr(pos_, stop - pos_);
     pos_ = stop;
-    if (pos_ < data_.size() && data_[pos_] == '\r')
-        ++pos_;
-    if (pos_ < data_.size() && data_[pos_] == '\n')
-        ++pos_;
+    if (pos_ < data_.size() && data_[pos_] == '\r') ++pos_;
+    if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
     ++line_;
     return true;
 }
@@ -63,17 +58,14 @@ std::string_view DioTextC::Trim(std::string_view s) {
 }
 
 bool DioTextC::ToDouble(std::string_view s, double& v) {
-    if (s.empty())
-        return false;
-    if (s.front() == '+')
-        s.remove_prefix(1);
+    if (s.empty()) return false;
+    if (s.front() == '+') s.remove_prefix(1);
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 bool DioTextC::ToLong(std::string_view s, int64_t& v) {
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
@@ -87,16 +79,14 @@ std::vector<std::string_view> DioTextC::Words(std::string_view s) {
         size_t j = i;
         while (j < s.size() && s[j] != ' ' && s[j] != '\t')
             ++j;
-        if (j > i)
-            out.push_back(s.substr(i, j - i));
+        if (j > i) out.push_back(s.substr(i, j - i));
         i = j;
     }
     return out;
 }
 
 bool DioTextC::EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;

@@ -31,11 +31,28 @@ const std::pair<const char*, const char*> quantityUnits[] = {
 };
 
 // Header keys, compared without regard to case, with what they set.
-enum class KeyE { Title, Date, Plotname, Flags, NoVariables, NoPoints, Dimensions, Variables, Values, Binary };
+enum class KeyE {
+    Title,
+    Date,
+    Plotname,
+    Flags,
+    NoVariables,
+    NoPoints,
+    Dimensions,
+    Variables,
+    Values,
+    Binary
+};
 const std::pair<const char*, KeyE> headerKeys[] = {
-    {"title", KeyE::Title},           {"date", KeyE::Date},          {"plotname", KeyE::Plotname},
-    {"flags", KeyE::Flags},           {"no. variables", KeyE::NoVariables}, {"no. points", KeyE::NoPoints},
-    {"dimensions", KeyE::Dimensions}, {"variables", KeyE::Variables}, {"values", KeyE::Values},
+    {"title", KeyE::Title},
+    {"date", KeyE::Date},
+    {"plotname", KeyE::Plotname},
+    {"flags", KeyE::Flags},
+    {"no. variables", KeyE::NoVariables},
+    {"no. points", KeyE::NoPoints},
+    {"dimensions", KeyE::Dimensions},
+    {"variables", KeyE::Variables},
+    {"values", KeyE::Values},
     {"binary", KeyE::Binary},
 };
 
@@ -50,8 +67,7 @@ public:
         bool sawPlot = false;
         while (text_.NextLine(line)) {
             const std::string_view t = DioTextC::Trim(line);
-            if (t.empty())
-                continue;
+            if (t.empty()) continue;
             const size_t colon = t.find(':');
             if (colon == std::string_view::npos)
                 return err_.Set(DioSyntaxE, text_.line(), "expected a \"Key: value\" line");
@@ -59,62 +75,67 @@ public:
             const std::string_view value = DioTextC::Trim(t.substr(colon + 1));
             const KeyE* k = nullptr;
             for (const auto& [name, id] : headerKeys)
-                if (key == name)
-                    k = &id;
+                if (key == name) k = &id;
             sawPlot = true;
-            if (!k)
-                continue; // Command:, Option:, Offset: and the like carry nothing we keep
+            if (!k) continue; // Command:, Option:, Offset: and the like carry nothing we keep
             switch (*k) {
-            case KeyE::Title: plot.title = value; break;
-            case KeyE::Date: plot.date = value; break;
-            case KeyE::Plotname: plot.name = value; break;
+            case KeyE::Title:
+                plot.title = value;
+                break;
+            case KeyE::Date:
+                plot.date = value;
+                break;
+            case KeyE::Plotname:
+                plot.name = value;
+                break;
             case KeyE::Flags:
                 for (auto w : DioTextC::Words(value)) {
                     const std::string f = DioTextC::Lower(w);
                     if (f == "complex")
                         plot.complex = true;
                     else if (f == "compressed" || f == "fastaccess")
-                        return err_.Set(DioUnsupportedE, text_.line(), "the \"" + f + "\" layout is not supported");
+                        return err_.Set(DioUnsupportedE, text_.line(),
+                                        "the \"" + f + "\" layout is not supported");
                 }
                 break;
             case KeyE::NoVariables:
                 if (!DioTextC::ToLong(value, nvars) || nvars < 1 || nvars > maxVariables)
-                    return err_.Set(DioNumberE, text_.line(), "bad variable count \"" + std::string(value) + "\"");
+                    return err_.Set(DioNumberE, text_.line(),
+                                    "bad variable count \"" + std::string(value) + "\"");
                 break;
             case KeyE::NoPoints:
                 if (!DioTextC::ToLong(value, plot.points) || plot.points < 0)
-                    return err_.Set(DioNumberE, text_.line(), "bad point count \"" + std::string(value) + "\"");
+                    return err_.Set(DioNumberE, text_.line(),
+                                    "bad point count \"" + std::string(value) + "\"");
                 break;
             case KeyE::Dimensions:
                 plot.dims.clear();
                 for (size_t from = 0; from <= value.size();) {
                     size_t comma = value.find(',', from);
-                    if (comma == std::string_view::npos)
-                        comma = value.size();
+                    if (comma == std::string_view::npos) comma = value.size();
                     int64_t d;
                     if (!DioTextC::ToLong(DioTextC::Trim(value.substr(from, comma - from)), d) || d < 1)
-                        return err_.Set(DioNumberE, text_.line(), "bad dimensions \"" + std::string(value) + "\"");
+                        return err_.Set(DioNumberE, text_.line(),
+                                        "bad dimensions \"" + std::string(value) + "\"");
                     plot.dims.push_back(d);
                     from = comma + 1;
                 }
                 break;
             case KeyE::Variables:
                 if (nvars < 0)
-                    return err_.Set(DioSyntaxE, text_.line(), "\"Variables:\" comes before \"No. Variables:\"");
-                if (!ReadVariables(plot, nvars, value))
-                    return false;
+                    return err_.Set(DioSyntaxE, text_.line(),
+                                    "\"Variables:\" comes before \"No. Variables:\"");
+                if (!ReadVariables(plot, nvars, value)) return false;
                 break;
             case KeyE::Values:
             case KeyE::Binary:
                 if (plot.vars.empty())
                     return err_.Set(DioSyntaxE, text_.line(), "values come before the variables");
-                if (plot.points < 0)
-                    return err_.Set(DioSyntaxE, text_.line(), "no \"No. Points:\" line");
+                if (plot.points < 0) return err_.Set(DioSyntaxE, text_.line(), "no \"No. Points:\" line");
                 return *k == KeyE::Values ? ReadAscii(plot, value) : ReadBinary(plot);
             }
         }
-        if (sawPlot)
-            return err_.Set(DioTruncatedE, text_.line(), "the file ends inside a plot header");
+        if (sawPlot) return err_.Set(DioTruncatedE, text_.line(), "the file ends inside a plot header");
         done = true;
         return false;
     }
@@ -134,7 +155,8 @@ private:
             if (w.size() < 3 || !DioTextC::ToLong(w[0], idx))
                 return err_.Set(DioSyntaxE, text_.line(), "expected \"index name type\"");
             if (idx != i)
-                return err_.Set(DioCountE, text_.line(), "variable " + std::to_string(i) + " is numbered " + std::string(w[0]));
+                return err_.Set(DioCountE, text_.line(),
+                                "variable " + std::to_string(i) + " is numbered " + std::string(w[0]));
             plot.vars.push_back({std::string(w[1]), DioTextC::Lower(w[2])});
         }
         return true;
@@ -171,8 +193,7 @@ private:
         std::string_view line;
         auto next = [&](std::string_view& tok) {
             while (at >= words.size()) {
-                if (!text_.NextLine(line))
-                    return false;
+                if (!text_.NextLine(line)) return false;
                 words = DioTextC::Words(DioTextC::Trim(line));
                 at = 0;
             }
@@ -184,14 +205,17 @@ private:
             int64_t idx;
             if (!next(tok))
                 return err_.Set(DioTruncatedE, text_.line(),
-                                "the file ends after " + std::to_string(p) + " of " + std::to_string(plot.points) + " points");
+                                "the file ends after " + std::to_string(p) + " of " +
+                                    std::to_string(plot.points) + " points");
             if (!DioTextC::ToLong(tok, idx) || idx != p)
-                return err_.Set(DioCountE, text_.line(), "expected point " + std::to_string(p) + ", found \"" + std::string(tok) + "\"");
+                return err_.Set(DioCountE, text_.line(),
+                                "expected point " + std::to_string(p) + ", found \"" + std::string(tok) +
+                                    "\"");
             for (size_t v = 0; v < nv; ++v) {
                 if (!next(tok))
-                    return err_.Set(DioTruncatedE, text_.line(), "the file ends inside point " + std::to_string(p));
-                if (!ParseValue(tok, plot.complex, plot.values[v]))
-                    return false;
+                    return err_.Set(DioTruncatedE, text_.line(),
+                                    "the file ends inside point " + std::to_string(p));
+                if (!ParseValue(tok, plot.complex, plot.values[v])) return false;
             }
         }
         if (at < words.size())
@@ -219,8 +243,7 @@ private:
 // Columns of a binary plot in memory: the points go in blocks that stay in cache while every column
 // takes its values from them.
 void Materialize(RawPlotT& plot) {
-    if (!plot.binary)
-        return;
+    if (!plot.binary) return;
     const size_t nv = plot.vars.size(), per = plot.complex ? 2 : 1, np = size_t(plot.points);
     const size_t stride = nv * per * sizeof(double);
     plot.values.resize(nv);
@@ -231,8 +254,8 @@ void Materialize(RawPlotT& plot) {
         const size_t p1 = std::min(np, p0 + block);
         for (size_t v = 0; v < nv; ++v)
             for (size_t p = p0; p < p1; ++p)
-                std::memcpy(plot.values[v].data() + p * per, plot.binary + p * stride + v * per * sizeof(double),
-                            per * sizeof(double));
+                std::memcpy(plot.values[v].data() + p * per,
+                            plot.binary + p * stride + v * per * sizeof(double), per * sizeof(double));
     }
     plot.binary = nullptr;
 }
@@ -259,8 +282,7 @@ DioColumnT Column(const RawVarT& v, int type) {
     c.type = type;
     c.attrs.set("quantity", v.quantity);
     for (const auto& [q, unit] : quantityUnits)
-        if (v.quantity == q)
-            c.attrs.set("unit", unit);
+        if (v.quantity == q) c.attrs.set("unit", unit);
     return c;
 }
 
@@ -299,7 +321,8 @@ bool MakeGroup(std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err) {
     int64_t inner = -1;
     if (plots.size() == 1 && first.dims.size() == 2 && first.dims[1] > 1) {
         if (first.dims[0] * first.dims[1] != first.points)
-            return err.Set(DioCountE, 0, "\"Dimensions:\" does not match \"No. Points:\" in plot \"" + first.name + "\"");
+            return err.Set(DioCountE, 0,
+                           "\"Dimensions:\" does not match \"No. Points:\" in plot \"" + first.name + "\"");
         steps = first.dims[1];
         inner = first.dims[0];
     }
@@ -316,8 +339,7 @@ bool MakeGroup(std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err) {
         }
         counts.push_back(int32_t(p->points));
     }
-    if (inner >= 0)
-        counts.assign(size_t(steps), int32_t(inner));
+    if (inner >= 0) counts.assign(size_t(steps), int32_t(inner));
     if (steps > 1) {
         g.levels.push_back(StepColumn(steps));
         g.counts = {{}, counts};
@@ -348,29 +370,25 @@ bool SpiceRawReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
         RawPlotT p;
         bool done = false;
         if (!reader.ReadPlot(p, done)) {
-            if (!done)
-                return false;
+            if (!done) return false;
             break;
         }
         if (p.points > int64_t(INT32_MAX))
             return error.Set(DioSizeE, text.line(), "a plot of more than 2^31 points");
         plots.push_back(std::move(p));
     }
-    if (plots.empty())
-        return error.Set(DioFormatE, 0, "no plot found");
+    if (plots.empty()) return error.Set(DioFormatE, 0, "no plot found");
     std::vector<std::string> keys;
     std::map<std::string, std::vector<RawPlotT*>> groups;
     for (auto& p : plots) {
         const std::string key = GroupKey(p);
-        if (!groups.count(key))
-            keys.push_back(key);
+        if (!groups.count(key)) keys.push_back(key);
         groups[key].push_back(&p);
     }
     std::map<std::string, int> prefixUse;
     for (const auto& key : keys) {
         DioGroupT g;
-        if (!MakeGroup(groups[key], g, error))
-            return false;
+        if (!MakeGroup(groups[key], g, error)) return false;
         if (keys.size() > 1) {
             const RawPlotT& p = *groups[key][0];
             const auto words = DioTextC::Words(p.name);

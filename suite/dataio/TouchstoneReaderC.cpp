@@ -16,8 +16,21 @@ enum class MatrixE { Full, Lower, Upper };
 enum class SectionE { Header, Network, Noise, Information, End };
 
 // v2 keywords and what they do.
-enum class KeywordE { Version, Ports, TwoPortOrder, Frequencies, NoiseFrequencies, Reference, MatrixFormat,
-                      MixedMode, BeginInfo, EndInfo, NetworkData, NoiseData, End };
+enum class KeywordE {
+    Version,
+    Ports,
+    TwoPortOrder,
+    Frequencies,
+    NoiseFrequencies,
+    Reference,
+    MatrixFormat,
+    MixedMode,
+    BeginInfo,
+    EndInfo,
+    NetworkData,
+    NoiseData,
+    End
+};
 const std::pair<const char*, KeywordE> keywords[] = {
     {"version", KeywordE::Version},
     {"number of ports", KeywordE::Ports},
@@ -49,30 +62,24 @@ public:
                 line = line.substr(0, bang);
             }
             line = DioTextC::Trim(line);
-            if (line.empty())
-                continue;
+            if (line.empty()) continue;
             if (section_ == SectionE::Information) {
-                if (line.front() == '[')
-                    Keyword(line);
+                if (line.front() == '[') Keyword(line);
                 continue;
             }
             if (line.front() == '#') {
-                if (!Options(line.substr(1)))
-                    return false;
+                if (!Options(line.substr(1))) return false;
                 continue;
             }
             if (line.front() == '[') {
-                if (!Keyword(line))
-                    return false;
+                if (!Keyword(line)) return false;
                 continue;
             }
             if (pendingReference_ > 0) {
-                if (!ReferenceValues(line))
-                    return false;
+                if (!ReferenceValues(line)) return false;
                 continue;
             }
-            if (!Data(line))
-                return false;
+            if (!Data(line)) return false;
         }
         return Finish(out);
     }
@@ -100,16 +107,15 @@ private:
     void PortsFromName(const std::string& fileName) {
         const std::string ext = DioTextC::Lower(std::filesystem::path(fileName).extension().string());
         int64_t n;
-        if (ext.size() >= 4 && ext[1] == 's' && ext.back() == 'p' && DioTextC::ToLong(std::string_view(ext).substr(2, ext.size() - 3), n) &&
-            n >= 1 && n <= maxPorts)
+        if (ext.size() >= 4 && ext[1] == 's' && ext.back() == 'p' &&
+            DioTextC::ToLong(std::string_view(ext).substr(2, ext.size() - 3), n) && n >= 1 && n <= maxPorts)
             ports_ = n;
     }
 
     // "! Port[2] = name", as several tools write port names.
     void PortComment(std::string_view c) {
         c = DioTextC::Trim(c);
-        if (c.size() < 7 || !DioTextC::EqualNoCase(c.substr(0, 5), "port["))
-            return;
+        if (c.size() < 7 || !DioTextC::EqualNoCase(c.substr(0, 5), "port[")) return;
         const size_t close = c.find(']');
         const size_t eq = c.find('=');
         int64_t n;
@@ -120,11 +126,9 @@ private:
     }
 
     bool Options(std::string_view text) {
-        if (sawOptions_)
-            return true; // only the first option line counts
+        if (sawOptions_) return true; // only the first option line counts
         std::string e;
-        if (!TouchstoneC::ParseOptions(text, opt_, e))
-            return err_.Set(DioSyntaxE, text_.line(), e);
+        if (!TouchstoneC::ParseOptions(text, opt_, e)) return err_.Set(DioSyntaxE, text_.line(), e);
         sawOptions_ = true;
         return true;
     }
@@ -137,32 +141,31 @@ private:
         const std::string_view arg = DioTextC::Trim(line.substr(close + 1));
         const KeywordE* k = nullptr;
         for (const auto& [n, id] : keywords)
-            if (name == n)
-                k = &id;
+            if (name == n) k = &id;
         if (section_ == SectionE::Information) {
-            if (k && *k == KeywordE::EndInfo)
-                section_ = SectionE::Header;
+            if (k && *k == KeywordE::EndInfo) section_ = SectionE::Header;
             return true;
         }
-        if (!k)
-            return true; // keywords of later versions that change nothing we read
+        if (!k) return true; // keywords of later versions that change nothing we read
         if (*k != KeywordE::Version && version_ == 1)
-            return err_.Set(DioSyntaxE, text_.line(), "\"[" + name + "]\" in a version 1 file (no \"[Version]\" line first)");
+            return err_.Set(DioSyntaxE, text_.line(),
+                            "\"[" + name + "]\" in a version 1 file (no \"[Version]\" line first)");
         int64_t n = 0;
         auto number = [&](int64_t lo, int64_t hi) {
             if (!DioTextC::ToLong(arg, n) || n < lo || n > hi)
-                return err_.Set(DioNumberE, text_.line(), "bad number \"" + std::string(arg) + "\" for [" + name + "]");
+                return err_.Set(DioNumberE, text_.line(),
+                                "bad number \"" + std::string(arg) + "\" for [" + name + "]");
             return true;
         };
         switch (*k) {
         case KeywordE::Version:
             if (arg.substr(0, 2) != "2.")
-                return err_.Set(DioUnsupportedE, text_.line(), "Touchstone version \"" + std::string(arg) + "\" is not supported");
+                return err_.Set(DioUnsupportedE, text_.line(),
+                                "Touchstone version \"" + std::string(arg) + "\" is not supported");
             version_ = 2;
             return true;
         case KeywordE::Ports:
-            if (!number(1, maxPorts))
-                return false;
+            if (!number(1, maxPorts)) return false;
             ports_ = n;
             return true;
         case KeywordE::TwoPortOrder: {
@@ -174,18 +177,15 @@ private:
             return true;
         }
         case KeywordE::Frequencies:
-            if (!number(1, INT32_MAX))
-                return false;
+            if (!number(1, INT32_MAX)) return false;
             declaredFreqs_ = n;
             return true;
         case KeywordE::NoiseFrequencies:
-            if (!number(1, INT32_MAX))
-                return false;
+            if (!number(1, INT32_MAX)) return false;
             declaredNoise_ = n;
             return true;
         case KeywordE::Reference:
-            if (ports_ < 1)
-                return err_.Set(DioSyntaxE, text_.line(), "[Reference] before [Number of Ports]");
+            if (ports_ < 1) return err_.Set(DioSyntaxE, text_.line(), "[Reference] before [Number of Ports]");
             pendingReference_ = ports_;
             references_.clear();
             return arg.empty() || ReferenceValues(arg);
@@ -203,8 +203,11 @@ private:
         }
         case KeywordE::MixedMode:
             return err_.Set(DioUnsupportedE, text_.line(), "mixed-mode parameters are not supported");
-        case KeywordE::BeginInfo: section_ = SectionE::Information; return true;
-        case KeywordE::EndInfo: return true;
+        case KeywordE::BeginInfo:
+            section_ = SectionE::Information;
+            return true;
+        case KeywordE::EndInfo:
+            return true;
         case KeywordE::NetworkData:
             if (ports_ < 1)
                 return err_.Set(DioSyntaxE, text_.line(), "[Network Data] before [Number of Ports]");
@@ -216,13 +219,15 @@ private:
             return true;
         case KeywordE::NoiseData:
             if (!record_.empty())
-                return err_.Set(DioCountE, text_.line(), "the last frequency of the network data is incomplete");
-            if (ports_ != 2)
-                return err_.Set(DioSyntaxE, text_.line(), "noise data needs a 2-port file");
+                return err_.Set(DioCountE, text_.line(),
+                                "the last frequency of the network data is incomplete");
+            if (ports_ != 2) return err_.Set(DioSyntaxE, text_.line(), "noise data needs a 2-port file");
             noise_ = true;
             section_ = SectionE::Noise;
             return true;
-        case KeywordE::End: section_ = SectionE::End; return true;
+        case KeywordE::End:
+            section_ = SectionE::End;
+            return true;
         }
         return true;
     }
@@ -233,7 +238,8 @@ private:
             if (pendingReference_ <= 0)
                 return err_.Set(DioCountE, text_.line(), "more reference impedances than ports");
             if (!DioTextC::ToDouble(w, r) || !(r > 0))
-                return err_.Set(DioNumberE, text_.line(), "bad reference impedance \"" + std::string(w) + "\"");
+                return err_.Set(DioNumberE, text_.line(),
+                                "bad reference impedance \"" + std::string(w) + "\"");
             references_.push_back(r);
             --pendingReference_;
         }
@@ -244,7 +250,8 @@ private:
 
     bool Data(std::string_view line) {
         if (ports_ < 1)
-            return err_.Set(DioFormatE, text_.line(), "cannot tell the number of ports (no .sNp name, no [Number of Ports])");
+            return err_.Set(DioFormatE, text_.line(),
+                            "cannot tell the number of ports (no .sNp name, no [Number of Ports])");
         if (version_ == 2 && section_ == SectionE::Header)
             return err_.Set(DioSyntaxE, text_.line(), "data before [Network Data]");
         if (version_ == 1 && !sawOptions_)
@@ -265,11 +272,12 @@ private:
                 return err_.Set(DioCountE, text_.line(), "noise frequencies must rise");
             record_.push_back(v);
             const size_t want = noise_ ? 5 : size_t(1 + 2 * Cells());
-            if (record_.size() < want)
-                continue;
+            if (record_.size() < want) continue;
             // A frequency's values end with a line; more after them means a value is missing before.
             if (i + 1 < words.size())
-                return err_.Set(DioCountE, text_.line(), "more values on the line than one frequency holds (" + std::to_string(want) + ")");
+                return err_.Set(DioCountE, text_.line(),
+                                "more values on the line than one frequency holds (" + std::to_string(want) +
+                                    ")");
             auto& f = noise_ ? noiseFreqs_ : freqs_;
             auto& vals = noise_ ? noiseValues_ : values_;
             if (f.size() >= size_t(INT32_MAX))
@@ -280,8 +288,9 @@ private:
         }
         // Small files and noise data keep each frequency on one line.
         if (!record_.empty() && (noise_ || (version_ == 1 && ports_ <= 2)))
-            return err_.Set(DioCountE, text_.line(), "a line with " + std::to_string(record_.size()) + " values; a frequency has " +
-                                                          std::to_string(noise_ ? 5 : 1 + 2 * Cells()));
+            return err_.Set(DioCountE, text_.line(),
+                            "a line with " + std::to_string(record_.size()) + " values; a frequency has " +
+                                std::to_string(noise_ ? 5 : 1 + 2 * Cells()));
         return true;
     }
 
@@ -295,14 +304,12 @@ private:
             const int64_t to = matrix_ == MatrixE::Lower ? i + 1 : n;
             for (int64_t j = from; j < to; ++j, at += 2) {
                 int64_t r = i, c = j;
-                if (n == 2 && !order12_ && matrix_ == MatrixE::Full)
-                    std::swap(r, c); // 11 21 12 22
+                if (n == 2 && !order12_ && matrix_ == MatrixE::Full) std::swap(r, c); // 11 21 12 22
                 auto z = TouchstoneC::FromPair(v[at], v[at + 1], opt_.form);
                 if (version_ == 1)
                     z *= TouchstoneC::NormalisationFactor(opt_.parameter, int(r + 1), int(c + 1), reference);
                 m[size_t(r * n + c)] = z;
-                if (matrix_ != MatrixE::Full)
-                    m[size_t(c * n + r)] = z;
+                if (matrix_ != MatrixE::Full) m[size_t(c * n + r)] = z;
             }
         }
     }
@@ -312,26 +319,28 @@ private:
             return err_.Set(DioTruncatedE, text_.line(), "the file ends inside the data of a frequency");
         if (pendingReference_ > 0)
             return err_.Set(DioCountE, text_.line(), "fewer reference impedances than ports");
-        if (freqs_.empty())
-            return err_.Set(DioFormatE, text_.line(), "no network data");
+        if (freqs_.empty()) return err_.Set(DioFormatE, text_.line(), "no network data");
         if (version_ == 2 && section_ != SectionE::End)
             return err_.Set(DioTruncatedE, text_.line(), "no [End] line");
         if (declaredFreqs_ >= 0 && int64_t(freqs_.size()) != declaredFreqs_)
-            return err_.Set(DioCountE, text_.line(), "[Number of Frequencies] is " + std::to_string(declaredFreqs_) + ", the file has " +
-                                                          std::to_string(freqs_.size()));
+            return err_.Set(DioCountE, text_.line(),
+                            "[Number of Frequencies] is " + std::to_string(declaredFreqs_) +
+                                ", the file has " + std::to_string(freqs_.size()));
         if (declaredNoise_ >= 0 && int64_t(noiseFreqs_.size()) != declaredNoise_)
-            return err_.Set(DioCountE, text_.line(), "[Number of Noise Frequencies] is " + std::to_string(declaredNoise_) +
-                                                          ", the file has " + std::to_string(noiseFreqs_.size()));
-        if (version_ == 1 && ports_ > 2 && opt_.parameter != 'S' && opt_.parameter != 'Y' && opt_.parameter != 'Z')
+            return err_.Set(DioCountE, text_.line(),
+                            "[Number of Noise Frequencies] is " + std::to_string(declaredNoise_) +
+                                ", the file has " + std::to_string(noiseFreqs_.size()));
+        if (version_ == 1 && ports_ > 2 && opt_.parameter != 'S' && opt_.parameter != 'Y' &&
+            opt_.parameter != 'Z')
             return err_.Set(DioUnsupportedE, 0, "H and G parameters exist for 2-port files only");
-        if (references_.empty())
-            references_.assign(size_t(ports_), opt_.reference);
+        if (references_.empty()) references_.assign(size_t(ports_), opt_.reference);
 
         DioGroupT g;
         char buf[64];
         std::string refs;
         // One value when every port has the same reference.
-        const bool same = std::all_of(references_.begin(), references_.end(), [&](double r) { return r == references_[0]; });
+        const bool same = std::all_of(references_.begin(), references_.end(),
+                                      [&](double r) { return r == references_[0]; });
         for (double r : same ? std::vector<double>{references_[0]} : references_) {
             std::snprintf(buf, sizeof buf, "%s%.12g", refs.empty() ? "" : " ", r);
             refs += buf;
@@ -350,7 +359,8 @@ private:
         for (int64_t i = 0; i < n; ++i)
             for (int64_t j = 0; j < n; ++j) {
                 DioColumnT c;
-                std::snprintf(buf, sizeof buf, "%c[%lld,%lld]", opt_.parameter, (long long)(i + 1), (long long)(j + 1));
+                std::snprintf(buf, sizeof buf, "%c[%lld,%lld]", opt_.parameter, (long long)(i + 1),
+                              (long long)(j + 1));
                 c.name = buf;
                 c.type = QYcomplexT;
                 c.num.reserve(freqs_.size() * 2);
@@ -364,8 +374,7 @@ private:
                 g.vectors[c].num.push_back(m[c].real()), g.vectors[c].num.push_back(m[c].imag());
         }
         out.groups.push_back(std::move(g));
-        if (!noiseFreqs_.empty())
-            out.groups.push_back(NoiseGroup());
+        if (!noiseFreqs_.empty()) out.groups.push_back(NoiseGroup());
         if (!portNames_.empty()) {
             DioGroupT p;
             DioColumnT idx, names;

@@ -19,8 +19,7 @@ const double unitByMode[] = {1.0, 1e3, 1e6, 1e9, 1e9};
 // Whole single-level column of reals or complex pairs.
 bool ReadColumn(QYvar* v, int column, std::vector<double>& out, int per) {
     QYdatanodeT node;
-    if (!QYvar_locate_data_node(v, {}, node))
-        return false;
+    if (!QYvar_locate_data_node(v, {}, node)) return false;
     out.resize(size_t(node.npoints) * size_t(per));
     return QYdatanode_read_values(node, column, 0, node.npoints, out.data()) == node.npoints;
 }
@@ -53,10 +52,11 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
         }
         char p = 0;
         int i = 0, j = 0;
-        if (!TouchstoneC::ParseCellName(v->name(), p, i, j))
-            continue;
+        if (!TouchstoneC::ParseCellName(v->name(), p, i, j)) continue;
         if (parameter && p != parameter)
-            return err.Set(DioWriteE, 0, "the dataset mixes " + std::string(1, parameter) + " and " + std::string(1, p) + " parameters");
+            return err.Set(DioWriteE, 0,
+                           "the dataset mixes " + std::string(1, parameter) + " and " + std::string(1, p) +
+                               " parameters");
         if (v->indeps().size() != 1 || v->deps().size() != 1 || v->deps()[0].type != QYcomplexT)
             return err.Set(DioWriteE, 0, "\"" + v->name() + "\" is not a complex vector over frequency");
         parameter = p;
@@ -68,7 +68,9 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
     if (!parameter)
         return err.Set(DioNoDataE, 0, "no S, Y, Z, H or G parameters (variables named like \"S[2,1]\")");
     if (int64_t(cells.size()) != int64_t(n) * n)
-        return err.Set(DioWriteE, 0, "the " + std::string(1, parameter) + " matrix of " + std::to_string(n) + " ports is incomplete");
+        return err.Set(DioWriteE, 0,
+                       "the " + std::string(1, parameter) + " matrix of " + std::to_string(n) +
+                           " ports is incomplete");
     if ((parameter == 'H' || parameter == 'G') && n != 2)
         return err.Set(DioWriteE, 0, "H and G parameters exist for 2-port networks only");
 
@@ -79,13 +81,14 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
     std::vector<std::vector<double>> data(size_t(n) * size_t(n));
     for (auto& [ij, v] : cells) {
         if (!ReadColumn(v, -1, other, 1) || other != freq)
-            return err.Set(DioWriteE, 0, "\"" + v->name() + "\" has other frequencies than \"" + cells.begin()->second->name() + "\"");
+            return err.Set(DioWriteE, 0,
+                           "\"" + v->name() + "\" has other frequencies than \"" +
+                               cells.begin()->second->name() + "\"");
         if (!ReadColumn(v, 0, data[size_t((ij.first - 1) * n + ij.second - 1)], 2))
             return err.Set(DioWriteE, 0, "cannot read \"" + v->name() + "\"");
     }
     for (size_t k = 1; k < freq.size(); ++k)
-        if (!(freq[k] > freq[k - 1]))
-            return err.Set(DioWriteE, 0, "the frequencies do not rise");
+        if (!(freq[k] > freq[k - 1])) return err.Set(DioWriteE, 0, "the frequencies do not rise");
 
     std::vector<double> refs;
     if (const char* r = QYattribute_get_variable(&cells.begin()->second->attrs(), "reference")) {
@@ -94,13 +97,13 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
         while (in >> x)
             refs.push_back(x);
     }
-    if (refs.size() == 1)
-        refs.assign(size_t(n), refs[0]);
-    if (refs.size() != size_t(n))
-        refs.assign(size_t(n), o.reference > 0 ? o.reference : 50.0);
+    if (refs.size() == 1) refs.assign(size_t(n), refs[0]);
+    if (refs.size() != size_t(n)) refs.assign(size_t(n), o.reference > 0 ? o.reference : 50.0);
     const bool sameRefs = std::all_of(refs.begin(), refs.end(), [&](double r) { return r == refs[0]; });
     if (version == 1 && !sameRefs)
-        return err.Set(DioWriteE, 0, "Touchstone 1.0 has one reference impedance; the ports have several (write version 2.0)");
+        return err.Set(
+            DioWriteE, 0,
+            "Touchstone 1.0 has one reference impedance; the ports have several (write version 2.0)");
 
     const int matrix = version == 2 && n >= 3 ? o.g : 1; // 1 full, 2 lower, 3 upper, 4 full
     if (matrix == 2 || matrix == 3)
@@ -114,7 +117,8 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
     const bool noise = nf && gamma && rn && n == 2 && !o.flag52;
     if (noise) {
         if (!ReadColumn(nf, -1, nfreq, 1) || !ReadColumn(nf, 0, nfv, 1) || !ReadColumn(gamma, 0, gv, 2) ||
-            !ReadColumn(rn, 0, rv, 1) || gv.size() != 2 * nfreq.size() || rv.size() != nfreq.size() || nfv.size() != nfreq.size())
+            !ReadColumn(rn, 0, rv, 1) || gv.size() != 2 * nfreq.size() || rv.size() != nfreq.size() ||
+            nfv.size() != nfreq.size())
             return err.Set(DioWriteE, 0, "the noise data (NFmin, GammaOpt, Rn) do not fit together");
         // Version 1 tells noise data from network data by a frequency that does not rise.
         if (version == 1 && !nfreq.empty() && !freq.empty() && nfreq[0] > freq.back())
@@ -129,24 +133,20 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
     const int digits = std::clamp(o.e, 1, 17);
 
     DioOutFileC out(path);
-    if (!out.ok())
-        return err.Set(DioOpenE, 0, "cannot create the file");
+    if (!out.ok()) return err.Set(DioOpenE, 0, "cannot create the file");
     if (o.f == 1)
         out.Write("! " + std::to_string(n) + "-port " + std::string(1, parameter) + " parameters\n");
     std::vector<std::string> names;
     if (findPortNames(vars, names) == 0)
         for (size_t i = 0; i < names.size(); ++i)
             out.Write("! Port[" + std::to_string(i + 1) + "] = " + names[i] + "\n");
-    if (version == 2)
-        out.Write("[Version] 2.0\n");
+    if (version == 2) out.Write("[Version] 2.0\n");
     out.Write(TouchstoneC::FormatOptions(opt) + "\n");
     if (version == 2) {
         out.Write("[Number of Ports] " + std::to_string(n) + "\n");
-        if (n == 2)
-            out.Write("[Two-Port Data Order] 12_21\n");
+        if (n == 2) out.Write("[Two-Port Data Order] 12_21\n");
         out.Write("[Number of Frequencies] " + std::to_string(freq.size()) + "\n");
-        if (noise)
-            out.Write("[Number of Noise Frequencies] " + std::to_string(nfreq.size()) + "\n");
+        if (noise) out.Write("[Number of Noise Frequencies] " + std::to_string(nfreq.size()) + "\n");
         // Kind-2 flag at byte 48 asks for the line even when the option line says it all.
         if (!sameRefs || o.flag48) {
             std::string line = "[Reference]";
@@ -166,8 +166,7 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
             const int from = matrix == 3 ? i : 0, to = matrix == 2 ? i + 1 : n;
             for (int j = from; j < to; ++j) {
                 int r = i, c = j;
-                if (n == 2 && version == 1)
-                    std::swap(r, c); // 11 21 12 22
+                if (n == 2 && version == 1) std::swap(r, c); // 11 21 12 22
                 const double* p = &data[size_t(r * n + c)][2 * k];
                 std::complex<double> z(p[0], p[1]);
                 if (version == 1)
@@ -191,13 +190,11 @@ bool TouchstoneWriterC::Write(const std::string& path, int version, const DioOpt
         for (size_t k = 0; k < nfreq.size(); ++k) {
             double a, b;
             TouchstoneC::ToPair({gv[2 * k], gv[2 * k + 1]}, 2, a, b);
-            out.Write(Frequency(nfreq[k] / opt.unit) + " " + Number(nfv[k], digits) + " " + Number(a, digits) + " " +
-                      Number(b, digits) + " " + Number(rv[k], digits) + "\n");
+            out.Write(Frequency(nfreq[k] / opt.unit) + " " + Number(nfv[k], digits) + " " +
+                      Number(a, digits) + " " + Number(b, digits) + " " + Number(rv[k], digits) + "\n");
         }
     }
-    if (version == 2)
-        out.Write("[End]\n");
-    if (!out.Commit())
-        return err.Set(DioWriteE, 0, "cannot write the file");
+    if (version == 2) out.Write("[End]\n");
+    if (!out.Commit()) return err.Set(DioWriteE, 0, "cannot write the file");
     return true;
 }

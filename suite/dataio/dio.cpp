@@ -31,8 +31,12 @@ const char* const errorTexts[] = {
 using ReaderT = bool (*)(DioTextC&, const std::string&, DioDataC&, DioErrorT&);
 using WriterT = bool (*)(const std::string&, const DioOptionsT&, const std::vector<QYvar*>&, DioErrorT&);
 
-bool ReadRaw(DioTextC& t, const std::string&, DioDataC& d, DioErrorT& e) { return SpiceRawReaderC::Read(t, d, e); }
-bool ReadCsv(DioTextC& t, const std::string&, DioDataC& d, DioErrorT& e) { return CsvReaderC::Read(t, d, e); }
+bool ReadRaw(DioTextC& t, const std::string&, DioDataC& d, DioErrorT& e) {
+    return SpiceRawReaderC::Read(t, d, e);
+}
+bool ReadCsv(DioTextC& t, const std::string&, DioDataC& d, DioErrorT& e) {
+    return CsvReaderC::Read(t, d, e);
+}
 bool WriteTs1(const std::string& p, const DioOptionsT& o, const std::vector<QYvar*>& v, DioErrorT& e) {
     return TouchstoneWriterC::Write(p, 1, o, v, e);
 }
@@ -56,8 +60,7 @@ const KindRowT kinds[] = {
 
 const KindRowT* Kind(int kind) {
     for (const auto& k : kinds)
-        if (k.kind == kind)
-            return &k;
+        if (k.kind == kind) return &k;
     return nullptr;
 }
 
@@ -75,21 +78,16 @@ template <class T> T At(const DioFileEntryT& e, size_t offset) {
 }
 
 int Read(DioFileEntryT* entry, QYdataManager* dm) {
-    if (!entry)
-        return DioKindE;
+    if (!entry) return DioKindE;
     entry->produced.clear();
     DioErrorT e;
     const KindRowT* k = Kind(entry->kind);
-    if (!k)
-        return Fail(entry, {DioKindE, 0, "kind " + std::to_string(entry->kind)});
-    if (!dm || !dm->writable())
-        return Fail(entry, {DioDatasetE, 0, "the dataset is not open for writing"});
+    if (!k) return Fail(entry, {DioKindE, 0, "kind " + std::to_string(entry->kind)});
+    if (!dm || !dm->writable()) return Fail(entry, {DioDatasetE, 0, "the dataset is not open for writing"});
     DioTextC text;
-    if (!text.Load(entry->name))
-        return Fail(entry, {DioOpenE, 0, ""});
+    if (!text.Load(entry->name)) return Fail(entry, {DioOpenE, 0, ""});
     DioDataC data;
-    if (!k->read(text, entry->name, data, e))
-        return Fail(entry, e);
+    if (!k->read(text, entry->name, data, e)) return Fail(entry, e);
     std::string error;
     if (!data.Store(*dm, entry->produced, error)) {
         entry->produced.clear();
@@ -100,18 +98,13 @@ int Read(DioFileEntryT* entry, QYdataManager* dm) {
 }
 
 int Write(DioFileEntryT* entry, const std::vector<QYvar*>& vars) {
-    if (!entry)
-        return DioKindE;
+    if (!entry) return DioKindE;
     DioErrorT e;
     const KindRowT* k = Kind(entry->kind);
-    if (!k)
-        return Fail(entry, {DioKindE, 0, "kind " + std::to_string(entry->kind)});
-    if (!k->write)
-        return Fail(entry, {DioReadOnlyE, 0, ""});
-    if (vars.empty())
-        return Fail(entry, {DioNoDataE, 0, ""});
-    if (!k->write(entry->name, dio_entry_options(*entry), vars, e))
-        return Fail(entry, e);
+    if (!k) return Fail(entry, {DioKindE, 0, "kind " + std::to_string(entry->kind)});
+    if (!k->write) return Fail(entry, {DioReadOnlyE, 0, ""});
+    if (vars.empty()) return Fail(entry, {DioNoDataE, 0, ""});
+    if (!k->write(entry->name, dio_entry_options(*entry), vars, e)) return Fail(entry, e);
     entry->errorCode = DioOkE, entry->errorLine = 0, entry->errorDetail.clear();
     return DioOkE;
 }
@@ -122,59 +115,67 @@ DioOptionsT dio_entry_options(const DioFileEntryT& e) {
     DioOptionsT o;
     switch (e.kind) {
     case DioTouchstone1K:
-        o.format = At<int32_t>(e, 4), o.d = At<int32_t>(e, 8), o.e = At<int32_t>(e, 12), o.f = At<int32_t>(e, 20);
+        o.format = At<int32_t>(e, 4), o.d = At<int32_t>(e, 8), o.e = At<int32_t>(e, 12),
+        o.f = At<int32_t>(e, 20);
         o.g = At<int32_t>(e, 24), o.reference = At<double>(e, 40);
         break;
     case DioTouchstone2K:
-        o.format = At<int32_t>(e, 4), o.d = At<int32_t>(e, 8), o.e = At<int32_t>(e, 16), o.f = At<int32_t>(e, 24);
+        o.format = At<int32_t>(e, 4), o.d = At<int32_t>(e, 8), o.e = At<int32_t>(e, 16),
+        o.f = At<int32_t>(e, 24);
         o.g = At<int32_t>(e, 28), o.reference = At<double>(e, 40), o.flag48 = At<int32_t>(e, 48);
         o.flag52 = At<int32_t>(e, 52);
         break;
     case DioCsvK:
         o.d = At<int32_t>(e, 0), o.e = At<int32_t>(e, 8), o.f = At<int32_t>(e, 16), o.g = At<int32_t>(e, 20);
         break;
-    default: break;
+    default:
+        break;
     }
-    if (o.e <= 0)
-        o.e = 6;
+    if (o.e <= 0) o.e = 6;
     return o;
 }
 
-int dio_read_data(DioFileEntryT* entry, QYdataManager* dm) { return Read(entry, dm); }
-int dio_read_data_dftool(DioFileEntryT* entry, QYdataManager* dm) { return Read(entry, dm); }
-int dio_write_data(DioFileEntryT* entry, const std::vector<QYvar*>& vars) { return Write(entry, vars); }
-int dio_write_data_dftool(DioFileEntryT* entry, const std::vector<QYvar*>& vars) { return Write(entry, vars); }
+int dio_read_data(DioFileEntryT* entry, QYdataManager* dm) {
+    return Read(entry, dm);
+}
+int dio_read_data_dftool(DioFileEntryT* entry, QYdataManager* dm) {
+    return Read(entry, dm);
+}
+int dio_write_data(DioFileEntryT* entry, const std::vector<QYvar*>& vars) {
+    return Write(entry, vars);
+}
+int dio_write_data_dftool(DioFileEntryT* entry, const std::vector<QYvar*>& vars) {
+    return Write(entry, vars);
+}
 
-int dio_get_error_line(const DioFileEntryT* entry) { return entry ? entry->errorLine : 0; }
+int dio_get_error_line(const DioFileEntryT* entry) {
+    return entry ? entry->errorLine : 0;
+}
 
 const char* dio_errnum_to_strg(int code) {
     return code >= 0 && size_t(code) < std::size(errorTexts) ? errorTexts[code] : "unknown error";
 }
 
 std::string dio_error_message(const DioFileEntryT* entry) {
-    if (!entry || entry->errorCode == DioOkE)
-        return "";
+    if (!entry || entry->errorCode == DioOkE) return "";
     std::string m = entry->name;
-    if (entry->errorLine > 0)
-        m += ":" + std::to_string(entry->errorLine);
+    if (entry->errorLine > 0) m += ":" + std::to_string(entry->errorLine);
     m += std::string(": ") + dio_errnum_to_strg(entry->errorCode);
-    if (!entry->errorDetail.empty())
-        m += ": " + entry->errorDetail;
+    if (!entry->errorDetail.empty()) m += ": " + entry->errorDetail;
     return m;
 }
 
 void dio_remove_file_entry(DioFileEntryT* entry) {
-    if (entry)
-        entry->produced.clear();
+    if (entry) entry->produced.clear();
 }
 
 int findPortNames(const std::vector<QYvar*>& vars, std::vector<std::string>& names) {
     names.clear();
     for (QYvar* v : vars) {
-        if (v->name() != "ports" || v->deps().size() != 1 || v->deps()[0].type != QYstringT)
-            continue;
+        if (v->name() != "ports" || v->deps().size() != 1 || v->deps()[0].type != QYstringT) continue;
         QYdatanodeT node;
-        if (!QYvar_locate_data_node(v, {}, node) || QYdatanode_read_strings(node, 0, 0, node.npoints, names) != node.npoints)
+        if (!QYvar_locate_data_node(v, {}, node) ||
+            QYdatanode_read_strings(node, 0, 0, node.npoints, names) != node.npoints)
             return -1;
         return 0;
     }

@@ -5,16 +5,14 @@
 #include <cstring>
 
 std::string DssReplyT::Text(size_t i) const {
-    if (i >= data.size())
-        return "";
+    if (i >= data.size()) return "";
     return std::string(data[i].c_str());
 }
 
 std::string DataServerC::Quote(const std::string& word) {
     std::string q = "\"";
     for (char c : word) {
-        if (c == '"' || c == '\\')
-            q += '\\';
+        if (c == '"' || c == '\\') q += '\\';
         q += c;
     }
     return q + "\"";
@@ -25,15 +23,14 @@ DssReplyT DataServerC::Ask(const std::vector<std::string>& words) {
     std::string text;
     for (const auto& w : words)
         text += (text.empty() ? "" : " ") + (&w == &words[0] ? w : Quote(w));
-    if (!gemx_send_msg(handle_, 7, text.c_str(), 0))
-        return r;
+    if (!gemx_send_msg(handle_, 7, text.c_str(), 0)) return r;
     std::vector<GemxMessage> notices;
     for (;;) {
         GemxMessage m;
-        if (!gemx_read_and_process_data_message(handle_, &m))
-            break;
+        if (!gemx_read_and_process_data_message(handle_, &m)) break;
         // Notices are texts sent with their zero; strings of a read travel without one.
-        if (m.category() == 11 && std::strncmp(m.text(), "NOTIFY ", 7) == 0 && m.size() == std::strlen(m.text()) + 1) {
+        if (m.category() == 11 && std::strncmp(m.text(), "NOTIFY ", 7) == 0 &&
+            m.size() == std::strlen(m.text()) + 1) {
             notices.push_back(std::move(m));
             continue;
         }

@@ -5,9 +5,9 @@
 #include <vector>
 
 struct DssReplyT {
-    bool ok = false;                // a category-8 reply came
-    std::string text;               // the reply text
-    std::vector<std::string> data;  // category-11 payloads before it, as sent
+    bool ok = false;               // a category-8 reply came
+    std::string text;              // the reply text
+    std::vector<std::string> data; // category-11 payloads before it, as sent
     // The payload of data message i as a text (up to its first zero byte); "" past the end.
     std::string Text(size_t i) const;
 };

@@ -90,9 +90,10 @@ struct DatasetNameInfo {
     int mode = 1;
     std::vector<DatasetNameItemT> items;
 };
-DatasetNameInfo* dataset_list_names(DataServerC* server, const char* directory, const char* dataset, int mode);
-DatasetNameInfo* dataset_list_names_filter(DataServerC* server, const char* directory, const char* dataset, int mode,
-                                           int filter);
+DatasetNameInfo* dataset_list_names(DataServerC* server, const char* directory, const char* dataset,
+                                    int mode);
+DatasetNameInfo* dataset_list_names_filter(DataServerC* server, const char* directory, const char* dataset,
+                                           int mode, int filter);
 void dataset_free_name_info(DatasetNameInfo* info);
 
 int dataset_delete(DataServerC* server, const char* directory, const char* dataset);

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool NameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool NameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 std::string Trim(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t\r");
@@ -23,8 +25,7 @@ bool DSaliasTableC::Load(const std::string& location, std::string& error) {
     while (std::getline(in, line)) {
         ++n;
         const std::string t = Trim(line);
-        if (t.empty() || t[0] == '#')
-            continue;
+        if (t.empty() || t[0] == '#') continue;
         const size_t eq = t.find('=');
         const std::string name = eq == std::string::npos ? "" : Trim(t.substr(0, eq));
         bool valid = !name.empty();
@@ -51,8 +52,7 @@ bool DSaliasTableC::Substitute(const std::string& text, std::string& out) const 
         const char c = text[i];
         if (quote) {
             result += c;
-            if (c == quote)
-                quote = 0;
+            if (c == quote) quote = 0;
             continue;
         }
         if (c == '"' || c == '\'') {
@@ -68,8 +68,7 @@ bool DSaliasTableC::Substitute(const std::string& text, std::string& out) const 
         while (j < text.size() && NameChar(text[j]))
             ++j;
         const std::string* value = Lookup(text.substr(i + 1, j - i - 1));
-        if (!value)
-            return false;
+        if (!value) return false;
         result += *value;
         i = j - 1;
     }
@@ -79,13 +78,11 @@ bool DSaliasTableC::Substitute(const std::string& text, std::string& out) const 
 
 DSaliasTableC* DSalias_new(const char* location, std::string* error) {
     static std::unique_ptr<DSaliasTableC> table;
-    if (table)
-        return table.get();
+    if (table) return table.get();
     auto t = std::make_unique<DSaliasTableC>();
     std::string e;
     if (location && *location && !t->Load(location, e)) {
-        if (error)
-            *error = e;
+        if (error) *error = e;
         return nullptr;
     }
     table = std::move(t);

@@ -29,15 +29,18 @@ InterfaceStateT& State() {
 
 DSaliasTableC& Aliases() {
     auto& s = State();
-    if (!s.aliases)
-        s.aliases = DSalias_new(nullptr);
+    if (!s.aliases) s.aliases = DSalias_new(nullptr);
     return *s.aliases;
 }
 
 } // namespace
 
-void DS_set_exprlib_mode(int mode) { State().exprlibMode = mode; }
-int DS_get_exprlib_mode() { return State().exprlibMode; }
+void DS_set_exprlib_mode(int mode) {
+    State().exprlibMode = mode;
+}
+int DS_get_exprlib_mode() {
+    return State().exprlibMode;
+}
 
 int64_t DSexpr_ifc_new_context() {
     auto& s = State();
@@ -53,8 +56,7 @@ DScontextT* DSexpr_ifc_get_context(int64_t id) {
 
 int DSexpr_ifc_change_default_dataset(int64_t id, const char* directory, const char* dataset) {
     DScontextT* c = DSexpr_ifc_get_context(id);
-    if (!c)
-        return 0;
+    if (!c) return 0;
     c->directory = directory ? directory : "";
     c->dataset = dataset ? dataset : "";
     return 1;
@@ -62,16 +64,15 @@ int DSexpr_ifc_change_default_dataset(int64_t id, const char* directory, const c
 
 std::string DSexpr_ifc_default_dataset_path(int64_t id) {
     const DScontextT* c = DSexpr_ifc_get_context(id);
-    if (!c || c->dataset.empty())
-        return "";
+    if (!c || c->dataset.empty()) return "";
     const bool absolute = c->dataset[0] == '/';
-    return QYdatasetFileC::Canonical(absolute || c->directory.empty() ? c->dataset : c->directory + "/" + c->dataset);
+    return QYdatasetFileC::Canonical(absolute || c->directory.empty() ? c->dataset
+                                                                      : c->directory + "/" + c->dataset);
 }
 
 int DSexpr_ifc_deinit_context(int64_t id, int inactive) {
     DScontextT* c = DSexpr_ifc_get_context(id);
-    if (!c)
-        return 0;
+    if (!c) return 0;
     const int active = inactive ? 0 : c->active;
     *c = DScontextT{};
     c->active = active;
@@ -80,10 +81,8 @@ int DSexpr_ifc_deinit_context(int64_t id, int inactive) {
 
 int DSexpr_ifc_delete_context(int64_t id) {
     auto& s = State();
-    if (!s.contexts.erase(id))
-        return 0;
-    if (s.current == id)
-        s.current = -1;
+    if (!s.contexts.erase(id)) return 0;
+    if (s.current == id) s.current = -1;
     return 1;
 }
 
@@ -97,16 +96,21 @@ int DSexpr_ifc_dataset_change_notification(int64_t id, bool on) {
     return c ? (c->datasetNotifies = on, 1) : 0;
 }
 
-int64_t DSexpr_ifc_current_context() { return State().current; }
+int64_t DSexpr_ifc_current_context() {
+    return State().current;
+}
 
-void DSexpr_ifc_set_current_context(int64_t id) { State().current = DSexpr_ifc_get_context(id) ? id : -1; }
+void DSexpr_ifc_set_current_context(int64_t id) {
+    State().current = DSexpr_ifc_get_context(id) ? id : -1;
+}
 
-void DSexpr_ifc_init_dm_db() { State().dmDbMade = true; }
+void DSexpr_ifc_init_dm_db() {
+    State().dmDbMade = true;
+}
 
 int DSkludgy_set_dm(const std::string& canonicalName, std::shared_ptr<QYdataManager> dm) {
     auto& s = State();
-    if (!s.dmDbMade || canonicalName.empty() || !dm)
-        return 0;
+    if (!s.dmDbMade || canonicalName.empty() || !dm) return 0;
     s.dms[canonicalName] = std::move(dm);
     return 1;
 }
@@ -116,19 +120,21 @@ std::shared_ptr<QYdataManager> DSkludgy_get_dm(const std::string& canonicalName)
     return it == State().dms.end() ? nullptr : it->second;
 }
 
-bool DSexpr_ifc_substitute_aliases(const std::string& text, std::string& out) { return Aliases().Substitute(text, out); }
+bool DSexpr_ifc_substitute_aliases(const std::string& text, std::string& out) {
+    return Aliases().Substitute(text, out);
+}
 
 char* DSexpr_ifc_lookup_alias(const char* name) {
     const std::string* text = name ? Aliases().Lookup(name) : nullptr;
-    if (!text)
-        return nullptr;
+    if (!text) return nullptr;
     char* copy = static_cast<char*>(gmem_qo_malloc(text->size() + 1));
-    if (copy)
-        std::memcpy(copy, text->c_str(), text->size() + 1);
+    if (copy) std::memcpy(copy, text->c_str(), text->size() + 1);
     return copy;
 }
 
-void DSexpr_ifc_set_alias_table(DSaliasTableC* table) { State().aliases = table; }
+void DSexpr_ifc_set_alias_table(DSaliasTableC* table) {
+    State().aliases = table;
+}
 
 std::vector<int64_t> DSexpr_ifc_get_GEMX_handles_for_changed_() {
     auto& s = State();
@@ -139,20 +145,22 @@ std::vector<int64_t> DSexpr_ifc_get_GEMX_handles_for_changed_() {
         bool seen = false;
         for (int64_t h : handles)
             seen = seen || h == c.client;
-        if (!seen)
-            handles.push_back(c.client);
+        if (!seen) handles.push_back(c.client);
     }
     s.changed.clear();
     return handles;
 }
 
-void DSexpr_ifc_mark_dataset_changed(const std::string& canonicalPath) { State().changed.insert(canonicalPath); }
+void DSexpr_ifc_mark_dataset_changed(const std::string& canonicalPath) {
+    State().changed.insert(canonicalPath);
+}
 
-void DSexpr_ifc_clear_changed_datasets() { State().changed.clear(); }
+void DSexpr_ifc_clear_changed_datasets() {
+    State().changed.clear();
+}
 
 QYvar* zslqyvar_indep_to_depend(QYvar* var) {
-    if (!var || !var->deps().empty() || var->indeps().empty())
-        return nullptr;
+    if (!var || !var->deps().empty() || var->indeps().empty()) return nullptr;
     auto v = std::make_unique<QYvar>();
     v->name_ = var->name_;
     v->kind_ = var->kind_;

@@ -35,16 +35,14 @@ DSvarEntryT Entry(QYvar* v) {
 }
 
 int ClassOf(const DSvarEntryT& e) {
-    if (e.name.rfind("__internal", 0) == 0)
-        return DSlistInternalF;
+    if (e.name.rfind("__internal", 0) == 0) return DSlistInternalF;
     return e.flagged ? DSlistSweepsF : DSlistDependentsF;
 }
 
 // "base[1]" or "base[2,10]": a non-empty base and decimal indexes.
 bool ArrayElement(const std::string& name, std::string& base) {
     const size_t open = name.rfind('[');
-    if (open == std::string::npos || open == 0 || name.back() != ']' || open + 2 >= name.size())
-        return false;
+    if (open == std::string::npos || open == 0 || name.back() != ']' || open + 2 >= name.size()) return false;
     bool digit = false;
     for (size_t i = open + 1; i + 1 < name.size(); ++i) {
         if (std::isdigit(static_cast<unsigned char>(name[i])))
@@ -54,8 +52,7 @@ bool ArrayElement(const std::string& name, std::string& base) {
         else
             return false;
     }
-    if (!digit)
-        return false;
+    if (!digit) return false;
     base = name.substr(0, open);
     return true;
 }
@@ -65,8 +62,7 @@ bool ArrayElement(const std::string& name, std::string& base) {
 int DS_analysis_code(const std::string& analysis) {
     std::string first = Lower(analysis.substr(0, analysis.find_first_of(" \t-_.")));
     for (const auto& [name, code] : analysisCodes)
-        if (first == name)
-            return code;
+        if (first == name) return code;
     return 0;
 }
 
@@ -74,8 +70,7 @@ bool DS_list_datasets(const std::string& directory, int, std::vector<std::string
     names.clear();
     std::error_code ec;
     std::filesystem::directory_iterator it(directory.empty() ? "." : directory, ec);
-    if (ec)
-        return false;
+    if (ec) return false;
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
         if (name.size() > 3 && Lower(name.substr(name.size() - 3)) == ".ds" && entry.is_regular_file(ec))
@@ -85,8 +80,8 @@ bool DS_list_datasets(const std::string& directory, int, std::vector<std::string
     return true;
 }
 
-bool DS_list_variables(const std::string& directory, const std::string& dataset, std::vector<DSvarEntryT>& out,
-                       std::string* error) {
+bool DS_list_variables(const std::string& directory, const std::string& dataset,
+                       std::vector<DSvarEntryT>& out, std::string* error) {
     const int all = DSlistDependentsF | DSlistSweepsF | DSlistInternalF;
     return DS_list_variables_filter(directory, dataset, &all, out, error);
 }
@@ -94,22 +89,21 @@ bool DS_list_variables(const std::string& directory, const std::string& dataset,
 bool DS_list_variables_filter(const std::string& directory, const std::string& dataset, const int* filter,
                               std::vector<DSvarEntryT>& out, std::string* error) {
     out.clear();
-    const std::string path = dataset.empty() || dataset[0] == '/' || directory.empty() ? dataset : directory + "/" + dataset;
+    const std::string path =
+        dataset.empty() || dataset[0] == '/' || directory.empty() ? dataset : directory + "/" + dataset;
     std::shared_ptr<QYdataManager> dm = DSkludgy_get_dm(QYdatasetFileC::Canonical(path));
     if (!dm) {
         std::string e;
         dm = QYdataManager::dm_new(QYdatasetKind, path, {}, &e);
         if (!dm) {
-            if (error)
-                *error = e;
+            if (error) *error = e;
             return false;
         }
     }
     const int keep = filter ? *filter : -1;
     dm->dm_foreach_var(1, [&](QYvar* v) {
         DSvarEntryT e = Entry(v);
-        if (keep < 0 || (ClassOf(e) & keep))
-            out.push_back(std::move(e));
+        if (keep < 0 || (ClassOf(e) & keep)) out.push_back(std::move(e));
         return true;
     });
     return true;
@@ -119,9 +113,9 @@ std::vector<DSarrayGroupT> DS_scan_for_arrays(std::vector<DSvarEntryT>& entries)
     std::vector<DSarrayGroupT> groups;
     for (auto& e : entries) {
         std::string base;
-        if (!ArrayElement(e.name, base))
-            continue;
-        auto g = std::find_if(groups.begin(), groups.end(), [&](const DSarrayGroupT& x) { return x.name == base; });
+        if (!ArrayElement(e.name, base)) continue;
+        auto g = std::find_if(groups.begin(), groups.end(),
+                              [&](const DSarrayGroupT& x) { return x.name == base; });
         if (g == groups.end())
             groups.push_back({base, e.type});
         else if (g->type != e.type)

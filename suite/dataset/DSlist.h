@@ -28,8 +28,8 @@ enum : int { DSlistDependentsF = 1, DSlistSweepsF = 2, DSlistInternalF = 4 };
 bool DS_list_datasets(const std::string& directory, int flags, std::vector<std::string>& names);
 // The variables of directory/dataset in stored order (a data manager installed for the name is
 // listed instead of the file); false with a message when the dataset cannot be opened.
-bool DS_list_variables(const std::string& directory, const std::string& dataset, std::vector<DSvarEntryT>& out,
-                       std::string* error = nullptr);
+bool DS_list_variables(const std::string& directory, const std::string& dataset,
+                       std::vector<DSvarEntryT>& out, std::string* error = nullptr);
 // Only the classes whose bits are set in filter[0].
 bool DS_list_variables_filter(const std::string& directory, const std::string& dataset, const int* filter,
                               std::vector<DSvarEntryT>& out, std::string* error = nullptr);

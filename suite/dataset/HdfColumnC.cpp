@@ -11,10 +11,14 @@ constexpr hsize_t chunkStrings = 1 << 12;
 HdfHandleC MemoryType(int type) {
     switch (type) {
     case QYindexT:
-    case QYintegerT: return HdfHandleC(H5Tcopy(H5T_NATIVE_INT32));
-    case QYbooleanT: return HdfHandleC(H5Tcopy(H5T_NATIVE_UINT8));
-    case QYrealT: return HdfHandleC(H5Tcopy(H5T_NATIVE_DOUBLE));
-    case QYwideT: return HdfHandleC(H5Tcopy(H5T_NATIVE_UINT32));
+    case QYintegerT:
+        return HdfHandleC(H5Tcopy(H5T_NATIVE_INT32));
+    case QYbooleanT:
+        return HdfHandleC(H5Tcopy(H5T_NATIVE_UINT8));
+    case QYrealT:
+        return HdfHandleC(H5Tcopy(H5T_NATIVE_DOUBLE));
+    case QYwideT:
+        return HdfHandleC(H5Tcopy(H5T_NATIVE_UINT32));
     case QYcomplexT: {
         // Field names r and i are what h5py writes for numpy's complex128.
         HdfHandleC t(H5Tcreate(H5T_COMPOUND, 16));
@@ -28,18 +32,24 @@ HdfHandleC MemoryType(int type) {
         H5Tset_cset(t.get(), H5T_CSET_UTF8);
         return t;
     }
-    default: return HdfHandleC();
+    default:
+        return HdfHandleC();
     }
 }
 
 HdfHandleC FileType(int type) {
     switch (type) {
     case QYindexT:
-    case QYintegerT: return HdfHandleC(H5Tcopy(H5T_STD_I32LE));
-    case QYbooleanT: return HdfHandleC(H5Tcopy(H5T_STD_U8LE));
-    case QYrealT: return HdfHandleC(H5Tcopy(H5T_IEEE_F64LE));
-    case QYwideT: return HdfHandleC(H5Tcopy(H5T_STD_U32LE));
-    default: return MemoryType(type);
+    case QYintegerT:
+        return HdfHandleC(H5Tcopy(H5T_STD_I32LE));
+    case QYbooleanT:
+        return HdfHandleC(H5Tcopy(H5T_STD_U8LE));
+    case QYrealT:
+        return HdfHandleC(H5Tcopy(H5T_IEEE_F64LE));
+    case QYwideT:
+        return HdfHandleC(H5Tcopy(H5T_STD_U32LE));
+    default:
+        return MemoryType(type);
     }
 }
 
@@ -50,23 +60,24 @@ bool Compatible(hid_t fileType, int type) {
     case QYindexT:
     case QYintegerT:
     case QYbooleanT:
-    case QYwideT: return c == H5T_INTEGER;
-    case QYrealT: return c == H5T_INTEGER || c == H5T_FLOAT;
-    case QYstringT: return c == H5T_STRING && H5Tis_variable_str(fileType) > 0;
+    case QYwideT:
+        return c == H5T_INTEGER;
+    case QYrealT:
+        return c == H5T_INTEGER || c == H5T_FLOAT;
+    case QYstringT:
+        return c == H5T_STRING && H5Tis_variable_str(fileType) > 0;
     case QYcomplexT: {
-        if (c != H5T_COMPOUND)
-            return false;
+        if (c != H5T_COMPOUND) return false;
         for (const char* f : {"r", "i"}) {
             int idx = H5Tget_member_index(fileType, f);
-            if (idx < 0)
-                return false;
+            if (idx < 0) return false;
             HdfHandleC m(H5Tget_member_type(fileType, unsigned(idx)));
-            if (H5Tget_class(m.get()) != H5T_FLOAT && H5Tget_class(m.get()) != H5T_INTEGER)
-                return false;
+            if (H5Tget_class(m.get()) != H5T_FLOAT && H5Tget_class(m.get()) != H5T_INTEGER) return false;
         }
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -74,8 +85,7 @@ bool Compatible(hid_t fileType, int type) {
 
 bool HdfColumnC::Create(hid_t group, const std::string& name, int type, int words, HdfColumnC& out) {
     const int rank = type == QYwideT ? 2 : 1;
-    if (!QYtype_info(type) || (rank == 2 && (words < 1 || words > QYmaxCellWords)))
-        return false;
+    if (!QYtype_info(type) || (rank == 2 && (words < 1 || words > QYmaxCellWords))) return false;
     hsize_t dims[2] = {0, hsize_t(words)};
     hsize_t maxDims[2] = {H5S_UNLIMITED, hsize_t(words)};
     hsize_t chunk[2] = {type == QYstringT ? chunkStrings : chunkValues, hsize_t(words)};
@@ -83,16 +93,14 @@ bool HdfColumnC::Create(hid_t group, const std::string& name, int type, int word
     HdfHandleC props(H5Pcreate(H5P_DATASET_CREATE));
     H5Pset_chunk(props.get(), rank, chunk);
     // Appends fill whole chunks; prefilling them would only be overwritten (texts need their fill).
-    if (type != QYstringT)
-        H5Pset_fill_time(props.get(), H5D_FILL_TIME_NEVER);
+    if (type != QYstringT) H5Pset_fill_time(props.get(), H5D_FILL_TIME_NEVER);
     // Without a chunk cache, whole chunks go straight to the file instead of being staged in memory.
     HdfHandleC access(H5Pcreate(H5P_DATASET_ACCESS));
     H5Pset_chunk_cache(access.get(), 0, 0, 1.0);
     HdfHandleC ftype = FileType(type);
     HdfHandleC set(
         H5Dcreate2(group, name.c_str(), ftype.get(), space.get(), H5P_DEFAULT, props.get(), access.get()));
-    if (!set.valid())
-        return false;
+    if (!set.valid()) return false;
     out.set_ = std::move(set);
     out.memType_ = MemoryType(type);
     out.type_ = type;
@@ -137,8 +145,7 @@ bool HdfColumnC::Open(hid_t group, const std::string& name, int type, int words,
 HdfColumnC HdfColumnC::Share() const {
     HdfColumnC c;
     for (hid_t id : {set_.get(), memType_.get()})
-        if (id >= 0)
-            H5Iinc_ref(id);
+        if (id >= 0) H5Iinc_ref(id);
     c.set_ = HdfHandleC(set_.get());
     c.memType_ = HdfHandleC(memType_.get());
     c.type_ = type_;
@@ -154,8 +161,7 @@ int64_t HdfColumnC::StoredLength() const {
 }
 
 bool HdfColumnC::Select(int64_t start, int64_t n, HdfHandleC& fileSpace, HdfHandleC& memSpace) const {
-    if (start < 0 || n < 0 || start > length_ || n > length_ - start)
-        return false;
+    if (start < 0 || n < 0 || start > length_ || n > length_ - start) return false;
     const int rank = words_ ? 2 : 1;
     hsize_t off[2] = {hsize_t(start), 0};
     hsize_t cnt[2] = {hsize_t(n), hsize_t(words_)};
@@ -165,13 +171,10 @@ bool HdfColumnC::Select(int64_t start, int64_t n, HdfHandleC& fileSpace, HdfHand
 }
 
 bool HdfColumnC::Append(const void* values, int64_t n) {
-    if (n == 0)
-        return true;
-    if (type_ == QYstringT || n < 0)
-        return false;
+    if (n == 0) return true;
+    if (type_ == QYstringT || n < 0) return false;
     hsize_t dims[2] = {hsize_t(length_ + n), hsize_t(words_)};
-    if (H5Dset_extent(set_.get(), dims) < 0)
-        return false;
+    if (H5Dset_extent(set_.get(), dims) < 0) return false;
     length_ += n;
     HdfHandleC fs, ms;
     if (!Select(length_ - n, n, fs, ms) ||
@@ -183,16 +186,13 @@ bool HdfColumnC::Append(const void* values, int64_t n) {
 }
 
 bool HdfColumnC::AppendStrings(const std::string* values, int64_t n) {
-    if (type_ != QYstringT || n < 0)
-        return false;
-    if (n == 0)
-        return true;
+    if (type_ != QYstringT || n < 0) return false;
+    if (n == 0) return true;
     std::vector<const char*> ptrs(static_cast<size_t>(n));
     for (int64_t i = 0; i < n; ++i)
         ptrs[size_t(i)] = values[i].c_str();
     hsize_t dims[1] = {hsize_t(length_ + n)};
-    if (H5Dset_extent(set_.get(), dims) < 0)
-        return false;
+    if (H5Dset_extent(set_.get(), dims) < 0) return false;
     length_ += n;
     HdfHandleC fs, ms;
     if (!Select(length_ - n, n, fs, ms) ||
@@ -204,10 +204,8 @@ bool HdfColumnC::AppendStrings(const std::string* values, int64_t n) {
 }
 
 bool HdfColumnC::Read(int64_t start, int64_t n, void* values) const {
-    if (type_ == QYstringT)
-        return false;
-    if (n == 0)
-        return start >= 0 && start <= length_;
+    if (type_ == QYstringT) return false;
+    if (n == 0) return start >= 0 && start <= length_;
     HdfHandleC fs, ms;
     return Select(start, n, fs, ms) &&
            H5Dread(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, values) >= 0;
@@ -215,16 +213,12 @@ bool HdfColumnC::Read(int64_t start, int64_t n, void* values) const {
 
 bool HdfColumnC::ReadStrings(int64_t start, int64_t n, std::vector<std::string>& values) const {
     values.clear();
-    if (type_ != QYstringT)
-        return false;
-    if (n == 0)
-        return start >= 0 && start <= length_;
+    if (type_ != QYstringT) return false;
+    if (n == 0) return start >= 0 && start <= length_;
     HdfHandleC fs, ms;
-    if (!Select(start, n, fs, ms))
-        return false;
+    if (!Select(start, n, fs, ms)) return false;
     std::vector<char*> ptrs(static_cast<size_t>(n), nullptr);
-    if (H5Dread(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, ptrs.data()) < 0)
-        return false;
+    if (H5Dread(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, ptrs.data()) < 0) return false;
     values.reserve(size_t(n));
     for (char* p : ptrs)
         values.emplace_back(p ? p : "");

@@ -14,34 +14,28 @@ HdfHandleC VlenStringType() {
 // Reads all string values of an attribute whose element type is a variable or fixed length string.
 std::optional<std::vector<std::string>> ReadStrings(hid_t attr) {
     HdfHandleC ftype(H5Aget_type(attr));
-    if (!ftype.valid() || H5Tget_class(ftype.get()) != H5T_STRING)
-        return std::nullopt;
+    if (!ftype.valid() || H5Tget_class(ftype.get()) != H5T_STRING) return std::nullopt;
     HdfHandleC space(H5Aget_space(attr));
     hssize_t n = H5Sget_simple_extent_npoints(space.get());
-    if (n < 0 || H5Sget_simple_extent_ndims(space.get()) > 1)
-        return std::nullopt;
+    if (n < 0 || H5Sget_simple_extent_ndims(space.get()) > 1) return std::nullopt;
     std::vector<std::string> out;
     out.reserve(size_t(n));
     if (H5Tis_variable_str(ftype.get()) > 0) {
         HdfHandleC mtype = VlenStringType();
         std::vector<char*> ptrs(static_cast<size_t>(n), nullptr);
-        if (n > 0 && H5Aread(attr, mtype.get(), ptrs.data()) < 0)
-            return std::nullopt;
+        if (n > 0 && H5Aread(attr, mtype.get(), ptrs.data()) < 0) return std::nullopt;
         for (char* p : ptrs)
             out.emplace_back(p ? p : "");
-        if (n > 0)
-            H5Dvlen_reclaim(mtype.get(), space.get(), H5P_DEFAULT, ptrs.data());
+        if (n > 0) H5Dvlen_reclaim(mtype.get(), space.get(), H5P_DEFAULT, ptrs.data());
         return out;
     }
     size_t w = H5Tget_size(ftype.get());
-    if (w == 0 || w > (1u << 20))
-        return std::nullopt;
+    if (w == 0 || w > (1u << 20)) return std::nullopt;
     HdfHandleC mtype(H5Tcopy(H5T_C_S1));
     H5Tset_size(mtype.get(), w);
     H5Tset_strpad(mtype.get(), H5T_STR_NULLPAD);
     std::vector<char> buf(size_t(n) * w);
-    if (n > 0 && H5Aread(attr, mtype.get(), buf.data()) < 0)
-        return std::nullopt;
+    if (n > 0 && H5Aread(attr, mtype.get(), buf.data()) < 0) return std::nullopt;
     for (hssize_t i = 0; i < n; ++i) {
         const char* p = buf.data() + size_t(i) * w;
         out.emplace_back(p, strnlen(p, w));
@@ -49,7 +43,9 @@ std::optional<std::vector<std::string>> ReadStrings(hid_t attr) {
     return out;
 }
 
-bool Replace(hid_t obj, const char* name) { return !(H5Aexists(obj, name) > 0 && H5Adelete(obj, name) < 0); }
+bool Replace(hid_t obj, const char* name) {
+    return !(H5Aexists(obj, name) > 0 && H5Adelete(obj, name) < 0);
+}
 
 } // namespace
 
@@ -63,17 +59,31 @@ HdfHandleC& HdfHandleC::operator=(HdfHandleC&& o) noexcept {
 }
 
 void HdfHandleC::reset() {
-    if (id_ < 0)
-        return;
+    if (id_ < 0) return;
     switch (H5Iget_type(id_)) {
-    case H5I_FILE: H5Fclose(id_); break;
-    case H5I_GROUP: H5Gclose(id_); break;
-    case H5I_DATASET: H5Dclose(id_); break;
-    case H5I_DATASPACE: H5Sclose(id_); break;
-    case H5I_DATATYPE: H5Tclose(id_); break;
-    case H5I_ATTR: H5Aclose(id_); break;
-    case H5I_GENPROP_LST: H5Pclose(id_); break;
-    default: break;
+    case H5I_FILE:
+        H5Fclose(id_);
+        break;
+    case H5I_GROUP:
+        H5Gclose(id_);
+        break;
+    case H5I_DATASET:
+        H5Dclose(id_);
+        break;
+    case H5I_DATASPACE:
+        H5Sclose(id_);
+        break;
+    case H5I_DATATYPE:
+        H5Tclose(id_);
+        break;
+    case H5I_ATTR:
+        H5Aclose(id_);
+        break;
+    case H5I_GENPROP_LST:
+        H5Pclose(id_);
+        break;
+    default:
+        break;
     }
     id_ = H5I_INVALID_HID;
 }
@@ -86,52 +96,45 @@ void HdfHandleC::QuietErrors() {
     (void)done;
 }
 
-bool HdfHandleC::HasAttr(hid_t obj, const char* name) { return H5Aexists(obj, name) > 0; }
+bool HdfHandleC::HasAttr(hid_t obj, const char* name) {
+    return H5Aexists(obj, name) > 0;
+}
 
 std::optional<std::string> HdfHandleC::ReadStringAttr(hid_t obj, const char* name) {
-    if (!HasAttr(obj, name))
-        return std::nullopt;
+    if (!HasAttr(obj, name)) return std::nullopt;
     HdfHandleC attr(H5Aopen(obj, name, H5P_DEFAULT));
     auto v = ReadStrings(attr.get());
-    if (!v || v->size() != 1)
-        return std::nullopt;
+    if (!v || v->size() != 1) return std::nullopt;
     return (*v)[0];
 }
 
 std::optional<std::vector<std::string>> HdfHandleC::ReadStringListAttr(hid_t obj, const char* name) {
-    if (!HasAttr(obj, name))
-        return std::nullopt;
+    if (!HasAttr(obj, name)) return std::nullopt;
     HdfHandleC attr(H5Aopen(obj, name, H5P_DEFAULT));
     return ReadStrings(attr.get());
 }
 
 std::optional<std::vector<int64_t>> HdfHandleC::ReadIntListAttr(hid_t obj, const char* name) {
-    if (!HasAttr(obj, name))
-        return std::nullopt;
+    if (!HasAttr(obj, name)) return std::nullopt;
     HdfHandleC attr(H5Aopen(obj, name, H5P_DEFAULT));
     HdfHandleC ftype(H5Aget_type(attr.get()));
-    if (H5Tget_class(ftype.get()) != H5T_INTEGER)
-        return std::nullopt;
+    if (H5Tget_class(ftype.get()) != H5T_INTEGER) return std::nullopt;
     HdfHandleC space(H5Aget_space(attr.get()));
     hssize_t n = H5Sget_simple_extent_npoints(space.get());
-    if (n < 0 || n > (1 << 24) || H5Sget_simple_extent_ndims(space.get()) > 1)
-        return std::nullopt;
+    if (n < 0 || n > (1 << 24) || H5Sget_simple_extent_ndims(space.get()) > 1) return std::nullopt;
     std::vector<int64_t> out(static_cast<size_t>(n));
-    if (n > 0 && H5Aread(attr.get(), H5T_NATIVE_INT64, out.data()) < 0)
-        return std::nullopt;
+    if (n > 0 && H5Aread(attr.get(), H5T_NATIVE_INT64, out.data()) < 0) return std::nullopt;
     return out;
 }
 
 std::optional<int64_t> HdfHandleC::ReadIntAttr(hid_t obj, const char* name) {
     auto v = ReadIntListAttr(obj, name);
-    if (!v || v->size() != 1)
-        return std::nullopt;
+    if (!v || v->size() != 1) return std::nullopt;
     return (*v)[0];
 }
 
 bool HdfHandleC::WriteStringAttr(hid_t obj, const char* name, const std::string& value) {
-    if (!Replace(obj, name))
-        return false;
+    if (!Replace(obj, name)) return false;
     HdfHandleC type = VlenStringType();
     HdfHandleC space(H5Screate(H5S_SCALAR));
     HdfHandleC attr(H5Acreate2(obj, name, type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT));
@@ -140,8 +143,7 @@ bool HdfHandleC::WriteStringAttr(hid_t obj, const char* name, const std::string&
 }
 
 bool HdfHandleC::WriteStringListAttr(hid_t obj, const char* name, const std::vector<std::string>& values) {
-    if (!Replace(obj, name))
-        return false;
+    if (!Replace(obj, name)) return false;
     HdfHandleC type = VlenStringType();
     hsize_t n = values.size();
     HdfHandleC space(H5Screate_simple(1, &n, nullptr));
@@ -153,8 +155,7 @@ bool HdfHandleC::WriteStringListAttr(hid_t obj, const char* name, const std::vec
 }
 
 bool HdfHandleC::WriteIntListAttr(hid_t obj, const char* name, const std::vector<int64_t>& values) {
-    if (!Replace(obj, name))
-        return false;
+    if (!Replace(obj, name)) return false;
     hsize_t n = values.size();
     HdfHandleC space(H5Screate_simple(1, &n, nullptr));
     HdfHandleC attr(H5Acreate2(obj, name, H5T_STD_I64LE, space.get(), H5P_DEFAULT, H5P_DEFAULT));
@@ -162,8 +163,7 @@ bool HdfHandleC::WriteIntListAttr(hid_t obj, const char* name, const std::vector
 }
 
 bool HdfHandleC::WriteIntAttr(hid_t obj, const char* name, int64_t value) {
-    if (!Replace(obj, name))
-        return false;
+    if (!Replace(obj, name)) return false;
     HdfHandleC space(H5Screate(H5S_SCALAR));
     HdfHandleC attr(H5Acreate2(obj, name, H5T_STD_I64LE, space.get(), H5P_DEFAULT, H5P_DEFAULT));
     return attr.valid() && H5Awrite(attr.get(), H5T_NATIVE_INT64, &value) >= 0;

@@ -14,15 +14,20 @@ namespace {
 // Outer sweep levels larger than this are refused: their node tables are kept in memory.
 constexpr int64_t maxNodesPerLevel = int64_t(1) << 24;
 
-std::string IndepName(size_t k) { return "indep" + std::to_string(k); }
-std::string CountName(size_t k) { return "count" + std::to_string(k); }
-std::string DepName(size_t j) { return "dep" + std::to_string(j); }
+std::string IndepName(size_t k) {
+    return "indep" + std::to_string(k);
+}
+std::string CountName(size_t k) {
+    return "count" + std::to_string(k);
+}
+std::string DepName(size_t j) {
+    return "dep" + std::to_string(j);
+}
 
 bool ReadAttrList(hid_t obj, QYattributeList& list, std::string& error) {
     auto names = HdfHandleC::ReadStringListAttr(obj, "attr_names");
     auto values = HdfHandleC::ReadStringListAttr(obj, "attr_values");
-    if (!names && !values)
-        return true;
+    if (!names && !values) return true;
     if (!names || !values || names->size() != values->size()) {
         error = "\"attr_names\" and \"attr_values\" do not match";
         return false;
@@ -33,8 +38,7 @@ bool ReadAttrList(hid_t obj, QYattributeList& list, std::string& error) {
 }
 
 bool WriteAttrList(hid_t obj, const QYattributeList& list) {
-    if (list.count() == 0)
-        return true;
+    if (list.count() == 0) return true;
     std::vector<std::string> names, values;
     for (const auto& [n, v] : list.items())
         names.push_back(n), values.push_back(v);
@@ -43,12 +47,12 @@ bool WriteAttrList(hid_t obj, const QYattributeList& list) {
 }
 
 // Reads the names, types and word counts of one side ("indep" or "dep") of a variable group.
-bool ReadColumnInfos(hid_t group, const std::string& side, std::vector<QYcolumnInfoT>& out, std::string& error) {
+bool ReadColumnInfos(hid_t group, const std::string& side, std::vector<QYcolumnInfoT>& out,
+                     std::string& error) {
     auto names = HdfHandleC::ReadStringListAttr(group, (side + "_names").c_str());
     auto types = HdfHandleC::ReadIntListAttr(group, (side + "_types").c_str());
     auto words = HdfHandleC::ReadIntListAttr(group, (side + "_words").c_str());
-    if (!names && !types)
-        return true;
+    if (!names && !types) return true;
     if (!names || !types || names->size() != types->size() || (words && words->size() != names->size())) {
         error = "\"" + side + "_names\" and \"" + side + "_types\" do not match";
         return false;
@@ -66,8 +70,7 @@ bool ReadColumnInfos(hid_t group, const std::string& side, std::vector<QYcolumnI
             error = "\"" + c.name + "\" needs 1 to " + std::to_string(QYmaxCellWords) + " words";
             return false;
         }
-        if (c.type != QYwideT)
-            c.words = 0;
+        if (c.type != QYwideT) c.words = 0;
         out.push_back(std::move(c));
     }
     return true;
@@ -121,44 +124,39 @@ QYdataManager::~QYdataManager() {
     }
 }
 
-std::unique_ptr<QYdataManager> QYdataManager::dm_new(int kind, const std::string& path, const QYdmParamsT& params,
-                                                     std::string* error) {
+std::unique_ptr<QYdataManager> QYdataManager::dm_new(int kind, const std::string& path,
+                                                     const QYdmParamsT& params, std::string* error) {
     std::string err;
     std::unique_ptr<QYdataManager> dm(new QYdataManager);
     dm->path_ = path;
     dm->flags_ = params.flags;
     auto fail = [&](const std::string& text) {
-        if (error)
-            *error = text;
+        if (error) *error = text;
         return nullptr;
     };
-    if (kind != QYdatasetKind)
-        return fail(path + ": unknown file kind " + std::to_string(kind));
-    if (path.empty())
-        return fail("no dataset name given");
+    if (kind != QYdatasetKind) return fail(path + ": unknown file kind " + std::to_string(kind));
+    if (path.empty()) return fail("no dataset name given");
     const bool write = (params.flags & QYdmParamsT::WriteF) != 0;
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     if (exists || !write) {
         dm->file_ = QYdatasetFileC::Open(path, false, params.cacheKb, params.cacheSlots, err);
-        if (!dm->file_ && !(write && exists))
-            return fail(err);
+        if (!dm->file_ && !(write && exists)) return fail(err);
         // A broken dataset may be replaced by a new one, but not read.
-        if (dm->file_ && !dm->Load(dm->file_, dm->vars_, err) && !write)
-            return fail(err);
+        if (dm->file_ && !dm->Load(dm->file_, dm->vars_, err) && !write) return fail(err);
     }
     if (write) {
         if (QYdatasetFileC::OpenState(path) == 2)
             return fail(path + ": the dataset is being written already");
         dm->tempPath_ = TempPathFor(path);
         dm->newFile_ = QYdatasetFileC::Create(dm->tempPath_, path, err);
-        if (!dm->newFile_)
-            return fail(err);
+        if (!dm->newFile_) return fail(err);
     }
     return dm;
 }
 
-bool QYdataManager::Load(std::shared_ptr<QYdatasetFileC> file, std::vector<QYvar*>& into, std::string& error) {
+bool QYdataManager::Load(std::shared_ptr<QYdatasetFileC> file, std::vector<QYvar*>& into,
+                         std::string& error) {
     HdfHandleC vars(H5Gopen2(file->id(), "vars", H5P_DEFAULT));
     if (!vars.valid()) {
         error = file->path() + ": the dataset has no \"vars\" group";
@@ -172,7 +170,8 @@ bool QYdataManager::Load(std::shared_ptr<QYdatasetFileC> file, std::vector<QYvar
     std::vector<std::pair<long long, std::string>> order;
     for (hsize_t i = 0; i < info.nlinks; ++i) {
         char name[256];
-        if (H5Lget_name_by_idx(vars.get(), ".", H5_INDEX_NAME, H5_ITER_INC, i, name, sizeof name, H5P_DEFAULT) < 0)
+        if (H5Lget_name_by_idx(vars.get(), ".", H5_INDEX_NAME, H5_ITER_INC, i, name, sizeof name,
+                               H5P_DEFAULT) < 0)
             continue;
         char* end = nullptr;
         long long n = std::strtoll(name, &end, 10);
@@ -188,7 +187,8 @@ bool QYdataManager::Load(std::shared_ptr<QYdatasetFileC> file, std::vector<QYvar
         HdfHandleC group(H5Gopen2(vars.get(), name.c_str(), H5P_DEFAULT));
         QYvar* v = group.valid() ? LoadVar(file, group.get(), error) : nullptr;
         if (!v) {
-            error = file->path() + ": variable group \"vars/" + name + "\": " + (group.valid() ? error : "not a group");
+            error = file->path() + ": variable group \"vars/" + name +
+                    "\": " + (group.valid() ? error : "not a group");
             for (QYvar* p : loaded)
                 QYvar_unref(p);
             return false;
@@ -209,12 +209,13 @@ QYvar* QYdataManager::LoadVar(const std::shared_ptr<QYdatasetFileC>& file, hid_t
     v->name_ = *name;
     v->kind_ = HdfHandleC::ReadIntAttr(group, "kind").value_or(0);
     std::vector<int64_t> dims = HdfHandleC::ReadIntListAttr(group, "dims").value_or(std::vector<int64_t>{});
-    if (!ReadColumnInfos(group, "indep", v->indeps_, error) || !ReadColumnInfos(group, "dep", v->deps_, error) ||
-        !ReadAttrList(group, v->attrs_, error) || !DescriptionValid(v->indeps_, v->deps_, dims, error))
+    if (!ReadColumnInfos(group, "indep", v->indeps_, error) ||
+        !ReadColumnInfos(group, "dep", v->deps_, error) || !ReadAttrList(group, v->attrs_, error) ||
+        !DescriptionValid(v->indeps_, v->deps_, dims, error))
         return nullptr;
-    auto openCol = [&](const std::string& colName, QYcolumnInfoT* info, int type, int words, HdfColumnC& col) {
-        if (!HdfColumnC::Open(group, colName, type, words, col, error))
-            return false;
+    auto openCol = [&](const std::string& colName, QYcolumnInfoT* info, int type, int words,
+                       HdfColumnC& col) {
+        if (!HdfColumnC::Open(group, colName, type, words, col, error)) return false;
         if (info) {
             HdfHandleC set(H5Dopen2(group, colName.c_str(), H5P_DEFAULT));
             return ReadAttrList(set.get(), info->attrs, error);
@@ -227,11 +228,9 @@ QYvar* QYdataManager::LoadVar(const std::shared_ptr<QYdatasetFileC>& file, hid_t
     for (size_t k = 0; k < L; ++k) {
         if (!openCol(IndepName(k), &v->indeps_[k], v->indeps_[k].type, v->indeps_[k].words, v->indepCols_[k]))
             return nullptr;
-        if (k == 0)
-            continue;
+        if (k == 0) continue;
         HdfColumnC counts;
-        if (!openCol(CountName(k), nullptr, QYindexT, 0, counts))
-            return nullptr;
+        if (!openCol(CountName(k), nullptr, QYindexT, 0, counts)) return nullptr;
         const int64_t nodes = v->indepCols_[k - 1].Length();
         if (counts.Length() != nodes || nodes > maxNodesPerLevel) {
             error = "\"" + CountName(k) + "\" must hold one count per value of \"" + IndepName(k - 1) + "\"";
@@ -255,8 +254,9 @@ QYvar* QYdataManager::LoadVar(const std::shared_ptr<QYdatasetFileC>& file, hid_t
         }
         starts[c.size()] = sum;
         if (sum != v->indepCols_[k].Length()) {
-            error = "the counts of \"" + CountName(k) + "\" add up to " + std::to_string(sum) + ", not to the " +
-                    std::to_string(v->indepCols_[k].Length()) + " values of \"" + IndepName(k) + "\"";
+            error = "the counts of \"" + CountName(k) + "\" add up to " + std::to_string(sum) +
+                    ", not to the " + std::to_string(v->indepCols_[k].Length()) + " values of \"" +
+                    IndepName(k) + "\"";
             return nullptr;
         }
     }
@@ -266,8 +266,8 @@ QYvar* QYdataManager::LoadVar(const std::shared_ptr<QYdatasetFileC>& file, hid_t
         if (!openCol(DepName(j), &v->deps_[j], v->deps_[j].type, v->deps_[j].words, v->depCols_[j]))
             return nullptr;
         if (v->depCols_[j].Length() != inner) {
-            error = "\"" + DepName(j) + "\" holds " + std::to_string(v->depCols_[j].Length()) + " values, not " +
-                    std::to_string(inner);
+            error = "\"" + DepName(j) + "\" holds " + std::to_string(v->depCols_[j].Length()) +
+                    " values, not " + std::to_string(inner);
             return nullptr;
         }
     }
@@ -283,19 +283,16 @@ QYvar* QYdataManager::LoadVar(const std::shared_ptr<QYdatasetFileC>& file, hid_t
 int QYdataManager::dm_foreach_var(int flags, const std::function<bool(QYvar*)>& visitor) {
     int seen = 0;
     for (QYvar* v : vars_) {
-        if (!(flags & 1) && v->deps().empty())
-            continue;
+        if (!(flags & 1) && v->deps().empty()) continue;
         ++seen;
-        if (!visitor(v))
-            break;
+        if (!visitor(v)) break;
     }
     return seen;
 }
 
 QYvar* QYdataManager::dm_find_var(const std::string& name) {
     for (QYvar* v : vars_)
-        if (v->name() == name)
-            return v;
+        if (v->name() == name) return v;
     return nullptr;
 }
 
@@ -310,8 +307,7 @@ QYvarBuilderC* QYdataManager::dm_add_var(const std::string& name, const std::vec
         error = "a variable needs a name";
         return nullptr;
     }
-    if (!DescriptionValid(indeps, deps, dims, error))
-        return nullptr;
+    if (!DescriptionValid(indeps, deps, dims, error)) return nullptr;
     for (const auto& b : builders_)
         if (b->name_ == name) {
             error = "variable \"" + name + "\" is defined twice";
@@ -323,11 +319,13 @@ QYvarBuilderC* QYdataManager::dm_add_var(const std::string& name, const std::vec
     b->groupName_ = "vars/" + std::to_string(b->groupId_);
     b->indeps_ = indeps;
     b->deps_ = deps;
-    HdfHandleC group(H5Gcreate2(newFile_->id(), b->groupName_.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+    HdfHandleC group(
+        H5Gcreate2(newFile_->id(), b->groupName_.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
     auto infos = [](const std::vector<QYcolumnInfoT>& cols, std::vector<std::string>& names,
                     std::vector<int64_t>& types, std::vector<int64_t>& words) {
         for (const auto& c : cols)
-            names.push_back(c.name), types.push_back(c.type), words.push_back(c.type == QYwideT ? c.words : 0);
+            names.push_back(c.name), types.push_back(c.type),
+                words.push_back(c.type == QYwideT ? c.words : 0);
     };
     std::vector<std::string> in, dn;
     std::vector<int64_t> it, iw, dt, dw;
@@ -344,11 +342,10 @@ QYvarBuilderC* QYdataManager::dm_add_var(const std::string& name, const std::vec
         ok = HdfHandleC::WriteIntListAttr(group.get(), "indep_words", iw);
     if (ok && std::any_of(dw.begin(), dw.end(), [](int64_t w) { return w; }))
         ok = HdfHandleC::WriteIntListAttr(group.get(), "dep_words", dw);
-    auto make = [&](const std::string& colName, const QYcolumnInfoT* info, int type, int words, HdfColumnC& col) {
-        if (!HdfColumnC::Create(group.get(), colName, type, words, col))
-            return false;
-        if (!info)
-            return true;
+    auto make = [&](const std::string& colName, const QYcolumnInfoT* info, int type, int words,
+                    HdfColumnC& col) {
+        if (!HdfColumnC::Create(group.get(), colName, type, words, col)) return false;
+        if (!info) return true;
         HdfHandleC set(H5Dopen2(group.get(), colName.c_str(), H5P_DEFAULT));
         return WriteAttrList(set.get(), info->attrs);
     };
@@ -406,13 +403,13 @@ bool QYvarBuilderC::AppendIndep(int level, const void* values, int64_t n) {
 }
 
 bool QYvarBuilderC::AppendIndepStrings(int level, const std::string* values, int64_t n) {
-    return level >= 0 && size_t(level) < indepCols_.size() && indepCols_[size_t(level)].AppendStrings(values, n);
+    return level >= 0 && size_t(level) < indepCols_.size() &&
+           indepCols_[size_t(level)].AppendStrings(values, n);
 }
 
 bool QYvarBuilderC::AppendCounts(int level, const int32_t* counts, int64_t n) {
     for (int64_t i = 0; i < n; ++i)
-        if (counts[i] < 0)
-            return false;
+        if (counts[i] < 0) return false;
     return level >= 1 && size_t(level) < countCols_.size() && countCols_[size_t(level)].Append(counts, n);
 }
 
@@ -421,7 +418,8 @@ bool QYvarBuilderC::AppendDep(int column, const void* values, int64_t n) {
 }
 
 bool QYvarBuilderC::AppendDepStrings(int column, const std::string* values, int64_t n) {
-    return column >= 0 && size_t(column) < depCols_.size() && depCols_[size_t(column)].AppendStrings(values, n);
+    return column >= 0 && size_t(column) < depCols_.size() &&
+           depCols_[size_t(column)].AppendStrings(values, n);
 }
 
 bool QYvarBuilderC::ShareIndep(int level, const QYvarBuilderC& other, int otherLevel) {
@@ -449,14 +447,14 @@ bool QYvarBuilderC::Check(std::string& error) const {
         lengths[k] = indepCols_[k].StoredLength();
     for (size_t k = 1; k < L; ++k)
         if (countCols_[k].StoredLength() != lengths[k - 1]) {
-            error = "level " + std::to_string(k) + " needs one count per value of level " + std::to_string(k - 1);
+            error =
+                "level " + std::to_string(k) + " needs one count per value of level " + std::to_string(k - 1);
             return false;
         }
     for (size_t k = 1; k < L; ++k) {
         std::vector<int32_t> c(static_cast<size_t>(lengths[k - 1]));
         int64_t sum = 0;
-        if (!countCols_[k].Read(0, lengths[k - 1], c.data()))
-            return false;
+        if (!countCols_[k].Read(0, lengths[k - 1], c.data())) return false;
         for (int32_t x : c)
             sum += x;
         if (sum != lengths[k]) {
@@ -475,11 +473,9 @@ bool QYvarBuilderC::Check(std::string& error) const {
 }
 
 int QYdataManager_get_file_status(const char* path, QYfileStatusT* status) {
-    if (!path || !status)
-        return -1;
+    if (!path || !status) return -1;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return -1;
+    if (!std::filesystem::is_regular_file(path, ec)) return -1;
     *status = QYfileStatusT{};
     std::string error;
     if (QYdatasetFileC::OpenState(path) == 2) {

@@ -31,24 +31,23 @@ QYdatasetFileC::QYdatasetFileC(HdfHandleC file, std::string path, const std::str
     (write_ ? c.writers : c.readers)++;
 }
 
-QYdatasetFileC::~QYdatasetFileC() { Close(); }
+QYdatasetFileC::~QYdatasetFileC() {
+    Close();
+}
 
 void QYdatasetFileC::Close() {
-    if (!file_.valid())
-        return;
+    if (!file_.valid()) return;
     file_.reset();
     auto it = OpenTable().find(key_);
     if (it != OpenTable().end()) {
         (write_ ? it->second.writers : it->second.readers)--;
-        if (it->second.readers <= 0 && it->second.writers <= 0)
-            OpenTable().erase(it);
+        if (it->second.readers <= 0 && it->second.writers <= 0) OpenTable().erase(it);
     }
 }
 
 int QYdatasetFileC::OpenState(const std::string& path) {
     auto it = OpenTable().find(Canonical(path));
-    if (it == OpenTable().end())
-        return 0;
+    if (it == OpenTable().end()) return 0;
     return it->second.writers > 0 ? 2 : 1;
 }
 

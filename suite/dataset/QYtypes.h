@@ -92,7 +92,9 @@ public:
     // Sets a name's value, adding it at the end when new.
     void set(const std::string& name, const std::string& value);
     void clear() { items_.clear(); }
-    friend bool operator==(const QYattributeList& a, const QYattributeList& b) { return a.items_ == b.items_; }
+    friend bool operator==(const QYattributeList& a, const QYattributeList& b) {
+        return a.items_ == b.items_;
+    }
 
 private:
     std::vector<std::pair<std::string, std::string>> items_;

@@ -54,7 +54,8 @@ private:
     friend int64_t QYdatanode_read(const QYdatanodeT&, int, int64_t, int64_t, QYcellT*);
     friend int64_t QYdatanode_read_specific(const QYdatanodeT&, int, int, int64_t, int64_t, QYcellT*);
     friend int64_t QYdatanode_read_values(const QYdatanodeT&, int, int64_t, int64_t, void*);
-    friend int64_t QYdatanode_read_strings(const QYdatanodeT&, int, int64_t, int64_t, std::vector<std::string>&);
+    friend int64_t QYdatanode_read_strings(const QYdatanodeT&, int, int64_t, int64_t,
+                                           std::vector<std::string>&);
 
     std::string name_;
     int64_t kind_ = 0;

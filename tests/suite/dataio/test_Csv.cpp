@@ -19,7 +19,9 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-void SetInt(DioFileEntryT& e, size_t offset, int32_t v) { std::memcpy(e.record.data() + offset, &v, 4); }
+void SetInt(DioFileEntryT& e, size_t offset, int32_t v) {
+    std::memcpy(e.record.data() + offset, &v, 4);
+}
 
 TEST(Csv, HeaderQuotesCommentsAndColumnKinds) {
     QTemporaryDir dir;
@@ -54,9 +56,15 @@ TEST(Csv, NumbersWithoutHeaderAndComplexForms) {
         const char* text;
         bool ok;
         double re, im;
-    } cases[] = {{"1.5", true, 1.5, 0}, {"1+2j", true, 1, 2},       {"-3.1e-2-4i", true, -0.031, -4},
-                 {"2j", true, 0, 2},    {"1e+3+1e-3j", true, 1000, 0.001}, {"1+j", true, 1, 1},
-                 {"j", false, 0, 0},    {"1+2k", false, 0, 0},      {"", false, 0, 0}};
+    } cases[] = {{"1.5", true, 1.5, 0},
+                 {"1+2j", true, 1, 2},
+                 {"-3.1e-2-4i", true, -0.031, -4},
+                 {"2j", true, 0, 2},
+                 {"1e+3+1e-3j", true, 1000, 0.001},
+                 {"1+j", true, 1, 1},
+                 {"j", false, 0, 0},
+                 {"1+2k", false, 0, 0},
+                 {"", false, 0, 0}};
     for (const auto& c : cases) {
         double re = 0, im = 0;
         EXPECT_EQ(CsvReaderC::ParseComplex(c.text, re, im), c.ok) << c.text;
@@ -90,7 +98,8 @@ TEST(Csv, BrokenTables) {
         const std::string path = dir.filePath("b.csv").toStdString();
         std::ofstream(path) << c.text;
         DioFileEntryT e;
-        EXPECT_EQ(Import(path, DioCsvK, dir.filePath("b.ds").toStdString(), e), c.code) << c.what << ": " << dio_error_message(&e);
+        EXPECT_EQ(Import(path, DioCsvK, dir.filePath("b.ds").toStdString(), e), c.code)
+            << c.what << ": " << dio_error_message(&e);
         EXPECT_EQ(dio_get_error_line(&e), c.line) << c.what << ": " << dio_error_message(&e);
         EXPECT_FALSE(QFile::exists(dir.filePath("b.ds"))) << c.what;
     }
@@ -113,7 +122,8 @@ TEST(Csv, ExportLayoutsAndReimport) {
         {3, 1, 0, "f,a,re(b),im(b)\n1,0.5,1,1\n2,0.25,0,-2\n"},
         {4, 2, 0, "f;a;b\n1;0.5;1+1j\n2;0.25;0-2j\n"},
         {1, 3, 0, "f\ta\tmag(b)\tang(b)\n1\t0.5\t1.41421\t45\n2\t0.25\t2\t-90\n"},
-        {0, 1, 1, "\"f\",\"a\",\"re(b)\",\"im(b)\"\n\"1\",\"0.5\",\"1\",\"1\"\n\"2\",\"0.25\",\"0\",\"-2\"\n"},
+        {0, 1, 1,
+         "\"f\",\"a\",\"re(b)\",\"im(b)\"\n\"1\",\"0.5\",\"1\",\"1\"\n\"2\",\"0.25\",\"0\",\"-2\"\n"},
     };
     for (const auto& c : cases) {
         DioFileEntryT w;
@@ -167,7 +177,8 @@ TEST(DioEntry, KindRecordsKindsAndErrorTexts) {
     struct Case {
         int kind;
         int code;
-    } cases[] = {{DioSpiceRawK, DioReadOnlyE}, {DioSpiceRawBinaryK, DioReadOnlyE}, {5, DioKindE}, {0, DioKindE}};
+    } cases[] = {
+        {DioSpiceRawK, DioReadOnlyE}, {DioSpiceRawBinaryK, DioReadOnlyE}, {5, DioKindE}, {0, DioKindE}};
     for (const auto& c : cases) {
         w.kind = c.kind;
         EXPECT_EQ(dio_write_data(&w, {none}), c.code) << c.kind;
@@ -178,7 +189,9 @@ TEST(DioEntry, KindRecordsKindsAndErrorTexts) {
     w.kind = DioCsvK;
     EXPECT_EQ(dio_write_data(&w, {}), DioNoDataE);
     EXPECT_EQ(dio_error_message(&w), w.name + ": nothing to write");
-    EXPECT_EQ(Import(dir.filePath("missing.csv").toStdString(), DioCsvK, dir.filePath("m.ds").toStdString(), w), DioOpenE);
+    EXPECT_EQ(
+        Import(dir.filePath("missing.csv").toStdString(), DioCsvK, dir.filePath("m.ds").toStdString(), w),
+        DioOpenE);
 }
 
 } // namespace

@@ -66,7 +66,9 @@ NgspiceRun& Ngspice() {
     return run;
 }
 
-bool HaveNgspice() { return QProcess::execute("sh", {"-c", "command -v ngspice >/dev/null"}) == 0; }
+bool HaveNgspice() {
+    return QProcess::execute("sh", {"-c", "command -v ngspice >/dev/null"}) == 0;
+}
 
 // Rows of an ngspice print: index, sweep, value (a complex value prints as "re," and im).
 struct PrintRow {
@@ -82,10 +84,8 @@ std::vector<PrintRow> ReadPrint(const std::string& path) {
         std::string t;
         while (s >> t)
             w.push_back(t);
-        if (w.size() < 3 || w[0].find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        if (w[2].back() == ',')
-            w[2].pop_back();
+        if (w.size() < 3 || w[0].find_first_not_of("0123456789") != std::string::npos) continue;
+        if (w[2].back() == ',') w[2].pop_back();
         rows.push_back({std::stod(w[1]), std::stod(w[2]), w.size() > 3 ? std::stod(w[3]) : 0.0});
     }
     return rows;
@@ -98,13 +98,14 @@ struct ImportCase {
     bool complex;
 };
 
-void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const ImportCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class NgspiceImport : public ::testing::TestWithParam<ImportCase> {
 protected:
     void SetUp() override {
-        if (!HaveNgspice())
-            GTEST_SKIP() << "ngspice is not installed";
+        if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
         ASSERT_TRUE(Ngspice().ok) << "ngspice failed";
     }
 };
@@ -129,8 +130,10 @@ TEST_P(NgspiceImport, ValuesEqualThePrintedOnes) {
         const auto values = Complexes(v);
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_TRUE(Near(sweep[i], rows[i].sweep, 1e-6)) << i;
-            EXPECT_TRUE(Near(values[i].real(), rows[i].re, 1e-6)) << i << " " << values[i].real() << " " << rows[i].re;
-            EXPECT_TRUE(Near(values[i].imag(), rows[i].im, 1e-5)) << i << " " << values[i].imag() << " " << rows[i].im;
+            EXPECT_TRUE(Near(values[i].real(), rows[i].re, 1e-6))
+                << i << " " << values[i].real() << " " << rows[i].re;
+            EXPECT_TRUE(Near(values[i].imag(), rows[i].im, 1e-5))
+                << i << " " << values[i].imag() << " " << rows[i].im;
         }
     } else {
         const auto values = Reals(v, 0);
@@ -145,15 +148,15 @@ TEST_P(NgspiceImport, ValuesEqualThePrintedOnes) {
     EXPECT_EQ(Reals(s, -1), sweep);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, NgspiceImport,
-                         ::testing::Values(ImportCase{"ac_ascii.raw", DioSpiceRawK, "ac_print.txt", true},
-                                           ImportCase{"ac_bin.raw", DioSpiceRawBinaryK, "ac_print.txt", true},
-                                           ImportCase{"tran_ascii.raw", DioSpiceRawK, "tran_print.txt", false},
-                                           ImportCase{"tran_bin.raw", DioSpiceRawK, "tran_print.txt", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, NgspiceImport,
+    ::testing::Values(ImportCase{"ac_ascii.raw", DioSpiceRawK, "ac_print.txt", true},
+                      ImportCase{"ac_bin.raw", DioSpiceRawBinaryK, "ac_print.txt", true},
+                      ImportCase{"tran_ascii.raw", DioSpiceRawK, "tran_print.txt", false},
+                      ImportCase{"tran_bin.raw", DioSpiceRawK, "tran_print.txt", false}));
 
 TEST(NgspiceImportSweeps, RepeatedPlotsBecomeSteps) {
-    if (!HaveNgspice())
-        GTEST_SKIP() << "ngspice is not installed";
+    if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
     ASSERT_TRUE(Ngspice().ok);
     QTemporaryDir out;
     const std::string ds = out.filePath("st.ds").toStdString();
@@ -173,8 +176,7 @@ TEST(NgspiceImportSweeps, RepeatedPlotsBecomeSteps) {
 }
 
 TEST(NgspiceImportSweeps, DifferentAnalysesGetPrefixes) {
-    if (!HaveNgspice())
-        GTEST_SKIP() << "ngspice is not installed";
+    if (!HaveNgspice()) GTEST_SKIP() << "ngspice is not installed";
     ASSERT_TRUE(Ngspice().ok);
     QTemporaryDir out;
     const std::string ds = out.filePath("both.ds").toStdString();
@@ -203,10 +205,13 @@ std::string BinaryRaw(const char* points, size_t dataPoints) {
     return s;
 }
 
-const std::string header = "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: 2\n"
-                           "Variables:\n\t0\ttime\ttime\n\t1\tv(a)\tvoltage\nValues:\n";
+const std::string header =
+    "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: 2\n"
+    "Variables:\n\t0\ttime\ttime\n\t1\tv(a)\tvoltage\nValues:\n";
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BrokenRaw : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -218,7 +223,8 @@ TEST_P(BrokenRaw, ClearErrorAndNoHalfWrittenDataset) {
     {
         std::ofstream(dir.filePath("good.raw").toStdString()) << header << " 0\t0\n\t1\n 1\t1\n\t2\n";
         DioFileEntryT e;
-        ASSERT_EQ(Import(dir.filePath("good.raw").toStdString(), DioSpiceRawK, ds, e), 0) << dio_error_message(&e);
+        ASSERT_EQ(Import(dir.filePath("good.raw").toStdString(), DioSpiceRawK, ds, e), 0)
+            << dio_error_message(&e);
     }
     std::ofstream(raw, std::ios::binary) << c.text;
     DioFileEntryT e;
@@ -228,26 +234,29 @@ TEST_P(BrokenRaw, ClearErrorAndNoHalfWrittenDataset) {
     auto dm = Open(ds);
     ASSERT_TRUE(dm);
     EXPECT_EQ(Reals(dm->dm_find_var("v(a)"), 0), (std::vector<double>{1, 2})) << c.what;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 3) << "no temporary files";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 3)
+        << "no temporary files";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenRaw,
-    ::testing::Values(BrokenCase{"empty file", "", DioFormatE, 0},
-                      BrokenCase{"header only", "Title: t\nPlotname: x\n", DioTruncatedE, 2},
-                      BrokenCase{"not a raw file", "hello world\n", DioSyntaxE, 1},
-                      BrokenCase{"points missing", header + " 0\t0\n\t1\n", DioTruncatedE, 11},
-                      BrokenCase{"value missing", header + " 0\t0\n\t1\n 1\t1\n", DioTruncatedE, 12},
-                      BrokenCase{"point out of order", header + " 0\t0\n\t1\n 5\t1\n\t2\n", DioCountE, 12},
-                      BrokenCase{"extra values", header + " 0\t0\n\t1\n 1\t1\n\t2 7\n", DioCountE, 13},
-                      BrokenCase{"bad number", header + " 0\t0\n\t1x\n 1\t1\n\t2\n", DioNumberE, 11},
-                      BrokenCase{"huge variable count", "Plotname: x\nNo. Variables: 99999999999\n", DioNumberE, 2},
-                      BrokenCase{"fewer variables than declared",
-                                 "Plotname: x\nNo. Variables: 3\nNo. Points: 1\nVariables:\n 0 t time\n 1 v voltage\nValues:\n",
-                                 DioSyntaxE, 7},
-                      BrokenCase{"huge declared binary size", BinaryRaw("1000000000000", 2), DioSizeE, 9},
-                      BrokenCase{"truncated binary", BinaryRaw("10", 5), DioTruncatedE, 9},
-                      BrokenCase{"negative points", BinaryRaw("-4", 0), DioNumberE, 5},
-                      BrokenCase{"compressed layout", "Plotname: x\nFlags: real compressed\n", DioUnsupportedE, 2}));
+    ::testing::Values(
+        BrokenCase{"empty file", "", DioFormatE, 0},
+        BrokenCase{"header only", "Title: t\nPlotname: x\n", DioTruncatedE, 2},
+        BrokenCase{"not a raw file", "hello world\n", DioSyntaxE, 1},
+        BrokenCase{"points missing", header + " 0\t0\n\t1\n", DioTruncatedE, 11},
+        BrokenCase{"value missing", header + " 0\t0\n\t1\n 1\t1\n", DioTruncatedE, 12},
+        BrokenCase{"point out of order", header + " 0\t0\n\t1\n 5\t1\n\t2\n", DioCountE, 12},
+        BrokenCase{"extra values", header + " 0\t0\n\t1\n 1\t1\n\t2 7\n", DioCountE, 13},
+        BrokenCase{"bad number", header + " 0\t0\n\t1x\n 1\t1\n\t2\n", DioNumberE, 11},
+        BrokenCase{"huge variable count", "Plotname: x\nNo. Variables: 99999999999\n", DioNumberE, 2},
+        BrokenCase{
+            "fewer variables than declared",
+            "Plotname: x\nNo. Variables: 3\nNo. Points: 1\nVariables:\n 0 t time\n 1 v voltage\nValues:\n",
+            DioSyntaxE, 7},
+        BrokenCase{"huge declared binary size", BinaryRaw("1000000000000", 2), DioSizeE, 9},
+        BrokenCase{"truncated binary", BinaryRaw("10", 5), DioTruncatedE, 9},
+        BrokenCase{"negative points", BinaryRaw("-4", 0), DioNumberE, 5},
+        BrokenCase{"compressed layout", "Plotname: x\nFlags: real compressed\n", DioUnsupportedE, 2}));
 
 } // namespace

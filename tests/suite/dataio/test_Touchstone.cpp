@@ -17,10 +17,13 @@ const double freqs[] = {1e9, 2e9, 3.5e9, 5e9};
 // The network the amp_*.s2p fixtures hold.
 std::complex<double> Expected(double f, int i, int j) {
     const double g = f / 1e9;
-    return std::complex<double>(0.1 * i + 0.05 * g - 0.2 * j, -0.3 * g + 0.07 * i * j) * ((i == 2 && j == 1) ? 5.0 : 1.0);
+    return std::complex<double>(0.1 * i + 0.05 * g - 0.2 * j, -0.3 * g + 0.07 * i * j) *
+           ((i == 2 && j == 1) ? 5.0 : 1.0);
 }
 
-void SetInt(DioFileEntryT& e, size_t offset, int32_t v) { std::memcpy(e.record.data() + offset, &v, 4); }
+void SetInt(DioFileEntryT& e, size_t offset, int32_t v) {
+    std::memcpy(e.record.data() + offset, &v, 4);
+}
 
 void ExpectAmplifier(QYdataManager& dm, double rel) {
     for (int i = 1; i <= 2; ++i)
@@ -52,7 +55,8 @@ TEST_P(TouchstoneForms, EveryFormGivesTheSameParameters) {
     EXPECT_STREQ(QYattribute_get_variable(&dm->dm_find_var("S[2,1]")->attrs(), "reference"), "50");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TouchstoneForms, ::testing::Values("amp_ri.s2p", "amp_ma.s2p", "amp_db.s2p"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, TouchstoneForms,
+                         ::testing::Values("amp_ri.s2p", "amp_ma.s2p", "amp_db.s2p"));
 
 TEST(Touchstone, NoiseDataOfVersion1) {
     QTemporaryDir dir;
@@ -77,7 +81,9 @@ struct ExportCase {
     int unitMode;
 };
 
-void PrintTo(const ExportCase& c, std::ostream* os) { *os << "kind " << c.kind << " format " << c.format << " unit " << c.unitMode; }
+void PrintTo(const ExportCase& c, std::ostream* os) {
+    *os << "kind " << c.kind << " format " << c.format << " unit " << c.unitMode;
+}
 
 class TouchstoneExport : public ::testing::TestWithParam<ExportCase> {};
 
@@ -184,8 +190,7 @@ TEST(Touchstone, Version2TriangleReferencesAndPortNames) {
     csv.kind = DioCsvK;
     std::vector<QYvar*> network;
     for (QYvar* v : vars)
-        if (v->indeps()[0].name == "frequency" || v->name() == "ports")
-            network.push_back(v);
+        if (v->indeps()[0].name == "frequency" || v->name() == "ports") network.push_back(v);
     ASSERT_EQ(dio_write_data(&csv, network), 0) << dio_error_message(&csv);
     std::ifstream in(csv.name);
     std::string first;
@@ -201,7 +206,9 @@ struct BrokenTs {
     int line;
 };
 
-void PrintTo(const BrokenTs& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BrokenTs& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BrokenTouchstone : public ::testing::TestWithParam<BrokenTs> {};
 
@@ -211,29 +218,34 @@ TEST_P(BrokenTouchstone, ClearErrorWithLine) {
     const std::string path = dir.filePath(c.file).toStdString();
     std::ofstream(path, std::ios::binary) << c.text;
     DioFileEntryT e;
-    EXPECT_EQ(Import(path, DioTouchstone1K, dir.filePath("x.ds").toStdString(), e), c.code) << dio_error_message(&e);
+    EXPECT_EQ(Import(path, DioTouchstone1K, dir.filePath("x.ds").toStdString(), e), c.code)
+        << dio_error_message(&e);
     EXPECT_EQ(dio_get_error_line(&e), c.line) << dio_error_message(&e);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.ds")));
 }
 
-const std::string v2 = "[Version] 2.0\n# GHz S RI\n[Number of Ports] 1\n[Number of Frequencies] 2\n[Network Data]\n";
+const std::string v2 =
+    "[Version] 2.0\n# GHz S RI\n[Number of Ports] 1\n[Number of Frequencies] 2\n[Network Data]\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenTouchstone,
-    ::testing::Values(BrokenTs{"value missing", "a.s2p", "# GHz S RI\n1 1 0 0 0 0 0 1\n2 1 0 0 0 0 0 1 0\n", DioCountE, 2},
-                      BrokenTs{"value too many", "a.s1p", "# GHz S RI\n1 1 0 0\n", DioCountE, 2},
-                      BrokenTs{"bad number", "a.s1p", "# GHz S RI\n1 1 zero\n", DioNumberE, 2},
-                      BrokenTs{"unknown option", "a.s1p", "  # GHz S XY\n1 1 0\n", DioSyntaxE, 1},
-                      BrokenTs{"no ports", "a.txt", "# GHz S RI\n1 1 0\n", DioFormatE, 2},
-                      BrokenTs{"data before options", "a.s1p", "1 1 0\n# GHz S RI\n", DioSyntaxE, 1},
-                      BrokenTs{"falling frequency", "a.s1p", "# Hz S RI\n2 1 0\n1 1 0\n", DioCountE, 3},
-                      BrokenTs{"ends inside a frequency", "a.s3p", "# Hz S RI\n1 1 0 1 0 1 0\n", DioTruncatedE, 2},
-                      BrokenTs{"huge port count", "a.ts", "[Version] 2.0\n# GHz S RI\n[Number of Ports] 1000000000\n", DioNumberE, 3},
-                      BrokenTs{"frequency count wrong", "a.ts", v2 + "1 1 0\n[End]\n", DioCountE, 7},
-                      BrokenTs{"no end", "a.ts", v2 + "1 1 0\n2 1 0\n", DioTruncatedE, 7},
-                      BrokenTs{"keyword in version 1", "a.s1p", "# GHz S RI\n[Number of Ports] 1\n", DioSyntaxE, 2},
-                      BrokenTs{"mixed mode", "a.ts", "[Version] 2.0\n[Mixed-Mode Order] D2,1 C2,1\n", DioUnsupportedE, 2},
-                      BrokenTs{"too many references", "a.ts", "[Version] 2.0\n[Number of Ports] 1\n[Reference] 50 50\n", DioCountE, 3},
-                      BrokenTs{"empty file", "a.s2p", "", DioFormatE, 0}));
+    ::testing::Values(
+        BrokenTs{"value missing", "a.s2p", "# GHz S RI\n1 1 0 0 0 0 0 1\n2 1 0 0 0 0 0 1 0\n", DioCountE, 2},
+        BrokenTs{"value too many", "a.s1p", "# GHz S RI\n1 1 0 0\n", DioCountE, 2},
+        BrokenTs{"bad number", "a.s1p", "# GHz S RI\n1 1 zero\n", DioNumberE, 2},
+        BrokenTs{"unknown option", "a.s1p", "  # GHz S XY\n1 1 0\n", DioSyntaxE, 1},
+        BrokenTs{"no ports", "a.txt", "# GHz S RI\n1 1 0\n", DioFormatE, 2},
+        BrokenTs{"data before options", "a.s1p", "1 1 0\n# GHz S RI\n", DioSyntaxE, 1},
+        BrokenTs{"falling frequency", "a.s1p", "# Hz S RI\n2 1 0\n1 1 0\n", DioCountE, 3},
+        BrokenTs{"ends inside a frequency", "a.s3p", "# Hz S RI\n1 1 0 1 0 1 0\n", DioTruncatedE, 2},
+        BrokenTs{"huge port count", "a.ts", "[Version] 2.0\n# GHz S RI\n[Number of Ports] 1000000000\n",
+                 DioNumberE, 3},
+        BrokenTs{"frequency count wrong", "a.ts", v2 + "1 1 0\n[End]\n", DioCountE, 7},
+        BrokenTs{"no end", "a.ts", v2 + "1 1 0\n2 1 0\n", DioTruncatedE, 7},
+        BrokenTs{"keyword in version 1", "a.s1p", "# GHz S RI\n[Number of Ports] 1\n", DioSyntaxE, 2},
+        BrokenTs{"mixed mode", "a.ts", "[Version] 2.0\n[Mixed-Mode Order] D2,1 C2,1\n", DioUnsupportedE, 2},
+        BrokenTs{"too many references", "a.ts", "[Version] 2.0\n[Number of Ports] 1\n[Reference] 50 50\n",
+                 DioCountE, 3},
+        BrokenTs{"empty file", "a.s2p", "", DioFormatE, 0}));
 
 } // namespace

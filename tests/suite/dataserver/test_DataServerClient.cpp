@@ -60,23 +60,28 @@ protected:
 
     static void WriteDatasets() {
         std::string error;
-        auto dm = QYdataManager::dm_new(QYdatasetKind, Dir() + "/run.ds", {0, 0, QYdmParamsT::WriteF}, &error);
+        auto dm =
+            QYdataManager::dm_new(QYdatasetKind, Dir() + "/run.ds", {0, 0, QYdmParamsT::WriteF}, &error);
         QYattributeList attrs;
         attrs.set("analysis", "AC");
         QYcolumnInfoT r{"R", QYrealT, 0, {}}, f{"frequency", QYrealT, 0, {}};
-        QYvarBuilderC* b = dm->dm_add_var("v(out)", {r, f}, {{"v(out)", QYcomplexT, 0, {}}, {"label", QYstringT, 0, {}}}, attrs, error);
-        const double rv[] = {1e3, 2e3, 3e3}, fv[] = {10, 20, 10, 20, 30}, cv[] = {1, -1, 2, -2, 3, -3, 4, -4, 5, -5};
+        QYvarBuilderC* b = dm->dm_add_var(
+            "v(out)", {r, f}, {{"v(out)", QYcomplexT, 0, {}}, {"label", QYstringT, 0, {}}}, attrs, error);
+        const double rv[] = {1e3, 2e3, 3e3}, fv[] = {10, 20, 10, 20, 30},
+                     cv[] = {1, -1, 2, -2, 3, -3, 4, -4, 5, -5};
         const int32_t counts[] = {2, 0, 3};
         const std::string labels[] = {"a", "b", "c", "NOTIFY d", "e"};
         b->AppendIndep(0, rv, 3), b->AppendCounts(1, counts, 3), b->AppendIndep(1, fv, 5);
         b->AppendDep(0, cv, 5), b->AppendDepStrings(1, labels, 5);
-        QYvarBuilderC* s = dm->dm_add_var("S[1,1]", {{"frequency", QYrealT, 0, {}}}, {{"S[1,1]", QYcomplexT, 0, {}}}, {}, error);
+        QYvarBuilderC* s = dm->dm_add_var("S[1,1]", {{"frequency", QYrealT, 0, {}}},
+                                          {{"S[1,1]", QYcomplexT, 0, {}}}, {}, error);
         std::vector<double> big(200000);
         for (size_t i = 0; i < big.size(); ++i)
             big[i] = double(i);
         s->AppendIndep(0, big.data(), 100000), s->AppendDep(0, big.data(), 100000);
         ASSERT_TRUE(dm->dm_commit(error)) << error;
-        auto other = QYdataManager::dm_new(QYdatasetKind, Dir() + "/other.ds", {0, 0, QYdmParamsT::WriteF}, &error);
+        auto other =
+            QYdataManager::dm_new(QYdatasetKind, Dir() + "/other.ds", {0, 0, QYdmParamsT::WriteF}, &error);
         QYvarBuilderC* o = other->dm_add_var("x", {}, {{"x", QYrealT, 0, {}}}, {}, error);
         o->AppendDep(0, rv, 1);
         ASSERT_TRUE(other->dm_commit(error)) << error;
@@ -211,7 +216,8 @@ TEST_F(DataServerTest, DatasetOperations) {
     ASSERT_NE(info, nullptr);
     std::vector<std::string> items;
     for (const auto& i : info->items)
-        items.push_back(i.name + (i.arrayFlag ? "[]" : "") + ":" + std::to_string(i.type) + ":" + std::to_string(i.kind));
+        items.push_back(i.name + (i.arrayFlag ? "[]" : "") + ":" + std::to_string(i.type) + ":" +
+                        std::to_string(i.kind));
     EXPECT_EQ(items, (std::vector<std::string>{"v(out):500:8", "S[]:500:0"}));
     dataset_free_name_info(info);
     EXPECT_EQ(dataset_list_names(server, Dir().c_str(), "missing.ds", 1), nullptr);

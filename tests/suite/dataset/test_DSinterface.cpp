@@ -80,11 +80,19 @@ TEST(DSinterface, AliasesSubstituteOutsideQuotes) {
 
 // What the server's three callbacks saw.
 std::vector<std::string> events;
-void Begin() { events.push_back("begin"); }
-void Add(DSexprHandleT h) { events.push_back(static_cast<const char*>(h)); }
-void End() { events.push_back("end"); }
+void Begin() {
+    events.push_back("begin");
+}
+void Add(DSexprHandleT h) {
+    events.push_back(static_cast<const char*>(h));
+}
+void End() {
+    events.push_back("end");
+}
 std::vector<std::string> datasetsChanged;
-void Changed(const char* path) { datasetsChanged.push_back(path); }
+void Changed(const char* path) {
+    datasetsChanged.push_back(path);
+}
 
 TEST(DSinterface, ChangeNoticesReachTheExpressionsThatReadTheDataset) {
     static const char e1[] = "e1", e2[] = "e2", e3[] = "e3";
@@ -143,16 +151,19 @@ void WriteDataset(const std::string& path) {
     QYvarBuilderC* first = nullptr;
     for (const char* name : {"S[1,1]", "S[2,1]", "frequency"}) {
         const bool sweep = std::string(name) == "frequency";
-        QYvarBuilderC* b = dm->dm_add_var(name, {f}, sweep ? std::vector<QYcolumnInfoT>{} : std::vector<QYcolumnInfoT>{{name, QYcomplexT, 0, {}}}, sp, error);
+        QYvarBuilderC* b = dm->dm_add_var(name, {f},
+                                          sweep ? std::vector<QYcolumnInfoT>{}
+                                                : std::vector<QYcolumnInfoT>{{name, QYcomplexT, 0, {}}},
+                                          sp, error);
         ASSERT_NE(b, nullptr) << error;
         if (first)
             b->ShareIndep(0, *first, 0);
         else
             b->AppendIndep(0, fv, 2), first = b;
-        if (!sweep)
-            b->AppendDep(0, sv, 2);
+        if (!sweep) b->AppendDep(0, sv, 2);
     }
-    QYvarBuilderC* i = dm->dm_add_var("__internal_dataset_variable__", {}, {{"x", QYintegerT, 0, {}}}, {}, error);
+    QYvarBuilderC* i =
+        dm->dm_add_var("__internal_dataset_variable__", {}, {{"x", QYintegerT, 0, {}}}, {}, error);
     const int32_t one = 1;
     i->AppendDep(0, &one, 1);
     ASSERT_TRUE(dm->dm_commit(error)) << error;

@@ -27,16 +27,19 @@ std::string PythonExample() {
     return code;
 }
 
-bool HasH5py() { return QProcess::execute("/usr/bin/python3", {"-c", "import h5py"}) == 0; }
+bool HasH5py() {
+    return QProcess::execute("/usr/bin/python3", {"-c", "import h5py"}) == 0;
+}
 
 TEST(DatasetFormat, DocumentedH5pyExampleOpens) {
-    if (!HasH5py())
-        GTEST_SKIP() << "python3-h5py is not installed";
+    if (!HasH5py()) GTEST_SKIP() << "python3-h5py is not installed";
     QTemporaryDir dir;
     const std::string script = dir.filePath("example.py").toStdString();
     const std::string path = dir.filePath("example.ds").toStdString();
     std::ofstream(script) << PythonExample();
-    ASSERT_EQ(QProcess::execute("/usr/bin/python3", {QString::fromStdString(script), QString::fromStdString(path)}), 0);
+    ASSERT_EQ(
+        QProcess::execute("/usr/bin/python3", {QString::fromStdString(script), QString::fromStdString(path)}),
+        0);
 
     std::string error;
     auto dm = QYdataManager::dm_new(QYdatasetKind, path, {}, &error);
@@ -90,11 +93,24 @@ TEST(DatasetFormat, BrokenFilesAreRefused) {
         const char* message;
     } cases[] = {
         {"no format mark", [](hid_t f) { H5Adelete(f, "format"); }, "no \"format\" = \"pvs-dataset\" mark"},
-        {"future version", [](hid_t f) { HdfHandleC::WriteIntAttr(f, "version", 9); }, "version 9 is not supported"},
-        {"counts do not add up", [](hid_t f) { WriteInts(f, "vars/0/count1", {1, 5}); }, "add up to 6"},
-        {"negative count", [](hid_t f) { WriteInts(f, "vars/0/count1", {4, -1}); }, "negative count"},
+        {"future version", [](hid_t f) { HdfHandleC::WriteIntAttr(f, "version", 9); },
+         "version 9 is not supported"},
+        {"counts do not add up",
+         [](hid_t f) {
+             WriteInts(f, "vars/0/count1", {1, 5});
+         },
+         "add up to 6"},
+        {"negative count",
+         [](hid_t f) {
+             WriteInts(f, "vars/0/count1", {4, -1});
+         },
+         "negative count"},
         {"count per value", [](hid_t f) { WriteInts(f, "vars/0/count1", {3}); }, "one count per value"},
-        {"short dependent", [](hid_t f) { WriteInts(f, "vars/0/dep0", {1, 2}); }, "\"dep0\" holds 2 values, not 3"},
+        {"short dependent",
+         [](hid_t f) {
+             WriteInts(f, "vars/0/dep0", {1, 2});
+         },
+         "\"dep0\" holds 2 values, not 3"},
         {"missing column",
          [](hid_t f) {
              H5Ldelete(f, "vars/0/dep0", H5P_DEFAULT);

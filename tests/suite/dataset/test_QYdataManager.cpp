@@ -19,8 +19,10 @@ struct DatasetTest : ::testing::Test {
         attrs.set("analysis", "AC");
         QYcolumnInfoT r{"R", QYrealT, 0, {}}, f{"frequency", QYrealT, 0, {}};
         f.attrs.set("unit", "Hz");
-        std::vector<QYcolumnInfoT> deps = {{"v(out)", QYcomplexT, 0, {}}, {"ok", QYbooleanT, 0, {}},
-                                           {"n", QYintegerT, 0, {}},      {"label", QYstringT, 0, {}},
+        std::vector<QYcolumnInfoT> deps = {{"v(out)", QYcomplexT, 0, {}},
+                                           {"ok", QYbooleanT, 0, {}},
+                                           {"n", QYintegerT, 0, {}},
+                                           {"label", QYstringT, 0, {}},
                                            {"w", QYwideT, 2, {}}};
         QYvarBuilderC* b = dm.dm_add_var("v(out)", {r, f}, deps, attrs, error);
         ASSERT_NE(b, nullptr) << error;

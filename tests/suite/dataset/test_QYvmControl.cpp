@@ -21,7 +21,8 @@ TEST(QYvmControl, StreamsWrittenAndReadBack) {
     std::vector<unsigned char> data(200000);
     std::iota(data.begin(), data.end(), 0);
     {
-        ControlPtr c(QYvmControl_new(QYdatasetKind, {path, 0, 0, 0, QYvmParamsT::ReadF | QYvmParamsT::WriteF | QYvmParamsT::CreateF}));
+        ControlPtr c(QYvmControl_new(
+            QYdatasetKind, {path, 0, 0, 0, QYvmParamsT::ReadF | QYvmParamsT::WriteF | QYvmParamsT::CreateF}));
         ASSERT_TRUE(c);
         EXPECT_TRUE(c->writable());
         EXPECT_EQ(QYvmControl_64_bit_support(c.get()), 1);
@@ -71,7 +72,9 @@ TEST(QYvmControl, FilesThatAreNotDatasets) {
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(QYvmFile_exists(dir.filePath("none").toStdString().c_str(), &flag), 0);
     EXPECT_EQ(QYvmControl_new(QYdatasetKind, {text, 0, 0, 0, QYvmParamsT::ReadF}), nullptr);
-    EXPECT_EQ(QYvmControl_new(QYdatasetKind, {dir.filePath("new.ds").toStdString(), 0, 0, 0, QYvmParamsT::ReadF}), nullptr);
+    EXPECT_EQ(
+        QYvmControl_new(QYdatasetKind, {dir.filePath("new.ds").toStdString(), 0, 0, 0, QYvmParamsT::ReadF}),
+        nullptr);
     EXPECT_EQ(QYvmControl_new(3, {text, 0, 0, 0, QYvmParamsT::ReadF}), nullptr);
 }
 

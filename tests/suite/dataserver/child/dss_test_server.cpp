@@ -34,9 +34,15 @@ std::map<int64_t, RowT> rows;
 int64_t nextContext = 0, nextRow = 0, scalars = 0;
 int client = -1;
 
-void Send(const std::string& text) { gemx_send_msg(client, 11, text.c_str(), 0); }
-void SendBytes(const void* p, size_t n) { gemx_send_msg(client, 11, p, n); }
-void Reply(const std::string& text) { gemx_send_msg(client, text.empty() || text[0] != 'E' ? 8 : 12, text.c_str(), 0); }
+void Send(const std::string& text) {
+    gemx_send_msg(client, 11, text.c_str(), 0);
+}
+void SendBytes(const void* p, size_t n) {
+    gemx_send_msg(client, 11, p, n);
+}
+void Reply(const std::string& text) {
+    gemx_send_msg(client, text.empty() || text[0] != 'E' ? 8 : 12, text.c_str(), 0);
+}
 
 void SendAttributes(const QYattributeList& a) {
     Send(std::to_string(a.count()));
@@ -70,11 +76,9 @@ bool Evaluate(RowT& r) {
 }
 
 bool Index(const std::vector<std::string>& w, size_t at, std::vector<int64_t>& index) {
-    if (at >= w.size())
-        return false;
+    if (at >= w.size()) return false;
     const size_t n = std::stoul(w[at]);
-    if (at + 1 + n > w.size())
-        return false;
+    if (at + 1 + n > w.size()) return false;
     for (size_t i = 0; i < n; ++i)
         index.push_back(std::stoll(w[at + 1 + i]));
     return true;
@@ -82,23 +86,20 @@ bool Index(const std::vector<std::string>& w, size_t at, std::vector<int64_t>& i
 
 void ReadData(RowT& r, bool indep, int64_t start, int64_t count, const std::vector<int64_t>& index) {
     QYdatanodeT node;
-    if (!r.var || !QYvar_locate_data_node(r.var, index, node))
-        return Reply("E");
+    if (!r.var || !QYvar_locate_data_node(r.var, index, node)) return Reply("E");
     const bool asIndep = indep || r.var->deps().empty();
-    if (indep && r.var->deps().empty())
-        return Send("0 0 0"), Reply("D");
+    if (indep && r.var->deps().empty()) return Send("0 0 0"), Reply("D");
     count = std::min(count, node.npoints - start);
-    if (start < 0 || count < 1)
-        return Send("0 0 0"), Reply("D");
+    if (start < 0 || count < 1) return Send("0 0 0"), Reply("D");
     const int per = asIndep ? 1 : int(r.var->deps().size());
     std::vector<QYcellT> cells(size_t(count * per));
-    if (QYdatanode_read(node, asIndep ? 1 : 0, start, count, cells.data()) != count)
-        return Reply("E");
+    if (QYdatanode_read(node, asIndep ? 1 : 0, start, count, cells.data()) != count) return Reply("E");
     std::vector<int> stringCols;
     for (int j = 0; j < per; ++j)
         if ((asIndep ? r.var->indeps()[size_t(node.level)].type : r.var->deps()[size_t(j)].type) == QYstringT)
             stringCols.push_back(j);
-    std::string header = std::to_string(count) + " " + std::to_string(per) + " " + std::to_string(stringCols.size());
+    std::string header =
+        std::to_string(count) + " " + std::to_string(per) + " " + std::to_string(stringCols.size());
     for (int c : stringCols)
         header += " " + std::to_string(c);
     Send(header);
@@ -107,8 +108,7 @@ void ReadData(RowT& r, bool indep, int64_t start, int64_t count, const std::vect
         for (int64_t p = 0; p < count; ++p)
             for (int c : stringCols) {
                 QYcellT& cell = cells[size_t(p * per + c)];
-                if (!cell.Present())
-                    continue;
+                if (!cell.Present()) continue;
                 texts.push_back(cell.String()->text());
                 cell.SetStringIndex(int64_t(texts.size() - 1));
             }
@@ -135,8 +135,7 @@ void Info(RowT& r) {
             Send(t);
         return Reply("D");
     }
-    if (!r.var)
-        return Reply("E");
+    if (!r.var) return Reply("E");
     Send(std::to_string(r.var->kind()));
     SendAttributes(r.var->attrs());
     if (r.var->deps().empty()) {
@@ -170,9 +169,10 @@ void Handle(const std::vector<std::string>& w) {
         contexts[nextContext] = {w[1], w[2], "D"};
         return Reply("D" + std::to_string(nextContext++));
     }
-    if ((req == "E_dataset_change_notifies" || req == "E_change_context_notifies" || req == "E_delete_context") && ctx(1)) {
-        if (req == "E_delete_context")
-            contexts.erase(std::stoll(w[1]));
+    if ((req == "E_dataset_change_notifies" || req == "E_change_context_notifies" ||
+         req == "E_delete_context") &&
+        ctx(1)) {
+        if (req == "E_delete_context") contexts.erase(std::stoll(w[1]));
         return Reply("D");
     }
     if (req == "E_change_dataset" && w.size() >= 4 && ctx(1)) {
@@ -182,7 +182,8 @@ void Handle(const std::vector<std::string>& w) {
     if (req == "E_create_expression" && w.size() >= 3 && ctx(1)) {
         const size_t eq = w[2].find('=');
         if (eq == std::string::npos || eq + 1 >= w[2].size()) {
-            ctx(1)->createError = "D" + std::to_string(eq == std::string::npos ? 0 : eq + 1) + "\1syntax error: no expression after \"=\"\1";
+            ctx(1)->createError = "D" + std::to_string(eq == std::string::npos ? 0 : eq + 1) +
+                                  "\1syntax error: no expression after \"=\"\1";
             return Reply("E-1");
         }
         RowT& r = rows[nextRow];
@@ -197,37 +198,36 @@ void Handle(const std::vector<std::string>& w) {
         row(1)->var = nullptr, row(1)->dm.reset();
         return Reply("D");
     }
-    if (req == "E_evaluate" && row(1))
-        return Reply(Evaluate(*row(1)) ? "D" : "E");
+    if (req == "E_evaluate" && row(1)) return Reply(Evaluate(*row(1)) ? "D" : "E");
     if (req == "E_delete_expression" && row(1)) {
         rows.erase(std::stoll(w[1]));
         return Reply("D");
     }
-    if (req == "E_get_info" && row(1))
-        return Info(*row(1));
+    if (req == "E_get_info" && row(1)) return Info(*row(1));
     std::vector<int64_t> index;
     if (req == "E_get_number_of_points" && row(1) && Index(w, 2, index)) {
         QYdatanodeT node;
-        if (row(1)->scalar)
-            return Reply(index.empty() ? "D1" : "D-1");
-        return Reply(row(1)->var && QYvar_locate_data_node(row(1)->var, index, node) ? "D" + std::to_string(node.npoints) : "D-1");
+        if (row(1)->scalar) return Reply(index.empty() ? "D1" : "D-1");
+        return Reply(row(1)->var && QYvar_locate_data_node(row(1)->var, index, node)
+                         ? "D" + std::to_string(node.npoints)
+                         : "D-1");
     }
     if ((req == "E_read_dep" || req == "E_read_indep") && row(1) && Index(w, 4, index))
         return ReadData(*row(1), req == "E_read_indep", std::stoll(w[2]), std::stoll(w[3]), index);
     if (req == "E_get_attrs" && row(1) && Index(w, 2, index)) {
         QYdatanodeT node;
-        SendAttributes(row(1)->var && QYvar_locate_data_node(row(1)->var, index, node) ? QYdatanode_attributes(node) : QYattributeList());
+        SendAttributes(row(1)->var && QYvar_locate_data_node(row(1)->var, index, node)
+                           ? QYdatanode_attributes(node)
+                           : QYattributeList());
         return Reply("D");
     }
     if (req == "E_get_error" && w.size() >= 3) {
-        if (w[1] == "-1")
-            return ctx(2) ? Reply(ctx(2)->createError) : Reply("E");
+        if (w[1] == "-1") return ctx(2) ? Reply(ctx(2)->createError) : Reply("E");
         return row(1) ? Reply(row(1)->error) : Reply("E");
     }
     if (req == "D_dataset_list" && w.size() >= 2) {
         std::vector<std::string> names;
-        if (!DS_list_datasets(w[1], 0, names))
-            return Reply("EUnable to list datasets in directory");
+        if (!DS_list_datasets(w[1], 0, names)) return Reply("EUnable to list datasets in directory");
         for (const auto& n : names)
             Send(n);
         Send(".");
@@ -237,15 +237,16 @@ void Handle(const std::vector<std::string>& w) {
         std::vector<DSvarEntryT> entries;
         const int filter = w.size() > 4 ? std::stoi(w[4]) : -1;
         const int mode = std::stoi(w[3]);
-        const bool ok = filter >= 0 ? DS_list_variables_filter(w[1], w[2], &filter, entries) : DS_list_variables(w[1], w[2], entries);
+        const bool ok = filter >= 0 ? DS_list_variables_filter(w[1], w[2], &filter, entries)
+                                    : DS_list_variables(w[1], w[2], entries);
         std::vector<DSvarEntryT> kept;
         for (auto& e : entries)
-            if (mode != 2 && mode != 3 ? true : (mode == 2) == e.flagged)
-                kept.push_back(e);
+            if (mode != 2 && mode != 3 ? true : (mode == 2) == e.flagged) kept.push_back(e);
         const auto groups = DS_scan_for_arrays(kept);
         for (const auto& e : kept)
             if (!e.name.empty())
-                Send(std::string(1, char('0' + QYtype_digit(e.type))) + "0" + e.name + "\x16" + char('0' + e.kind) + e.second);
+                Send(std::string(1, char('0' + QYtype_digit(e.type))) + "0" + e.name + "\x16" +
+                     char('0' + e.kind) + e.second);
         for (const auto& g : groups)
             Send(std::string(1, char('0' + QYtype_digit(g.type))) + "1" + g.name);
         Send(".");
@@ -258,18 +259,15 @@ void Handle(const std::vector<std::string>& w) {
         std::filesystem::rename(w[1], w[2], ec);
         return Reply(ec ? "E" : "D");
     }
-    if (req == "D_dataset_reset" && w.size() >= 2)
-        return Reply("D");
+    if (req == "D_dataset_reset" && w.size() >= 2) return Reply("D");
     Reply("E");
 }
 
 void OnMessage(int handle) {
     GemxMessage* m = gemx_get_received_message_for_callback(handle);
-    if (!m || m->category() != 7)
-        return;
+    if (!m || m->category() != 7) return;
     std::vector<std::string> words;
-    if (genserver_parse_args(m->text(), &words) < 1)
-        return;
+    if (genserver_parse_args(m->text(), &words) < 1) return;
     client = handle;
     if (words[0] == "QUIT") {
         gemx_deinit();
@@ -287,7 +285,6 @@ void OnMessage(int handle) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int own = -1;
-    if (!gemx_init(&argc, argv, &own) || !gemx_set_callback(OnMessage))
-        return 2;
+    if (!gemx_init(&argc, argv, &own) || !gemx_set_callback(OnMessage)) return 2;
     return app.exec();
 }
