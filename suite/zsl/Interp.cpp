@@ -227,18 +227,16 @@ InterpC::FlowE InterpC::ExecBlock(const StmtT* s) {
 // An expression evaluated for its effect; an assignment needs no copy of its value.
 // A variable or constant operand read in place; null when the operand needs evaluating (or a word).
 inline const AvalT* InterpC::Simple(const ExprT* e) const {
-    switch (e->kind) {
-    case ExprT::ConstE:
-        return e->value;
-    case ExprT::GlobalE:
+    // Globals and constants first: they are what top-level loops and documents use.
+    if (e->kind == ExprT::GlobalE)
         return e->cell->defined ? &e->cell->value : nullptr;
-    case ExprT::LocalE: {
+    if (e->kind == ExprT::ConstE)
+        return e->value;
+    if (e->kind == ExprT::LocalE) {
         const LocalT& l = locals_[e->slot];
         return l.defined ? &l.value : e->cell->defined ? &e->cell->value : nullptr;
     }
-    default:
-        return nullptr;
-    }
+    return nullptr;
 }
 
 // Integer arithmetic on variables into a variable is the inner loop of most scripts: no temporaries.
