@@ -17,15 +17,15 @@ constexpr const char* kTypeWords[kGoTypeCount] = {
 };
 
 constexpr const char* kMethodWords[GoMethodRowsE] = {
-    "NOMETH", "MOVE",       "DRAW",      "ERASE",       "COPY",     "UNHIGHLITE", "HIGHLITE",
-    "DRAG",   "SELECT",     "UNSELECT",  "INIT",        "HITTESTPT", "HITTESTRECT", "GETIFACE",
-    "GETFIRST", "GETNEXT",  "GETNEW",    "GET",         "SET",      "GETOWNED",   "SETOWNED",
+    "NOMETH",   "MOVE",    "DRAW",     "ERASE", "COPY",      "UNHIGHLITE",  "HIGHLITE",
+    "DRAG",     "SELECT",  "UNSELECT", "INIT",  "HITTESTPT", "HITTESTRECT", "GETIFACE",
+    "GETFIRST", "GETNEXT", "GETNEW",   "GET",   "SET",       "GETOWNED",    "SETOWNED",
 };
 
 constexpr const char* kPropertyWords[GoPropertyRowsE] = {
-    "NOPROP", "BBOX",     "LEFT",     "TOP",        "RIGHT",       "BOTTOM", "ZROT",
-    "YROT",   "XROT",     "TYPE",     "TYPEID",     "SELECTTYPE",  "OPTYPE", "DEFAULTBBOX",
-    "UID",    "SIGNATURE", "COLOR",   "POPUP",      "LOCALPOPUP",  "OWNER",
+    "NOPROP", "BBOX",      "LEFT",  "TOP",    "RIGHT",      "BOTTOM", "ZROT",
+    "YROT",   "XROT",      "TYPE",  "TYPEID", "SELECTTYPE", "OPTYPE", "DEFAULTBBOX",
+    "UID",    "SIGNATURE", "COLOR", "POPUP",  "LOCALPOPUP", "OWNER",
 };
 
 } // namespace

@@ -152,7 +152,8 @@ std::vector<char>& lineBuffer() {
 }
 
 std::string intLine(bool indented, const StringC& var, const char* name, int32_t value) {
-    return std::string(printfToBuffer(lineBuffer(), indented ? "\tset(%s, \"%s\", %d);\n" : "set(%s, \"%s\", %d);\n",
+    return std::string(printfToBuffer(lineBuffer(),
+                                      indented ? "\tset(%s, \"%s\", %d);\n" : "set(%s, \"%s\", %d);\n",
                                       var.c_str(), name, value));
 }
 
@@ -217,8 +218,8 @@ int GraphObjC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         PVrectT box = GetBbox();
         if (PVgocC::Get("Bbox", kids, arg)) {
             const PVrectT k = kids.GetRect();
-            box = PVrectT::Init(std::min(box.top, k.top), std::min(box.left, k.left), std::max(box.bottom, k.bottom),
-                                std::max(box.right, k.right));
+            box = PVrectT::Init(std::min(box.top, k.top), std::min(box.left, k.left),
+                                std::max(box.bottom, k.bottom), std::max(box.right, k.right));
         }
         out.SetRect(box);
         return 1;
@@ -381,6 +382,8 @@ int GraphObjC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, 
     case SetNoneE:
         break;
     default:
+        // A drawing command naming another object is the container's command for that kid.
+        if (value.Type() == PVgoE && value.GetGo() != this && arg.GetContext()) break;
         return SetCommand(code, value, arg, aux);
     }
     if (PVgocC::Set(name, value, arg, aux)) return 1;
@@ -503,7 +506,7 @@ int GraphObjC::GetNext(IterIdC& it) {
     if (it.Issuer() != this || (kind != kMethodItemKind && kind != kPropertyItemKind))
         return PVgocC::GetNext(it);
     const intptr_t row = reinterpret_cast<intptr_t>(it.Position()) + 1;
-    const intptr_t rows = kind == kMethodItemKind ? GoMethodRowsE : GoPropertyRowsE;
+    const intptr_t rows = kind == kMethodItemKind ? intptr_t(GoMethodRowsE) : intptr_t(GoPropertyRowsE);
     if (row >= rows) {
         it.Reset();
         return 0;
@@ -529,7 +532,8 @@ int GraphObjC::GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVva
     return PVgocC::GetIter(name, out, it, arg);
 }
 
-int GraphObjC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+int GraphObjC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                       PVvalT* aux) {
     if (it.Issuer() == this && (it.Kind() == kMethodItemKind || it.Kind() == kPropertyItemKind))
         return SetItem(name, value, it);
     if (name == "FindMe") return FindMe(value, it);

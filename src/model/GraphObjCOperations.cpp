@@ -12,7 +12,17 @@
 namespace {
 
 // Codes of the commands GraphObjC::Set hands to SetCommand; they follow the Set table's order.
-enum CommandE : int { DrawE = 16, EraseE, HighliteE, UnhighliteE, MoveE, MoveWholeE, DragImageE, PreOpE, PostOpE };
+enum CommandE : int {
+    DrawE = 16,
+    EraseE,
+    HighliteE,
+    UnhighliteE,
+    MoveE,
+    MoveWholeE,
+    DragImageE,
+    PreOpE,
+    PostOpE
+};
 enum AllViewsE : int { AllDrawE, AllEraseE, AllHighliteE, AllUnhighliteE };
 
 const PVviewOpsT& ops() {
@@ -88,10 +98,12 @@ int GraphObjC::SetCommand(int code, const PVvalT& value, const PVvalT& arg, PVva
     }
     case MoveWholeE: {
         const PVvalT::ListT* list = value.GetList();
-        if (!list || list->size() < 2 || (*list)[0]->Type() != PVintE || (*list)[1]->Type() != PVintE) return 0;
+        if (!list || list->size() < 2 || (*list)[0]->Type() != PVintE || (*list)[1]->Type() != PVintE)
+            return 0;
         CallContextT whole;
         whole.hitCode = kHitInside;
-        Move(PVpointT::Init((*list)[0]->AsInt() + SnapOffset().x, (*list)[1]->AsInt() + SnapOffset().y), &whole);
+        Move(PVpointT::Init((*list)[0]->AsInt() + SnapOffset().x, (*list)[1]->AsInt() + SnapOffset().y),
+             &whole);
         return 1;
     }
     case DragImageE:
@@ -124,25 +136,29 @@ int GraphObjC::InAllViews(const PVvalT& contexts, CallContextT* context, int op)
         step.width = PVbaseC::GlobalDefault("HighliteLineWidth").AsInt();
         step.color = PVbaseC::GlobalDefault("HighliteLineColor").AsInt();
     }
-    walk(contexts, [](PVviewC* view, void* data) {
-        auto& s = *static_cast<StepT*>(data);
-        if (!view || layerOfView(view) != s.self->LayerId()) return;
-        const PVvalT carried = withContext(s.context);
-        if (s.op == AllDrawE || s.op == AllEraseE) {
-            if (ops().setExtentClip) ops().setExtentClip(view, false);
-            if (s.op == AllDrawE)
-                s.self->Draw(view, s.context);
+    walk(
+        contexts,
+        [](PVviewC* view, void* data) {
+            auto& s = *static_cast<StepT*>(data);
+            if (!view || layerOfView(view) != s.self->LayerId()) return;
+            const PVvalT carried = withContext(s.context);
+            if (s.op == AllDrawE || s.op == AllEraseE) {
+                if (ops().setExtentClip) ops().setExtentClip(view, false);
+                if (s.op == AllDrawE)
+                    s.self->Draw(view, s.context);
+                else
+                    s.self->Erase(view, carried);
+                return;
+            }
+            const int32_t mode =
+                ops().beginHighlite ? ops().beginHighlite(view, s.type, s.width, s.color) : 0;
+            if (s.op == AllHighliteE)
+                s.self->Highlite(view, carried);
             else
-                s.self->Erase(view, carried);
-            return;
-        }
-        const int32_t mode = ops().beginHighlite ? ops().beginHighlite(view, s.type, s.width, s.color) : 0;
-        if (s.op == AllHighliteE)
-            s.self->Highlite(view, carried);
-        else
-            s.self->Unhighlite(view, carried);
-        if (ops().endHighlite) ops().endHighlite(view, mode);
-    }, &step);
+                s.self->Unhighlite(view, carried);
+            if (ops().endHighlite) ops().endHighlite(view, mode);
+        },
+        &step);
     return 1;
 }
 
@@ -182,7 +198,8 @@ int GraphObjC::Erase(PVviewC* view, const PVvalT& arg) {
     PVgocC::Erase(view, arg);
     const int32_t h = lineWidth_ / 2;
     if (view && ops().clearRect)
-        ops().clearRect(view, PVrectT::Init(bbox_.top - h, bbox_.left - h, bbox_.bottom + h, bbox_.right + h));
+        ops().clearRect(view,
+                        PVrectT::Init(bbox_.top - h, bbox_.left - h, bbox_.bottom + h, bbox_.right + h));
     PostTrigger(GoEraseE);
     return 1;
 }
@@ -193,7 +210,8 @@ int GraphObjC::Highlite(PVviewC* view, const PVvalT& arg) {
     const int32_t h = pixel * PVbaseC::GlobalDefault("HighliteLineWidth").AsInt() / 2;
     PVgocC::Highlite(view, arg);
     if (view && ops().drawHighliteRect)
-        ops().drawHighliteRect(view, PVrectT::Init(bbox_.top - h, bbox_.left - h, bbox_.bottom + h, bbox_.right + h));
+        ops().drawHighliteRect(
+            view, PVrectT::Init(bbox_.top - h, bbox_.left - h, bbox_.bottom + h, bbox_.right + h));
     PostTrigger(GoHighliteE);
     return 1;
 }
@@ -232,7 +250,8 @@ int32_t GraphObjC::HitTestRect(const PVrectT& rect, PVviewC*, int32_t) {
 
 bool GraphObjC::IsInside(const PVpointT& p, IterIdC& out, int32_t t) {
     if (PVgocC::IsInside(p, out, t)) return true;
-    if (p.x < bbox_.left - t || p.x > bbox_.right + t || p.y < bbox_.top - t || p.y > bbox_.bottom + t) return false;
+    if (p.x < bbox_.left - t || p.x > bbox_.right + t || p.y < bbox_.top - t || p.y > bbox_.bottom + t)
+        return false;
     if (PVbaseC* owner = GetOwner()) owner->GetIterOn(out, "Kid", this);
     return true;
 }

@@ -78,10 +78,14 @@ const PVnameTableT<GocSetE> kSetNames = {
     {"HitSelectOnPointReplace", GocSetE::Selection},
     {"HitSelectOnAreaAdd", GocSetE::Selection},
     {"HitSelectOnAreaReplace", GocSetE::Selection},
-    {"DisplayOrder", GocSetE::DisplayOrder},     {"DrawRedraw", GocSetE::DrawRedraw},
-    {"GOCstateSet", GocSetE::GOCstateSet},       {"GOCstateClear", GocSetE::GOCstateClear},
-    {"GetNewXaction", GocSetE::GetNewXaction},   {"IsSelectOwner", GocSetE::IsSelectOwner},
-    {"IsXactionOwner", GocSetE::IsXactionOwner}, {"MarkWindowForDraw", GocSetE::MarkWindowForDraw},
+    {"DisplayOrder", GocSetE::DisplayOrder},
+    {"DrawRedraw", GocSetE::DrawRedraw},
+    {"GOCstateSet", GocSetE::GOCstateSet},
+    {"GOCstateClear", GocSetE::GOCstateClear},
+    {"GetNewXaction", GocSetE::GetNewXaction},
+    {"IsSelectOwner", GocSetE::IsSelectOwner},
+    {"IsXactionOwner", GocSetE::IsXactionOwner},
+    {"MarkWindowForDraw", GocSetE::MarkWindowForDraw},
 };
 
 bool isDrawListRelation(const StringC& r) {

@@ -93,7 +93,12 @@ public:
         GocLogoShownE = 2147483648u,
     };
     // Redraw mark flags callers pass (GOdrawC flags).
-    enum MarkE : int32_t { MarkRedrawE = 0, MarkEraseFirstE = 4, MarkEraseOnlyE = 8, MarkEraseAfterLoadE = 16 };
+    enum MarkE : int32_t {
+        MarkRedrawE = 0,
+        MarkEraseFirstE = 4,
+        MarkEraseOnlyE = 8,
+        MarkEraseAfterLoadE = 16
+    };
     // Object flags read by the kid commands and the selection.
     static constexpr int32_t kFlagRefusesDeleteE = 0x10000;
     static constexpr int32_t kFlag2048E = 0x800;
@@ -171,7 +176,8 @@ public:
     // Hit tests over the kids: sequence numbers of kid slots, or the hit code of the best kid.
     virtual int32_t HitTestRect(const PVrectT& rect, PVviewC* view, int32_t mode);
     // Appends a hit record for every kid hit inside the rectangle, deepest first; 1 when the list holds one.
-    virtual int HitTestRectAll(const PVrectT& rect, PVviewC* view, std::vector<HitRecordT>& out, int32_t mode);
+    virtual int HitTestRectAll(const PVrectT& rect, PVviewC* view, std::vector<HitRecordT>& out,
+                               int32_t mode);
     virtual int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode);
     virtual int32_t HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT& record, int32_t mode);
     // The area of the kid with that sequence number; -1e20 when there is none.
@@ -239,8 +245,7 @@ private:
     int GetContext(PVvalT& out, const PVvalT& arg);
     // Kid commands (PVgocKidCommands.cpp).
     int SetIterOnKid(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
-    int KidDrawCommand(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
-                       PVvalT* aux);
+    int KidDrawCommand(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
     int KidDelete(const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
     int KidUndelete(const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
     int KidDisplayMove(const StringC& name, IterIdC& it, const PVvalT& arg, PVvalT* aux);

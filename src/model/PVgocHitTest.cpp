@@ -104,11 +104,13 @@ int32_t PVgocC::HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT
             // A deeper object was hit: it competes in place of this kid.
             if (auto* deeper = dynamic_cast<PVgocC*>(record.Object().GetObject()); deeper && deeper != k.kid)
                 target = deeper;
-            hit = record.GetCallContext() ? record.GetCallContext()->hitCode : k.kid->HitTestPt(point, view, mode);
+            hit = record.GetCallContext() ? record.GetCallContext()->hitCode
+                                          : k.kid->HitTestPt(point, view, mode);
         } else {
             hit = k.kid->HitTestPt(point, view, mode);
         }
-        if (!hit || target->HasFlag(FlagInvisibleE | FlagNotSelectableE) || target->LayerId() != layer) continue;
+        if (!hit || target->HasFlag(FlagInvisibleE | FlagNotSelectableE) || target->LayerId() != layer)
+            continue;
         if (target->HasFlag(FlagNotMovableE) && record.mode == HitRecordT::kSkipImmovableMode) continue;
         if (best > target->GetHitArea(hit)) {
             best = target->GetHitArea(0);

@@ -132,7 +132,8 @@ void PVgocC::CollectMarkedRects(PVviewC* view, std::vector<PVrectT>& out, bool c
         if (!entry.IsLive()) continue;
         PVgocC* kid = kidOf(entry);
         if (!kid) continue;
-        if (kid->LayerId() == layer && entry.IsDrawMarked() && (!changedOnly || entry.Holds(GOdrawC::BoxGrewE)))
+        if (kid->LayerId() == layer && entry.IsDrawMarked() &&
+            (!changedOnly || entry.Holds(GOdrawC::BoxGrewE)))
             out.push_back(kid->GetBbox());
         kid->CollectMarkedRects(view, out, false);
     }

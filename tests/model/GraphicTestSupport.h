@@ -33,7 +33,9 @@ inline std::string rectText(const char* what, const PVrectT& r) {
 inline PVviewOpsT fakeOps() {
     PVviewOpsT ops;
     ops.viewLayer = [](const PVviewC* v) { return reinterpret_cast<const FakeView*>(v)->layer; };
-    ops.pixelSize = [](const PVviewC* v) { return std::min(reinterpret_cast<const FakeView*>(v)->pixelSize, 100); };
+    ops.pixelSize = [](const PVviewC* v) {
+        return std::min(reinterpret_cast<const FakeView*>(v)->pixelSize, 100);
+    };
     ops.clearRect = [](PVviewC*, const PVrectT& r) { drawLog().push_back(rectText("clear", r)); };
     ops.drawHighliteRect = [](PVviewC*, const PVrectT& r) { drawLog().push_back(rectText("xor", r)); };
     return ops;
@@ -85,8 +87,9 @@ protected:
         defaults() = {{"HighliteLineWidth", 3}, {"PVSpixelSize", 1}, {"WinFGColor", 7}};
         PVbaseC::SetGlobalDefaultReader(readDefault);
         // Call contexts keep copies of fake views.
-        PVvalT::RegisterOwnedType(PVviewE, {[](const void* v) -> void* { return new FakeView(*static_cast<const FakeView*>(v)); },
-                                           [](void* v) { delete static_cast<FakeView*>(v); }});
+        PVvalT::RegisterOwnedType(
+            PVviewE, {[](const void* v) -> void* { return new FakeView(*static_cast<const FakeView*>(v)); },
+                      [](void* v) { delete static_cast<FakeView*>(v); }});
         drawLog().clear();
     }
     void TearDown() override {

@@ -54,8 +54,10 @@ TEST_F(GraphObj, SidesKeepTheBoxNormalised) {
         int32_t value;
         PVrectT expected;
     } cases[] = {
-        {"Left", 50, PVrectT::Init(0, 50, 100, 50)},   {"Right", 5, PVrectT::Init(0, 5, 100, 5)},
-        {"Top", 120, PVrectT::Init(120, 5, 120, 5)},   {"Bottom", -3, PVrectT::Init(-3, 5, -3, 5)},
+        {"Left", 50, PVrectT::Init(0, 50, 100, 50)},
+        {"Right", 5, PVrectT::Init(0, 5, 100, 5)},
+        {"Top", 120, PVrectT::Init(120, 5, 120, 5)},
+        {"Bottom", -3, PVrectT::Init(-3, 5, -3, 5)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(box->Set(c.name, PVvalT::InitInt(c.value)), 1);
@@ -100,12 +102,13 @@ TEST_F(GraphObj, GraphicBlockLongAndShortForms) {
     PVvalT out;
     ASSERT_EQ(box->Get("SelfSnapshot", out, PVvalT::InitString("g")), 1);
     const std::string text = out.AsString().str();
-    const std::string block = "// Graphical Object:\n\tset(g, \"Right\", 30);\n\tset(g, \"Bottom\", 100);\n"
-                              "\tset(g, \"Left\", 10);\n\tset(g, \"Top\", 0);\n\tset(g, \"Zrot\", 0.500000);\n"
-                              "\tset(g, \"Yrot\", 0.000000);\n\tset(g, \"Xrot\", 0.000000);\n"
-                              "\tset(g, \"Status\", 8);\n\tset(g, \"LineColor\", 3);\n\tset(g, \"LineType\", 0);\n"
-                              "\tset(g, \"LineWidth\", 2);\n\tset(g, \"Moveable\", FALSE);\n"
-                              "\tset(g, \"Selectable\", TRUE);\n\tset(g, \"Invisible\", FALSE);\n";
+    const std::string block =
+        "// Graphical Object:\n\tset(g, \"Right\", 30);\n\tset(g, \"Bottom\", 100);\n"
+        "\tset(g, \"Left\", 10);\n\tset(g, \"Top\", 0);\n\tset(g, \"Zrot\", 0.500000);\n"
+        "\tset(g, \"Yrot\", 0.000000);\n\tset(g, \"Xrot\", 0.000000);\n"
+        "\tset(g, \"Status\", 8);\n\tset(g, \"LineColor\", 3);\n\tset(g, \"LineType\", 0);\n"
+        "\tset(g, \"LineWidth\", 2);\n\tset(g, \"Moveable\", FALSE);\n"
+        "\tset(g, \"Selectable\", TRUE);\n\tset(g, \"Invisible\", FALSE);\n";
     ASSERT_GE(text.size(), block.size());
     EXPECT_EQ(text.substr(0, text.find("// Graphical Object:")).find("// Base Class Object:"), 0u);
     EXPECT_EQ(text.substr(text.size() - block.size()), block) << text;
@@ -118,7 +121,8 @@ TEST_F(GraphObj, GraphicBlockLongAndShortForms) {
     box->Get("SelfSnapshot", shortText, arg);
     const std::string shortBlock = "// Graphical Object:\nset(g, \"Right\", 30);\nset(g, \"Bottom\", 100);\n"
                                    "set(g, \"Left\", 10);\nset(g, \"Top\", 0);\n";
-    EXPECT_EQ(shortText.AsString().str().substr(shortText.AsString().str().size() - shortBlock.size()), shortBlock);
+    EXPECT_EQ(shortText.AsString().str().substr(shortText.AsString().str().size() - shortBlock.size()),
+              shortBlock);
 }
 
 TEST_F(GraphObj, RestoringStatusKeepsTheHighlightMarkOfTheContainer) {
