@@ -211,7 +211,6 @@ void GraphC::FlushEvents() {
     }
     aval_free_value(w);
     aval_free_value(h);
-    if (widget_) widget_->update();
 }
 
 void GraphC::RectsChanged() {

@@ -10,7 +10,9 @@
 #include "ui/WinInstC.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QTabBar>
 #include <gtest/gtest.h>
 
@@ -159,6 +161,15 @@ TEST_F(WinInstTest, GraphCursorsByCode) {
     }
     EXPECT_EQ(Value("api_set_graph_cursor(g, 77)"), "NULL");
     EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(WinInstTest, WorkingCursorCoversTheApplicationOnce) {
+    ASSERT_TRUE(Script("api_set_working_cursor(); api_set_working_cursor();"));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ASSERT_TRUE(Script("api_set_normal_cursor();"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(Script("api_set_normal_cursor();"));
 }
 
 TEST_F(WinInstTest, ValuesOfADestroyedWindowResolveToNothing) {
