@@ -107,7 +107,8 @@ private:
 extern const AvalT* const AvalTrue;
 extern const AvalT* const AvalFalse;
 
-// Typed kinds. Creating a name that exists answers the existing descriptor (its callback replaced).
+// Typed kinds. Creating a name that exists answers the existing descriptor (its callback replaced); null
+// for an empty name or a different payload size.
 AvalTypeT* aval_create_typex(const char* name, size_t payloadSize, AvalTypeT::FreeFn freeCb);
 // The descriptor of a typed kind by name, or null.
 const AvalTypeT* aval_find_type(const char* name);
@@ -124,6 +125,7 @@ AvalT* aval_create_complex(double re, double im);
 AvalT* aval_create_list(int n);
 // A typed value holding a copy of payloadSize bytes from source (zero bytes when source is null).
 AvalT* aval_allocf_value(const AvalTypeT* type, const void* source);
+// Copies of a typed value share its payload; the free callback runs once, when the last copy goes.
 AvalT* aval_dup_value(const AvalT* v);
 AvalT* aval_dup_list(const AvalT* list);
 
