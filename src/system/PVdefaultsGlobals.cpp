@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -134,6 +135,7 @@ constexpr GlobalRowT kGlobalRows[] = {
 
 constexpr int32_t kNoPosition = -65432;
 constexpr long kLongestDoubleClick = 5000;
+constexpr int32_t kMostTraceColors = 4096;
 
 PVvalT typed(PVtypeE type, int32_t n) {
     return type == PVcolorE ? PVvalT::InitColor(n) : PVvalT::InitInt(n);
@@ -235,9 +237,14 @@ void PVdefaultsC::AddGlobalDefaults(PVgoDefInputsT& in) {
             value = typed(row.type, doubleClickTimeout(row.setting));
             break;
         case RuleE::TraceColors: {
-            // A count below 1 would leave nothing to cycle through: it counts as no setting.
+            // A count below 1 would leave nothing to cycle through, a huge one would stall the start-up:
+            // either counts as no setting.
             count = pvs_read_env_int(env_, row.setting, n);
-            if (count < 1) count = n;
+            if (count < 1 || count > kMostTraceColors) {
+                std::fprintf(stderr, "%s %d is not a number of trace colours (1..%d); using %d\n",
+                             row.setting, count, kMostTraceColors, n);
+                count = n;
+            }
             std::vector<int32_t> colors;
             for (int32_t k = 1; k <= count; ++k)
                 colors.push_back(

@@ -3,7 +3,7 @@
 #include "sys/gparse.h"
 #include "sys/gui_env.h"
 
-#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -12,24 +12,27 @@ constexpr int kSettingBuffer = 256;
 
 // Tabs, then blanks, removed at both ends, as the settings service strips them.
 StringC strip(const StringC& raw) {
-    char text[kSettingBuffer] = {};
-    std::strncpy(text, raw.c_str(), kSettingBuffer - 1);
-    gparse_strptab(text);
-    char stripped[kSettingBuffer] = {};
-    gparse_strpbl(text, stripped);
-    return StringC(stripped);
+    std::vector<char> text(raw.c_str(), raw.c_str() + raw.length() + 1);
+    gparse_strptab(text.data());
+    std::vector<char> stripped(text.size(), '\0');
+    gparse_strpbl(text.data(), stripped.data());
+    return StringC(stripped.data());
 }
 
 } // namespace
 
 bool pvs_read_env_text(GuiEnvT* env, const char* key, bool expand, StringC& out) {
     if (!env) return false;
-    char buffer[kSettingBuffer] = {};
+    auto read = expand ? gui_env_get_and_expand : gui_env_get;
+    std::vector<char> buffer(kSettingBuffer, '\0');
     int length = 0;
-    int status = expand ? gui_env_get_and_expand(env, key, buffer, 0, kSettingBuffer, &length)
-                        : gui_env_get(env, key, buffer, 0, kSettingBuffer, &length);
-    if (status != 0) return false;
-    out = buffer;
+    if (read(env, key, buffer.data(), 0, int(buffer.size()), &length) != 0) return false;
+    // A longer setting (a deep file path) is read again whole rather than cut at the buffer's end.
+    if (length >= int(buffer.size())) {
+        buffer.assign(size_t(length) + 1, '\0');
+        if (read(env, key, buffer.data(), 0, int(buffer.size()), &length) != 0) return false;
+    }
+    out = buffer.data();
     return true;
 }
 

@@ -64,6 +64,8 @@ const SettingCaseT kSettingCases[] = {
     {"first_trace_colour_in_trace_type", {{"PVS_TRACE1_COLOR", "7"}}, 14, "Color", 7},
     {"trace_count", {{"PVS_NUMBER_OF_TRACE_COLORS", "3"}}, 14, "NumTraceColors", 3},
     {"negative_trace_count_is_16", {{"PVS_NUMBER_OF_TRACE_COLORS", "-2"}}, 14, "NumTraceColors", 16},
+    {"huge_trace_count_is_16", {{"PVS_NUMBER_OF_TRACE_COLORS", "2000000000"}}, 14, "NumTraceColors", 16},
+    {"largest_trace_count", {{"PVS_NUMBER_OF_TRACE_COLORS", "4096"}}, 14, "NumTraceColors", 4096},
 };
 
 class SettingRules : public DefaultsTest, public ::testing::WithParamInterface<SettingCaseT> {};
@@ -125,6 +127,13 @@ TEST_F(Registry, TextAndListSettings) {
     EXPECT_EQ((std::vector<int32_t>{1, 17, 3}), ints(Global(*r, "TraceColors")));
     EXPECT_EQ((std::vector<int32_t>{104, 60, 104}), ints(Global(*r, "DimTraceColors")));
     EXPECT_NEAR(27.7778, Global(*r, "DbusPerPoint").AsReal(), 1e-4);
+}
+
+TEST_F(Registry, LongSettingsAreReadWhole) {
+    const std::string deep = "/data/" + std::string(300, 'd') + "/start";
+    auto r = Build({{"PVS_STARTUP_FILE", deep}, {"PVS_COMMAND_FILE_PATH", " " + deep + "\t"}});
+    EXPECT_EQ(deep, Global(*r, "StartupFileName").AsString().str());
+    EXPECT_EQ(deep, Global(*r, "CmdFilePath").AsString().str());
 }
 
 TEST_F(Registry, SetChangesOnlyDefinedNamesAndDifferentValues) {
