@@ -239,6 +239,10 @@ DataServerC* DataServer_new(const DataServerSpecT* spec) {
     return s.server.get();
 }
 
+int dataset_server_handle(const DataServerC* server) {
+    return server ? server->handle() : -1;
+}
+
 int64_t dexpr_create_context(DataServerC* server, const char* directory, const char* dataset) {
     if (!server) return -1;
     int64_t id;

@@ -26,6 +26,8 @@ int dataset_is_merged();
 
 // The process-wide connection, made on the first call; null when no server answers.
 DataServerC* DataServer_new(const DataServerSpecT* spec);
+// The GEMX handle of the server, for transfers that go around the request protocol.
+int dataset_server_handle(const DataServerC* server);
 
 int64_t dexpr_create_context(DataServerC* server, const char* directory, const char* dataset);
 int dexpr_dataset_change_notification(int64_t context, int on);

@@ -1,5 +1,6 @@
 // The client library against a dataset server in another process: contexts, expressions, result
 // descriptions, reads in cell blocks with strings, errors and the dataset operations.
+#include "dataserver/QYvarIO.h"
 #include "dataserver/dsetsrv.h"
 #include "dataset/QYdataManager.h"
 #include "gemx/gemx.h"
@@ -227,6 +228,36 @@ TEST_F(DataServerTest, DatasetOperations) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(Dir() + "/moved.ds")));
     EXPECT_TRUE(dataset_delete(server, Dir().c_str(), "moved.ds"));
     EXPECT_FALSE(dataset_delete(server, Dir().c_str(), "moved.ds"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataServerTest, DatasetSentWholeIsReadFromTheServersMemory) {
+    // The file goes over the channel under a name where no file exists.
+    const std::string name = Dir() + "/sent.ds";
+    ASSERT_TRUE(QYvarIO_send_all_QYvars_GEMX_command(dataset_server_handle(server), name, Dir() + "/run.ds"));
+    const int64_t ctx = dexpr_create_context(server, Dir().c_str(), "sent.ds");
+    DexprExpressionT* e = dexpr_create_expression(ctx, "v=v(out)");
+    ASSERT_TRUE(dexpr_evaluate_expression(e));
+    EXPECT_EQ(dexpr_get_number_of_points(e, {2}), 3);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(name)));
+    dexpr_delete_expression(e);
+
+    // A transfer that is no dataset installs nothing.
+    const std::string junk = Dir() + "/junk.txt";
+    QFile f(QString::fromStdString(junk));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a dataset");
+    f.close();
+    ASSERT_TRUE(
+        QYvarIO_send_all_QYvars_GEMX_command(dataset_server_handle(server), Dir() + "/junk.ds", junk));
+    ASSERT_TRUE(dexpr_change_default_dataset(ctx, Dir().c_str(), "junk.ds"));
+    e = dexpr_create_expression(ctx, "v=v(out)");
+    EXPECT_FALSE(dexpr_evaluate_expression(e));
+    dexpr_delete_expression(e);
+    dexpr_delete_context(ctx);
 }
 
 } // namespace

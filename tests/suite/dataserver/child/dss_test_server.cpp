@@ -1,8 +1,11 @@
 // A small dataset server for the client-library tests: it speaks the server's side of the protocol over
 // the data manager, with expressions that are variable names of the default dataset or numbers.
 #include "cmdsrv/genserver.h"
+#include "dataserver/QYvarIO.h"
+#include "dataset/DSexpr_ifc.h"
 #include "dataset/DSlist.h"
 #include "dataset/QYdataManager.h"
+#include "dataset/QYdatasetFileC.h"
 #include "gemx/gemx.h"
 
 #include <QCoreApplication>
@@ -23,6 +26,7 @@ struct RowT {
     int64_t context = -1;
     std::string name, text;
     std::unique_ptr<QYdataManager> dm;
+    std::shared_ptr<QYdataManager> installed;
     QYvar* var = nullptr;
     bool scalar = false;
     double value = 0;
@@ -58,6 +62,7 @@ void SendColumns(const std::vector<QYcolumnInfoT>& cols) {
 
 bool Evaluate(RowT& r) {
     r.dm.reset();
+    r.installed.reset();
     r.var = nullptr;
     r.scalar = false;
     char* end = nullptr;
@@ -69,8 +74,12 @@ bool Evaluate(RowT& r) {
     }
     const ContextT& c = contexts[r.context];
     std::string error;
-    r.dm = QYdataManager::dm_new(QYdatasetKind, c.directory + "/" + c.dataset, {}, &error);
-    r.var = r.dm ? r.dm->dm_find_var(r.text) : nullptr;
+    const std::string path = c.directory + "/" + c.dataset;
+    // A dataset received from a client is read from its installed data manager.
+    r.installed = DSkludgy_get_dm(QYdatasetFileC::Canonical(path));
+    if (!r.installed) r.dm = QYdataManager::dm_new(QYdatasetKind, path, {}, &error);
+    QYdataManager* dm = r.installed ? r.installed.get() : r.dm.get();
+    r.var = dm ? dm->dm_find_var(r.text) : nullptr;
     r.error = r.var ? "D" : "D-1\1no variable \"" + r.text + "\" in " + c.dataset + "\1";
     return r.var != nullptr;
 }
@@ -265,6 +274,15 @@ void Handle(const std::vector<std::string>& w) {
 
 void OnMessage(int handle) {
     GemxMessage* m = gemx_get_received_message_for_callback(handle);
+    if (m && m->category() == 11 && std::string(m->text()).rfind("REQ_QYVARS_XFER", 0) == 0) {
+        std::string name, error;
+        auto dm = QYvarIO_receive_all_QYvars_GEMX_command(handle, m->text(), name, error);
+        if (dm)
+            DSkludgy_set_dm(QYdatasetFileC::Canonical(name), std::move(dm));
+        else
+            std::fprintf(stderr, "dss_test_server: %s\n", error.c_str());
+        return;
+    }
     if (!m || m->category() != 7) return;
     std::vector<std::string> words;
     if (genserver_parse_args(m->text(), &words) < 1) return;
@@ -285,6 +303,7 @@ void OnMessage(int handle) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int own = -1;
+    DSexpr_ifc_init_dm_db();
     if (!gemx_init(&argc, argv, &own) || !gemx_set_callback(OnMessage)) return 2;
     return app.exec();
 }
