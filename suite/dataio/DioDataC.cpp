@@ -49,26 +49,36 @@ bool SameSection(const std::vector<DioColumnT>& vectors) {
     return !vectors.empty();
 }
 
-bool AppendSection(const std::vector<QYvarBuilderC*>& builders, const std::vector<DioColumnT>& vectors) {
+// One column of a section: where it goes (a builder's dependent 0 or independent 0) and its values.
+struct SectionColumnT {
+    QYvarBuilderC* builder;
+    bool indep;
+    const DioColumnT* values;
+};
+
+bool AppendSection(const std::vector<SectionColumnT>& cols) {
     constexpr int64_t block = 1 << 16; // one chunk of every column
-    const size_t nc = vectors.size();
+    const size_t nc = cols.size();
     std::vector<std::vector<double>> bufs(nc);
     for (size_t j = 0; j < nc; ++j)
-        bufs[j].resize(size_t(block) * size_t(vectors[j].per));
-    const size_t stride = vectors[0].strideBytes;
-    for (int64_t p0 = 0; p0 < vectors[0].count; p0 += block) {
-        const int64_t n = std::min(block, vectors[0].count - p0);
+        bufs[j].resize(size_t(block) * size_t(cols[j].values->per));
+    const size_t stride = cols[0].values->strideBytes;
+    const int64_t count = cols[0].values->count;
+    for (int64_t p0 = 0; p0 < count; p0 += block) {
+        const int64_t n = std::min(block, count - p0);
         // Point after point, so the section is read once, in order.
         for (int64_t i = 0; i < n; ++i)
             for (size_t j = 0; j < nc; ++j) {
-                const char* src = vectors[j].strided + size_t(p0 + i) * stride;
-                if (vectors[j].per == 2)
+                const char* src = cols[j].values->strided + size_t(p0 + i) * stride;
+                if (cols[j].values->per == 2)
                     std::memcpy(bufs[j].data() + 2 * i, src, 2 * sizeof(double));
                 else
                     std::memcpy(bufs[j].data() + i, src, sizeof(double));
             }
         for (size_t j = 0; j < nc; ++j)
-            if (!builders[j]->AppendDep(0, bufs[j].data(), n)) return false;
+            if (!(cols[j].indep ? cols[j].builder->AppendIndep(0, bufs[j].data(), n)
+                                : cols[j].builder->AppendDep(0, bufs[j].data(), n)))
+                return false;
     }
     return true;
 }
@@ -81,7 +91,11 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
         std::vector<QYcolumnInfoT> levels;
         for (const auto& l : g.levels)
             levels.push_back(Info(l));
-        // The first variable of the group stores the sweep; the others link to its columns.
+        // The first variable of the group stores the sweep; the others link to its columns. A sweep in
+        // the same binary section as the vectors is written in the same pass as they are.
+        const bool section = SameSection(g.vectors) && g.levels.size() == 1 && g.levels[0].strided &&
+                             g.levels[0].strideBytes == g.vectors[0].strideBytes &&
+                             g.levels[0].count == g.vectors[0].count;
         QYvarBuilderC* first = nullptr;
         auto add = [&](const std::string& name, const std::vector<QYcolumnInfoT>& deps) -> QYvarBuilderC* {
             const std::string full = g.prefix + name;
@@ -92,10 +106,11 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
             QYvarBuilderC* b = dm.dm_add_var(full, levels, deps, g.attrs, error);
             if (!b) return nullptr;
             for (size_t k = 0; k < g.levels.size(); ++k) {
-                const bool ok = first ? b->ShareIndep(int(k), *first, int(k))
-                                      : Append(b, true, int(k), g.levels[k]) &&
-                                            (k == 0 || b->AppendCounts(int(k), g.counts[k].data(),
-                                                                       int64_t(g.counts[k].size())));
+                const bool ok = first     ? b->ShareIndep(int(k), *first, int(k))
+                                : section ? true
+                                          : Append(b, true, int(k), g.levels[k]) &&
+                                                (k == 0 || b->AppendCounts(int(k), g.counts[k].data(),
+                                                                           int64_t(g.counts[k].size())));
                 if (!ok) {
                     error = "cannot write the sweep of \"" + full + "\"";
                     return nullptr;
@@ -117,8 +132,19 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
             builders.push_back(add(v.name, {Info(v)}));
             if (!builders.back()) return false;
         }
-        if (SameSection(g.vectors)) {
-            if (!AppendSection(builders, g.vectors)) {
+        if (section) {
+            std::vector<SectionColumnT> cols{{first, true, &g.levels[0]}};
+            for (size_t j = 0; j < g.vectors.size(); ++j)
+                cols.push_back({builders[j], false, &g.vectors[j]});
+            if (!AppendSection(cols)) {
+                error = "cannot write the vectors of \"" + g.prefix + g.vectors[0].name + "\"";
+                return false;
+            }
+        } else if (SameSection(g.vectors)) {
+            std::vector<SectionColumnT> cols;
+            for (size_t j = 0; j < g.vectors.size(); ++j)
+                cols.push_back({builders[j], false, &g.vectors[j]});
+            if (!AppendSection(cols)) {
                 error = "cannot write the vectors of \"" + g.prefix + g.vectors[0].name + "\"";
                 return false;
             }
