@@ -65,6 +65,7 @@ public:
 
     int32_t GetPixelSize() const { return pixelSize_ < 100 ? pixelSize_ : 100; }
     int32_t GetLayerId() const { return layerId_; }
+    void SetLayerId(int32_t id) { layerId_ = id; }
     void SetDevice(std::shared_ptr<PVdeviceRefT> holder) { holder_ = std::move(holder); }
     const std::shared_ptr<PVdeviceRefT>& DeviceHolder() const { return holder_; }
     bool HasDrawableDevice() const;
@@ -100,6 +101,8 @@ public:
     void SetForegroundColor(int32_t color);
     void SetForegroundToWindowColor();
     void SetBackgroundColor(int32_t color);
+    // The colour the background returns to (a page's colour).
+    void SetStoredBackgroundColor(int32_t color) { storedBackground_ = color; }
     void ResetBackgroundColor();
     void SetLineWidth(int32_t width);
     void SetLineType(int32_t type);

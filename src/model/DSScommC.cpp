@@ -1,0 +1,25 @@
+// Handles of registered expressions.
+#include "model/DSScommC.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+int64_t DSScommC::Register(PVexpressC* expression) {
+    const int64_t h = next_++;
+    byHandle_[h] = expression;
+    return h;
+}
+
+int64_t DSScommC::ExpressionFromHandle(const StringC& text) const {
+    if (text.IsEmpty()) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long long h = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0') return 0;
+    return byHandle_.count(h) ? h : 0;
+}
+
+StringC DSScommC::HandleText(int64_t handle) {
+    return StringC(std::to_string(handle));
+}

@@ -1,0 +1,30 @@
+// Registration and refresh of expressions on the dataset link.
+#include "model/PVexpressC.h"
+
+#include "model/DSScommC.h"
+
+PVexpressC::PVexpressC(DSScommC* link, const StringC& name, const StringC& text, int32_t kind)
+    : link_(link), name_(name), text_(text) {
+    if (link_) handle_ = link_->Register(this);
+    resultValid_ = handle_ != 0 && kind == 0;
+}
+
+PVexpressC::~PVexpressC() {
+    if (link_ && handle_) link_->Unregister(handle_);
+}
+
+void PVexpressC::Refresh() {
+    if (!handle_ && link_) handle_ = link_->Register(this);
+    resultValid_ = handle_ != 0;
+    ++refreshes_;
+}
+
+int PVexpressC::ValidateHandle() {
+    return handle_ != 0 && resultValid_ ? 1 : 0;
+}
+
+void PVexpressC::DropHandle() {
+    if (link_ && handle_) link_->Unregister(handle_);
+    handle_ = 0;
+    resultValid_ = false;
+}
