@@ -78,10 +78,12 @@ void AexprDbC::RemoveWord(AexprEntryT& entry) {
     entry.word = nullptr;
 }
 
-AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error) {
+AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error,
+                            int& position) {
     ExprParseT parse = ExprParse(text);
+    position = parse.errorPosition;
     if (!parse.ok) {
-        error = "position " + std::to_string(parse.errorPosition) + ": " + parse.error;
+        error = parse.error;
         return nullptr;
     }
     if (!parse.name.empty())
@@ -223,7 +225,11 @@ ExprValueP AexprDbC::Matrix(const std::string& name) {
 }
 
 ExprValueP AexprDbC::Lookup(const std::string& name) {
-    if (AexprEntryT* e = VisibleEquation(name)) {
+    AexprEntryT* e = VisibleEquation(name);
+    const std::string var = VariableName(name);
+    // Inside its own text an equation's name means the dataset variable it shadows (S21 = dB(S21)).
+    if (e && !var.empty() && std::find(chain_.begin(), chain_.end(), e) != chain_.end()) e = nullptr;
+    if (e) {
         try {
             return EvaluateNested(*e);
         } catch (ExprFailT& f) {
@@ -234,7 +240,6 @@ ExprValueP AexprDbC::Lookup(const std::string& name) {
             throw;
         }
     }
-    const std::string var = VariableName(name);
     if (!var.empty()) return Variable(var);
     if (ExprValueP m = Matrix(name)) return m;
     if (ExprValueP v = ScriptValue(name)) return v;

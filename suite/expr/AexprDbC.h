@@ -35,8 +35,10 @@ public:
     }
     void DatasetChanged() { variables_.clear(); }
 
-    // Reads a text into a new entry (or into an existing one); null with the fault in error.
-    AexprEntryT* Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error);
+    // Reads a text into a new entry (or into an existing one); null with the fault in error and, for a
+    // syntax error, its character offset in position (else -1).
+    AexprEntryT* Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error,
+                      int& position);
     bool Delete(uint64_t serial);
     AexprEntryT* Find(uint64_t serial);
     // Null on failure, with the message stored on the entry.

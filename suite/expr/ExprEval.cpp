@@ -1,6 +1,7 @@
 #include "expr/ExprEval.h"
 
 #include "expr/ExprSlice.h"
+#include "zsl/Parser.h"
 
 #include <algorithm>
 #include <map>
@@ -82,6 +83,8 @@ ExprValueP ExprMatrixElement(const ExprValueP& m, const std::vector<int64_t>& in
 
 ExprValueP ExprEvalC::Eval(const ExprNodeT& node) {
     try {
+        // Equations reading equations nest evaluations; the stack ends the chain before it overflows.
+        if (zsl::StackNearlyFull()) ExprThrow("equations nested too deeply");
         return EvalNode(node);
     } catch (ExprFailT& f) {
         if (f.position < 0) f.position = node.position;

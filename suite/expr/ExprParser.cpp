@@ -2,6 +2,8 @@
 
 #include "zsl/Lexer.h"
 
+#include <algorithm>
+
 using zsl::OpE;
 using zsl::TokE;
 
@@ -9,6 +11,9 @@ namespace {
 
 // Nesting deeper than this is refused, so that no text can exhaust the stack while parsing or evaluating.
 constexpr int maxDepth = 200;
+// Trees taller than this are refused: evaluation and destruction walk them recursively ("1+1+1+..." is
+// as tall as it is long).
+constexpr int maxHeight = 1000;
 
 using NodeP = std::unique_ptr<ExprNodeT>;
 
@@ -75,6 +80,13 @@ private:
         Next();
     }
     NodeP Make(ExprNodeT::KindE k, int pos) { return std::make_unique<ExprNodeT>(k, pos); }
+    void Adopt(ExprNodeT& parent, NodeP kid) {
+        parent.height = std::max(parent.height, kid->height + 1);
+        if (parent.height > maxHeight)
+            throw FailT{parent.position, "equation too long or nested too deeply (more than " +
+                                             std::to_string(maxHeight) + " levels)"};
+        parent.kids.push_back(std::move(kid));
+    }
 
     struct DepthT {
         explicit DepthT(ParserC& p) : p_(p) {
@@ -91,22 +103,22 @@ private:
         if (tok_.kind != TokE::Question) return c;
         NodeP n = Make(ExprNodeT::IfE, c->position);
         Next();
-        n->kids.push_back(std::move(c));
-        n->kids.push_back(Expr());
+        Adopt(*n, std::move(c));
+        Adopt(*n, Expr());
         Expect(TokE::Colon, "\":\"");
-        n->kids.push_back(Expr());
+        Adopt(*n, Expr());
         return n;
     }
 
     NodeP IfThenElse() {
         NodeP n = Make(ExprNodeT::IfE, Offset(tok_));
         Next();
-        n->kids.push_back(Binary(0));
+        Adopt(*n, Binary(0));
         if (tok_.kind != TokE::Ident || tok_.text != "then") Fail("expected \"then\" before " + Near());
         Next();
-        n->kids.push_back(Expr());
+        Adopt(*n, Expr());
         Expect(TokE::Else, "\"else\"");
-        n->kids.push_back(Expr());
+        Adopt(*n, Expr());
         return n;
     }
 
@@ -121,8 +133,8 @@ private:
             NodeP n = Make(ExprNodeT::BinaryE, Offset(tok_));
             n->op = row->op;
             Next();
-            n->kids.push_back(std::move(left));
-            n->kids.push_back(Binary(level + 1));
+            Adopt(*n, std::move(left));
+            Adopt(*n, Binary(level + 1));
             left = std::move(n);
         }
     }
@@ -134,8 +146,8 @@ private:
         NodeP n = Make(ExprNodeT::BinaryE, Offset(tok_));
         n->op = OpE::Pow;
         Next();
-        n->kids.push_back(std::move(base));
-        n->kids.push_back(Power());
+        Adopt(*n, std::move(base));
+        Adopt(*n, Power());
         return n;
     }
 
@@ -150,7 +162,7 @@ private:
             NodeP n = Make(ExprNodeT::UnaryE, Offset(tok_));
             n->op = tok_.kind == TokE::Minus ? OpE::Neg : OpE::Not;
             Next();
-            n->kids.push_back(Unary());
+            Adopt(*n, Unary());
             return n;
         }
         return Postfix();
@@ -170,9 +182,9 @@ private:
             }
             NodeP idx = Make(ExprNodeT::IndexE, Offset(tok_));
             Next();
-            idx->kids.push_back(std::move(n));
+            Adopt(*idx, std::move(n));
             for (;;) {
-                idx->kids.push_back(IndexItem());
+                Adopt(*idx, IndexItem());
                 if (tok_.kind != TokE::Comma) break;
                 Next();
             }
@@ -189,9 +201,9 @@ private:
         }
         for (;;) {
             if (tok_.kind == TokE::Comma || tok_.kind == TokE::RParen)
-                call.kids.push_back(Make(ExprNodeT::EmptyE, Offset(tok_)));
+                Adopt(call, Make(ExprNodeT::EmptyE, Offset(tok_)));
             else
-                call.kids.push_back(Expr());
+                Adopt(call, Expr());
             if (tok_.kind == TokE::RParen) {
                 Next();
                 return;
@@ -210,8 +222,8 @@ private:
         if (tok_.kind != TokE::DotDot) return first;
         NodeP n = Make(ExprNodeT::RangeE, Offset(tok_));
         Next();
-        n->kids.push_back(std::move(first));
-        n->kids.push_back(Expr());
+        Adopt(*n, std::move(first));
+        Adopt(*n, Expr());
         return n;
     }
 
@@ -251,7 +263,7 @@ private:
             Next();
             if (tok_.kind != TokE::RBracket)
                 for (;;) {
-                    n->kids.push_back(Expr());
+                    Adopt(*n, Expr());
                     if (tok_.kind != TokE::Comma) break;
                     Next();
                 }

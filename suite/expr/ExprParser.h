@@ -29,6 +29,7 @@ struct ExprNodeT {
     KindE kind;
     zsl::OpE op = zsl::OpE::Add;
     int position = 0; // character offset in the equation text
+    int height = 1;   // levels of the tree below and including this node
     std::string name;
     ExprValueP value;
     std::vector<std::unique_ptr<ExprNodeT>> kids;

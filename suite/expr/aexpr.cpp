@@ -27,14 +27,15 @@ AexprEntryT* AnyEntry(const AvalT* handle) {
 AvalT* ReadInto(AexprDbC* db, const char* text, bool constant, AexprEntryT* reuse) {
     if (!db || !text) return nullptr;
     std::string error;
+    int position = -1;
     AexprEntryT* e = nullptr;
     try {
-        e = db->Read(text, constant, reuse, error);
+        e = db->Read(text, constant, reuse, error, position);
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     }
     if (!e) {
-        report_gsl_error_location("ZSLEXPR", -1, error.c_str());
+        report_gsl_error_location("ZSLEXPR", position, error.c_str());
         return nullptr;
     }
     return AexprMakeHandle(e->serial);

@@ -43,6 +43,7 @@ TEST_P(SyntaxErrors, ReportThePosition) {
     catch_zsl_messages(previous, 0);
     ASSERT_EQ(record.messages.size(), 1u);
     EXPECT_EQ(record.messages[0].source, "ZSLEXPR");
+    EXPECT_EQ(record.messages[0].column, c.position + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SyntaxErrors, ::testing::ValuesIn(syntaxCases));
@@ -104,6 +105,30 @@ TEST_F(ExprTest, DeepNestingIsRefusedNotAStackOverflow) {
     EXPECT_NE(message.find("nested too deeply"), std::string::npos);
     std::string minus(100000, '-');
     EXPECT_EQ(aexpr_syntax_check((minus + "1").c_str(), &position, &message), 0);
+    // A long flat sum is as tall as it is long.
+    std::string sum = "1";
+    for (int i = 0; i < 100000; ++i)
+        sum += "+1";
+    EXPECT_EQ(aexpr_syntax_check(sum.c_str(), &position, &message), 0);
+    EXPECT_NE(message.find("too long"), std::string::npos) << message;
+    std::string fine = "1";
+    for (int i = 0; i < 500; ++i)
+        fine += "+1";
+    auto r = Eval(fine);
+    ASSERT_TRUE(r.value) << r.error;
+    EXPECT_EQ(r.value->Dep().num[0], 501);
+}
+
+TEST_F(ExprTest, LongChainsOfEquationsEndInAnError) {
+    Define("e0 = 1");
+    for (int i = 1; i < 100; ++i)
+        Define("e" + std::to_string(i) + " = e" + std::to_string(i - 1) + " + 1");
+    auto r = Eval("e99");
+    EXPECT_FALSE(r.value);
+    EXPECT_NE(r.error.find("more than 64 deep"), std::string::npos) << r.error;
+    auto ok = Eval("e60");
+    ASSERT_TRUE(ok.value) << ok.error;
+    EXPECT_EQ(ok.value->Dep().num[0], 61);
 }
 
 // Random texts from the equation alphabet: every one either evaluates or fails with a message.

@@ -1,6 +1,8 @@
 // Nested sweeps through arithmetic, indexing and slices, indep, reductions and markers.
 #include "ExprTestSupport.h"
 
+#include "expr/aexpr_data.h"
+
 namespace {
 
 using exprtest::Reals;
@@ -125,6 +127,27 @@ TEST_F(SweepTest, TypeOfAnImplicitIndependent) {
         "if (type(indep(TN)) == \"Implicit\") then find_index(TN,MN) else find_index(indep(TN), indep(MN))");
     ASSERT_TRUE(r.value) << r.error;
     EXPECT_EQ(Reals(r.value), (std::vector<double>{1}));
+}
+
+TEST_F(SweepTest, NodesOfANestedResult) {
+    auto r = Eval("g * 10");
+    ASSERT_TRUE(r.value) << r.error;
+    const ExprDataC& v = *r.value;
+    EXPECT_EQ(aexpr_data_number_of_points(v, {}), 2);
+    EXPECT_EQ(aexpr_data_number_of_points(v, {1}), 3);
+    EXPECT_EQ(aexpr_data_number_of_points(v, {2}), -1);
+    const QYattributeList at = aexpr_data_attributes(v, {1});
+    ASSERT_EQ(at.count(), 1u);
+    EXPECT_EQ(at.at(0), (std::pair<std::string, std::string>{"R", "2000"}));
+    QYcellT cells[3];
+    std::vector<std::unique_ptr<QYstring>> strings;
+    EXPECT_EQ(aexpr_data_read(v, {}, 0, 0, 2, cells, strings), -1); // dependents only at innermost nodes
+    ASSERT_EQ(aexpr_data_read(v, {1}, 0, 0, 3, cells, strings), 3);
+    EXPECT_EQ(cells[0].Real(), 30);
+    EXPECT_EQ(cells[2].Real(), 50);
+    ASSERT_EQ(aexpr_data_read(v, {1}, 1, 0, 3, cells, strings), 3); // g's frequencies under R = 2000
+    EXPECT_EQ(cells[0].Real(), 30);
+    EXPECT_EQ(cells[2].Real(), 20);
 }
 
 } // namespace

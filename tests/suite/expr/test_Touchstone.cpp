@@ -62,6 +62,15 @@ TEST_P(TouchstoneFormulas, EqualTheFormulaAtEveryFrequency) {
 
 INSTANTIATE_TEST_SUITE_P(Formulas, TouchstoneFormulas, ::testing::ValuesIn(formulas));
 
+TEST_F(ExprTest, AnEquationNamedLikeAVariableReadsTheVariableInItsOwnText) {
+    Import("amp.s2p", 1);
+    Define("S21 = dB(S21)");
+    auto r = Eval("S21 - dB(S[2,1])");
+    ASSERT_TRUE(r.value) << r.error;
+    for (double d : exprtest::Reals(r.value))
+        EXPECT_EQ(d, 0.0);
+}
+
 TEST_F(ExprTest, MatrixOfTheNetworkParametersKeepsItsShape) {
     Import("amp.s2p", 1);
     auto m = Eval("dB(S)");
