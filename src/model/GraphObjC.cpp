@@ -373,6 +373,8 @@ int GraphObjC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, 
             redrawAllRunning = true;
             top->Set("DrawRedraw", PVvalT::Null());
             redrawAllRunning = false;
+            // The redraw happened, so the answer says so.
+            return 1;
         }
         break;
     case SetNothingTrueE:

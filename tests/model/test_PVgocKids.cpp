@@ -122,6 +122,9 @@ TEST_F(KidCommands, PropertyWritesAreRecordedUnlessUndoIsRunning) {
 }
 
 TEST_F(KidCommands, HighliteThroughAHandleHappensOnce) {
+    EXPECT_EQ(page.SetIter("Highlite", PVvalT::Null(), onBig, PVvalT::Null()), 0) << "no view: nothing drawn";
+    EXPECT_FALSE(big->HasFlag(PVbaseC::FlagHighlightedE))
+        << "a highlite that did not happen is not remembered";
     EXPECT_EQ(page.SetIter("Highlite", PVvalT::Null(), onBig, ContextArg()), 1);
     EXPECT_EQ(page.SetIter("Highlite", PVvalT::Null(), onBig, ContextArg()), 0);
     EXPECT_EQ(page.SetIter("Unhighlite", PVvalT::Null(), onSmall, ContextArg()), 0);
