@@ -390,6 +390,7 @@ bool QYdataManager::dm_commit(std::string& error) {
         return false;
     }
     committed_ = true;
+    QYcnotify_written(QYdatasetFileC::Canonical(path_));
     // From now on the manager reads the new dataset.
     for (QYvar* v : vars_)
         QYvar_unref(v);

@@ -17,7 +17,29 @@ std::map<std::string, OpenCountT>& OpenTable() {
     return *table;
 }
 
+struct NoticesT {
+    QYcnotifyFn written = nullptr, openedRead = nullptr, openedWrite = nullptr, closed = nullptr;
+};
+
+NoticesT& Notices() {
+    static NoticesT n;
+    return n;
+}
+
+void Notify(QYcnotifyFn fn, const std::string& path) {
+    if (fn) fn(path.c_str());
+}
+
 } // namespace
+
+void QYcnotify_set_fcns(QYcnotifyFn written, QYcnotifyFn openedRead, QYcnotifyFn openedWrite,
+                        QYcnotifyFn closed) {
+    Notices() = NoticesT{written, openedRead, openedWrite, closed};
+}
+
+void QYcnotify_written(const std::string& path) {
+    Notify(Notices().written, path);
+}
 
 std::string QYdatasetFileC::Canonical(const std::string& path) {
     std::error_code ec;
@@ -29,6 +51,7 @@ QYdatasetFileC::QYdatasetFileC(HdfHandleC file, std::string path, const std::str
     : file_(std::move(file)), path_(std::move(path)), key_(Canonical(tablePath)), write_(write) {
     auto& c = OpenTable()[key_];
     (write_ ? c.writers : c.readers)++;
+    Notify(write_ ? Notices().openedWrite : Notices().openedRead, key_);
 }
 
 QYdatasetFileC::~QYdatasetFileC() {
@@ -38,6 +61,7 @@ QYdatasetFileC::~QYdatasetFileC() {
 void QYdatasetFileC::Close() {
     if (!file_.valid()) return;
     file_.reset();
+    Notify(Notices().closed, key_);
     auto it = OpenTable().find(key_);
     if (it != OpenTable().end()) {
         (write_ ? it->second.writers : it->second.readers)--;

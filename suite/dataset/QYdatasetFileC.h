@@ -6,6 +6,13 @@
 #include <memory>
 #include <string>
 
+// Change notices of the data manager, each with the dataset's path: a dataset was written (its new
+// file took its name), opened for reading, opened for writing, closed. Null slots are skipped.
+using QYcnotifyFn = void (*)(const char* path);
+void QYcnotify_set_fcns(QYcnotifyFn written, QYcnotifyFn openedRead, QYcnotifyFn openedWrite,
+                        QYcnotifyFn closed);
+void QYcnotify_written(const std::string& path);
+
 class QYdatasetFileC {
 public:
     static constexpr const char* FormatName = "pvs-dataset";

@@ -1,6 +1,7 @@
 // The debug log, the keyed store and the small helpers of the data manager.
 #include "dataset/QYbinDB.h"
 #include "dataset/QYdataManager.h"
+#include "dataset/QYdatasetFileC.h"
 #include "dataset/QYdebug.h"
 #include "dataset/QYutil.h"
 
@@ -106,6 +107,39 @@ TEST(QYutil, PathsSearchesAndIntegers) {
     } ints[] = {{"42", 42}, {"  -7x", -7}, {"abc", 0}, {"99999999999999999999", INT64_MAX}, {nullptr, 0}};
     for (const auto& c : ints)
         EXPECT_EQ(QY_atoll(c.text), c.value) << (c.text ? c.text : "null");
+}
+
+std::vector<std::string> notices;
+void Written(const char* p) {
+    notices.push_back(std::string("written ") + p);
+}
+void OpenedRead(const char* p) {
+    notices.push_back(std::string("read ") + p);
+}
+void OpenedWrite(const char* p) {
+    notices.push_back(std::string("write ") + p);
+}
+void Closed(const char* p) {
+    notices.push_back(std::string("closed ") + p);
+}
+
+TEST(QYcnotify, OpeningWritingAndClosingAreAnnounced) {
+    QTemporaryDir dir;
+    const std::string path = QYdatasetFileC::Canonical(dir.filePath("n.ds").toStdString());
+    QYcnotify_set_fcns(Written, OpenedRead, OpenedWrite, Closed);
+    notices.clear();
+    {
+        std::string error;
+        auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
+        QYvarBuilderC* b = dm->dm_add_var("x", {}, {{"x", QYrealT, 0, {}}}, {}, error);
+        const double v = 1;
+        b->AppendDep(0, &v, 1);
+        ASSERT_TRUE(dm->dm_commit(error)) << error;
+    }
+    QYcnotify_set_fcns(nullptr, nullptr, nullptr, nullptr);
+    // The new file is written under the dataset's name in the open-file table, then read back.
+    EXPECT_EQ(notices, (std::vector<std::string>{"write " + path, "closed " + path, "written " + path,
+                                                 "read " + path, "closed " + path}));
 }
 
 TEST(QYfileStatus, StatesOfDatasetFiles) {
