@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int64_t maxPorts = 999;
+// Each matrix cell becomes a variable of its own; a larger matrix would only serve to stall an import.
+constexpr int64_t maxPorts = 100;
 
 enum class MatrixE { Full, Lower, Upper };
 enum class SectionE { Header, Network, Noise, Information, End };
