@@ -17,7 +17,7 @@ std::optional<std::vector<std::string>> ReadStrings(hid_t attr) {
     if (!ftype.valid() || H5Tget_class(ftype.get()) != H5T_STRING) return std::nullopt;
     HdfHandleC space(H5Aget_space(attr));
     hssize_t n = H5Sget_simple_extent_npoints(space.get());
-    if (n < 0 || H5Sget_simple_extent_ndims(space.get()) > 1) return std::nullopt;
+    if (n < 0 || n > (1 << 24) || H5Sget_simple_extent_ndims(space.get()) > 1) return std::nullopt;
     std::vector<std::string> out;
     out.reserve(size_t(n));
     if (H5Tis_variable_str(ftype.get()) > 0) {
