@@ -15,50 +15,58 @@ constexpr int kAbortKey = 27;
 } // namespace
 
 ScreenEditC::ScreenEditC(GraphC* graph, const SetupT& setup)
-    : id_(ui::Editors().Add(this)), graph_(graph), callback_(setup.callback),
-      window_(setup.window ? aval_dup_value(setup.window) : aval_create_null()), endChars_(setup.endChars) {
+    : QObject(graph->widget()), id_(ui::Editors().Add(this)), graphId_(graph->Id()),
+      callback_(setup.callback), window_(setup.window ? aval_dup_value(setup.window) : aval_create_null()),
+      endChars_(setup.endChars) {
     ViewWidgetC* view = graph->widget();
-    edit_ = new QPlainTextEdit(view);
-    edit_->setObjectName("OnScreenEditor");
-    edit_->setPlainText(setup.text);
-    edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit_->setFrameShape(QFrame::Box);
+    auto* edit = new QPlainTextEdit(view);
+    edit_ = edit;
+    edit->setObjectName("OnScreenEditor");
+    edit->setPlainText(setup.text);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setFrameShape(QFrame::Box);
     if (setup.fontSize > 0) {
-        QFont f = edit_->font();
+        QFont f = edit->font();
         const double px = setup.fontSize * graph->Uu2db() / std::max(1e-9, graph->UnitsPerPixel());
         f.setPixelSize(std::max(6, int(std::lround(px))));
-        edit_->setFont(f);
+        edit->setFont(f);
     }
     const QPointF origin = graph->ToPixel(setup.originX, setup.originY);
-    const QFontMetrics fm(edit_->font());
+    const QFontMetrics fm(edit->font());
     const int lines = std::max(1, int(setup.text.count('\n')) + 1);
-    edit_->setGeometry(int(origin.x()), int(origin.y()), std::max(80, fm.horizontalAdvance(setup.text) + 24),
-                       lines * fm.lineSpacing() + 12);
-    QTextCursor c = edit_->textCursor();
+    edit->setGeometry(int(origin.x()), int(origin.y()), std::max(80, fm.horizontalAdvance(setup.text) + 24),
+                      lines * fm.lineSpacing() + 12);
+    QTextCursor c = edit->textCursor();
     const int size = int(setup.text.size());
     const int from = std::clamp(setup.selectFrom, 0, size);
     const int length = setup.selectLength < 0 ? size - from : std::clamp(setup.selectLength, 0, size - from);
     c.setPosition(from);
     c.setPosition(from + length, QTextCursor::KeepAnchor);
-    edit_->setTextCursor(c);
-    edit_->installEventFilter(this);
-    edit_->hide();
+    edit->setTextCursor(c);
+    edit->installEventFilter(this);
+    edit->hide();
     graph->SetEditor(this);
 }
 
 ScreenEditC::~ScreenEditC() {
-    Retire();
+    Detach();
     aval_free_value(window_);
 }
 
 void ScreenEditC::Retire() {
+    Detach();
+    deleteLater();
+}
+
+void ScreenEditC::Detach() {
     ui::Editors().Remove(id_);
-    if (graph_ && ui::Graphs().Find(graph_->Id()) && graph_->editor() == this) graph_->SetEditor(nullptr);
+    GraphC* graph = ui::Graphs().Find(graphId_);
+    if (graph && graph->editor() == this) graph->SetEditor(nullptr);
     if (edit_) {
+        edit_->removeEventFilter(this);
         edit_->hide();
         edit_->deleteLater();
     }
-    deleteLater();
 }
 
 void ScreenEditC::Display() {
@@ -73,7 +81,8 @@ void ScreenEditC::SetEnabled(bool on) {
 }
 
 QString ScreenEditC::Text() const {
-    return edit_ ? edit_->toPlainText() : QString();
+    const auto* edit = qobject_cast<const QPlainTextEdit*>(edit_.data());
+    return edit ? edit->toPlainText() : QString();
 }
 
 bool ScreenEditC::eventFilter(QObject* watched, QEvent* event) {

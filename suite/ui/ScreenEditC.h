@@ -30,7 +30,6 @@ public:
     ~ScreenEditC() override;
 
     int64_t Id() const { return id_; }
-    GraphC* graph() const { return graph_; }
     void Display();
     void SetEnabled(bool on);
     QString Text() const;
@@ -41,11 +40,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Detach();
     void Finish(int key);
 
     int64_t id_;
-    GraphC* graph_;
-    QPointer<QPlainTextEdit> edit_;
+    int64_t graphId_; // the graph may go first: its widget owns the editor
+    // A plain widget pointer: the guard is read while the box is being destroyed as a child widget.
+    QPointer<QWidget> edit_;
     std::string callback_;
     AvalT* window_;
     std::string endChars_;

@@ -109,6 +109,7 @@ TEST(ScreenshotTest, UnderXvfbTheWindowShowsThePage) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", QString(":%1").arg(display));
     env.insert(kChildEnv, dir.filePath("shot.png"));
+    env.insert("LSAN_OPTIONS", "suppressions=" PVS_FIXTURES "/ui/lsan_xcb.supp");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     if (up) {
