@@ -3,8 +3,17 @@
 
 #include "model/DSScommC.h"
 
+namespace {
+
+uint64_t NextSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+
+} // namespace
+
 PVexpressC::PVexpressC(DSScommC* link, const StringC& name, const StringC& text, int32_t kind)
-    : link_(link), name_(name), text_(text) {
+    : link_(link), name_(name), text_(text), serial_(NextSerial()) {
     if (link_) handle_ = link_->Register(this);
     resultValid_ = handle_ != 0 && kind == 0;
 }

@@ -33,6 +33,8 @@ public:
     void DropHandle();
     void InvalidateResult() { resultValid_ = false; }
     int32_t RefreshCount() const { return refreshes_; }
+    // Never reused, unlike addresses: walks that keep copies of the list tell expressions apart by it.
+    uint64_t Serial() const { return serial_; }
 
 private:
     DSScommC* link_;
@@ -42,4 +44,5 @@ private:
     PVbaseC* owner_ = nullptr;
     bool resultValid_ = false;
     int32_t refreshes_ = 0;
+    uint64_t serial_;
 };

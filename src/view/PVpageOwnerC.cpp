@@ -137,9 +137,8 @@ StringC joinEscaped(const std::vector<StringC>& names) {
 StringC nextCandidate(const StringC& name) {
     const std::string& s = name.str();
     size_t cut = s.size();
-    while (cut >= 3 && std::isdigit(static_cast<unsigned char>(s[cut - 1]))) --cut;
-    // Two characters stay in front of the number, so "12" counts on as 12.
-    if (cut == s.size() && s.size() == 2 && std::isdigit(static_cast<unsigned char>(s[1]))) cut = 1;
+    // A digit is split off only while two characters remain, so "12" counts on to "13".
+    while (cut >= 2 && std::isdigit(static_cast<unsigned char>(s[cut - 1]))) --cut;
     if (cut == s.size()) return StringC(s + " 1");
     const std::string digits = s.substr(cut);
     // Long digit runs count on as text, so no number overflows.

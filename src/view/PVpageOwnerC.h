@@ -115,7 +115,7 @@ private:
     StringC NamedViewNames();
     int StartNamedViewWalk(size_t fromPage, IterIdC& it);
     // Runs the walk over the expression lists while it grows (steps shared by both walks).
-    template <class PassT> void WalkExpressions(PassT pass);
+    template <class PassFnT> void WalkExpressions(PassFnT pass);
 
     PVdssObjC* dss_ = nullptr;
     std::vector<PVvoC*> viewOwners_;

@@ -13,30 +13,45 @@ namespace {
 constexpr int32_t kGoTypeMarker = 19;
 constexpr int32_t kGoTypeTraceMarker = 20;
 
-using ListT = PVdssObjC::ExpressionListT;
+// An expression of a pass with its serial: an expression deleted during the pass may leave its address
+// to a new one, which must not pass for the old.
+struct ItemT {
+    PVexpressC* expression;
+    uint64_t serial;
+    bool operator==(const ItemT& o) const { return expression == o.expression && serial == o.serial; }
+};
+using PassT = std::vector<ItemT>;
 
-// The next pass: the items of the current list that are not in the old pass, taken by walking both in
-// the list's order; once the old pass is used up, every remaining item of the current list is taken.
-ListT nextPass(const ListT& current, const ListT& old) {
-    ListT out;
+PassT itemsOf(const PVdssObjC& dss) {
+    PassT out;
+    if (const PVdssObjC::ExpressionListT* list = dss.Expressions())
+        for (PVexpressC* e : *list)
+            out.push_back({e, e->Serial()});
+    return out;
+}
+
+// The next pass: the items of the current list met before the next item of the old pass, walking both
+// in the list's order; once the old pass is used up, every remaining item of the current list.
+PassT nextPass(const PassT& current, const PassT& old) {
+    PassT out;
     size_t w = 0;
-    for (PVexpressC* e : current) {
-        if (w < old.size() && e == old[w]) {
+    for (const ItemT& item : current) {
+        if (w < old.size() && item == old[w]) {
             ++w;
             continue;
         }
-        out.push_back(e);
+        out.push_back(item);
     }
     return out;
 }
 
-// The marker of an expression and the trace that holds it, or nulls.
+// The trace that holds the marker owning an expression, or null.
 PVexprTraceI* traceOfMarker(PVbaseC* marker) {
     if (!marker) return nullptr;
     const int32_t type = marker->GoTypeId();
     if (type != kGoTypeMarker && type != kGoTypeTraceMarker) return nullptr;
-    PVbaseC* owner = marker->GetOwner();
-    return dynamic_cast<PVexprTraceI*>(owner ? owner->GetOwner() : nullptr);
+    // The marker's owner is its kid slot, whose owner is the trace; GetOwner passes over the slot.
+    return dynamic_cast<PVexprTraceI*>(marker->GetOwner());
 }
 
 } // namespace
@@ -56,34 +71,34 @@ int PVpageOwnerC::UpdateExpressionOnPages(PVexpressC* expression) {
     return 1;
 }
 
-template <class PassT> void PVpageOwnerC::WalkExpressions(PassT pass) {
+template <class PassFnT> void PVpageOwnerC::WalkExpressions(PassFnT pass) {
     if (!dss_->Expressions()) return;
-    ListT w = *dss_->Expressions();
+    PassT w = itemsOf(*dss_);
     size_t n = w.size();
+    // Objects may delete expressions while a pass runs: only those still in the list are touched.
+    auto alive = [this](const ItemT& item) {
+        const PassT now = itemsOf(*dss_);
+        return std::find(now.begin(), now.end(), item) != now.end();
+    };
     while (!w.empty()) {
-        pass(w);
-        const ListT* current = dss_->Expressions();
-        if (!current || current->size() == n) return;
-        w = nextPass(*current, w);
-        n = current->size();
+        pass(w, alive);
+        const PassT current = itemsOf(*dss_);
+        if (!dss_->Expressions() || current.size() == n) return;
+        w = nextPass(current, w);
+        n = current.size();
     }
 }
 
 int PVpageOwnerC::UpdateAllExpressions(int32_t flag) {
-    WalkExpressions([&](const ListT& w) {
-        // An expression may leave the list while the pass runs; only those still in it are touched.
-        auto alive = [&](PVexpressC* e) {
-            const ListT* now = dss_->Expressions();
-            return now && std::find(now->begin(), now->end(), e) != now->end();
-        };
-        for (PVexpressC* e : w)
-            if (alive(e) && e->Handle() == 0) UpdateExpressionOnPages(e);
-        for (PVexpressC* e : w) {
-            if (!alive(e) || (flag != 0 && e->ValidateHandle())) continue;
+    WalkExpressions([&](const PassT& w, auto alive) {
+        for (const ItemT& item : w)
+            if (alive(item) && item.expression->Handle() == 0) UpdateExpressionOnPages(item.expression);
+        for (const ItemT& item : w) {
+            PVexpressC* e = item.expression;
+            if (!alive(item) || (flag != 0 && e->ValidateHandle())) continue;
             PVbaseC* marker = e->OwnerObject();
             if (PVexprTraceI* trace = traceOfMarker(marker)) {
-                auto* traceObject = dynamic_cast<PVbaseC*>(trace);
-                traceObject->Set("ExpressionEvaluate", PVvalT::InitInt(1));
+                dynamic_cast<PVbaseC*>(trace)->Set("ExpressionEvaluate", PVvalT::InitInt(1));
                 trace->CreatePoints();
                 marker->Set("ExprChanged", PVvalT::InitInt(3));
                 trace->DeleteOldData();
@@ -96,12 +111,9 @@ int PVpageOwnerC::UpdateAllExpressions(int32_t flag) {
 
 int PVpageOwnerC::UpdateExpressionByHandle(const StringC& handleText) {
     const int64_t handle = dss_->GetLink()->ExpressionFromHandle(handleText);
-    WalkExpressions([&](const ListT& w) {
-        for (PVexpressC* e : w) {
-            const ListT* now = dss_->Expressions();
-            if (now && std::find(now->begin(), now->end(), e) != now->end() && e->IsHandle(handle))
-                UpdateExpressionOnPages(e);
-        }
+    WalkExpressions([&](const PassT& w, auto alive) {
+        for (const ItemT& item : w)
+            if (alive(item) && item.expression->IsHandle(handle)) UpdateExpressionOnPages(item.expression);
     });
     return 1;
 }
