@@ -21,6 +21,8 @@ int api_ui_init(int argc, char** argv) {
     if (!QCoreApplication::instance()) {
         qtArgc = argc;
         own = std::make_unique<QApplication>(qtArgc, argv);
+        // Qt takes its own options out of argv.
+        argc = qtArgc;
     }
     QCoreApplication::setOrganizationName("Xolvane");
     QCoreApplication::setApplicationName(QString::fromStdString(app->name()));

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -49,6 +50,11 @@ TEST_F(WindowScriptsTest, FactoryAnswersWindowGraphAndDevice) {
     EXPECT_EQ(Value("made"), "list(WinInst, Graph, GPlotDevice)");
     EXPECT_EQ(Value("api_get_window_instance_rect(w)"), "list(10, 20, 600, 400)");
     EXPECT_EQ(Value("compareWins(w, nth(0, made))"), "1");
+    // The program finds the drawing widget as the first item of the central widget's layout.
+    QLayoutItem* first = win_->centralWidget()->layout()->itemAt(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->widget(), nullptr);
+    EXPECT_TRUE(first->widget()->inherits("ViewWidgetC"));
     ASSERT_TRUE(Script("other = nth(0, pvs_create_window_zsl(300, 200, 0, 0));"));
     EXPECT_EQ(Value("compareWins(w, other)"), "0");
 }
