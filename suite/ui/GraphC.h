@@ -76,8 +76,6 @@ public:
     QPointF ToPixel(double xUser, double yUser) const;
     double UnitsPerPixel() const;
 
-    void SetCursorCode(int code) { cursorCode_ = code; }
-    int CursorCode() const { return cursorCode_; }
     ScreenEditC* editor() const { return editor_; }
     void SetEditor(ScreenEditC* e) { editor_ = e; }
 
@@ -114,7 +112,6 @@ private:
     GraphRectT world_;
     GraphRectT view_;
     double uu2db_ = 1;
-    int cursorCode_ = -1;
     ScreenEditC* editor_ = nullptr;
     std::vector<HandlerT> handlers_;
     bool exposePending_ = false;

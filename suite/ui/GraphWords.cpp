@@ -115,7 +115,6 @@ AvalT* SetGraphCursor() {
     int64_t code;
     Qt::CursorShape shape;
     if (!g || !IntArg(1, code) || !ui_cursor_shape(int(code), shape)) return nullptr;
-    g->SetCursorCode(int(code));
     g->widget()->setCursor(shape);
     return Truth(true);
 }

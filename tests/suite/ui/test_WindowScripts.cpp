@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/GraphC.h"
+#include "ui/UiHandles.h"
 #include "ui/ViewWidgetC.h"
 #include "ui/WinInstC.h"
 #include "ui/WinMenusC.h"
@@ -48,6 +49,20 @@ protected:
 
 TEST_F(WindowScriptsTest, FactoryAnswersWindowGraphAndDevice) {
     EXPECT_EQ(Value("made"), "list(WinInst, Graph, GPlotDevice)");
+    // The device value carries the graph's plot device.
+    AvalT* size[] = {aval_copy_integer(300), aval_copy_integer(200), aval_copy_integer(0),
+                     aval_copy_integer(0)};
+    AvalT* device = nullptr;
+    AvalT* list = nullptr;
+    ASSERT_TRUE(autil_callv("PVS_ZSL", "pvs_create_window_zsl", &list, 4, size));
+    aval_free_values(4, size);
+    ASSERT_TRUE(aval_get_list_item(list, 2, &device));
+    GraphC* graph = ui::ToGraph(aval_nth_list(list, 1));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(ui::ToDevice(device), nullptr);
+    EXPECT_EQ(ui::ToDevice(device), graph->device());
+    aval_free_value(device);
+    aval_free_value(list);
     EXPECT_EQ(Value("api_get_window_instance_rect(w)"), "list(10, 20, 600, 400)");
     EXPECT_EQ(Value("compareWins(w, nth(0, made))"), "1");
     // The program finds the drawing widget as the first item of the central widget's layout.
