@@ -134,14 +134,63 @@ TEST_F(ExprTest, LongChainsOfEquationsEndInAnError) {
 // Random texts from the equation alphabet: every one either evaluates or fails with a message.
 TEST_F(ExprTest, NoTextCrashes) {
     Import("amp.s2p", 1);
-    const std::vector<std::string> pieces = {
-        "S21",     "S",     "dB(",   "marker(", "vs(",    "indep(", "[",   "]",  "(", ")",
-        ",",       "::",    "..",    "+",       "-",      "*",      "/",   "^",  "j", "1",
-        "0",       "2.5",   "\"s\"", "if ",     " then ", " else ", "==",  "&&", "!", "line_marker(",
-        "circle(", "what(", "sum(",  "x = ",    "size(",  "S[2,1]", "zin("};
+    const std::vector<std::string> pieces = {"S21",
+                                             "S",
+                                             "dB(",
+                                             "marker(",
+                                             "vs(",
+                                             "indep(",
+                                             "[",
+                                             "]",
+                                             "(",
+                                             ")",
+                                             ",",
+                                             "::",
+                                             "..",
+                                             "+",
+                                             "-",
+                                             "*",
+                                             "/",
+                                             "^",
+                                             "j",
+                                             "1",
+                                             "0",
+                                             "2.5",
+                                             "\"s\"",
+                                             "if ",
+                                             " then ",
+                                             " else ",
+                                             "==",
+                                             "&&",
+                                             "!",
+                                             "line_marker(",
+                                             "circle(",
+                                             "what(",
+                                             "sum(",
+                                             "x = ",
+                                             "size(",
+                                             "S[2,1]",
+                                             "zin(",
+                                             "marker_peak(",
+                                             "marker_offset(",
+                                             "unwrap(",
+                                             "find_index(",
+                                             "collect(",
+                                             "expand(",
+                                             "max(",
+                                             "type(",
+                                             "exists(",
+                                             "sqrt(",
+                                             "S21[0..2]",
+                                             "[]",
+                                             "dBm(",
+                                             "atan2(",
+                                             "plot_vs(",
+                                             "1e308",
+                                             "%"};
     std::mt19937 rng(12345);
     int evaluated = 0, failed = 0;
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < 10000; ++n) {
         std::string text;
         const int len = 1 + int(rng() % 8);
         for (int k = 0; k < len; ++k)
