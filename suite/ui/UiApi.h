@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QPrinter;
+class QWidget;
 class WinTemplateC;
 
 // The print dialog for a window (mode 0: the plot). 1 when the user accepted, 0 when cancelled. Without
@@ -28,3 +29,10 @@ bool api_get_graph_db_view_rect(const AvalT* graphOrWindow, int32_t rect[4]);
 
 // The framework template of a window instance, or null for other values and windows that are gone.
 WinTemplateC* ui_window_template(const AvalT* winInst);
+
+// Argument reads for the program's native words, inside a native call. False (out untouched) when the
+// argument is missing, of another kind, or its object is gone.
+// A "Dialog" or "DialogItem" argument: its widget.
+bool api_get_dialog_parm(int i, QWidget*& out);
+// A window instance, graph, dialog or dialog item argument: the widget it stands for.
+bool api_get_widget_parm(int i, QWidget*& out);

@@ -3,11 +3,13 @@
 #include "UiTestSupport.h"
 
 #include "ui/GraphC.h"
+#include "ui/UiApi.h"
 #include "ui/UiHandles.h"
 #include "ui/ViewWidgetC.h"
 #include "ui/WinInstC.h"
 #include "ui/WinMenusC.h"
 #include "zsl/Autil.h"
+#include "zsl/Avoc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +126,40 @@ TEST_F(WindowScriptsTest, MouseExposeAndCloseReachTheProgram) {
     win_->close();
     EXPECT_EQ(uitest::Records(), std::vector<std::string>{"pvsAction2C 21 WinInst Graph NULL"});
     EXPECT_EQ(uitest::Window("w"), win_);
+}
+
+// A program's native word reading framework values among its arguments.
+QWidget* gDialogParm = nullptr;
+QWidget* gWidgetParm = nullptr;
+AvalT* ReadParms() {
+    gDialogParm = gWidgetParm = nullptr;
+    api_get_dialog_parm(0, gDialogParm);
+    api_get_widget_parm(0, gWidgetParm);
+    return nullptr;
+}
+
+TEST_F(WindowScriptsTest, NativeWordsReadFrameworkValues) {
+    static const AutilWordRowT rows[] = {{"test_read_parms", AutilFunctionE, {.function = ReadParms}, {}}};
+    const AutilVocabularyT voc{"PVS_ZSL", 0, rows, 1};
+    ASSERT_TRUE(autil_initialize(0, 0, 0, 1, &voc));
+    auto* dialog = new QDialog(win_);
+    dialog->setObjectName("Dlg");
+    struct Case {
+        const char* arg;
+        QWidget* dialog;
+        QWidget* widget;
+    } cases[] = {
+        {"w", nullptr, win_},
+        {"g", nullptr, win_->view()},
+        {"api_find_dialog(w, \"Dlg\")", dialog, dialog},
+        {"3", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Script(std::string("test_read_parms(") + c.arg + ");"));
+        EXPECT_EQ(gDialogParm, c.dialog) << c.arg;
+        EXPECT_EQ(gWidgetParm, c.widget) << c.arg;
+    }
 }
 
 TEST_F(WindowScriptsTest, DialogDrawingDataComesFromItsDrawingArea) {
