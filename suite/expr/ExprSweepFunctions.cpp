@@ -291,6 +291,55 @@ ExprValueP Unwrap(ExprCallT& c) {
     return out;
 }
 
+// The two innermost levels swapped, so that the curves run over the outer variable: under each node of
+// the level above them, the old innermost values become the outer level and the old outer values the
+// innermost one. Every block under one node must have the same number of points.
+ExprValueP Permute(ExprCallT& c) {
+    const ExprValueP& v = c.Arg(0);
+    if (!v->sweep || v->sweep->levels.size() < 2) return v;
+    const ExprSweepT& s = *v->sweep;
+    const size_t inner = s.levels.size() - 1, outer = inner - 1;
+    auto p = std::make_shared<ExprSweepT>(s);
+    ExprLevelT& newOuter = p->levels[outer];
+    ExprLevelT& newInner = p->levels[inner];
+    newOuter = ExprLevelT{s.levels[inner].name, ExprColumnT{s.levels[inner].values.type, {}, {}},
+                          s.levels[inner].attrs};
+    newInner = ExprLevelT{s.levels[outer].name, ExprColumnT{s.levels[outer].values.type, {}, {}},
+                          s.levels[outer].attrs};
+    p->starts[inner].assign(1, 0);
+    if (outer > 0) p->starts[outer].assign(1, 0);
+    const auto& blockStart = s.starts[inner];
+    const std::vector<std::pair<int64_t, int64_t>> groups =
+        outer == 0 ? std::vector<std::pair<int64_t, int64_t>>{{0, int64_t(s.levels[0].values.size())}} : [&] {
+            std::vector<std::pair<int64_t, int64_t>> g;
+            for (size_t e = 0; e + 1 < s.starts[outer].size(); ++e)
+                g.emplace_back(s.starts[outer][e], s.starts[outer][e + 1]);
+            return g;
+        }();
+    auto out = ExprShell(*v);
+    out->deps.assign(v->deps.size(), ExprColumnT{});
+    for (size_t d = 0; d < v->deps.size(); ++d)
+        out->deps[d].type = v->deps[d].type;
+    for (const auto& [gb, ge] : groups) {
+        const int64_t n = ge > gb ? blockStart[size_t(gb) + 1] - blockStart[size_t(gb)] : 0;
+        for (int64_t e = gb; e < ge; ++e)
+            if (blockStart[size_t(e) + 1] - blockStart[size_t(e)] != n)
+                ExprThrow("the inner sweeps differ in length; only a rectangular sweep can be permuted");
+        for (int64_t i = 0; i < n; ++i) {
+            newOuter.values.AppendFrom(s.levels[inner].values, size_t(blockStart[size_t(gb)] + i));
+            for (int64_t e = gb; e < ge; ++e) {
+                newInner.values.AppendFrom(s.levels[outer].values, size_t(e));
+                for (size_t d = 0; d < v->deps.size(); ++d)
+                    out->deps[d].AppendFrom(v->deps[d], size_t(blockStart[size_t(e)] + i));
+            }
+            p->starts[inner].push_back(int64_t(newInner.values.size()));
+        }
+        if (outer > 0) p->starts[outer].push_back(int64_t(newOuter.values.size()));
+    }
+    out->sweep = p;
+    return out;
+}
+
 const ExprFunctionRowT sweepRows[] = {
     {"vs", 2, 2, Vs},
     {"plot_vs", 2, 2, Vs},
@@ -308,6 +357,7 @@ const ExprFunctionRowT sweepRows[] = {
     {"mean", 1, 1, [](ExprCallT& c) { return SumMean(c, true); }},
     {"size", 1, 1, Size},
     {"unwrap", 1, 2, Unwrap},
+    {"permute", 1, 1, Permute},
 };
 
 } // namespace

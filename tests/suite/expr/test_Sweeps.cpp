@@ -150,4 +150,21 @@ TEST_F(SweepTest, NodesOfANestedResult) {
     EXPECT_EQ(cells[2].Real(), 20);
 }
 
+TEST_F(SweepTest, PermuteSwapsTheTwoInnermostLevels) {
+    auto r = Eval("permute(w)");
+    ASSERT_TRUE(r.value) << r.error;
+    const ExprSweepT& s = *r.value->sweep;
+    EXPECT_EQ(s.levels[0].name, "frequency");
+    EXPECT_EQ(exprtest::Nums(s.levels[0].values), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(s.levels[1].name, "R");
+    EXPECT_EQ(exprtest::Nums(s.levels[1].values), (std::vector<double>{1e3, 2e3, 1e3, 2e3, 1e3, 2e3}));
+    EXPECT_EQ(s.starts[1], (std::vector<int64_t>{0, 2, 4, 6}));
+    EXPECT_EQ(Reals(r.value), (std::vector<double>{1, 4, 2, 5, 3, 6}));
+    auto back = Eval("permute(permute(w)) - w");
+    ASSERT_TRUE(back.value) << back.error;
+    EXPECT_EQ(Reals(back.value), (std::vector<double>(6, 0.0)));
+    auto ragged = Eval("permute(g)");
+    EXPECT_NE(ragged.error.find("rectangular"), std::string::npos) << ragged.error;
+}
+
 } // namespace
