@@ -1,0 +1,93 @@
+// The document file's text: a header that names the document after the file being run, then the file
+// times, the dataset object, the default dataset, the snap and grid settings and every page's block,
+// between switching expression updates off and on again.
+#include "model/PVdssObjC.h"
+#include "model/PVgocC.h"
+#include "model/pvs_text_utils.h"
+#include "view/PVobjC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool isSaveMode(int32_t mode) {
+    return mode >= PVgocC::ModeSaveE && mode <= PVgocC::ModeSaveAsTemplateE;
+}
+
+std::string setLine(const StringC& var, const char* name, const std::string& value) {
+    return "\tset(" + var.str() + ", \"" + name + "\", " + value + ");\n";
+}
+
+std::string real6(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", v);
+    return buffer;
+}
+
+} // namespace
+
+StringC PVobjC::HeaderText(const StringC& var) const {
+    return StringC("// Plotview Object:\n") + setLine(var, "Path", "pvs_get_exec_path(what_file(0))") +
+           setLine(var, "Name", "pvs_get_exec_file(what_file(0))");
+}
+
+StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg) {
+    const int32_t mode = PVgocC::SnapshotMode(arg);
+    std::string text;
+    if (isSaveMode(mode)) {
+        const StringC now = formatIsoUtcNow();
+        if (!now.IsEmpty()) {
+            text += setLine(var, "FileModifiedDateAndTime", "\"" + now.str() + "\"");
+            SetFileTime(PVvalT::InitString(now), false);
+        }
+        if (createdTime_ != -1)
+            text +=
+                setLine(var, "FileCreatedDateAndTime", "\"" + formatIsoUtcTime(createdTime_).str() + "\"");
+    } else {
+        text += "\tdecl dssId;\n";
+    }
+    text += "\tdssId = get(" + var.str() + ", \"DatasetServer\");\n";
+    if (mode != PVgocC::ModeSaveAsTemplateE) {
+        PVvalT dataset;
+        pageOwner_->Get("DefaultDataset", dataset);
+        text +=
+            "// Default Dataset\n" + setLine(var, "DefaultDataset", quoteZslString(dataset.AsString()).str());
+    }
+    text += "// Snap/Grid Defaults \n" + setLine(var, "GridType", std::to_string(gridType_));
+    text += setLine(var, "GridOn", std::to_string(gridOn_));
+    text += setLine(var, "DotGridColor", std::to_string(dotGridColor_));
+    text += setLine(var, "LineGridColor", std::to_string(lineGridColor_));
+    text += setLine(var, "SnapDistanceX", real6(snapDistanceX_));
+    text += setLine(var, "SnapDistanceY", real6(snapDistanceY_));
+    text += setLine(var, "SnapGridPerDisplayGridX", std::to_string(snapGridPerDisplayGridX_));
+    text += setLine(var, "SnapGridPerDisplayGridY", std::to_string(snapGridPerDisplayGridY_));
+    text += setLine(var, "SnapEnabled", std::to_string(snapEnabled_));
+    text += setLine(var, "SnapAutoSetXY", std::to_string(snapAutoSetXY_));
+    if (!isSaveMode(mode)) text += "decl pageId;\n";
+    text += setLine(var, "EnableExpressionUpdates", "FALSE");
+
+    PVvalT pageArg(arg);
+    pageArg.SetString("pageId");
+    pageArg.SetContext(arg.GetContext());
+    bool first = true;
+    for (PVpageC* page : pageOwner_->Pages()) {
+        const char* asked = "Snapshot";
+        if (first) {
+            text += "pageId = get(" + var.str() + ", \"CurrentPage\");\n";
+            text += "if (pageId == NULL) pageId = get_first(" + var.str() + ", \"Page\");\n";
+            text += "if (pageId == NULL) pageId = get_new(" + var.str() + ", \"Page\");\n";
+            if (mode == PVgocC::ModeSaveAsTemplateE) asked = "KidSnapshot";
+        } else {
+            text += "pageId = get_new(" + var.str() + ", \"Page\");\n";
+        }
+        first = false;
+        PVvalT block;
+        if (page->Get(asked, block, pageArg)) text += block.AsString().str();
+    }
+    text += setLine(var, "UpdateAllExpressions", "TRUE");
+    text += setLine(var, "EnableExpressionUpdates", "TRUE");
+    return StringC(text);
+}

@@ -1,0 +1,245 @@
+#include "ObjectWorld.h"
+
+#include "view/PVobjC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The value of the global default "SysOperation": the snapshot mode of the test.
+int32_t gMode = 0;
+
+bool readMode(const char* name, PVvalT& out) {
+    if (std::string(name) != "SysOperation") return false;
+    out.SetInt(gMode);
+    return true;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Time stamps stand for the moment of the save; the rest of the text is fixed.
+std::string withoutTimes(const std::string& text) {
+    static const std::regex stamp("\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\"");
+    return std::regex_replace(text, stamp, "\"TIME\"");
+}
+
+std::string withoutModifiedTime(const std::string& text) {
+    static const std::regex line("\tset\\(pvoId, \"FileModifiedDateAndTime\", \"[^\"]*\"\\);\n");
+    return std::regex_replace(text, line, "");
+}
+
+// The structure the safe save checks: one function defined with balanced braces, at most one
+// get_first and no get_next outside strings, and a last line that calls the function.
+bool hasSaveFileShape(const std::string& text) {
+    std::istringstream in(text);
+    std::string line, function = "XXXX", last;
+    int depth = 0, firsts = 0;
+    bool ok = true;
+    auto endsWith = [](const std::string& s, const std::string& e) {
+        return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+    };
+    while (ok && std::getline(in, line)) {
+        line = std::regex_replace(line, std::regex("^\\s+|\\s+$"), "");
+        line = std::regex_replace(line, std::regex("\\s+"), " ");
+        const std::string code = line.substr(0, line.find('"'));
+        if (line.rfind("defun ", 0) == 0 && endsWith(line, "()"))
+            function = line.substr(6, line.find('(') - 6);
+        else if (endsWith(line, "{"))
+            ++depth;
+        else if (endsWith(line, "}") && !endsWith(line, ";}"))
+            --depth;
+        else if (code.find("get_first") != std::string::npos)
+            ok = ++firsts < 2;
+        else if (code.find("get_next") != std::string::npos)
+            ok = false;
+        if (!line.empty()) last = line;
+    }
+    return ok && depth == 0 && endsWith(last, ";") && last.substr(0, last.find('(')) == function;
+}
+
+// Documents reached from scripts through the global variable pvoId, with the script library's
+// snapshot writers loaded.
+class DocumentWorld : public ObjectWorld {
+protected:
+    std::unique_ptr<PVobjC> doc;
+    std::string dir;
+
+    void SetUp() override {
+        ObjectWorld::SetUp();
+        PVbaseC::SetGlobalDefaultReader(readMode);
+        gMode = 0;
+        static const bool loaded =
+            autil_read_file("PVS_ZSL", (std::string(PVS_FIXTURES) + "/../../zsl/PVOSnapShot.zsl").c_str());
+        ASSERT_TRUE(loaded);
+        char pattern[] = "/tmp/pvs_doc_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        Run("decl pvoId; defun pvs_test_bind(h) { pvoId = h; }");
+        Fresh();
+    }
+    void TearDown() override {
+        Run("pvoId = NULL;");
+        doc.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        PVbaseC::SetGlobalDefaultReader(nullptr);
+        ObjectWorld::TearDown();
+    }
+
+    // A new document, bound to pvoId.
+    void Fresh() {
+        Run("pvoId = NULL;");
+        doc = std::make_unique<PVobjC>();
+        IterIdC h;
+        h.Place(doc.get(), doc.get(), IterIdC::KindNoneE, "Object", nullptr);
+        AvalT* handle = pvs_make_zsl_id_value(h);
+        aval_free_value(Call("pvs_test_bind", {handle}));
+        aval_free_value(handle);
+    }
+
+    // Two pages whose names need escaping, a default dataset with a quote, grid settings.
+    void Build() {
+        Run("decl p;"
+            "set(pvoId, \"Name\", \"golden\");"
+            "p = get_first(pvoId, \"Page\"); set(p, \"Name\", \"first \\\"page\\\"\"); set(p, \"Uid\", 1001);"
+            "p = get_new(pvoId, \"Page\"); set(p, \"Name\", \"back\\\\slash\\nnew line\"); set(p, \"Uid\", "
+            "1002);"
+            "set(pvoId, \"DefaultDataset\", \"run \\\"1\\\"\");"
+            "set(pvoId, \"GridType\", 1); set(pvoId, \"GridOn\", 1); set(pvoId, \"DotGridColor\", 3);"
+            "set(pvoId, \"LineGridColor\", 4); set(pvoId, \"SnapDistanceX\", 0.1);"
+            "set(pvoId, \"SnapDistanceY\", 0.25); set(pvoId, \"SnapGridPerDisplayGridX\", 2);"
+            "set(pvoId, \"SnapGridPerDisplayGridY\", 5); set(pvoId, \"SnapEnabled\", 0);"
+            "set(pvoId, \"SnapAutoSetXY\", 0);");
+    }
+
+    // Saves the bound document with a writer of the script library; the file's text.
+    std::string Save(const char* writer, const std::string& name) {
+        const std::string path = dir + "/" + name;
+        AvalT* file = aval_copy_string(path.c_str());
+        AvalT* handle = Eval("pvoId").ToZsl();
+        AvalT* done = Call(writer, {file, handle});
+        EXPECT_NE(done, nullptr);
+        aval_free_value(done);
+        aval_free_value(file);
+        aval_free_value(handle);
+        return readFile(path);
+    }
+
+    std::string Snapshot(int32_t mode) {
+        gMode = mode;
+        return Eval("get(pvoId, \"Snapshot\", \"pvoId\")").AsString().str();
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentWorld, SavedDocumentHasTheGoldenTextAndReadsBackToTheSameText) {
+    Build();
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "golden.pvs");
+    EXPECT_EQ(withoutTimes(saved), readFile(std::string(PVS_FIXTURES) + "/document/two_pages_mode8.pvs"));
+    EXPECT_TRUE(hasSaveFileShape(saved));
+
+    Fresh();
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/golden.pvs").c_str()));
+    EXPECT_EQ(doc->Name(), StringC("golden"));
+    EXPECT_EQ(Eval("get(pvoId, \"Path\")").AsString().str(), dir);
+    const std::vector<PVpageC*> pages = doc->PageOwner()->Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1]->Name(), StringC("back\\slash\nnew line"));
+    EXPECT_EQ(pages[1]->Uid(), 1002);
+
+    gMode = 8;
+    const std::string again = Save("PVOSnapShot", "again.pvs");
+    EXPECT_EQ(withoutModifiedTime(again), withoutModifiedTime(saved));
+}
+
+TEST_F(DocumentWorld, ModesChooseDeclarationsTimesAndTheFirstPageBlock) {
+    Build();
+    const std::string m7 = Snapshot(7), m8 = Snapshot(8), m11 = Snapshot(11);
+    const std::string header =
+        "// Plotview Object:\n\tset(pvoId, \"Path\", pvs_get_exec_path(what_file(0)));\n"
+        "\tset(pvoId, \"Name\", pvs_get_exec_file(what_file(0)));\n";
+    EXPECT_EQ(m8.rfind(header + "\tset(pvoId, \"FileModifiedDateAndTime\", \"", 0), 0u);
+    struct Case {
+        const std::string& text;
+        bool decls, times, defaultDataset, firstPageBlock;
+    } const cases[] = {
+        {m7, true, false, true, true},
+        {m8, false, true, true, true},
+        {m11, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        auto has = [&](const char* s) { return c.text.find(s) != std::string::npos; };
+        EXPECT_EQ(has("\tdecl dssId;\n"), c.decls);
+        EXPECT_EQ(has("\ndecl pageId;\n"), c.decls);
+        EXPECT_EQ(has("FileModifiedDateAndTime"), c.times);
+        EXPECT_EQ(has("FileCreatedDateAndTime"), c.times);
+        EXPECT_EQ(has("// Default Dataset\n\tset(pvoId, \"DefaultDataset\", \"run \\\"1\\\"\");\n"),
+                  c.defaultDataset);
+        EXPECT_EQ(has("set(pageId, \"Uid\", 1001);"), c.firstPageBlock);
+        EXPECT_TRUE(has("set(pageId, \"Uid\", 1002);"));
+    }
+}
+
+TEST_F(DocumentWorld, HeaderVariableAndFileTimes) {
+    // No created time before the document is named: no created-time line even when saving.
+    EXPECT_EQ(Snapshot(8).find("FileCreatedDateAndTime"), std::string::npos);
+    EXPECT_NE(doc->ModifiedTime(), -1);
+    gMode = 7;
+    EXPECT_TRUE(Eval("is_null(get(pvoId, \"SelfSnapshot\", 0))").IsInt(1));
+    const std::string body = Eval("get(pvoId, \"KidSnapshot\", \"doc\")").AsString().str();
+    EXPECT_NE(body.find("\tdssId = get(doc, \"DatasetServer\");\n"), std::string::npos);
+    EXPECT_EQ(body.find("pvoId"), std::string::npos);
+}
+
+TEST_F(DocumentWorld, TemplateFileHoldsThePagesWithoutTheHeader) {
+    Build();
+    gMode = 11;
+    const std::string tpl = Save("TplSnapShot", "t.pvt");
+    EXPECT_TRUE(hasSaveFileShape(tpl));
+    EXPECT_EQ(tpl.find("// Plotview Object:"), std::string::npos);
+    EXPECT_EQ(tpl.rfind("defun pvs_load_template()\n{\n", 0), 0u);
+}
+
+TEST_F(DocumentWorld, ExecPathAndFileOfAScriptPath) {
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* file;
+    } const cases[] = {
+        {"/a/b/doc.pvs", "/a/b", "doc"}, {"doc.pvs", ".", "doc"},        {"/top.pvs", "/", "top"},
+        {"a/b.pvt", "a", "b.pvt"},       {"C:\\d\\x.pvs", "C:\\d", "x"}, {"dir/.pvs", "dir", ".pvs"},
+    };
+    for (const Case& c : cases) {
+        AvalT* path = aval_copy_string(c.path);
+        for (auto [fn, expected] :
+             {std::pair{"pvs_get_exec_path", c.dir}, std::pair{"pvs_get_exec_file", c.file}}) {
+            AvalT* answer = Call(fn, {path});
+            EXPECT_EQ(PVvalT::InitFromZsl(answer).AsString(), StringC(expected)) << fn << " " << c.path;
+            aval_free_value(answer);
+        }
+        aval_free_value(path);
+    }
+}
+
+TEST(SaveFileShape, RecognisesCutAndDoubledFiles) {
+    const std::string good = "defun f()\n{\nx = get_first(a, \"Kid\");\nif (x) {\n}\n}\nf();\n";
+    EXPECT_TRUE(hasSaveFileShape(good));
+    EXPECT_FALSE(hasSaveFileShape(good.substr(0, good.size() - 6)));
+    EXPECT_FALSE(hasSaveFileShape(good + good));
+}
