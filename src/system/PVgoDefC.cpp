@@ -116,7 +116,7 @@ int PVgoDefC::NewEntry(IterIdC& it, const PVvalT& nameValue) {
 
 int PVgoDefC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) {
     (void)aux;
-    if (isOneOf(kind, {"PopupMenu"})) {
+    if (kind == StringC("PopupMenu")) {
         popups_.push_back(std::make_unique<PVpopupMenuT>());
         popups_.back()->ordinal = int32_t(popups_.size());
         PlaceOnPopup(it, kind, popups_.size() - 1);

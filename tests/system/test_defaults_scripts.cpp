@@ -152,6 +152,10 @@ const ScriptCaseT kScriptCases[] = {
     {"popup_menu",
      "g = get_first(d, \"GOdefaults\"); m = get_new(g, \"PopupMenu\"); set(m, \"Name\", \"pm\");",
      "get(get(g, \"PopupMenu\"), \"Name\")", "pm"},
+    {"density_list",
+     "g = get_first(d, \"GO\"); decl i = 0; while (i < 14) { g = get_next(g); i = i + 1; }"
+     "set(g, \"DensityColor\", list(4, 5));",
+     "list(listlen(get(g, \"DensityColor\")), nth(1, get(g, \"DensityColor\")))", "list(106, 5)"},
     {"type_snapshot", "g = get_next(get_next(get_next(get_first(d, \"GO\"))));",
      "substr(get(g, \"Snapshot\", \"b\"), 0, 38)", "// BoxContainer\n\t //set(b, \"FillColor\""},
 };
@@ -223,6 +227,11 @@ TEST_F(UserDefaultsFile, NameContainingZslIsUsedAsItIs) {
     EXPECT_FALSE(QFile::exists(TempPath("my.zsl.old.zsl")));
     std::string text = readFile(TempPath("my.zsl.old").toStdString());
     EXPECT_NE(std::string::npos, text.find("\n\tset(pvDefaultId, \"GridOn\", 1);\n"));
+}
+
+TEST_F(UserDefaultsFile, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
+    WriteThrough(TempPath("no/such/folder/user").toStdString(), "set(d, \"GridOn\", 1);");
+    EXPECT_FALSE(QFile::exists(TempPath("no/such/folder/user.zsl")));
 }
 
 TEST_F(UserDefaultsFile, NoSettingNoFile) {
