@@ -12,7 +12,7 @@ void ExprRegisterMarkerFunctions();
 // The sweep without its innermost level (null when that leaves none).
 ExprSweepP ExprOuterSweep(const ExprSweepT& s);
 // A value over the outer levels of v's sweep plus one innermost point per block: point[b] picks the
-// point of block b, -1 leaves the block without a point.
+// point of block b, -1 leaves the block without a point. The value's own attributes are left behind.
 ExprValueP ExprPickPoints(const ExprValueP& v, const std::vector<int64_t>& point);
 // The innermost independent values of v as a column over all points (the point index without a sweep).
 ExprColumnT ExprInnermostValues(const ExprDataC& v);

@@ -21,10 +21,13 @@ void NeedNumbers(const ExprColumnT& c) {
     if (c.type == ExprTypeE::String) ExprThrow("needs numbers, not strings");
 }
 
+// Function results leave the attributes of their argument behind (the sweep keeps its own): a dB or a
+// phase is no longer in the argument's unit, and the program takes over the attributes it knows to fit.
 // Applies one function per column: fr to real (and integer, boolean) columns, fc to complex ones. R is
 // double or cplx, the element type of the result.
 template <class RR, class RC, class FR, class FC> ExprValueP Map(const ExprValueP& v, FR fr, FC fc) {
     auto out = ExprShell(*v);
+    out->attrs.clear();
     for (const ExprColumnT& c : v->deps) {
         NeedNumbers(c);
         ExprColumnT r;
@@ -77,6 +80,7 @@ template <class F> ExprValueP Elementary(ExprCallT& c, F f) {
 // scale * ln(|x|^2) + offset per point: the decibel functions, in whole-array loops.
 ExprValueP ScaledLogPower(const ExprValueP& v, double scale, double offset) {
     auto out = ExprShell(*v);
+    out->attrs.clear();
     for (const ExprColumnT& c : v->deps) {
         NeedNumbers(c);
         ExprColumnT r;
@@ -169,6 +173,7 @@ ExprValueP Atan2(ExprCallT& c) {
     const ExprValueP& x = c.Arg(1);
     const ExprShapeT shape = ExprCommonShape(*y, *x);
     auto out = ExprShell(shape);
+    out->attrs.clear();
     for (size_t d = 0; d < shape.deps; ++d) {
         const ExprColumnT& cy = y->deps[y->deps.size() == 1 ? 0 : d];
         const ExprColumnT& cx = x->deps[x->deps.size() == 1 ? 0 : d];
@@ -191,8 +196,7 @@ ExprValueP Zin(ExprCallT& c) {
         zsl::OpE::Mul, z0,
         ExprBinary(zsl::OpE::Div, ExprBinary(zsl::OpE::Add, one, g), ExprBinary(zsl::OpE::Sub, one, g)));
     auto out = std::const_pointer_cast<ExprDataC>(z);
-    // The result lies over the coefficient's sweep even when the reference is a sweep of the same shape.
-    out->attrs = g->attrs;
+    out->attrs.clear();
     return out;
 }
 

@@ -385,6 +385,7 @@ ExprValueP ExprPickPoints(const ExprValueP& v, const std::vector<int64_t>& point
     o->levels.push_back(ExprLevelT{inner.name, ExprColumnT{inner.values.type, {}, {}}, inner.attrs});
     std::vector<int64_t> starts{0};
     auto out = ExprShell(*v);
+    out->attrs.clear();
     out->deps.assign(v->deps.size(), ExprColumnT{});
     for (size_t d = 0; d < v->deps.size(); ++d)
         out->deps[d].type = v->deps[d].type;

@@ -71,6 +71,19 @@ TEST_F(ExprTest, AnEquationNamedLikeAVariableReadsTheVariableInItsOwnText) {
         EXPECT_EQ(d, 0.0);
 }
 
+TEST_F(ExprTest, FunctionResultsLeaveTheArgumentsAttributesBehind) {
+    Import("amp.s2p", 1);
+    auto s = Eval("S21 * 2");
+    ASSERT_TRUE(s.value) << s.error;
+    EXPECT_STREQ(QYattribute_get_variable(&s.value->attrs, "parameter"), "S");
+    for (const char* text : {"dB(S21)", "phase(S21)", "marker(S21, 1e9)"}) {
+        auto r = Eval(text);
+        ASSERT_TRUE(r.value) << text << ": " << r.error;
+        EXPECT_EQ(r.value->attrs.count(), 0u) << text;
+        EXPECT_STREQ(QYattribute_get_variable(&r.value->sweep->levels[0].attrs, "unit"), "Hz") << text;
+    }
+}
+
 TEST_F(ExprTest, MatrixOfTheNetworkParametersKeepsItsShape) {
     Import("amp.s2p", 1);
     auto m = Eval("dB(S)");
