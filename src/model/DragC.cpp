@@ -4,7 +4,7 @@ DragC::DragC(const PVviewC* view) {
     if (view) view_ = PVvalT::InitView(*view);
 }
 
-int32_t DragC::AddImage(int32_t flags, const PVpointT& first, const PVpointT& second) {
+int32_t DragC::AddImage(int32_t flags, const PVpointT& first, const PVpointT& second, int32_t group) {
     if (!(flags & (LineE | RectE | CircleE))) return int32_t(images_.size());
     ImageT image;
     image.id = ++nextId_;
@@ -12,8 +12,9 @@ int32_t DragC::AddImage(int32_t flags, const PVpointT& first, const PVpointT& se
     image.first = first;
     image.second = second;
     image.view = view_;
+    image.group = (flags & NewGroupE) ? ++nextGroup_ : group;
     images_.push_back(std::move(image));
-    return images_.back().id;
+    return (flags & NewGroupE) ? images_.back().group : images_.back().id;
 }
 
 void DragC::MoveBy(const PVpointT& d) {

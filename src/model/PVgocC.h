@@ -143,6 +143,10 @@ public:
 
     int GetFirst(const StringC& relation, IterIdC& it) override;
     int GetNext(IterIdC& it) override;
+    // A new kid of a factory kind on top of the display order ("PGO" asks the owner, "Template" with a
+    // path runs that file); other names are the base's relations. Body in PVgocFactoryC.cpp.
+    int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) override;
+    using PVcontainerC::GetNew;
     using PVcontainerC::GetIterOn;
     int GetIterOn(IterIdC& out, const StringC& relation, PVbaseC* object) override;
     int GetIterOn(IterIdC& out, const StringC& relation, PVslotC* slot) override;

@@ -1,0 +1,28 @@
+#include "view/PVshapeKinds.h"
+
+#include "model/PVgocFactoryC.h"
+#include "view/CircleC.h"
+#include "view/PolygonC.h"
+
+namespace {
+
+template <class T> PVgocC* make(PVgocFactoryC&) {
+    return new T;
+}
+
+struct ShapeKindT {
+    const char* kind;
+    PVgocFactoryC::MakerT maker;
+};
+
+constexpr ShapeKindT kShapeKinds[] = {
+    {"Line", make<LineC>}, {"Box", make<BoxC>},           {"Circle", make<CircleC>},
+    {"Arc", make<ArcC>},   {"Polyline", make<PolylineC>}, {"Polygon", make<PolygonC>},
+};
+
+} // namespace
+
+void pvs_register_shape_kinds() {
+    for (const ShapeKindT& k : kShapeKinds)
+        PVgocFactoryC::RegisterKind(k.kind, k.maker);
+}

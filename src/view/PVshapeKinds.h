@@ -1,0 +1,6 @@
+// The drawing shapes as kinds of the graphic-object factory.
+#pragma once
+
+// Registers "Line", "Box", "Circle", "Arc", "Polyline" and "Polygon" with the factory; start-up calls it
+// once before any document is read.
+void pvs_register_shape_kinds();
