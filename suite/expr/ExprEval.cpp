@@ -63,6 +63,7 @@ std::string ExprIndexSuffix(const std::vector<int64_t>& indices) {
 }
 
 ExprValueP ExprMatrixElement(const ExprValueP& m, const std::vector<int64_t>& indices) {
+    if (m->dims.empty()) ExprThrow("\"" + m->name + "\" is neither a function nor a matrix");
     if (m->dims.size() != indices.size())
         ExprThrow("a matrix of " + std::to_string(m->dims.size()) + " dimensions needs as many indices");
     size_t at = 0;

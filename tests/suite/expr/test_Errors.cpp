@@ -66,6 +66,7 @@ const EvalCaseT evalCases[] = {
     {"\"a\" - 1", 4, "", "cannot apply - to a string and a number"},
     {"dB(\"text\")", 0, "dB", "needs numbers"},
     {"S(3,1)", 0, "S", "matrix index 3 is outside 1..2"},
+    {"frequency(1)", 0, "frequency", "\"frequency\" is neither a function nor a matrix"},
     {"circle(0, 1, 0)", 0, "circle", "number of segments"},
     {"indep(S21, 2)", 0, "indep", "level 2 is outside 1..1"},
     {"marker(S21)", 0, "marker", "takes 2 to 4 arguments, 1 given"},
