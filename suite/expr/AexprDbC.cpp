@@ -97,6 +97,7 @@ AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT*
     if (!entry) {
         fresh = std::make_unique<AexprEntryT>();
         fresh->serial = nextSerial++;
+        fresh->db = this;
         entry = fresh.get();
     }
     if (entry->name != parse.name) RemoveWord(*entry);

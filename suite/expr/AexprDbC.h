@@ -12,8 +12,11 @@
 
 class AvocC;
 
+class AexprDbC;
+
 struct AexprEntryT {
     uint64_t serial = 0;
+    AexprDbC* db = nullptr;
     std::string name; // "" for an unnamed expression
     std::string text; // as read, with "name =" when given
     std::unique_ptr<ExprNodeT> tree;

@@ -61,6 +61,23 @@ AvalT* ZslEval() {
     return v;
 }
 
+// aexpr_value(handle): the value of an equation from its word (a script sees an equation's name as its
+// handle).
+AvalT* ZslValue() {
+    const AvalT* h = arun_peek_parm(0);
+    AexprEntryT* e = AnyEntry(h);
+    if (!e) {
+        arun_parm_error(0, 304, "wrong type of parameter");
+        return nullptr;
+    }
+    AvalT* v = aexpr_evaluate(e->db, h);
+    if (!v) {
+        const AexprMessageT* m = aexpr_has_message(h, AexprErrorE);
+        aerr_error(m ? m->text.c_str() : "the equation failed");
+    }
+    return v;
+}
+
 // aexpr_points(value): the number of points of a data value (1 for any other value).
 AvalT* ZslPoints() {
     const AvalT* v = arun_peek_parm(0);
@@ -91,6 +108,7 @@ int genzsl_initialize() {
     AvocC* zsl = avoc_create("ZSL");
     avoc_define_native(zsl, "aexpr_eval", ZslEval);
     avoc_define_native(zsl, "aexpr_points", ZslPoints);
+    avoc_define_native(zsl, "aexpr_value", ZslValue);
     return 1;
 }
 

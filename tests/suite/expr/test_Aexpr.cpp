@@ -112,6 +112,11 @@ TEST_F(ExprTest, ScriptsEvaluateEquations) {
         return ran ? result : nullptr;
     };
     EXPECT_EQ(IntegerOf(call("sum_text", "2 + 3")), 5);
+    Define("gain = 6 * 7");
+    ASSERT_TRUE(autil_perform("EXPRTEST", "defun gain_value() { return aexpr_value(gain); }"));
+    AvalT* g = nullptr;
+    ASSERT_TRUE(autil_callv("EXPRTEST", "gain_value", &g, 0, nullptr));
+    EXPECT_EQ(IntegerOf(g), 42);
     EXPECT_EQ(IntegerOf(call("count_text", "[1, 2, 3] * j")), 3);
     ZslMessageRecordT record;
     ZslMessageRecordT* previous = catch_zsl_messages(&record, 1);
