@@ -4,6 +4,8 @@
 #include "ui/ScreenEditC.h"
 #include "ui/WinInstC.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <cstring>
 #include <map>
 

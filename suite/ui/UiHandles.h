@@ -6,13 +6,12 @@
 
 #include "zsl/Aval.h"
 
-#include <QPointer>
-#include <QWidget>
 #include <cstdint>
 #include <unordered_map>
 
 class GPlot;
 class GraphC;
+class QWidget;
 class ScreenEditC;
 class WinInstC;
 
