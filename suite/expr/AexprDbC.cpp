@@ -57,16 +57,10 @@ AexprEntryT* AexprDbC::VisibleEquation(const std::string& name) const {
     return nullptr;
 }
 
-bool AexprDbC::DefineWord(AexprEntryT& entry, std::string& error) {
-    AvocWordC* w = vocabulary_->Word(entry.name);
-    if (w && avoc_word_is_function(w)) {
-        error = "the name \"" + entry.name + "\" belongs to a ZSL function";
-        return false;
-    }
+void AexprDbC::DefineWord(AexprEntryT& entry) {
     AvalT* handle = AexprMakeHandle(entry.serial);
     entry.word = avoc_define_value(vocabulary_, entry.name.c_str(), handle);
     aval_free_value(handle);
-    return true;
 }
 
 void AexprDbC::RemoveWord(AexprEntryT& entry) {
@@ -92,6 +86,12 @@ AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT*
                 error = "the equation \"" + parse.name + "\" is already defined";
                 return nullptr;
             }
+    // Checked before anything changes: a refused text leaves the expression as it was.
+    if (AvocWordC* w = parse.name.empty() ? nullptr : vocabulary_->Word(parse.name);
+        w && avoc_word_is_function(w)) {
+        error = "the name \"" + parse.name + "\" belongs to a ZSL function";
+        return nullptr;
+    }
     std::unique_ptr<AexprEntryT> fresh;
     AexprEntryT* entry = reuse;
     if (!entry) {
@@ -108,10 +108,7 @@ AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT*
     ExprCollectNames(*entry->tree, entry->reads);
     entry->constant = constant;
     entry->constValue = nullptr;
-    if (!entry->name.empty() && !entry->word && !DefineWord(*entry, error)) {
-        if (reuse) entry->name.clear();
-        return nullptr;
-    }
+    if (!entry->name.empty() && !entry->word) DefineWord(*entry);
     if (fresh) {
         Registry()[entry->serial] = entry;
         entries_[entry->serial] = std::move(fresh);

@@ -66,7 +66,7 @@ private:
     ExprValueP Matrix(const std::string& name);
     // The value of a script variable or constant word of that name, or null.
     ExprValueP ScriptValue(const std::string& name) const;
-    bool DefineWord(AexprEntryT& entry, std::string& error);
+    void DefineWord(AexprEntryT& entry);
     void RemoveWord(AexprEntryT& entry);
 
     std::string vocabularyName_;

@@ -45,6 +45,11 @@ TEST_F(ExprTest, ModifyRenamesAndRetexts) {
     EXPECT_EQ(aexpr_modify(db, h2, "c = 1"), nullptr);
     EXPECT_EQ(IntegerOf(aexpr_evaluate(db, h2)), 5);
     EXPECT_EQ(aexpr_read(db, "c = 8"), nullptr);
+    // So is the name of a script function.
+    ASSERT_TRUE(autil_perform("EXPRTEST", "defun helper() { return 1; }"));
+    EXPECT_EQ(aexpr_modify(db, h2, "helper = 4"), nullptr);
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, h2)), 5);
+    EXPECT_EQ(aexpr_name(h2), "b");
     aval_free_value(h2);
 }
 
