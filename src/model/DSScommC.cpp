@@ -1,6 +1,8 @@
 // Handles of registered expressions.
 #include "model/DSScommC.h"
 
+#include "model/PVexpressC.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -22,4 +24,15 @@ int64_t DSScommC::ExpressionFromHandle(const StringC& text) const {
 
 StringC DSScommC::HandleText(int64_t handle) {
     return StringC(std::to_string(handle));
+}
+
+PVexpressC* DSScommC::FindByName(const StringC& name) const {
+    for (const auto& [handle, expression] : byHandle_)
+        if (expression && expression->Name() == name) return expression;
+    return nullptr;
+}
+
+const DSScommC::VariableT* DSScommC::FindVariable(const StringC& name) const {
+    auto it = variables_.find(name.str());
+    return it == variables_.end() ? nullptr : &it->second;
 }

@@ -49,8 +49,10 @@ int PVdssObjC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, 
 void PVdssObjC::AddExpression(PVexpressC* expression) {
     if (!expression) return;
     if (!expressions_) expressions_ = std::make_unique<ExpressionListT>();
-    auto at = std::upper_bound(expressions_->begin(), expressions_->end(), expression,
-                               [](const PVexpressC* a, const PVexpressC* b) { return a->Name() < b->Name(); });
+    expression->SetDatasetObject(this);
+    auto at =
+        std::upper_bound(expressions_->begin(), expressions_->end(), expression,
+                         [](const PVexpressC* a, const PVexpressC* b) { return a->Name() < b->Name(); });
     expressions_->insert(at, expression);
 }
 

@@ -35,6 +35,14 @@ public:
     void AddExpression(PVexpressC* expression);
     // Takes the expression out and deletes it; false when it is not in the list.
     bool RemoveExpression(PVexpressC* expression);
+    // Puts the list back in name order after a rename.
+    void SortExpressions();
+    // A valid name made from the base (letters, "_" and non-leading digits kept, "X" when nothing is
+    // left) with a numeric suffix counted up from 1 until no expression has that name.
+    void MakeUniqueExpressionName(StringC& out, const StringC& base) const;
+    // True when no expression and no ZSL word has that name.
+    bool IsUniqueExpressionName(const StringC& name) const;
+    PVexpressC* FindExpression(const StringC& name) const;
     void AddDatasetAlias(const StringC& directory, const StringC& file);
     const std::vector<std::pair<StringC, StringC>>& DatasetAliases() const { return aliases_; }
     void MonitorDatasetDirectory(const StringC& directory, const StringC& datasetName);

@@ -15,7 +15,7 @@ uint64_t NextSerial() {
 PVexpressC::PVexpressC(DSScommC* link, const StringC& name, const StringC& text, int32_t kind)
     : link_(link), name_(name), text_(text), serial_(NextSerial()) {
     if (link_) handle_ = link_->Register(this);
-    resultValid_ = handle_ != 0 && kind == 0;
+    if (kind == 0) Evaluate();
 }
 
 PVexpressC::~PVexpressC() {
@@ -24,11 +24,12 @@ PVexpressC::~PVexpressC() {
 
 void PVexpressC::Refresh() {
     if (!handle_ && link_) handle_ = link_->Register(this);
-    resultValid_ = handle_ != 0;
+    Evaluate();
     ++refreshes_;
 }
 
 int PVexpressC::ValidateHandle() {
+    if (handle_ != 0 && !resultValid_ && !deactivated_ && error_.IsEmpty()) Evaluate();
     return handle_ != 0 && resultValid_ ? 1 : 0;
 }
 

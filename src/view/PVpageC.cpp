@@ -227,7 +227,8 @@ int PVpageC::GetSelfSnapshot(PVvalT& out, const PVvalT& arg) {
     PVvalT base;
     WriteBaseBlock(base, PVvalT::InitString(v));
     const char* visible = HasFlag(FlagInvisibleE) ? "TRUE" : "FALSE";
-    out.SetString(StringC(base.AsString().str() + "\tset(" + v.str() + ", \"Invisible\", " + visible + ");\n"));
+    out.SetString(
+        StringC(base.AsString().str() + "\tset(" + v.str() + ", \"Invisible\", " + visible + ");\n"));
     return 1;
 }
 
@@ -347,7 +348,8 @@ int PVpageC::HitTestRectAll(const PVrectT& rect, PVviewC* view, std::vector<HitR
 
 int32_t PVpageC::HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT& record, int32_t mode) {
     const int32_t result = GraphObjC::HitTestPtRecord(point, view, record, mode);
-    if (result && (state_ & OwnerSelectionE)) record.SetSelectOwner(dynamic_cast<PVgocC*>(FindApplicationOwner()));
+    if (result && (state_ & OwnerSelectionE))
+        record.SetSelectOwner(dynamic_cast<PVgocC*>(FindApplicationOwner()));
     return result;
 }
 

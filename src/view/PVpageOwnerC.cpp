@@ -82,7 +82,6 @@ enum class SetE {
     PageKidMask,
     PagesAreSelectOwners,
     Path,
-    ResetTimeAndDateFormats,
     ToggleOwnerSelection,
     UpdateAllExpressions,
 };
@@ -109,7 +108,6 @@ const PVnameTableT<SetE> kSetNames = {
     {"PageKidMask", SetE::PageKidMask},
     {"PagesAreSelectOwners", SetE::PagesAreSelectOwners},
     {"Path", SetE::Path},
-    {"ResetTimeAndDateFormats", SetE::ResetTimeAndDateFormats},
     {"ToggleOwnerSelection", SetE::ToggleOwnerSelection},
     {"UpdateAllExpressions", SetE::UpdateAllExpressions},
 };
@@ -117,9 +115,12 @@ const PVnameTableT<SetE> kSetNames = {
 enum class SetIterE { None, Delete, Undelete, Name, Uid, RebuildPageMenu, NakedDraw };
 
 const PVnameTableT<SetIterE> kSetIterNames = {
-    {"Delete", SetIterE::Delete},   {"Undelete", SetIterE::Undelete},
-    {"Name", SetIterE::Name},       {"Uid", SetIterE::Uid},
-    {"RebuildPageMenu", SetIterE::RebuildPageMenu}, {"NakedDraw", SetIterE::NakedDraw},
+    {"Delete", SetIterE::Delete},
+    {"Undelete", SetIterE::Undelete},
+    {"Name", SetIterE::Name},
+    {"Uid", SetIterE::Uid},
+    {"RebuildPageMenu", SetIterE::RebuildPageMenu},
+    {"NakedDraw", SetIterE::NakedDraw},
 };
 
 const char* const kRebuildMenuLine = "set(goId, \"RebuildPageMenu\", 0);\n";
@@ -138,7 +139,8 @@ StringC nextCandidate(const StringC& name) {
     const std::string& s = name.str();
     size_t cut = s.size();
     // A digit is split off only while two characters remain, so "12" counts on to "13".
-    while (cut >= 2 && std::isdigit(static_cast<unsigned char>(s[cut - 1]))) --cut;
+    while (cut >= 2 && std::isdigit(static_cast<unsigned char>(s[cut - 1])))
+        --cut;
     if (cut == s.size()) return StringC(s + " 1");
     const std::string digits = s.substr(cut);
     // Long digit runs count on as text, so no number overflows.
@@ -209,8 +211,8 @@ std::vector<PVvoC*> PVpageOwnerC::LiveViewOwners() const {
     for (PVvoC* vo : ViewOwners()) {
         PVbaseC* app = vo->FindApplicationOwner();
         if (app && app->IsDeleted()) continue;
-        auto* holder = app ? dynamic_cast<PVcontainerC*>(app->GetOwner()) : nullptr;
-        if (holder && (holder->State() & 0x1)) continue;
+        PVslotC* slot = app && app->OwnerLink() ? app->OwnerLink()->AsSlot() : nullptr;
+        if (slot && slot->IsDormant()) continue;
         out.push_back(vo);
     }
     return out;
@@ -378,8 +380,10 @@ int PVpageOwnerC::GetNext(IterIdC& it) {
 int PVpageOwnerC::CalculatedActiveViews(PVvalT& out, const PVvalT& arg) {
     const std::vector<PVvoC*> live = LiveViewOwners();
     bool windows = false;
-    for (PVvoC* vo : live)
-        windows = windows || vo->Get("IsWindowVo", out) != 0;
+    for (PVvoC* vo : live) {
+        PVvalT unused;
+        windows = windows || vo->Get("IsWindowVo", unused) != 0;
+    }
     auto* list = new std::vector<PVviewC*>();
     for (PVvoC* vo : live) {
         if (windows && !(vo->VoFlags() & PVvoC::WindowVoE)) continue;
@@ -564,8 +568,7 @@ int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         return pages.empty() ? 0 : 1;
     }
     case SetE::PagesAreSelectOwners: {
-        flags_ = value.IsInt(1) || value.AsInt() == 1 ? (flags_ | PagesAreSelectOwnersE)
-                                                      : (flags_ & ~PagesAreSelectOwnersE);
+        flags_ = value.AsInt() == 1 ? (flags_ | PagesAreSelectOwnersE) : (flags_ & ~PagesAreSelectOwnersE);
         const std::vector<PVpageC*> pages = Pages();
         for (PVpageC* page : pages)
             page->Set("IsSelectOwner", value, arg, aux);
@@ -574,18 +577,14 @@ int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
     case SetE::Path:
         dss_->MonitorDatasetDirectory(StringC(value.AsString().str() + "/data"), dss_->DefaultDataset());
         return 1;
-    case SetE::ResetTimeAndDateFormats:
-        return 1;
     case SetE::ToggleOwnerSelection: {
         const std::vector<PVpageC*> pages = Pages();
         if (pages.empty()) return 0;
         const bool on = value.AsInt() == 1;
         flags_ = on ? (flags_ | OwnerSelectionE) : (flags_ & ~OwnerSelectionE);
+        const PVvalT bit = PVvalT::InitInt(PVpageC::OwnerSelectionE);
         for (PVpageC* page : pages)
-            page->Set(on ? "PAGEstateSet" : "PAGEstateClear",
-                      PVvalT::InitInt(on || (page->PageState() & PVpageC::OwnerSelectionE)
-                                          ? PVpageC::OwnerSelectionE
-                                          : 0));
+            page->Set(on ? "PAGEstateSet" : "PAGEstateClear", bit);
         return 1;
     }
     case SetE::UpdateAllExpressions:

@@ -193,7 +193,8 @@ int PVvoC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVva
         NotifyContexts(NotifyZoomE, listed ? listed->PageId() : 0);
         return 1;
     case SetE::ActiveToDefaultZoom:
-        if (!Forward(name, PVvalT::InitReal(defaultScale_), arg, aux) && listed) listed->SetZoom(defaultScale_);
+        if (!Forward(name, PVvalT::InitReal(defaultScale_), arg, aux) && listed)
+            listed->SetZoom(defaultScale_);
         NotifyContexts(NotifyZoomE, listed ? listed->PageId() : 0);
         return 1;
     case SetE::ViewStatus:

@@ -3,6 +3,7 @@
 #include "PageTestSupport.h"
 
 #include "model/PVdssObjC.h"
+#include "view/PVviewC.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +204,59 @@ TEST(PVpageOwnerC, DatasetSettingsPassToTheDatasetObject) {
     PVvalT server;
     ASSERT_EQ(owner.Get("DatasetServer", server), 1);
     EXPECT_EQ(server.GetIter().GetObject(), dss);
+}
+
+TEST(PVpageOwnerC, ChangedPageUidReachesTheViews) {
+    PVpageOwnerC owner;
+    PVvoC vo;
+    owner.AddViewOwner(&vo);
+    const int32_t before = owner.Pages().front()->Uid();
+    IterIdC h = pageHandle(owner, 0);
+    ASSERT_EQ(owner.SetIter("Uid", PVvalT::InitInt(5555), h, PVvalT::Null()), 1);
+    EXPECT_EQ(owner.Pages().front()->Uid(), 5555);
+    EXPECT_EQ(vo.ViewOfPage(before), nullptr);
+    EXPECT_NE(vo.ViewOfPage(5555), nullptr);
+}
+
+TEST(PVpageOwnerC, NewPagesAndRenamesRebuildThePageMenus) {
+    static int rebuilds = 0;
+    static int current = 0;
+    rebuilds = current = 0;
+    PVpageOwnerC::RootHooksT hooks;
+    hooks.rebuildPageMenus = [] { ++rebuilds; };
+    hooks.rebuildCurrentPageMenu = [] { ++current; };
+    PVpageOwnerC::InstallRootHooks(hooks);
+    {
+        PVpageOwnerC owner;
+        addPage(owner);
+        IterIdC h = pageHandle(owner, 1);
+        owner.SetIter("Name", PVvalT::InitChars("x"), h, PVvalT::Null());
+        owner.SetIter("RebuildPageMenu", PVvalT::InitInt(0), h, PVvalT::Null());
+    }
+    PVpageOwnerC::InstallRootHooks({});
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(current, 1);
+}
+
+TEST(PVpageOwnerC, CalculatedActiveViewsPreferWindowViewOwners) {
+    PVpageOwnerC owner;
+    PVvoC plain;
+    PVvoC window;
+    window.Set("IsWindowVo", PVvalT::InitInt(1), PVvalT::InitInt(3));
+    owner.AddViewOwner(&plain);
+    const int32_t id = owner.Pages().front()->Uid();
+    PVvalT views;
+    ASSERT_EQ(owner.Get("CalculatedActiveViews", views, PVvalT::InitInt(id)), 1);
+    const auto* list = static_cast<const std::vector<PVviewC*>*>(views.GetViewList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), 1u);
+
+    owner.AddViewOwner(&window);
+    owner.Get("CalculatedActiveViews", views, PVvalT::InitInt(id));
+    list = static_cast<const std::vector<PVviewC*>*>(views.GetViewList());
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front()->WindowId(), 3) << "only the window's views count once a window shows pages";
+
+    owner.Get("CalculatedActiveViews", views, PVvalT::InitInt(id + 1));
+    EXPECT_TRUE(static_cast<const std::vector<PVviewC*>*>(views.GetViewList())->empty());
 }

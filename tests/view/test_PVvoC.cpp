@@ -62,9 +62,9 @@ TEST_F(PVvoTest, ActiveViewCyclesOverShownPages) {
         int result;
         size_t active;
     } steps[] = {
-        {-1, 9, 1, 1}, {-1, 9, 1, 2}, {-1, 9, 1, 0}, // wraps to the first
-        {-1, 1, 1, 2},                               // page 2 hidden: skipped
-        {-2, 9, 1, 0}, {-2, 9, 1, 2},                // before the first comes the last shown
+        {-1, 9, 1, 1}, {-1, 9, 1, 2},  {-1, 9, 1, 0}, // wraps to the first
+        {-1, 1, 1, 2},                                // page 2 hidden: skipped
+        {-2, 9, 1, 0}, {-2, 9, 1, 2},                 // before the first comes the last shown
         {0, 9, 1, 0},  {102, 9, 1, 2}, {999, 9, 0, 2},
     };
     for (const Step& s : steps) {

@@ -4,6 +4,7 @@
 #include "PageTestSupport.h"
 #include "ViewTestSupport.h"
 
+#include "model/HitRecordT.h"
 #include "view/PVpageGrid.h"
 
 #include <gtest/gtest.h>
@@ -162,10 +163,11 @@ TEST_F(PageDrawingTest, PageDrawsItsDotGridThenItsObjects) {
             expected.push_back({x, y});
     EXPECT_EQ(Markers(), InExtent(expected, shown));
     const auto& rec = gplot_get_recording(dev.get());
-    const auto markers = std::find_if(rec.begin(), rec.end(),
-                                      [](const std::string& l) { return l.rfind("draw_markers_world", 0) == 0; });
+    const auto markers = std::find_if(
+        rec.begin(), rec.end(), [](const std::string& l) { return l.rfind("draw_markers_world", 0) == 0; });
     ASSERT_NE(markers, rec.end());
-    EXPECT_NE(std::find(rec.begin(), markers, "set_foreground_color 5"), markers) << "drawn in the dot grid colour";
+    EXPECT_NE(std::find(rec.begin(), markers, "set_foreground_color 5"), markers)
+        << "drawn in the dot grid colour";
     EXPECT_EQ(shown.ForegroundColor(), 2) << "the view's colour is restored";
     EXPECT_EQ(log(), (std::vector<std::string>{"load box", "draw box"}));
 
@@ -254,4 +256,43 @@ TEST_F(PageDrawingTest, ErasingPaintsThePageColourInViewsOfPlainViewOwners) {
     owner.EraseAll();
     EXPECT_FALSE(calls("clear").empty() && calls("fill").empty()) << "the clip area was cleared";
     EXPECT_EQ(vo.ActiveView()->StoredBackgroundColor(), 3);
+}
+
+TEST_F(PageDrawingTest, ViewOwnerDrawsOnlyItsActivePage) {
+    PVvoC vo;
+    vo.Set("IsWindowVo", PVvalT::InitInt(1), PVvalT::InitInt(1));
+    vo.Set("PlotId", PVvalT::InitVoidPtr(holder.get()));
+    owner.AddViewOwner(&vo);
+    PVpageC* other = addPage(owner);
+    Page()->AddKid(new LoggedShapeC("box"));
+    log().clear();
+    EXPECT_EQ(vo.DrawPage(other->Uid()), 0);
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(vo.DrawPage(0), 1);
+    EXPECT_EQ(log(), (std::vector<std::string>{"load box", "draw box"}));
+    log().clear();
+    Page()->DrawInAllViews();
+    EXPECT_EQ(log(), (std::vector<std::string>{"load box", "draw box"}));
+}
+
+TEST_F(PageDrawingTest, OwnerSelectionGivesHitsThePagesApplicationOwner) {
+    PVpageC selectOwner;
+    owner.SetApplicationOwner(&selectOwner);
+    Page()->AddKid(new LoggedShapeC("box", PVrectT::Init(0, 0, 100, 100)));
+    HitRecordT plain;
+    ASSERT_TRUE(Page()->HitTestPtRecord({50, 50}, view.get(), plain, 0));
+    EXPECT_EQ(plain.SelectOwner(), nullptr);
+
+    owner.Set("ToggleOwnerSelection", PVvalT::InitInt(1));
+    HitRecordT owned;
+    ASSERT_TRUE(Page()->HitTestPtRecord({50, 50}, view.get(), owned, 0));
+    EXPECT_EQ(owned.SelectOwner(), &selectOwner);
+    EXPECT_EQ(owned.flags & HitRecordT::SelectOwnerSetE, HitRecordT::SelectOwnerSetE);
+    std::vector<HitRecordT> all;
+    Page()->HitTestRectAll(PVrectT::Init(-10, -10, 200, 200), view.get(), all, 0);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().SelectOwner(), &selectOwner);
+
+    owner.Set("ToggleOwnerSelection", PVvalT::InitInt(0));
+    EXPECT_EQ(Page()->PageState() & PVpageC::OwnerSelectionE, 0);
 }

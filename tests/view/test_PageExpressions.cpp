@@ -39,8 +39,7 @@ protected:
     LoggedShapeC* Listener(PVpageC* page, const char* name) {
         auto* s = new LoggedShapeC(name);
         s->onExpression = [this, name](void* e) {
-            if (std::string(name) == "first")
-                heard.push_back(static_cast<PVexpressC*>(e)->Name().str());
+            if (std::string(name) == "first") heard.push_back(static_cast<PVexpressC*>(e)->Name().str());
         };
         page->AddKid(s);
         return s;
