@@ -301,3 +301,20 @@ TEST_F(KidCommands, MarkingFollowsTheChainOfOverlaps) {
     for (const GOdrawC& e : page.DrawList())
         EXPECT_FALSE(e.IsDrawMarked());
 }
+
+TEST_F(KidCommands, PointSelectionAndContextContainer) {
+    ASSERT_TRUE(page.AddToSelection(Hit(big), 1));
+    EXPECT_TRUE(page.HitSelectOnPoint(PVpointT::Init(50, 50), View(), 0));
+    ASSERT_EQ(page.SelectList()->size(), 1u) << "a hit does not extend the selection by itself";
+    EXPECT_FALSE(page.HitSelectOnPoint(PVpointT::Init(500, 500), View(), 0));
+    EXPECT_TRUE(page.SelectList()->empty()) << "a miss clears the selection";
+    EXPECT_TRUE(Highlited().empty());
+
+    // Over kids that take no kids of their own the page itself is the context: the null value.
+    PVvalT out = PVvalT::InitInt(1);
+    EXPECT_EQ(page.Get("Context", out, PVvalT::InitPoint(PVpointT::Init(50, 50))), 1);
+    EXPECT_TRUE(out.IsNull());
+    EXPECT_EQ(page.Get("Context", out, PVvalT::InitInt(3)), 0) << "only a point asks for the context";
+    page.Set("GOCstateSet", PVvalT::InitInt(PVgocC::GocNotContextE));
+    EXPECT_EQ(page.Get("Context", out, PVvalT::InitPoint(PVpointT::Init(50, 50))), 0);
+}
