@@ -31,6 +31,22 @@ bool ConstantIndices(const ExprNodeT& node, size_t from, std::vector<int64_t>& o
     return !out.empty();
 }
 
+// The text of a call whose arguments are all names or integers, as a variable name: "v(out)"; "" for
+// any other call.
+std::string CallText(const ExprNodeT& node) {
+    std::string text = node.name + "(";
+    for (size_t i = 0; i < node.kids.size(); ++i) {
+        const ExprNodeT& k = *node.kids[i];
+        if (k.kind == ExprNodeT::NameE)
+            text += (i ? "," : "") + k.name;
+        else if (k.kind == ExprNodeT::ConstE && k.value->Dep().type == ExprTypeE::Integer)
+            text += (i ? "," : "") + std::to_string(int64_t(k.value->Dep().num[0]));
+        else
+            return "";
+    }
+    return text + ")";
+}
+
 } // namespace
 
 const ExprValueP& ExprCallT::Arg(size_t i) const {
@@ -156,6 +172,9 @@ ExprValueP ExprEvalC::Call(const ExprNodeT& node) {
                         call.args[size_t(i)] = Eval(*node.kids[size_t(i)]);
             return f->fn(call);
         }
+        // v(out), i(v1), v(n1,n2): a dataset variable whose name has the form of a call.
+        const std::string literal = CallText(node);
+        if (!literal.empty() && scope_.Exists(literal)) return scope_.Lookup(literal);
         // S(2,1): an element of a matrix, or the variable "S[2,1]".
         std::vector<int64_t> indices;
         if (scope_.Exists(name) ||

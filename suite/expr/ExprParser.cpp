@@ -3,6 +3,7 @@
 #include "zsl/Lexer.h"
 
 #include <algorithm>
+#include <cctype>
 
 using zsl::OpE;
 using zsl::TokE;
@@ -248,8 +249,7 @@ private:
             return Constant(ExprMakeBoolean(false));
         case TokE::Ident: {
             NodeP n = Make(ExprNodeT::NameE, Offset(tok_));
-            n->name = std::string(tok_.text);
-            Next();
+            n->name = DottedName();
             return n;
         }
         case TokE::LParen: {
@@ -275,6 +275,28 @@ private:
         default:
             Fail("unexpected " + Near());
         }
+    }
+
+    // A name with its dotted parts ("transient.v" of "transient.v(out)"): dataset variables of several
+    // analyses are named so. The lexer has no dotted names, so it restarts after the last part.
+    std::string DottedName() {
+        size_t end = size_t(Offset(tok_)) + tok_.text.size();
+        auto identStart = [](char c) { return std::isalpha(uint8_t(c)) || c == '_'; };
+        auto identChar = [&](char c) { return identStart(c) || std::isdigit(uint8_t(c)); };
+        if (end + 1 >= src_.size() || src_[end] != '.' || !identStart(src_[end + 1])) {
+            std::string name(tok_.text);
+            Next();
+            return name;
+        }
+        const size_t start = size_t(Offset(tok_));
+        while (end + 1 < src_.size() && src_[end] == '.' && identStart(src_[end + 1])) {
+            end += 2;
+            while (end < src_.size() && identChar(src_[end]))
+                ++end;
+        }
+        lex_ = zsl::LexerC(std::string_view(src_).substr(end));
+        Next();
+        return src_.substr(start, end - start);
     }
 
     const std::string& src_;

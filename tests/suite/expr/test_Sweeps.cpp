@@ -32,6 +32,9 @@ protected:
         add("v", QYcomplexT, even, vv, 6);
         add("w", QYrealT, even, wv, 6);
         add("g", QYrealT, ragged, wv, 5);
+        add("v(out)", QYrealT, even, wv, 6);
+        add("tran.v(n1,n2)", QYrealT, even, wv, 6);
+        add("ac.gain", QYrealT, even, wv, 6);
         QYvarBuilderC* b = dm->dm_add_var("n", {}, {{"n", QYintegerT, 0, {}}}, {}, error);
         const int32_t nv[] = {7};
         ASSERT_TRUE(b && b->AppendDep(0, nv, 1)) << error;
@@ -78,6 +81,8 @@ TEST_P(SweepCases, GiveTheirValuesAndShape) {
 
 const CaseT cases[] = {
     {"w[1, ::]", {4, 5, 6}, {3}},
+    {"v(out)[1] - w[1]", {0, 0, 0}, {3}},
+    {"max(tran.v(n1,n2)) + ac.gain[0, 0]", {4, 7}, {2}},
     {"w[1]", {4, 5, 6}, {3}},
     {"w[::, 2]", {3, 6}, {2}},
     {"w[0, 1..2]", {2, 3}, {2}},
