@@ -305,6 +305,21 @@ private:
     int depth_ = 0;
 };
 
+// ''text'' (two single quotes on each side) is the text as it stands, without escapes: file names of
+// datasets are written so, backslashes and all.
+std::unique_ptr<ExprNodeT> RawFileText(const std::string& body, int offset) {
+    const size_t first = body.find_first_not_of(" \t");
+    const size_t last = body.find_last_not_of(" \t");
+    if (first == std::string::npos || last - first < 3 || body.compare(first, 2, "''") != 0 ||
+        body.compare(last - 1, 2, "''") != 0)
+        return nullptr;
+    const std::string inner = body.substr(first + 2, last - first - 3);
+    if (inner.find("''") != std::string::npos) return nullptr;
+    auto n = std::make_unique<ExprNodeT>(ExprNodeT::ConstE, offset + int(first));
+    n->value = ExprMakeString(inner);
+    return n;
+}
+
 } // namespace
 
 ExprParseT ExprParse(const std::string& text) {
@@ -314,7 +329,8 @@ ExprParseT ExprParse(const std::string& text) {
         ParserC p(text);
         size_t bodyStart = 0;
         if (p.Definition(out.name, bodyStart)) out.body = text.substr(bodyStart);
-        out.tree = p.Whole();
+        out.tree = RawFileText(out.body, int(bodyStart));
+        if (!out.tree) out.tree = p.Whole();
         out.ok = true;
     } catch (const FailT& f) {
         out.errorPosition = f.position;

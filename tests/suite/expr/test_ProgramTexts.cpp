@@ -97,4 +97,11 @@ TEST_F(ProgramTexts, ExistsAndCollectAskWithoutFailing) {
     EXPECT_EQ(e.value->Dep().num[0], 3);
 }
 
+TEST_F(ProgramTexts, AFileNameBetweenDoubledSingleQuotesIsItsText) {
+    auto r = Eval("tuner_file_gridded_dataset=''C:\\data\\tuner grid.ds''");
+    ASSERT_TRUE(r.value) << r.error;
+    EXPECT_EQ(r.value->Dep().text[0], "C:\\data\\tuner grid.ds");
+    EXPECT_FALSE(Eval("''a'' + ''b''").value);
+}
+
 } // namespace
