@@ -38,6 +38,9 @@ AvalT* ReadInto(AexprDbC* db, const char* text, bool constant, AexprEntryT* reus
         report_gsl_error_location("ZSLEXPR", position, error.c_str());
         return nullptr;
     }
+    // A constant keeps the value of the moment it is read (a memory trace freezes today's data); when
+    // that fails, its first successful evaluation fixes it.
+    if (constant) db->Evaluate(*e);
     return AexprMakeHandle(e->serial);
 }
 

@@ -48,7 +48,8 @@ int aexpr_syntax_check(const char* text, int* position, std::string* message);
 // Reads "name = text" or a bare text into the database. Answers the handle (a new value the caller
 // releases) or null, with the fault reported on the interpreter's message path (source "ZSLEXPR").
 AvalT* aexpr_read(AexprDbC* db, const char* text);
-// As aexpr_read; the expression keeps the value of its first evaluation.
+// As aexpr_read; the expression is evaluated at once and keeps that value (or, when that fails, the value
+// of its first successful evaluation).
 AvalT* aexpr_read_const_expression(AexprDbC* db, const char* text);
 // Replaces the text of the expression of previous (read anew when it is unknown); the new handle or null.
 AvalT* aexpr_modify(AexprDbC* db, const AvalT* previous, const char* text);

@@ -57,8 +57,8 @@ TEST_F(ExprTest, ConstantExpressionKeepsItsFirstValue) {
     AvalT* x = Define("x = 1");
     AvalT* c = aexpr_read_const_expression(db, "kept = x * 10");
     ASSERT_TRUE(c);
-    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, c)), 10);
     AvalT* x2 = aexpr_modify(db, x, "x = 2");
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, c)), 10);
     EXPECT_EQ(IntegerOf(aexpr_evaluate(db, c)), 10);
     AvalT* live = Define("live = x * 10");
     EXPECT_EQ(IntegerOf(aexpr_evaluate(db, live)), 20);
