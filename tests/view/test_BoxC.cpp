@@ -242,3 +242,27 @@ TEST_F(ShapesOnRecorder, FillThenOutline) {
     LineC line({0, 0}, {20, 20});
     EXPECT_FALSE(Drawn(line).empty());
 }
+
+TEST_F(ShapesOnRecorder, UnhighliteRemovesWhatHighliteDrew) {
+    viewtest::DefaultsScope style({{"HighliteLineColor", 1}, {"HighliteLineWidth", 1}});
+    auto box = shapeIn<BoxC>(PVrectT::Init(40, 40, 120, 160));
+    auto circle = shapeIn<CircleC>(PVrectT::Init(30, 200, 130, 300));
+    LineC line({10, 250}, {200, 280});
+    PolylineC::VertexListT corners{{220, 20}, {380, 40}, {300, 180}};
+    PolylineC chain(corners);
+    PolygonC outline(corners);
+    PolygonC area(corners);
+    area.Set("HighliteArea", PVvalT::InitInt(1));
+    GraphObjC* shapes[] = {box.get(), circle.get(), &line, &chain, &outline, &area};
+    for (GraphObjC* shape : shapes)
+        Drawn(*shape);
+    const QImage before = image();
+    for (GraphObjC* shape : shapes) {
+        shape->Highlite(view.get(), PVvalT::Null());
+        PVviewC::FlushPrimitiveBatch();
+        EXPECT_NE(image(), before) << shape->TypeName().str();
+        shape->Unhighlite(view.get(), PVvalT::Null());
+        PVviewC::FlushPrimitiveBatch();
+        EXPECT_EQ(image(), before) << shape->TypeName().str();
+    }
+}
