@@ -98,10 +98,14 @@ double exprPass(const AvalT* handle) {
 void BM_DbOverLoop(benchmark::State& state) {
     AvalT* handle = aexpr_read(database(), "dB(x)");
     double exprSeconds = 0, loopSeconds = 0, kernelSeconds = 0;
+    int round = 0;
     for (auto _ : state) {
         loopSeconds += loopPass();
-        kernelSeconds += kernelPass();
+        // The pass right after the loop pays for the memory the loop gave back; take turns.
+        const bool kernelFirst = (++round % 2) == 0;
+        if (kernelFirst) kernelSeconds += kernelPass();
         const double t = exprPass(handle);
+        if (!kernelFirst) kernelSeconds += kernelPass();
         exprSeconds += t;
         state.SetIterationTime(t);
     }
