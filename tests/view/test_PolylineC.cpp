@@ -280,3 +280,15 @@ TEST_F(Polylines, ClosedChainHasOneSquareAtItsJoin) {
     std::unique_ptr<PVgocC> owned(copy);
     EXPECT_EQ(vertices(*dynamic_cast<PolylineC*>(copy)), vertices(*open));
 }
+
+TEST_F(Polylines, VertexHandlesOutliveTheirPolylineAsEmptyHandles) {
+    IterIdC kept;
+    {
+        auto line = chain<PolylineC>({{0, 0}, {100, 0}});
+        ASSERT_EQ(line->GetFirst("Point", kept), 1);
+        IterIdC copy(kept);
+        EXPECT_EQ(line->GetNext(copy), 1);
+    }
+    EXPECT_FALSE(kept.IsValid());
+    EXPECT_EQ(kept.Issuer(), nullptr);
+}
