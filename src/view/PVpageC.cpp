@@ -269,10 +269,8 @@ int PVpageC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PV
         const IterIdC* object = value.IterPtr();
         const IterIdC* group = arg.IterPtr();
         if (object && group)
-            if (auto* target = dynamic_cast<PVcontainerC*>(group->GetObject())) {
-                IterIdC h(*object);
-                MoveKidByIter(&h, target);
-            }
+            if (auto* target = dynamic_cast<PVcontainerC*>(group->GetObject()))
+                MoveKidByIter(new IterIdC(*object), target); // takes the handle copy and frees it
         return 1;
     }
     case SetE::Delete:

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace pagetest;
 
 TEST(PVpageC, IsEmptyUntilAShapeIsAddedAndAgainOnceItIsDeleted) {
@@ -118,4 +120,57 @@ TEST(PVpageC, NamedViewWalkCrossesPages) {
     ASSERT_EQ(owner.Get("NamedViewByName", v, PVvalT::InitChars("n3")), 1);
     EXPECT_EQ(v.GetIter().GetObject()->Name().str(), "n3");
     EXPECT_EQ(owner.Get("NamedViewByName", v, PVvalT::InitChars("none")), 0);
+}
+
+namespace {
+
+// Logs the container commands a page passes to its kids, and whether they carry a call context.
+class CommandLoggerC : public LoggedShapeC {
+public:
+    CommandLoggerC() : LoggedShapeC("kid") {}
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override {
+        if (name.str().rfind("Container", 0) == 0)
+            log().push_back(name.str() + (arg.GetContext() ? " with context" : " without context"));
+        return LoggedShapeC::Set(name, value, arg, aux);
+    }
+};
+
+std::vector<PVbaseC*> kidsOf(PVgocC& container) {
+    std::vector<PVbaseC*> out;
+    IterIdC h;
+    for (int ok = container.GetFirst("Kid", h); ok; ok = container.GetNext(h))
+        out.push_back(h.GetObject());
+    return out;
+}
+
+} // namespace
+
+TEST(PVpageC, DeleteAndUndeleteReachEveryKidWithACallContext) {
+    PVpageC page;
+    page.AddKid(new CommandLoggerC());
+    log().clear();
+    EXPECT_EQ(page.Set("Delete", PVvalT::InitInt(0)), 1);
+    EXPECT_EQ(page.Set("Undelete", PVvalT::InitInt(0)), 1);
+    EXPECT_EQ(log(),
+              (std::vector<std::string>{"ContainerDelete with context", "ContainerUndelete with context"}));
+}
+
+TEST(PVpageC, ObjectsMoveIntoAGroupAndBackOut) {
+    PVpageC page;
+    auto* group = new LoggedShapeC("group");
+    group->SetKidMask(0xffffffffu, 0xffffffffu);
+    auto* box = new LoggedShapeC("box");
+    IterIdC groupHandle(page.AddKid(group).Object());
+    IterIdC boxHandle(page.AddKid(box).Object());
+
+    EXPECT_EQ(page.Set("AddToGroup", PVvalT::InitIter(boxHandle), PVvalT::InitIter(groupHandle)), 1);
+    EXPECT_EQ(kidsOf(page), (std::vector<PVbaseC*>{group}));
+    EXPECT_EQ(kidsOf(*group), (std::vector<PVbaseC*>{box}));
+
+    EXPECT_EQ(page.Set("RemoveAllFromGroup", PVvalT::InitIter(groupHandle)), 1);
+    EXPECT_EQ(kidsOf(*group), (std::vector<PVbaseC*>{}));
+    const std::vector<PVbaseC*> after = kidsOf(page);
+    EXPECT_NE(std::find(after.begin(), after.end(), box), after.end());
+    EXPECT_EQ(std::find(after.begin(), after.end(), group), after.end()) << "the group's slot is invalid";
 }

@@ -2,6 +2,7 @@
 // application owner's first say, contexts and the reference count.
 #include "PageTestSupport.h"
 
+#include "view/PVrawViewT.h"
 #include "view/PVviewC.h"
 
 #include <gtest/gtest.h>
@@ -206,4 +207,29 @@ TEST_F(PVvoTest, PageColorAndResetPageId) {
     PVvalT view = PVvalT::InitInt(4242);
     ASSERT_EQ(vo.Get("View", view), 1);
     EXPECT_EQ(view.GetView()->PageId(), 4242);
+}
+
+TEST_F(PVvoTest, PixelSizeAndRawView) {
+    PVvoC vo;
+    FakeContextC context;
+    vo.AttachContext(&context);
+    owner.AddViewOwner(&vo);
+    vo.Set("Extent", PVvalT::InitRect(PVrectT::Init(0, 0, 100, 200)), PVvalT::InitInt(1));
+    context.told.clear();
+    vo.Set("PixelSize", PVvalT::InitInt(3));
+    vo.Set("PixelSize", PVvalT::InitInt(3));
+    EXPECT_EQ(context.told, (std::vector<std::pair<int32_t, int32_t>>{{PVvoC::NotifyExtentE, 0}}))
+        << "told once: the second write changes nothing";
+    PVvalT v;
+    vo.Get("PixelSize", v);
+    EXPECT_EQ(v.AsInt(), 3);
+
+    ASSERT_EQ(vo.Get("RawView", v), 1);
+    const PVrawViewT* raw = v.GetRawView();
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->viewOwner, &vo);
+    EXPECT_EQ(raw->pageId, pageId(0));
+    EXPECT_EQ(raw->extent, PVrectT::Init(0, 0, 100, 200));
+    EXPECT_EQ(raw->port, vo.ActiveView()->Port());
+    vo.DetachContext(&context);
 }
