@@ -83,7 +83,6 @@ TEST_F(PageExpressionTest, FlagSelectsWhichExpressionsAreAnnounced) {
     Add("a");
     PVexpressC* b = Add("b");
     PVexpressC* c = Add("c");
-    for (auto* e : *dss->Expressions()) { StringC m; e->GetErrorMessage(m); std::fprintf(stderr, "DBG0 %s v=%d h=%lld m=%s t=%s\n", e->Name().c_str(), e->ValidateHandle(), (long long)e->Handle(), m.c_str(), e->Text().c_str()); }
     owner.UpdateAllExpressions(1);
     EXPECT_TRUE(Heard().empty()) << "all valid, all with handles";
 
