@@ -92,9 +92,13 @@ protected:
                       [](void* v) { delete static_cast<FakeView*>(v); }});
         drawLog().clear();
     }
+    // The fixtures' objects, which may keep fake views, are gone before their operations are.
+    ~GraphicTest() override {
+        context_.SetView(nullptr);
+        PVvalT::RegisterOwnedType(PVviewE, {});
+    }
     void TearDown() override {
         PVviewOpsT::Install({});
-        PVvalT::RegisterOwnedType(PVviewE, {});
         PVbaseC::SetGlobalDefaultReader(nullptr);
         defaults().clear();
     }
