@@ -520,11 +520,7 @@ int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         return 1;
     }
     case SetE::ChangeGlobalHistory:
-        if (const PVdssObjC::ExpressionListT* list = dss_->Expressions()) {
-            const PVdssObjC::ExpressionListT copy = *list;
-            for (PVexpressC* e : copy)
-                UpdateExpressionOnPages(e);
-        }
+        ChangeGlobalHistory();
         return 1;
     case SetE::ToDataset:
         return dss_->Set(name, value, arg, aux);

@@ -98,6 +98,8 @@ public:
     int UpdateExpressionOnPages(PVexpressC* expression);
     int UpdateAllExpressions(int32_t flag);
     int UpdateExpressionByHandle(const StringC& handleText);
+    // Every expression trims its history and is announced again.
+    void ChangeGlobalHistory();
 
 private:
     void Init(PVdssObjC* shared);

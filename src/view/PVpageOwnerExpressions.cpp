@@ -109,6 +109,16 @@ int PVpageOwnerC::UpdateAllExpressions(int32_t flag) {
     return 1;
 }
 
+void PVpageOwnerC::ChangeGlobalHistory() {
+    const PassT items = itemsOf(*dss_);
+    for (const ItemT& item : items) {
+        const PassT now = itemsOf(*dss_);
+        if (std::find(now.begin(), now.end(), item) == now.end()) continue;
+        item.expression->TrimHistory();
+        UpdateExpressionOnPages(item.expression);
+    }
+}
+
 int PVpageOwnerC::UpdateExpressionByHandle(const StringC& handleText) {
     const int64_t handle = dss_->GetLink()->ExpressionFromHandle(handleText);
     WalkExpressions([&](const PassT& w, auto alive) {

@@ -188,3 +188,11 @@ TEST_F(PageExpressionTest, MarkerExpressionRebuildsItsTraceFirst) {
     EXPECT_EQ(log(), (std::vector<std::string>{"trace ExpressionEvaluate 1", "trace CreatePoints",
                                                "marker ExprChanged 3", "trace DeleteOldData"}));
 }
+
+TEST_F(PageExpressionTest, ChangedHistoryDepthAnnouncesEveryExpressionOnce) {
+    Listener(owner.Pages()[0], "first");
+    Add("a");
+    Add("b");
+    EXPECT_EQ(owner.Set("ChangeGlobalHistory", PVvalT::Null()), 1);
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"a", "b"}));
+}
