@@ -1,0 +1,41 @@
+// What the system object needs of a display window: its window instance (the key by which input finds
+// it), its document and view owner, its page menu, drawing of its active page, auto-scrolling, the
+// on-screen edit test and the destruction of its user-interface window. The window object itself
+// derives from this; properties ("Frame", "BringToFront", "Name", "Object") go through the property
+// protocol.
+#pragma once
+#include "model/PVcontainerC.h"
+
+#include <cstdint>
+
+class MouseInC;
+class PVobjC;
+class PVvoC;
+
+class PVwinBaseC : public PVcontainerC {
+public:
+    PVwinBaseC() { SetTypeName("PVwindow"); }
+    // The window instance: ordinary windows carry the framework's "WinInst" kind, drawing areas inside
+    // script dialogs another one; input finds a window only among windows of the same kind.
+    virtual const void* WinInst() const = 0;
+    virtual bool IsFrameworkWindow() const { return true; }
+    PVobjC* Document() const { return document_; }
+    // Gives the window its document and attaches it to the document's page owner (null: detach).
+    virtual void SetDocument(PVobjC* document) { document_ = document; }
+    virtual PVvoC* ViewOwner() const { return nullptr; }
+    virtual void BuildPageMenu() {}
+    virtual int EraseActivePage() { return 0; }
+    virtual int DrawActivePage() { return 0; }
+    // Non-zero when the window scrolled for the event instead of taking it.
+    virtual int AutoScroll(const MouseInC&) { return 0; }
+    virtual bool InOnscreenEdit() const { return false; }
+    // Resets the view owner when the window stops showing its document.
+    virtual void ResetViewOwner() {}
+    // Makes the user-interface window visible.
+    virtual void Show() {}
+    // Destroys the user-interface window.
+    virtual void DestroyUiWindow() {}
+
+private:
+    PVobjC* document_ = nullptr;
+};
