@@ -8,6 +8,7 @@
 #include "model/PVviewOpsT.h"
 #include "model/TransactionC.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -226,6 +227,15 @@ void PVgocC::PlaceDrawHandle(IterIdC& it, DrawPosT pos, const StringC& relation)
 }
 
 int PVgocC::GetFirst(const StringC& relation, IterIdC& it) {
+    if (relation == "Selected") {
+        if (!selectList_ || selectList_->empty()) {
+            it.Reset();
+            return 0;
+        }
+        HitRecordT* first = selectList_->front().get();
+        it.Place(this, first->Object().Designated(), kKindSelected, relation, first);
+        return 1;
+    }
     if (!isDrawListRelation(relation)) return PVcontainerC::GetFirst(relation, it);
     for (auto pos = drawList_.begin(); pos != drawList_.end(); ++pos)
         if (pos->IsLive()) {
@@ -237,6 +247,19 @@ int PVgocC::GetFirst(const StringC& relation, IterIdC& it) {
 }
 
 int PVgocC::GetNext(IterIdC& it) {
+    if (it.Kind() == kKindSelected && it.Issuer() == this) {
+        const HitRecordT* at = SelectedEntry(it);
+        auto pos = at ? std::find_if(selectList_->begin(), selectList_->end(),
+                                     [at](const auto& e) { return e.get() == at; })
+                      : SelectListT::iterator();
+        if (!at || ++pos == selectList_->end()) {
+            it.Reset();
+            return 0;
+        }
+        it.SetDesignated((*pos)->Object().Designated());
+        it.SetPosition(pos->get());
+        return 1;
+    }
     if (it.Kind() != IterIdC::KindDrawListE || it.Issuer() != this || !it.Position())
         return PVcontainerC::GetNext(it);
     DrawPosT pos = *static_cast<DrawPosT*>(it.Position());
@@ -268,6 +291,8 @@ int PVgocC::GetIterOn(IterIdC& out, const StringC& relation, PVslotC* slot) {
 }
 
 void* PVgocC::NewIteratorPtr(const IterIdC& it) {
+    // A "Selected" position names an entry the list owns.
+    if (it.Issuer() == this && it.Kind() == kKindSelected) return it.Position();
     if (it.Issuer() == this && it.Kind() == IterIdC::KindDrawListE)
         return it.Position() ? new DrawPosT(*static_cast<DrawPosT*>(it.Position())) : nullptr;
     if (it.Issuer() == this && it.Kind() == IterIdC::KindTempIdE) return it.Position();
@@ -275,6 +300,7 @@ void* PVgocC::NewIteratorPtr(const IterIdC& it) {
 }
 
 void PVgocC::DeleteIteratorPtr(IterIdC& it) {
+    if (it.Issuer() == this && it.Kind() == kKindSelected) return;
     if (it.Issuer() == this && it.Kind() == IterIdC::KindDrawListE) {
         delete static_cast<DrawPosT*>(it.Position());
         return;

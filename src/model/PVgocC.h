@@ -205,6 +205,8 @@ public:
     bool HitSelectOnArea(const PVrectT& rect, PVviewC* view, int32_t operation);
     const SelectListT* SelectList() const { return selectList_.get(); }
 
+    // Handles of the relation "Selected" (kind 256) stand on select-list entries; others on kids.
+    int GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg) override;
     int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
                 PVvalT* aux = nullptr) override;
     virtual int PreHandleEvent(CallContextT* context);
@@ -246,6 +248,10 @@ private:
     // -1 when the name or value is not one of the selection's: it goes to the base then.
     int SetSelectionProperty(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     int GetSelectionProperty(const StringC& name, PVvalT& out, const PVvalT& arg);
+    // The entry a "Selected" handle stands on; null when it left the list.
+    HitRecordT* SelectedEntry(const IterIdC& it) const;
+    int GetIterSelected(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg);
+    int SetIterSelected(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
     int GetContext(PVvalT& out, const PVvalT& arg);
     // Kid commands (PVgocKidCommands.cpp).
     int SetIterOnKid(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);

@@ -95,6 +95,7 @@ bool isTrace(const GOdrawC& entry) {
 } // namespace
 
 int PVgocC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+    if (it.Kind() == kKindSelected && it.Issuer() == this) return SetIterSelected(name, value, it, arg, aux);
     return SetIterOnKid(name, value, it, arg, aux);
 }
 

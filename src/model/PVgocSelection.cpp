@@ -372,3 +372,87 @@ int PVgocC::SetSelectionProperty(const StringC& name, const PVvalT& value, const
     }
     return -1;
 }
+
+HitRecordT* PVgocC::SelectedEntry(const IterIdC& it) const {
+    if (!selectList_) return nullptr;
+    for (const auto& e : *selectList_)
+        if (e.get() == it.Position()) return e.get();
+    return nullptr;
+}
+
+namespace {
+
+// A copy of the argument that carries the entry's call context.
+PVvalT withEntryContext(const PVvalT& arg, const HitRecordT& entry) {
+    PVvalT copy = arg;
+    copy.SetContext(entry.GetCallContext());
+    return copy;
+}
+
+} // namespace
+
+int PVgocC::GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg) {
+    if (it.Kind() == kKindSelected && it.Issuer() == this) return GetIterSelected(name, out, it, arg);
+    return PVcontainerC::GetIter(name, out, it, arg);
+}
+
+int PVgocC::GetIterSelected(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg) {
+    HitRecordT* entry = SelectedEntry(it);
+    if (!entry) return 0;
+    if (name == "ContextObject") {
+        out = entry->ContextList();
+        return 1;
+    }
+    if (name == "Info") {
+        out = PVvalT::InitInfo(entry->GetCallContext());
+        return 1;
+    }
+    if (name == "Iterator") {
+        out.SetIter(entry->Object());
+        return 1;
+    }
+    IterIdC handle(entry->Object());
+    PVbaseC* issuer = handle.Issuer();
+    return issuer ? issuer->GetIter(name, out, handle, withEntryContext(arg, *entry)) : 0;
+}
+
+int PVgocC::SetIterSelected(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                            PVvalT* aux) {
+    HitRecordT* entry = SelectedEntry(it);
+    if (!entry) return 0;
+    IterIdC handle(entry->Object());
+    if (name == "Invalid") {
+        PVslotC* slot = handle.Designated() ? handle.Designated()->AsSlot() : nullptr;
+        if (!slot) return 0;
+        XactionIDC x;
+        PVvalT before, after;
+        slot->Get("SlotSnapshot", before);
+        x.SetUndoScript(before.AsString());
+        slot->SetDormant(value.AsInt() == 1);
+        slot->Get("SlotSnapshot", after);
+        x.SetRedoScript(after.AsString());
+        x.Object().Assign(handle);
+        if (aux) aux->SetXaction(x);
+        return 1;
+    }
+    if (name == "NewSelectOwner") return Set(name, value, arg, aux);
+    if (name == "SelectCtxList") {
+        if (value.Type() != PVctxListE) return 0;
+        entry->SetContextList(value);
+        const auto walk = PVrootLinkT::Get().forEachContextView;
+        if (walk && entry->GetCallContext()) {
+            PVviewC* first = nullptr;
+            walk(
+                value,
+                [](PVviewC* view, void* data) {
+                    auto** found = static_cast<PVviewC**>(data);
+                    if (!*found) *found = view;
+                },
+                &first);
+            entry->GetCallContext()->SetView(first);
+        }
+        return 1;
+    }
+    PVbaseC* issuer = handle.Issuer();
+    return issuer ? issuer->SetIter(name, value, handle, withEntryContext(arg, *entry), aux) : 0;
+}

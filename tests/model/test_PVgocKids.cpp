@@ -318,3 +318,36 @@ TEST_F(KidCommands, PointSelectionAndContextContainer) {
     page.Set("GOCstateSet", PVvalT::InitInt(PVgocC::GocNotContextE));
     EXPECT_EQ(page.Get("Context", out, PVvalT::InitPoint(PVpointT::Init(50, 50))), 0);
 }
+
+TEST_F(KidCommands, TheSelectedRelationWalksTheSelection) {
+    ASSERT_TRUE(page.AddToSelection(Hit(big), 1));
+    ASSERT_TRUE(page.AddToSelection(Hit(small), 1));
+    IterIdC it;
+    std::vector<PVbaseC*> walked;
+    for (int ok = page.GetFirst("Selected", it); ok; ok = page.GetNext(it))
+        walked.push_back(it.GetObject());
+    EXPECT_EQ(walked, (std::vector<PVbaseC*>{big, small}));
+
+    ASSERT_TRUE(page.GetFirst("Selected", it));
+    PVvalT out;
+    EXPECT_EQ(page.GetIter("Name", out, it, PVvalT::Null()), 1);
+    EXPECT_EQ(out.AsString(), StringC("big"));
+    EXPECT_EQ(page.GetIter("Iterator", out, it, PVvalT::Null()), 1);
+    ASSERT_NE(out.IterPtr(), nullptr);
+    EXPECT_EQ(out.IterPtr()->GetObject(), big);
+    EXPECT_EQ(page.GetIter("Info", out, it, PVvalT::Null()), 1);
+    ASSERT_NE(out.GetInfo(), nullptr);
+    EXPECT_EQ(static_cast<CallContextT*>(out.GetInfo())->hitCode, PVgocC::kHitInside);
+    PVvalT rec;
+    EXPECT_EQ(page.SetIter("Left", PVvalT::InitInt(5), it, PVvalT::Null(), &rec), 1);
+    EXPECT_EQ(big->GetBbox().left, 5);
+    EXPECT_NE(rec.XactionPtr(), nullptr) << "the change through the entry is recorded by the kid's container";
+    PVvalT slotRec;
+    EXPECT_EQ(page.SetIter("Invalid", PVvalT::InitInt(1), it, PVvalT::Null(), &slotRec), 1);
+    ASSERT_NE(slotRec.XactionPtr(), nullptr);
+    EXPECT_NE(slotRec.XactionPtr()->UndoScript().AsString(), slotRec.XactionPtr()->RedoScript().AsString());
+    // A handle whose entry left the selection answers nothing.
+    page.Set("UnselectAll", PVvalT::Null());
+    EXPECT_EQ(page.GetIter("Name", out, it, PVvalT::Null()), 0);
+    EXPECT_EQ(page.GetNext(it), 0);
+}
