@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <typeinfo>
 
 namespace {
@@ -69,6 +70,19 @@ protected:
             "get_new(s, \"Point\", 100, 100); set(s, \"UpdateBBox\", 0);"
             "s = get_new(page, \"Polygon\"); get_new(s, \"Point\", 0, 0); get_new(s, \"Point\", 50, 0);"
             "get_new(s, \"Point\", 0, 50); set(s, \"FillColor\", 6); set(s, \"UpdateBBox\", 0);");
+    }
+
+    // Fixed uids, so the text can be compared with a golden one.
+    void NumberShapes() {
+        Run("decl n; n = 1001; s = get_first(page, \"Kid\");"
+            "while (s) { set(s, \"Uid\", n); n = n + 1; s = get_next(s); }");
+    }
+
+    static std::string Fixture(const char* name) {
+        std::ifstream in(std::string(PVS_FIXTURES) + "/shapes/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     static std::vector<std::string> KidClasses(PVgocC* on) {
@@ -193,4 +207,11 @@ TEST_F(ShapeScripts, TemplateRequestRunsTheFile) {
     EXPECT_EQ(page->Name(), StringC("from template"));
     EXPECT_EQ(page->CountKids(), 0);
     std::remove(path.c_str());
+}
+
+TEST_F(ShapeScripts, SavedTextOfEveryShapeMatchesTheGoldenText) {
+    BuildShapes();
+    NumberShapes();
+    EXPECT_EQ(KidScript(page, PVgocC::ModeSaveE), Fixture("shapes_mode8.txt"));
+    EXPECT_EQ(KidScript(page, 6), Fixture("shapes_mode6.txt"));
 }
