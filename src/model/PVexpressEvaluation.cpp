@@ -38,7 +38,8 @@ StringC formatComplex(std::complex<double> v, const NumberFormatT& f) {
     switch (f.complexForm) {
     case 0: {
         const double im = v.imag();
-        return formatRealValue(v.real(), f) + StringC(im < 0 ? " - j" : " + j") + formatRealValue(std::abs(im), f);
+        return formatRealValue(v.real(), f) + StringC(im < 0 ? " - j" : " + j") +
+               formatRealValue(std::abs(im), f);
     }
     case 2:
         return formatRealValue(db, f) + StringC(" dB < ") + formatRealValue(deg, f);

@@ -3,6 +3,7 @@
 #include "model/PVgocFactoryC.h"
 #include "view/CircleC.h"
 #include "view/PolygonC.h"
+#include "view/UserExpressC.h"
 
 namespace {
 
@@ -16,8 +17,10 @@ struct ShapeKindT {
 };
 
 constexpr ShapeKindT kShapeKinds[] = {
-    {"Line", make<LineC>}, {"Box", make<BoxC>},           {"Circle", make<CircleC>},
-    {"Arc", make<ArcC>},   {"Polyline", make<PolylineC>}, {"Polygon", make<PolygonC>},
+    {"Line", make<LineC>},         {"Box", make<BoxC>},
+    {"Circle", make<CircleC>},     {"Arc", make<ArcC>},
+    {"Polyline", make<PolylineC>}, {"Polygon", make<PolygonC>},
+    {"Text", make<TextC>},         {"Equation", make<UserExpressC>},
 };
 
 } // namespace

@@ -1,0 +1,248 @@
+// Texts in views: measuring, placing the text box at the text's angle, drawing with truncation, erasing,
+// hit tests, moving and copying.
+#include "view/TextC.h"
+
+#include "model/CallContextT.h"
+#include "view/PVviewC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+enum class SideE { Right, Up, Down, Left };
+
+// The direction the text runs: up at pi/2, down at -pi/2, leftwards at pi, otherwise to the right.
+SideE sideOf(double angle) {
+    constexpr double eps = 1e-5;
+    const double half = std::numbers::pi / 2;
+    if (std::fabs(angle - half) <= eps) return SideE::Up;
+    if (std::fabs(angle + half) <= eps) return SideE::Down;
+    if (std::fabs(angle - std::numbers::pi) <= eps) return SideE::Left;
+    return SideE::Right;
+}
+
+// The first or last n characters (UTF-8 aware) of a text.
+StringC partOf(const StringC& s, int64_t n, bool fromEnd) {
+    std::vector<size_t> starts;
+    const std::string& t = s.str();
+    for (size_t i = 0; i < t.size(); ++i)
+        if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) starts.push_back(i);
+    const auto count = int64_t(starts.size());
+    if (n >= count) return s;
+    if (fromEnd) return StringC(t.substr(starts[size_t(count - n)]));
+    return StringC(t.substr(0, starts[size_t(n)]));
+}
+
+} // namespace
+
+int TextC::MeasureText(PVviewC* view, int32_t& width, int32_t& height) {
+    width = height = 0;
+    if (!view) return 0;
+    view->SetFont(fontName_);
+    view->SetFontSize(fontSize_);
+    view->SetTextAngle(0);
+    view->GetTextSize(GetString(), width, height);
+    return 1;
+}
+
+PVrectT& TextC::CalcTextRect(PVrectT& out, PVviewC* view) {
+    out = textBox_;
+    const int64_t n = subRangeLength_;
+    if (n == 0 || !view) return out;
+    const int32_t p = std::min(view->GetPixelSize(), 100);
+    const StringC whole = string_;
+    string_ = partOf(whole, n, subRangeFromEnd_ != 0);
+    int32_t w = 0, h = 0;
+    MeasureText(view, w, h);
+    string_ = whole;
+    const PVrectT b = textBox_;
+    const bool fromEnd = subRangeFromEnd_ != 0;
+    const int32_t w2 = w + 2 * p;
+    switch (sideOf(angle_)) {
+    case SideE::Up:
+        out.top = b.bottom - (fromEnd ? w : w2);
+        break;
+    case SideE::Down:
+        out.bottom = b.top + (fromEnd ? w : w2);
+        break;
+    case SideE::Left:
+        out.left = b.right - (fromEnd ? w : w2);
+        break;
+    case SideE::Right:
+        if (fromEnd) {
+            out.left = b.right - w;
+            out.right = b.right + 2 * p;
+        } else {
+            out.right = b.left + w2;
+        }
+        break;
+    }
+    return out;
+}
+
+void TextC::PlaceTextBox(PVviewC*, int32_t w, int32_t h) {
+    if (truncationMode_ != 0) return;
+    const PVrectT b = textBox_;
+    switch (sideOf(angle_)) {
+    case SideE::Up:
+        TextC::SetBbox(PVrectT::Init(b.bottom - w, b.left, b.bottom, b.left + h));
+        break;
+    case SideE::Down:
+        TextC::SetBbox(PVrectT::Init(b.top, b.left, b.top + w, b.left + h));
+        break;
+    default:
+        TextC::SetBbox(PVrectT::Init(b.top, b.left, b.top + h, b.left + w));
+        break;
+    }
+}
+
+void TextC::UpdateTextBox(PVviewC* view) {
+    if (truncationMode_ != 0) return;
+    int32_t w = 0, h = 0;
+    MeasureText(view, w, h);
+    PlaceTextBox(view, w, h);
+}
+
+PVrectT TextC::GetEditRedrawRect(PVviewC* view) {
+    const StringC saved = string_;
+    UpdateTextBox(view);
+    const PVrectT withString = GetBbox();
+    string_ = displayString_;
+    UpdateTextBox(view);
+    const PVrectT withDisplay = GetBbox();
+    string_ = saved;
+    return withString.Union(withDisplay);
+}
+
+int TextC::Draw(PVviewC* view, CallContextT* context) {
+    const StringC saved = string_;
+    if (HasFlag(FlagInvisibleE) || fontSize_ < 1 || !view) return 0;
+    const bool shown = HasFlag(kHasReferencesE) && !HasFlag(kEditingE);
+    if (shown) string_ = displayString_;
+    int32_t w = 0, h = 0;
+    MeasureText(view, w, h);
+    textMargin_ = std::max(h / 10, 10 * view->GetPixelSize());
+    view->SetTextJustification(justification_);
+    view->SetTextAngle(angle_);
+    const PVrectT savedBox = textBox_;
+    const bool restore = RestoresBox(context);
+    PlaceTextBox(view, w, h);
+    const PVrectT b = textBox_;
+    PVpointT anchor = PVpointT::Init(b.left, b.top + fontSize_);
+    int32_t available = b.right - b.left;
+    switch (sideOf(angle_)) {
+    case SideE::Up:
+        anchor = PVpointT::Init(b.left + fontSize_, b.bottom);
+        available = b.bottom - b.top;
+        break;
+    case SideE::Down:
+        anchor = PVpointT::Init(b.right - fontSize_, b.top);
+        available = b.bottom - b.top;
+        break;
+    case SideE::Left:
+        anchor = PVpointT::Init(b.right, b.bottom - fontSize_);
+        break;
+    case SideE::Right:
+        break;
+    }
+    if (fillPattern_ != -1) {
+        view->SetForegroundColor(fillColor_);
+        view->SetFillPattern(fillPattern_);
+        view->SetLineWidth(1);
+        view->DrawRect(textBox_);
+    }
+    if (outline_) {
+        view->SetLineType(LineType());
+        view->SetLineWidth(LineWidth());
+        view->SetForegroundColor(Color());
+        const int32_t h2 = LineWidth() / 2;
+        const PVrectT o = GetBbox();
+        const PVpointT c[] = {
+            PVpointT::Init(o.left + h2, o.top + h2), PVpointT::Init(o.right - h2, o.top + h2),
+            PVpointT::Init(o.right - h2, o.bottom - h2), PVpointT::Init(o.left + h2, o.bottom - h2)};
+        for (int i = 0; i < 4; ++i)
+            view->DrawLine(c[i], c[(i + 1) % 4]);
+    }
+    view->MoveTo(anchor);
+    const int32_t mode = view->DrawMode();
+    view->SetLineType(0);
+    view->SetLineWidth(1);
+    view->SetForegroundColor(textColor_);
+    view->SetDrawMode(0);
+    if (truncationMode_ != 0 && w > available && truncationMode_ == 2)
+        view->DrawText(TruncateTextKeepHead(string_, available, *view));
+    else if (truncationMode_ != 0 && w > available && truncationMode_ == 1)
+        view->DrawText(TruncateTextKeepTail(string_, available, *view));
+    else
+        view->DrawText(string_);
+    if (restore) TextC::SetBbox(savedBox);
+    if (shown) SetString(saved);
+    view->SetDrawMode(mode);
+    return 1;
+}
+
+int TextC::Erase(PVviewC* view, const PVvalT& arg) {
+    if (!view) return 1;
+    PVviewC copy(*view);
+    const bool restore = RestoresBox(arg.GetContext());
+    const PVrectT savedBox = textBox_;
+    const StringC saved = string_;
+    PVrectT area;
+    if (!HasFlag(kHasReferencesE)) {
+        UpdateTextBox(&copy);
+        area = GetBbox();
+    } else if (!HasFlag(kEditingE)) {
+        string_ = displayString_;
+        UpdateTextBox(&copy);
+        area = GetBbox();
+    } else {
+        area = GetEditRedrawRect(&copy);
+    }
+    if (outline_) {
+        copy.SetLineType(LineType());
+        copy.SetLineWidth(LineWidth());
+        const int32_t h2 = LineWidth() / 2;
+        const PVrectT o = GetBbox();
+        const PVpointT c[] = {
+            PVpointT::Init(o.left + h2, o.top + h2), PVpointT::Init(o.right - h2, o.top + h2),
+            PVpointT::Init(o.right - h2, o.bottom - h2), PVpointT::Init(o.left + h2, o.bottom - h2)};
+        for (int i = 0; i < 4; ++i)
+            copy.EraseLine(c[i], c[(i + 1) % 4]);
+    }
+    int32_t w = 0, h = 0;
+    MeasureText(&copy, w, h);
+    textMargin_ = std::max(h / 10, 10 * copy.GetPixelSize());
+    const int32_t m = textMargin_;
+    copy.ClearRect(PVrectT::Init(area.top - m, area.left - m, area.bottom + m, area.right + m));
+    if (restore) TextC::SetBbox(savedBox);
+    if (HasFlag(kHasReferencesE)) string_ = saved;
+    return 1;
+}
+
+int32_t TextC::HitTestPt(const PVpointT& p, PVviewC*, int32_t mode) {
+    if (mode >= OpAutoscaleFirstE && mode <= OpZoomRectE) return 0;
+    if (HasFlag(FlagNotSelectableE | FlagInvisibleE)) return 0;
+    const PVrectT b = GetBbox();
+    return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom ? kHitInside : 0;
+}
+
+int32_t TextC::HitTestRect(const PVrectT& rect, PVviewC* view, int32_t mode) {
+    if (HasFlag(FlagNotSelectableE | FlagInvisibleE)) return 0;
+    return GraphObjC::HitTestRect(rect, view, mode) ? kHitInside : 0;
+}
+
+int TextC::Move(const PVpointT& d, CallContextT*) {
+    PVrectT r = textBox_;
+    r.Offset(d.x, d.y);
+    TextC::SetBbox(r);
+    return 1;
+}
+
+int TextC::Copy(PVgocC*& out, CallContextT*) {
+    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
+    out = new TextC(*this);
+    PostTrigger(GoCopyE);
+    return out != nullptr;
+}
