@@ -1,6 +1,7 @@
 #include "system/PVctxStackT.h"
 
 #include "system/PVwinBaseC.h"
+#include "view/PVobjC.h"
 
 PVcontextT* PVctxStackT::Top() {
     return contexts_.empty() ? nullptr : &contexts_.back();
@@ -27,6 +28,9 @@ void PVctxStackT::PushWindow(PVwinBaseC* window, int32_t flags) {
     entry.window = window;
     entry.document = window->Document();
     entry.viewOwner = window->ViewOwner();
+    PVvalT page;
+    if (entry.document && entry.document->Get("CurrentPage", page) && page.IterPtr())
+        entry.contextObject = page.IterPtr()->GetObject();
     contexts_.push_back(PVcontextT{entry});
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class PVbaseC;
 class PVobjC;
 class PVvoC;
 class PVwinBaseC;
@@ -13,6 +14,8 @@ struct PVctxEntryT {
     PVvoC* viewOwner = nullptr;
     PVobjC* document = nullptr;
     PVwinBaseC* window = nullptr;
+    // The container operations work in: the document's current page for a window context.
+    PVbaseC* contextObject = nullptr;
     uint32_t kindMask[2] = {0xffffffffu, 0xffffffffu};
     // 1 stale, 2 no view owner of its own.
     int32_t flags = 0;

@@ -3,6 +3,8 @@
 #include "SysTestSupport.h"
 
 #include "model/pvsZslIdType.h"
+#include "system/pvs_paste_objects.h"
+#include "view/LineC.h"
 #include "view/PVobjC.h"
 #include "zsl/Aval.h"
 
@@ -383,6 +385,28 @@ TEST_F(Clipboard, ClearingEmptiesAndDropsTheStateBit) {
     sys->ClearClipboard();
     EXPECT_TRUE(sys->Clipboard().empty());
     EXPECT_EQ(state(*sys), 0);
+}
+
+TEST_F(Clipboard, PastingTwicePastesTheSameObjectsTwice) {
+    std::vector<PVbaseC*> none;
+    EXPECT_EQ(pvs_paste_objects(none), 5);
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    PVcontextT* context = sys->CurrentContext();
+    ASSERT_NE(context, nullptr);
+    auto* page = dynamic_cast<PVcontainerC*>(context->front().contextObject);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(pvs_paste_objects(none), 1);
+    EXPECT_EQ(page->CountKids(), 0);
+
+    ASSERT_EQ(sys->AddToClipboard(new LineC()), 1);
+    std::vector<PVbaseC*> clip;
+    for (const auto& o : sys->Clipboard())
+        clip.push_back(o.get());
+    EXPECT_EQ(pvs_paste_objects(clip), 1);
+    EXPECT_EQ(pvs_paste_objects(clip), 1);
+    EXPECT_EQ(page->CountKids(), 2);
+    EXPECT_EQ(sys->Clipboard().size(), 1u);
+    EXPECT_EQ(state(*sys) & PVsysC::ClipboardNotEmptyE, PVsysC::ClipboardNotEmptyE);
 }
 
 } // namespace
