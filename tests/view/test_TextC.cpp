@@ -107,7 +107,9 @@ TEST_F(Texts, TruncationShortensTheTextAndKeepsTheBox) {
         const std::vector<std::string> texts = calls("write_ascii_text_world");
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0], "write_ascii_text_world 10 120 20 \"" + std::string(c.shown) + "\"") << c.mode;
-        if (c.mode != 0) EXPECT_EQ(t->GetTextBox(), PVrectT::Init(100, 10, 130, 10 + limit));
+        if (c.mode != 0) {
+            EXPECT_EQ(t->GetTextBox(), PVrectT::Init(100, 10, 130, 10 + limit));
+        }
     }
 }
 
@@ -136,10 +138,11 @@ TEST_F(Texts, PrintingLeavesTheBoxAsItWas) {
         CallContextT context;
         context.operation = op;
         t->Draw(view.get(), &context);
-        if (op)
+        if (op) {
             EXPECT_EQ(t->GetTextBox(), box) << op;
-        else
+        } else {
             EXPECT_NE(t->GetTextBox(), box);
+        }
     }
 }
 
