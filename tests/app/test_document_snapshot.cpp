@@ -4,11 +4,11 @@
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -32,13 +32,49 @@ std::string readFile(const std::string& path) {
 
 // Time stamps stand for the moment of the save; the rest of the text is fixed.
 std::string withoutTimes(const std::string& text) {
-    static const std::regex stamp("\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\"");
-    return std::regex_replace(text, stamp, "\"TIME\"");
+    static const std::string shape = "\"0000-00-00T00:00:00Z\"";
+    auto isStamp = [&](size_t at) {
+        for (size_t i = 0; i < shape.size(); ++i) {
+            const char c = text[at + i];
+            if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+        }
+        return true;
+    };
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (at + shape.size() <= text.size() && isStamp(at)) {
+            out += "\"TIME\"";
+            at += shape.size();
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
 }
 
 std::string withoutModifiedTime(const std::string& text) {
-    static const std::regex line("\tset\\(pvoId, \"FileModifiedDateAndTime\", \"[^\"]*\"\\);\n");
-    return std::regex_replace(text, line, "");
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("\tset(pvoId, \"FileModifiedDateAndTime\"", 0) != 0) out += line + "\n";
+    return out;
+}
+
+// Trimmed, with inner runs of white space made one blank.
+std::string simplified(const std::string& line) {
+    std::string out;
+    bool blank = false;
+    for (char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
 }
 
 // The structure the safe save checks: one function defined with balanced braces, at most one
@@ -52,8 +88,7 @@ bool hasSaveFileShape(const std::string& text) {
         return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
     };
     while (ok && std::getline(in, line)) {
-        line = std::regex_replace(line, std::regex("^\\s+|\\s+$"), "");
-        line = std::regex_replace(line, std::regex("\\s+"), " ");
+        line = simplified(line);
         const std::string code = line.substr(0, line.find('"'));
         if (line.rfind("defun ", 0) == 0 && endsWith(line, "()"))
             function = line.substr(6, line.find('(') - 6);
