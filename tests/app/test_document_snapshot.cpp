@@ -3,6 +3,7 @@
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
+#include "view/PVshapeKinds.h"
 
 #include <cctype>
 #include <cstdio>
@@ -114,6 +115,7 @@ protected:
 
     void SetUp() override {
         ObjectWorld::SetUp();
+        pvs_register_shape_kinds();
         PVbaseC::SetGlobalDefaultReader(readMode);
         gMode = 0;
         static const bool loaded =
@@ -160,6 +162,18 @@ protected:
             "set(pvoId, \"SnapAutoSetXY\", 0);");
     }
 
+    // A box and a text on the first page, a line and an equation on the second.
+    void AddShapes() {
+        Run("decl q, g; q = get_first(pvoId, \"Page\");"
+            "g = get_new(q, \"Box\"); set(g, \"Uid\", 2001); set(g, \"Name\", \"box\");"
+            "set(g, \"Right\", 300); set(g, \"Bottom\", 200); set(g, \"FillPattern\", -2);"
+            "g = get_new(q, \"Text\"); set(g, \"Uid\", 2002);"
+            "set(g, \"String\", \"say \\\"hi\\\" \\\\ then\\nnext line\");"
+            "q = get_next(q);"
+            "g = get_new(q, \"Line\"); set(g, \"Uid\", 2003); set(g, \"EndX\", 500); set(g, \"EndY\", 40);"
+            "g = get_new(q, \"Equation\"); set(g, \"Uid\", 2004); set(g, \"Expression\", \"gain = 2\");");
+    }
+
     // Saves the bound document with a writer of the script library; the file's text.
     std::string Save(const char* writer, const std::string& name) {
         const std::string path = dir + "/" + name;
@@ -201,6 +215,22 @@ TEST_F(DocumentWorld, SavedDocumentHasTheGoldenTextAndReadsBackToTheSameText) {
     gMode = 8;
     const std::string again = Save("PVOSnapShot", "again.pvs");
     EXPECT_EQ(withoutModifiedTime(again), withoutModifiedTime(saved));
+}
+
+TEST_F(DocumentWorld, ShapesTextsAndEquationsKeepTheirTextOverARoundTrip) {
+    Build();
+    AddShapes();
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "shapes.pvs");
+    EXPECT_EQ(withoutTimes(saved), readFile(std::string(PVS_FIXTURES) + "/document/shapes_mode8.pvs"));
+    EXPECT_TRUE(hasSaveFileShape(saved));
+    EXPECT_NE(saved.find("say \\\"hi\\\" \\\\ then\\nnext line"), std::string::npos) << saved;
+
+    Fresh();
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/shapes.pvs").c_str()));
+    gMode = 8;
+    EXPECT_EQ(withoutModifiedTime(Save("PVOSnapShot", "shapes2.pvs")), withoutModifiedTime(saved));
 }
 
 TEST_F(DocumentWorld, ModesChooseDeclarationsTimesAndTheFirstPageBlock) {
