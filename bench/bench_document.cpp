@@ -1,10 +1,12 @@
 // Opening and saving a document of many objects (pages with their blocks), each against running the same
-// saved file with natives that do nothing: the cost of the interpreter alone. The objects are pages, the
-// one kind of object the document can rebuild from its text so far.
+// saved file with natives that do nothing: the cost of the interpreter alone. The objects are boxes
+// spread over ten pages.
 #include "app/pvs_object_access.h"
 #include "model/pvsZslIdType.h"
 #include "view/PVobjC.h"
+#include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
+#include "view/PVshapeKinds.h"
 #include "zsl/Autil.h"
 #include "zsl/Aval.h"
 #include "zsl/Avoc.h"
@@ -16,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,7 @@ std::string filePath(const char* name) {
 void setUpOnce() {
     static const bool done = [] {
         pvs_register_object_access_words();
+        pvs_register_shape_kinds();
         const AutilVocabularyT nulls = {"PVS_NULL", 0, kNullRows, int32_t(std::size(kNullRows))};
         autil_initialize(0, 0, 0, 1, &nulls);
         const std::string library =
@@ -77,12 +81,20 @@ void bind(PVobjC& doc) {
     aval_free_value(h);
 }
 
-std::unique_ptr<PVobjC> makeDocument(int pages) {
+constexpr int kPages = 10;
+
+std::unique_ptr<PVobjC> makeDocument(int objects) {
     auto doc = std::make_unique<PVobjC>();
-    for (int i = 1; i < pages; ++i) {
+    for (int i = 1; i < kPages; ++i) {
         IterIdC it;
         PVvalT aux;
         doc->GetNew("Page", it, PVvalT::Null(), aux);
+    }
+    const std::vector<PVpageC*> pages = doc->PageOwner()->Pages();
+    for (int i = 0; i < objects; ++i) {
+        IterIdC box;
+        pages[size_t(i % kPages)]->GetNew("Box", box, PVvalT::Null());
+        if (PVbaseC* b = box.GetObject()) b->Set("Right", PVvalT::InitInt(100 + i));
     }
     return doc;
 }
@@ -99,10 +111,10 @@ void save(PVobjC& doc, const std::string& path) {
     aval_free_value(h);
 }
 
-// The saved file of a document of n pages, written once per size.
-std::string savedFile(int pages) {
-    const std::string path = filePath(("pvs_bench_" + std::to_string(pages) + ".pvs").c_str());
-    auto doc = makeDocument(pages);
+// The saved file of a document of n objects, written once per size.
+std::string savedFile(int objects) {
+    const std::string path = filePath(("pvs_bench_" + std::to_string(objects) + ".pvs").c_str());
+    auto doc = makeDocument(objects);
     save(*doc, path);
     return path;
 }
@@ -141,7 +153,7 @@ void BM_SaveDocument(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareScriptRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDocument)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDocument)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareScriptRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
