@@ -65,16 +65,16 @@ public:
     virtual void SetChangeNotification(int on);
     virtual ExprErrorT GetExpressionError(ExprHandleT handle);
     // A descriptor of the result of an expression text that is not kept; null when it does not evaluate.
-    std::unique_ptr<ExpressInfoC> GetNewExpressInfo(const StringC& text);
+    virtual std::unique_ptr<ExpressInfoC> GetNewExpressInfo(const StringC& text);
     virtual std::unique_ptr<ExpressInfoC> GetExpressInfo(ExprHandleT handle);
     // The (attribute, value) pairs that simulators store in internal variables of the default dataset.
-    AttrListT GetDatasetAttrList();
+    virtual AttrListT GetDatasetAttrList();
     // kind 1 to 4.
     virtual void SetNotifyCallback(int kind, DSSnotifyFnT callback);
     virtual StringC LookupAlias(const StringC& name);
     virtual int ResetDataset(const StringC& dataset);
     // A new list of three booleans: the data manager knows the file, it is usable, the file exists.
-    AvalPtrT GetDatasetFileStatus(const StringC& directory, const StringC& dataset);
+    virtual AvalPtrT GetDatasetFileStatus(const StringC& directory, const StringC& dataset);
 
     // A dataset name "$alias" of the current document becomes the alias's file, split into
     // directory and name; anything else is left as it is.
