@@ -15,8 +15,8 @@
 class PVbaseC;
 struct DatasetNameInfo;
 
-// The object model still carries a small stand-in of the same name for its own tests; the inline
-// namespace keeps the two apart at link time while callers write the plain name.
+// The object model's page owners still use a small in-process link of the same name; the inline
+// namespace keeps the two apart at link time while callers write the plain names.
 inline namespace pvsdata {
 
 class ExpressInfoC;
