@@ -281,6 +281,24 @@ TEST_F(DocumentWorld, TemplateFileHoldsThePagesWithoutTheHeader) {
     EXPECT_EQ(tpl.rfind("defun pvs_load_template()\n{\n", 0), 0u);
 }
 
+TEST_F(DocumentWorld, InsertedTemplateMergesItsFirstPageIntoTheCurrentPage) {
+    Build();
+    AddShapes();
+    gMode = 11;
+    Save("TplSnapShot", "t.pvt");
+    Fresh();
+    Run("set(get_first(pvoId, \"Page\"), \"Name\", \"mine\");");
+    gMode = 71;
+    EXPECT_TRUE(Eval("set(pvoId, \"InsertTemplate\", \"" + dir + "/t.pvt\")").IsInt(1));
+    EXPECT_FALSE(doc->Set("InsertTemplate", PVvalT::InitInt(3)));
+    const std::vector<PVpageC*> pages = doc->PageOwner()->Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0]->Name(), StringC("mine"));
+    EXPECT_EQ(pages[0]->CountKids(), 2);
+    EXPECT_EQ(pages[1]->CountKids(), 2);
+    EXPECT_EQ(doc->Name().str().rfind("Plotview/Untitled", 0), 0u);
+}
+
 TEST_F(DocumentWorld, ExecPathAndFileOfAScriptPath) {
     struct Case {
         const char* path;
