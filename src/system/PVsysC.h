@@ -8,6 +8,7 @@
 #include "system/PVctxStackT.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <list>
@@ -40,6 +41,9 @@ public:
     };
     // Makes a window (height, width, x, y); the window layer installs it.
     using WindowFactoryT = std::function<std::unique_ptr<PVwinBaseC>(int32_t, int32_t, int32_t, int32_t)>;
+    // Makes a program dialog's drawing-area window from (name, passed-on value, area name, optional title).
+    using DialogFactoryT = std::function<std::unique_ptr<PVwinBaseC>(const PVvalT&, const PVvalT&,
+                                                                     const PVvalT&, const PVvalT*)>;
     // Sends a text to a GEMX id with a category; answers the send result (0 on success).
     using GemxSenderT = std::function<int(int32_t gemxId, int32_t category, const std::string& text)>;
     // Runs a parent command (name, argument text) without reply; the parent-command layer installs it.
@@ -58,6 +62,7 @@ public:
     static void InstallRoot(PVsysC* root);
     static void SetWindowFactory(WindowFactoryT factory);
     static void SetGemxSender(GemxSenderT sender);
+    static void SetDialogFactory(DialogFactoryT factory);
     static void SetParentCommandHandler(ParentCommandT handler);
 
     // Iterator pool behind the script handles.
@@ -111,6 +116,8 @@ public:
     void SendToNoltParent(int32_t category, const std::string& text);
     int SendToDatasetMonitor(int32_t category, const std::string& text);
     int RegisterDeviceRef(PVdeviceRefT* holder);
+    // Iterators, windows and documents, for the parent's debug print.
+    void DebugDump(FILE* stream, const char* indent) const;
 
     // Clipboard.
     int AddToClipboard(PVbaseC* object);
@@ -144,6 +151,8 @@ private:
     void Place(IterIdC& it, int32_t kind, const StringC& relation, PVbaseC* object);
     void AddWindow(std::unique_ptr<PVwinBaseC> window);
     PVobjC* AddDocument(const PVvalT& value);
+    int NewDialog(IterIdC& it, const StringC& kind, const PVvalT& value);
+    int NewPageOwner(IterIdC& it, const PVvalT& value);
     void MakeCurrent(PVobjC* document, PVwinBaseC* window);
     void ForgetDocument(PVobjC* document);
     void NotifyParent(const char* text);

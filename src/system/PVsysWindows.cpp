@@ -167,6 +167,8 @@ int PVsysC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& given, const 
         aval_free_value(handle);
         return 1;
     }
+    if (kind == "Dialog") return NewDialog(it, kind, value);
+    if (kind == "PGO") return NewPageOwner(it, value);
     return PVcontainerC::GetNew(kind, it, value, aux);
 }
 

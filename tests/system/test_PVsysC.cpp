@@ -2,10 +2,12 @@
 // input routing to the controller, the replay of logged lines and its properties.
 #include "SysTestSupport.h"
 
+#include "model/PVdssObjC.h"
 #include "model/pvsZslIdType.h"
 #include "system/pvs_paste_objects.h"
 #include "view/LineC.h"
 #include "view/PVobjC.h"
+#include "view/PVpageOwnerC.h"
 #include "zsl/Aval.h"
 
 namespace {
@@ -108,6 +110,66 @@ TEST_F(Relations, HandlesComeOnlyForOwnWindowsAndFreedIteratorsOnce) {
     EXPECT_EQ(sys->IteratorCount(), before + 1);
     EXPECT_EQ(sys->FreeIterator(pooled), 1);
     EXPECT_EQ(sys->IteratorCount(), before);
+}
+
+TEST_F(Relations, DialogsNeedTheirNamedElements) {
+    int made = 0;
+    PVsysC::SetDialogFactory([&made](const PVvalT&, const PVvalT&, const PVvalT&, const PVvalT*) {
+        ++made;
+        return std::make_unique<TestWinC>(1, 1, 0, 0);
+    });
+    const char* refused[] = {
+        "w = get_new(sysId, \"Dialog\", \"d\");",
+        "w = get_new(sysId, \"Dialog\", \"d\", 1);",
+        "w = get_new(sysId, \"Dialog\", \"\", 1, \"area\");",
+        "w = get_new(sysId, \"Dialog\", \"d\", 1, \"\");",
+        "w = get_new(sysId, \"Dialog\", \"d\", 1, \"area\", \"\");",
+    };
+    for (const char* script : refused) {
+        ASSERT_TRUE(Run(script));
+        ASSERT_TRUE(Run("if (w) { set(sysId, \"HistoryDepth\", 1); }"));
+    }
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(sys->HistoryDepth(), 0);
+    ASSERT_TRUE(Run("w = get_new(sysId, \"Dialog\", \"d\", 1, \"area\", \"Title\");"));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(sys->Windows().size(), 1u);
+    EXPECT_EQ(sys->CurrentWindow(), Window(0));
+    PVsysC::SetDialogFactory(nullptr);
+}
+
+TEST_F(Relations, PageOwnersShareTheDatasetObjectOfTheNamedLink) {
+    IterIdC first, second, third;
+    ASSERT_TRUE(sys->GetNew("PGO", first, PVvalT::InitString("")));
+    auto* own = dynamic_cast<PVpageOwnerC*>(first.GetObject());
+    ASSERT_NE(own, nullptr);
+    const StringC linkName = own->GetDatasetObject()->GetLink()->Name();
+    ASSERT_TRUE(sys->GetNew("PGO", second, PVvalT::InitString(linkName)));
+    EXPECT_EQ(dynamic_cast<PVpageOwnerC*>(second.GetObject())->GetDatasetObject(), own->GetDatasetObject());
+    ASSERT_TRUE(sys->GetNew("PGO", third, PVvalT::InitString("no such link")));
+    EXPECT_NE(dynamic_cast<PVpageOwnerC*>(third.GetObject())->GetDatasetObject(), own->GetDatasetObject());
+    PVbaseC plain;
+    EXPECT_EQ(sys->GetNew("PGO", third, PVvalT::InitVoidPtr(&plain)), 0);
+    IterIdC walk;
+    int count = 0;
+    for (int ok = sys->GetFirst("PGO", walk); ok; ok = sys->GetNext(walk))
+        ++count;
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(Relations, DebugDumpListsDocuments) {
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&text, &size);
+    sys->DebugDump(stream, "");
+    std::fclose(stream);
+    const std::string dump(text, size);
+    std::free(text);
+    EXPECT_EQ(dump.rfind("PVsys:0x", 0), 0u);
+    for (const char* heading : {"ZSL iterators:\n", "Iterators:\n", "PVsys Windows:\n", "PVsys Objects:\n"})
+        EXPECT_NE(dump.find(heading), std::string::npos) << heading;
+    EXPECT_NE(dump.find("  PVobj:0x"), std::string::npos);
 }
 
 using Windows = SysTest;
