@@ -41,7 +41,8 @@ template <class F> DefaultRowT row(const char* name, F f, bool keep = false) {
 TextC::TextC() {
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
-    TextC::SetBbox(GetBbox());
+    // The default rectangle of graphic objects.
+    TextC::SetBbox(PVrectT::Init(0, 0, 100, 100));
     angle_ = 0;
     ReadDefaults(kGoType, {"Font", "FontSize", "Color", "OutlineOnOff", "LineColor", "LineType", "LineThick",
                            "FillColor", "FillPattern", "ComplexNumberFormat", "Format", "NumDigits",
