@@ -159,6 +159,8 @@ private:
     PVwinBaseC* WindowOfHandle(const PVvalT& value) const;
     PVobjC* DocumentOfHandle(const PVvalT& value) const;
     int SetCurrentWindow(PVwinBaseC* window);
+    // 0 while a modal dialog is open and a window of the document edits on screen or has a dialog open.
+    int OkToDestroySessionWindow(PVobjC* document);
     int ReplayEvent(const PVvalT& value, const PVvalT& arg);
     int OpenFile(const PVvalT& value, bool recent);
     int Snapshot(PVvalT& out, const PVvalT& arg);

@@ -9,10 +9,12 @@
 #include "system/PVwinBaseC.h"
 #include "system/pvs_arg_text.h"
 #include "view/PVobjC.h"
+#include "zsl/Autil.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,7 @@ int PVsysC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         HistoryModePause,
         ObjectName,
         ObjectNameAndPath,
+        OkToDestroySessionWindow,
         SelfSnapshot,
         State,
         WindowWithObjectName,
@@ -161,6 +164,7 @@ int PVsysC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         {"HistoryModePause", G::HistoryModePause},
         {"ObjectName", G::ObjectName},
         {"ObjectNameAndPath", G::ObjectNameAndPath},
+        {"OkToDestroySessionWindow", G::OkToDestroySessionWindow},
         {"SelfSnapshot", G::SelfSnapshot},
         {"State", G::State},
         {"WindowWithObjectName", G::WindowWithObjectName},
@@ -212,6 +216,9 @@ int PVsysC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return FindByName(out, arg, false, false);
     case G::ObjectNameAndPath:
         return FindByName(out, arg, false, true);
+    case G::OkToDestroySessionWindow:
+        return OkToDestroySessionWindow(DocumentOfHandle(out) ? DocumentOfHandle(out)
+                                                              : DocumentOfHandle(arg));
     case G::SelfSnapshot:
         return Snapshot(out, arg);
     case G::State:
@@ -223,6 +230,25 @@ int PVsysC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return FindByName(out, arg, true, true);
     }
     return 0;
+}
+
+int PVsysC::OkToDestroySessionWindow(PVobjC* document) {
+    AvalT* count = nullptr;
+    int32_t modal = 0;
+    if (autil_callv("ZSL", "api_get_num_modal", &count, 0, nullptr))
+        modal = int32_t(aval_integer_value(count));
+    aval_free_value(count);
+    std::vector<PVwinBaseC*> shown;
+    for (const auto& w : windows_)
+        if (document && w->Document() == document) shown.push_back(w.get());
+    for (PVwinBaseC* w : shown) {
+        if (modal > 0) {
+            if (w->InOnscreenEdit() || w->HasOpenDialogs()) return 0;
+        } else if (w->InOnscreenEdit()) {
+            EndOnscreenEdit(w);
+        }
+    }
+    return 1;
 }
 
 int PVsysC::ReplayEvent(const PVvalT& value, const PVvalT& arg) {
@@ -273,7 +299,10 @@ int PVsysC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         Close,
         CurrentWindow,
         DatasetRenameMessage,
+        EndCommand,
         Event,
+        HideAllWindows,
+        UpdateWindowPageSizes,
         HistoryDepth,
         HistoryModePause,
         Key,
@@ -302,7 +331,9 @@ int PVsysC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         {"Command", S::Action},
         {"CurrentWindow", S::CurrentWindow},
         {"DatasetRenameMessage", S::DatasetRenameMessage},
+        {"EndCommand", S::EndCommand},
         {"Event", S::Event},
+        {"HideAllWindows", S::HideAllWindows},
         {"HistoryDepth", S::HistoryDepth},
         {"HistoryModePause", S::HistoryModePause},
         {"Key", S::Key},
@@ -321,6 +352,7 @@ int PVsysC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         {"StateSet", S::StateSet},
         {"SystemDialogOpen", S::SystemDialogOpen},
         {"UnlockCurrentContext", S::UnlockCurrentContext},
+        {"UpdateWindowPageSizes", S::UpdateWindowPageSizes},
     };
     const auto* row = std::find_if(std::begin(kTable), std::end(kTable),
                                    [&](const auto& r) { return name == StringC(r.name); });
@@ -348,8 +380,23 @@ int PVsysC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         ++renameCount_;
         renamed_ = true;
         return 1;
+    case S::EndCommand:
+        if (PVobjC* document = DocumentOfHandle(value))
+            for (const auto& w : windows_)
+                if (w->Document() == document) w->EndCommand();
+        return 1;
     case S::Event:
         return ReplayEvent(value, arg);
+    case S::HideAllWindows:
+        for (const auto& w : windows_)
+            w->Hide();
+        return 1;
+    case S::UpdateWindowPageSizes: {
+        PVobjC* document = DocumentOfHandle(arg);
+        for (const auto& w : windows_)
+            if (!document || w->Document() == document) w->UpdatePageSize(PVrectT());
+        return 1;
+    }
     case S::HistoryDepth:
         historyDepth_ = value.AsInt();
         return 1;

@@ -5,6 +5,7 @@
 // protocol.
 #pragma once
 #include "model/PVcontainerC.h"
+#include "model/PVrectT.h"
 
 #include <cstdint>
 
@@ -31,8 +32,15 @@ public:
     virtual bool InOnscreenEdit() const { return false; }
     // Resets the view owner when the window stops showing its document.
     virtual void ResetViewOwner() {}
-    // Makes the user-interface window visible.
+    // Makes the user-interface window visible, or hides it.
     virtual void Show() {}
+    virtual void Hide() {}
+    // True when a program dialog of this window is open.
+    virtual bool HasOpenDialogs() const { return false; }
+    // Ends the running command of the window's script layer.
+    virtual void EndCommand() {}
+    // Recomputes the page size of the window's view (an empty rectangle: from the page itself).
+    virtual void UpdatePageSize(const PVrectT&) {}
     // Destroys the user-interface window.
     virtual void DestroyUiWindow() {}
 

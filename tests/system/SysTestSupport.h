@@ -18,6 +18,10 @@ public:
     void BuildPageMenu() override { ++pageMenus; }
     int AutoScroll(const MouseInC&) override { return scrolls; }
     void DestroyUiWindow() override { ++*destroyed; }
+    void Hide() override { ++hidden; }
+    void EndCommand() override { ++ended; }
+    void UpdatePageSize(const PVrectT&) override { ++pageSizes; }
+    bool InOnscreenEdit() const override { return editing; }
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override {
         if (name == StringC("Frame") || name == StringC("BringToFront")) return 1;
@@ -26,6 +30,10 @@ public:
     int32_t height, width, x, y;
     int pageMenus = 0;
     int scrolls = 0;
+    int hidden = 0;
+    int ended = 0;
+    int pageSizes = 0;
+    bool editing = false;
     std::shared_ptr<int> destroyed = std::make_shared<int>(0);
 };
 

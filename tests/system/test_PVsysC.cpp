@@ -471,4 +471,26 @@ TEST_F(Clipboard, PastingTwicePastesTheSameObjectsTwice) {
     EXPECT_EQ(state(*sys) & PVsysC::ClipboardNotEmptyE, PVsysC::ClipboardNotEmptyE);
 }
 
+TEST_F(Properties, WindowWideActionsReachEveryWindowOfTheDocument) {
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    const PVvalT first = handleOn(*sys, Window(0)->Document(), "Object");
+    EXPECT_EQ(sys->Set("EndCommand", first), 1);
+    EXPECT_EQ(Window(0)->ended, 1);
+    EXPECT_EQ(Window(1)->ended, 0);
+    EXPECT_EQ(sys->Set("UpdateWindowPageSizes", PVvalT::Null(), first), 1);
+    EXPECT_EQ(Window(0)->pageSizes, 1);
+    EXPECT_EQ(Window(1)->pageSizes, 0);
+    EXPECT_EQ(sys->Set("UpdateWindowPageSizes", PVvalT::Null()), 1);
+    EXPECT_EQ(Window(1)->pageSizes, 1);
+    EXPECT_EQ(sys->Set("HideAllWindows", PVvalT::Null()), 1);
+    EXPECT_EQ(Window(0)->hidden + Window(1)->hidden, 2);
+    // No modal dialog is open: an on-screen edit ends and the document may go.
+    Window(0)->editing = true;
+    PVvalT out = first;
+    EXPECT_EQ(sys->Get("OkToDestroySessionWindow", out), 1);
+    ASSERT_FALSE(log->actions.empty());
+    EXPECT_EQ(log->actions.back().commandId, PVsysC::ActionPaletteArrowE);
+}
+
 } // namespace
