@@ -378,8 +378,8 @@ TEST_F(Properties, DocumentsAndWindowsByName) {
     EXPECT_EQ(out.GetIter().GetObject(), document);
     ASSERT_EQ(sys->Get("WindowWithObjectName", out, PVvalT::InitString("amp")), 1);
     EXPECT_EQ(out.GetIter().GetObject(), Window(0));
-    const PVvalT pair =
-        PVvalT::InitList({new PVvalT(PVvalT::InitString("amp")), new PVvalT(PVvalT::InitString("/tmp/"))});
+    PVvalT name = PVvalT::InitString("amp"), path = PVvalT::InitString("/tmp/");
+    const PVvalT pair = PVvalT::InitList({&name, &path});
     ASSERT_EQ(sys->Get("WindowWithObjectNameAndPath", out, pair), 1);
     EXPECT_EQ(out.GetIter().GetObject(), Window(0));
     EXPECT_EQ(sys->Get("ObjectNameAndPath", out, PVvalT::InitString("amp")), 0);
