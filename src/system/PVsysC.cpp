@@ -48,6 +48,7 @@ void forgetPageOwner(PVpageOwnerC* owner) {
 } // namespace
 
 PVsysC::PVsysC() {
+    PVctxListT::RegisterValueType();
     SetTypeName("PVsys");
     SetName("PVsys");
     created_ = std::time(nullptr);
@@ -104,6 +105,12 @@ int PVsysC::FreeIterator(const IterIdC* it) {
 CmdVenturiC* PVsysC::CmdVenturi() {
     if (!controller_) controller_ = CmdVenturiC::Make();
     return controller_.get();
+}
+
+PVctxListT PVsysC::BaseContext() {
+    if (!contexts_.Base() && !windows_.empty()) contexts_.PushWindow(windows_.front().get(), 0);
+    if (PVcontextT* base = contexts_.Base()) return PVctxListT(*base);
+    return PVctxListT();
 }
 
 void PVsysC::RefreshWindowContext(PVwinBaseC* window, int32_t flags) {

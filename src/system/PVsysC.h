@@ -5,6 +5,7 @@
 #pragma once
 #include "model/PVcontainerC.h"
 #include "system/CmdVenturiC.h"
+#include "system/PVctxListT.h"
 #include "system/PVctxStackT.h"
 
 #include <cstdint>
@@ -77,6 +78,9 @@ public:
     // Context stack.
     PVctxStackT& Contexts() { return contexts_; }
     PVcontextT* CurrentContext() { return contexts_.Top(); }
+    // A context list copied from the base context; the first window's context is built when the stack
+    // is empty; with no window the list is empty.
+    PVctxListT BaseContext();
     int32_t SetContextFlags(int32_t flags) { return contexts_.SetFlags(flags); }
     void RefreshWindowContext(PVwinBaseC* window, int32_t flags);
 
