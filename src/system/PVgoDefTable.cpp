@@ -1,5 +1,6 @@
 // The built-in defaults of the 41 GO types: the entries every type holds, the actions each type replaces
 // and the entries of its own.
+#include "model/GoTables.h"
 #include "system/PVgoDefC.h"
 #include "system/pvs_trace_colors.h"
 
@@ -7,18 +8,6 @@
 #include <span>
 
 namespace {
-
-constexpr const char* kGoTypeNames[PVgoDefC::kTypeCount] = {
-    "Default",     "Line",         "Box",        "BoxContainer",      "Text",
-    "Polyline",    "Polygon",      "Circle",     "Equation",          "Plot",
-    "PolarPlot",   "SmithChart",   "Listing",    "StackedPlot",       "Trace",
-    "Axis",        "MkrIndicator", "MkrReadout", "MkrDeltaIndicator", "Marker",
-    "TraceMarker", "MarkerInfo",   "Group",      "ViewBox",           "Template",
-    "Page",        "AxisLabel",    "TraceLabel", "TickLabel",         "PlotTitle",
-    "Legend",      "LegendColumn", "LegendCell", "TraceIcon",         "LineMarker",
-    "AntennaPlot", "SliderPlot",   "NamedView",  "ValueToolTip",      "Picture",
-    "PlotLogo",
-};
 
 constexpr int32_t kHidden = PROPsnapShotExclude | PROPcommentedOut;
 constexpr int32_t kCommented = PROPcommentedOut;
@@ -392,7 +381,7 @@ void addRows(PVpropsC& map, std::span<const RowT> rows, const PVgoDefInputsT& in
 } // namespace
 
 const char* PVgoDefC::TypeNameOf(int32_t typeId) {
-    return typeId >= 0 && typeId < kTypeCount ? kGoTypeNames[typeId] : "";
+    return typeId >= 0 && typeId < kTypeCount ? GoTypeName(typeId) : "";
 }
 
 void PVgoDefC::AddBuiltInEntries(const PVgoDefInputsT& inputs) {
