@@ -3,6 +3,7 @@
 #include "app/pvs_object_access.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVdssObjC.h"
+#include "model/PVeventListT.h"
 #include "model/PVrootLinkT.h"
 #include "model/pvsZslIdType.h"
 #include "system/PVwinBaseC.h"
@@ -49,6 +50,7 @@ void forgetPageOwner(PVpageOwnerC* owner) {
 
 PVsysC::PVsysC() {
     PVctxListT::RegisterValueType();
+    events_ = pvs_new_event_list();
     SetTypeName("PVsys");
     SetName("PVsys");
     created_ = std::time(nullptr);
@@ -63,6 +65,7 @@ PVsysC::~PVsysC() {
     iterators_.clear();
     windows_.clear();
     documents_.clear();
+    pvs_delete_event_list(events_);
     if (gRoot == this) InstallRoot(nullptr);
 }
 

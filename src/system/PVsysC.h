@@ -18,6 +18,7 @@
 
 class PVobjC;
 class PVwinBaseC;
+struct PVeventListT;
 struct PVdeviceRefT;
 
 class PVsysC : public PVcontainerC {
@@ -138,6 +139,8 @@ public:
     bool FindObjectByPath(const StringC& fileName, const StringC& directory, IterIdC& it);
     void AddFileToHistory(const StringC& path);
 
+    // The program's list of named object events, made and deleted with the root.
+    PVeventListT* EventList() const { return events_; }
     int32_t State() const { return state_; }
     bool ContextLocked() const { return contextLock_; }
     PVwinBaseC* CurrentWindow() const { return currentWindow_; }
@@ -186,6 +189,7 @@ private:
     bool datasetLinkChanging_ = false;
     bool contextLock_ = false;
     std::time_t created_ = -1;
+    PVeventListT* events_ = nullptr;
     int32_t renameCount_ = 0;
     bool renamed_ = false;
 };

@@ -6,6 +6,7 @@
 #include "gemx/gemx.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVdssObjC.h"
+#include "model/PVeventListT.h"
 #include "model/pvsZslIdType.h"
 #include "system/PVwinBaseC.h"
 #include "view/PVobjC.h"
@@ -192,6 +193,7 @@ void PVsysC::CloseWindow(PVwinBaseC* window, int keepUiWindow) {
     std::unique_ptr<PVwinBaseC> owned = std::move(*pos);
     windows_.erase(pos);
     contexts_.PushWindow(window, 2);
+    fireObjectEvent(events_, PVeventWindowCloseE, 0, StringC(), window, 0, 0, "WindowClose", window->Uid());
     if (PVobjC* document = window->Document()) {
         window->ResetViewOwner();
         if (document == currentDocument_) {

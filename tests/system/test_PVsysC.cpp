@@ -3,6 +3,7 @@
 #include "SysTestSupport.h"
 
 #include "model/PVdssObjC.h"
+#include "model/PVeventListT.h"
 #include "model/pvsZslIdType.h"
 #include "system/pvs_paste_objects.h"
 #include "view/LineC.h"
@@ -190,6 +191,32 @@ TEST_F(Windows, ParentHearsFirstOpenedAndLastClosedOnce) {
     EXPECT_TRUE(sys->Documents().empty());
     EXPECT_EQ(sys->CurrentWindow(), nullptr);
     EXPECT_EQ(sys->CurrentDocument(), nullptr);
+}
+
+// Counts the events it is told of.
+class EventCounterC : public PVbaseC {
+public:
+    int count = 0;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override {
+        if (name != StringC("EventIn")) return PVbaseC::Set(name, value, arg, aux);
+        ++count;
+        return 0;
+    }
+};
+
+TEST_F(Windows, ClosingFiresWindowCloseForThatWindow) {
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    Window(0)->SetUidValue(11);
+    Window(1)->SetUidValue(12);
+    EventCounterC counter;
+    ASSERT_TRUE(registerObjectEvent(sys->EventList(), &counter, PVeventWindowCloseE, "WindowClose", 12));
+    sys->CloseWindow(Window(0), 0);
+    EXPECT_EQ(counter.count, 0);
+    sys->CloseWindow(Window(0), 0);
+    EXPECT_EQ(counter.count, 1);
+    unregisterObjectEvent(sys->EventList(), &counter, PVeventWindowCloseE, "WindowClose", 12);
 }
 
 TEST_F(Windows, WithoutAParentNothingIsSent) {
