@@ -24,8 +24,8 @@ PVgocC* makeGroup(PVgocFactoryC&) {
 }
 
 // In the order in which a name is compared.
-std::array<KindRowT, 22>& kindRows() {
-    static std::array<KindRowT, 22> rows = {{
+std::array<KindRowT, 23>& kindRows() {
+    static std::array<KindRowT, 23> rows = {{
         {"Line", nullptr, false},        {"Box", nullptr, false},       {"Circle", nullptr, false},
         {"Arc", nullptr, false},         {"Text", nullptr, false},      {"Group", makeGroup, false},
         {"Equation", nullptr, false},    {"Polyline", nullptr, false},  {"Polygon", nullptr, false},
@@ -33,7 +33,7 @@ std::array<KindRowT, 22>& kindRows() {
         {"SmithChart", nullptr, false},  {"Listing", nullptr, false},   {"SliderPlot", nullptr, false},
         {"StackedPlot", nullptr, false}, {"Legend", nullptr, false},    {"LegendColumn", nullptr, false},
         {"LegendCell", nullptr, false},  {"TraceIcon", nullptr, false}, {"Marker", nullptr, true},
-        {"NamedView", nullptr, false},
+        {"NamedView", nullptr, false},   {"Picture", nullptr, false},
     }};
     return rows;
 }
