@@ -2,6 +2,7 @@
 
 #include "model/PVgocFactoryC.h"
 #include "view/CircleC.h"
+#include "view/PVnamedViewC.h"
 #include "view/PVpictureC.h"
 #include "view/PolygonC.h"
 #include "view/UserExpressC.h"
@@ -22,7 +23,7 @@ constexpr ShapeKindT kShapeKinds[] = {
     {"Circle", make<CircleC>},     {"Arc", make<ArcC>},
     {"Polyline", make<PolylineC>}, {"Polygon", make<PolygonC>},
     {"Text", make<TextC>},         {"Equation", make<UserExpressC>},
-    {"Picture", make<PVpictureC>},
+    {"Picture", make<PVpictureC>}, {"NamedView", make<PVnamedViewC>},
 };
 
 } // namespace
