@@ -91,3 +91,43 @@ TEST_F(SelectionPicture, NothingToDrawAnswersFalse) {
     PVgocC plain; // not a select owner
     EXPECT_FALSE(pvs_copy_selection_to_clipboard(plain, dev.get(), 7, PVpicturePrintE));
 }
+
+TEST_F(SelectionPicture, EquationsAreStackedInOneColumn) {
+    first->SetBbox(PVrectT::Init(1000, 700, 1050, 1100)); // 400 wide, 50 high
+    second->SetBbox(PVrectT::Init(2000, 100, 2080, 400)); // 300 wide, 80 high
+    BoxC gone;
+    gone.SetFlagBits(PVbaseC::FlagDeletedE, true);
+    PVeqItemListT list;
+    list.items = {{"first"}, {"unknown"}, {"gone"}, {"second"}};
+    auto resolve = [&](const StringC& id) -> PVbaseC* {
+        if (id == StringC("first")) return first;
+        if (id == StringC("second")) return second;
+        if (id == StringC("gone")) return &gone;
+        return nullptr;
+    };
+    gplot_clear_recording(dev.get());
+    ASSERT_TRUE(pvs_copy_selection_for_equation_manager(dev.get(), 249, PVpicturePrintE, list, resolve));
+    EXPECT_EQ(list.items[0].xOffset, -700);
+    EXPECT_EQ(list.items[0].yOffset, -880);
+    EXPECT_EQ(list.items[3].xOffset, -100);
+    EXPECT_EQ(list.items[3].yOffset, -1710);
+    EXPECT_EQ(list.items[1].yOffset, 0);
+    EXPECT_EQ(drawCalls().size(), 2u);
+
+    PVeqItemListT nothing;
+    EXPECT_FALSE(pvs_copy_selection_for_equation_manager(dev.get(), 249, PVpicturePrintE, nothing, resolve));
+    nothing.items = {{"unknown"}, {"gone"}};
+    EXPECT_FALSE(pvs_copy_selection_for_equation_manager(dev.get(), 249, PVpicturePrintE, nothing, resolve));
+}
+
+TEST_F(SelectionPicture, EquationColumnOnTheClipboardCoversTheColumnAndTheMargin) {
+    first->SetBbox(PVrectT::Init(1000, 700, 1050, 1100));
+    second->SetBbox(PVrectT::Init(2000, 100, 2080, 400));
+    PVeqItemListT list;
+    list.items = {{"first"}, {"second"}};
+    auto resolve = [&](const StringC& id) -> PVbaseC* { return id == StringC("first") ? first : second; };
+    ASSERT_TRUE(pvs_copy_selection_for_equation_manager(nullptr, 249, PVpictureClipboardE, list, resolve));
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(qvariant_cast<QImage>(mime->imageData()).size(), QSize(420, 390)); // {0, 0, 370, 400} + 10
+}
