@@ -1,0 +1,33 @@
+// Modal messages through Qt's message boxes, or through an installed answerer.
+#include "app/pvs_user_messages.h"
+
+#include <QMessageBox>
+
+#include <utility>
+
+namespace {
+
+PvsMessageAnswererT& answerer() {
+    static PvsMessageAnswererT fn;
+    return fn;
+}
+
+} // namespace
+
+void showCriticalMessage(const QString& title, const QString& text) {
+    if (answerer()) {
+        answerer()(PvsMessageKindE::CriticalE, title, text);
+        return;
+    }
+    QMessageBox::critical(nullptr, title, text);
+}
+
+bool askYesNo(const QString& title, const QString& text) {
+    if (answerer()) return answerer()(PvsMessageKindE::YesNoE, title, text) != 0;
+    return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+PvsMessageAnswererT pvs_set_message_answerer(PvsMessageAnswererT fn) {
+    return std::exchange(answerer(), std::move(fn));
+}

@@ -1,0 +1,18 @@
+// Modal messages to the user. Batch runs and tests install an answerer in place of the dialogs.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+enum class PvsMessageKindE { CriticalE, YesNoE };
+
+// Answers a message instead of a dialog: for a question non-zero means Yes.
+using PvsMessageAnswererT =
+    std::function<int(PvsMessageKindE kind, const QString& title, const QString& text)>;
+
+void showCriticalMessage(const QString& title, const QString& text);
+// True for Yes; Yes is the default button.
+bool askYesNo(const QString& title, const QString& text);
+// Installs an answerer (an empty one restores the dialogs); answers the one installed before.
+PvsMessageAnswererT pvs_set_message_answerer(PvsMessageAnswererT answerer);
