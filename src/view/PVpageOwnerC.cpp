@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -294,8 +296,15 @@ bool PVpageOwnerC::IsUniquePageName(const StringC& name) const {
 }
 
 StringC PVpageOwnerC::UniquePageName(const StringC& proposed) const {
+    // The names are gathered once: scanning the pages for every candidate made opening a document
+    // with many pages cubic in their number.
+    const std::vector<PVpageC*> pages = Pages();
+    std::unordered_set<std::string_view> taken;
+    taken.reserve(pages.size());
+    for (PVpageC* page : pages)
+        taken.insert(page->Name().str());
     StringC name = proposed;
-    while (!IsUniquePageName(name))
+    while (taken.count(name.str()))
         name = nextCandidate(name);
     return name;
 }

@@ -24,6 +24,19 @@ TEST(PVpageOwnerC, NewPagesAreNamedOnFromPage1AndReuseTheNameOfADeletedPage) {
     EXPECT_EQ(pageNames(owner), (std::vector<std::string>{"page 1", "page 3", "page 2"}));
 }
 
+// Each new page's name search walks past every earlier "page N"; with thousands of pages that search
+// must not rescan the pages for each candidate.
+TEST(PVpageOwnerC, ThousandsOfNewPagesAreNamedInOrder) {
+    constexpr int kPages = 2000;
+    PVpageOwnerC owner;
+    for (int n = 2; n <= kPages; ++n)
+        addPage(owner);
+    std::vector<std::string> expected;
+    for (int n = 1; n <= kPages; ++n)
+        expected.push_back("page " + std::to_string(n));
+    EXPECT_EQ(pageNames(owner), expected);
+}
+
 TEST(PVpageOwnerC, NewPageGivesItsUndoRecordAndAViewInEveryViewOwner) {
     PVpageOwnerC owner;
     PVvoC vo;
