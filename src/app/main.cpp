@@ -1,29 +1,24 @@
-// Plotview Server's entry point.
-#include <cstdio>
-#include <cstring>
-#include <string>
+// Plotview Server's entry point: the application object, the version request, then the UI framework.
+#include "app/pvs_app_callbacks.h"
+#include "app/pvs_version.h"
+#include "app/pvs_vocabulary.h"
+#include "ui/ApplicationC.h"
 
 namespace {
 
-const char* const kReleaseNumber = "510";
-const char* const kBuildTag = "shp";
-
-std::string versionText() {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "Plotview Server (*) %s.%s %s (64-bit)", kReleaseNumber, kBuildTag, __DATE__);
-    return buf;
-}
+ApplicationC gApplication("qyvaximpvs", "PVS", pvs_app_init_cb, pvs_app_exit_cb, pvs_app_window_cb,
+                          ApplicationC::StayWithoutWindowsF, pvs_command_options(),
+                          pvs_command_option_count(), kPvsVocabularyName, "API_PVS_RESOURCE_LIST");
 
 } // namespace
 
 int main(int argc, char** argv) {
+    pvs_version_text();
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-' && argv[i][1] == 'v') {
-            std::fprintf(stderr, "%s\n", versionText().c_str());
+            pvs_print_version();
             return 0;
         }
     }
-    std::fprintf(stderr, "%s\nplotview: the program needs a parent process (see tools/pvsctl)\n",
-                 versionText().c_str());
-    return 1;
+    return api_ui_init(argc, argv);
 }

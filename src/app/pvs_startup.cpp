@@ -1,0 +1,136 @@
+// Start-up of the object world. The flag is raised before anything is built, so that a message arriving
+// while the start-up scripts run cannot start a second world.
+#include "app/pvs_startup.h"
+
+#include "app/pvs_vocabulary.h"
+#include "app/pvs_zsl_calls.h"
+#include "app/pvs_zsl_files.h"
+#include "gemx/gemx.h"
+#include "sys/astr.h"
+#include "system/CmdVenturiC.h"
+#include "system/PVdefaultsC.h"
+#include "system/PVsysC.h"
+#include "view/PVshapeKinds.h"
+#include "zsl/Aval.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace {
+
+bool gStarted = false;
+PvsMessageIntakeT gIntake = nullptr;
+
+const char* const kStartupScripts[] = {"pvswin", "pvtempl", "pvgodefs"};
+// Product scripts, the first whose global default is 1 wins.
+const struct {
+    const char* flag;
+    const char* script;
+} kProductScripts[] = {{"IsNOLT", "pvmarlin"}, {"IsJORIX", "pvjorix"}};
+const char* const kUserScriptDefaults[] = {"DefaultsSiteFileName", "DefaultsUserFileName", "StartupFileName"};
+
+bool defaultIsOne(const char* name) {
+    PVvalT v = pvs_get_default(-1, name);
+    return !v.IsNull() && v.AsInt() == 1;
+}
+
+void loadUserScripts() {
+    for (const char* name : kUserScriptDefaults) {
+        PVvalT v = pvs_get_default(-1, name);
+        if (v.IsNull()) continue;
+        const std::string file = v.AsString().str();
+        if (pvs_find_zsl_file(file.c_str(), nullptr))
+            pvs_load_zsl_file(file.c_str(), nullptr, 0, kPvsVocabularyName);
+    }
+}
+
+// The dataset server's own start-up script, when the environment names it and its folder.
+void loadDatasetServerScript() {
+    astr_set_environment("qyvaximpvs");
+    char* path = astr_environment_value("DSS_ZSL_PATH");
+    char* script = astr_environment_value("QYVAXIMDSS_ZSL");
+    if (path && script) pvs_load_zsl_file(script, path, 0, kZslVocabularyName);
+    astr_free_string(path);
+    astr_free_string(script);
+}
+
+void userMessage(const std::string& text) {
+    AvalT* args[] = {aval_copy_string("PVS Dataset Monitor Startup"), aval_copy_string(text.c_str())};
+    pvs_call_zsl_function(kPvsVocabularyName, "PVSuserMessage", 0, 2, args);
+    for (AvalT* a : args)
+        aval_free_value(a);
+}
+
+} // namespace
+
+PVdefaultsC*& pvs_defaults_registry() {
+    static PVdefaultsC* registry = nullptr;
+    return registry;
+}
+
+bool pvs_startup_done() {
+    return gStarted;
+}
+
+void pvs_startup_once(bool withMonitor) {
+    if (gStarted) return;
+    gStarted = true;
+    if (!pvs_defaults_registry()) pvs_defaults_registry() = new PVdefaultsC();
+    pvs_startup();
+    if (!gemx_help_invoke()) std::fprintf(stderr, "%s\n", gemx_help_get_error_message());
+    if (withMonitor) pvs_start_dataset_monitor();
+}
+
+int pvs_startup() {
+    pvs_register_shape_kinds();
+    auto* root = new PVsysC();
+    PVsysC::InstallRoot(root);
+    root->SetCmdVenturi(std::make_unique<CmdVenturiC>());
+    for (const char* script : kStartupScripts)
+        pvs_load_zsl_file(script, nullptr, 0, kPvsVocabularyName);
+    for (const auto& product : kProductScripts) {
+        if (!defaultIsOne(product.flag)) continue;
+        pvs_load_zsl_file(product.script, nullptr, 0, kPvsVocabularyName);
+        break;
+    }
+    loadUserScripts();
+    loadDatasetServerScript();
+    const int32_t merged = gemx_dataset_is_merged() ? 1 : 0;
+    if (PVdefaultsC* defaults = pvs_defaults_registry()) {
+        defaults->Set("DssTransferMode", PVvalT::InitInt(merged));
+        defaults->Set("DssIsMerged", PVvalT::InitInt(merged));
+    }
+    return 1;
+}
+
+void pvs_start_dataset_monitor() {
+    char address[GEMX_ADDRESS_MAX] = {};
+    int handle = -1;
+    if (!gemx_query_server_address("pvs_dataset_monitor", address) ||
+        !gemx_query_gemx_handle(&handle, address)) {
+        std::string error;
+        if (!gemx_invoke(&handle, "pvs_dataset_monitor", nullptr, nullptr, 1, &error, 0)) {
+            userMessage("WARNING: The dataset monitor failed to start.\n         " + error +
+                        "\n         Not automatically monitoring for dataset changes.\n");
+            return;
+        }
+    }
+    if (!gemx_send_msg(handle, 11, "Invoke", 0)) {
+        userMessage("WARNING: The dataset monitor failed to invoke correctly.\n"
+                    "         Not automatically monitoring for dataset changes.\n");
+        return;
+    }
+    if (PVdefaultsC* defaults = pvs_defaults_registry())
+        defaults->Set("DatasetMonitorGemxId", PVvalT::InitInt(handle));
+}
+
+PvsMessageIntakeT pvs_set_message_intake(PvsMessageIntakeT intake) {
+    return std::exchange(gIntake, intake);
+}
+
+void pvs_gemx_startup_cb(int handle) {
+    pvs_startup_once(false);
+    if (gIntake) gIntake(handle);
+}

@@ -1,0 +1,111 @@
+#include "app/pvs_app_callbacks.h"
+#include "app/pvs_startup.h"
+#include "app/pvs_vocabulary.h"
+#include "system/PVdefaultsC.h"
+#include "system/PVsysC.h"
+#include "zsl/Autil.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int gIntakeCalls = 0;
+int gReentries = 0;
+
+void countingIntake(int) {
+    ++gIntakeCalls;
+}
+
+// A start-up script calls this: a parent message handled while the start-up scripts run.
+AvalT* reenterStartup() {
+    ++gReentries;
+    pvs_gemx_startup_cb(0);
+    return nullptr;
+}
+
+TEST(Startup, RunsOnceHoweverTheFirstMessagesArrive) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile script(dir.path() + "/pvswin.zsl");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("test_reenter_startup();\n");
+    script.close();
+    setenv("ZSL_PATH", (dir.path().toStdString() + "/").c_str(), 1);
+    ASSERT_NE(pvs_register_vocabulary(), 0);
+    avoc_define_native(avoc_find(kPvsVocabularyName), "test_reenter_startup", reenterStartup);
+    pvs_set_message_intake(countingIntake);
+
+    ASSERT_FALSE(pvs_startup_done());
+    pvs_gemx_startup_cb(1);
+    PVsysC* root = PVsysC::Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->CmdVenturi(), nullptr);
+    EXPECT_NE(pvs_defaults_registry(), nullptr);
+    EXPECT_EQ(gReentries, 1);
+    pvs_gemx_startup_cb(2);
+    pvs_startup_once(true);
+    EXPECT_EQ(PVsysC::Root(), root);
+    EXPECT_EQ(gIntakeCalls, 3);
+    EXPECT_EQ(pvs_get_default(-1, "DssIsMerged").AsInt(), 1);
+
+    pvs_set_message_intake(nullptr);
+    unsetenv("ZSL_PATH");
+    PVsysC::InstallRoot(nullptr);
+    delete root;
+    // Without a parent the framework may quit, and the defaults go.
+    EXPECT_EQ(pvs_app_exit_cb(), 1);
+    EXPECT_EQ(pvs_defaults_registry(), nullptr);
+}
+
+struct ProgramRun {
+    std::string arguments;
+    bool unreachableParent;
+    int exitCode;
+    const char* stderrStart;
+};
+
+class Program : public ::testing::TestWithParam<ProgramRun> {};
+
+TEST_P(Program, VersionAndFatalStart) {
+    const ProgramRun& run = GetParam();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (run.unreachableParent) env.insert("PVS_GEMX_PARENT", "/nonexistent-pvs-folder/parent");
+    p.setProcessEnvironment(env);
+    p.start(PVS_PLOTVIEW, QString::fromStdString(run.arguments).split(' ', Qt::SkipEmptyParts));
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), run.exitCode);
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_NE(err.find(run.stderrStart), std::string::npos) << err;
+    EXPECT_EQ(err.find("Plotview Server (*) ") != std::string::npos, run.exitCode == 0) << err;
+}
+
+const std::string kVersionEnd = std::string(" ") + __DATE__ + " (64-bit)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Program,
+    ::testing::Values(ProgramRun{"-v", true, 0, "Plotview Server (*) 510.shp"},
+                      ProgramRun{"-vx", true, 0, "Plotview Server (*) 510.shp"},
+                      ProgramRun{"doc -v", true, 0, "Plotview Server (*) 510.shp"},
+                      ProgramRun{"-V", true, 1, "*** FATAL ERROR: Unable to initialize GEMX ***\n"},
+                      ProgramRun{"", true, 1, "*** FATAL ERROR: Unable to initialize GEMX ***\n"}));
+
+TEST(Program, VersionTextEndsWithTheBuildDate) {
+    QProcess p;
+    p.start(PVS_PLOTVIEW, {"-v"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const std::string err = p.readAllStandardError().toStdString();
+    ASSERT_GE(err.size(), kVersionEnd.size());
+    EXPECT_EQ(err.substr(err.size() - kVersionEnd.size()), kVersionEnd);
+}
+
+} // namespace
