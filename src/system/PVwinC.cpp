@@ -1,0 +1,404 @@
+#include "system/PVwinC.h"
+
+#include "model/PVnameTableT.h"
+#include "plotdev/GPlot.h"
+#include "system/PVsysC.h"
+#include "ui/UiHandles.h"
+#include "view/PVobjC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
+#include "view/PVvoC.h"
+#include "zsl/Avoc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+// Holders outlive their windows: views may still point at them after the window is gone.
+std::list<std::unique_ptr<PVdeviceRefT>>& deviceHolders() {
+    static std::list<std::unique_ptr<PVdeviceRefT>> holders;
+    return holders;
+}
+
+int32_t defaultInt(const char* name) {
+    return PVbaseC::GlobalDefault(name).AsInt();
+}
+
+enum class GetE {
+    None,
+    ActivePageViewRect,
+    ActiveViewPageId,
+    BackgroundColor,
+    ForegroundColor,
+    Frame,
+    GraphID,
+    HorizontalScroll,
+    MarkedForRedraw,
+    Name,
+    ScreenResolution,
+    SelfSnapshot,
+    State,
+    VerticalScroll,
+    WinID,
+    WindowPageOrder,
+    Zoom,
+};
+
+const PVnameTableT<GetE> kGetNames{
+    {"ActivePageViewRect", GetE::ActivePageViewRect},
+    {"ActiveViewPageId", GetE::ActiveViewPageId},
+    {"BackgroundColor", GetE::BackgroundColor},
+    {"ForegroundColor", GetE::ForegroundColor},
+    {"Frame", GetE::Frame},
+    {"GraphID", GetE::GraphID},
+    {"HorizontalScroll", GetE::HorizontalScroll},
+    {"MarkedForRedraw", GetE::MarkedForRedraw},
+    {"Name", GetE::Name},
+    {"ScreenResolution", GetE::ScreenResolution},
+    {"SelfSnapshot", GetE::SelfSnapshot},
+    {"State", GetE::State},
+    {"VerticalScroll", GetE::VerticalScroll},
+    {"WinID", GetE::WinID},
+    {"WindowPageOrder", GetE::WindowPageOrder},
+    {"Zoom", GetE::Zoom},
+};
+
+enum class SetE {
+    None,
+    ActiveView,
+    ActiveZoom,
+    ActiveToDefaultZoom,
+    BringToFront,
+    Extent,
+    Frame,
+    HorizontalScroll,
+    VerticalScroll,
+    MarkForRedraw,
+    Name,
+    Object,
+    Port,
+    ResetLastNamedView,
+    RestoreLastView,
+    ScrollBars,
+    StateSet,
+    StateClear,
+    WindowPageOrder,
+    Zoom,
+};
+
+const PVnameTableT<SetE> kSetNames{
+    {"ActiveView", SetE::ActiveView},
+    {"CurrentPage", SetE::ActiveView},
+    {"ActiveZoom", SetE::ActiveZoom},
+    {"ActiveToDefaultZoom", SetE::ActiveToDefaultZoom},
+    {"BringToFront", SetE::BringToFront},
+    {"Extent", SetE::Extent},
+    {"Frame", SetE::Frame},
+    {"HorizontalScroll", SetE::HorizontalScroll},
+    {"VerticalScroll", SetE::VerticalScroll},
+    {"MarkForRedraw", SetE::MarkForRedraw},
+    {"Name", SetE::Name},
+    {"Object", SetE::Object},
+    {"Port", SetE::Port},
+    {"ResetLastNamedView", SetE::ResetLastNamedView},
+    {"RestoreLastView", SetE::RestoreLastView},
+    {"ScrollBars", SetE::ScrollBars},
+    {"StateSet", SetE::StateSet},
+    {"StateClear", SetE::StateClear},
+    {"WindowPageOrder", SetE::WindowPageOrder},
+    {"Zoom", SetE::Zoom},
+};
+
+} // namespace
+
+PVwinC::PVwinC(int32_t height, int32_t width, int32_t x, int32_t y) {
+    foregroundColor_ = defaultInt("WinFGColor");
+    backgroundColor_ = defaultInt("WinBGColor");
+    AvalPtrT made = pvs_call_script(
+        "PVS_ZSL", "pvs_create_window_zsl",
+        {aval_copy_integer(width), aval_copy_integer(height), aval_copy_integer(x), aval_copy_integer(y)});
+    AvalT* item = nullptr;
+    if (made && aval_get_list_item(made.get(), 0, &item)) winInst_.reset(item);
+    if (made && aval_get_list_item(made.get(), 1, &item)) graph_.reset(item);
+    deviceHolders().push_back(std::make_unique<PVdeviceRefT>());
+    deviceRef_ = deviceHolders().back().get();
+    if (made) deviceRef_->device = ui::ToDevice(aval_nth_list(made.get(), 2));
+    if (PVsysC* root = PVsysC::Root()) root->RegisterDeviceRef(deviceRef_);
+
+    gplot_set_world_units(1);
+    float ppiX = 96.0f, ppiY = 96.0f;
+    gxwin_get_pixels_perinch(deviceRef_->Live(), nullptr, nullptr, &ppiX, &ppiY);
+    screenResolution_ = std::min(ppiX, ppiY);
+    drawResolution_ = defaultInt("DrawResolution");
+
+    int32_t world[4] = {0, 0, 0, 0};
+    const int32_t pageWidth = defaultInt("PageWidth"), pageHeight = defaultInt("PageHeight");
+    pvs_call_script("PVS_ZSL", "api_set_graph_uu2db_factor",
+                    {aval_dup_value(graph_.get()), aval_copy_integer(1)});
+    pvs_call_script("ZSL", "api_justify_graph_db_world_rect",
+                    {aval_dup_value(graph_.get()), aval_copy_integer(0), aval_copy_integer(0),
+                     aval_copy_integer(pageWidth), aval_copy_integer(pageHeight)});
+    worldRect_ = PVrectT::Init(pageHeight, 0, 0, pageWidth);
+    AvalPtrT justified =
+        pvs_call_script("PVS_ZSL", "api_get_graph_db_world_rect", {aval_dup_value(graph_.get())});
+    pvs_script_ints(justified.get(), 4, world);
+    int w = 0, h = 0;
+    DeviceSize(w, h);
+    const auto wu = int32_t(std::floor(w * double(drawResolution_) / screenResolution_ + 0.5));
+    const auto hu = int32_t(std::floor(h * double(drawResolution_) / screenResolution_ + 0.5));
+    InitialView() = PVrectT::Init(pageHeight, 0, pageHeight - hu, wu);
+    SendViewRect("PVS_ZSL", 0, pageHeight - hu, wu, pageHeight);
+
+    EnsureProps().AddNullProp("WindowFrame", 0);
+
+    viewOwner_ = new PVvoC();
+    viewOwner_->SetOwner(this);
+    viewOwner_->SetApplicationOwner(this);
+    viewOwner_->Set("PixelSize", PVvalT::InitInt(int32_t(drawResolution_ / screenResolution_)));
+    viewOwner_->Set("XformChangesWithExtent", PVvalT::InitInt(0));
+    viewOwner_->Set("XformChangesWithPort", PVvalT::InitInt(0));
+    viewOwner_->Set("ScreenResolution", PVvalT::InitReal(screenResolution_));
+    viewOwner_->Set("InternalResolution", PVvalT::InitInt(drawResolution_));
+    SetExtentAndPort(world);
+    viewOwner_->Set("PlotId", PVvalT::InitVoidPtr(deviceRef_));
+    viewOwner_->Set("IsWindowVo", PVvalT::InitInt(1), PVvalT::InitInt(Uid()));
+}
+
+PVwinC::~PVwinC() {
+    deviceRef_->Detach();
+    if (viewOwner_) {
+        viewOwner_->SetApplicationOwner(nullptr);
+        viewOwner_->SetOwner(nullptr);
+        if (pageOwner_) pageOwner_->RemoveViewOwner(viewOwner_);
+        viewOwner_->Release();
+    }
+    // The framework window goes with its object.
+    if (IsWinInst()) pvs_call_script("ZSL", "api_destroy_window", {aval_dup_value(winInst_.get())});
+}
+
+bool PVwinC::IsWinInst() const {
+    return winInst_ && std::string_view(aval_type_name(winInst_.get())) == "WinInst";
+}
+
+void PVwinC::Show() {
+    Set("BringToFront", PVvalT::InitInt(1));
+}
+
+void PVwinC::SetDocument(PVobjC* document) {
+    if (pageOwner_) {
+        pageOwner_->RemoveViewOwner(viewOwner_);
+        viewOwner_->Reset();
+    }
+    PVwinBaseC::SetDocument(document);
+    pageOwner_ = nullptr;
+    if (!document || !document->PageOwner()) return;
+    PVpageOwnerC* owner = document->PageOwner();
+    owner->AddViewOwner(viewOwner_);
+    PVvalT page;
+    if (viewOwner_->Get("ActiveViewPageId", page)) ChangePage(page);
+    pageOwner_ = owner;
+    PVvalT extent;
+    viewOwner_->Get("Extent", extent);
+    const PVrectT e = extent.GetRect();
+    const int32_t pageHeight = defaultInt("PageHeight");
+    viewOwner_->Set(
+        "Port", PVvalT::InitRect(PVrectT::Init(pageHeight - e.top, e.left, pageHeight - e.bottom, e.right)),
+        PVvalT::InitInt(1));
+    drawn_ = 0;
+    UpdateTitle(document->Name());
+    if (PVsysC* root = PVsysC::Root(); root && IsWinInst()) {
+        if (AvalT* handle = root->MakeHandle(document, "Object"))
+            pvs_call_script("PVS_ZSL", "pvs_display_default_dataset_list",
+                            {aval_dup_value(winInst_.get()), handle});
+    }
+    BuildPageMenu();
+    UpdateWorldRect(PVrectT());
+}
+
+int PVwinC::ChangePage(const PVvalT& value, const PVvalT& arg) {
+    int32_t id = value.AsInt();
+    if (value.Type() == PViterE) {
+        auto* page = dynamic_cast<PVpageC*>(value.IterPtr()->Designated());
+        if (!page) return 0;
+        id = page->Uid();
+    }
+    if (id == currentPage_) return 1;
+    if (currentPage_ != 0) {
+        SavePageViewRect(currentPage_);
+        LeavePage(currentPage_);
+    }
+    viewOwner_->Set("ActiveView", PVvalT::InitInt(id), arg);
+    PVvalT shown;
+    if (!viewOwner_->Get("ActiveViewPageId", shown)) return 0;
+    currentPage_ = shown.AsInt();
+    if (Document()) UpdateTitle(Document()->Name());
+    SetCurrentTab();
+    RestorePageViewRect(currentPage_);
+    UpdateWorldRect(PVrectT());
+    return 1;
+}
+
+int PVwinC::EraseActivePage() {
+    return viewOwner_->EraseActivePage();
+}
+
+int PVwinC::DrawActivePage() {
+    if (suppressDraw_) return 1;
+    const int drawn = viewOwner_->DrawActivePage();
+    state_ &= ~1;
+    return drawn;
+}
+
+void PVwinC::ResetViewOwner() {
+    viewOwner_->Reset();
+}
+
+int PVwinC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
+    const int32_t pageHeight = defaultInt("PageHeight");
+    int32_t v[4] = {0, 0, 0, 0};
+    switch (kGetNames.Find(name, GetE::None)) {
+    case GetE::ActivePageViewRect: {
+        if (!ReadViewRect(v)) return 0;
+        PVvalT::ListT items;
+        for (int32_t n : {v[0], pageHeight - v[3], v[2], pageHeight - v[1]})
+            items.push_back(new PVvalT(PVvalT::InitInt(n)));
+        out.SetList(items);
+        return 1;
+    }
+    case GetE::ActiveViewPageId:
+        return viewOwner_->Get(name, out, arg);
+    case GetE::BackgroundColor:
+        return out.SetInt(backgroundColor_), 1;
+    case GetE::ForegroundColor:
+        return out.SetInt(foregroundColor_), 1;
+    case GetE::Frame:
+        out = EnsureProps().GetProp("WindowFrame");
+        return 1;
+    case GetE::GraphID:
+        return out.SetFromZsl(graph_.get()), 1;
+    case GetE::HorizontalScroll:
+        return ReadViewRect(v) ? (out.SetInt(v[0]), 1) : 0;
+    case GetE::VerticalScroll:
+        return ReadViewRect(v) ? (out.SetInt(v[1]), 1) : 0;
+    case GetE::MarkedForRedraw:
+        out.SetInt(state_ & 1);
+        return state_ & 1;
+    case GetE::Name:
+        if (!Document()) return 0;
+        return out.SetString(Document()->Name()), 1;
+    case GetE::ScreenResolution:
+        return out.SetReal(screenResolution_), 1;
+    case GetE::SelfSnapshot:
+        return SelfSnapshot(out, arg);
+    case GetE::State:
+        out.SetInt(arg.Type() == PVintE ? ((state_ & arg.AsInt()) ? 1 : 0) : state_);
+        return 1;
+    case GetE::WinID:
+        return out.SetFromZsl(winInst_.get()), 1;
+    case GetE::WindowPageOrder: {
+        AvalPtrT tabs = pvs_call_script("ZSL", "api_tabbar_get_tabs", {aval_dup_value(winInst_.get())});
+        if (!tabs) return 0;
+        return out.SetFromZsl(tabs.get()), 1;
+    }
+    case GetE::Zoom:
+        return out.SetReal(zoom_), 1;
+    case GetE::None:
+        break;
+    }
+    return PVwinBaseC::Get(name, out, arg);
+}
+
+int PVwinC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    if (name.str().compare(0, 13, "PageViewRect_") == 0) return SetPageViewEntry(name, value);
+    int32_t v[4] = {0, 0, 0, 0};
+    const double unitsPerPixel = drawResolution_ / double(screenResolution_);
+    switch (kSetNames.Find(name, SetE::None)) {
+    case SetE::ActiveView:
+        return ChangePage(value, arg);
+    case SetE::ActiveZoom:
+        ZoomBy(value.AsReal());
+        return 1;
+    case SetE::ActiveToDefaultZoom:
+    case SetE::Zoom:
+        SetZoom(value.AsReal());
+        return 1;
+    case SetE::BringToFront: {
+        if (!IsWinInst()) return 1;
+        const AvocWordC* word = avoc_find_word(avoc_find("ZSL"), "API_WINDOW_VISIBLE");
+        const AvalT* visible = word ? avoc_word_value(word) : nullptr;
+        pvs_call_script(
+            "ZSL", "api_show_window",
+            {aval_dup_value(winInst_.get()), visible ? aval_dup_value(visible) : aval_copy_integer(1)});
+        return 1;
+    }
+    case SetE::Extent:
+        return 1;
+    case SetE::Frame:
+        return SetFrame(value);
+    case SetE::HorizontalScroll: {
+        if (!ReadViewRect(v)) return 0;
+        const auto x = int32_t(value.AsReal() * unitsPerPixel);
+        SendViewRect("ZSL", x, v[1], x + (v[2] - v[0]), v[3]);
+        return 1;
+    }
+    case SetE::VerticalScroll: {
+        if (!ReadViewRect(v)) return 0;
+        const int32_t pageHeight = defaultInt("PageHeight");
+        const auto y = int32_t(value.AsReal() * unitsPerPixel);
+        SendViewRect("ZSL", v[0], pageHeight - y - (v[3] - v[1]), v[2], pageHeight - y);
+        return 1;
+    }
+    case SetE::MarkForRedraw:
+        state_ = value.IsInt(1) ? (state_ | 1) : (state_ & ~1);
+        return 1;
+    case SetE::Name:
+        if (!value.IsText() || value.AsString().str().empty()) return 0;
+        UpdateTitle(value.AsString());
+        return 1;
+    case SetE::Object: {
+        const IterIdC* it = value.IterPtr();
+        auto* document = it ? dynamic_cast<PVobjC*>(it->Designated()) : nullptr;
+        if (!document) break;
+        SetDocument(document);
+        return 1;
+    }
+    case SetE::Port:
+        ShowRect(value.GetRect());
+        return 1;
+    case SetE::ResetLastNamedView:
+        resetLastNamedView_ = true;
+        return 1;
+    case SetE::RestoreLastView: {
+        const PVpropValC* last = EnsureProps().FindProp(PageViewName(currentPage_) + "_last");
+        if (last) {
+            lastViewLatched_ = false;
+            resetLastNamedView_ = true;
+            ShowRect(last->Value().GetRect());
+        }
+        return 1;
+    }
+    case SetE::ScrollBars:
+        UpdateScrollBars();
+        return 1;
+    case SetE::StateSet:
+        state_ |= value.AsInt();
+        return 1;
+    case SetE::StateClear:
+        if (state_ & value.AsInt()) state_ ^= value.AsInt();
+        return 1;
+    case SetE::WindowPageOrder: {
+        AvalT* list = value.ToZsl();
+        pvs_call_script("ZSL", "api_tabbar_set_tabs",
+                        {aval_dup_value(winInst_.get()), list ? list : aval_create_null()});
+        SetCurrentTab();
+        return 1;
+    }
+    case SetE::None:
+        break;
+    }
+    return PVwinBaseC::Set(name, value, arg, aux);
+}

@@ -1,0 +1,208 @@
+// The window's view geometry: the world rectangle around the page, showing a rectangle with the
+// window's aspect, zooming about the view's centre, scrolling and the per-page view memory.
+#include "plotdev/GPlot.h"
+#include "system/PVwinC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
+#include "view/PVvoC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr double kSmallestNormal = 1.1754944e-37;
+constexpr int32_t kLowest = -536870912;
+constexpr int32_t kHighest = 536870911;
+
+int32_t pageWidth() {
+    return PVbaseC::GlobalDefault("PageWidth").AsInt();
+}
+int32_t pageHeight() {
+    return PVbaseC::GlobalDefault("PageHeight").AsInt();
+}
+
+} // namespace
+
+PVrectT& PVwinC::InitialView() {
+    static PVrectT view;
+    return view;
+}
+
+StringC PVwinC::PageViewName(int32_t pageId) {
+    return StringC(("PageViewRect_" + std::to_string(pageId)).c_str());
+}
+
+bool PVwinC::DeviceSize(int& w, int& h) const {
+    w = h = 0;
+    gxwin_get_pixels_perinch(deviceRef_->Live(), &w, &h, nullptr, nullptr);
+    return w > 0 && h > 0;
+}
+
+bool PVwinC::ReadViewRect(int32_t out[4]) const {
+    AvalPtrT view = pvs_call_script("ZSL", "api_get_graph_db_view_rect", {aval_dup_value(graph_.get())});
+    return pvs_script_ints(view.get(), 4, out);
+}
+
+PVrectT PVwinC::PageViewRect() const {
+    int32_t v[4] = {0, 0, 0, 0};
+    ReadViewRect(v);
+    return PVrectT::Init(pageHeight() - v[3], v[0], pageHeight() - v[1], v[2]);
+}
+
+void PVwinC::SendViewRect(const char* vocabulary, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    pvs_call_script(vocabulary, "api_set_graph_db_view_rect",
+                    {aval_dup_value(graph_.get()), aval_copy_integer(x1), aval_copy_integer(y1),
+                     aval_copy_integer(x2), aval_copy_integer(y2)});
+}
+
+void PVwinC::SetExtentAndPort(const int32_t w[4]) {
+    const int32_t height = pageHeight();
+    viewOwner_->Set("Extent", PVvalT::InitRect(PVrectT::Init(w[3], w[0], w[1], w[2])), PVvalT::InitInt(1));
+    viewOwner_->Set("Port", PVvalT::InitRect(PVrectT::Init(height - w[3], w[0], height - w[1], w[2])),
+                    PVvalT::InitInt(1));
+}
+
+void PVwinC::UpdateWorldRect(const PVrectT& r) {
+    const int32_t height = pageHeight();
+    int32_t left = std::min(r.left, 0), right = std::max(r.right, pageWidth());
+    int32_t top = height - std::min(r.top, 0), bottom = height - std::max(r.bottom, height);
+    int32_t v[4];
+    if (ReadViewRect(v)) {
+        left = std::min(left, v[0]);
+        right = std::max(right, v[2]);
+        top = std::max(top, v[3]);
+        bottom = std::min(bottom, v[1]);
+    }
+    PVpageOwnerC* owner = viewOwner_->PageOwner();
+    if (PVpageC* page = owner ? owner->FindPage(currentPage_) : nullptr) {
+        PVvalT box;
+        if (page->Get("Bbox", box)) {
+            const PVrectT b = box.GetRect();
+            left = std::min(left, b.left);
+            right = std::max(right, b.right);
+            bottom = std::min(bottom, height - b.bottom);
+            top = std::max(top, height - b.top);
+        }
+    }
+    const PVrectT result = PVrectT::Init(top, left, bottom, right);
+    if (drawn_ != 0 && result.top == worldRect_.top && result.left == worldRect_.left &&
+        result.bottom == worldRect_.bottom && result.right == worldRect_.right)
+        return;
+    worldRect_ = result;
+    const int32_t m = 3 * drawResolution_;
+    for (const char* word : {"api_set_graph_db_world_rect", "api_justify_graph_db_world_rect"})
+        pvs_call_script("ZSL", word,
+                        {aval_dup_value(graph_.get()), aval_copy_integer(left - m),
+                         aval_copy_integer(bottom - m), aval_copy_integer(right + m),
+                         aval_copy_integer(top + m)});
+    int32_t w[4];
+    AvalPtrT world =
+        pvs_call_script("PVS_ZSL", "api_get_graph_db_world_rect", {aval_dup_value(graph_.get())});
+    if (pvs_script_ints(world.get(), 4, w)) SetExtentAndPort(w);
+    UpdateScrollBars();
+}
+
+void PVwinC::ShowRect(PVrectT r) {
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    if (r.right - r.left < 2) ++r.right, --r.left;
+    if (r.bottom - r.top < 2) ++r.bottom, --r.top;
+    const PVrectT given = r;
+    UpdateWorldRect(r);
+    int w = 0, h = 0;
+    if (!DeviceSize(w, h)) return;
+    const double d = double(w) / h, e = r.right - r.left, f = r.bottom - r.top;
+    if (d > e / f) {
+        const auto g = int32_t(std::floor((d / (e / f) - 1) * e * 0.5 + 0.5));
+        r.left -= g, r.right += g;
+    } else {
+        const auto g = int32_t(std::floor((e / f / d - 1) * f * 0.5 + 0.5));
+        r.top -= g, r.bottom += g;
+    }
+    const int32_t height = pageHeight();
+    SendViewRect("PVS_ZSL", r.left, height - r.bottom, r.right, height - r.top);
+    if (GPlot* device = deviceRef_->Live())
+        gplot_set_world(device, r.left, height - r.bottom, r.right, height - r.top);
+    zoom_ = w / double(screenResolution_) * drawResolution_ / std::abs(r.right - r.left);
+    viewOwner_->Set("PixelSize",
+                    PVvalT::InitInt(int32_t(drawResolution_ / double(screenResolution_) / zoom_)));
+    UpdateWorldRect(given);
+}
+
+bool PVwinC::ApplyZoom(double newZoom, int32_t hw, int32_t hh) {
+    int32_t v[4];
+    if (!ReadViewRect(v)) return false;
+    const int32_t cx = (v[0] + v[2]) / 2, cy = (v[1] + v[3]) / 2;
+    // Wide arithmetic: a huge factor must be refused, not wrap around.
+    const int64_t x1 = int64_t(cx) - hw, x2 = int64_t(cx) + hw, y1 = int64_t(cy) - hh, y2 = int64_t(cy) + hh;
+    if (!(x1 <= cx && cx <= x2 && y1 <= cy && cy <= y2)) return false;
+    if (x1 < kLowest || y1 < kLowest || x2 > kHighest || y2 > kHighest) return false;
+    if (std::llabs(2 * int64_t(hw)) <= 9 || std::llabs(2 * int64_t(hh)) <= 9) return false;
+    zoom_ = newZoom;
+    viewOwner_->Set("PixelSize",
+                    PVvalT::InitInt(int32_t(drawResolution_ / double(screenResolution_) / zoom_)));
+    const int32_t height = pageHeight();
+    settingView_ = true;
+    UpdateWorldRect(PVrectT::Init(height - int32_t(y2), int32_t(x1), height - int32_t(y1), int32_t(x2)));
+    SendViewRect("ZSL", int32_t(x1), int32_t(y1), int32_t(x2), int32_t(y2));
+    settingView_ = false;
+    return true;
+}
+
+bool PVwinC::ZoomBy(double x) {
+    if (!(x * zoom_ > kSmallestNormal)) return false;
+    int32_t v[4];
+    if (!ReadViewRect(v)) return false;
+    const int32_t cx = (v[0] + v[2]) / 2, cy = (v[1] + v[3]) / 2;
+    const double hw = (cx - v[0]) / x, hh = (v[3] - cy) / x;
+    if (std::abs(hw) > kHighest || std::abs(hh) > kHighest) return false;
+    return ApplyZoom(x * zoom_, int32_t(hw), int32_t(hh));
+}
+
+bool PVwinC::SetZoom(double z) {
+    if (!(z > kSmallestNormal)) return false;
+    int w = 0, h = 0;
+    if (!DeviceSize(w, h)) return false;
+    const double hw = drawResolution_ * double(w) / (z * screenResolution_ * 2);
+    const double hh = drawResolution_ * double(h) / (z * screenResolution_ * 2);
+    if (hw > kHighest || hh > kHighest || int32_t(hw) <= 0 || int32_t(hh) <= 0) return false;
+    return ApplyZoom(z, int32_t(hw), int32_t(hh));
+}
+
+void PVwinC::UpdateScrollBars() {
+    pvs_call_script("PVS_ZSL", "pvs_set_scroll", {aval_dup_value(graph_.get())});
+}
+
+void PVwinC::SetRectProperty(const StringC& name, const PVrectT& r, bool excluded) {
+    PVpropsC& props = EnsureProps();
+    if (props.FindProp(name))
+        props.Set(name, PVvalT::InitRect(r));
+    else
+        props.AddProp(name, PVvalT::InitRect(r), excluded ? 2 : 0);
+}
+
+bool PVwinC::SavePageViewRect(int32_t pageId) {
+    if (pageId == 0) return false;
+    SetRectProperty(PageViewName(pageId), PageViewRect(), false);
+    return true;
+}
+
+void PVwinC::LeavePage(int32_t pageId) {
+    const PVpropValC* entry = EnsureProps().FindProp(PageViewName(pageId));
+    lastViewLatched_ = false;
+    if (entry) SetRectProperty(PageViewName(pageId) + "_save", entry->Value().GetRect(), true);
+}
+
+bool PVwinC::RestorePageViewRect(int32_t pageId) {
+    if (pageId == 0) return false;
+    const StringC name = PageViewName(pageId);
+    if (!EnsureProps().FindProp(name)) {
+        const PVrectT& v = InitialView();
+        SetRectProperty(name, PVrectT::Init(0, 0, v.top - v.bottom, v.right - v.left), false);
+    }
+    ShowRect(EnsureProps().FindProp(name)->Value().GetRect());
+    return true;
+}

@@ -1,0 +1,252 @@
+// Display windows over the framework: construction through the script library's window factory, the
+// title, zoom and the view geometry, the per-page view memory and the window's script block.
+#include "SysTestSupport.h"
+
+#include "plotdev/GPlot.h"
+#include "system/PVwinC.h"
+#include "ui/ApplicationC.h"
+#include "ui/UiHandles.h"
+#include "ui/UiWords.h"
+#include "ui/WinInstC.h"
+#include "view/PVobjC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
+#include "view/PVvoC.h"
+#include "zsl/Autil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class WinTest : public SysTest {
+protected:
+    void SetUp() override {
+        static ApplicationC app("wintest", "WT", nullptr, nullptr, nullptr, ApplicationC::StayWithoutWindowsF,
+                                nullptr, 0, "PVS_ZSL", "");
+        static const bool loaded = [] {
+            const std::string saved = AutilPath;
+            AutilPath = PVS_ZSL_LIBRARY;
+            const bool ok = ui_register_words() &&
+                            autil_read_file("PVS_ZSL", PVS_FIXTURES "/windows/pvs_program_words.zsl") &&
+                            autil_load_file("PVS_ZSL", "pvswin");
+            AutilPath = saved;
+            return ok;
+        }();
+        ASSERT_TRUE(loaded);
+        SysTest::SetUp();
+        PVsysC::SetWindowFactory(
+            [](int32_t h, int32_t w, int32_t x, int32_t y) { return std::make_unique<PVwinC>(h, w, x, y); });
+        ASSERT_TRUE(Run("o = get_new(sysId, \"Object\"); w = get_new(sysId, \"Window\", 1);"
+                        "set(w, \"Object\", o);"));
+        win = dynamic_cast<PVwinC*>(sys->CurrentWindow());
+        ASSERT_NE(win, nullptr);
+        doc = win->Document();
+        ASSERT_NE(doc, nullptr);
+    }
+
+    WinInstC* Ui() const { return ui::ToWindow(static_cast<const AvalT*>(win->WinInst())); }
+    std::string Title() const { return Ui() ? Ui()->windowTitle().toStdString() : "<none>"; }
+    PVvalT Get(const char* name, const PVvalT& arg = PVvalT::Null()) {
+        PVvalT out;
+        win->Get(name, out, arg);
+        return out;
+    }
+    PVrectT View() const { return win->PageViewRect(); }
+
+    PVwinC* win = nullptr;
+    PVobjC* doc = nullptr;
+};
+
+TEST_F(WinTest, TitleShowsDocumentPageAndModifiedMark) {
+    const std::string name = doc->Name().str();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(Title(), name + " [page 1]");
+    doc->Set("PVOstateSet", PVvalT::InitInt(1));
+    win->UpdateTitle(doc->Name());
+    EXPECT_EQ(Title(), name + "* [page 1]");
+}
+
+TEST_F(WinTest, LongTitlesKeepTheirEnd) {
+    struct Case {
+        size_t length;
+        bool cut;
+    };
+    for (const Case c : {Case{1020 - 9, false}, Case{1021 - 9, true}}) {
+        // " [page 1]" adds nine characters to the base.
+        const std::string base(c.length - 1, 'a');
+        win->UpdateTitle(StringC((base + "z").c_str()));
+        const std::string title = Title();
+        EXPECT_LE(title.size(), 1020u) << c.length;
+        EXPECT_EQ(title.compare(0, 3, "...") == 0, c.cut) << c.length;
+        EXPECT_EQ(title.size(), c.cut ? 1020u : c.length + 9) << c.length;
+        EXPECT_EQ(title.substr(title.size() - 10), "z [page 1]");
+    }
+}
+
+TEST_F(WinTest, NameRefusesEmptyText) {
+    EXPECT_FALSE(win->Set("Name", PVvalT::InitChars("")));
+    EXPECT_TRUE(win->Set("Name", PVvalT::InitChars("plots")));
+    EXPECT_EQ(Title(), "plots [page 1]");
+}
+
+TEST_F(WinTest, ZoomOneAtScreenResolutionGivesPixelSizeTen) {
+    ASSERT_FLOAT_EQ(win->ScreenResolution(), 96.0f);
+    ASSERT_EQ(win->DrawResolution(), 1000);
+    ASSERT_TRUE(win->Set("Zoom", PVvalT::InitInt(1)));
+    EXPECT_DOUBLE_EQ(Get("Zoom").AsReal(), 1.0);
+    PVvalT pixel;
+    ASSERT_TRUE(win->ViewOwner()->Get("PixelSize", pixel));
+    EXPECT_EQ(pixel.AsInt(), 10);
+    // 1000 units per 96 pixels across the drawing area.
+    int w = 0;
+    gxwin_get_pixels_perinch(win->DeviceRef()->Live(), &w, nullptr, nullptr, nullptr);
+    const PVrectT v = View();
+    EXPECT_NEAR(v.right - v.left, 1000.0 * w / 96, 2);
+}
+
+TEST_F(WinTest, ZoomByKeepsCentreAndRefusesExtremes) {
+    ASSERT_TRUE(win->SetZoom(1.0));
+    const PVrectT before = View();
+    const int32_t cx = (before.left + before.right) / 2;
+    struct Case {
+        double factor;
+        bool changes;
+    };
+    for (const Case c :
+         {Case{2.0, true}, Case{0.5, true}, Case{1e6, false}, Case{1e-7, false}, Case{0.0, false}}) {
+        const double zoom = win->Zoom();
+        const PVrectT prior = View();
+        EXPECT_EQ(win->ZoomBy(c.factor), c.changes) << c.factor;
+        const PVrectT after = View();
+        if (c.changes) {
+            EXPECT_DOUBLE_EQ(win->Zoom(), zoom * c.factor);
+            EXPECT_NEAR((after.right - after.left) * c.factor, prior.right - prior.left, 4);
+            EXPECT_NEAR((after.left + after.right) / 2, cx, 2);
+        } else {
+            EXPECT_DOUBLE_EQ(win->Zoom(), zoom);
+            EXPECT_EQ(after.left, prior.left);
+            EXPECT_EQ(after.right, prior.right);
+        }
+    }
+}
+
+TEST_F(WinTest, ShowRectKeepsTheWindowsAspect) {
+    int w = 0, h = 0;
+    gxwin_get_pixels_perinch(win->DeviceRef()->Live(), &w, &h, nullptr, nullptr);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    struct Case {
+        PVrectT given;
+    };
+    for (const Case c :
+         {Case{PVrectT::Init(1000, 1000, 2000, 5000)}, Case{PVrectT::Init(5000, 5000, 1000, 1000)},
+          Case{PVrectT::Init(100, 100, 8000, 600)}}) {
+        win->ShowRect(c.given);
+        const PVrectT v = View();
+        const double aspect = double(v.right - v.left) / (v.bottom - v.top);
+        EXPECT_NEAR(aspect, double(w) / h, 0.02) << c.given.left;
+        // The whole rectangle asked for is visible.
+        EXPECT_LE(v.left, std::min(c.given.left, c.given.right));
+        EXPECT_GE(v.right, std::max(c.given.left, c.given.right));
+        EXPECT_LE(v.top, std::min(c.given.top, c.given.bottom) + 1);
+        EXPECT_GE(v.bottom, std::max(c.given.top, c.given.bottom) - 1);
+        EXPECT_NEAR(win->Zoom(), w / 96.0 * 1000 / (v.right - v.left), 1e-6);
+    }
+}
+
+TEST_F(WinTest, ScrollingMovesTheViewByPixels) {
+    ASSERT_TRUE(win->SetZoom(1.0));
+    const PVrectT before = View();
+    ASSERT_TRUE(win->Set("HorizontalScroll", PVvalT::InitInt(96)));
+    PVrectT after = View();
+    EXPECT_EQ(after.left, 1000);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    ASSERT_TRUE(win->Set("VerticalScroll", PVvalT::InitInt(192)));
+    after = View();
+    EXPECT_EQ(after.top, 2000);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(Get("HorizontalScroll").AsInt(), 1000);
+}
+
+TEST_F(WinTest, PageViewComesBackWithItsPage) {
+    ASSERT_TRUE(Run("p2 = get_new(o, \"Page\");"));
+    PVpageOwnerC* owner = doc->PageOwner();
+    ASSERT_NE(owner, nullptr);
+    const int32_t first = win->CurrentPage();
+    ASSERT_NE(first, 0);
+    win->ShowRect(PVrectT::Init(3000, 2000, 4000, 3000));
+    const PVrectT shown = View();
+    int32_t second = 0;
+    for (PVpageC* page : owner->Pages())
+        if (page->Uid() != first) second = page->Uid();
+    ASSERT_NE(second, 0);
+    ASSERT_TRUE(win->Set("CurrentPage", PVvalT::InitInt(second)));
+    EXPECT_EQ(win->CurrentPage(), second);
+    // A page never shown opens on the page's top-left corner.
+    EXPECT_EQ(View().left, 0);
+    EXPECT_EQ(View().top, 0);
+    ASSERT_TRUE(win->Set("CurrentPage", PVvalT::InitInt(first)));
+    EXPECT_EQ(View().left, shown.left);
+    EXPECT_EQ(View().top, shown.top);
+    EXPECT_EQ(View().right, shown.right);
+    EXPECT_TRUE(win->Set("CurrentPage", PVvalT::InitInt(first)));
+}
+
+TEST_F(WinTest, SelfSnapshotWritesAndRestoresTheWindow) {
+    win->Show();
+    ASSERT_TRUE(
+        Run("set(w, \"Frame\", list(40, 50, 600, 400)); set(w, \"WindowPageOrder\", list(\"page 1\"));"));
+    win->ShowRect(PVrectT::Init(3000, 2000, 4000, 3000));
+    const PVrectT shown = View();
+    PVvalT block;
+    ASSERT_TRUE(win->Get("SelfSnapshot", block, PVvalT::InitChars("w")));
+    const std::string text = block.AsString().str();
+    const std::string page = std::to_string(win->CurrentPage());
+    EXPECT_NE(text.find("\tset(w, \"CurrentPage\", " + page + ");\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tset(w, \"PageViewRect_" + page + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\tset(w, \"Frame\", list(40, 50, 600, 400));\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\tset(w, \"ForegroundColor\", "), std::string::npos) << text;
+    EXPECT_NE(text.find("\tset(w, \"BackgroundColor\", "), std::string::npos) << text;
+    EXPECT_NE(text.find("\tset(w, \"WindowPageOrder\", list(\"page 1\"));\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("_save"), std::string::npos);
+    EXPECT_FALSE(win->Get("SelfSnapshot", block, PVvalT::InitInt(0)));
+
+    win->ShowRect(PVrectT::Init(0, 0, 9000, 7000));
+    ASSERT_TRUE(Run("set(w, \"Frame\", list(10, 10, 300, 300));"));
+    ASSERT_TRUE(Run(text));
+    // The page's view comes back about the same centre; the drawing area's new size may still be on its
+    // way, so the aspect is the one the device has now.
+    const PVrectT back = View();
+    EXPECT_NEAR(back.left + back.right, shown.left + shown.right, 4);
+    EXPECT_NEAR(back.top + back.bottom, shown.top + shown.bottom, 4);
+    EXPECT_GE(std::min(back.right - back.left, back.bottom - back.top), 1000 - 2);
+    EXPECT_EQ(Ui()->geometry().width(), 600);
+}
+
+TEST_F(WinTest, TabNamesAreQuotedInTheBlock) {
+    ASSERT_TRUE(Run("set(w, \"WindowPageOrder\", list(\"a\\\"b\", \"c\"));"));
+    PVvalT block;
+    ASSERT_TRUE(win->Get("SelfSnapshot", block));
+    EXPECT_NE(block.AsString().str().find("\tset(pvWinId, \"WindowPageOrder\", list(\"a\\\"b\",\"c\"));\n"),
+              std::string::npos)
+        << block.AsString().str();
+}
+
+TEST_F(WinTest, StateBitsAndRedrawMark) {
+    PVvalT out;
+    EXPECT_FALSE(win->Get("MarkedForRedraw", out));
+    EXPECT_EQ(out.AsInt(), 0);
+    ASSERT_TRUE(win->Set("MarkForRedraw", PVvalT::InitInt(1)));
+    EXPECT_TRUE(win->Get("MarkedForRedraw", out));
+    ASSERT_TRUE(win->Set("StateSet", PVvalT::InitInt(4)));
+    ASSERT_TRUE(win->Set("StateClear", PVvalT::InitInt(8)));
+    EXPECT_EQ(Get("State").AsInt(), 5);
+    EXPECT_EQ(Get("State", PVvalT::InitInt(4)).AsInt(), 1);
+    ASSERT_TRUE(win->Set("StateClear", PVvalT::InitInt(4)));
+    EXPECT_EQ(Get("State").AsInt(), 1);
+    EXPECT_TRUE(win->Set("Extent", PVvalT::InitInt(7)));
+}
+
+} // namespace
