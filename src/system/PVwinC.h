@@ -42,6 +42,11 @@ public:
     bool ZoomBy(double factor);
     bool SetZoom(double scale);
     void UpdateScrollBars();
+    // Takes the view the device ended up with after a redraw or resize.
+    void SyncViewToDevice();
+    // Remembers a view change of the current page for "RestoreLastView".
+    void RecordViewChange(const PVrectT& r);
+    int AutoScroll(const MouseInC& e) override;
     bool SavePageViewRect(int32_t pageId);
     void LeavePage(int32_t pageId);
     bool RestorePageViewRect(int32_t pageId);

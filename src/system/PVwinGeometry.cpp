@@ -1,6 +1,8 @@
 // The window's view geometry: the world rectangle around the page, showing a rectangle with the
 // window's aspect, zooming about the view's centre, scrolling and the per-page view memory.
 #include "plotdev/GPlot.h"
+#include "system/FromUIC.h"
+#include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
@@ -16,6 +18,10 @@ namespace {
 constexpr double kSmallestNormal = 1.1754944e-37;
 constexpr int32_t kLowest = -536870912;
 constexpr int32_t kHighest = 536870911;
+constexpr int32_t kFileOpenOperation = 6;
+// View changes up to this many units count as the same view.
+constexpr int32_t kViewTolerance = 10;
+constexpr int32_t kDragMove = 4;
 
 int32_t pageWidth() {
     return PVbaseC::GlobalDefault("PageWidth").AsInt();
@@ -174,6 +180,75 @@ bool PVwinC::SetZoom(double z) {
 
 void PVwinC::UpdateScrollBars() {
     pvs_call_script("PVS_ZSL", "pvs_set_scroll", {aval_dup_value(graph_.get())});
+    if (PVsysC* root = PVsysC::Root()) root->RefreshWindowContext(this, 1);
+}
+
+void PVwinC::SyncViewToDevice() {
+    if (settingView_ || !viewOwner_) return;
+    GPlot* device = deviceRef_->Live();
+    int w = 0, h = 0;
+    int32_t x1, y1, x2, y2;
+    if (!device || !DeviceSize(w, h) || gplot_get_world(device, &x1, &y1, &x2, &y2) != 0) return;
+    SendViewRect("PVS_ZSL", x1, y1, x2, y2);
+    const int32_t height = pageHeight();
+    RecordViewChange(PVrectT::Init(height - y2, x1, height - y1, x2));
+    viewOwner_->Set("PixelSize", PVvalT::InitInt(std::abs(x2 - x1) / w));
+}
+
+void PVwinC::RecordViewChange(const PVrectT& r) {
+    if (GlobalDefault("SysOperation").AsInt() == kFileOpenOperation) return;
+    if (r.right == r.left || r.bottom == r.top) return;
+    const StringC name = PageViewName(currentPage_);
+    const PVpropValC* saved = EnsureProps().FindProp(name + "_save");
+    if (!saved) {
+        SetRectProperty(name + "_save", r, true);
+        SetRectProperty(name + "_last", r, true);
+        lastViewLatched_ = resetLastNamedView_ = false;
+        return;
+    }
+    const PVrectT p = saved->Value().GetRect();
+    const auto differs = [](int32_t a, int32_t b) { return std::abs(a - b) > kViewTolerance; };
+    if (differs(r.right - r.left, p.right - p.left) || differs(r.bottom - r.top, p.bottom - p.top)) {
+        SetRectProperty(name + "_save", r, true);
+        SetRectProperty(name + "_last", p, true);
+        lastViewLatched_ = resetLastNamedView_ = false;
+    } else if (differs(r.top, p.top) || differs(r.left, p.left)) {
+        if (resetLastNamedView_) {
+            SetRectProperty(name + "_save", r, true);
+            SetRectProperty(name + "_last", p, true);
+            resetLastNamedView_ = false;
+        } else if (lastViewLatched_) {
+            SetRectProperty(name + "_save", r, true);
+        } else {
+            SetRectProperty(name + "_save", r, true);
+            SetRectProperty(name + "_last", r, true);
+            lastViewLatched_ = true;
+        }
+    }
+}
+
+int PVwinC::AutoScroll(const MouseInC& e) {
+    if (e.type != kDragMove || !viewOwner_) return 0;
+    PVvalT pixel;
+    viewOwner_->Get("PixelSize", pixel);
+    const int32_t b = GlobalDefault("ScrollBorderWidth").AsInt() * pixel.AsInt();
+    int32_t v[4];
+    if (!ReadViewRect(v)) return 0;
+    const auto scroll = [this](bool vertical, int step) {
+        pvs_call_script("ZSL", "api_scroll_graph_view",
+                        {aval_dup_value(graph_.get()), aval_copy_boolean(vertical), aval_copy_integer(0),
+                         aval_copy_integer(step), aval_copy_integer(0)});
+    };
+    int scrolled = 0;
+    if (std::abs(e.x - v[0]) < b)
+        scroll(false, -1), scrolled = 1;
+    else if (std::abs(e.x - v[2]) < b)
+        scroll(false, 1), scrolled = 1;
+    if (std::abs(e.y - v[1]) < b)
+        scroll(true, 1), scrolled = 1;
+    else if (std::abs(e.y - v[3]) < b)
+        scroll(true, -1), scrolled = 1;
+    return scrolled;
 }
 
 void PVwinC::SetRectProperty(const StringC& name, const PVrectT& r, bool excluded) {

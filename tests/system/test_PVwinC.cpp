@@ -3,6 +3,7 @@
 #include "SysTestSupport.h"
 
 #include "plotdev/GPlot.h"
+#include "system/FromUIC.h"
 #include "system/PVwinC.h"
 #include "ui/ApplicationC.h"
 #include "ui/UiHandles.h"
@@ -232,6 +233,80 @@ TEST_F(WinTest, TabNamesAreQuotedInTheBlock) {
     EXPECT_NE(block.AsString().str().find("\tset(pvWinId, \"WindowPageOrder\", list(\"a\\\"b\",\"c\"));\n"),
               std::string::npos)
         << block.AsString().str();
+}
+
+struct RectCaseT {
+    int32_t left, top, width, height;
+    PVrectT Rect() const { return PVrectT::Init(top, left, top + height, left + width); }
+};
+
+bool SameRect(const PVrectT& a, const PVrectT& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+TEST_F(WinTest, ViewChangesKeepTheLastViewToGoBackTo) {
+    const StringC name = PVwinC::PageViewName(win->CurrentPage());
+    const auto entry = [&](const char* suffix) {
+        const PVpropValC* e = win->Props()->FindProp(name + suffix);
+        return e ? e->Value().GetRect() : PVrectT();
+    };
+    const RectCaseT r0{1000, 1000, 2000, 1500};
+    struct Step {
+        RectCaseT view;
+        RectCaseT save;
+        RectCaseT last;
+    };
+    const RectCaseT moved{2000, 1000, 2000, 1500}, again{3000, 1000, 2000, 1500},
+        bigger{3000, 1000, 4000, 3000};
+    const Step steps[] = {
+        {r0, r0, r0},                       // the first view is both
+        {{1005, 1008, 2004, 1503}, r0, r0}, // a change within ten units is no change
+        {moved, moved, moved},              // the first move latches
+        {again, again, moved},              // later moves keep the latched view
+        {bigger, bigger, again},            // a new size: the previous view is the last one
+    };
+    for (const Step& s : steps) {
+        win->RecordViewChange(s.view.Rect());
+        EXPECT_TRUE(SameRect(entry("_save"), s.save.Rect())) << s.view.left;
+        EXPECT_TRUE(SameRect(entry("_last"), s.last.Rect())) << s.view.left;
+    }
+    ASSERT_TRUE(win->Set("RestoreLastView", PVvalT::InitInt(1)));
+    const PVrectT v = View();
+    EXPECT_LE(v.left, 3000);
+    EXPECT_GE(v.right, 5000);
+    // Neither entry is written with the window.
+    PVvalT block;
+    ASSERT_TRUE(win->Get("SelfSnapshot", block));
+    EXPECT_EQ(block.AsString().str().find("_last"), std::string::npos);
+}
+
+TEST_F(WinTest, RestoreLastViewWithoutEntryChangesNothing) {
+    const PVrectT before = View();
+    EXPECT_TRUE(win->Set("RestoreLastView", PVvalT::InitInt(1)));
+    EXPECT_TRUE(SameRect(View(), before));
+}
+
+TEST_F(WinTest, DragNearTheBorderScrolls) {
+    ASSERT_TRUE(win->SetZoom(1.0));
+    ASSERT_TRUE(win->Set("HorizontalScroll", PVvalT::InitInt(96)));
+    struct Case {
+        int32_t type;
+        int side; // -1 near the left edge, 1 near the right edge, 0 in the middle
+        int scrolls;
+    };
+    for (const Case c : {Case{4, 0, 0}, Case{4, -1, 1}, Case{4, 1, 1}, Case{3, -1, 0}}) {
+        const PVrectT before = View();
+        const int32_t x = c.side < 0   ? before.left + 5
+                          : c.side > 0 ? before.right - 5
+                                       : (before.left + before.right) / 2;
+        const int32_t y = 10000 - (before.top + before.bottom) / 2;
+        MouseInC e;
+        e.type = c.type, e.x = x, e.y = y;
+        EXPECT_EQ(win->AutoScroll(e), c.scrolls) << c.side;
+        const PVrectT after = View();
+        EXPECT_EQ(after.left < before.left, c.scrolls && c.side < 0) << c.side;
+        EXPECT_EQ(after.left > before.left, c.scrolls && c.side > 0) << c.side;
+    }
 }
 
 TEST_F(WinTest, StateBitsAndRedrawMark) {
