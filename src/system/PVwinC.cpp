@@ -4,11 +4,15 @@
 #include "plotdev/GPlot.h"
 #include "system/PVsysC.h"
 #include "ui/UiHandles.h"
+#include "ui/WinInstC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
+#include "view/PVrawViewT.h"
 #include "view/PVvoC.h"
 #include "zsl/Avoc.h"
+
+#include <QLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +43,9 @@ enum class GetE {
     HorizontalScroll,
     MarkedForRedraw,
     Name,
+    NamedViewRect,
+    Object,
+    RawView,
     ScreenResolution,
     SelfSnapshot,
     State,
@@ -58,6 +65,9 @@ const PVnameTableT<GetE> kGetNames{
     {"HorizontalScroll", GetE::HorizontalScroll},
     {"MarkedForRedraw", GetE::MarkedForRedraw},
     {"Name", GetE::Name},
+    {"NamedViewRect", GetE::NamedViewRect},
+    {"Object", GetE::Object},
+    {"RawView", GetE::RawView},
     {"ScreenResolution", GetE::ScreenResolution},
     {"SelfSnapshot", GetE::SelfSnapshot},
     {"State", GetE::State},
@@ -73,6 +83,7 @@ enum class SetE {
     ActiveZoom,
     ActiveToDefaultZoom,
     BringToFront,
+    DrawRedraw,
     Extent,
     Frame,
     HorizontalScroll,
@@ -80,7 +91,9 @@ enum class SetE {
     MarkForRedraw,
     Name,
     Object,
+    PageOwner,
     Port,
+    RedrawBox,
     ResetLastNamedView,
     RestoreLastView,
     ScrollBars,
@@ -96,7 +109,10 @@ const PVnameTableT<SetE> kSetNames{
     {"ActiveZoom", SetE::ActiveZoom},
     {"ActiveToDefaultZoom", SetE::ActiveToDefaultZoom},
     {"BringToFront", SetE::BringToFront},
+    {"DrawRedraw", SetE::DrawRedraw},
     {"Extent", SetE::Extent},
+    {"PageOwner", SetE::PageOwner},
+    {"RedrawBox", SetE::RedrawBox},
     {"Frame", SetE::Frame},
     {"HorizontalScroll", SetE::HorizontalScroll},
     {"VerticalScroll", SetE::VerticalScroll},
@@ -166,6 +182,15 @@ PVwinC::PVwinC(int32_t height, int32_t width, int32_t x, int32_t y) {
     SetExtentAndPort(world);
     viewOwner_->Set("PlotId", PVvalT::InitVoidPtr(deviceRef_));
     viewOwner_->Set("IsWindowVo", PVvalT::InitInt(1), PVvalT::InitInt(Uid()));
+    viewWidget_ = FindViewWidget();
+}
+
+QWidget* PVwinC::FindViewWidget() const {
+    WinInstC* window = ui::ToWindow(winInst_.get());
+    QLayout* layout = window && window->centralWidget() ? window->centralWidget()->layout() : nullptr;
+    for (int i = 0; layout && i < layout->count(); ++i)
+        if (QWidget* w = layout->itemAt(i)->widget(); w && w->inherits("ViewWidgetC")) return w;
+    return nullptr;
 }
 
 PVwinC::~PVwinC() {
@@ -189,14 +214,18 @@ void PVwinC::Show() {
 }
 
 void PVwinC::SetDocument(PVobjC* document) {
+    PVwinBaseC::SetDocument(document);
+    AttachPageOwner(document ? document->PageOwner() : nullptr);
+}
+
+void PVwinC::AttachPageOwner(PVpageOwnerC* owner) {
     if (pageOwner_) {
         pageOwner_->RemoveViewOwner(viewOwner_);
         viewOwner_->Reset();
+        currentPage_ = 0;
     }
-    PVwinBaseC::SetDocument(document);
     pageOwner_ = nullptr;
-    if (!document || !document->PageOwner()) return;
-    PVpageOwnerC* owner = document->PageOwner();
+    if (!owner) return;
     owner->AddViewOwner(viewOwner_);
     PVvalT page;
     if (viewOwner_->Get("ActiveViewPageId", page)) ChangePage(page);
@@ -209,12 +238,8 @@ void PVwinC::SetDocument(PVobjC* document) {
         "Port", PVvalT::InitRect(PVrectT::Init(pageHeight - e.top, e.left, pageHeight - e.bottom, e.right)),
         PVvalT::InitInt(1));
     drawn_ = 0;
-    UpdateTitle(document->Name());
-    if (PVsysC* root = PVsysC::Root(); root && IsWinInst()) {
-        if (AvalT* handle = root->MakeHandle(document, "Object"))
-            pvs_call_script("PVS_ZSL", "pvs_display_default_dataset_list",
-                            {aval_dup_value(winInst_.get()), handle});
-    }
+    if (Document()) UpdateTitle(Document()->Name());
+    DisplayDefaultDatasetList();
     BuildPageMenu();
     UpdateWorldRect(PVrectT());
 }
@@ -290,6 +315,32 @@ int PVwinC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case GetE::Name:
         if (!Document()) return 0;
         return out.SetString(Document()->Name()), 1;
+    case GetE::NamedViewRect:
+        if (!ReadViewRect(v)) return 0;
+        out.SetRect(PVrectT::Init(pageHeight - v[1], v[0], pageHeight - v[3], v[2]));
+        return 1;
+    case GetE::Object: {
+        PVsysC* root = PVsysC::Root();
+        AvalT* handle = root && Document() ? root->MakeHandle(Document(), "Object") : nullptr;
+        if (!handle) break;
+        out.SetFromZsl(handle);
+        aval_free_value(handle);
+        return 1;
+    }
+    case GetE::RawView: {
+        if (!ReadViewRect(v)) return 0;
+        AvalPtrT world =
+            pvs_call_script("PVS_ZSL", "api_get_graph_db_world_rect", {aval_dup_value(graph_.get())});
+        int32_t w[4] = {0, 0, 0, 0};
+        pvs_script_ints(world.get(), 4, w);
+        PVrawViewT raw;
+        raw.viewOwner = viewOwner_;
+        raw.pageId = currentPage_;
+        raw.extent = PVrectT::Init(w[3], w[0], w[1], w[2]);
+        raw.port = PVrectT::Init(pageHeight - v[3], v[0], pageHeight - v[1], v[2]);
+        out = PVvalT::InitRawView(raw);
+        return 1;
+    }
     case GetE::ScreenResolution:
         return out.SetReal(screenResolution_), 1;
     case GetE::SelfSnapshot:
@@ -336,6 +387,19 @@ int PVwinC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         return 1;
     }
     case SetE::Extent:
+        return 1;
+    case SetE::DrawRedraw:
+        viewOwner_->DrawSnapGrid();
+        return 1;
+    case SetE::PageOwner:
+        if (!value.GetPageOwner()) break;
+        AttachPageOwner(value.GetPageOwner());
+        return 1;
+    case SetE::RedrawBox:
+        if (!viewOwner_->ActiveView()) return 1;
+        SyncViewToDevice();
+        EraseActivePage();
+        DrawActivePage();
         return 1;
     case SetE::Frame:
         return SetFrame(value);

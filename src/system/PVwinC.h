@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class PVpageOwnerC;
+class QString;
+class QWidget;
 
 class PVwinC : public PVwinBaseC, public PVwindowI {
 public:
@@ -33,8 +35,15 @@ public:
             PVvalT* aux = nullptr) override;
 
     int ChangePage(const PVvalT& value, const PVvalT& arg = PVvalT::Null());
+    // Shows the pages of a page owner (null: none).
+    void AttachPageOwner(PVpageOwnerC* owner);
     void UpdateTitle(const StringC& base);
     void SetCurrentTab();
+    void RebuildTabBar();
+    void DisplayDefaultDatasetList();
+    void ClearToolTip();
+    void SetToolTip(const QString& text);
+    QWidget* ViewWidget() const { return viewWidget_; }
 
     // View geometry; rectangles in page coordinates (y down from the page's top edge).
     void UpdateWorldRect(const PVrectT& r);
@@ -73,6 +82,8 @@ private:
     int SelfSnapshot(PVvalT& out, const PVvalT& arg);
     int SetPageViewEntry(const StringC& name, const PVvalT& value);
     bool IsWinInst() const;
+    // The first item of the central widget's layout that is a drawing widget.
+    QWidget* FindViewWidget() const;
     // The initial view of the last display window built, in graph coordinates; shown on pages that
     // have no stored view.
     static PVrectT& InitialView();
@@ -96,4 +107,5 @@ private:
     bool resetLastNamedView_ = false;
     // Raised while a zoom sends its view, so the device's resize notice does not feed back.
     bool settingView_ = false;
+    QWidget* viewWidget_ = nullptr;
 };

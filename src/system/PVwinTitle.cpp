@@ -8,6 +8,9 @@
 #include "view/PVpageOwnerC.h"
 #include "view/PVvoC.h"
 
+#include <QToolTip>
+#include <QWidget>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,6 +69,30 @@ void PVwinC::BuildPageMenu() {
     if (!root || !Document() || !IsWinInst()) return;
     if (AvalT* handle = root->MakeHandle(Document(), "Object"))
         pvs_call_script("PVS_ZSL", "pvs_build_page_menu", {handle, aval_dup_value(winInst_.get())});
+}
+
+void PVwinC::RebuildTabBar() {
+    if (IsWinInst())
+        pvs_call_script("PVS_ZSL", "reorder_page_cb",
+                        {aval_copy_string(""), aval_copy_integer(0), aval_dup_value(winInst_.get())});
+}
+
+void PVwinC::DisplayDefaultDatasetList() {
+    PVsysC* root = PVsysC::Root();
+    if (!root || !Document() || !IsWinInst()) return;
+    if (AvalT* handle = root->MakeHandle(Document(), "Object"))
+        pvs_call_script("PVS_ZSL", "pvs_display_default_dataset_list",
+                        {aval_dup_value(winInst_.get()), handle});
+}
+
+void PVwinC::ClearToolTip() {
+    if (viewWidget_ && !viewWidget_->toolTip().isEmpty()) viewWidget_->setToolTip(QString());
+}
+
+void PVwinC::SetToolTip(const QString& text) {
+    if (!viewWidget_ || viewWidget_->toolTip() == text) return;
+    QToolTip::hideText();
+    viewWidget_->setToolTip(text);
 }
 
 int PVwinC::SetFrame(const PVvalT& value) {

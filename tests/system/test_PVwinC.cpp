@@ -12,9 +12,11 @@
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
+#include "view/PVrawViewT.h"
 #include "view/PVvoC.h"
 #include "zsl/Autil.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -307,6 +309,46 @@ TEST_F(WinTest, DragNearTheBorderScrolls) {
         EXPECT_EQ(after.left < before.left, c.scrolls && c.side < 0) << c.side;
         EXPECT_EQ(after.left > before.left, c.scrolls && c.side > 0) << c.side;
     }
+}
+
+TEST_F(WinTest, ViewRectanglesInPageCoordinates) {
+    win->ShowRect(PVrectT::Init(3000, 2000, 4000, 3000));
+    const PVrectT v = View();
+    PVvalT named = Get("NamedViewRect");
+    ASSERT_EQ(named.Type(), PVrectE);
+    // Named views keep the graph's order: the top field holds the lower edge.
+    EXPECT_TRUE(SameRect(named.GetRect(), PVrectT::Init(v.bottom, v.left, v.top, v.right)));
+    PVvalT raw = Get("RawView");
+    ASSERT_NE(raw.GetRawView(), nullptr);
+    EXPECT_EQ(raw.GetRawView()->viewOwner, win->ViewOwner());
+    EXPECT_EQ(raw.GetRawView()->pageId, win->CurrentPage());
+    EXPECT_TRUE(SameRect(raw.GetRawView()->port, v));
+    // The world covers the page with a margin of three inches.
+    EXPECT_LE(raw.GetRawView()->extent.left, -3000);
+    EXPECT_GE(raw.GetRawView()->extent.top, 10000 + 3000);
+    PVvalT list = Get("ActivePageViewRect");
+    ASSERT_NE(list.GetList(), nullptr);
+    ASSERT_EQ(list.GetList()->size(), 4u);
+    EXPECT_EQ((*list.GetList())[0]->AsInt(), v.left);
+    EXPECT_EQ((*list.GetList())[1]->AsInt(), v.top);
+}
+
+TEST_F(WinTest, ToolTipOnTheDrawingWidget) {
+    ASSERT_NE(win->ViewWidget(), nullptr);
+    win->SetToolTip("x = 3");
+    EXPECT_EQ(win->ViewWidget()->toolTip(), "x = 3");
+    win->ClearToolTip();
+    EXPECT_TRUE(win->ViewWidget()->toolTip().isEmpty());
+}
+
+TEST_F(WinTest, DetachedWindowHasNoPageOrDocument) {
+    win->SetDocument(nullptr);
+    EXPECT_EQ(win->CurrentPage(), 0);
+    PVvalT out;
+    EXPECT_FALSE(win->Get("Name", out));
+    // Attached again through its page owner it shows the first page.
+    ASSERT_TRUE(win->Set("PageOwner", PVvalT::InitPageOwner(doc->PageOwner())));
+    EXPECT_NE(win->CurrentPage(), 0);
 }
 
 TEST_F(WinTest, StateBitsAndRedrawMark) {
