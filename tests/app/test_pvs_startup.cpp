@@ -66,9 +66,9 @@ TEST(Startup, RunsOnceHoweverTheFirstMessagesArrive) {
 
 struct ProgramRun {
     std::string arguments;
-    bool unreachableParent;
     int exitCode;
-    const char* stderrStart;
+    const char* stderrHas;
+    const char* stderrLacks;
 };
 
 class Program : public ::testing::TestWithParam<ProgramRun> {};
@@ -78,26 +78,33 @@ TEST_P(Program, VersionAndFatalStart) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    if (run.unreachableParent) env.insert("PVS_GEMX_PARENT", "/nonexistent-pvs-folder/parent");
+    env.insert("PVS_GEMX_PARENT", "/nonexistent-pvs-folder/parent");
     p.setProcessEnvironment(env);
     p.start(PVS_PLOTVIEW, QString::fromStdString(run.arguments).split(' ', Qt::SkipEmptyParts));
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), run.exitCode);
     const std::string err = p.readAllStandardError().toStdString();
-    EXPECT_NE(err.find(run.stderrStart), std::string::npos) << err;
-    EXPECT_EQ(err.find("Plotview Server (*) ") != std::string::npos, run.exitCode == 0) << err;
+    EXPECT_NE(err.find(run.stderrHas), std::string::npos) << err;
+    EXPECT_EQ(err.find(run.stderrLacks), std::string::npos) << err;
 }
 
 const std::string kVersionEnd = std::string(" ") + __DATE__ + " (64-bit)\n";
 
+const char* const kVersion = "Plotview Server (*) 510.shp";
+const char* const kGemxFatal = "*** FATAL ERROR: Unable to initialize GEMX ***\n";
+const char* const kDebugLog = "Debug Log Mode Enabled\n";
+
+// Every run but the version requests has an unreachable parent, so the start ends in the GEMX set-up,
+// after the debug options were read.
 INSTANTIATE_TEST_SUITE_P(
     Runs, Program,
-    ::testing::Values(ProgramRun{"-v", true, 0, "Plotview Server (*) 510.shp"},
-                      ProgramRun{"-vx", true, 0, "Plotview Server (*) 510.shp"},
-                      ProgramRun{"doc -v", true, 0, "Plotview Server (*) 510.shp"},
-                      ProgramRun{"-V", true, 1, "*** FATAL ERROR: Unable to initialize GEMX ***\n"},
-                      ProgramRun{"", true, 1, "*** FATAL ERROR: Unable to initialize GEMX ***\n"}));
+    ::testing::Values(
+        ProgramRun{"-v", 0, kVersion, kGemxFatal}, ProgramRun{"-vx", 0, kVersion, kGemxFatal},
+        ProgramRun{"doc -v", 0, kVersion, kGemxFatal}, ProgramRun{"-V", 1, kGemxFatal, kVersion},
+        ProgramRun{"", 1, kGemxFatal, kDebugLog}, ProgramRun{"-l", 1, kDebugLog, "Debug Log File"},
+        ProgramRun{"-l -f log.txt", 1, "Debug Log Mode Enabled\nDebug Log File = log.txt\n", kVersion},
+        ProgramRun{"-l 0", 1, kGemxFatal, kDebugLog}, ProgramRun{"-f log.txt", 1, kGemxFatal, "Debug Log"}));
 
 TEST(Program, VersionTextEndsWithTheBuildDate) {
     QProcess p;
