@@ -79,6 +79,8 @@ TEST_P(Program, VersionAndFatalStart) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("PVS_GEMX_PARENT", "/nonexistent-pvs-folder/parent");
+    // A fatal start ends the process without cleaning up, by design; leak reports would change its code.
+    env.insert("LSAN_OPTIONS", "detect_leaks=0");
     p.setProcessEnvironment(env);
     p.start(PVS_PLOTVIEW, QString::fromStdString(run.arguments).split(' ', Qt::SkipEmptyParts));
     ASSERT_TRUE(p.waitForFinished(20000));
