@@ -2,6 +2,7 @@
 #include "app/pvs_app_callbacks.h"
 #include "app/pvs_version.h"
 #include "app/pvs_vocabulary.h"
+#include "sys/qoMiniDumper.h"
 #include "ui/ApplicationC.h"
 
 namespace {
@@ -13,6 +14,8 @@ ApplicationC gApplication("qyvaximpvs", "PVS", pvs_app_init_cb, pvs_app_exit_cb,
 } // namespace
 
 int main(int argc, char** argv) {
+    // Reports a fatal signal on stderr for as long as main runs.
+    qoMiniDumper dumper("qyvaximpvs", "2020 510.shp", "Plotview Server", nullptr, nullptr, 25);
     pvs_version_text();
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-' && argv[i][1] == 'v') {

@@ -10,6 +10,7 @@
 #include "system/CmdVenturiC.h"
 #include "system/PVdefaultsC.h"
 #include "system/PVsysC.h"
+#include "system/PVwinC.h"
 #include "view/PVshapeKinds.h"
 #include "zsl/Aval.h"
 
@@ -87,6 +88,9 @@ int pvs_startup() {
     pvs_register_shape_kinds();
     auto* root = new PVsysC();
     PVsysC::InstallRoot(root);
+    PVsysC::SetWindowFactory([](int32_t height, int32_t width, int32_t x, int32_t y) -> std::unique_ptr<PVwinBaseC> {
+        return std::make_unique<PVwinC>(height, width, x, y);
+    });
     root->SetCmdVenturi(std::make_unique<CmdVenturiC>());
     for (const char* script : kStartupScripts)
         pvs_load_zsl_file(script, nullptr, 0, kPvsVocabularyName);
