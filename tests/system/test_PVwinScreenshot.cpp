@@ -14,33 +14,21 @@
 #include "view/PVpageOwnerC.h"
 #include "zsl/Autil.h"
 
+#include "XvfbChild.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
 
 const char* const kChildEnv = "WINTEST_SCREENSHOT_PNG";
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
-}
 
 class WinScreenshotChild : public SysTest {};
 
@@ -73,11 +61,11 @@ TEST_F(WinScreenshotChild, PageInAWindowIsOnScreen) {
     win->Show();
     WinInstC* ui = ui::ToWindow(static_cast<const AvalT*>(win->WinInst()));
     ASSERT_NE(ui, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return ui->windowHandle() && ui->windowHandle()->isExposed(); }, 5000));
+    ASSERT_TRUE(pvsWaitFor([&] { return ui->windowHandle() && ui->windowHandle()->isExposed(); }, 5000));
     win->ShowRect(PVrectT::Init(0, 0, 4000, 4000));
     win->EraseActivePage();
     win->DrawActivePage();
-    WaitFor([] { return false; }, 500);
+    pvsWaitFor([] { return false; }, 500);
 
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(ui->winId()).toImage();
     ASSERT_FALSE(shot.isNull());
@@ -96,39 +84,14 @@ TEST_F(WinScreenshotChild, PageInAWindowIsOnScreen) {
 
 TEST(WinScreenshotTest, UnderXvfbTheWindowShowsItsPage) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own test";
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!pvsXvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    int display = 0;
-    for (int n = 91 + int(QCoreApplication::applicationPid() % 400); n < 999 && !display; ++n)
-        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            display = n;
-    ASSERT_NE(display, 0);
-    QProcess server;
-    server.start(xvfb, {QString(":%1").arg(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    const bool up = WaitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000);
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString(":%1").arg(display));
-    env.insert(kChildEnv, dir.filePath("shot.png"));
-    env.insert("LSAN_OPTIONS", "suppressions=" PVS_FIXTURES "/ui/lsan_xcb.supp");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    if (up) {
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=WinScreenshotChild.*"});
-        child.waitForFinished(60000);
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    server.terminate();
-    server.waitForFinished(5000);
-    ASSERT_TRUE(up) << "Xvfb did not start";
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const XvfbChildRunT run = pvsRunUnderXvfb("WinScreenshotChild.*", kChildEnv, dir.filePath("shot.png"));
+    ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("shot.png")));
 }
 

@@ -11,17 +11,15 @@
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
 
+#include "XvfbChild.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -42,16 +40,6 @@ AvalT* DrawPage() {
     return nullptr;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
-}
-
 TEST(ScreenshotChild, PageDrawnThroughThePlotDeviceIsOnScreen) {
     if (!qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "runs only inside the Xvfb test";
     uitest::SetUp();
@@ -65,10 +53,10 @@ TEST(ScreenshotChild, PageDrawnThroughThePlotDeviceIsOnScreen) {
                                "api_show_window(w, API_WINDOW_VISIBLE);"));
     WinInstC* win = uitest::Window("w");
     ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return win->windowHandle() && win->windowHandle()->isExposed(); }, 5000));
+    ASSERT_TRUE(pvsWaitFor([&] { return win->windowHandle() && win->windowHandle()->isExposed(); }, 5000));
     ViewWidgetC* view = win->view();
     ASSERT_TRUE(uitest::Script("api_set_graph_db_view_rect(g, 0, 0, 1000, 1000);"));
-    WaitFor([] { return false; }, 500);
+    pvsWaitFor([] { return false; }, 500);
 
     QScreen* screen = QGuiApplication::primaryScreen();
     const QImage shot = screen->grabWindow(win->winId()).toImage();
@@ -88,41 +76,14 @@ TEST(ScreenshotChild, PageDrawnThroughThePlotDeviceIsOnScreen) {
 
 TEST(ScreenshotTest, UnderXvfbTheWindowShowsThePage) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own test";
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!pvsXvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A display number no other server uses.
-    int display = 0;
-    for (int n = 91 + int(QCoreApplication::applicationPid() % 400); n < 999 && !display; ++n)
-        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            display = n;
-    ASSERT_NE(display, 0);
-    QProcess server;
-    server.start(xvfb, {QString(":%1").arg(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    const bool up = WaitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000);
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString(":%1").arg(display));
-    env.insert(kChildEnv, dir.filePath("shot.png"));
-    env.insert("LSAN_OPTIONS", "suppressions=" PVS_FIXTURES "/ui/lsan_xcb.supp");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    if (up) {
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ScreenshotChild.*"});
-        child.waitForFinished(60000);
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    server.terminate();
-    server.waitForFinished(5000);
-    ASSERT_TRUE(up) << "Xvfb did not start";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const XvfbChildRunT run = pvsRunUnderXvfb("ScreenshotChild.*", kChildEnv, dir.filePath("shot.png"));
+    ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("shot.png")));
 }
 

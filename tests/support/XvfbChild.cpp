@@ -1,0 +1,53 @@
+// Screenshot tests under a private Xvfb display.
+#include "XvfbChild.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+bool pvsWaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+bool pvsXvfbAvailable() { return !QStandardPaths::findExecutable("Xvfb").isEmpty(); }
+
+XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QString& value) {
+    XvfbChildRunT run;
+    // A display number no other server uses.
+    int display = 0;
+    for (int n = 91 + int(QCoreApplication::applicationPid() % 400); n < 999 && !display; ++n)
+        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+            display = n;
+    if (!display) return run;
+    QProcess server;
+    server.start(QStandardPaths::findExecutable("Xvfb"),
+                 {QString(":%1").arg(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    if (!server.waitForStarted(5000)) return run;
+    run.serverUp = pvsWaitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000);
+    if (run.serverUp) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", QString(":%1").arg(display));
+        environment.insert(env, value);
+        environment.insert("LSAN_OPTIONS", "suppressions=" PVS_FIXTURES "/ui/lsan_xcb.supp");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+        child.waitForFinished(60000);
+        run.status = child.exitStatus();
+        run.exitCode = child.exitCode();
+        run.output = QString::fromLocal8Bit(child.readAll());
+    }
+    server.terminate();
+    server.waitForFinished(5000);
+    return run;
+}

@@ -1,0 +1,22 @@
+// Screenshot tests: a test program runs one of its own tests again in a child on a private Xvfb display.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <functional>
+
+// Pumps events until done() holds or ms milliseconds pass; answers done().
+bool pvsWaitFor(const std::function<bool()>& done, int ms);
+
+bool pvsXvfbAvailable();
+
+struct XvfbChildRunT {
+    bool serverUp = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QString output;
+};
+
+// Starts Xvfb on a free display, runs this program with --gtest_filter=filter and env=value in its
+// environment on that display, and stops the server.
+XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QString& value);
