@@ -1,6 +1,7 @@
 // Library set-up in the order the dataset server's mode needs, and the negotiated shut-down.
 #include "app/pvs_app_callbacks.h"
 
+#include "app/pvs_gemx_intake.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
 #include "cmdsrv/genserver.h"
@@ -103,6 +104,7 @@ int pvs_own_gemx_handle() {
 int pvs_app_init_cb(int argc, char** argv) {
     dataset_merge(1);
     setUpDebugLog();
+    pvs_install_gemx_intake();
     return gemx_dataset_is_merged() ? initMerged(argc, argv) : initSeparate(argc, argv);
 }
 

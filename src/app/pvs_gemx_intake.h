@@ -1,0 +1,16 @@
+// Intake of the messages of the parent and other peers: re-entry guard, the title request, the context
+// commands and the hand-over of every other command text to the parent-command table.
+#pragma once
+
+#include "app/GemxReplyT.h"
+
+// Installs the intake behind the start-up callback.
+void pvs_install_gemx_intake();
+// The callback of every message once the world exists.
+void pvs_gemx_server_cb(int handle);
+// Handles one message text of a category; 0, or -1 when the reply was an error or nothing was answered.
+int pvs_gemx_cb(int handle, int category, const char* text);
+// Sends the version text (category 11) and a done reply; 0, or -1 when the reply was an error.
+int pvs_send_title(int handle);
+// Sends the reply's text with the reply's category; a failure is reported on stderr.
+void pvs_send_done_or_error(int handle, const GemxReplyT* reply);

@@ -1,0 +1,91 @@
+// Parent commands: the word lookup in-process, and the intake end to end through pvsctl and the program.
+#include "app/pvs_gemx_commands.h"
+#include "app/pvs_version.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+struct WordCase {
+    const char* payload;
+    bool known;
+};
+
+TEST(GemxCommands, WordIsUpperCasedAndEndsAtTheFirstBlank) {
+    const WordCase cases[] = {
+        {"foo", false},
+        {"", false},
+        {" OPEN_FILE x", false},   // a leading blank leaves an empty word
+        {"OPEN_FILE\ta b", false}, // a blank after the tab ends the word there
+        {"open_FILE /a/b", true},
+        {"OPEN_FILE\t/a/b", true},   // without blanks a tab ends the word
+        {"EXIT_IMMEDIATELY ", true}, // one blank and nothing else: no arguments
+    };
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(c.payload);
+        const auto reply = pvs_parse_gemx_command(c.payload, -1);
+        ASSERT_NE(reply, nullptr);
+        if (c.known) {
+            EXPECT_EQ(reply->Text() ? std::string(reply->Text()) : "", "");
+        } else {
+            EXPECT_EQ(reply->category, GemxReplyT::kError);
+            ASSERT_NE(reply->Text(), nullptr);
+            EXPECT_STREQ(reply->Text(), "NO_AUTH invalid command");
+        }
+    }
+}
+
+TEST(GemxCommands, RepeatedWordSelectsItsFirstPlace) {
+    EXPECT_EQ(pvs_gemx_command_index("SET_JORIX_CONTEXT"), 17);
+    EXPECT_EQ(pvs_gemx_command_index("LOAD_ZSL"), 0);
+    EXPECT_EQ(pvs_gemx_command_index("DEBUG_PRINT"), kGemxCommandCount - 1);
+    EXPECT_EQ(pvs_gemx_command_index("load_zsl"), -1);
+}
+
+struct ParentRun {
+    const char* name;
+    std::vector<const char*> commands;
+    // "{version}" stands for the program's version text.
+    std::string output;
+    int exitCode;
+};
+
+class ParentCommands : public testing::TestWithParam<ParentRun> {};
+
+TEST_P(ParentCommands, AnswerThroughPvsctl) {
+    const ParentRun& run = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
+    env.insert("LSAN_OPTIONS", "detect_leaks=0");
+    p.setProcessEnvironment(env);
+    QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
+    for (const char* command : run.commands)
+        arguments << command;
+    p.start(PVS_PVSCTL, arguments);
+    ASSERT_TRUE(p.waitForFinished(90000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    std::string expected = run.output;
+    const size_t at = expected.find("{version}");
+    if (at != std::string::npos) expected.replace(at, 9, pvs_version_text());
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), expected) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), run.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intake, ParentCommands,
+    testing::Values(
+        ParentRun{"Title", {"TITLE"}, "11 {version}\n8\n", 0},
+        ParentRun{"UnknownWord", {"FOO"}, "12 NO_AUTH invalid command\n", 1},
+        ParentRun{"TitleAfterUnknown", {"FOO", "TITLE"}, "12 NO_AUTH invalid command\n11 {version}\n8\n", 1}),
+    [](const testing::TestParamInfo<ParentRun>& info) { return std::string(info.param.name); });
+
+} // namespace
