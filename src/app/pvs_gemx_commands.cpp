@@ -3,6 +3,7 @@
 #include "app/pvs_gemx_commands.h"
 
 #include "app/pvs_exit_command.h"
+#include "app/pvs_script_commands.h"
 #include "system/PVsysC.h"
 
 #include <cctype>
@@ -21,14 +22,14 @@ struct GemxCommandEntry {
 
 // Index 76 repeats index 17's word; the lookup stops at the first match, so 76 is never selected.
 const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
-    {"LOAD_ZSL", nullptr},                     // 0
-    {"RUN_ZSL", nullptr},                      // 1
-    {"ZSL", nullptr},                          // 2
+    {"LOAD_ZSL", pvs_gemx_load_zsl},           // 0
+    {"RUN_ZSL", pvs_gemx_run_zsl},             // 1
+    {"ZSL", pvs_gemx_run_zsl},                 // 2
     {"NEW_WIN", nullptr},                      // 3
     {"CLOSE_WIN", nullptr},                    // 4
     {"OPEN_FILE", nullptr},                    // 5
     {"OF", nullptr},                           // 6
-    {"CHDIR", nullptr},                        // 7
+    {"CHDIR", pvs_gemx_chdir},                 // 7
     {"MAP_WIN", nullptr},                      // 8
     {"UNMAP_WIN", nullptr},                    // 9
     {"SAVE_AND_GET_NEXT", nullptr},            // 10
@@ -57,7 +58,7 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"PROBECIRCUIT_DATATYPES", nullptr},       // 33
     {"EXIT_FOR_REAL", pvs_exit_for_real},      // 34
     {"PREVIEW_MODE", nullptr},                 // 35
-    {"GETENV", nullptr},                       // 36
+    {"GETENV", pvs_gemx_getenv},               // 36
     {"START_DEBUG_LOG", nullptr},              // 37
     {"STOP_DEBUG_LOG", nullptr},               // 38
     {"MESSAGE_DEBUG_LOG", nullptr},            // 39

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -49,6 +50,7 @@ TEST(GemxCommands, RepeatedWordSelectsItsFirstPlace) {
 
 struct ParentRun {
     const char* name;
+    // "{dir}" stands for a folder holding ok.zsl (runs) and bad.zsl (does not parse).
     std::vector<const char*> commands;
     // "{version}" stands for the program's version text.
     std::string output;
@@ -67,9 +69,16 @@ TEST_P(ParentCommands, AnswerThroughPvsctl) {
     env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
     env.insert("LSAN_OPTIONS", "detect_leaks=0");
     p.setProcessEnvironment(env);
+    const auto writeScript = [&dir](const char* name, const char* text) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    writeScript("ok.zsl", "x = 1;\n");
+    writeScript("bad.zsl", "x = = ;\n");
     QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
     for (const char* command : run.commands)
-        arguments << command;
+        arguments << QString(command).replace("{dir}", dir.path());
     p.start(PVS_PVSCTL, arguments);
     ASSERT_TRUE(p.waitForFinished(90000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -85,7 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ParentRun{"Title", {"TITLE"}, "11 {version}\n8\n", 0},
         ParentRun{"UnknownWord", {"FOO"}, "12 NO_AUTH invalid command\n", 1},
-        ParentRun{"TitleAfterUnknown", {"FOO", "TITLE"}, "12 NO_AUTH invalid command\n11 {version}\n8\n", 1}),
+        ParentRun{"TitleAfterUnknown", {"FOO", "TITLE"}, "12 NO_AUTH invalid command\n11 {version}\n8\n", 1},
+        ParentRun{"Scripts",
+                  {"RUN_ZSL x = 1;", "zsl x = 2;", "RUN_ZSL x = = ;", "RUN_ZSL", "LOAD_ZSL {dir}/ok.zsl",
+                   "LOAD_ZSL \"{dir}/ok.zsl\"", "LOAD_ZSL {dir}/bad.zsl", "LOAD_ZSL {dir}/none.zsl",
+                   "LOAD_ZSL"},
+                  "8\n8\n12\n12\n8\n8\n12\n12\n12\n",
+                  1},
+        ParentRun{"ScriptsThatRun", {"RUN_ZSL x = 1;", "LOAD_ZSL {dir}/ok.zsl"}, "8\n8\n", 0},
+        ParentRun{"Environment",
+                  {"CHDIR {dir}", "CHDIR \"{dir}\"", "CHDIR {dir}/none", "CHDIR", "GETENV",
+                   "GETENV PVS_NO_SUCH_SETTING", "GETENV PVS_NO_SUCH_SETTING other"},
+                  "8\n8\n12\n12\n12 No parameters passed\n8\n8\n",
+                  1}),
     [](const testing::TestParamInfo<ParentRun>& info) { return std::string(info.param.name); });
 
 } // namespace

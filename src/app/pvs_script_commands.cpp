@@ -1,0 +1,77 @@
+#include "app/pvs_script_commands.h"
+
+#include "app/pvs_vocabulary.h"
+#include "app/pvs_zsl_calls.h"
+#include "app/pvs_zsl_files.h"
+#include "sys/astr.h"
+#include "system/PVsysC.h"
+#include "system/pvs_arg_text.h"
+#include "zsl/Aval.h"
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char* kOwnEnvironment = "qyvaximpvs";
+// Commands read at most this many words of their argument text.
+constexpr size_t kMaxWords = 35;
+
+std::vector<std::string> words(const char* text) {
+    std::vector<std::string> list;
+    const std::string s = text ? text : "";
+    size_t at = s.find_first_not_of(" \t");
+    while (at != std::string::npos && list.size() < kMaxWords) {
+        const size_t end = s.find_first_of(" \t", at);
+        list.push_back(s.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : s.find_first_not_of(" \t", end);
+    }
+    return list;
+}
+
+std::unique_ptr<GemxReplyT> doneOrError(bool ok) {
+    return ok ? GemxReplyT::Init() : GemxReplyT::Error();
+}
+
+} // namespace
+
+std::unique_ptr<GemxReplyT> pvs_gemx_load_zsl(PVsysC*, const GemxInC& event, int) {
+    if (!event.Arguments()) return GemxReplyT::Error();
+    const std::string name = pvs_strip_quotes(event.Arguments());
+    return doneOrError(pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0);
+}
+
+std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC*, const GemxInC& event, int) {
+    if (!event.Arguments()) return GemxReplyT::Error();
+    return doneOrError(pvs_run_zsl_statement(event.Arguments()) != 0);
+}
+
+std::unique_ptr<GemxReplyT> pvs_gemx_chdir(PVsysC* root, const GemxInC& event, int) {
+    if (!event.Arguments()) return GemxReplyT::Error();
+    const std::string folder = pvs_strip_quotes(event.Arguments());
+    if (root) root->SetNewObjPath(StringC(folder.c_str()));
+    if (::chdir(folder.c_str()) != 0) return GemxReplyT::Error();
+    AvalT* args[] = {aval_copy_string(folder.c_str())};
+    pvs_call_zsl_function(kPvsVocabularyName, "pvs_tools_chdir", 0, 1, args);
+    aval_free_value(args[0]);
+    return GemxReplyT::Init();
+}
+
+std::unique_ptr<GemxReplyT> pvs_gemx_getenv(PVsysC*, const GemxInC& event, int) {
+    const std::vector<std::string> list = words(event.Arguments());
+    if (list.empty()) {
+        auto reply = GemxReplyT::WithText("No parameters passed");
+        reply->category = GemxReplyT::kError;
+        return reply;
+    }
+    const std::string environment = list.size() > 1 ? list[1] : kOwnEnvironment;
+    const char* current = astr_get_environment();
+    if (!current || environment != current) astr_set_environment(environment.c_str());
+    char* value = astr_environment_value(list[0].c_str());
+    auto reply = GemxReplyT::WithText(value ? value : "");
+    astr_free_string(value);
+    if (environment != kOwnEnvironment) astr_set_environment(kOwnEnvironment);
+    return reply;
+}
