@@ -185,6 +185,15 @@ private:
     int32_t DeviceLineWidth() const;
     void EnterHighliteMode();
     void LeaveHighliteMode(int32_t mode);
+    // The attributes a highlight changes, kept to be put back after it.
+    struct SavedStyleT {
+        int32_t type, width, mode, color, fill;
+        PVpointT pen;
+    };
+    SavedStyleT SavedStyle() const { return {lineType_, lineWidth_, drawMode_, foreground_, fill_, pen_}; }
+    void ApplyHighliteStyle();
+    void RestorePenAndLine(const SavedStyleT& s);
+    void RestoreColorAndFill(const SavedStyleT& s);
 
     int32_t pageId_ = 0;
     int32_t storedBackground_ = 8;

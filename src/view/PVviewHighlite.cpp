@@ -37,69 +37,65 @@ void PVviewC::LeaveHighliteMode(int32_t mode) {
     SetDrawMode(mode);
 }
 
-void PVviewC::DrawHighliteLine(const PVpointT& p1, const PVpointT& p2) {
-    if (!Device()) return;
-    const int32_t type = lineType_, width = lineWidth_, mode = drawMode_, color = foreground_, fill = fill_;
-    const PVpointT pen = pen_;
+void PVviewC::ApplyHighliteStyle() {
     const HighliteStyleT h = highliteStyle();
-    const bool batched = JoinBatch(PVdrawBatchT::SegmentsE);
     SetLineType(h.type);
     SetLineWidth(h.width);
     SetForegroundColor(h.color);
     SetFillPattern(-1);
+}
+
+void PVviewC::RestorePenAndLine(const SavedStyleT& s) {
+    MoveTo(s.pen);
+    SetLineType(s.type);
+    SetLineWidth(s.width);
+}
+
+void PVviewC::RestoreColorAndFill(const SavedStyleT& s) {
+    SetForegroundColor(s.color);
+    SetFillPattern(s.fill);
+}
+
+void PVviewC::DrawHighliteLine(const PVpointT& p1, const PVpointT& p2) {
+    if (!Device()) return;
+    const SavedStyleT saved = SavedStyle();
+    const bool batched = JoinBatch(PVdrawBatchT::SegmentsE);
+    ApplyHighliteStyle();
     EnterHighliteMode();
     if (batched)
         StoreLine(p1, p2);
     else
         DrawLineNow(p1, p2);
-    MoveTo(pen);
-    SetLineType(type);
-    SetLineWidth(width);
-    SetForegroundColor(color);
-    SetFillPattern(fill);
-    LeaveHighliteMode(mode);
+    RestorePenAndLine(saved);
+    RestoreColorAndFill(saved);
+    LeaveHighliteMode(saved.mode);
 }
 
+// Pending rectangles are drawn in the highlight's mode before the fill comes back.
 void PVviewC::DrawHighliteRect(const PVrectT& r) {
     if (!Device()) return;
-    const int32_t type = lineType_, width = lineWidth_, mode = drawMode_, color = foreground_, fill = fill_;
-    const PVpointT pen = pen_;
-    const HighliteStyleT h = highliteStyle();
+    const SavedStyleT saved = SavedStyle();
     const bool batched = JoinBatch(PVdrawBatchT::RectsE);
-    SetLineType(h.type);
-    SetLineWidth(h.width);
-    SetForegroundColor(h.color);
-    SetFillPattern(-1);
+    ApplyHighliteStyle();
     EnterHighliteMode();
     if (batched)
         StoreRect(r);
     else
         DrawRectNow(r);
-    MoveTo(pen);
-    SetLineType(type);
-    SetLineWidth(width);
-    LeaveHighliteMode(mode);
-    SetForegroundColor(color);
-    SetFillPattern(fill);
+    RestorePenAndLine(saved);
+    LeaveHighliteMode(saved.mode);
+    RestoreColorAndFill(saved);
 }
 
 void PVviewC::DrawHighliteArc(const PVpointT& centre, const PVpointT& start, double angle) {
     if (!Device()) return;
-    const int32_t type = lineType_, width = lineWidth_, color = foreground_, fill = fill_;
-    const PVpointT pen = pen_;
-    const HighliteStyleT h = highliteStyle();
+    const SavedStyleT saved = SavedStyle();
     const bool batched = JoinBatch(PVdrawBatchT::ArcsE);
-    SetLineType(h.type);
-    SetLineWidth(h.width);
-    SetForegroundColor(h.color);
-    SetFillPattern(-1);
+    ApplyHighliteStyle();
     if (batched)
         StoreArc(centre, start, angle);
     else
         DrawArcNow(centre, start, angle);
-    MoveTo(pen);
-    SetLineType(type);
-    SetLineWidth(width);
-    SetForegroundColor(color);
-    SetFillPattern(fill);
+    RestorePenAndLine(saved);
+    RestoreColorAndFill(saved);
 }
