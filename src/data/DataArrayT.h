@@ -1,0 +1,74 @@
+// One typed array of an equation's data: the values read for one side of a sweep block, with the points
+// the server marked invalid, the cached extremes and the display hints of the variable's attributes.
+#pragma once
+
+#include "model/NumberFormatT.h"
+#include "sys/StringC.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+inline namespace pvsdata {
+
+class DataArrayT {
+public:
+    // Data-type codes: 0 point index, 1 boolean, 2 integer, 3 real, 4 complex, 5 string, 6 multi-word
+    // integer.
+    enum TypeE : int32_t { IndexE = 0, BoolE = 1, IntE = 2, RealE = 3, ComplexE = 4, StringE = 5, WideE = 6 };
+
+    DataArrayT(uint32_t count, int32_t type, int32_t bitWidth);
+    ~DataArrayT();
+    DataArrayT(const DataArrayT&) = delete;
+    DataArrayT& operator=(const DataArrayT&) = delete;
+
+    // Flags the points of invalidPoints and works out whether the values rise strictly.
+    void FinishRead();
+    // Cached extremes; complexes by magnitude. See the .cpp for the answers of empty and textual arrays.
+    double GetMax();
+    double GetMin();
+    // Points in [low, high] that are not flagged: their number, the first and the last index.
+    int64_t FindRange(double low, double high, int64_t& first, int64_t& last) const;
+    // Text of point i in the format; extra follows the values of complex forms.
+    StringC FormatValue(const NumberFormatT& format, uint32_t i, const StringC& extra) const;
+
+    bool IsFlagged(uint32_t i) const { return i < count && pointFlags[i] != 0; }
+    // The value of point i as a number: the value for types 0 to 3, the squared magnitude for complexes,
+    // the index for the rest.
+    double NumberAt(uint32_t i) const;
+
+    void* Values() { return values_.get(); }
+    const void* Values() const { return values_.get(); }
+    double* Reals() { return reinterpret_cast<double*>(values_.get()); }
+    const double* Reals() const { return reinterpret_cast<const double*>(values_.get()); }
+    int32_t* Ints() { return reinterpret_cast<int32_t*>(values_.get()); }
+    const int32_t* Ints() const { return reinterpret_cast<const int32_t*>(values_.get()); }
+    StringC** Strings() const { return reinterpret_cast<StringC**>(values_.get()); }
+    uint8_t** Words() const { return reinterpret_cast<uint8_t**>(values_.get()); }
+    // Bytes of one element of a type.
+    static size_t ElementBytes(int32_t type);
+    // Bytes of one multi-word element of that width.
+    static size_t WordBytes(int32_t bitWidth) { return size_t((bitWidth - 1) / 8) + 1; }
+
+    std::vector<int32_t> invalidPoints;
+    std::vector<int32_t> pointFlags;
+    const int32_t type;
+    const uint32_t count;
+    const int32_t bitWidth;
+    int32_t monotonic = 1;
+    int32_t numint = -1;
+    int32_t arithType = 0;
+    int32_t dispFormat = 0;
+    int32_t formatDigits = -1;
+
+private:
+    bool Extreme(bool largest, double& out) const;
+
+    std::unique_ptr<unsigned char[]> values_;
+    double maxValue_ = 0;
+    double minValue_ = 0;
+    bool maxCached_ = false;
+    bool minCached_ = false;
+};
+
+} // namespace pvsdata

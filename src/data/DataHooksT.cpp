@@ -1,0 +1,27 @@
+// The installed upward calls of the data layer.
+#include "data/DataHooksT.h"
+
+namespace {
+
+DataHooksT& hooks() {
+    static DataHooksT h;
+    return h;
+}
+
+} // namespace
+
+void DataHooksT::Install(const DataHooksT& h) {
+    hooks() = h;
+}
+
+const DataHooksT& DataHooksT::Get() {
+    return hooks();
+}
+
+DataBusyScopeT::DataBusyScopeT(bool on) : on_(on) {
+    if (on_ && hooks().beginWorkingCursor) hooks().beginWorkingCursor();
+}
+
+DataBusyScopeT::~DataBusyScopeT() {
+    if (on_ && hooks().endWorkingCursor) hooks().endWorkingCursor();
+}

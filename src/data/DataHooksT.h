@@ -1,0 +1,38 @@
+// What equations and dataset objects ask of the layers above them (the busy cursor of the script layer,
+// the trace colours, windows and the root's dataset monitor). Those layers install the calls at start-up;
+// without them the data layer works the same and simply shows nothing.
+#pragma once
+
+#include "sys/StringC.h"
+
+#include <cstdint>
+
+class PVbaseC;
+
+struct DataHooksT {
+    void (*beginWorkingCursor)() = nullptr;
+    void (*endWorkingCursor)() = nullptr;
+    // The dimmed colour of a trace colour.
+    int32_t (*dimTraceColor)(int32_t colour) = nullptr;
+    // Redraws the windows of the current context's document.
+    void (*redrawCurrentDocument)() = nullptr;
+    // Every window whose document uses this dataset object refreshes its default-dataset list.
+    void (*displayDefaultDatasetList)(PVbaseC* datasetObject) = nullptr;
+    // Sends a text to the dataset monitor.
+    void (*sendToDatasetMonitor)(const StringC& text) = nullptr;
+
+    static void Install(const DataHooksT& hooks);
+    static const DataHooksT& Get();
+};
+
+// The busy cursor for one scope, through the installed hooks.
+class DataBusyScopeT {
+public:
+    explicit DataBusyScopeT(bool on = true);
+    ~DataBusyScopeT();
+    DataBusyScopeT(const DataBusyScopeT&) = delete;
+    DataBusyScopeT& operator=(const DataBusyScopeT&) = delete;
+
+private:
+    bool on_;
+};

@@ -1,0 +1,158 @@
+// Typed arrays of equation data: the flags and monotony a read leaves, extremes, ranges and value texts.
+#include "PrintStringC.h"
+
+#include "data/DataArrayT.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<DataArrayT> reals(std::vector<double> values, std::vector<int32_t> invalid = {}) {
+    auto a = std::make_unique<DataArrayT>(uint32_t(values.size()), DataArrayT::RealE, 64);
+    for (size_t i = 0; i < values.size(); ++i)
+        a->Reals()[i] = values[i];
+    a->invalidPoints = std::move(invalid);
+    a->FinishRead();
+    return a;
+}
+
+std::unique_ptr<DataArrayT> complexes(std::vector<std::pair<double, double>> values) {
+    auto a = std::make_unique<DataArrayT>(uint32_t(values.size()), DataArrayT::ComplexE, 128);
+    for (size_t i = 0; i < values.size(); ++i) {
+        a->Reals()[2 * i] = values[i].first;
+        a->Reals()[2 * i + 1] = values[i].second;
+    }
+    a->FinishRead();
+    return a;
+}
+
+struct MonotonicCaseT {
+    std::vector<double> values;
+    std::vector<int32_t> invalid;
+    int monotonic;
+};
+
+class DataArrayMonotonic : public ::testing::TestWithParam<MonotonicCaseT> {};
+
+TEST_P(DataArrayMonotonic, FinishReadWorksOutRisingValues) {
+    const auto a = reals(GetParam().values, GetParam().invalid);
+    EXPECT_EQ(a->monotonic, GetParam().monotonic);
+    for (int32_t bad : GetParam().invalid)
+        EXPECT_TRUE(a->IsFlagged(uint32_t(bad)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataArrayMonotonic,
+                         ::testing::Values(MonotonicCaseT{{1, 2, 3}, {}, 1},
+                                           MonotonicCaseT{{1, 2, 2, 3}, {}, 0},
+                                           MonotonicCaseT{{1, 5, 2, 3}, {1}, 1},
+                                           MonotonicCaseT{{1, 5, 2, 3}, {}, 0}, MonotonicCaseT{{}, {}, 1},
+                                           MonotonicCaseT{{3, 2}, {0}, 1}));
+
+TEST(DataArrayT, OtherTypesAreNotMonotonicButIndicesAre) {
+    DataArrayT strings(2, DataArrayT::StringE, 0);
+    strings.FinishRead();
+    EXPECT_EQ(strings.monotonic, 0);
+    DataArrayT indices(2, DataArrayT::IndexE, 32);
+    indices.Ints()[0] = 5;
+    indices.FinishRead();
+    EXPECT_EQ(indices.monotonic, 1);
+}
+
+TEST(DataArrayT, ExtremesSkipInvalidPointsAndClampInfinities) {
+    auto a = reals({3, -7, 100, 2}, {2});
+    EXPECT_EQ(a->GetMax(), 3);
+    EXPECT_EQ(a->GetMin(), -7);
+    auto b = reals({1, std::numeric_limits<double>::infinity()});
+    EXPECT_EQ(b->GetMax(), std::numeric_limits<double>::max());
+    auto none = reals({4}, {0});
+    EXPECT_EQ(none->GetMax(), 1);
+    EXPECT_EQ(none->GetMin(), -1);
+    auto c = complexes({{3, 4}, {0, 1}});
+    EXPECT_DOUBLE_EQ(c->GetMax(), 5);
+    EXPECT_DOUBLE_EQ(c->GetMin(), 1);
+    DataArrayT s(4, DataArrayT::StringE, 0);
+    EXPECT_EQ(s.GetMax(), 3);
+    EXPECT_EQ(s.GetMin(), 0);
+}
+
+TEST(DataArrayT, FindRangeTakesAllPointsOnlyWhenBothEndsAreValid) {
+    int64_t first = -1, last = -1;
+    auto a = reals({1, 2, 3, 4, 5});
+    EXPECT_EQ(a->FindRange(0, 10, first, last), 5);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 4);
+    EXPECT_EQ(a->FindRange(2, 4, first, last), 3);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 3);
+    auto b = reals({1, 2, 3, 4, 5}, {4});
+    EXPECT_EQ(b->FindRange(0, 10, first, last), 4);
+    EXPECT_EQ(last, 3);
+    EXPECT_EQ(b->FindRange(7, 8, first, last), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 0);
+}
+
+struct ComplexTextCaseT {
+    double re, im;
+    int form;
+    StringC expected;
+};
+
+class DataArrayComplexText : public ::testing::TestWithParam<ComplexTextCaseT> {};
+
+TEST_P(DataArrayComplexText, FormsOfTheFormat) {
+    const ComplexTextCaseT& c = GetParam();
+    const auto a = complexes({{c.re, c.im}});
+    NumberFormatT f = NumberFormatT::Init(pvsFormatFull, 2, 1);
+    f.complexForm = c.form;
+    EXPECT_EQ(a->FormatValue(f, 0, StringC()), c.expected);
+}
+
+NumberFormatT full2() {
+    return NumberFormatT::Init(pvsFormatFull, 2, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataArrayComplexText,
+    ::testing::Values(ComplexTextCaseT{1, 2, 0, "1.00 + j2.00"}, ComplexTextCaseT{1, -2, 0, "1.00 - j2.00"},
+                      ComplexTextCaseT{0, 0, 1, "0.00 / 0.00"}, ComplexTextCaseT{0, 2, 1, "2.00 / 90.00"},
+                      ComplexTextCaseT{0, -2, 1, "2.00 / -90.00"}, ComplexTextCaseT{10, 0, 2, "20.00 / 0.00"},
+                      ComplexTextCaseT{0, 0, 2,
+                                       formatRealValue(-std::numeric_limits<double>::infinity(), full2()) +
+                                           StringC(" / 0.00")},
+                      ComplexTextCaseT{0, 0, 3, "0.00 / 0.00"},
+                      ComplexTextCaseT{1, -1, 5, "complex(1.00,-1.00)"}));
+
+TEST(DataArrayT, InvalidPointsReadInvalidUnlessTheyAreNotFinite) {
+    auto a = reals({1, std::nan(""), 3}, {0, 1});
+    const NumberFormatT f = NumberFormatT::Init(pvsFormatFull, 1, 1);
+    EXPECT_EQ(a->FormatValue(f, 0, StringC()), StringC("<invalid>"));
+    EXPECT_EQ(a->FormatValue(f, 1, StringC()), formatRealValue(std::nan(""), f));
+    EXPECT_EQ(a->FormatValue(f, 2, StringC()), StringC("3.0"));
+    EXPECT_EQ(a->FormatValue(f, 3, StringC()), StringC());
+}
+
+TEST(DataArrayT, AutomaticFormatTakesTheArraysDisplayHints) {
+    auto a = reals({0.5});
+    a->dispFormat = pvsFormatScientific;
+    a->formatDigits = 1;
+    EXPECT_EQ(a->FormatValue(NumberFormatT::InitDefault(), 0, StringC()),
+              formatRealValue(0.5, NumberFormatT::Init(pvsFormatScientific, 1, 1)));
+    EXPECT_EQ(a->FormatValue(full2(), 0, StringC()), StringC("0.50"));
+}
+
+TEST(DataArrayT, StringsAndBooleansFormatAsTexts) {
+    DataArrayT s(1, DataArrayT::StringE, 0);
+    *s.Strings()[0] = "abc";
+    EXPECT_EQ(s.FormatValue(full2(), 0, StringC()), StringC("abc"));
+    DataArrayT b(1, DataArrayT::BoolE, 32);
+    b.Ints()[0] = 1;
+    EXPECT_EQ(b.FormatValue(full2(), 0, StringC()), StringC("TRUE"));
+}
+
+} // namespace
