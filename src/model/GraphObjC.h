@@ -68,6 +68,12 @@ public:
     int32_t HitTestRect(const PVrectT& rect, PVviewC* view, int32_t mode) override;
     double GetHitArea(int32_t sequenceNumber) override;
     int32_t LayerId() const override { return layerId_; }
+    // A new marker for the point the value holds, not yet a kid of anything; null for objects that carry
+    // no markers.
+    virtual PVgocC* EditMarker(const PVvalT& value) {
+        (void)value;
+        return nullptr;
+    }
     bool IsDeactivatedGo() const override { return deactivated_ != 0; }
     bool HasDataChanged() const override { return dataChanged_ != 0; }
 

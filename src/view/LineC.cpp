@@ -22,6 +22,10 @@ const PVnameTableT<LineSetE> kSetNames = {
     {"LineThick", LineSetE::Width}, {"LineWidth", LineSetE::Width}, {"Width", LineSetE::Width},
 };
 
+// View boxes (23) and markers (19), and line markers (34), whose GO type is their own.
+constexpr uint32_t kKidMaskLow = (1u << 23) | (1u << 19);
+constexpr uint32_t kKidMaskHigh = 1u << (34 - 32);
+
 PVpointT plus(const PVpointT& p, const PVpointT& d) {
     return PVpointT::Init(p.x + d.x, p.y + d.y);
 }
@@ -29,7 +33,7 @@ PVpointT plus(const PVpointT& p, const PVpointT& d) {
 } // namespace
 
 LineC::LineC() {
-    SetKidMask((1u << 23) | (1u << 19), 0);
+    SetKidMask(kKidMaskLow, kKidMaskHigh);
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
     SetLineWidth(pvs_shape_default(kGoType, "LineThick"));
@@ -50,7 +54,7 @@ LineC::LineC(const PVpointT& start, const PVpointT& end) : LineC() {
 }
 
 LineC::LineC(const LineC& o) : GraphObjC() {
-    SetKidMask((1u << 23) | (1u << 19), 0);
+    SetKidMask(kKidMaskLow, kKidMaskHigh);
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
     GraphObjC::SetBbox(const_cast<LineC&>(o).GetBbox());
@@ -83,15 +87,12 @@ LineC& LineC::CopyLineAttributes(const LineC& o) {
     return *this;
 }
 
-int LineC::GetNew(const StringC&, IterIdC&, const PVvalT&, const PVvalT&) {
-    return 0;
-}
-
 int LineC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     if (name == "StartX") return out.SetInt(start_.x), 1;
     if (name == "StartY") return out.SetInt(start_.y), 1;
     if (name == "EndX") return out.SetInt(end_.x), 1;
     if (name == "EndY") return out.SetInt(end_.y), 1;
+    if (name == "MarkerData") return MarkerData(out, arg);
     if (!(name == "SelfSnapshot") || (arg.Type() == PVintE && arg.AsInt() == 0))
         return GraphObjC::Get(name, out, arg);
     const int answer = GraphObjC::Get(name, out, arg);

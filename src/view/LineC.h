@@ -5,6 +5,8 @@
 
 #include "model/GraphObjC.h"
 
+class PVlineMarkerI;
+
 class LineC : public GraphObjC {
 public:
     static constexpr int32_t kGoType = 1;
@@ -17,7 +19,9 @@ public:
     LineC(const LineC& o);
     ~LineC() override;
 
-    // Only line markers are made on a line, and those belong to the marker layer: nothing else is.
+    // "Marker" (and "LineMarker" with a point) makes a line marker with its equations, indicator,
+    // readout text and readout view box; "LineMarker" without a point a bare marker and "ViewBox" a
+    // readout view box, as a saved document makes them. Nothing else is made on a line.
     int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) override;
     using GraphObjC::GetNew;
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
@@ -34,6 +38,7 @@ public:
     int Unhighlite(PVviewC* view, const PVvalT& arg) override;
     int Drag(DragC* drag, CallContextT* context) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
+    PVgocC* EditMarker(const PVvalT& value) override;
 
     // Start, end, colour, width and line type of the other line; the box stays.
     virtual LineC& CopyLineAttributes(const LineC& o);
@@ -42,12 +47,28 @@ public:
         return 0;
     }
 
+    // Gives a bare marker of this line (one read from a document) its equations, indicator and readout
+    // at the point; 0 for an object that is no line marker.
+    int PlaceMarker(PVgocC& marker, const PVpointT& at);
+    // The marker's value as "%g" of the squared distance from the start over the squared length.
+    StringC MarkerRatioText(const PVpointT& p) const;
+
     const PVpointT& Start() const { return start_; }
     const PVpointT& End() const { return end_; }
 
 protected:
     // The box spanned by the end points, grown by the line width.
     void UpdateBbox();
+    // Line markers (LineCMarkers.cpp).
+    int NewMarker(IterIdC& it, const PVvalT& args, bool handleOnMarker);
+    void MakeMarkerEquations(PVlineMarkerI& marker, const PVpointT& p);
+    // Adds the marker as a kid and initialises it; false (and the marker deleted) when refused.
+    bool AdoptMarker(PVgocC* marker);
+    // Indicator triangle, readout text, origin and readout defaults; answers the readout rectangle.
+    PVrectT DressMarker(PVgocC& marker, const PVpointT& at);
+    PVgocC* NewReadoutViewBox(const PVrectT& r);
+    int MarkerData(PVvalT& out, const PVvalT& arg);
+
     // The figure Highlite and Unhighlite both draw (in XOR).
     void DrawHighliteFigure(PVviewC* view);
 
