@@ -1,0 +1,273 @@
+// The in-process library link over the merged dataset server's call interface: equations read their
+// data, notices follow a reset, one fetch serves every dependent of a block, and the dataset calls.
+#include "DssWorldT.h"
+
+#include "data/DatasetLibraryC.h"
+#include "data/DssExprStoreC.h"
+#include "data/ExpressInfoC.h"
+#include "data/dss_interface.h"
+#include "dataset/DSexpr_ifc.h"
+
+#include <QFile>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gNotices;
+
+void RecordNotice(const char* text) {
+    gNotices.push_back(text ? text : "(no text)");
+}
+
+class LibraryLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world.WriteRun({1, 2, 3, 4, 5});
+        gNotices.clear();
+        link = std::make_unique<DatasetLibraryC>(world.Dir().c_str(), "run", nullptr);
+        for (int kind = 1; kind <= 4; ++kind)
+            link->SetNotifyCallback(kind, RecordNotice);
+    }
+    void TearDown() override {
+        link.reset();
+        for (int kind = 1; kind <= 4; ++kind)
+            dss_set_notify_callback(kind, nullptr);
+    }
+
+    std::vector<double> ReadReals(ExprHandleT h, int dependents, int dep,
+                                  std::vector<int32_t>* invalid = nullptr) {
+        const int64_t n = link->GetNumberOfPoints(h, {0, 0});
+        std::vector<double> out(static_cast<size_t>(n));
+        std::vector<int32_t> bad;
+        int32_t colour = -1;
+        if (!link->ReadDependentData(h, 3, {0, 0}, 0, n, dependents, dep, out.data(), bad, colour, 8))
+            return {};
+        if (invalid) *invalid = bad;
+        return out;
+    }
+
+    DssWorldT world;
+    std::unique_ptr<DatasetLibraryC> link;
+};
+
+TEST_F(LibraryLink, EquationReadsThroughTheLinkAndReadsAgainAfterTheResetNotice) {
+    ASSERT_TRUE(link->HasContext());
+    ExprHandleT y = link->RegisterExpression("y", "vout", 1);
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(link->IsValidExpression(y), 1);
+    const std::unique_ptr<ExpressInfoC> info = link->GetExpressInfo(y);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->NumDependents(), 1);
+    EXPECT_EQ(info->GetIndepName(0), StringC("time"));
+    EXPECT_EQ(ReadReals(y, 1, 0), (std::vector<double>{1, 2, 3, 4, 5}));
+
+    world.WriteRun({9, 8, 7});
+    gNotices.clear();
+    ASSERT_TRUE(link->ResetDataset((world.Dir() + "/run").c_str()));
+    const std::string expected = "NOTIFY EXPRCH " + std::to_string(link->Context()) + " 1 " +
+                                 std::to_string(*static_cast<int64_t*>(y));
+    EXPECT_EQ(std::count(gNotices.begin(), gNotices.end(), expected), 1)
+        << ::testing::PrintToString(gNotices);
+    EXPECT_EQ(std::count(gNotices.begin(), gNotices.end(), "NOTIFY DATASETCHANGE"), 1);
+    ASSERT_EQ(link->IsValidExpression(y), 1);
+    EXPECT_EQ(ReadReals(y, 1, 0), (std::vector<double>{9, 8, 7}));
+    link->DeleteExpression(y);
+}
+
+TEST_F(LibraryLink, OneFetchServesEveryDependentOfABlock) {
+    ExprHandleT t = link->RegisterExpression("t", "trio", 1);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(link->IsValidExpression(t), 1);
+    const int64_t before = link->Fetches();
+    EXPECT_EQ(ReadReals(t, 3, 0), (std::vector<double>{10, 20, 30, 40}));
+    EXPECT_TRUE(link->HasCachedBlock());
+    EXPECT_EQ(ReadReals(t, 3, 1), (std::vector<double>{11, 21, 31, 41}));
+    EXPECT_EQ(ReadReals(t, 3, 2), (std::vector<double>{12, 22, 32, 42}));
+    EXPECT_EQ(link->Fetches(), before + 1);
+    EXPECT_FALSE(link->HasCachedBlock());
+    link->DeleteExpression(t);
+}
+
+TEST_F(LibraryLink, ACachedBlockIsNotServedToAnotherRead) {
+    ExprHandleT t = link->RegisterExpression("t", "trio", 1);
+    ExprHandleT y = link->RegisterExpression("y", "vout", 1);
+    ASSERT_TRUE(t && y);
+    // Only dependent 0 of the three is read, as the dataset attribute scan does; the next read of another
+    // expression must see its own values.
+    EXPECT_EQ(ReadReals(t, 3, 0), (std::vector<double>{10, 20, 30, 40}));
+    EXPECT_EQ(ReadReals(y, 1, 0), (std::vector<double>{1, 2, 3, 4, 5}));
+    link->DeleteExpression(t);
+    link->DeleteExpression(y);
+}
+
+TEST_F(LibraryLink, TraceColourComesFromTheResultAttributes) {
+    ExprHandleT t = link->RegisterExpression("t", "trio", 1);
+    ASSERT_NE(t, nullptr);
+    std::vector<double> out(4);
+    std::vector<int32_t> invalid;
+    int32_t colour = -1;
+    ASSERT_EQ(link->ReadDependentData(t, 3, {0, 0}, 0, 4, 3, 2, out.data(), invalid, colour, 8), 1);
+    EXPECT_EQ(colour, 7);
+    link->DeleteExpression(t);
+}
+
+TEST_F(LibraryLink, AFailedFetchZeroFillsAndDropsTheCache) {
+    ExprHandleT t = link->RegisterExpression("t", "trio", 1);
+    ASSERT_NE(t, nullptr);
+    std::vector<double> out(4, -1);
+    std::vector<int32_t> invalid;
+    int32_t colour = -1;
+    // Points past the end of the node: the server reads nothing.
+    EXPECT_EQ(link->ReadDependentData(t, 3, {0, 0}, 10, 4, 3, 0, out.data(), invalid, colour, 8), 0);
+    EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_FALSE(link->HasCachedBlock());
+    link->DeleteExpression(t);
+}
+
+TEST_F(LibraryLink, RegistrationFailuresAndErrors) {
+    EXPECT_TRUE(link->IsUsedExpression("1 +"));
+    EXPECT_FALSE(link->IsUsedExpression("nosuchvariable"));
+    EXPECT_EQ(link->RegisterExpression("bad", "1 +", 1), nullptr);
+    const ExprErrorT create = link->GetExpressionError(nullptr);
+    EXPECT_FALSE(create.message.IsEmpty());
+    EXPECT_NE(create.message, ExprErrorT().message);
+
+    ExprHandleT ok = link->RegisterExpression("ok", "vout", 1);
+    ASSERT_NE(ok, nullptr);
+    char* message = nullptr;
+    int64_t location = 0;
+    EXPECT_EQ(dss_get_expression_error(static_cast<DssHandleT>(ok), &message, &location, nullptr), 0);
+    EXPECT_EQ(message, nullptr);
+    link->DeleteExpression(ok);
+
+    ExprHandleT missing = link->RegisterExpression("m", "nosuchvariable", 1);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(link->IsValidExpression(missing), 0);
+    EXPECT_NE(link->GetExpressionError(missing).message, ExprErrorT().message);
+    link->DeleteExpression(missing);
+}
+
+TEST_F(LibraryLink, HandleTextsAndConstants) {
+    ExprHandleT y = link->RegisterExpression("y", "vout", 1);
+    ASSERT_NE(y, nullptr);
+    const int64_t id = *static_cast<int64_t*>(y);
+    EXPECT_EQ(link->GetExpressionFromHandle(std::to_string(id).c_str()), y);
+    EXPECT_TRUE(link->IsHandleOfContext(std::to_string(link->Context()).c_str()));
+    EXPECT_FALSE(link->IsHandleOfContext(std::to_string(link->Context() + 100).c_str()));
+    ExprHandleT c = link->RegisterConstExpression("c", "2 * 21");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(link->IsValidExpression(c), 1);
+    EXPECT_EQ(dss_number_of_points(static_cast<DssHandleT>(c), {}), 1);
+    EXPECT_EQ(dss_number_of_points(static_cast<DssHandleT>(c), {0}), -1);
+    link->DeleteExpression(c);
+    link->DeleteExpression(y);
+    EXPECT_EQ(link->GetExpressionFromHandle(std::to_string(id).c_str()), nullptr);
+}
+
+struct SuffixCase {
+    const char* given;
+    const char* stored;
+};
+
+TEST(DssCallInterface, ContextDatasetNamesGetOneSuffix) {
+    const SuffixCase cases[] = {
+        {"run", "run.ds"}, {"run.ds", "run.ds"}, {"run.DS", "run.DS"}, {"ds", "ds.ds"}};
+    for (const SuffixCase& c : cases) {
+        SCOPED_TRACE(c.given);
+        const int64_t ctx = dss_create_context("/tmp", c.given);
+        ASSERT_GE(ctx, 0);
+        EXPECT_EQ(DSexpr_ifc_get_context(ctx)->dataset, c.stored);
+        EXPECT_TRUE(dss_delete_context(ctx));
+    }
+}
+
+TEST(DssCallInterface, ExpressionsNeedAContextAndAText) {
+    DssWorldT world;
+    world.WriteRun({1});
+    const int64_t ctx = dss_create_context(world.Dir().c_str(), "run");
+    EXPECT_EQ(dss_register_expression(ctx, "", 1), nullptr);
+    EXPECT_EQ(dss_register_expression(ctx, nullptr, 1), nullptr);
+    EXPECT_EQ(dss_register_expression(ctx + 1000, "a=vout", 1), nullptr);
+    EXPECT_EQ(DssExprStoreC::Instance().CreateRow(ctx + 1000, "a=vout", 1, false), -1);
+    EXPECT_EQ(dss_delete_expression(nullptr), 0);
+    EXPECT_TRUE(dss_delete_context(ctx));
+    EXPECT_FALSE(dss_delete_context(ctx));
+}
+
+TEST(DssCallInterface, ListsDatasetsWithoutTheirSuffix) {
+    DssWorldT world;
+    world.WriteSingle("one.ds", 1);
+    world.WriteSingle("two.ds", 2);
+    char** names = nullptr;
+    int count = 0;
+    ASSERT_TRUE(dss_list_datasets(world.Dir().c_str(), &names, &count));
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(names[0], "one");
+    EXPECT_STREQ(names[1], "two");
+    dss_free_name_list(names, count);
+    EXPECT_FALSE(dss_list_datasets((world.Dir() + "/missing").c_str(), &names, &count));
+}
+
+TEST(DssCallInterface, VariableNamesByKind) {
+    DssWorldT world;
+    world.WriteRun({1, 2});
+    DatasetNameInfo* all = dss_list_variable_names(world.Dir().c_str(), "run", 1);
+    ASSERT_NE(all, nullptr);
+    std::vector<std::string> names;
+    for (const DatasetNameItemT& item : all->items)
+        names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"vout", "trio", "big"}));
+    dss_free_name_info(all);
+    EXPECT_EQ(dss_list_variable_names(world.Dir().c_str(), "run", 4), nullptr);
+    EXPECT_EQ(dss_list_variable_names(world.Dir().c_str(), "missing", 1), nullptr);
+}
+
+bool Exists(const std::string& path) {
+    return QFile::exists(QString::fromStdString(path));
+}
+
+TEST(DssCallInterface, RenameKeepsASourceItCannotRead) {
+    DssWorldT world;
+    QFile bad(QString::fromStdString(world.Path("locked.ds")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a dataset");
+    bad.close();
+    world.WriteSingle("target.ds", 5);
+    EXPECT_EQ(dss_rename_dataset(world.Path("locked").c_str(), world.Path("target").c_str()), 0);
+    EXPECT_TRUE(Exists(world.Path("locked.ds")));
+    EXPECT_TRUE(Exists(world.Path("target.ds")));
+}
+
+TEST(DssCallInterface, RenameMovesOverTheTargetAndKeepsSnapshotNames) {
+    DssWorldT world;
+    world.WriteSingle("new.ds", 1);
+    world.WriteSingle("old.ds", 2);
+    ASSERT_EQ(dss_rename_dataset(world.Path("new").c_str(), world.Path("old").c_str()), 1);
+    EXPECT_FALSE(Exists(world.Path("new.ds")));
+    auto dm = QYdataManager::dm_new(QYdatasetKind, world.Path("old.ds"), {});
+    ASSERT_TRUE(dm);
+    ASSERT_NE(dm->dm_find_var("x"), nullptr);
+
+    world.WriteSingle("doc.snapshot.tmp.ds", 3);
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(world.Path("doc.snapshot.tmp.ds")),
+                              QString::fromStdString(world.Path("doc.snapshot.tmp"))));
+    ASSERT_EQ(dss_rename_dataset(world.Path("doc.snapshot.tmp").c_str(), world.Path("doc").c_str()), 1);
+    EXPECT_TRUE(Exists(world.Path("doc.ds")));
+    EXPECT_FALSE(Exists(world.Path("doc.snapshot.tmp")));
+    EXPECT_EQ(dss_rename_dataset(world.Path("gone").c_str(), world.Path("doc").c_str()), 0);
+    EXPECT_TRUE(Exists(world.Path("doc.ds")));
+}
+
+TEST(DssCallInterface, DeleteAndResetOfDatasets) {
+    DssWorldT world;
+    world.WriteSingle("d.ds", 1);
+    EXPECT_EQ(dss_delete_dataset(world.Dir().c_str(), "d"), 1);
+    EXPECT_FALSE(Exists(world.Path("d.ds")));
+    EXPECT_EQ(dss_delete_dataset(world.Dir().c_str(), "d"), 0);
+    EXPECT_EQ(dss_reset_dataset(world.Path("d").c_str()), 1);
+}
+
+} // namespace
