@@ -1,0 +1,50 @@
+// An equation over a dataset imported from a data file, read through the in-process library link: the
+// blocks hold exactly the numbers of the file.
+#include "PrintStringC.h"
+
+#include "data/DatasetLibraryC.h"
+#include "data/PVexpressC.h"
+#include "dataio/dio.h"
+#include "dataset/QYdataManager.h"
+#include "expr/aexpr.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+TEST(PVexpressLibrary, AnImportedDatasetReadsAsTheFileHoldsIt) {
+    aexpr_initialize();
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::ofstream(folder + "/in.csv") << "freq,gain\n1e9,0.5\n2e9,0.75\n3e9,-1.25\n";
+    QYdmParamsT params;
+    params.flags = QYdmParamsT::WriteF;
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, folder + "/imp.ds", params, &error);
+    ASSERT_TRUE(dm) << error;
+    DioFileEntryT entry;
+    entry.name = folder + "/in.csv";
+    entry.kind = DioCsvK;
+    ASSERT_EQ(dio_read_data_dftool(&entry, dm.get()), DioOkE) << dio_error_message(&entry);
+    dm.reset();
+
+    DatasetLibraryC link(StringC(folder), "imp", nullptr);
+    PVexpressC e(&link, "g", "gain", 0);
+    ASSERT_EQ(e.Activate(), 1) << e.ErrorMessage().str();
+    ASSERT_EQ(e.GetNumBlocks(), 1);
+    ASSERT_EQ(e.GetNumPoints(0), 3);
+    const double freq[] = {1e9, 2e9, 3e9}, gain[] = {0.5, 0.75, -1.25};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(e.GetRealData(0, 1)[i], freq[i]);
+        EXPECT_EQ(e.GetRealData(0, 0)[i], gain[i]);
+    }
+    EXPECT_EQ(e.GetVariableName(1, 0), StringC("freq"));
+    EXPECT_EQ(e.GetUnitString(1, 0, -1), StringC("Hz"));
+    EXPECT_EQ(e.GetDepMin(), -1.25);
+}
+
+} // namespace
