@@ -90,6 +90,7 @@ enum class SetE {
     VerticalScroll,
     MarkForRedraw,
     Name,
+    NamedViewByName,
     Object,
     PageOwner,
     Port,
@@ -118,6 +119,7 @@ const PVnameTableT<SetE> kSetNames{
     {"VerticalScroll", SetE::VerticalScroll},
     {"MarkForRedraw", SetE::MarkForRedraw},
     {"Name", SetE::Name},
+    {"NamedViewByName", SetE::NamedViewByName},
     {"Object", SetE::Object},
     {"Port", SetE::Port},
     {"ResetLastNamedView", SetE::ResetLastNamedView},
@@ -131,19 +133,30 @@ const PVnameTableT<SetE> kSetNames{
 
 } // namespace
 
-PVwinC::PVwinC(int32_t height, int32_t width, int32_t x, int32_t y) {
+PVwinC::PVwinC(PlainT plain) {
     foregroundColor_ = defaultInt("WinFGColor");
     backgroundColor_ = defaultInt("WinBGColor");
+    EnsureProps().AddNullProp("WindowFrame", plain.frameFlags);
+    viewOwner_ = new PVvoC();
+    viewOwner_->SetOwner(this);
+    viewOwner_->SetApplicationOwner(this);
+}
+
+void PVwinC::TakeDevice(const AvalT* device) {
+    deviceHolders().push_back(std::make_unique<PVdeviceRefT>());
+    deviceRef_ = deviceHolders().back().get();
+    deviceRef_->device = ui::ToDevice(device);
+    if (PVsysC* root = PVsysC::Root()) root->RegisterDeviceRef(deviceRef_);
+}
+
+PVwinC::PVwinC(int32_t height, int32_t width, int32_t x, int32_t y) : PVwinC(PlainT{0}) {
     AvalPtrT made = pvs_call_script(
         "PVS_ZSL", "pvs_create_window_zsl",
         {aval_copy_integer(width), aval_copy_integer(height), aval_copy_integer(x), aval_copy_integer(y)});
     AvalT* item = nullptr;
     if (made && aval_get_list_item(made.get(), 0, &item)) winInst_.reset(item);
     if (made && aval_get_list_item(made.get(), 1, &item)) graph_.reset(item);
-    deviceHolders().push_back(std::make_unique<PVdeviceRefT>());
-    deviceRef_ = deviceHolders().back().get();
-    if (made) deviceRef_->device = ui::ToDevice(aval_nth_list(made.get(), 2));
-    if (PVsysC* root = PVsysC::Root()) root->RegisterDeviceRef(deviceRef_);
+    TakeDevice(made ? aval_nth_list(made.get(), 2) : nullptr);
 
     gplot_set_world_units(1);
     float ppiX = 96.0f, ppiY = 96.0f;
@@ -169,11 +182,6 @@ PVwinC::PVwinC(int32_t height, int32_t width, int32_t x, int32_t y) {
     InitialView() = PVrectT::Init(pageHeight, 0, pageHeight - hu, wu);
     SendViewRect("PVS_ZSL", 0, pageHeight - hu, wu, pageHeight);
 
-    EnsureProps().AddNullProp("WindowFrame", 0);
-
-    viewOwner_ = new PVvoC();
-    viewOwner_->SetOwner(this);
-    viewOwner_->SetApplicationOwner(this);
     viewOwner_->Set("PixelSize", PVvalT::InitInt(int32_t(drawResolution_ / screenResolution_)));
     viewOwner_->Set("XformChangesWithExtent", PVvalT::InitInt(0));
     viewOwner_->Set("XformChangesWithPort", PVvalT::InitInt(0));
@@ -189,12 +197,17 @@ QWidget* PVwinC::FindViewWidget() const {
     WinInstC* window = ui::ToWindow(winInst_.get());
     QLayout* layout = window && window->centralWidget() ? window->centralWidget()->layout() : nullptr;
     for (int i = 0; layout && i < layout->count(); ++i)
-        if (QWidget* w = layout->itemAt(i)->widget(); w && w->inherits("ViewWidgetC")) return w;
+        if (QWidget* w = layout->itemAt(i)->widget(); w && w->inherits(ViewWidgetClass())) return w;
     return nullptr;
 }
 
 PVwinC::~PVwinC() {
-    deviceRef_->Detach();
+    if (borrowedViewOwner_) {
+        // A copy gives back what it borrowed and destroys nothing of the window it copied.
+        viewOwner_->DetachContext(borrowedViewOwner_.get());
+        return;
+    }
+    if (deviceRef_) deviceRef_->Detach();
     if (viewOwner_) {
         viewOwner_->SetApplicationOwner(nullptr);
         viewOwner_->SetOwner(nullptr);
@@ -247,7 +260,7 @@ void PVwinC::AttachPageOwner(PVpageOwnerC* owner) {
 int PVwinC::ChangePage(const PVvalT& value, const PVvalT& arg) {
     int32_t id = value.AsInt();
     if (value.Type() == PViterE) {
-        auto* page = dynamic_cast<PVpageC*>(value.IterPtr()->Designated());
+        auto* page = dynamic_cast<PVpageC*>(value.IterPtr()->GetObject());
         if (!page) return 0;
         id = page->Uid();
     }
@@ -423,6 +436,8 @@ int PVwinC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         if (!value.IsText() || value.AsString().str().empty()) return 0;
         UpdateTitle(value.AsString());
         return 1;
+    case SetE::NamedViewByName:
+        return ShowNamedView(value.AsString()) ? 1 : 0;
     case SetE::Object: {
         const IterIdC* it = value.IterPtr();
         auto* document = it ? dynamic_cast<PVobjC*>(it->Designated()) : nullptr;
@@ -452,7 +467,8 @@ int PVwinC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         state_ |= value.AsInt();
         return 1;
     case SetE::StateClear:
-        if (state_ & value.AsInt()) state_ ^= value.AsInt();
+        // Only the named bits are cleared; bits of the value that are clear stay clear.
+        state_ &= ~value.AsInt();
         return 1;
     case SetE::WindowPageOrder: {
         AvalT* list = value.ToZsl();

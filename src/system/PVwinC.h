@@ -6,10 +6,14 @@
 #include "system/PVwinBaseC.h"
 #include "system/pvs_script_call.h"
 #include "view/PVdeviceRefT.h"
+#include "view/PVvoContextI.h"
 #include "view/PVwindowI.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+class PVpageC;
 class PVpageOwnerC;
 class QString;
 class QWidget;
@@ -33,6 +37,28 @@ public:
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
+
+    // Relations of its own: "Object" (the document), "Page", "PageInTabOrder" and "PageWithoutTab".
+    int GetFirst(const StringC& relation, IterIdC& it) override;
+    int GetNext(IterIdC& it) override;
+    int GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg) override;
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
+    void* NewIteratorPtr(const IterIdC& it) override;
+    void DeleteIteratorPtr(IterIdC& it) override;
+
+    // Shows the same framework window, device, view owner and document as the other window. The copy
+    // borrows them: it never destroys the framework window, detaches the device or releases the view
+    // owner, which stays alive for it while the copy exists.
+    virtual void CopyFrom(PVwinC& other);
+    // True when both stand for the same framework window (or the same dialog drawing area).
+    virtual bool IsSameWindow(const PVwinC& other) const;
+    bool IsOtherWindow(const PVwinC& other) const { return !IsSameWindow(other); }
+    // With a non-zero flag the root's window context is refreshed for this window; 0 when the view
+    // owner has no active view.
+    virtual int Activate(int32_t flag);
+    // Shows a named view of the document, changing to its page first; false without a document or view.
+    bool ShowNamedView(const StringC& name);
 
     int ChangePage(const PVvalT& value, const PVvalT& arg = PVvalT::Null());
     // Shows the pages of a page owner (null: none).
@@ -72,6 +98,30 @@ public:
 
     static StringC PageViewName(int32_t pageId);
 
+protected:
+    // The common part of every window without a framework window yet: fields, colours, the frame
+    // entry (with its property flags) and a view owner that knows the window.
+    struct PlainT {
+        int32_t frameFlags;
+    };
+    explicit PVwinC(PlainT plain);
+    // The device the framework handed over, kept in a holder the root lists.
+    void TakeDevice(const AvalT* device);
+    // The class name of the drawing widget in the central widget's layout.
+    virtual const char* ViewWidgetClass() const { return "ViewWidgetC"; }
+    // The first item of the central widget's layout that is a drawing widget.
+    virtual QWidget* FindViewWidget() const;
+    bool IsWinInst() const;
+
+    AvalPtrT winInst_;
+    AvalPtrT graph_;
+    float screenResolution_ = 96.0f;
+    int32_t drawResolution_ = 1000;
+    int32_t drawn_ = 0;
+    QWidget* viewWidget_ = nullptr;
+    // Empty for display windows; the window a dialog's drawing area belongs to.
+    PVwinC* associatedWindow_ = nullptr;
+
 private:
     bool ReadViewRect(int32_t out[4]) const;
     void SendViewRect(const char* vocabulary, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -81,25 +131,24 @@ private:
     int SetFrame(const PVvalT& value);
     int SelfSnapshot(PVvalT& out, const PVvalT& arg);
     int SetPageViewEntry(const StringC& name, const PVvalT& value);
-    bool IsWinInst() const;
-    // The first item of the central widget's layout that is a drawing widget.
-    QWidget* FindViewWidget() const;
+    std::vector<PVpageC*> Pages() const;
+    // Places the iterator on the page (null: resets it); true when placed.
+    bool PlacePage(IterIdC& it, int32_t kind, PVpageC* page);
+    // The first page at or after `from` in the tab list that the document finds by name.
+    PVpageC* PageInTabs(const std::vector<StringC>& tabs, size_t from) const;
+    std::vector<StringC> TabNames();
+
     // The initial view of the last display window built, in graph coordinates; shown on pages that
     // have no stored view.
     static PVrectT& InitialView();
 
     PVdeviceRefT* deviceRef_ = nullptr;
-    AvalPtrT winInst_;
-    AvalPtrT graph_;
     int32_t foregroundColor_ = 0;
     int32_t backgroundColor_ = 0;
     PVvoC* viewOwner_ = nullptr;
     PVpageOwnerC* pageOwner_ = nullptr;
-    int32_t drawn_ = 0;
     int32_t state_ = 0;
     int32_t currentPage_ = 0;
-    float screenResolution_ = 96.0f;
-    int32_t drawResolution_ = 1000;
     double zoom_ = 1.0;
     PVrectT worldRect_;
     int32_t suppressDraw_ = 0;
@@ -107,5 +156,6 @@ private:
     bool resetLastNamedView_ = false;
     // Raised while a zoom sends its view, so the device's resize notice does not feed back.
     bool settingView_ = false;
-    QWidget* viewWidget_ = nullptr;
+    // Set by CopyFrom: the framework window, device and view owner belong to another window.
+    std::unique_ptr<PVvoContextI> borrowedViewOwner_;
 };
