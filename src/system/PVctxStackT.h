@@ -1,28 +1,14 @@
-// The window level of the context stack: which window, document and view owner the user works in. The
-// base context belongs to the active window and is rebuilt when a refresh is forced or the window goes.
+// The contexts the user works in, from the active window's context (the base) up to the innermost
+// object the user entered. Editing operations read the top context; clicks descend into objects that
+// open a context of their own and leave them again when the point falls outside.
 #pragma once
+#include "model/PVrectT.h"
+#include "system/PVctxEntryT.h"
+
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-class PVbaseC;
-class PVobjC;
-class PVvoC;
 class PVwinBaseC;
-
-struct PVctxEntryT {
-    PVvoC* viewOwner = nullptr;
-    PVobjC* document = nullptr;
-    PVwinBaseC* window = nullptr;
-    // The container operations work in: the document's current page for a window context.
-    PVbaseC* contextObject = nullptr;
-    uint32_t kindMask[2] = {0xffffffffu, 0xffffffffu};
-    // 1 stale, 2 no view owner of its own.
-    int32_t flags = 0;
-};
-
-// One context: its main entry first.
-using PVcontextT = std::vector<PVctxEntryT>;
 
 class PVctxStackT {
 public:
@@ -34,19 +20,41 @@ public:
     PVcontextT* Top();
     PVcontextT* Base();
     size_t Size() const { return contexts_.size(); }
-    // Makes the base context belong to the window: flag 1 forces a rebuild, flag 2 says the window goes.
+    // Makes the base context belong to the window and its active view: flag 1 forces a rebuild, flag 2
+    // says the window goes (its contexts are dropped).
     void PushWindow(PVwinBaseC* window, int32_t flags);
     void Push(PVcontextT context);
+    // Descends from the top context into the objects under the point (in the top context's terms),
+    // pushing a context per level; kindMask is the running command's object-kind mask (0: any). Answers
+    // the point in the terms of the new top context.
+    PVpointT BuildPath(PVpointT p, uint64_t kindMask);
+    // Re-checks the contexts above the base at a point given in window terms and rebuilds them; answers
+    // the point in the terms of the top context.
+    PVpointT FindAt(PVpointT p, uint64_t kindMask);
+    // Pops the top context when at least two exist, mapping the point into the new top's terms; 1 when
+    // popped.
+    int Pop(PVpointT& p);
     // Pops the top context when at least two exist; 1 when popped.
     int DropTop();
     void Clear() { contexts_.clear(); }
+    // Removes from the top context the first entry after the main one whose working view has this id.
+    int RemoveWindow(int32_t viewId);
+    // Shows the views of the records again and rebuilds the base context; 0 when the records belong to
+    // another window than the base context's.
+    int RestoreViews(const std::vector<PVrawViewT>& records);
     // 4: base context only (pops down to it); 8: frozen for a drag. Answers the previous word.
     int32_t SetFlags(int32_t flags);
     int32_t Flags() const { return flags_; }
     // The window of the base context's main entry, or null.
     PVwinBaseC* BaseWindow() const;
+    // Adds an entry for every view of the main entry's page in the other view owners of its page owner.
+    static void AddCalculatedActiveViews(PVcontextT& context);
 
 private:
+    PVctxEntryT* TopMain();
+    // Pops the top context, mapping the point through its main view and the new top's.
+    void PopMapping(PVpointT& p);
+
     std::vector<PVcontextT> contexts_;
     int32_t flags_ = 0;
 };
