@@ -1,0 +1,197 @@
+// The in-process dataset server serving a client in another process over GEMX: chunked stream
+// transfers, dependent data in cell blocks, and a client that goes away with files open.
+#include "DssWorldT.h"
+
+#include "cmdsrv/genserver.h"
+#include "data/DssFileTableC.h"
+#include "data/dss_server.h"
+#include "gemx/gemx.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kReplyLength = 5800;
+
+// The merged intake's part for dataset requests: commands to the command server, data to its data hook.
+void OnMessage(int handle) {
+    GemxMessage* m = gemx_get_received_message_for_callback(handle);
+    if (!m) return;
+    if (m->category() == 7) {
+        char reply[kReplyLength];
+        if (genserver_process_GEMX_command(handle, m->text(), reply, kReplyLength) != GENSERVER_NOT_OURS)
+            genserver_send_response("qyvaximpvs", handle, reply);
+    } else if (m->category() == 11 || m->category() == 9) {
+        genserver_process_GEMX_data_internal("qyvaximpvs", handle, m->category(), m->text(), 1, nullptr, 1,
+                                             0);
+    }
+}
+
+struct LineT {
+    int category = 0;
+    size_t size = 0;
+    std::string text;
+};
+
+class DssGemxClient : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        runtime = new QTemporaryDir;
+        qputenv(GEMX_ENV_DIR, runtime->path().toLocal8Bit());
+        char name[] = "test_data";
+        char* argv[] = {name, nullptr};
+        int argc = 1, own = -1;
+        ASSERT_TRUE(gemx_init(&argc, argv, &own)) << gemx_last_error();
+        ASSERT_TRUE(gemx_set_callback(OnMessage));
+        ASSERT_TRUE(dss_server_init());
+    }
+    static void TearDownTestSuite() {
+        gemx_deinit();
+        qunsetenv(GEMX_ENV_DIR);
+        delete runtime;
+    }
+
+    // Runs the client scenario while serving it; its transcript lines after the request line that
+    // begins with "> <request>" up to the next request.
+    std::vector<std::string> Run(const char* scenario, const std::string& argument) {
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(GEMX_ENV_PARENT, gemx_own_address());
+        env.insert(GEMX_ENV_DIR, runtime->path());
+        env.insert("LSAN_OPTIONS", "detect_leaks=0");
+        client.setProcessEnvironment(env);
+        client.start(DSS_TEST_CLIENT, {scenario, QString::fromStdString(argument)});
+        EXPECT_TRUE(client.waitForStarted(20000));
+        QElapsedTimer timer;
+        timer.start();
+        while (client.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            client.waitForFinished(5);
+        }
+        EXPECT_EQ(client.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        std::vector<std::string> lines;
+        for (const QByteArray& l : client.readAllStandardOutput().split('\n'))
+            if (!l.isEmpty()) lines.push_back(l.toStdString());
+        return lines;
+    }
+
+    // The messages printed for the request that begins with prefix.
+    static std::vector<LineT> After(const std::vector<std::string>& lines, const std::string& prefix) {
+        std::vector<LineT> out;
+        bool in = false;
+        for (const std::string& l : lines) {
+            if (l.rfind("> ", 0) == 0) {
+                in = l.rfind("> " + prefix, 0) == 0;
+                continue;
+            }
+            std::smatch m;
+            static const std::regex line("^(\\d+) (\\d+) ?(.*)$");
+            if (in && std::regex_match(l, m, line)) out.push_back({std::stoi(m[1]), std::stoul(m[2]), m[3]});
+        }
+        return out;
+    }
+
+    static bool Has(const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    static QTemporaryDir* runtime;
+    DssWorldT world;
+};
+
+QTemporaryDir* DssGemxClient::runtime = nullptr;
+
+TEST_F(DssGemxClient, StreamReadsArriveInChunksAndAnEndMessage) {
+    world.WriteSingle("stream.ds", 1);
+    const std::vector<std::string> lines = Run("chunks", world.Path("stream.ds"));
+    EXPECT_TRUE(Has(lines, "DATA same")) << ::testing::PrintToString(lines);
+    const std::vector<LineT> read = After(lines, "D_read ");
+    ASSERT_GE(read.size(), 6u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(read[0].category, 11);
+    EXPECT_EQ(read[0].size, 65536u + 10);
+    EXPECT_EQ(read[0].text.substr(0, 10), "65536     ");
+    EXPECT_EQ(read[1].category, 11);
+    EXPECT_EQ(read[1].size, 1u + 10);
+    EXPECT_EQ(read[1].text.substr(0, 10), "1         ");
+    EXPECT_EQ(read[2].category, 8);
+    EXPECT_TRUE(std::regex_match(read[2].text, std::regex("D_read \\d+ 65537"))) << read[2].text;
+    EXPECT_EQ(read[3].category, 8);
+    EXPECT_EQ(read[3].text, " ");
+    // The read of 0 bytes: only the end message and the reply.
+    EXPECT_EQ(read[4].category, 8);
+    EXPECT_TRUE(std::regex_match(read[4].text, std::regex("D_read \\d+ 0"))) << read[4].text;
+    EXPECT_EQ(read[5].text, " ");
+    const std::vector<LineT> size = After(lines, "D_get_size");
+    ASSERT_EQ(size.size(), 1u);
+    EXPECT_EQ(size[0].text, "D65537");
+    EXPECT_EQ(DssFileTableC::Instance().OpenFiles(), 0u);
+}
+
+TEST_F(DssGemxClient, DependentDataArrivesInCellBlocks) {
+    world.WriteRun({1, 2}, 100000);
+    const std::vector<std::string> lines = Run("deps", world.Dir());
+    const std::vector<LineT> big = After(lines, "E_read_dep 0 ");
+    struct ExpectT {
+        int category;
+        size_t size;
+        const char* text; // null: not compared (raw cells)
+    };
+    const ExpectT bigExpected[] = {
+        {11, 11, "100000 1 0"},
+        {11, 6, "41624"},
+        {11, 41624 * 24, nullptr},
+        {11, 6, "41624"},
+        {11, 41624 * 24, nullptr},
+        {11, 6, "16752"},
+        {11, 16752 * 24, nullptr},
+        {11, 2, "0"},
+        {8, 2, "D"},
+    };
+    ASSERT_EQ(big.size(), std::size(bigExpected)) << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < big.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(big[i].category, bigExpected[i].category);
+        EXPECT_EQ(big[i].size, bigExpected[i].size);
+        if (bigExpected[i].text) {
+            EXPECT_EQ(big[i].text, bigExpected[i].text);
+        }
+    }
+    const std::vector<LineT> scalar = After(lines, "E_read_dep 1 ");
+    ASSERT_EQ(scalar.size(), 5u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(scalar[0].text, "1 1 0");
+    EXPECT_EQ(scalar[1].text, "1");
+    EXPECT_EQ(scalar[2].size, 24u);
+    EXPECT_EQ(scalar[3].text, "0");
+    const std::vector<LineT> indep = After(lines, "E_read_indep 1 ");
+    ASSERT_EQ(indep.size(), 1u);
+    EXPECT_EQ(indep[0].text, "D");
+    const std::vector<LineT> points = After(lines, "E_get_number_of_points");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].text, "D100000");
+    EXPECT_TRUE(Has(lines, "INFO 1 1 n")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Has(lines, "VALUES same")) << ::testing::PrintToString(lines);
+}
+
+TEST_F(DssGemxClient, AVanishedClientsFilesAreClosedAndTheServerGoesOn) {
+    world.WriteSingle("left.ds", 1);
+    const size_t before = DssFileTableC::Instance().OpenFiles();
+    const std::vector<std::string> lines = Run("vanish", world.Path("left.ds"));
+    ASSERT_EQ(After(lines, "D_open2").size(), 1u) << ::testing::PrintToString(lines);
+    QElapsedTimer timer;
+    timer.start();
+    while (DssFileTableC::Instance().OpenFiles() != before && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(DssFileTableC::Instance().OpenFiles(), before);
+    EXPECT_EQ(DssFileTableC::Instance().OpenChannels(), 0u);
+    world.WriteSingle("next.ds", 1);
+    EXPECT_TRUE(Has(Run("chunks", world.Path("next.ds")), "DATA same"));
+}
+
+} // namespace
