@@ -5,8 +5,10 @@
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
 #include "cmdsrv/genserver.h"
+#include "data/dss_server.h"
 #include "dataserver/dsetsrv.h"
 #include "dataset/DSexpr_ifc.h"
+#include "dataset/DSnotify.h"
 #include "dataset/QYdatasetFileC.h"
 #include "dataset/QYdebug.h"
 #include "expr/aexpr.h"
@@ -56,6 +58,11 @@ void setUpDebugLog() {
 int initMerged(int& argc, char** argv) {
     DS_set_exprlib_mode(1);
     QYcnotify_set_fcns(nullptr, nullptr, nullptr, nullptr);
+    DSnotify_set_general_callbacks(dss_dataset_changed);
+    if (!dss_server_init()) {
+        std::fprintf(stderr, "%s: Unable to initialize data_connection ZSL!\n", argv[0]);
+        std::exit(1);
+    }
     aexpr_initialize();
     genfunlib_init(1);
     aemx_coexist_initialize(1, 300, -1);
