@@ -53,6 +53,21 @@ struct DssWorldT {
         ASSERT_TRUE(dm->dm_commit(error)) << error;
     }
 
+    // sweep.ds: v over R (3 values) and frequency (2, 3 and 2 points).
+    void WriteSweep() const {
+        std::string error;
+        auto dm = QYdataManager::dm_new(QYdatasetKind, Path("sweep.ds"), {0, 0, QYdmParamsT::WriteF}, &error);
+        ASSERT_TRUE(dm) << error;
+        QYvarBuilderC* b = dm->dm_add_var("v", {{"R", QYrealT, 0, {}}, {"frequency", QYrealT, 0, {}}},
+                                          {{"v", QYrealT, 0, {}}}, {}, error);
+        ASSERT_TRUE(b) << error;
+        const double r[] = {1, 2, 3}, f[] = {10, 20, 10, 20, 30, 10, 20}, v[] = {1, 2, 3, 4, 5, 6, 7};
+        const int32_t counts[] = {2, 3, 2};
+        b->AppendIndep(0, r, 3), b->AppendCounts(1, counts, 3), b->AppendIndep(1, f, 7),
+            b->AppendDep(0, v, 7);
+        ASSERT_TRUE(dm->dm_commit(error)) << error;
+    }
+
     // A dataset of one variable x = value.
     void WriteSingle(const std::string& name, double value) const {
         std::string error;

@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,99 @@ TEST_F(DssGemxClient, AVanishedClientsFilesAreClosedAndTheServerGoesOn) {
     EXPECT_EQ(DssFileTableC::Instance().OpenChannels(), 0u);
     world.WriteSingle("next.ds", 1);
     EXPECT_TRUE(Has(Run("chunks", world.Path("next.ds")), "DATA same"));
+}
+
+TEST_F(DssGemxClient, ListingsNoticesReadAheadAndRefusals) {
+    world.WriteRun({1, 2, 3});
+    world.WriteSingle("other.ds", 4);
+    world.WriteSweep();
+    const std::vector<std::string> lines = Run("misc", world.Dir());
+    const std::string all = ::testing::PrintToString(lines);
+
+    const std::vector<LineT> list = After(lines, "D_dataset_list \"");
+    ASSERT_EQ(list.size(), 5u) << all;
+    EXPECT_EQ(list[3].text, ".");
+    EXPECT_EQ(list[4].category, 8);
+    EXPECT_EQ(list[4].text, "");
+
+    const std::vector<LineT> names = After(lines, "D_dataset_list_names");
+    // The request without a mode still ends its list before refusing.
+    ASSERT_GE(names.size(), 2u) << all;
+    EXPECT_EQ(names[0].text, ".");
+    EXPECT_EQ(names[1].category, 12);
+    EXPECT_EQ(names[1].text, "ENot enough parameters for D_dataset_list_names");
+    ASSERT_EQ(names.size(), 7u) << all;
+    EXPECT_EQ(names[2].text.rfind(std::string("30vout\x16"), 0), 0u) << names[2].text;
+    EXPECT_EQ(names[5].text, ".");
+
+    const std::vector<LineT> info = After(lines, "E_get_info");
+    ASSERT_FALSE(info.empty()) << all;
+    EXPECT_EQ(info.back().text, "D");
+    EXPECT_NE(std::find_if(info.begin(), info.end(), [](const LineT& l) { return l.text == "time"; }),
+              info.end());
+
+    const std::string ctx = After(lines, "E_create_context")[0].text.substr(1);
+    const std::string y = After(lines, "E_create_expression " + ctx + " \"y=")[0].text.substr(1);
+    const std::string changed = "NOTIFY EXPRCH " + ctx + " 1 " + y;
+    const std::vector<LineT> reset = After(lines, "D_dataset_reset");
+    ASSERT_EQ(reset.size(), 2u) << all;
+    EXPECT_EQ(reset[0].text, changed);
+    EXPECT_EQ(reset[1].text, "D");
+    const std::vector<LineT> swap = After(lines, "D_dataset_rename_delete");
+    ASSERT_EQ(swap.size(), 3u) << all;
+    EXPECT_EQ(swap[0].text, changed);
+    EXPECT_EQ(swap[1].text, "NOTIFY DATASETCHANGE");
+    EXPECT_EQ(swap[1].size, 21u);
+    EXPECT_EQ(swap[2].text, "D");
+
+    // Four blocks: the requested node, its parent from the requested index on, then the nodes after it.
+    const std::vector<LineT> ahead = After(lines, "E_read_ahead");
+    struct ExpectT {
+        const char* text;
+        size_t size;
+    };
+    const ExpectT aheadExpected[] = {{"4", 2},
+                                     {"3", 2},
+                                     {"1 65536 96", 11},
+                                     {nullptr, 96},
+                                     {"1 65536 192", 12},
+                                     {nullptr, 192},
+                                     {"1 65536 408", 12},
+                                     {nullptr, 408},
+                                     {"D", 2},
+                                     {"0", 2},
+                                     {"D", 2}};
+    ASSERT_EQ(ahead.size(), std::size(aheadExpected)) << all;
+    for (size_t i = 0; i < ahead.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ahead[i].size, aheadExpected[i].size);
+        if (aheadExpected[i].text) {
+            EXPECT_EQ(ahead[i].text, aheadExpected[i].text);
+        }
+    }
+
+    const std::vector<LineT> opens = After(lines, "D_open2 ");
+    ASSERT_EQ(opens.size(), 3u) << all;
+    std::vector<uint64_t> keys;
+    for (const LineT& o : opens) {
+        std::istringstream in(o.text.substr(1));
+        int64_t size = 0;
+        uint64_t key1 = 0, key2 = 1;
+        in >> size >> key1 >> key2;
+        EXPECT_EQ(size, 0);
+        EXPECT_EQ(key2, 0u) << o.text;
+        keys.push_back(key1);
+    }
+    EXPECT_EQ(keys[1], keys[0] + 1);
+    EXPECT_EQ(keys[2], keys[1] + 1);
+    const std::vector<LineT> registered = After(lines, "D_register_var");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_TRUE(std::regex_match(registered[0].text, std::regex("D\\d+"))) << registered[0].text;
+    // An upload to a channel that is not open is refused.
+    const std::vector<LineT> upload = After(lines, "D_write 999999");
+    ASSERT_EQ(upload.size(), 1u) << all;
+    EXPECT_EQ(upload[0].category, 12);
+    EXPECT_EQ(DssFileTableC::Instance().OpenFiles(), 0u);
 }
 
 } // namespace

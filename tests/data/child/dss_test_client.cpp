@@ -1,6 +1,6 @@
 // A client of the in-process dataset server for the server's tests: it runs one scenario against its
 // GEMX parent (the test program) and prints every message it receives, one line each:
-// "<category> <size> <text>" (the text up to its first zero byte, cut to 40 characters).
+// "<category> <size> <text>" (the text up to its first zero byte, cut to 80 characters).
 #include "dataserver/DataServerC.h"
 #include "dataserver/dsetsrv.h"
 #include "gemx/gemx.h"
@@ -21,7 +21,7 @@ std::string gLastData;
 
 void Print(const GemxMessage& m) {
     std::string text = m.text();
-    if (text.size() > 40) text.resize(40);
+    if (text.size() > 80) text.resize(80);
     for (char& c : text)
         if (c == '\n' || c == '\1') c = '.';
     std::printf("%d %zu %s\n", m.category(), m.size(), text.c_str());
@@ -137,6 +137,35 @@ int Deps(const std::string& directory) {
     return 0;
 }
 
+// Listings, descriptions, read-ahead, notices and refusals; everything is printed for the test to check.
+int Misc(const std::string& directory) {
+    Request("D_dataset_list \"" + directory + "\"");
+    Request("D_dataset_list_names \"" + directory + "\" run.ds");
+    Request("D_dataset_list_names \"" + directory + "\" run.ds 1");
+    const auto ctx = Words(Request("E_create_context \"" + directory + "\" run.ds"));
+    if (ctx.empty()) return 1;
+    Request("E_dataset_change_notifies " + ctx[0] + " 1");
+    const auto y = Words(Request("E_create_expression " + ctx[0] + " \"y=vout\""));
+    if (y.empty()) return 1;
+    Request("E_evaluate " + y[0]);
+    Request("E_get_info " + y[0]);
+    Request("D_dataset_reset \"" + directory + "/run.ds\"");
+    Request("D_dataset_rename_delete \"" + directory + "/other.ds\" \"" + directory + "/run.ds\"");
+    Request("E_change_dataset " + ctx[0] + " \"" + directory + "\" sweep.ds");
+    const auto w = Words(Request("E_create_expression " + ctx[0] + " \"u=v\""));
+    if (w.empty()) return 1;
+    Request("E_read_ahead " + w[0] + " 0 1000 10 1 0");
+    Request("E_read_ahead " + w[0] + " 0 1000 1 1 0");
+    const auto file = Words(Request("D_new \"" + directory + "/run.ds\" 7 0 0 0"));
+    if (file.empty()) return 1;
+    for (int i = 0; i < 3; ++i)
+        Request("D_open2 " + file[0] + " 1 s" + std::to_string(i));
+    Request("D_register_var " + file[0] + " vout");
+    Upload("999999", "0", "abc");
+    Request("D_delete " + file[0]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +182,7 @@ int main(int argc, char** argv) {
     if (scenario == "chunks") result = Chunks(argv[2]);
     if (scenario == "vanish") result = Vanish(argv[2]);
     if (scenario == "deps") result = Deps(argv[2]);
+    if (scenario == "misc") result = Misc(argv[2]);
     gemx_deinit();
     return result;
 }
