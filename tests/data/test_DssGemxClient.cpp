@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <regex>
@@ -178,6 +179,8 @@ TEST_F(DssGemxClient, DependentDataArrivesInCellBlocks) {
     EXPECT_EQ(points[0].text, "D100000");
     EXPECT_TRUE(Has(lines, "INFO 1 1 n")) << ::testing::PrintToString(lines);
     EXPECT_TRUE(Has(lines, "VALUES same")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Has(lines, "SENT 2")) << ::testing::PrintToString(lines);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(world.Path("sent.ds"))));
 }
 
 TEST_F(DssGemxClient, AVanishedClientsFilesAreClosedAndTheServerGoesOn) {

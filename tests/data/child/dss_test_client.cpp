@@ -2,6 +2,7 @@
 // GEMX parent (the test program) and prints every message it receives, one line each:
 // "<category> <size> <text>" (the text up to its first zero byte, cut to 80 characters).
 #include "dataserver/DataServerC.h"
+#include "dataserver/QYvarIO.h"
 #include "dataserver/dsetsrv.h"
 #include "gemx/gemx.h"
 
@@ -133,6 +134,15 @@ int Deps(const std::string& directory) {
         same = cells[size_t(i)].Real() == double(i) * 0.5 && cells[size_t(i)].Present();
     std::printf("VALUES %s\n", same ? "same" : "different");
     dexpr_delete_expression(e);
+
+    // A whole dataset sent under a name where no file exists is read from the server's memory.
+    if (!QYvarIO_send_all_QYvars_GEMX_command(gServer, directory + "/sent.ds", directory + "/run.ds"))
+        return 1;
+    dexpr_change_default_dataset(context, directory.c_str(), "sent.ds");
+    DexprExpressionT* sent = dexpr_create_expression(context, "s=vout");
+    if (!sent || !dexpr_evaluate_expression(sent)) return 1;
+    std::printf("SENT %lld\n", (long long)dexpr_get_number_of_points(sent, {}));
+    dexpr_delete_expression(sent);
     dexpr_delete_context(context);
     return 0;
 }
