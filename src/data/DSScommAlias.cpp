@@ -8,8 +8,6 @@
 
 #include <string>
 
-namespace pvsdata {
-
 namespace {
 
 // The object a property answered: a handle's object or a plain object pointer.
@@ -85,5 +83,3 @@ void DSScommC::ResolveDatasetAlias(StringC& dataset, StringC& directory) {
     if (base.IsEmpty()) base = ".";
     directory = pvs_normalize_path(base + "/" + dir);
 }
-
-} // namespace pvsdata

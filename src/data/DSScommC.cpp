@@ -2,11 +2,10 @@
 #include "data/DSScommC.h"
 
 #include "data/DSStraceC.h"
+#include "data/DatasetAnalysisT.h"
 #include "data/ExpressInfoC.h"
 
 #include <string>
-
-namespace pvsdata {
 
 namespace {
 
@@ -158,5 +157,3 @@ int DSScommC::ChangeContextDataset(const StringC&, const StringC&) {
 }
 
 void DSScommC::ChangeContextNotification(int) {}
-
-} // namespace pvsdata

@@ -13,12 +13,8 @@
 #include <memory>
 
 class PVbaseC;
+struct DatasetAnalysisT;
 struct DatasetNameInfo;
-
-// The object model's page owners still use a small in-process link of the same name; the inline
-// namespace keeps the two apart at link time while callers write the plain names.
-inline namespace pvsdata {
-
 class ExpressInfoC;
 
 class DSScommC {
@@ -82,6 +78,14 @@ public:
     // Appends a pair for every usable variable of the record; a null record changes nothing.
     static void ConvertNameInfo(const DatasetNameInfo* record, NameTypeListT& list);
     static void AlphabetizeVartypeList(NameTypeListT& list);
+    // Replaces every name by the shortest dotted tail that tells it apart from the others, from the
+    // reserved names i, v, p and noise and from the names of the owner's equations.
+    void AbbreviateVariableList(NameTypeListT& list) const;
+    // Rebuilds the analysis summary of a dataset from its variable list.
+    void ScanDatasetAnalyses(const StringC& dataset, const StringC& directory);
+    // The summary text of the last scan; empty without one.
+    StringC GetAnalysisSummaryText() const;
+    const DatasetAnalysisT* Analysis() const { return analysis_.get(); }
 
     const StringC& Name() const { return name_; }
     int64_t Context() const { return context_; }
@@ -118,6 +122,5 @@ private:
     int32_t contextValid_ = 0;
     int32_t noticeDepth_ = 1;
     PVbaseC* owner_ = nullptr;
+    std::unique_ptr<DatasetAnalysisT> analysis_;
 };
-
-} // namespace pvsdata

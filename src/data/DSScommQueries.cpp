@@ -4,6 +4,7 @@
 #include "data/DSScommC.h"
 
 #include "data/DSStraceC.h"
+#include "data/DatasetAnalysisT.h"
 #include "data/ExpressInfoC.h"
 #include "dataserver/dsetsrv.h"
 #include "dataset/QYdataManager.h"
@@ -11,8 +12,6 @@
 #include "sys/gfile.h"
 
 #include <algorithm>
-
-namespace pvsdata {
 
 namespace {
 
@@ -23,9 +22,6 @@ struct CodeMapT {
 
 // Server data-type codes of usable variables; 100 (index only) and unknown codes are skipped.
 constexpr CodeMapT kVariableTypes[] = {{200, 1}, {300, 2}, {400, 3}, {500, 4}, {600, 5}, {700, 6}};
-// Analysis codes to the analysis indices of the summary; any other code is 0.
-constexpr CodeMapT kAnalysisIndices[] = {{1, 3}, {2, 4}, {3, 7}, {4, 6}, {5, 5},
-                                         {6, 8}, {7, 9}, {8, 1}, {9, 2}};
 
 bool mapCode(const CodeMapT* begin, const CodeMapT* end, int code, int32_t& out) {
     const CodeMapT* row = std::find_if(begin, end, [code](const CodeMapT& r) { return r.from == code; });
@@ -72,7 +68,7 @@ void DSScommC::ConvertNameInfo(const DatasetNameInfo* record, NameTypeListT& lis
         NameTypePairC pair{item.name, 0, 0, item.second};
         if (!mapCode(std::begin(kVariableTypes), std::end(kVariableTypes), item.type, pair.dataType))
             continue;
-        mapCode(std::begin(kAnalysisIndices), std::end(kAnalysisIndices), item.kind, pair.analysisType);
+        pair.analysisType = DatasetAnalysisT::IndexOfCode(item.kind);
         list.push_back(std::move(pair));
     }
 }
@@ -151,5 +147,3 @@ AvalPtrT DSScommC::GetDatasetFileStatus(const StringC& directory, const StringC&
     appendBoolean(list.get(), exists);
     return list;
 }
-
-} // namespace pvsdata

@@ -8,8 +8,6 @@
 #include <numbers>
 #include <string>
 
-namespace pvsdata {
-
 namespace {
 
 // Below this both parts of a complex count as zero, and a real part as no real part for the angle.
@@ -235,5 +233,3 @@ StringC DataArrayT::FormatValue(const NumberFormatT& given, uint32_t i, const St
         return StringC();
     }
 }
-
-} // namespace pvsdata

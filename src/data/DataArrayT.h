@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-inline namespace pvsdata {
-
 class DataArrayT {
 public:
     // Data-type codes: 0 point index, 1 boolean, 2 integer, 3 real, 4 complex, 5 string, 6 multi-word
@@ -70,5 +68,3 @@ private:
     bool maxCached_ = false;
     bool minCached_ = false;
 };
-
-} // namespace pvsdata

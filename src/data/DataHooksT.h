@@ -18,6 +18,11 @@ struct DataHooksT {
     void (*redrawCurrentDocument)() = nullptr;
     // Every window whose document uses this dataset object refreshes its default-dataset list.
     void (*displayDefaultDatasetList)(PVbaseC* datasetObject) = nullptr;
+    // Sets (1) or clears (0) the root's flag that holds dataset notifications off while a document's
+    // dataset link is replaced.
+    void (*setDatasetLinkChanging)(int on) = nullptr;
+    // The notification callbacks of the in-process link, kinds 1 to 4 (index 0 unused).
+    void (*notifyCallbacks[5])(const char* text) = {};
     // Sends a text to the dataset monitor.
     void (*sendToDatasetMonitor)(const StringC& text) = nullptr;
 

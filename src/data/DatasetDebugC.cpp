@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-namespace pvsdata {
-
 namespace {
 
 constexpr int kIndexType = 0;
@@ -144,5 +142,3 @@ ExprErrorT DatasetDebugC::GetExpressionError(ExprHandleT) {
 std::unique_ptr<ExpressInfoC> DatasetDebugC::GetExpressInfo(ExprHandleT handle) {
     return std::make_unique<ExpressInfoDebugC>(handle, debugDataset_);
 }
-
-} // namespace pvsdata

@@ -5,8 +5,6 @@
 
 #include "data/DSScommC.h"
 
-inline namespace pvsdata {
-
 class DatasetDebugC : public DSScommC {
 public:
     // The directory is not used; the dataset names the synthetic dataset to serve.
@@ -41,5 +39,3 @@ public:
 private:
     StringC debugDataset_;
 };
-
-} // namespace pvsdata

@@ -4,6 +4,8 @@
 #include "data/ExpressInfoC.h"
 #include "data/dss_interface.h"
 #include "dataset/DSexpr_ifc.h"
+#include "model/IterIdC.h"
+#include "model/PVbaseC.h"
 #include "model/pvs_path_utils.h"
 #include "sys/gfile.h"
 
@@ -12,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace pvsdata {
 
 namespace {
 
@@ -147,6 +147,19 @@ AvalPtrT DatasetLibraryC::GetDatasetList(const StringC& directory) {
     dss_free_name_list(names, count);
     std::sort(sorted.begin(), sorted.end(),
               [](const StringC& a, const StringC& b) { return a.str() < b.str(); });
+    // The document's aliases whose files exist stand for datasets too.
+    if (PVbaseC* dss = Owner()) {
+        IterIdC h;
+        for (int ok = dss->GetFirst("DatasetAlias", h); ok && h.IsValid(); ok = dss->GetNext(h)) {
+            PVvalT name, file;
+            dss->GetIter("DatasetAliasName", name, h, PVvalT::Null());
+            dss->GetIter("DatasetAliasFile", file, h, PVvalT::Null());
+            StringC path = file.AsString();
+            if (pvs_path_is_relative(path)) path = pvs_normalize_path(directory + "/" + path);
+            if (!path.IsEmpty() && gfile_exists(path.c_str()))
+                sorted.push_back(StringC("$") + name.AsString());
+        }
+    }
     for (const StringC& name : sorted) {
         AvalT* item = aval_copy_string(name.c_str());
         aval_append_list_item(list.get(), item);
@@ -440,5 +453,3 @@ int DatasetLibraryC::ResetDataset(const StringC& dataset) {
     DropCache();
     return dss_reset_dataset(dataset.c_str());
 }
-
-} // namespace pvsdata

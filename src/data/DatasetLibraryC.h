@@ -8,8 +8,6 @@
 
 #include <memory>
 
-inline namespace pvsdata {
-
 class DatasetLibraryC : public DSScommC {
 public:
     DatasetLibraryC(const StringC& directory, const StringC& dataset, PVbaseC* owner);
@@ -90,5 +88,3 @@ private:
     BlockKeyT cachedBlock_;
     int64_t fetches_ = 0;
 };
-
-} // namespace pvsdata

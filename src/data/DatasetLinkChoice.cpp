@@ -1,16 +1,19 @@
 // The choice of a document's dataset link.
 #include "data/DatasetLinkChoice.h"
 
+#include "data/DataHooksT.h"
 #include "data/DatasetDebugC.h"
+#include "data/DatasetLibraryC.h"
 #include "model/PVbaseC.h"
 
 #include <cstdlib>
 
-namespace pvsdata {
-
 namespace {
 
+constexpr int32_t kLibraryMode = 1;
 constexpr int32_t kDebugMode = 2;
+
+ServerLinkMakerT gServerLinkMaker = nullptr;
 
 } // namespace
 
@@ -19,9 +22,19 @@ int32_t DssTransferMode() {
     return mode.IsText() ? int32_t(std::atol(mode.AsChars())) : mode.AsInt();
 }
 
-std::unique_ptr<DSScommC> NewDatasetLink(const StringC& directory, const StringC& dataset) {
-    if (DssTransferMode() == kDebugMode) return std::make_unique<DatasetDebugC>(directory, dataset);
-    return nullptr;
+void SetServerLinkMaker(ServerLinkMakerT maker) {
+    gServerLinkMaker = maker;
 }
 
-} // namespace pvsdata
+std::unique_ptr<DSScommC> NewDatasetLink(const StringC& directory, const StringC& dataset, PVbaseC* owner) {
+    const int32_t mode = DssTransferMode();
+    if (mode == kLibraryMode) {
+        auto link = std::make_unique<DatasetLibraryC>(directory, dataset, owner);
+        for (int kind = 1; kind <= 4; ++kind)
+            if (DSSnotifyFnT callback = DataHooksT::Get().notifyCallbacks[kind])
+                link->SetNotifyCallback(kind, callback);
+        return link;
+    }
+    if (mode == kDebugMode) return std::make_unique<DatasetDebugC>(directory, dataset);
+    return gServerLinkMaker ? gServerLinkMaker(directory, dataset) : nullptr;
+}

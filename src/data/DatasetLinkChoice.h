@@ -6,13 +6,16 @@
 
 #include <memory>
 
-inline namespace pvsdata {
+class PVbaseC;
 
 // The transfer mode as an integer; 0 without a defaults registry.
 int32_t DssTransferMode();
 
-// A new link for the directory and default dataset of the mode; null for a mode whose link this
-// build does not have.
-std::unique_ptr<DSScommC> NewDatasetLink(const StringC& directory, const StringC& dataset);
+// Makes the link to a separate dataset server for (directory, dataset).
+using ServerLinkMakerT = std::unique_ptr<DSScommC> (*)(const StringC& directory, const StringC& dataset);
+// Installs the maker of separate-server links; null removes it.
+void SetServerLinkMaker(ServerLinkMakerT maker);
 
-} // namespace pvsdata
+// A new link for the directory and default dataset of the mode; owner is the document's dataset object.
+// Null for a separate server when no maker is installed.
+std::unique_ptr<DSScommC> NewDatasetLink(const StringC& directory, const StringC& dataset, PVbaseC* owner);

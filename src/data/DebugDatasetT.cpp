@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-namespace pvsdata {
-
 namespace {
 
 double smallValue(int64_t i, int) {
@@ -41,5 +39,3 @@ const DebugDatasetT& DebugDatasetT::Find(const StringC& name) {
 std::span<const DebugDatasetT> DebugDatasetT::All() {
     return kDatasets;
 }
-
-} // namespace pvsdata

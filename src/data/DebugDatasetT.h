@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <span>
 
-inline namespace pvsdata {
-
 struct DebugDatasetT {
     const char* name;
     // The one variable the variable list gives.
@@ -26,5 +24,3 @@ struct DebugDatasetT {
     static const DebugDatasetT& Find(const StringC& name);
     static std::span<const DebugDatasetT> All();
 };
-
-} // namespace pvsdata

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace pvsdata {
-
 namespace {
 
 constexpr size_t kReserved = 16;
@@ -272,5 +270,3 @@ StringC ExpressInfoC::GetIndexText(int64_t index) const {
     if (hasOffset) return formatIndex("(%lld,%lld)", offset + row, offset + column);
     return formatIndex("(%lld,%lld)", dimStart_[0] + row, dimStart_[1] + column);
 }
-
-} // namespace pvsdata

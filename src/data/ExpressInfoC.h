@@ -13,8 +13,6 @@
 class QYattributeList;
 struct DexprInfoT;
 
-inline namespace pvsdata {
-
 class DSScommC;
 
 class ExpressInfoC {
@@ -94,5 +92,3 @@ private:
     int32_t numIndependents_ = 0;
     int32_t numDimensions_ = 0;
 };
-
-} // namespace pvsdata

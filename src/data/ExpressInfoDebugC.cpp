@@ -3,8 +3,6 @@
 
 #include "data/DebugDatasetT.h"
 
-namespace pvsdata {
-
 namespace {
 
 constexpr int32_t kReal = 3;
@@ -64,5 +62,3 @@ int32_t ExpressInfoDebugC::GetIndepBitWidth(int) const {
 int32_t ExpressInfoDebugC::GetDepBitWidth(int) const {
     return kRealBits;
 }
-
-} // namespace pvsdata

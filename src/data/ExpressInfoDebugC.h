@@ -4,8 +4,6 @@
 
 #include "data/ExpressInfoC.h"
 
-inline namespace pvsdata {
-
 class ExpressInfoDebugC : public ExpressInfoC {
 public:
     ExpressInfoDebugC(ExprHandleT handle, const StringC& dataset);
@@ -23,5 +21,3 @@ public:
     int32_t GetIndepBitWidth(int i) const override;
     int32_t GetDepBitWidth(int i) const override;
 };
-
-} // namespace pvsdata

@@ -2,10 +2,15 @@
 #include "data/DSScommC.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "zsl/Autil.h"
+#include "zsl/Avoc.h"
+
+#include <QString>
 
 #include <algorithm>
-
-namespace pvsdata {
+#include <cctype>
+#include <climits>
+#include <string>
 
 namespace {
 
@@ -49,10 +54,11 @@ bool PVdssObjC::TakeOut(PVexpressC* e) {
     return true;
 }
 
-void PVdssObjC::RemoveExpression(PVexpressC* e) {
-    if (!e || !e->AliasFile().IsEmpty() || !expressions_ || expressions_->empty()) return;
+bool PVdssObjC::RemoveExpression(PVexpressC* e) {
+    if (!e || !e->AliasFile().IsEmpty() || !expressions_ || expressions_->empty()) return false;
     TakeOut(e);
     delete e;
+    return true;
 }
 
 bool PVdssObjC::LookupExpression(const StringC& name, size_t& position, int64_t& index) const {
@@ -94,4 +100,94 @@ PVexpressC* PVdssObjC::FindExpression(const StringC& name) const {
     return LookupExpression(name, position, index) ? (*expressions_)[position] : nullptr;
 }
 
-} // namespace pvsdata
+void PVdssObjC::RemoveExpressionAt(size_t i) {
+    PVexpressC* e = (*expressions_)[i];
+    expressions_->erase(expressions_->begin() + std::ptrdiff_t(i));
+    delete e;
+}
+
+int PVdssObjC::DeleteExpressionsWithPrefix(const StringC& prefix) {
+    if (!expressions_ || expressions_->empty()) return 1;
+    const std::string& p = prefix.str();
+    auto head = [&p](const PVexpressC* e) { return e->Name().str().substr(0, p.size()); };
+    // Names with the prefix are neighbours in the sorted vector: find one, step back to the first.
+    ExpressionListT& v = *expressions_;
+    size_t low = 0, high = v.size() - 1;
+    while (high - low > kScanWidth) {
+        const size_t mid = low + (high - low) / 2;
+        if (head(v[mid]).compare(p) < 0)
+            low = mid;
+        else
+            high = mid;
+    }
+    size_t at = low;
+    while (at <= high && head(v[at]) != p)
+        ++at;
+    if (at > high) return 1;
+    while (at > 0 && head(v[at - 1]) == p)
+        --at;
+    while (at < v.size() && head(v[at]) == p)
+        RemoveExpressionAt(at);
+    return 1;
+}
+
+std::vector<StringC> PVdssObjC::GetExpressionNames() const {
+    std::vector<StringC> names;
+    if (expressions_)
+        for (const PVexpressC* e : *expressions_)
+            names.push_back(e->Name());
+    return names;
+}
+
+int PVdssObjC::IsUniqueExpressionName(const StringC& name) {
+    int64_t index = 0;
+    return CheckUniqueExpressionName(name, index);
+}
+
+int PVdssObjC::CheckUniqueExpressionName(const StringC& name, int64_t& index) {
+    size_t position = 0;
+    int64_t found = index;
+    const bool taken = LookupExpression(name, position, found);
+    index = found <= INT_MAX ? found : 0;
+    if (taken) return 0;
+    for (const PVexpressC* alias : Aliases())
+        if (alias->Name() == name) return 0;
+    if (link_ && (link_->IsUsedExpression(name) || !link_->LookupAlias(name).IsEmpty())) return 0;
+    // Before the script library is loaded there is no such function, and no script word either.
+    if (!avoc_find_word(avoc_find("PVS_ZSL"), "pvs_is_word_defined")) return 1;
+    AvalPtrT argument(aval_copy_string(name.c_str()));
+    const AvalT* arguments[] = {argument.get()};
+    AvalT* result = nullptr;
+    const bool ran = autil_callv("PVS_ZSL", "pvs_is_word_defined", &result, 1, arguments) != 0;
+    AvalPtrT answer(result);
+    int defined = 0;
+    if (ran && answer && aval_boolean_value(answer.get(), &defined) && defined) return 0;
+    return 1;
+}
+
+StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
+    std::string base;
+    for (const QChar c : QString::fromStdString(text.str()))
+        if (c.isLetter() || c == QChar('_') || (c.isDigit() && !base.empty()))
+            base += QString(c).toStdString();
+    if (base.empty()) base = "X";
+    int64_t baseIndex = 0;
+    if (CheckUniqueExpressionName(StringC(base), baseIndex)) return StringC(base);
+    int64_t n = 1;
+    size_t digits = 0;
+    while (base.size() - digits >= 2 &&
+           std::isdigit(static_cast<unsigned char>(base[base.size() - digits - 1])))
+        ++digits;
+    // A run of digits too long to count up stays part of the base.
+    if (digits > 0 && digits <= 18) {
+        n = std::stoll(base.substr(base.size() - digits)) + 1;
+        base.erase(base.size() - digits);
+    }
+    // Each search starts near the previous candidate's place; every tenth one from the base's place.
+    int64_t index = baseIndex;
+    for (;; ++n) {
+        index = n % 10 == 0 ? baseIndex : index + 1;
+        const StringC candidate(base + std::to_string(n));
+        if (CheckUniqueExpressionName(candidate, index)) return candidate;
+    }
+}

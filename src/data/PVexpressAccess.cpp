@@ -9,8 +9,6 @@
 #include <climits>
 #include <string>
 
-namespace pvsdata {
-
 namespace {
 
 // What a failed equation plots: two points, so that the plot still has a range.
@@ -240,5 +238,3 @@ double PVexpressC::GetIndepMax() {
 double PVexpressC::GetIndepMin() {
     return Ready() ? RangeOverBlocks(kIndependent, false) : -1;
 }
-
-} // namespace pvsdata

@@ -4,14 +4,15 @@
 
 #include "data/DSScommC.h"
 #include "data/DataHooksT.h"
+#include "data/DatasetLibraryC.h"
 #include "data/ExpressInfoC.h"
 #include "data/PVdssObjC.h"
+#include "data/dss_interface.h"
+#include "model/PVgocC.h"
 #include "model/PVrootLinkT.h"
 #include "model/pvs_text_utils.h"
 
 #include <algorithm>
-
-namespace pvsdata {
 
 namespace {
 
@@ -264,9 +265,13 @@ StringC PVexpressC::GetErrorDetail() {
     return errorDetail_;
 }
 
-void PVexpressC::SetWordBlockFlag(int) {
-    // The block flag lives on the expression's word in the in-process server; links without one keep
-    // no such flag, so there is nothing to set through them.
+// Only the in-process server keeps expressions as script words; its link's handles name them.
+DssHandleT PVexpressC::InProcessHandle() const {
+    return handle_ && dynamic_cast<DatasetLibraryC*>(link_) ? static_cast<DssHandleT>(handle_) : nullptr;
+}
+
+void PVexpressC::SetWordBlockFlag(int flag) {
+    if (DssHandleT h = InProcessHandle()) dss_set_word_block_flag(h, flag);
 }
 
 StringC PVexpressC::GetQuotedText() const {
@@ -274,11 +279,46 @@ StringC PVexpressC::GetQuotedText() const {
 }
 
 void PVexpressC::GetDependentExpressions(PVvalT& out, int hierarchy) const {
-    // Only the in-process server tracks which expressions read which; the links here answer none.
-    if (hierarchy)
-        out.SetList({});
+    // Only the in-process server tracks which expressions read which; other links answer none.
+    DssHandleT h = InProcessHandle();
+    const std::vector<std::string> names =
+        h ? dss_get_dependent_expressions(h, hierarchy) : std::vector<std::string>();
+    if (hierarchy) {
+        PVvalT::ListT items;
+        for (const std::string& name : names)
+            items.push_back(new PVvalT(PVvalT::InitString(StringC(name))));
+        out.SetList(items);
+        return;
+    }
+    std::string text;
+    for (const std::string& name : names)
+        text += name + ",";
+    out.SetString(StringC(text));
+}
+
+int PVexpressC::InitNewExpression(const PVvalT& value) {
+    const PVvalT::ListT* items = value.GetList();
+    if (!items || items->size() != 3 || !(*items)[1]->IsText() || !(*items)[2]->IsText()) return 0;
+    const PVvalT& handleValue = *(*items)[0];
+    PVbaseC* object = handleValue.IterPtr() ? handleValue.IterPtr()->GetObject() : handleValue.GetGo();
+    auto* go = dynamic_cast<PVgocC*>(object);
+    if (!go) return 0;
+    PVdssObjC* dss = go->GetDatasetObject();
+    DSScommC* link = dss ? dss->GetLink() : nullptr;
+    // The handle is given back to the link that made it: the old one here, the new one on that link.
+    if (link_) link_->DeleteExpression(handle_);
+    handle_ = nullptr;
+    link_ = link;
+    validated_ = 0;
+    failed_ = 0;
+    if (!link_) return 1;
+    handle_ = link_->RegisterExpression((*items)[1]->AsString(), (*items)[2]->AsString(), 1);
+    info_ = link_->GetExpressInfo(handle_);
+    if (info_)
+        ClassifyExpression();
     else
-        out.SetString(StringC());
+        TakeEmptyInfo();
+    return 1;
 }
 
 int PVexpressC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
@@ -338,6 +378,7 @@ int PVexpressC::Set(const StringC& name, const PVvalT& value, const PVvalT&, PVv
         validated_ = 0;
         return 1;
     }
+    if (name.Compare("INITNEWEXPRESSION") == 0) return InitNewExpression(value);
     if (name.Compare("DatasetReconnect") == 0) {
         link_ = static_cast<DSScommC*>(value.GetPointer());
         Refresh();
@@ -345,5 +386,3 @@ int PVexpressC::Set(const StringC& name, const PVvalT& value, const PVvalT&, PVv
     }
     return 0;
 }
-
-} // namespace pvsdata

@@ -14,8 +14,6 @@
 #include <unordered_set>
 #include <vector>
 
-inline namespace pvsdata {
-
 class DSScommC;
 class ExpressInfoC;
 class PVdssObjC;
@@ -151,10 +149,13 @@ public:
 
     const StringC& Text() const { return text_; }
     const StringC& AliasFile() const { return aliasFile_; }
+    void SetAliasFile(const StringC& file) { aliasFile_ = file; }
     ExprHandleT Handle() const { return handle_; }
     DSScommC* Link() const { return link_; }
     const ExpressInfoC* Info() const { return info_.get(); }
     int32_t Kind() const { return kind_; }
+    // The owner switches between ordinary (0) and unflagged (2) registration as it wants evaluation.
+    void SetKind(int32_t kind) { kind_ = kind; }
     int IsFailed() const { return failed_; }
     // The stored error text, without validating first.
     const StringC& ErrorMessage() const { return errorMessage_; }
@@ -168,6 +169,10 @@ public:
     uint64_t Serial() const { return serial_; }
 
 private:
+    // The handle as the in-process server's, or null for another link.
+    int64_t* InProcessHandle() const;
+    // "INITNEWEXPRESSION": registers (name, text) on the link of the dataset object of a given object.
+    int InitNewExpression(const PVvalT& value);
     // Changes the name and keeps the owning dataset object's order.
     void Rename(const StringC& name);
     // Registers (name, text) with the flag of the kind; replaces handle and description and validates.
@@ -221,5 +226,3 @@ private:
     int32_t kind_ = OrdinaryE;
     uint64_t serial_;
 };
-
-} // namespace pvsdata

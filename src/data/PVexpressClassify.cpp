@@ -9,8 +9,6 @@
 #include <string>
 #include <unordered_set>
 
-namespace pvsdata {
-
 namespace {
 
 constexpr const char* kTempInfix = "nvrfdbnby38vfd";
@@ -179,5 +177,3 @@ StringC PVexpressC::GetDisplayText(int flag) {
     }
     return text_;
 }
-
-} // namespace pvsdata

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <string>
 
-namespace pvsdata {
-
 namespace {
 
 constexpr const char* kInvalidText = "<invalid>";
@@ -304,5 +302,3 @@ int PVexpressC::HasSameSweep(PVexpressC& other) {
     }
     return 1;
 }
-
-} // namespace pvsdata

@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <new>
 
-namespace pvsdata {
-
 namespace {
 
 // Root state bit: the history is paused.
@@ -184,5 +182,3 @@ void PVexpressC::TrimHistory() {
 void PVexpressC::DropNewestBlocks() {
     std::erase_if(blocks_, [](const auto& block) { return block->age == 0; });
 }
-
-} // namespace pvsdata

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-inline namespace pvsdata {
-
 struct SweepBlockT {
     SweepBlockT() { sweepValues.reserve(16); }
 
@@ -29,5 +27,3 @@ struct SweepBlockT {
     int32_t traceColor = -1;
     StringC indexText;
 };
-
-} // namespace pvsdata

@@ -2,7 +2,7 @@
 
 #include "app/pvs_object_access.h"
 #include "model/PVdefaultsI.h"
-#include "model/PVdssObjC.h"
+#include "data/PVdssObjC.h"
 #include "model/PVeventListT.h"
 #include "model/PVrootLinkT.h"
 #include "model/pvsZslIdType.h"
@@ -105,8 +105,8 @@ int PVsysC::FreeIterator(const IterIdC* it) {
     return 1;
 }
 
-CmdVenturiC* PVsysC::CmdVenturi() {
-    if (!controller_) controller_ = CmdVenturiC::Make();
+CmdVenturiI* PVsysC::CmdVenturi() {
+    if (!controller_) controller_ = CmdVenturiI::Make();
     return controller_.get();
 }
 
@@ -145,9 +145,10 @@ int PVsysC::GetFirst(const StringC& relation, IterIdC& it) {
         Place(it, KindDefaultsE, relation, defaults->AsObject());
         return 1;
     }
-    // The command dictionary belongs to the command engine, which is not part of this layer: the
-    // relation is offered empty.
+    // The command dictionary belongs to the command engine; its handles are issued by the dictionary.
     if (relation == "Command") {
+        PVbaseC* dictionary = CmdVenturi() ? CmdVenturi()->CommandDictionary() : nullptr;
+        if (dictionary) return dictionary->GetFirst(relation, it);
         it.Reset();
         return 0;
     }

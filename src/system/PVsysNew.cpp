@@ -1,7 +1,8 @@
 // Page owners and program dialogs made through the root's "PGO" and "Dialog" kinds, and the debug dump.
 #include "system/PVsysC.h"
 
-#include "model/PVdssObjC.h"
+#include "data/DSScommC.h"
+#include "data/PVdssObjC.h"
 #include "model/PVgocC.h"
 #include "system/PVwinBaseC.h"
 #include "view/PVobjC.h"
@@ -58,7 +59,7 @@ int PVsysC::NewPageOwner(IterIdC& it, const PVvalT& value) {
         for (const auto& slot : *kids) {
             auto* owner = dynamic_cast<PVpageOwnerC*>(slot->Held());
             PVdssObjC* dss = owner ? owner->GetDatasetObject() : nullptr;
-            if (dss && dss->GetLink()->Name() == name) {
+            if (dss && dss->GetLink() && dss->GetLink()->Name() == name) {
                 shared = dss;
                 break;
             }

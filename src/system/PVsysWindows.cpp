@@ -5,7 +5,7 @@
 #include "app/pvs_object_access.h"
 #include "gemx/gemx.h"
 #include "model/PVdefaultsI.h"
-#include "model/PVdssObjC.h"
+#include "data/PVdssObjC.h"
 #include "model/PVeventListT.h"
 #include "model/pvsZslIdType.h"
 #include "system/PVwinBaseC.h"
@@ -260,7 +260,7 @@ void PVsysC::RebuildPageMenus(PVobjC* document) {
 
 void PVsysC::EndOnscreenEdit(PVwinBaseC* window) {
     if (window && window->InOnscreenEdit()) {
-        ActionInC event(ActionPaletteArrowE, window->WinInst(), nullptr);
+        ActionInC event(ActionPaletteArrowE, pvs_win_inst(window->WinInst()), ZslWinInstC());
         event.flags = FromUIC::kCoordinatesFinal;
         DispatchActionEvent(event);
     }
@@ -273,7 +273,7 @@ int PVsysC::PerformAction(int32_t action, const PVvalT& target) {
     if (!window) window = contexts_.BaseWindow();
     if (!window) return 0;
     if (defaults) defaults->SetGlobalDefault("SysOperation", PVvalT::InitInt(action));
-    ActionInC event(action, window->WinInst(), nullptr);
+    ActionInC event(action, pvs_win_inst(window->WinInst()), ZslWinInstC());
     event.flags = FromUIC::kCoordinatesFinal;
     DispatchActionEvent(event);
     if (defaults) defaults->SetGlobalDefault("SysOperation", kept);
@@ -281,56 +281,56 @@ int PVsysC::PerformAction(int32_t action, const PVvalT& target) {
 }
 
 int PVsysC::DispatchActionEvent(ActionInC& event) {
-    PVwinBaseC* window = FindWindow(event.winInst);
+    PVwinBaseC* window = FindWindow(event.winInst.handle());
     PVobjC* document = window ? window->Document() : nullptr;
-    if (!document) return 0;
-    CmdVenturiC* controller = CmdVenturi();
+    CmdVenturiI* controller = CmdVenturi();
+    if (!document || !controller) return 0;
     if (document != currentDocument_ || window != currentWindow_) {
-        if (event.commandId != ActionAbortOnscreenEditE && contextLock_ && currentDocument_ &&
+        if (event.command != ActionAbortOnscreenEditE && contextLock_ && currentDocument_ &&
             currentWindow_) {
             ActionInC arrow(event);
-            arrow.commandId = ActionPaletteArrowE;
-            arrow.winInst = currentWindow_->WinInst();
-            arrow.target = currentWindow_;
+            arrow.command = ActionPaletteArrowE;
+            arrow.winInst = pvs_win_inst(currentWindow_->WinInst());
+            arrow.owner = currentWindow_;
             controller->SetCurrentWindow(currentDocument_);
             controller->LogAndDispatchCommand(arrow);
         }
         MakeCurrent(document, window);
         window->BuildPageMenu();
     }
-    event.target = window;
+    event.owner = window;
     controller->SetCurrentWindow(document);
     controller->LogAndDispatchCommand(event);
     return 1;
 }
 
 int PVsysC::DispatchKeyEvent(KeyInC& event) {
-    PVwinBaseC* window = FindWindow(event.winInst);
+    PVwinBaseC* window = FindWindow(event.winInst.handle());
     PVobjC* document = window ? window->Document() : nullptr;
-    if (!document) return 0;
+    CmdVenturiI* controller = CmdVenturi();
+    if (!document || !controller) return 0;
     if ((document != currentDocument_ || window != currentWindow_) && !contextLock_) {
         MakeCurrent(document, window);
         window->BuildPageMenu();
     }
-    event.target = currentWindow_;
-    CmdVenturiC* controller = CmdVenturi();
+    event.owner = currentWindow_;
     controller->SetCurrentWindow(currentDocument_);
     controller->DispatchKey(event);
     return 1;
 }
 
 int PVsysC::DispatchMouseEvent(MouseInC& event) {
-    PVwinBaseC* window = FindWindow(event.winInst);
+    PVwinBaseC* window = FindWindow(event.winInst.handle());
     PVobjC* document = window ? window->Document() : nullptr;
-    if (!document) return 0;
+    CmdVenturiI* controller = CmdVenturi();
+    if (!document || !controller) return 0;
     if (document != currentDocument_ || window != currentWindow_) {
         if (contextLock_) return 0;
         MakeCurrent(document, window);
         window->BuildPageMenu();
     }
     if (currentWindow_->AutoScroll(MouseInC(event))) return 0;
-    event.target = currentWindow_;
-    CmdVenturiC* controller = CmdVenturi();
+    event.owner = currentWindow_;
     controller->SetCurrentWindow(currentDocument_);
     controller->LogAndDispatchEvent(event);
     return 1;

@@ -4,8 +4,8 @@
 #include "view/LineC.h"
 
 #include "model/PVdefaultsI.h"
-#include "model/PVdssObjC.h"
-#include "model/PVexpressC.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
 #include "model/printfToBuffer.h"
 #include "view/PVlineMarkerI.h"
 #include "view/PVpageOwnerC.h"
@@ -219,7 +219,7 @@ int LineC::MarkerData(PVvalT& out, const PVvalT& arg) {
     PVexpressC* equation = marker->MarkerFields().equation;
     // The equation may have been deleted from the dataset object since (the equation manager can).
     PVdssObjC* dss = GetDatasetObject();
-    const PVdssObjC::ExpressionListT* list = dss ? dss->Expressions() : nullptr;
+    const PVdssObjC::ExpressionListT* list = dss ? dss->GetExpressions() : nullptr;
     bool inDataset = false;
     if (list)
         for (PVexpressC* e : *list)
@@ -228,7 +228,7 @@ int LineC::MarkerData(PVvalT& out, const PVvalT& arg) {
     if (equation && inDataset) {
         NumberFormatT format = NumberFormatT::Init(pvsFormatEngineering, 6, 1);
         format.fallbackType = pvsFormatFullOrScientific;
-        equation->GetFormattedValue(text, 0, 0, format, arg.AsInt() != 0 ? 1 : 0);
+        text = equation->GetFormattedValue(0, 0, format, arg.AsInt() != 0 ? 1 : 0, StringC());
     }
     out.SetString(text);
     if (PVgocC* readout = marker->GetReadoutText()) readout->Set("String", out);

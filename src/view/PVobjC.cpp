@@ -4,7 +4,7 @@
 
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
-#include "model/PVdssObjC.h"
+#include "data/PVdssObjC.h"
 #include "model/PVnameTableT.h"
 #include "model/PVrootLinkT.h"
 #include "model/TransactionC.h"

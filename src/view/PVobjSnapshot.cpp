@@ -1,7 +1,7 @@
 // The document file's text: a header that names the document after the file being run, then the file
 // times, the dataset object, the default dataset, the snap and grid settings and every page's block,
 // between switching expression updates off and on again.
-#include "model/PVdssObjC.h"
+#include "data/PVdssObjC.h"
 #include "model/PVgocC.h"
 #include "model/pvs_text_utils.h"
 #include "view/PVobjC.h"

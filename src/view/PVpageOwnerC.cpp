@@ -1,8 +1,9 @@
 // The page owner: its dataset object, view owners and pages, and the property protocol over them.
 #include "view/PVpageOwnerC.h"
 
-#include "model/PVdssObjC.h"
-#include "model/PVexpressC.h"
+#include "data/DSScommC.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
 #include "model/PVnameTableT.h"
 #include "model/PVrootLinkT.h"
 #include "model/pvs_text_utils.h"
@@ -340,7 +341,8 @@ int PVpageOwnerC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, c
     }
     if (kind.Compare("PGO") == 0) {
         PVbaseC* owner = GetOwner();
-        return owner ? owner->GetNew(kind, it, PVvalT::InitString(dss_->GetLink()->Name()), aux) : 0;
+        const StringC link = dss_->GetLink() ? dss_->GetLink()->Name() : StringC();
+        return owner ? owner->GetNew(kind, it, PVvalT::InitString(link), aux) : 0;
     }
     (void)args;
     return 0;
@@ -460,19 +462,8 @@ int PVpageOwnerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case GetE::DefaultDataset:
         dss_->Get(name, out, arg);
         return 1;
-    case GetE::ExternalDatasetList: {
-        PVvalT::ListT names;
-        PVvalT::ListT files;
-        for (const auto& [alias, file] : dss_->DatasetAliases()) {
-            names.push_back(new PVvalT(PVvalT::InitString(alias)));
-            files.push_back(new PVvalT(PVvalT::InitString(file)));
-        }
-        PVvalT::ListT both = {new PVvalT(), new PVvalT()};
-        both[0]->SetList(names);
-        both[1]->SetList(files);
-        out.SetList(both);
-        return 1;
-    }
+    case GetE::ExternalDatasetList:
+        return dss_->Get(name, out, arg);
     case GetE::GetUniquePageName:
         out.SetString(UniquePageName(out.AsString()));
         return 1;
@@ -521,13 +512,8 @@ int PVpageOwnerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
 
 int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     switch (kSetNames.Find(name, SetE::None)) {
-    case SetE::AddExternalDataset: {
-        const std::string path = value.AsString().str();
-        const size_t cut = path.find_last_of("/\\");
-        const size_t split = cut == std::string::npos ? 0 : cut + 1;
-        dss_->AddDatasetAlias(StringC(path.substr(0, split)), StringC(path.substr(split)));
-        return 1;
-    }
+    case SetE::AddExternalDataset:
+        return dss_->Set(name, value, arg, aux);
     case SetE::ChangeGlobalHistory:
         ChangeGlobalHistory();
         return 1;
@@ -580,8 +566,7 @@ int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         return pages.empty() ? 0 : 1;
     }
     case SetE::Path:
-        dss_->MonitorDatasetDirectory(StringC(value.AsString().str() + "/data"), dss_->DefaultDataset());
-        return 1;
+        return dss_->Set(name, value, arg, aux);
     case SetE::ToggleOwnerSelection: {
         const std::vector<PVpageC*> pages = Pages();
         if (pages.empty()) return 0;

@@ -1,8 +1,9 @@
 // Expression refresh: every object on every page is told about a refreshed expression, and the walks over
 // the dataset object's expressions repeat for the expressions that objects register while they run.
-#include "model/PVdssObjC.h"
+#include "data/DSScommC.h"
+#include "data/PVdssObjC.h"
 #include "model/PVexprTraceI.h"
-#include "model/PVexpressC.h"
+#include "data/PVexpressC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 
@@ -24,7 +25,7 @@ using PassT = std::vector<ItemT>;
 
 PassT itemsOf(const PVdssObjC& dss) {
     PassT out;
-    if (const PVdssObjC::ExpressionListT* list = dss.Expressions())
+    if (const PVdssObjC::ExpressionListT* list = dss.GetExpressions())
         for (PVexpressC* e : *list)
             out.push_back({e, e->Serial()});
     return out;
@@ -72,7 +73,7 @@ int PVpageOwnerC::UpdateExpressionOnPages(PVexpressC* expression) {
 }
 
 template <class PassFnT> void PVpageOwnerC::WalkExpressions(PassFnT pass) {
-    if (!dss_->Expressions()) return;
+    if (!dss_->GetExpressions()) return;
     PassT w = itemsOf(*dss_);
     size_t n = w.size();
     // Objects may delete expressions while a pass runs: only those still in the list are touched.
@@ -83,7 +84,7 @@ template <class PassFnT> void PVpageOwnerC::WalkExpressions(PassFnT pass) {
     while (!w.empty()) {
         pass(w, alive);
         const PassT current = itemsOf(*dss_);
-        if (!dss_->Expressions() || current.size() == n) return;
+        if (!dss_->GetExpressions() || current.size() == n) return;
         w = nextPass(current, w);
         n = current.size();
     }
@@ -92,11 +93,11 @@ template <class PassFnT> void PVpageOwnerC::WalkExpressions(PassFnT pass) {
 int PVpageOwnerC::UpdateAllExpressions(int32_t flag) {
     WalkExpressions([&](const PassT& w, auto alive) {
         for (const ItemT& item : w)
-            if (alive(item) && item.expression->Handle() == 0) UpdateExpressionOnPages(item.expression);
+            if (alive(item) && !item.expression->Handle()) UpdateExpressionOnPages(item.expression);
         for (const ItemT& item : w) {
             PVexpressC* e = item.expression;
             if (!alive(item) || (flag != 0 && e->ValidateHandle())) continue;
-            PVbaseC* marker = e->OwnerObject();
+            PVbaseC* marker = e->OwnerLink();
             if (PVexprTraceI* trace = traceOfMarker(marker)) {
                 dynamic_cast<PVbaseC*>(trace)->Set("ExpressionEvaluate", PVvalT::InitInt(1));
                 trace->CreatePoints();
@@ -120,7 +121,8 @@ void PVpageOwnerC::ChangeGlobalHistory() {
 }
 
 int PVpageOwnerC::UpdateExpressionByHandle(const StringC& handleText) {
-    const int64_t handle = dss_->GetLink()->ExpressionFromHandle(handleText);
+    DSScommC* link = dss_->GetLink();
+    const ExprHandleT handle = link ? link->GetExpressionFromHandle(handleText) : nullptr;
     WalkExpressions([&](const PassT& w, auto alive) {
         for (const ItemT& item : w)
             if (alive(item) && item.expression->IsHandle(handle)) UpdateExpressionOnPages(item.expression);

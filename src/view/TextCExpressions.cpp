@@ -3,8 +3,8 @@
 #include "view/TextC.h"
 
 #include "model/CallContextT.h"
-#include "model/PVdssObjC.h"
-#include "model/PVexpressC.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,14 +96,12 @@ PVexpressC* TextC::FindOrAddEmbeddedExpression(const StringC& text) {
 }
 
 StringC TextC::FormatEmbeddedValue(PVexpressC* e) {
-    e->SetDeactivated(false);
-    if (!e->ValidateHandle()) return StringC("@") + e->Text();
+    if (!e->Activate()) return StringC("@") + e->Text();
     const int n = e->GetNumPoints(0);
     const int m = numDataPoints_;
     std::string out;
     for (int i = 0; i < std::min(n, m); ++i) {
-        StringC value;
-        e->GetFormattedValue(value, 0, i, numberFormat_, 0);
+        const StringC value = e->GetFormattedValue(0, i, numberFormat_, PVexpressC::kDependent, StringC());
         if (i > 0) out += textDataSeparator_.str();
         out += value.str();
     }
@@ -142,8 +140,7 @@ int TextC::GetErrorMessage(PVvalT& out) {
     if (!embedded_) return out.SetString("No Expressions Found"), 1;
     std::string r;
     for (PVexpressC* e : *embedded_) {
-        StringC m;
-        e->GetErrorMessage(m);
+        const StringC m = e->GetErrorMessage();
         if (m.IsEmpty()) continue;
         std::string text = m.str();
         replaceAll(text, e->Name().str(), "@" + e->Text().str());

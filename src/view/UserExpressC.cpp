@@ -4,8 +4,8 @@
 
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
-#include "model/PVdssObjC.h"
-#include "model/PVexpressC.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
 #include "model/printfToBuffer.h"
 #include "model/pvs_text_utils.h"
 #include "sys/astr.h"
@@ -158,14 +158,13 @@ int UserExpressC::SetAutoCalculate(int32_t v) {
     if (v) {
         expression_->SetWordBlockFlag(0);
         if (equationState_ == StateNotCurrentE) expression_->SetExpressionText(expression_->Text());
-        expression_->SetEvaluationMode(0);
+        expression_->SetKind(PVexpressC::OrdinaryE);
         equationState_ = StateUpToDateE;
         return 1;
     }
     expression_->SetWordBlockFlag(1);
-    expression_->SetEvaluationMode(2);
-    StringC error;
-    expression_->GetErrorMessage(error);
+    expression_->SetKind(PVexpressC::UnflaggedE);
+    const StringC error = expression_->GetErrorMessage();
     if (error.IsEmpty()) {
         equationState_ = StateUpToDateE;
     } else {
@@ -181,8 +180,7 @@ int UserExpressC::CalculateExpression() {
     expression_->SetWordBlockFlag(0);
     const int ok = expression_->SetExpressionText(expression_->Text());
     expression_->SetWordBlockFlag(1);
-    StringC error;
-    expression_->GetErrorMessage(error);
+    const StringC error = expression_->GetErrorMessage();
     equationState_ = !error.IsEmpty() ? StateFailedE : (ok ? StateUpToDateE : StateFailedE);
     RefreshDialogs();
     return 1;
@@ -244,8 +242,7 @@ int UserExpressC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         if (n == "Expression") return DefineEquation(value.AsString());
         if (n == "ExpressionEvaluate") {
             if (expression_ && expression_->IsDeactivated()) {
-                expression_->SetDeactivated(false);
-                expression_->ValidateHandle();
+                expression_->Activate();
             }
             return 1;
         }
@@ -271,7 +268,7 @@ int UserExpressC::GetErrorMessage(PVvalT& out) {
         message = kNotCurrentMessage;
     } else if (expression_) {
         if (autoCalculate_) Set("ExpressionEvaluate", PVvalT::InitInt(1));
-        expression_->GetErrorMessage(message);
+        message = expression_->GetErrorMessage();
     }
     out.SetString(message);
     return 1;
@@ -281,7 +278,7 @@ int UserExpressC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     const std::string& n = name.str();
     if (n == "AutoCalculate") return out.SetInt(autoCalculate_), 1;
     if (n == "DependentExpressions" || n == "DependentExpressionsHierarchyList") {
-        if (expression_) expression_->GetEvaluatedText(out, n == "DependentExpressionsHierarchyList");
+        if (expression_) expression_->GetDependentExpressions(out, n == "DependentExpressionsHierarchyList");
         return 1;
     }
     if (!n.empty() && (n[0] == 'A' || n[0] == 'D')) return 1;
@@ -289,8 +286,7 @@ int UserExpressC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     if (n == "ErrorMessage") return GetErrorMessage(out);
     if (n == "ErrorLocation" || n == "ErrorStackInfo") {
         Set("ExpressionEvaluate", PVvalT::InitInt(1));
-        StringC detail;
-        if (expression_) expression_->GetErrorDetail(detail);
+        const StringC detail = expression_ ? expression_->GetErrorDetail() : StringC();
         if (n == "ErrorLocation") return out.SetInt(expression_ ? expression_->GetErrorLocation() : -1), 1;
         return out.SetString(detail), 1;
     }

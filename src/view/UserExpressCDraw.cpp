@@ -4,7 +4,7 @@
 
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
-#include "model/PVexpressC.h"
+#include "data/PVexpressC.h"
 #include "view/PVviewC.h"
 
 #include <algorithm>
@@ -96,8 +96,7 @@ int UserExpressC::Draw(PVviewC* view, CallContextT* context) {
     label.right = label.left + lw;
 
     if (view->RectFitsDevice(GetBbox()) && expression_ && expression_->IsDeactivated()) {
-        expression_->SetDeactivated(false);
-        expression_->ValidateHandle();
+        expression_->Activate();
     }
     int32_t color = good;
     if (autoCalculate_ == 0)

@@ -48,6 +48,8 @@ public:
         return r;
     }
 
+    void SetOwnerForTest(PVbaseC* owner) { SetOwner(owner); }
+
     std::map<std::string, ResultT> results;
     std::list<std::string> live;
     int reads = 0;

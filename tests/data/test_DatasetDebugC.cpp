@@ -56,7 +56,7 @@ std::vector<double> readDependent(DSScommC& link, int dep, int64_t count,
 TEST(DatasetDebugC, TransferModeTwoGivesTheDebugLinkWithItsFourDatasets) {
     TransferModeT mode(PVvalT::InitInt(2));
     EXPECT_EQ(DssTransferMode(), 2);
-    std::unique_ptr<DSScommC> link = NewDatasetLink("/any/dir", "Small");
+    std::unique_ptr<DSScommC> link = NewDatasetLink("/any/dir", "Small", nullptr);
     ASSERT_NE(dynamic_cast<DatasetDebugC*>(link.get()), nullptr);
     AvalPtrT list = link->GetDatasetList("/any/dir");
     EXPECT_EQ(names(list.get()),

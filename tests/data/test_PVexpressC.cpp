@@ -34,7 +34,7 @@ protected:
     }
 
     TableLinkC link;
-    PVdssObjC dss;
+    PVdssObjC dss{".", ""};
 };
 
 TEST_F(PVexpressTest, ValidatesOnlyOnceActivated) {

@@ -1,5 +1,6 @@
 // Reading an equation's sweep blocks and the accessors over them: block order, history ageing, preview
 // mode, failed reads, typed arrays, the answers of a failed equation, units, labels and value texts.
+#include "DefaultsScopeT.h"
 #include "TableLinkC.h"
 
 #include "data/DataHooksT.h"
@@ -13,27 +14,6 @@
 #include <string>
 
 namespace {
-
-// Global defaults for one test.
-class DefaultsScopeT {
-public:
-    explicit DefaultsScopeT(std::map<std::string, int> values) {
-        table() = std::move(values);
-        PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
-            auto it = table().find(name);
-            if (it == table().end()) return false;
-            out.SetInt(it->second);
-            return true;
-        });
-    }
-    ~DefaultsScopeT() { PVbaseC::SetGlobalDefaultReader(nullptr); }
-
-private:
-    static std::map<std::string, int>& table() {
-        static std::map<std::string, int> t;
-        return t;
-    }
-};
 
 std::vector<int> ages(const PVexpressC& e) {
     std::vector<int> out;

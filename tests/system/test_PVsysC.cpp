@@ -2,7 +2,9 @@
 // input routing to the controller, the replay of logged lines and its properties.
 #include "SysTestSupport.h"
 
-#include "model/PVdssObjC.h"
+#include "data/DatasetDebugC.h"
+#include "data/DatasetLinkChoice.h"
+#include "data/PVdssObjC.h"
 #include "model/PVeventListT.h"
 #include "model/pvsZslIdType.h"
 #include "system/pvs_paste_objects.h"
@@ -140,6 +142,10 @@ TEST_F(Relations, DialogsNeedTheirNamedElements) {
 }
 
 TEST_F(Relations, PageOwnersShareTheDatasetObjectOfTheNamedLink) {
+    // Every new dataset object gets a link of the synthetic datasets, which has a name to share by.
+    SetServerLinkMaker([](const StringC& d, const StringC& n) -> std::unique_ptr<DSScommC> {
+        return std::make_unique<DatasetDebugC>(d, n);
+    });
     IterIdC first, second, third;
     ASSERT_TRUE(sys->GetNew("PGO", first, PVvalT::InitString("")));
     auto* own = dynamic_cast<PVpageOwnerC*>(first.GetObject());
@@ -156,6 +162,7 @@ TEST_F(Relations, PageOwnersShareTheDatasetObjectOfTheNamedLink) {
     for (int ok = sys->GetFirst("PGO", walk); ok; ok = sys->GetNext(walk))
         ++count;
     EXPECT_EQ(count, 3);
+    SetServerLinkMaker(nullptr);
 }
 
 TEST_F(Relations, DebugDumpListsDocuments) {
@@ -257,16 +264,16 @@ TEST_F(Routing, ReplayedCommandAndEventLinesReachTheController) {
     ASSERT_TRUE(Run("set(sysId, \"Command\", 42);"
                     "set(sysId, \"Event\", 3, list(10, 20, 1));"));
     ASSERT_EQ(log->actions.size(), 1u);
-    EXPECT_EQ(log->actions[0].commandId, 42);
-    EXPECT_EQ(log->actions[0].target, Window(0));
+    EXPECT_EQ(log->actions[0].command, 42);
+    EXPECT_EQ(log->actionOwners[0], Window(0));
     ASSERT_EQ(log->mice.size(), 1u);
     const MouseInC& m = log->mice[0];
-    EXPECT_EQ(m.type, 3);
+    EXPECT_EQ(m.eventType, 3);
     EXPECT_EQ(m.x, 10);
     EXPECT_EQ(m.y, 20);
-    EXPECT_EQ(m.buttons, 1);
+    EXPECT_EQ(m.modifiers, 1);
     EXPECT_EQ(m.flags, FromUIC::kCoordinatesFinal);
-    EXPECT_EQ(m.winInst, Window(0)->WinInst());
+    EXPECT_EQ(m.winInst.handle(), Window(0)->WinInst());
 }
 
 TEST_F(Routing, ReplayRefusesWrongShapesAndDispatchesNothing) {
@@ -303,40 +310,40 @@ TEST_F(Routing, LockedContextPinsTheCurrentWindow) {
     ASSERT_TRUE(sys->Set("LockCurrentContext", PVvalT::Null()));
 
     MouseInC mouse;
-    mouse.winInst = first->WinInst();
+    mouse.winInst = pvs_win_inst(first->WinInst());
     EXPECT_EQ(sys->DispatchMouseEvent(mouse), 0);
     EXPECT_TRUE(log->mice.empty());
 
     KeyInC key;
-    key.winInst = first->WinInst();
+    key.winInst = pvs_win_inst(first->WinInst());
     key.key = 'a';
     EXPECT_EQ(sys->DispatchKeyEvent(key), 1);
     ASSERT_EQ(log->keys.size(), 1u);
-    EXPECT_EQ(log->keys[0].target, second);
+    EXPECT_EQ(log->keyOwners[0], second);
 
     // An action switches windows, after the locked window got the palette arrow.
-    ActionInC action(5, first->WinInst(), nullptr);
+    ActionInC action(5, pvs_win_inst(first->WinInst()), ZslWinInstC());
     EXPECT_EQ(sys->DispatchActionEvent(action), 1);
     ASSERT_EQ(log->actions.size(), 2u);
-    EXPECT_EQ(log->actions[0].commandId, PVsysC::ActionPaletteArrowE);
-    EXPECT_EQ(log->actions[0].target, second);
-    EXPECT_EQ(log->actions[1].target, first);
+    EXPECT_EQ(log->actions[0].command, PVsysC::ActionPaletteArrowE);
+    EXPECT_EQ(log->actionOwners[0], second);
+    EXPECT_EQ(log->actionOwners[1], first);
     EXPECT_EQ(sys->CurrentWindow(), first);
 
     // The abort of on-screen editing switches without the arrow.
-    ActionInC abort(PVsysC::ActionAbortOnscreenEditE, second->WinInst(), nullptr);
+    ActionInC abort(PVsysC::ActionAbortOnscreenEditE, pvs_win_inst(second->WinInst()), ZslWinInstC());
     EXPECT_EQ(sys->DispatchActionEvent(abort), 1);
     ASSERT_EQ(log->actions.size(), 3u);
-    EXPECT_EQ(log->actions[2].commandId, PVsysC::ActionAbortOnscreenEditE);
+    EXPECT_EQ(log->actions[2].command, PVsysC::ActionAbortOnscreenEditE);
 }
 
 TEST_F(Routing, UnknownWindowsAndScrollingWindowsTakeNothing) {
     ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
     MouseInC mouse;
-    mouse.winInst = &mouse;
+    mouse.winInst = pvs_win_inst(&mouse);
     EXPECT_EQ(sys->DispatchMouseEvent(mouse), 0);
     Window(0)->scrolls = 1;
-    mouse.winInst = Window(0)->WinInst();
+    mouse.winInst = pvs_win_inst(Window(0)->WinInst());
     EXPECT_EQ(sys->DispatchMouseEvent(mouse), 0);
     EXPECT_TRUE(log->mice.empty());
 }
@@ -517,7 +524,7 @@ TEST_F(Properties, WindowWideActionsReachEveryWindowOfTheDocument) {
     PVvalT out = first;
     EXPECT_EQ(sys->Get("OkToDestroySessionWindow", out), 1);
     ASSERT_FALSE(log->actions.empty());
-    EXPECT_EQ(log->actions.back().commandId, PVsysC::ActionPaletteArrowE);
+    EXPECT_EQ(log->actions.back().command, PVsysC::ActionPaletteArrowE);
 }
 
 } // namespace

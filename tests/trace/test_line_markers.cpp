@@ -1,7 +1,7 @@
 #include "../view/ShapeTestSupport.h"
 
-#include "model/PVdssObjC.h"
-#include "model/PVexpressC.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
 #include "plot/PVviewBoxC.h"
 #include "trace/PVlineMarkerC.h"
 #include "trace/pvs_line_marker_kinds.h"
@@ -205,7 +205,7 @@ TEST_F(LineMarkers, OtherKindsMakeNothing) {
         EXPECT_FALSE(it.IsValid());
     }
     EXPECT_TRUE(Kids().empty());
-    EXPECT_EQ(owner.GetDatasetObject()->Expressions(), nullptr);
+    EXPECT_EQ(owner.GetDatasetObject()->GetExpressions(), nullptr);
 }
 
 TEST_F(LineMarkers, WithoutTheMarkerLayerNothingIsMade) {

@@ -2,11 +2,11 @@
 // separators are texts), global defaults, and a page of a page owner whose dataset object the texts use.
 #pragma once
 
+#include "ViewDataLinkC.h"
 #include "ViewTestSupport.h"
 
-#include "model/DSScommC.h"
+#include "data/PVdssObjC.h"
 #include "model/PVdefaultsI.h"
-#include "model/PVdssObjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 
@@ -47,6 +47,7 @@ inline bool readGlobal(const char* name, PVvalT& out) {
 // A view on the recording device, the defaults installed, and a page whose owner holds a dataset object.
 class TextTest : public viewtest::ViewOnRecorder {
 protected:
+    viewdata::ScopeT data;
     PVpageOwnerC owner;
     PVpageC* page = nullptr;
     PVdssObjC* dss = nullptr;
@@ -77,15 +78,10 @@ protected:
     void SetDefault(int32_t goType, const char* name, const PVvalT& v) {
         standIn().values[{goType, name}] = v;
     }
-    // A variable of the link's dataset with these real values over the sweep 0, 1, 2, ...
-    void SetVariable(const char* name, std::vector<double> values, const char* unit = "") {
-        DSScommC::VariableT v;
-        for (size_t i = 0; i < values.size(); ++i) {
-            v.sweep.push_back(double(i));
-            v.values.emplace_back(values[i], 0.0);
-        }
-        v.unit = unit;
-        dss->GetLink()->SetVariable(name, v);
+    // A variable of the link's dataset with these real values over the sweep 0, 1, 2, ...; the unit word
+    // ("voltage", "current") gives its unit.
+    void SetVariable(const char* name, std::vector<double> values, const char* unitWord = "") {
+        viewdata::variables()[name] = {std::move(values), unitWord};
     }
     // Puts the object on the page; the page owns it from then on.
     template <class T> T* OnPage(T* object) {

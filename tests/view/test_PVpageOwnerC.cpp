@@ -2,7 +2,7 @@
 // questions they answer about their pages.
 #include "PageTestSupport.h"
 
-#include "model/PVdssObjC.h"
+#include "data/PVdssObjC.h"
 #include "view/PVviewC.h"
 
 #include <gtest/gtest.h>
@@ -209,11 +209,11 @@ TEST(PVpageOwnerC, DatasetSettingsPassToTheDatasetObject) {
     EXPECT_EQ(owner.Set("DefaultDataset", PVvalT::InitChars("amp")), 1);
     EXPECT_EQ(dss->DefaultDataset().str(), "amp");
     owner.Set("AddExternalDataset", PVvalT::InitChars("/d/e\\runs/a.ds"));
-    ASSERT_EQ(dss->DatasetAliases().size(), 1u);
-    EXPECT_EQ(dss->DatasetAliases()[0].first.str(), "a.ds");
-    EXPECT_EQ(dss->DatasetAliases()[0].second.str(), "/d/e\\runs/a.ds");
+    ASSERT_EQ(dss->ExternalDatasets().size(), 1u);
+    EXPECT_EQ(dss->ExternalDatasets()[0].first.str(), "/d/e\\runs/");
+    EXPECT_EQ(dss->ExternalDatasets()[0].second.str(), "a.ds");
     owner.Set("Path", PVvalT::InitChars("/work/doc"));
-    EXPECT_EQ(dss->MonitoredDirectory().str(), "/work/doc/data");
+    EXPECT_EQ(dss->DefaultDatasetPath().str(), "/work/doc/data");
     PVvalT server;
     ASSERT_EQ(owner.Get("DatasetServer", server), 1);
     EXPECT_EQ(server.GetIter().GetObject(), dss);

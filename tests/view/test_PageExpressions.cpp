@@ -1,10 +1,11 @@
 // Expression refresh on pages: every object on every page hears of an expression once, and the walks
 // over all expressions repeat for the ones objects register while they run.
 #include "PageTestSupport.h"
+#include "ViewDataLinkC.h"
 
-#include "model/PVdssObjC.h"
+#include "data/PVdssObjC.h"
 #include "model/PVexprTraceI.h"
-#include "model/PVexpressC.h"
+#include "data/PVexpressC.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ protected:
     }
     PVexpressC* Add(const char* name) {
         auto* e = new PVexpressC(dss->GetLink(), name, "1", 0);
+        e->Activate();
         dss->AddExpression(e);
         return e;
     }
@@ -45,6 +47,7 @@ protected:
         return s;
     }
 
+    viewdata::ScopeT data;
     PVpageOwnerC owner;
     PVdssObjC* dss = nullptr;
     std::vector<std::string> heard;
@@ -65,9 +68,10 @@ TEST_F(PageExpressionTest, ChangedExpressionReachesEveryObjectOnEveryPageOnce) {
     second->SetIter("Delete", PVvalT::Null(), h, PVvalT::Null());
 
     PVexpressC* e = Add("v1");
-    const int32_t before = e->RefreshCount();
+    e->GetNumBlocks();
+    ASSERT_EQ(e->IsDataRead(), 1);
     owner.UpdateExpressionOnPages(e);
-    EXPECT_EQ(e->RefreshCount(), before + 1);
+    EXPECT_EQ(e->IsDataRead(), 0) << "refreshed";
     EXPECT_EQ(Counts(), (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"group", 1}, {"inner", 1}}));
 }
 
@@ -86,8 +90,8 @@ TEST_F(PageExpressionTest, FlagSelectsWhichExpressionsAreAnnounced) {
     owner.UpdateAllExpressions(1);
     EXPECT_TRUE(Heard().empty()) << "all valid, all with handles";
 
-    b->InvalidateResult();
-    c->DropHandle();
+    b->SetExpressionText("nothing");
+    c->Set("Delete", PVvalT::Null());
     owner.UpdateAllExpressions(1);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"c", "b"})) << "no handle first, then the invalid one";
 
@@ -138,7 +142,7 @@ TEST_F(PageExpressionTest, ByHandleAnnouncesOnlyTheExpressionsOfThatHandle) {
     Listener(owner.Pages()[0], "first");
     Add("a");
     PVexpressC* b = Add("b");
-    owner.UpdateExpressionByHandle(DSScommC::HandleText(b->Handle()));
+    owner.UpdateExpressionByHandle(StringC(std::to_string(reinterpret_cast<uintptr_t>(b->Handle()))));
     EXPECT_EQ(Heard(), (std::vector<std::string>{"b"}));
     Heard().clear();
     for (const char* text : {"", "0", "99999", "12abc"})
@@ -182,7 +186,8 @@ TEST_F(PageExpressionTest, MarkerExpressionRebuildsItsTraceFirst) {
     ASSERT_FALSE(trace->AddKid(marker).IsEmpty());
     owner.Pages()[0]->AddKid(trace);
     PVexpressC* e = Add("m");
-    e->SetOwnerObject(marker);
+    // A marker's expression is owned by its marker.
+    e->SetOwner(marker);
     log().clear();
     owner.UpdateAllExpressions(0);
     EXPECT_EQ(log(), (std::vector<std::string>{"trace ExpressionEvaluate 1", "trace CreatePoints",

@@ -3,7 +3,7 @@
 #include "TextTestSupport.h"
 
 #include "model/CallContextT.h"
-#include "model/PVexpressC.h"
+#include "data/PVexpressC.h"
 #include "view/TextC.h"
 
 #include <memory>
@@ -20,15 +20,15 @@ protected:
         t->LoadData(view.get(), nullptr);
         return t;
     }
-    size_t ExpressionCount() const { return dss->Expressions() ? dss->Expressions()->size() : 0; }
+    size_t ExpressionCount() const { return dss->GetExpressions() ? dss->GetExpressions()->size() : 0; }
 };
 
 } // namespace
 
 TEST_F(TextExpressions, ValuesAreShownInTheNumberFormat) {
-    SetVariable("gain", {1.5, 2.25, 3, 4}, "dB");
-    SetVariable("one", {7}, "V");
-    SetVariable("milli", {0.0042}, "A");
+    SetVariable("gain", {1.5, 2.25, 3, 4});
+    SetVariable("one", {7}, "voltage");
+    SetVariable("milli", {0.0042}, "current");
     struct CaseT {
         const char* string;
         int32_t format;
@@ -40,8 +40,8 @@ TEST_F(TextExpressions, ValuesAreShownInTheNumberFormat) {
         {"Gain: @gain dB", pvsFormatFull, 1, 4, "Gain: 1.5, 2.2, 3.0, 4.0 dB"},
         {"Gain: @gain dB", pvsFormatFull, 2, 9, "Gain: 1.50, 2.25, 3.00, 4.00 dB"},
         {"@one", pvsFormatScientific, 2, 3, "7.00E0"},
-        {"@one", pvsFormatEngineering, 2, 3, "7.00V "},
-        {"@milli", pvsFormatEngineering, 2, 3, "4.20Am"}, // unit, then the prefix letter
+        {"@one", pvsFormatEngineering, 2, 3, "7.00 V"},
+        {"@milli", pvsFormatEngineering, 2, 3, "4.20mA"}, // the prefix letter, then the unit
     };
     for (const CaseT& c : cases) {
         TextC* t = OnPage(new TextC());
@@ -84,11 +84,11 @@ TEST_F(TextExpressions, ReferencesNoLongerUsedAreDropped) {
     ASSERT_EQ(ExpressionCount(), 2u);
     PVexpressC* a = t->EmbeddedExpressions()->front();
     EXPECT_EQ(a->UsageKind(), 0);
-    EXPECT_EQ(a->Name().str(), "pvsInternalTextObjectEmbeddedExpressionName1");
+    EXPECT_EQ(a->Name().str(), "pvsInternalTextObjectEmbeddedExpressionName");
     t->Set("String", PVvalT::InitChars("@a"));
     t->LoadData(view.get(), nullptr);
     ASSERT_EQ(ExpressionCount(), 1u);
-    EXPECT_EQ(dss->Expressions()->front(), a);
+    EXPECT_EQ(dss->GetExpressions()->front(), a);
     t->Set("String", PVvalT::InitChars("plain"));
     t->LoadData(view.get(), nullptr);
     EXPECT_EQ(ExpressionCount(), 0u);
@@ -168,7 +168,7 @@ TEST_F(TextExpressions, ACopyMakesItsOwnExpressions) {
     ASSERT_TRUE(copy->EmbeddedExpressions());
     EXPECT_NE(copy->EmbeddedExpressions()->front(), t->EmbeddedExpressions()->front());
     EXPECT_EQ(copy->EmbeddedExpressions()->front()->Name().str(),
-              "pvsInternalTextObjectEmbeddedExpressionName2");
+              "pvsInternalTextObjectEmbeddedExpressionName1");
 }
 
 TEST_F(TextExpressions, ATextOutsideADocumentShowsItsReferencesAsWritten) {

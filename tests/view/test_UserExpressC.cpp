@@ -3,7 +3,7 @@
 #include "TextTestSupport.h"
 
 #include "model/CallContextT.h"
-#include "model/PVexpressC.h"
+#include "data/PVexpressC.h"
 #include "view/UserExpressC.h"
 
 #include <memory>
@@ -50,10 +50,10 @@ TEST_F(Equations, TheTextDefinesANamedExpression) {
     } const cases[] = {
         {"  a  = b+1 ", "a", "b+1", "  a  = b+1 "},
         {"c=", "c", "0", "c=0"},
-        {"=5", "InvalidExpressionName1", "5", "InvalidExpressionName1=5"},
-        {"7", "InvalidExpressionName2", "7", "InvalidExpressionName2=7"},
-        {"2x = 1", "InvalidExpressionName3", "1", "InvalidExpressionName3=1"},
-        {"my name = 1", "InvalidExpressionName4", "1", "InvalidExpressionName4=1"},
+        {"=5", "InvalidExpressionName", "5", "InvalidExpressionName=5"},
+        {"7", "InvalidExpressionName1", "7", "InvalidExpressionName1=7"},
+        {"2x = 1", "InvalidExpressionName2", "1", "InvalidExpressionName2=1"},
+        {"my name = 1", "InvalidExpressionName3", "1", "InvalidExpressionName3=1"},
         {"a = 3", "a1", "3", "a1=3"},
     };
     for (const CaseT& c : cases) {
@@ -156,7 +156,7 @@ TEST_F(Equations, NamesBeginningWithAOrDAreAnsweredEmpty) {
     EXPECT_EQ(v.AsInt(), 1);
     UserExpressC* reader = Equation("b=a");
     e->Get("DependentExpressions", v);
-    EXPECT_EQ(v.AsString().str(), "b,");
+    EXPECT_EQ(v.AsString().str(), "") << "only the in-process server tracks which expressions read which";
     (void)reader;
 }
 
