@@ -1,5 +1,6 @@
 // The in-process library link over the merged dataset server's call interface: equations read their
 // data, notices follow a reset, one fetch serves every dependent of a block, and the dataset calls.
+#include "AliasWorldT.h"
 #include "DssWorldT.h"
 
 #include "data/DatasetLibraryC.h"
@@ -165,6 +166,29 @@ TEST_F(LibraryLink, HandleTextsAndConstants) {
     link->DeleteExpression(c);
     link->DeleteExpression(y);
     EXPECT_EQ(link->GetExpressionFromHandle(std::to_string(id).c_str()), nullptr);
+}
+
+std::vector<std::string> Texts(const AvalT* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < aval_list_length(list); ++i)
+        out.emplace_back(aval_string_data(aval_nth_list(list, i)));
+    return out;
+}
+
+TEST(LibraryLinkAliases, DatasetListAddsTheDocumentsAliasesWhoseFilesExist) {
+    DssWorldT world;
+    world.WriteSingle("one.ds", 1);
+    world.WriteSingle("two.ds", 2);
+    AliasWorldT aliases({{"near", "two.ds"}, {"gone", "missing.ds"}, {"far", world.Path("one.ds").c_str()}});
+    PVvalT document, dataset;
+    ASSERT_TRUE(PVrootLinkT::Root()->Get("CurrentObject", document));
+    ASSERT_TRUE(document.GetGo()->Get("DatasetServer", dataset));
+    DatasetLibraryC link(world.Dir().c_str(), "one", dataset.GetGo());
+    EXPECT_EQ(Texts(link.GetDatasetList(world.Dir().c_str()).get()),
+              (std::vector<std::string>{"one", "two", "$near", "$far"}));
+    DatasetLibraryC ownerless(world.Dir().c_str(), "one", nullptr);
+    EXPECT_EQ(Texts(ownerless.GetDatasetList(world.Dir().c_str()).get()),
+              (std::vector<std::string>{"one", "two"}));
 }
 
 struct SuffixCase {
