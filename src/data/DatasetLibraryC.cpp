@@ -15,541 +15,441 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace pvsdata {
-
 namespace {
 
 // Points asked of the server per call.
 constexpr int64_t kBlockPoints = 40000;
-constexpr const char *kUsedName =
-    "__DSScommC__IsUsedExpression__Expression__Name__";
-constexpr const char *kTraceColor = "TraceColor";
-constexpr const char *kInvalidText = "<invalid>";
+constexpr const char* kUsedName = "__DSScommC__IsUsedExpression__Expression__Name__";
+constexpr const char* kTraceColor = "TraceColor";
+constexpr const char* kInvalidText = "<invalid>";
 // The listing filter of the variable list without flag bit 1.
 constexpr int kFilteredList = 2;
 
-enum TypeE : int {
-  IndexT = 0,
-  BooleanT = 1,
-  IntegerT = 2,
-  RealT = 3,
-  ComplexT = 4,
-  StringT = 5,
-  WordsT = 6
-};
+enum TypeE : int { IndexT = 0, BooleanT = 1, IntegerT = 2, RealT = 3, ComplexT = 4, StringT = 5, WordsT = 6 };
 
-DssHandleT Handle(ExprHandleT h) { return static_cast<DssHandleT>(h); }
-
-// The index vector of a link (element 0 the number of fixed levels) as the
-// server's list of indexes.
-std::vector<int64_t> ServerIndex(const IndexVectorT &index) {
-  if (index.empty())
-    return {};
-  const size_t n = size_t(std::max<int64_t>(
-      0, std::min<int64_t>(index[0], int64_t(index.size()) - 1)));
-  return std::vector<int64_t>(index.begin() + 1,
-                              index.begin() + 1 + int64_t(n));
+DssHandleT Handle(ExprHandleT h) {
+    return static_cast<DssHandleT>(h);
 }
 
-StringC RegistrationText(const StringC &name, const StringC &text) {
-  return name + "=" + text;
+// The index vector of a link (element 0 the number of fixed levels) as the server's list of indexes.
+std::vector<int64_t> ServerIndex(const IndexVectorT& index) {
+    if (index.empty()) return {};
+    const size_t n = size_t(std::max<int64_t>(0, std::min<int64_t>(index[0], int64_t(index.size()) - 1)));
+    return std::vector<int64_t>(index.begin() + 1, index.begin() + 1 + int64_t(n));
 }
 
-void TraceLine(const char *format, const char *a, const void *b) {
-  if (!QYdebug_active())
-    return;
-  char line[1024];
-  std::snprintf(line, sizeof line, format, a, b);
-  QYdebug_display_message("      %s\n", line);
+StringC RegistrationText(const StringC& name, const StringC& text) {
+    return name + "=" + text;
 }
 
-std::string PointerText(const void *p) {
-  char text[64];
-  std::snprintf(text, sizeof text, "Expression handle = %p", p);
-  return text;
+void TraceLine(const char* format, const char* a, const void* b) {
+    if (!QYdebug_active()) return;
+    char line[1024];
+    std::snprintf(line, sizeof line, format, a, b);
+    QYdebug_display_message("      %s\n", line);
 }
 
-void MarkInvalid(std::vector<int32_t> &invalid, int64_t i) {
-  invalid.push_back(int32_t(i));
+std::string PointerText(const void* p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Expression handle = %p", p);
+    return text;
+}
+
+void MarkInvalid(std::vector<int32_t>& invalid, int64_t i) {
+    invalid.push_back(int32_t(i));
 }
 
 } // namespace
 
-DatasetLibraryC::DatasetLibraryC(const StringC &directory,
-                                 const StringC &dataset, PVbaseC *owner) {
-  Connect(pvs_normalize_path(directory), dataset);
-  SetOwner(owner);
+DatasetLibraryC::DatasetLibraryC(const StringC& directory, const StringC& dataset, PVbaseC* owner) {
+    Connect(pvs_normalize_path(directory), dataset);
+    SetOwner(owner);
 }
 
 DatasetLibraryC::~DatasetLibraryC() {
-  if (HasContext())
-    dss_delete_context(Context());
-  DropCache();
-  SetOwner(nullptr);
+    if (HasContext()) dss_delete_context(Context());
+    DropCache();
+    SetOwner(nullptr);
 }
 
-int64_t DatasetLibraryC::CreateContext(const StringC &directory,
-                                       const StringC &dataset) {
-  return dss_create_context(directory.c_str(), dataset.c_str());
+int64_t DatasetLibraryC::CreateContext(const StringC& directory, const StringC& dataset) {
+    return dss_create_context(directory.c_str(), dataset.c_str());
 }
 
-int DatasetLibraryC::ChangeContextDataset(const StringC &directory,
-                                          const StringC &dataset) {
-  return dss_change_default_dataset(Context(), directory.c_str(),
-                                    dataset.c_str());
+int DatasetLibraryC::ChangeContextDataset(const StringC& directory, const StringC& dataset) {
+    return dss_change_default_dataset(Context(), directory.c_str(), dataset.c_str());
 }
 
 void DatasetLibraryC::ChangeContextNotification(int on) {
-  dss_change_notification(Context(), on);
+    dss_change_notification(Context(), on);
 }
 
-ExprHandleT DatasetLibraryC::RegisterExpression(const StringC &name,
-                                                const StringC &text, int flag) {
-  const StringC registration = RegistrationText(name, text);
-  DSStraceC trace("DatasetLibraryC::RegisterExpression", registration.c_str());
-  if (!HasContext())
-    return nullptr;
-  ExprHandleT handle =
-      dss_register_expression(Context(), registration.c_str(), flag);
-  TraceLine(
-      "DatasetLibraryC::RegisterExpression : Expression handle for %s is %p",
-      name.c_str(), handle);
-  return handle;
+ExprHandleT DatasetLibraryC::RegisterExpression(const StringC& name, const StringC& text, int flag) {
+    const StringC registration = RegistrationText(name, text);
+    DSStraceC trace("DatasetLibraryC::RegisterExpression", registration.c_str());
+    if (!HasContext()) return nullptr;
+    ExprHandleT handle = dss_register_expression(Context(), registration.c_str(), flag);
+    TraceLine("DatasetLibraryC::RegisterExpression : Expression handle for %s is %p", name.c_str(), handle);
+    return handle;
 }
 
-ExprHandleT DatasetLibraryC::RegisterConstExpression(const StringC &name,
-                                                     const StringC &text) {
-  const StringC registration = RegistrationText(name, text);
-  DSStraceC trace("DatasetLibraryC::RegisterConstExpression",
-                  registration.c_str());
-  if (!HasContext())
-    return nullptr;
-  ExprHandleT handle =
-      dss_register_const_expression(Context(), registration.c_str());
-  TraceLine("DatasetLibraryC::RegisterConstExpression : Expression handle for "
-            "%s is %p",
-            name.c_str(), handle);
-  return handle;
+ExprHandleT DatasetLibraryC::RegisterConstExpression(const StringC& name, const StringC& text) {
+    const StringC registration = RegistrationText(name, text);
+    DSStraceC trace("DatasetLibraryC::RegisterConstExpression", registration.c_str());
+    if (!HasContext()) return nullptr;
+    ExprHandleT handle = dss_register_const_expression(Context(), registration.c_str());
+    TraceLine("DatasetLibraryC::RegisterConstExpression : Expression handle for %s is %p", name.c_str(),
+              handle);
+    return handle;
 }
 
-bool DatasetLibraryC::IsUsedExpression(const StringC &text) {
-  ExprHandleT handle = RegisterExpression(kUsedName, text, 1);
-  if (!handle)
-    return true;
-  const bool valid = IsValidExpression(handle) != 0;
-  DeleteExpression(handle);
-  return valid;
+bool DatasetLibraryC::IsUsedExpression(const StringC& text) {
+    ExprHandleT handle = RegisterExpression(kUsedName, text, 1);
+    if (!handle) return true;
+    const bool valid = IsValidExpression(handle) != 0;
+    DeleteExpression(handle);
+    return valid;
 }
 
 int DatasetLibraryC::IsValidExpression(ExprHandleT handle) {
-  DSStraceC trace("DatasetLibraryC::IsValidExpression",
-                  PointerText(handle).c_str());
-  return handle ? dss_evaluate_expression(Handle(handle)) : 0;
+    DSStraceC trace("DatasetLibraryC::IsValidExpression", PointerText(handle).c_str());
+    return handle ? dss_evaluate_expression(Handle(handle)) : 0;
 }
 
-int DatasetLibraryC::UpdateExpression(const StringC &name, const StringC &text,
-                                      ExprHandleT &handle, int flag) {
-  const StringC registration = RegistrationText(name, text);
-  char detail[1024];
-  std::snprintf(detail, sizeof detail, "%s : Expression handle for %s is %p",
-                registration.c_str(), name.c_str(), handle);
-  DSStraceC trace("DatasetLibraryC::UpdateExpression", detail);
-  if (!handle)
-    return 0;
-  DropCache();
-  return dss_update_expression(Handle(handle), registration.c_str(), flag);
+int DatasetLibraryC::UpdateExpression(const StringC& name, const StringC& text, ExprHandleT& handle,
+                                      int flag) {
+    const StringC registration = RegistrationText(name, text);
+    char detail[1024];
+    std::snprintf(detail, sizeof detail, "%s : Expression handle for %s is %p", registration.c_str(),
+                  name.c_str(), handle);
+    DSStraceC trace("DatasetLibraryC::UpdateExpression", detail);
+    if (!handle) return 0;
+    DropCache();
+    return dss_update_expression(Handle(handle), registration.c_str(), flag);
 }
 
 void DatasetLibraryC::DeleteExpression(ExprHandleT handle) {
-  DSStraceC trace("DatasetLibraryC::DeleteExpression",
-                  PointerText(handle).c_str());
-  if (!handle)
-    return;
-  if (cachedBlock_.handle == handle)
-    DropCache();
-  dss_delete_expression(Handle(handle));
+    DSStraceC trace("DatasetLibraryC::DeleteExpression", PointerText(handle).c_str());
+    if (!handle) return;
+    if (cachedBlock_.handle == handle) DropCache();
+    dss_delete_expression(Handle(handle));
 }
 
-AvalPtrT DatasetLibraryC::GetDatasetList(const StringC &directory) {
-  DSStraceC trace("DatasetLibraryC::GetDatasetList");
-  AvalPtrT list(aval_create_list(0));
-  char **names = nullptr;
-  int count = 0;
-  if (!dss_list_datasets(pvs_normalize_path(directory).c_str(), &names, &count))
-    return list;
-  std::vector<StringC> sorted;
-  for (int i = 0; i < count; ++i)
-    sorted.emplace_back(names[i]);
-  dss_free_name_list(names, count);
-  std::sort(
-      sorted.begin(), sorted.end(),
-      [](const StringC &a, const StringC &b) { return a.str() < b.str(); });
-  // The document's aliases whose files exist stand for datasets too.
-  if (PVbaseC *dss = Owner()) {
-    IterIdC h;
-    for (int ok = dss->GetFirst("DatasetAlias", h); ok && h.IsValid();
-         ok = dss->GetNext(h)) {
-      PVvalT name, file;
-      dss->GetIter("DatasetAliasName", name, h, PVvalT::Null());
-      dss->GetIter("DatasetAliasFile", file, h, PVvalT::Null());
-      StringC path = file.AsString();
-      if (pvs_path_is_relative(path))
-        path = pvs_normalize_path(directory + "/" + path);
-      if (!path.IsEmpty() && gfile_exists(path.c_str()))
-        sorted.push_back(StringC("$") + name.AsString());
+AvalPtrT DatasetLibraryC::GetDatasetList(const StringC& directory) {
+    DSStraceC trace("DatasetLibraryC::GetDatasetList");
+    AvalPtrT list(aval_create_list(0));
+    char** names = nullptr;
+    int count = 0;
+    if (!dss_list_datasets(pvs_normalize_path(directory).c_str(), &names, &count)) return list;
+    std::vector<StringC> sorted;
+    for (int i = 0; i < count; ++i)
+        sorted.emplace_back(names[i]);
+    dss_free_name_list(names, count);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const StringC& a, const StringC& b) { return a.str() < b.str(); });
+    // The document's aliases whose files exist stand for datasets too.
+    if (PVbaseC* dss = Owner()) {
+        IterIdC h;
+        for (int ok = dss->GetFirst("DatasetAlias", h); ok && h.IsValid(); ok = dss->GetNext(h)) {
+            PVvalT name, file;
+            dss->GetIter("DatasetAliasName", name, h, PVvalT::Null());
+            dss->GetIter("DatasetAliasFile", file, h, PVvalT::Null());
+            StringC path = file.AsString();
+            if (pvs_path_is_relative(path)) path = pvs_normalize_path(directory + "/" + path);
+            if (!path.IsEmpty() && gfile_exists(path.c_str()))
+                sorted.push_back(StringC("$") + name.AsString());
+        }
     }
-  }
-  for (const StringC &name : sorted) {
-    AvalT *item = aval_copy_string(name.c_str());
-    aval_append_list_item(list.get(), item);
-    aval_free_value(item);
-  }
-  return list;
+    for (const StringC& name : sorted) {
+        AvalT* item = aval_copy_string(name.c_str());
+        aval_append_list_item(list.get(), item);
+        aval_free_value(item);
+    }
+    return list;
 }
 
-NameTypeListT DatasetLibraryC::GetVariableList(const StringC &directory,
-                                               const StringC &dataset,
-                                               int flags) {
-  DSStraceC trace("DatasetLibraryC::GetVariableList");
-  StringC dir = pvs_normalize_path(directory);
-  StringC name = dataset;
-  ResolveDatasetAlias(name, dir);
-  DatasetNameInfo *info = dss_list_variable_names(
-      dir.c_str(), name.c_str(), 1, (flags & 1) ? -1 : kFilteredList);
-  NameTypeListT list;
-  if (info && !info->items.empty())
-    ConvertNameInfo(info, list);
-  dss_free_name_info(info);
-  if (flags & 4)
-    AlphabetizeVartypeList(list);
-  return list;
+NameTypeListT DatasetLibraryC::GetVariableList(const StringC& directory, const StringC& dataset, int flags) {
+    DSStraceC trace("DatasetLibraryC::GetVariableList");
+    StringC dir = pvs_normalize_path(directory);
+    StringC name = dataset;
+    ResolveDatasetAlias(name, dir);
+    DatasetNameInfo* info =
+        dss_list_variable_names(dir.c_str(), name.c_str(), 1, (flags & 1) ? -1 : kFilteredList);
+    NameTypeListT list;
+    if (info && !info->items.empty()) ConvertNameInfo(info, list);
+    dss_free_name_info(info);
+    if (flags & 4) AlphabetizeVartypeList(list);
+    return list;
 }
 
-int64_t DatasetLibraryC::GetNumberOfPoints(ExprHandleT handle,
-                                           const IndexVectorT &index) {
-  DSStraceC trace("DatasetLibraryC::GetNumberOfPoints");
-  if (!handle)
-    return 0;
-  const int64_t n = dss_number_of_points(Handle(handle), ServerIndex(index));
-  return n < 0 ? 0 : n;
+int64_t DatasetLibraryC::GetNumberOfPoints(ExprHandleT handle, const IndexVectorT& index) {
+    DSStraceC trace("DatasetLibraryC::GetNumberOfPoints");
+    if (!handle) return 0;
+    const int64_t n = dss_number_of_points(Handle(handle), ServerIndex(index));
+    return n < 0 ? 0 : n;
 }
 
-int DatasetLibraryC::ReadIndependentData(
-    ExprHandleT handle, int type, const IndexVectorT &index, int64_t start,
-    int64_t count, void *out, std::vector<int32_t> &invalid, int elementBytes) {
-  DSStraceC trace("DatasetLibraryC::ReadIndependentData");
-  if (!handle || !out || count < 0)
-    return 0;
-  if (type == IndexT) {
-    auto *ints = static_cast<int32_t *>(out);
-    for (int64_t k = 0; k < count; ++k)
-      ints[k] = int32_t(start + k);
-    return 1;
-  }
-  std::unique_ptr<QYcellT[]> cells(
-      new (std::nothrow) QYcellT[size_t(std::min(count, kBlockPoints) + 1)]);
-  int ok = cells ? 1 : 0;
-  const std::vector<int64_t> at = ServerIndex(index);
-  for (int64_t done = 0; done < count;) {
-    const int64_t n = std::min(kBlockPoints, count - done);
-    if (ok && dss_read_independent_data(Handle(handle), at, start + done, n,
-                                        cells.get()) <= 0)
-      ok = 0;
-    CopyByType(type, n, 1, 0, out, done, invalid, ok, elementBytes,
-               cells.get());
-    done += n;
-  }
-  return ok;
+int DatasetLibraryC::ReadIndependentData(ExprHandleT handle, int type, const IndexVectorT& index,
+                                         int64_t start, int64_t count, void* out,
+                                         std::vector<int32_t>& invalid, int elementBytes) {
+    DSStraceC trace("DatasetLibraryC::ReadIndependentData");
+    if (!handle || !out || count < 0) return 0;
+    if (type == IndexT) {
+        auto* ints = static_cast<int32_t*>(out);
+        for (int64_t k = 0; k < count; ++k)
+            ints[k] = int32_t(start + k);
+        return 1;
+    }
+    std::unique_ptr<QYcellT[]> cells(new (std::nothrow) QYcellT[size_t(std::min(count, kBlockPoints) + 1)]);
+    int ok = cells ? 1 : 0;
+    const std::vector<int64_t> at = ServerIndex(index);
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min(kBlockPoints, count - done);
+        if (ok && dss_read_independent_data(Handle(handle), at, start + done, n, cells.get()) <= 0) ok = 0;
+        CopyByType(type, n, 1, 0, out, done, invalid, ok, elementBytes, cells.get());
+        done += n;
+    }
+    return ok;
 }
 
-int DatasetLibraryC::FetchData(ExprHandleT handle, int type,
-                               const IndexVectorT &index, int64_t start,
+int DatasetLibraryC::FetchData(ExprHandleT handle, int type, const IndexVectorT& index, int64_t start,
                                int64_t count, int d) {
-  const BlockKeyT key{handle, index, start, count, d};
-  // Only the same block is served again: a different read in between must not
-  // see stale values.
-  if (dataBuffer_ && key == cachedBlock_)
+    const BlockKeyT key{handle, index, start, count, d};
+    // Only the same block is served again: a different read in between must not see stale values.
+    if (dataBuffer_ && key == cachedBlock_) return 1;
+    DropCache();
+    if (d < 1 || count < 0) return 0;
+    dataBuffer_.reset(new (std::nothrow) QYcellT[size_t(count * d + 1)]);
+    if (!dataBuffer_) return 0;
+    cachedBlock_ = key;
+    ++fetches_;
+    if (type == IndexT) return 1;
+    const std::vector<int64_t> at = ServerIndex(index);
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min(kBlockPoints, count - done);
+        if (dss_read_dependent_data(Handle(handle), at, start + done, n, dataBuffer_.get() + d * done) <= 0)
+            return 0;
+        done += n;
+    }
     return 1;
-  DropCache();
-  if (d < 1 || count < 0)
-    return 0;
-  dataBuffer_.reset(new (std::nothrow) QYcellT[size_t(count * d + 1)]);
-  if (!dataBuffer_)
-    return 0;
-  cachedBlock_ = key;
-  ++fetches_;
-  if (type == IndexT)
-    return 1;
-  const std::vector<int64_t> at = ServerIndex(index);
-  for (int64_t done = 0; done < count;) {
-    const int64_t n = std::min(kBlockPoints, count - done);
-    if (dss_read_dependent_data(Handle(handle), at, start + done, n,
-                                dataBuffer_.get() + d * done) <= 0)
-      return 0;
-    done += n;
-  }
-  return 1;
 }
 
 void DatasetLibraryC::DropCache() {
-  dataBuffer_.reset();
-  cachedBlock_ = BlockKeyT();
+    dataBuffer_.reset();
+    cachedBlock_ = BlockKeyT();
 }
 
-int DatasetLibraryC::ReadDependentData(ExprHandleT handle, int type,
-                                       const IndexVectorT &index, int64_t start,
-                                       int64_t count, int numDependents,
-                                       int depIndex, void *out,
-                                       std::vector<int32_t> &invalid,
-                                       int32_t &traceColor, int elementBytes) {
-  DSStraceC trace("DatasetLibraryC::ReadDependentData");
-  if (!handle || !out || depIndex < 0 || depIndex >= numDependents)
-    return 0;
-  const int ok = FetchData(handle, type, index, start, count, numDependents);
-  if (type == IndexT)
-    CopyIndices(count, out);
-  else
-    CopyByType(type, count, numDependents, depIndex, out, 0, invalid, ok,
-               elementBytes, dataBuffer_.get());
-  if (dataBuffer_ && (depIndex == numDependents - 1 || !ok))
-    DropCache();
-  if (!ok)
-    return 0;
-  QYattributeList attrs;
-  if (!dss_get_attributes(Handle(handle), ServerIndex(index), &attrs))
-    return ok;
-  if (attrs.count() > 0)
-    if (const char *color = QYattribute_get_variable(&attrs, kTraceColor))
-      traceColor = int32_t(std::atol(color));
-  QYattributeList_free(&attrs);
-  return ok;
-}
-
-void DatasetLibraryC::CopyByType(int type, int64_t count, int step, int first,
-                                 void *out, int64_t offset,
-                                 std::vector<int32_t> &invalid, int ok,
-                                 int elementBytes, const QYcellT *cells) {
-  const size_t before = invalid.size();
-  switch (type) {
-  case IndexT:
-    CopyIndices(count, static_cast<int32_t *>(out) + offset);
-    break;
-  case BooleanT:
-    CopyBooleans(count, step, first, static_cast<int32_t *>(out) + offset,
-                 invalid, ok, cells);
-    break;
-  case RealT:
-    CopyReals(count, step, first, static_cast<double *>(out) + offset, invalid,
-              ok, cells);
-    break;
-  case ComplexT:
-    CopyComplexes(count, step, first, static_cast<double *>(out) + 2 * offset,
-                  invalid, ok, cells);
-    break;
-  case StringT:
-    CopyStrings(count, step, first, static_cast<StringC **>(out) + offset,
-                invalid, ok, cells);
-    break;
-  case WordsT:
-    CopyWords(count, step, first, static_cast<void **>(out) + offset, invalid,
-              ok, elementBytes, cells);
-    break;
-  default:
-    CopyIntegers(count, step, first, static_cast<int32_t *>(out) + offset,
-                 invalid, ok, cells);
-    break;
-  }
-  // Invalid points are counted from the first point of the whole read.
-  for (size_t i = before; i < invalid.size(); ++i)
-    invalid[i] += int32_t(offset);
-}
-
-int64_t DatasetLibraryC::CopyIndices(int64_t count, void *out) {
-  auto *ints = static_cast<int32_t *>(out);
-  for (int64_t i = 0; i < count; ++i)
-    ints[i] = int32_t(i);
-  return count;
-}
-
-void DatasetLibraryC::CopyBooleans(int64_t count, int step, int first,
-                                   void *out, std::vector<int32_t> &invalid,
-                                   int ok, const QYcellT *cells) {
-  auto *values = static_cast<int32_t *>(out);
-  for (int64_t i = 0; i < count; ++i) {
-    const QYcellT *c = ok ? &cells[first + i * step] : nullptr;
-    values[i] = c ? int32_t(c->bytes[0]) : 0;
-    if (c && !c->Present())
-      MarkInvalid(invalid, i);
-  }
-}
-
-void DatasetLibraryC::CopyIntegers(int64_t count, int step, int first,
-                                   void *out, std::vector<int32_t> &invalid,
-                                   int ok, const QYcellT *cells) {
-  auto *values = static_cast<int32_t *>(out);
-  for (int64_t i = 0; i < count; ++i) {
-    const QYcellT *c = ok ? &cells[first + i * step] : nullptr;
-    values[i] = c ? c->Int() : 0;
-    if (c && !c->Present())
-      MarkInvalid(invalid, i);
-  }
-}
-
-void DatasetLibraryC::CopyReals(int64_t count, int step, int first, void *out,
-                                std::vector<int32_t> &invalid, int ok,
-                                const QYcellT *cells) {
-  auto *values = static_cast<double *>(out);
-  for (int64_t i = 0; i < count; ++i) {
-    const QYcellT *c = ok ? &cells[first + i * step] : nullptr;
-    values[i] = c ? c->Real() : 0.0;
-    if (c && (!c->Present() || !std::isfinite(values[i])))
-      MarkInvalid(invalid, i);
-  }
-}
-
-void DatasetLibraryC::CopyComplexes(int64_t count, int step, int first,
-                                    void *out, std::vector<int32_t> &invalid,
-                                    int ok, const QYcellT *cells) {
-  auto *values = static_cast<double *>(out);
-  for (int64_t i = 0; i < count; ++i) {
-    const QYcellT *c = ok ? &cells[first + i * step] : nullptr;
-    values[2 * i] = c ? c->Re() : 0.0;
-    values[2 * i + 1] = c ? c->Im() : 0.0;
-    if (c && (!c->Present() || !std::isfinite(values[2 * i]) ||
-              !std::isfinite(values[2 * i + 1])))
-      MarkInvalid(invalid, i);
-  }
-}
-
-void DatasetLibraryC::CopyStrings(int64_t count, int step, int first, void *out,
-                                  std::vector<int32_t> &invalid, int ok,
-                                  const QYcellT *cells) {
-  auto *values = static_cast<StringC **>(out);
-  for (int64_t i = 0; i < count; ++i) {
-    const QYcellT *c = ok ? &cells[first + i * step] : nullptr;
-    if (!values[i])
-      continue;
-    if (!c) {
-      *values[i] = StringC();
-    } else if (!c->Present()) {
-      *values[i] = kInvalidText;
-      MarkInvalid(invalid, i);
-    } else {
-      std::string text;
-      QYstring::qys_load(c->String(), text);
-      *values[i] = StringC(text.c_str(), text.size());
-    }
-  }
-}
-
-void DatasetLibraryC::CopyWords(int64_t count, int step, int first, void *out,
-                                std::vector<int32_t> &invalid, int ok,
-                                int elementBytes, const QYcellT *cells) {
-  auto *values = static_cast<void **>(out);
-  const size_t n =
-      size_t(std::clamp(elementBytes, 0, int(QYcellT::ValueBytes)));
-  for (int64_t i = 0; i < count; ++i) {
-    const QYcellT *c = ok ? &cells[first + i * step] : nullptr;
-    if (!values[i])
-      continue;
-    if (c)
-      std::memcpy(values[i], c->bytes, n);
+int DatasetLibraryC::ReadDependentData(ExprHandleT handle, int type, const IndexVectorT& index, int64_t start,
+                                       int64_t count, int numDependents, int depIndex, void* out,
+                                       std::vector<int32_t>& invalid, int32_t& traceColor, int elementBytes) {
+    DSStraceC trace("DatasetLibraryC::ReadDependentData");
+    if (!handle || !out || depIndex < 0 || depIndex >= numDependents) return 0;
+    const int ok = FetchData(handle, type, index, start, count, numDependents);
+    if (type == IndexT)
+        CopyIndices(count, out);
     else
-      std::memset(values[i], 0, n);
-    if (c && !c->Present())
-      MarkInvalid(invalid, i);
-  }
+        CopyByType(type, count, numDependents, depIndex, out, 0, invalid, ok, elementBytes,
+                   dataBuffer_.get());
+    if (dataBuffer_ && (depIndex == numDependents - 1 || !ok)) DropCache();
+    if (!ok) return 0;
+    QYattributeList attrs;
+    if (!dss_get_attributes(Handle(handle), ServerIndex(index), &attrs)) return ok;
+    if (attrs.count() > 0)
+        if (const char* color = QYattribute_get_variable(&attrs, kTraceColor))
+            traceColor = int32_t(std::atol(color));
+    QYattributeList_free(&attrs);
+    return ok;
 }
 
-void DatasetLibraryC::ChangeDefaultDataset(const StringC &directory,
-                                           const StringC &dataset) {
-  DSStraceC trace("DatasetLibraryC::ChangeDefaultDataset");
-  DropCache();
-  DSScommC::ChangeDefaultDataset(pvs_normalize_path(directory), dataset);
+void DatasetLibraryC::CopyByType(int type, int64_t count, int step, int first, void* out, int64_t offset,
+                                 std::vector<int32_t>& invalid, int ok, int elementBytes,
+                                 const QYcellT* cells) {
+    const size_t before = invalid.size();
+    switch (type) {
+    case IndexT:
+        CopyIndices(count, static_cast<int32_t*>(out) + offset);
+        break;
+    case BooleanT:
+        CopyBooleans(count, step, first, static_cast<int32_t*>(out) + offset, invalid, ok, cells);
+        break;
+    case RealT:
+        CopyReals(count, step, first, static_cast<double*>(out) + offset, invalid, ok, cells);
+        break;
+    case ComplexT:
+        CopyComplexes(count, step, first, static_cast<double*>(out) + 2 * offset, invalid, ok, cells);
+        break;
+    case StringT:
+        CopyStrings(count, step, first, static_cast<StringC**>(out) + offset, invalid, ok, cells);
+        break;
+    case WordsT:
+        CopyWords(count, step, first, static_cast<void**>(out) + offset, invalid, ok, elementBytes, cells);
+        break;
+    default:
+        CopyIntegers(count, step, first, static_cast<int32_t*>(out) + offset, invalid, ok, cells);
+        break;
+    }
+    // Invalid points are counted from the first point of the whole read.
+    for (size_t i = before; i < invalid.size(); ++i)
+        invalid[i] += int32_t(offset);
 }
 
-int DatasetLibraryC::DeleteDataset(const StringC &directory,
-                                   const StringC &dataset) {
-  DSStraceC trace("DatasetLibraryC::DeleteDataset");
-  StringC dir = pvs_normalize_path(directory);
-  StringC name = dataset;
-  ResolveDatasetAlias(name, dir);
-  return dss_delete_dataset(dir.c_str(), name.c_str());
+int64_t DatasetLibraryC::CopyIndices(int64_t count, void* out) {
+    auto* ints = static_cast<int32_t*>(out);
+    for (int64_t i = 0; i < count; ++i)
+        ints[i] = int32_t(i);
+    return count;
 }
 
-int DatasetLibraryC::RenameDataset(const StringC &directory,
-                                   const StringC &oldName,
-                                   const StringC &newName) {
-  DSStraceC trace("DatasetLibraryC::RenameDataset");
-  StringC dir = pvs_normalize_path(directory);
-  StringC from = oldName;
-  ResolveDatasetAlias(from, dir);
-  // An alias names a file of its own folder; other names are used as given.
-  const StringC source =
-      from == oldName || dir.IsEmpty() ? from : dir + "/" + from;
-  return dss_rename_dataset(source.c_str(), newName.c_str());
+void DatasetLibraryC::CopyBooleans(int64_t count, int step, int first, void* out,
+                                   std::vector<int32_t>& invalid, int ok, const QYcellT* cells) {
+    auto* values = static_cast<int32_t*>(out);
+    for (int64_t i = 0; i < count; ++i) {
+        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
+        values[i] = c ? int32_t(c->bytes[0]) : 0;
+        if (c && !c->Present()) MarkInvalid(invalid, i);
+    }
 }
 
-bool DatasetLibraryC::IsHandleOfContext(const StringC &handleText) {
-  return std::atol(handleText.c_str()) == Context();
+void DatasetLibraryC::CopyIntegers(int64_t count, int step, int first, void* out,
+                                   std::vector<int32_t>& invalid, int ok, const QYcellT* cells) {
+    auto* values = static_cast<int32_t*>(out);
+    for (int64_t i = 0; i < count; ++i) {
+        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
+        values[i] = c ? c->Int() : 0;
+        if (c && !c->Present()) MarkInvalid(invalid, i);
+    }
 }
 
-ExprHandleT
-DatasetLibraryC::GetExpressionFromHandle(const StringC &handleText) {
-  return dss_expression_from_handle(std::atol(handleText.c_str()));
+void DatasetLibraryC::CopyReals(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
+                                int ok, const QYcellT* cells) {
+    auto* values = static_cast<double*>(out);
+    for (int64_t i = 0; i < count; ++i) {
+        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
+        values[i] = c ? c->Real() : 0.0;
+        if (c && (!c->Present() || !std::isfinite(values[i]))) MarkInvalid(invalid, i);
+    }
+}
+
+void DatasetLibraryC::CopyComplexes(int64_t count, int step, int first, void* out,
+                                    std::vector<int32_t>& invalid, int ok, const QYcellT* cells) {
+    auto* values = static_cast<double*>(out);
+    for (int64_t i = 0; i < count; ++i) {
+        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
+        values[2 * i] = c ? c->Re() : 0.0;
+        values[2 * i + 1] = c ? c->Im() : 0.0;
+        if (c && (!c->Present() || !std::isfinite(values[2 * i]) || !std::isfinite(values[2 * i + 1])))
+            MarkInvalid(invalid, i);
+    }
+}
+
+void DatasetLibraryC::CopyStrings(int64_t count, int step, int first, void* out,
+                                  std::vector<int32_t>& invalid, int ok, const QYcellT* cells) {
+    auto* values = static_cast<StringC**>(out);
+    for (int64_t i = 0; i < count; ++i) {
+        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
+        if (!values[i]) continue;
+        if (!c) {
+            *values[i] = StringC();
+        } else if (!c->Present()) {
+            *values[i] = kInvalidText;
+            MarkInvalid(invalid, i);
+        } else {
+            std::string text;
+            QYstring::qys_load(c->String(), text);
+            *values[i] = StringC(text.c_str(), text.size());
+        }
+    }
+}
+
+void DatasetLibraryC::CopyWords(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
+                                int ok, int elementBytes, const QYcellT* cells) {
+    auto* values = static_cast<void**>(out);
+    const size_t n = size_t(std::clamp(elementBytes, 0, int(QYcellT::ValueBytes)));
+    for (int64_t i = 0; i < count; ++i) {
+        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
+        if (!values[i]) continue;
+        if (c)
+            std::memcpy(values[i], c->bytes, n);
+        else
+            std::memset(values[i], 0, n);
+        if (c && !c->Present()) MarkInvalid(invalid, i);
+    }
+}
+
+void DatasetLibraryC::ChangeDefaultDataset(const StringC& directory, const StringC& dataset) {
+    DSStraceC trace("DatasetLibraryC::ChangeDefaultDataset");
+    DropCache();
+    DSScommC::ChangeDefaultDataset(pvs_normalize_path(directory), dataset);
+}
+
+int DatasetLibraryC::DeleteDataset(const StringC& directory, const StringC& dataset) {
+    DSStraceC trace("DatasetLibraryC::DeleteDataset");
+    StringC dir = pvs_normalize_path(directory);
+    StringC name = dataset;
+    ResolveDatasetAlias(name, dir);
+    return dss_delete_dataset(dir.c_str(), name.c_str());
+}
+
+int DatasetLibraryC::RenameDataset(const StringC& directory, const StringC& oldName, const StringC& newName) {
+    DSStraceC trace("DatasetLibraryC::RenameDataset");
+    StringC dir = pvs_normalize_path(directory);
+    StringC from = oldName;
+    ResolveDatasetAlias(from, dir);
+    // An alias names a file of its own folder; other names are used as given.
+    const StringC source = from == oldName || dir.IsEmpty() ? from : dir + "/" + from;
+    return dss_rename_dataset(source.c_str(), newName.c_str());
+}
+
+bool DatasetLibraryC::IsHandleOfContext(const StringC& handleText) {
+    return std::atol(handleText.c_str()) == Context();
+}
+
+ExprHandleT DatasetLibraryC::GetExpressionFromHandle(const StringC& handleText) {
+    return dss_expression_from_handle(std::atol(handleText.c_str()));
 }
 
 ExprErrorT DatasetLibraryC::GetExpressionError(ExprHandleT handle) {
-  DSStraceC trace("DatasetLibraryC::GetExpressionError");
-  ExprErrorT error;
-  char *message = nullptr;
-  char *detail = nullptr;
-  int64_t location = 0;
-  const int has = handle ? dss_get_expression_error(Handle(handle), &message,
-                                                    &location, &detail)
-                         : dss_get_last_create_error(Context(), &message,
-                                                     &location, &detail);
-  if (has) {
-    if (message)
-      error.message = message;
-    error.location = int32_t(location);
-    if (detail)
-      error.detail = detail;
-  }
-  std::free(message);
-  std::free(detail);
-  return error;
+    DSStraceC trace("DatasetLibraryC::GetExpressionError");
+    ExprErrorT error;
+    char* message = nullptr;
+    char* detail = nullptr;
+    int64_t location = 0;
+    const int has = handle ? dss_get_expression_error(Handle(handle), &message, &location, &detail)
+                           : dss_get_last_create_error(Context(), &message, &location, &detail);
+    if (has) {
+        if (message) error.message = message;
+        error.location = int32_t(location);
+        if (detail) error.detail = detail;
+    }
+    std::free(message);
+    std::free(detail);
+    return error;
 }
 
-std::unique_ptr<ExpressInfoC>
-DatasetLibraryC::GetExpressInfo(ExprHandleT handle) {
-  DSStraceC trace("DatasetLibraryC::GetExpressInfo");
-  DexprInfoT *info = handle ? dss_get_expression_info(Handle(handle)) : nullptr;
-  if (!info)
-    return nullptr;
-  auto result = std::make_unique<ExpressInfoC>();
-  result->Fill(*info);
-  dss_free_expression_info(info);
-  return result;
+std::unique_ptr<ExpressInfoC> DatasetLibraryC::GetExpressInfo(ExprHandleT handle) {
+    DSStraceC trace("DatasetLibraryC::GetExpressInfo");
+    DexprInfoT* info = handle ? dss_get_expression_info(Handle(handle)) : nullptr;
+    if (!info) return nullptr;
+    auto result = std::make_unique<ExpressInfoC>();
+    result->Fill(*info);
+    dss_free_expression_info(info);
+    return result;
 }
 
 void DatasetLibraryC::SetNotifyCallback(int kind, DSSnotifyFnT callback) {
-  dss_set_notify_callback(kind, callback);
+    dss_set_notify_callback(kind, callback);
 }
 
-StringC DatasetLibraryC::LookupAlias(const StringC &name) {
-  char *text = DSexpr_ifc_lookup_alias(name.c_str());
-  if (!text)
-    return StringC();
-  StringC alias(text);
-  gmem_qo_free(text);
-  return alias;
+StringC DatasetLibraryC::LookupAlias(const StringC& name) {
+    char* text = DSexpr_ifc_lookup_alias(name.c_str());
+    if (!text) return StringC();
+    StringC alias(text);
+    gmem_qo_free(text);
+    return alias;
 }
 
-int DatasetLibraryC::ResetDataset(const StringC &dataset) {
-  DSStraceC trace("DatasetLibraryC::ResetDataset");
-  DropCache();
-  return dss_reset_dataset(dataset.c_str());
+int DatasetLibraryC::ResetDataset(const StringC& dataset) {
+    DSStraceC trace("DatasetLibraryC::ResetDataset");
+    DropCache();
+    return dss_reset_dataset(dataset.c_str());
 }
-
-} // namespace pvsdata
