@@ -55,7 +55,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_set_context(PVsysC*, const GemxInC& event, 
     PVdefaultsC* defaults = pvs_defaults_registry();
     if (!defaults) return GemxReplyT::Init();
     for (const ContextCommand& command : kContextCommands) {
-        if (command.index != event.Index()) continue;
+        if (command.index != event.index) continue;
         for (const ContextGroup* group : {command.first, command.second})
             if (group) applyGroup(*defaults, *group, handle);
     }

@@ -2,7 +2,7 @@
 // which handle it is reached.
 #pragma once
 
-#include "app/GemxInC.h"
+#include "command/GemxInC.h"
 #include "app/GemxReplyT.h"
 
 #include <memory>

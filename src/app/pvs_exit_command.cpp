@@ -3,7 +3,6 @@
 
 #include "app/pvs_startup.h"
 #include "gemx/gemx.h"
-#include "system/CmdVenturiC.h"
 #include "system/PVdefaultsC.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"

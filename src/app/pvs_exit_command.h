@@ -1,7 +1,7 @@
 // The parent's command that ends the program.
 #pragma once
 
-#include "app/GemxInC.h"
+#include "command/GemxInC.h"
 #include "app/GemxReplyT.h"
 
 #include <memory>

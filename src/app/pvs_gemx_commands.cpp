@@ -145,7 +145,7 @@ std::unique_ptr<GemxReplyT> pvs_parse_gemx_command(const char* payload, int hand
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_event_in(PVsysC* root, const GemxInC& event, int handle) {
-    const int index = event.Index();
+    const int index = event.index;
     if (index < 0 || index >= kGemxCommandCount || !kGemxCommands[index].handler) return GemxReplyT::Error();
     return kGemxCommands[index].handler(root, event, handle);
 }

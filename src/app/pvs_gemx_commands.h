@@ -2,7 +2,7 @@
 // table and the command run on the root.
 #pragma once
 
-#include "app/GemxInC.h"
+#include "command/GemxInC.h"
 #include "app/GemxReplyT.h"
 
 #include <memory>

@@ -38,19 +38,19 @@ std::unique_ptr<GemxReplyT> doneOrError(bool ok) {
 } // namespace
 
 std::unique_ptr<GemxReplyT> pvs_gemx_load_zsl(PVsysC*, const GemxInC& event, int) {
-    if (!event.Arguments()) return GemxReplyT::Error();
-    const std::string name = pvs_strip_quotes(event.Arguments());
+    if (!event.text) return GemxReplyT::Error();
+    const std::string name = pvs_strip_quotes(event.text);
     return doneOrError(pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0);
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC*, const GemxInC& event, int) {
-    if (!event.Arguments()) return GemxReplyT::Error();
-    return doneOrError(pvs_run_zsl_statement(event.Arguments()) != 0);
+    if (!event.text) return GemxReplyT::Error();
+    return doneOrError(pvs_run_zsl_statement(event.text) != 0);
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_chdir(PVsysC* root, const GemxInC& event, int) {
-    if (!event.Arguments()) return GemxReplyT::Error();
-    const std::string folder = pvs_strip_quotes(event.Arguments());
+    if (!event.text) return GemxReplyT::Error();
+    const std::string folder = pvs_strip_quotes(event.text);
     if (root) root->SetNewObjPath(StringC(folder.c_str()));
     if (::chdir(folder.c_str()) != 0) return GemxReplyT::Error();
     AvalT* args[] = {aval_copy_string(folder.c_str())};
@@ -60,7 +60,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_chdir(PVsysC* root, const GemxInC& event, i
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_getenv(PVsysC*, const GemxInC& event, int) {
-    const std::vector<std::string> list = words(event.Arguments());
+    const std::vector<std::string> list = words(event.text);
     if (list.empty()) {
         auto reply = GemxReplyT::WithText("No parameters passed");
         reply->category = GemxReplyT::kError;

@@ -2,7 +2,7 @@
 // CHDIR and GETENV.
 #pragma once
 
-#include "app/GemxInC.h"
+#include "command/GemxInC.h"
 #include "app/GemxReplyT.h"
 
 #include <memory>

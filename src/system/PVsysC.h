@@ -4,7 +4,7 @@
 // and its properties read the current window and document and run system-wide actions.
 #pragma once
 #include "model/PVcontainerC.h"
-#include "system/CmdVenturiC.h"
+#include "system/CmdVenturiI.h"
 #include "system/PVctxListT.h"
 #include "system/PVctxStackT.h"
 
@@ -72,9 +72,10 @@ public:
     int FreeIterator(const IterIdC* it);
     size_t IteratorCount() const { return iterators_.size(); }
 
-    CmdVenturiC* CmdVenturi();
-    void SetCmdVenturi(std::unique_ptr<CmdVenturiC> controller) { controller_ = std::move(controller); }
-    std::unique_ptr<CmdVenturiC> TakeCmdVenturi() { return std::move(controller_); }
+    // The controller stack, made by the installed factory on first use; null without one.
+    CmdVenturiI* CmdVenturi();
+    void SetCmdVenturi(std::unique_ptr<CmdVenturiI> controller) { controller_ = std::move(controller); }
+    std::unique_ptr<CmdVenturiI> TakeCmdVenturi() { return std::move(controller_); }
 
     // Context stack.
     PVctxStackT& Contexts() { return contexts_; }
@@ -178,7 +179,7 @@ private:
     std::list<std::unique_ptr<PVbaseC>> clipboard_;
     PVwinBaseC* currentWindow_ = nullptr;
     PVctxStackT contexts_;
-    std::unique_ptr<CmdVenturiC> controller_;
+    std::unique_ptr<CmdVenturiI> controller_;
     DocListT documents_;
     PVobjC* currentDocument_ = nullptr;
     std::list<PVdeviceRefT*> devices_;

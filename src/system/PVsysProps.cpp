@@ -258,10 +258,10 @@ int PVsysC::ReplayEvent(const PVvalT& value, const PVvalT& arg) {
     for (size_t i = 0; i < 3; ++i)
         if (!(*list)[i] || ((*list)[i]->Type() != PVintE && (*list)[i]->Type() != PVrealE)) return 0;
     MouseInC event;
-    event.type = value.AsInt();
+    event.eventType = value.AsInt();
     event.x = (*list)[0]->AsInt();
     event.y = (*list)[1]->AsInt();
-    event.buttons = (*list)[2]->AsInt();
+    event.modifiers = (*list)[2]->AsInt();
     event.flags = FromUIC::kCoordinatesFinal;
     PVwinBaseC* window = list->size() > 3 && (*list)[3] ? WindowOfHandle(*(*list)[3]) : nullptr;
     if (!window) {
@@ -271,7 +271,7 @@ int PVsysC::ReplayEvent(const PVvalT& value, const PVvalT& arg) {
         if (pos == windows_.end()) return 0;
         window = pos->get();
     }
-    event.winInst = window->WinInst();
+    event.winInst = pvs_win_inst(window->WinInst());
     DispatchMouseEvent(event);
     return 1;
 }

@@ -1,7 +1,7 @@
 // The window's view geometry: the world rectangle around the page, showing a rectangle with the
 // window's aspect, zooming about the view's centre, scrolling and the per-page view memory.
 #include "plotdev/GPlot.h"
-#include "system/FromUIC.h"
+#include "command/MouseInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "view/PVpageC.h"
@@ -228,7 +228,7 @@ void PVwinC::RecordViewChange(const PVrectT& r) {
 }
 
 int PVwinC::AutoScroll(const MouseInC& e) {
-    if (e.type != kDragMove || !viewOwner_) return 0;
+    if (e.eventType != kDragMove || !viewOwner_) return 0;
     PVvalT pixel;
     viewOwner_->Get("PixelSize", pixel);
     const int32_t b = GlobalDefault("ScrollBorderWidth").AsInt() * pixel.AsInt();

@@ -19,7 +19,7 @@ void SysTest::SetUp() {
         return 1;
     });
     auto shared = log;
-    CmdVenturiC::SetFactory([shared] { return std::make_unique<RecordingVenturiC>(shared); });
+    CmdVenturiI::SetFactory([shared] { return std::make_unique<RecordingVenturiC>(shared); });
     sys = std::make_unique<PVsysC>();
     PVsysC::InstallRoot(sys.get());
     ASSERT_TRUE(Run("sysId = get_pvs();"));
@@ -33,7 +33,7 @@ void SysTest::TearDown() {
     PVsysC::SetWindowFactory(nullptr);
     PVsysC::SetGemxSender(nullptr);
     PVsysC::SetParentCommandHandler(nullptr);
-    CmdVenturiC::SetFactory(nullptr);
+    CmdVenturiI::SetFactory(nullptr);
     DefaultsTest::TearDown();
 }
 

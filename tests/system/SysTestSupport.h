@@ -37,18 +37,24 @@ public:
     std::shared_ptr<int> destroyed = std::make_shared<int>(0);
 };
 
-// Records every event the root hands over.
-class RecordingVenturiC : public CmdVenturiC {
+// Records every event the root hands over, with the window object the root gave it (copies of events
+// never carry it).
+class RecordingVenturiC : public CmdVenturiI {
 public:
     struct LogT {
         std::vector<ActionInC> actions;
         std::vector<MouseInC> mice;
         std::vector<KeyInC> keys;
+        std::vector<PVwinBaseC*> actionOwners;
+        std::vector<PVwinBaseC*> keyOwners;
     };
     explicit RecordingVenturiC(std::shared_ptr<LogT> log) : log_(std::move(log)) {}
+    void SetCurrentWindow(PVobjC* document) override { document_ = document; }
+    PVobjC* CurrentDocument() const override { return document_; }
     int LogAndDispatchCommand(ActionInC& e) override {
         log_->actions.push_back(e);
-        return CmdVenturiC::LogAndDispatchCommand(e);
+        log_->actionOwners.push_back(e.owner);
+        return 1;
     }
     int LogAndDispatchEvent(MouseInC& e) override {
         log_->mice.push_back(e);
@@ -56,11 +62,16 @@ public:
     }
     int DispatchKey(KeyInC& e) override {
         log_->keys.push_back(e);
+        log_->keyOwners.push_back(e.owner);
         return 1;
     }
+    bool IsDragging() override { return false; }
+    ContextT GetContext() override { return {}; }
+    PVbaseC* CommandDictionary() override { return nullptr; }
 
 private:
     std::shared_ptr<LogT> log_;
+    PVobjC* document_ = nullptr;
 };
 
 struct SentT {

@@ -3,7 +3,7 @@
 #include "SysTestSupport.h"
 
 #include "plotdev/GPlot.h"
-#include "system/FromUIC.h"
+#include "command/MouseInC.h"
 #include "system/PVwinC.h"
 #include "ui/ApplicationC.h"
 #include "ui/UiHandles.h"
@@ -303,7 +303,7 @@ TEST_F(WinTest, DragNearTheBorderScrolls) {
                                        : (before.left + before.right) / 2;
         const int32_t y = 10000 - (before.top + before.bottom) / 2;
         MouseInC e;
-        e.type = c.type, e.x = x, e.y = y;
+        e.eventType = c.type, e.x = x, e.y = y;
         EXPECT_EQ(win->AutoScroll(e), c.scrolls) << c.side;
         const PVrectT after = View();
         EXPECT_EQ(after.left < before.left, c.scrolls && c.side < 0) << c.side;
