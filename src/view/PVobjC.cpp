@@ -2,9 +2,9 @@
 // to the page owner, its pages or its undo history.
 #include "view/PVobjC.h"
 
+#include "data/PVdssObjC.h"
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
-#include "data/PVdssObjC.h"
 #include "model/PVnameTableT.h"
 #include "model/PVrootLinkT.h"
 #include "model/TransactionC.h"
@@ -72,6 +72,10 @@ enum class GetE {
     SnapEnabled,
     ValueToolTipsEnabled,
     TextSize,
+    Inside,
+    ReferenceMarker,
+    ReferenceMarkerName,
+    ReferenceMarkerList,
 };
 
 const PVnameTableT<GetE> kGetNames = {
@@ -122,6 +126,10 @@ const PVnameTableT<GetE> kGetNames = {
     {"ValueToolTipsEnabled", GetE::ValueToolTipsEnabled},
     {"TextWidth", GetE::TextSize},
     {"TextHeight", GetE::TextSize},
+    {"Inside", GetE::Inside},
+    {"ReferenceMarker", GetE::ReferenceMarker},
+    {"ReferenceMarkerName", GetE::ReferenceMarkerName},
+    {"ReferenceMarkerList", GetE::ReferenceMarkerList},
 };
 
 enum class SetE {
@@ -158,6 +166,11 @@ enum class SetE {
     XactionBegin,
     XactionEnd,
     ToPages,
+    ToSelectOwner,
+    RegisterUserPredefinedEquations,
+    ResetTimeAndDateFormats,
+    UpdateDefaultDatasetWindowPulldown,
+    ZoomAllPages,
 };
 
 const PVnameTableT<SetE> kSetNames = {
@@ -218,6 +231,16 @@ const PVnameTableT<SetE> kSetNames = {
     {"XactionState", SetE::XactionState},
     {"XactionBegin", SetE::XactionBegin},
     {"XactionEnd", SetE::XactionEnd},
+    {"HitSelectOnPointAdd", SetE::ToSelectOwner},
+    {"HitSelectOnPointReplace", SetE::ToSelectOwner},
+    {"HitSelectOnAreaAdd", SetE::ToSelectOwner},
+    {"HitSelectOnAreaReplace", SetE::ToSelectOwner},
+    {"SelectAll", SetE::ToSelectOwner},
+    {"UnselectAll", SetE::ToSelectOwner},
+    {"RegisterUserPredefinedEquations", SetE::RegisterUserPredefinedEquations},
+    {"ResetTimeAndDateFormats", SetE::ResetTimeAndDateFormats},
+    {"UpdateDefaultDatasetWindowPulldown", SetE::UpdateDefaultDatasetWindowPulldown},
+    {"ZoomAllPages", SetE::ZoomAllPages},
 };
 
 } // namespace
@@ -275,14 +298,27 @@ int PVobjC::GetFirst(const StringC& kind, IterIdC& it) {
         return 1;
     }
     if (kind.Compare("NamedView") == 0) return pageOwner_->GetFirst(kind, it);
+    if (kind.Compare("Selected") == 0) {
+        PVpageC* selectOwner = ContextPage();
+        if (!selectOwner || !selectOwner->GetFirst(kind, it)) return it.Reset(), 0;
+        it.SetSubKind(kSubKindSelected);
+        it.SetSecondName("Selected");
+        return 1;
+    }
+    if (kind.Compare("Window") == 0) return FirstWindow(it, 0);
     return PVcontainerC::GetFirst(kind, it);
 }
 
 int PVobjC::GetNext(IterIdC& it) {
-    if (it.SecondName().Compare("NamedView") == 0 || it.Kind() == kSubKindPage ||
-        it.SubKind() == kSubKindPage)
+    if (IsWindowWalk(it)) return NextWindow(it);
+    if (it.SecondName().Compare("NamedView") == 0) return pageOwner_->GetNext(it);
+    const bool selectWalk = it.Kind() == kSubKindSelected || it.SubKind() == kSubKindSelected;
+    if (it.Kind() == kSubKindPage || (it.SubKind() == kSubKindPage && !selectWalk))
         return pageOwner_->GetNext(it);
-    if (it.SubKind() == kSubKindSelected) return 0;
+    if (selectWalk) {
+        PVpageC* selectOwner = ContextPage();
+        return selectOwner ? selectOwner->GetNext(it) : (it.Reset(), 0);
+    }
     return PVcontainerC::GetNext(it);
 }
 
@@ -299,7 +335,31 @@ void PVobjC::GetIterOnKid(IterIdC& out, const StringC& kind, PVbaseC* object) {
 
 int PVobjC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) {
     if (kind.Compare("Page") == 0) return pageOwner_->GetNew(kind, it, args, aux);
+    if (kind.Compare("NamedView") == 0) return NewNamedView(it, args, aux);
     return PVcontainerC::GetNew(kind, it, args, aux);
+}
+
+int PVobjC::NewNamedView(IterIdC& it, const PVvalT& args, const PVvalT& aux) {
+    const PVvalT::ListT* list = args.Type() == PVlistE ? args.GetList() : nullptr;
+    const bool named = list && list->size() >= 2 && (*list)[0] && (*list)[1] &&
+                       !(*list)[0]->AsString().IsEmpty() && !(*list)[1]->AsString().IsEmpty();
+    if (!named) return it.Reset(), 0;
+    const PVvalT viewName = PVvalT::InitString((*list)[1]->AsString());
+    PVvalT found;
+    if (!Get("PageByName", found, PVvalT::InitString((*list)[0]->AsString())) || !found.IterPtr())
+        return it.Reset(), 0;
+    auto* page = dynamic_cast<PVpageC*>(found.IterPtr()->GetObject());
+    if (!page) return it.Reset(), 0;
+    PVvalT old;
+    if (page->Get("NamedViewByName", old, viewName) && old.IterPtr() && old.IterPtr()->IsValid()) {
+        IterIdC oldView(*old.IterPtr());
+        PVvalT record;
+        if (PVbaseC* owner = oldView.GetOwner())
+            owner->SetIter("Delete", PVvalT::InitInt(1), oldView, aux, &record);
+    }
+    if (!page->GetNew("NamedView", it, args, aux) || !it.GetObject()) return it.Reset(), 0;
+    it.GetObject()->Set("Name", viewName);
+    return 1;
 }
 
 int PVobjC::GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg) {
@@ -321,7 +381,8 @@ int PVobjC::Get(const StringC& name, PVvalT& out, const PVvalT& argIn) {
     if (!arg.GetContext()) arg.SetContext(&fresh);
     arg.GetContext()->operation = PVbaseC::GlobalDefault("SysOperation").AsInt();
 
-    switch (kGetNames.Find(name, GetE::None)) {
+    const GetE kind = kGetNames.Find(name, GetE::None);
+    switch (kind) {
     case GetE::ToPageOwner:
         return pageOwner_->Get(name, out, arg);
     case GetE::CreateWindowFunctionName:
@@ -413,6 +474,22 @@ int PVobjC::Get(const StringC& name, PVvalT& out, const PVvalT& argIn) {
         return out.SetInt(valueToolTipsEnabled_), 1;
     case GetE::TextSize:
         return 0;
+    case GetE::Inside: {
+        PVpageC* page = ContextPage();
+        return page ? page->Get(name, out, arg) : 0;
+    }
+    case GetE::ReferenceMarker:
+    case GetE::ReferenceMarkerName: {
+        const char* asked =
+            kind == GetE::ReferenceMarker ? "ReferenceMarkerValue" : "ReferenceMarkerNameValue";
+        for (PVpageC* page : pageOwner_->Pages())
+            if (page->Get(asked, out, arg)) return 1;
+        return 0;
+    }
+    case GetE::ReferenceMarkerList:
+        for (PVpageC* page : pageOwner_->Pages())
+            page->Get("ReferenceMarkerListValues", out, arg);
+        return 1;
     case GetE::None:
         break;
     }
@@ -540,6 +617,18 @@ int PVobjC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         for (PVpageC* page : pageOwner_->Pages())
             page->Set(name, value, arg, aux);
         return 1;
+    case SetE::ToSelectOwner: {
+        PVpageC* page = ContextPage();
+        return page ? page->Set(name, value, arg, aux) : 0;
+    }
+    case SetE::RegisterUserPredefinedEquations:
+        return RegisterUserPredefinedEquation(value, arg);
+    case SetE::ResetTimeAndDateFormats:
+        return ResetTimeAndDateFormats(value, arg, aux);
+    case SetE::UpdateDefaultDatasetWindowPulldown:
+        return UpdateDefaultDatasetWindowPulldown();
+    case SetE::ZoomAllPages:
+        return ZoomAllPages();
     case SetE::None:
         break;
     }
@@ -575,10 +664,7 @@ PVpointT PVobjC::SnapToGrid(PVpointT& out, PVviewC*, const PVpointT& in, bool fo
 }
 
 int32_t PVobjC::RefreshState() {
-    PVbaseC* root = PVrootLinkT::Root();
-    PVvalT current;
-    if (!root || !root->Get("CurrentPage", current)) return state_;
-    PVbaseC* page = current.IterPtr() ? current.IterPtr()->GetObject() : nullptr;
+    PVpageC* page = ContextPage();
     PVvalT pageState;
     if (!page || !page->Get("PAGEstate", pageState)) return state_;
     state_ = (pageState.AsInt() & 1) ? (state_ | PageModifiedE) : (state_ & ~PageModifiedE);
@@ -615,20 +701,20 @@ bool PVobjC::GridDelta(PVvalT& out, double distance) const {
 
 int PVobjC::CurrentPage(PVvalT& out) {
     IterIdC page;
-    if (PVbaseC* root = PVrootLinkT::Root()) {
-        PVvalT window;
-        PVvalT pageId;
-        if (root->Get("CurrentWindow", window) && window.IterPtr() && window.IterPtr()->GetObject() &&
-            window.IterPtr()->GetObject()->Get("ActiveViewPageId", pageId))
-            pageOwner_->FindKidIterById(pageId.AsInt(), page);
+    PVbaseC* shown = CurrentWindow();
+    if (!ShowsThis(shown)) {
+        const std::vector<PVbaseC*> windows = Windows();
+        shown = windows.empty() ? nullptr : windows.front();
     }
+    PVvalT pageId;
+    if (shown && shown->Get("ActiveViewPageId", pageId)) pageOwner_->FindKidIterById(pageId.AsInt(), page);
     if (!page.IsValid() && !GetFirst("Page", page)) return 0;
     out.SetIter(page);
     return 1;
 }
 
 bool PVobjC::PageNames(PVvalT& out) {
-    const std::vector<PVpageC*> pages = pageOwner_->Pages();
+    const std::vector<PVpageC*> pages = PagesInWindowOrder();
     if (pages.empty()) return false;
     StringC names;
     for (PVpageC* page : pages) {
@@ -637,26 +723,6 @@ bool PVobjC::PageNames(PVvalT& out) {
     }
     out.SetString(names);
     return true;
-}
-
-int PVobjC::SetFileTime(const PVvalT& value, bool created) {
-    const PVtimeT t = parseIsoUtcTime(value.AsString(), timeZoneBiasSeconds());
-    (created ? createdTime_ : modifiedTime_) = t;
-    if (t == -1) return 0;
-    if (!created) {
-        fileModifiedDate_ = formatDateText(t);
-        fileModifiedTime_ = formatTimeText(t);
-        fileModifiedTimeZone_ = formatTimeZoneText(t);
-    }
-    return 1;
-}
-
-int PVobjC::ManagePreDefinedExpressions() {
-    if (!hasRealName_) return 1;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size((path_ + "/" + Name() + ".pvs").str(), ec);
-    if (!ec) fileSize_ = StringC(std::to_string(size));
-    return 1;
 }
 
 int PVobjC::InsertTemplate(const PVvalT& value) {
@@ -672,7 +738,15 @@ int PVobjC::InsertTemplate(const PVvalT& value) {
 }
 
 int PVobjC::SetStateBits(int32_t bits) {
+    const bool becomesModified = !(state_ & ModifiedE) && (bits & ModifiedE);
     state_ |= bits;
+    if (!becomesModified || (PVrootLinkT::RootState() & PVrootLinkT::kStateReadingScript)) return 1;
+    const PVpropValC* session = Props() ? Props()->FindProp("NOLTSessionId") : nullptr;
+    PVbaseC* root = PVrootLinkT::Root();
+    if (root && session && !session->Value().IsNull())
+        root->Set("SendGemxMessageToNOLT",
+                  PVvalT::InitString(StringC("AUTOPLOT_MODIFIED ") + session->Value().AsString()));
+    UpdateWindowTitles();
     return 1;
 }
 
@@ -690,7 +764,9 @@ int PVobjC::ClearStateBits(int32_t bits) {
         aval_free_value(fileName);
         state_ &= ~LogOpenE;
     }
+    const bool wasModified = (bits & state_ & ModifiedE) != 0;
     state_ &= ~bits;
+    if (wasModified) UpdateWindowTitles();
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 class CallContextT;
 class PVpageC;
@@ -45,6 +46,8 @@ public:
                 PVvalT* aux = nullptr) override;
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
+    void* NewIteratorPtr(const IterIdC& it) override;
+    void DeleteIteratorPtr(IterIdC& it) override;
 
     // A handle of the kind placed on the object; left empty when a walk of the kind does not reach it.
     void GetIterOnKid(IterIdC& out, const StringC& kind, PVbaseC* object);
@@ -66,7 +69,32 @@ public:
     PVtimeT ModifiedTime() const { return modifiedTime_; }
     PVtimeT CreatedTime() const { return createdTime_; }
 
+    // The root's windows that show this document, in the root's order.
+    std::vector<PVbaseC*> Windows() const;
+    // The pages in the tab order of the first window that shows the document when it has a tab bar
+    // (pages without a tab after them), else in page order.
+    std::vector<PVpageC*> PagesInWindowOrder() const;
+    // The current context's page: the page of the active view of the root's current window. It keeps
+    // its own selection, so it is also the context's select owner. Null without one.
+    static PVpageC* ContextPage();
+
 private:
+    // Windows and the current context (PVobjWindows.cpp).
+    static PVbaseC* CurrentWindow();
+    bool ShowsThis(PVbaseC* window) const;
+    void UpdateWindowTitles();
+    int ZoomAllPages();
+    int UpdateDefaultDatasetWindowPulldown();
+    // Places the handle on the first window from the root's index on that shows the document.
+    int FirstWindow(IterIdC& it, size_t from);
+    int NextWindow(IterIdC& it);
+    bool IsWindowWalk(const IterIdC& it) const;
+
+    // Predefined file equations (PVobjPreDefined.cpp).
+    void SetPreDefined(const char* name, const StringC& text);
+    int RegisterUserPredefinedEquation(const PVvalT& name, const PVvalT& text);
+    int ResetTimeAndDateFormats(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+
     // Snapshot texts (PVobjSnapshot.cpp).
     StringC HeaderText(const StringC& var) const;
     StringC BodyText(const StringC& var, const PVvalT& arg);
@@ -82,6 +110,9 @@ private:
     int DeletePage(PVpageC* page);
     void RebuildPageMenu();
     int CurrentPage(PVvalT& out);
+    // A named view made on the page of the list's first name, named by its second; one of that name
+    // on the page goes first.
+    int NewNamedView(IterIdC& it, const PVvalT& args, const PVvalT& aux);
     bool PageNames(PVvalT& out);
     bool GridDelta(PVvalT& out, double distance) const;
 

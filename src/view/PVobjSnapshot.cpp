@@ -50,6 +50,12 @@ StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg) {
         text += "\tdecl dssId;\n";
     }
     text += "\tdssId = get(" + var.str() + ", \"DatasetServer\");\n";
+    if (PVdssObjC* dss = pageOwner_->GetDatasetObject()) {
+        PVvalT dssArg = PVvalT::InitString("dssId");
+        dssArg.SetContext(arg.GetContext());
+        PVvalT block;
+        if (dss->Get("Snapshot", block, dssArg)) text += block.AsString().str();
+    }
     if (mode != PVgocC::ModeSaveAsTemplateE) {
         PVvalT dataset;
         pageOwner_->Get("DefaultDataset", dataset);
@@ -73,7 +79,7 @@ StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg) {
     pageArg.SetString("pageId");
     pageArg.SetContext(arg.GetContext());
     bool first = true;
-    for (PVpageC* page : pageOwner_->Pages()) {
+    for (PVpageC* page : PagesInWindowOrder()) {
         const char* asked = "Snapshot";
         if (first) {
             text += "pageId = get(" + var.str() + ", \"CurrentPage\");\n";
