@@ -334,3 +334,79 @@ TEST_F(DatasetObjectTest, DeletingAnAliasThroughItsHandleRemovesIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatasetObjectTest, RelationsWalkTheEquationsAndThePredefinedOnes) {
+    PVdssObjC dss(".", "");
+    Add(dss, "b");
+    Add(dss, "a");
+    PVvalT made;
+    ASSERT_EQ(dss.Get("PreDefinedExpression", made, PVvalT::InitChars("Default_X")), 1);
+    auto* predefined = static_cast<PVexpressC*>(made.GetPointer());
+    ASSERT_NE(predefined, nullptr);
+    EXPECT_EQ(predefined->Text(), StringC("\"\""));
+    auto walk = [&dss](const char* relation) {
+        std::vector<std::string> names;
+        IterIdC it;
+        for (int ok = dss.GetFirst(relation, it); ok && it.IsValid(); ok = dss.GetNext(it))
+            names.push_back(it.GetObject()->Name().str());
+        return names;
+    };
+    EXPECT_EQ(walk("Expression"), (std::vector<std::string>{"Default_X", "a", "b"}));
+    EXPECT_EQ(walk("PreDefinedExpression"), (std::vector<std::string>{"Default_X"}));
+    IterIdC on;
+    ASSERT_EQ(dss.GetIterOn(on, "Expression", dss.FindExpression("b")), 1);
+    EXPECT_EQ(dss.GetNext(on), 0) << "b is the last";
+}
+
+TEST_F(DatasetObjectTest, TheExpressionListNamesUserEquationsWithTheirTypes) {
+    PVdssObjC dss(".", "");
+    Add(dss, "shown")->SetUsageKind(1);
+    Add(dss, "internal");
+    auto* bad = new PVexpressC(dss.GetLink(), "broken", "no such thing", 0);
+    bad->Activate();
+    bad->SetUsageKind(1);
+    dss.AddExpression(bad);
+    PVvalT out;
+    ASSERT_EQ(dss.Get("ExpressionList", out), 1);
+    const PVvalT::ListT& lists = *out.GetList();
+    ASSERT_EQ(lists[0]->GetList()->size(), 2u);
+    EXPECT_EQ((*lists[0]->GetList())[0]->AsString(), StringC("broken"));
+    EXPECT_EQ((*lists[1]->GetList())[0]->AsInt(), 3) << "an equation that does not validate";
+    EXPECT_EQ((*lists[0]->GetList())[1]->AsString(), StringC("shown"));
+    EXPECT_EQ((*lists[1]->GetList())[1]->AsInt(), 3);
+    PVvalT unique;
+    EXPECT_EQ(dss.Get("IsUniqueAliasName", unique, PVvalT::InitChars("shown")), 0);
+    EXPECT_EQ(dss.Get("GetUniqueAliasName", unique, PVvalT::InitChars("shown")), 1);
+    EXPECT_EQ(unique.AsString(), StringC("shown1"));
+}
+
+TEST(PVdssObjCDocument, TheDataTypesOfADatasetAreItsAnalyses) {
+    aexpr_initialize();
+    const DefaultsScopeT defaults({{"DssTransferMode", 1}});
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::filesystem::create_directories(folder + "/data");
+    std::string error;
+    auto dm =
+        QYdataManager::dm_new(QYdatasetKind, folder + "/data/ac.ds", {0, 0, QYdmParamsT::WriteF}, &error);
+    ASSERT_TRUE(dm) << error;
+    // The scan reads the dataset's sweeps: variables of an independent alone.
+    const double f[] = {1, 2};
+    for (const char* name : {".AC.freq", ".AC.temp"}) {
+        QYvarBuilderC* b = dm->dm_add_var(name, {{name, QYrealT, 0, {}}}, {}, {}, error);
+        ASSERT_TRUE(b) << error;
+        b->AppendIndep(0, f, 2);
+    }
+    ASSERT_TRUE(dm->dm_commit(error)) << error;
+    dm.reset();
+    PVdssObjC dss(StringC(folder), "");
+    ASSERT_EQ(dss.DefaultDataset(), StringC("ac"));
+    dss.Set("DatasetNeedsRefresh", PVvalT::Null());
+    PVvalT types;
+    ASSERT_EQ(dss.Get("DatasetDataTypes", types), 1);
+    EXPECT_EQ(types.AsString(), StringC(" AC"));
+}
+
+} // namespace
