@@ -2,9 +2,11 @@
 // stack of commands (start, end, drag push and hand-down, follow-ups), never without end.
 #include "CtrlHarness.h"
 
+#include "app/pvs_vocabulary.h"
 #include "command/KeyInC.h"
 #include "command/MouseInC.h"
 #include "command/OpContextT.h"
+#include "zsl/Autil.h"
 
 #include <algorithm>
 
@@ -152,6 +154,7 @@ TEST_F(Controller, ADragPushesTheDragCommandAndHandsTheStopBackDown) {
     Fake("HitDefaultDragStop");
     Fake("MoveDoOrAreaSelect");
     Fake("DragDone", {PVopDragDoneE});
+    Fake("DragHandleAction", {PVopDragDoneE});
     Build();
 
     Mouse(MouseInC::LeftDragStartE, 10, 20);
@@ -172,6 +175,14 @@ TEST_F(Controller, ADragPushesTheDragCommandAndHandsTheStopBackDown) {
     EXPECT_EQ(ctrl->TopContext(), shared);
     EXPECT_EQ(shared->flags & OpContextT::SharedWithDragE, 0);
     EXPECT_EQ(shared->point.x, 30);
+
+    // An action during a drag that answers "drag done" goes on to the command below as its Action list,
+    // which starts the action's command.
+    Mouse(MouseInC::LeftDragStartE, 2, 2);
+    Ran();
+    EXPECT_EQ(Action(22), PVopCancelE);
+    EXPECT_EQ(Ran(), "DragHandleAction:a22 DragCleanUp:a22");
+    EXPECT_EQ(Stack(), "DefaultCmd");
 
     // Escape during a drag: "DragDone", then the default command's Escape list.
     Mouse(MouseInC::LeftDragStartE, 1, 1);
@@ -208,6 +219,52 @@ TEST_F(Controller, KindMasksFollowTheCommandsCode) {
     Key(KeyInC::EscapeE);
     EXPECT_EQ(Stack(), "DefaultCmd");
     EXPECT_EQ(ctrl->KindMask(), 0u);
+}
+
+class PaletteRelease : public CtrlHarness {
+protected:
+    void SetUp() override {
+        CtrlHarness::SetUp();
+        ASSERT_NE(pvs_register_vocabulary(), 0);
+        ASSERT_NE(autil_perform("PVS_ZSL", "unpushed = 0; defun api_unpush_window_palette_item(w) {"
+                                           " unpushed = unpushed + 1; }"),
+                  0);
+        const AvalTypeT* type = aval_find_type("WinInst");
+        if (!type) type = aval_create_typex("WinInst", sizeof(int), nullptr);
+        const int payload = 0;
+        window = aval_allocf_value(type, &payload);
+    }
+    void TearDown() override {
+        aval_free_value(window);
+        CtrlHarness::TearDown();
+    }
+    PVopResultE WindowAction(int32_t command) {
+        ZslWinInstC winInst;
+        winInst.Set(window);
+        ActionInC action(command, winInst, ZslWinInstC());
+        return ctrl->ActionIn(action, dict->CmdById(command));
+    }
+    AvalT* window = nullptr;
+};
+
+TEST_F(PaletteRelease, TheButtonIsReleasedWhenTheLastCommandEndsUnlessTheWindowMayBeGone) {
+    Build();
+    struct {
+        int32_t command;
+        const char* unpushed;
+    } cases[] = {
+        {22, "1"},                                  // undo: one-shot
+        {6, "1"},                                   // open, close, destroy: the window may be gone
+        {7, "1"},  {21, "1"}, {210, "1"}, {3, "1"}, // the null command stays active
+        {22, "3"}, // ends the null command (released) and runs the one-shot (released again)
+    };
+    for (const auto& c : cases) {
+        WindowAction(c.command);
+        EXPECT_EQ(EvalZsl("unpushed"), c.unpushed) << c.command;
+    }
+    // A trigger without a framework window value releases nothing.
+    EXPECT_EQ(Action(22), PVopCancelE);
+    EXPECT_EQ(EvalZsl("unpushed"), "3");
 }
 
 } // namespace
