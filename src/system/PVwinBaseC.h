@@ -43,6 +43,8 @@ public:
     virtual void UpdatePageSize(const PVrectT&) {}
     // Destroys the user-interface window.
     virtual void DestroyUiWindow() {}
+    // Shows the datasets the window's document may use by default again.
+    virtual void DisplayDefaultDatasetList() {}
 
 private:
     PVobjC* document_ = nullptr;

@@ -211,7 +211,8 @@ PVwinC::~PVwinC() {
     if (viewOwner_) {
         viewOwner_->SetApplicationOwner(nullptr);
         viewOwner_->SetOwner(nullptr);
-        if (pageOwner_) pageOwner_->RemoveViewOwner(viewOwner_);
+        // Contexts may keep the view owner a while longer; it must not point at a page owner it left.
+        viewOwner_->Reset();
         viewOwner_->Release();
     }
     // The framework window goes with its object.

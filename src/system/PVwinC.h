@@ -66,7 +66,7 @@ public:
     void UpdateTitle(const StringC& base);
     void SetCurrentTab();
     void RebuildTabBar();
-    void DisplayDefaultDatasetList();
+    void DisplayDefaultDatasetList() override;
     void ClearToolTip();
     void SetToolTip(const QString& text);
     QWidget* ViewWidget() const { return viewWidget_; }

@@ -44,3 +44,21 @@ int pvs_paste_objects(const std::vector<PVbaseC*>& objects) {
         if (window->Document() == main.document) window->DrawActivePage();
     return 1;
 }
+
+int pvs_move_each(const std::vector<PVbaseC*>& objects, const PVpointT& offset, CallContextT* context) {
+    for (PVbaseC* object : objects)
+        if (auto* goc = dynamic_cast<PVgocC*>(object)) goc->Move(offset, context);
+    return 1;
+}
+
+int pvs_drag_each(const std::vector<PVbaseC*>& objects, DragC* drag, CallContextT* context,
+                  uint64_t& kindMask) {
+    for (PVbaseC* object : objects) {
+        auto* goc = dynamic_cast<PVgocC*>(object);
+        if (!goc) continue;
+        goc->Drag(drag, context);
+        const int32_t type = goc->GoTypeId();
+        if (type >= 0 && type < 64) kindMask |= uint64_t(1) << type;
+    }
+    return 1;
+}
