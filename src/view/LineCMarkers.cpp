@@ -3,15 +3,16 @@
 // readout; and the readout text a marker asks its line for.
 #include "view/LineC.h"
 
-#include "model/PVdefaultsI.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "model/PVdefaultsI.h"
 #include "model/printfToBuffer.h"
 #include "view/PVlineMarkerI.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PolygonC.h"
 #include "view/TextC.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,16 +61,19 @@ void LineC::MakeMarkerEquations(PVlineMarkerI& marker, const PVpointT& p) {
     PVlineMarkerI::FieldsT& fields = marker.MarkerFields();
     StringC internalName;
     dss->MakeUniqueExpressionName(internalName, "PVSinternal");
-    auto* internal = new PVexpressC(dss->GetLink(), internalName, MarkerRatioText(p), 0);
+    auto* internal = new PVexpressC(dss->GetLink(), internalName, MarkerRatioText(p), PVexpressC::OrdinaryE);
     fields.internalEquation = internal;
     internal->SetUsageKind(0);
     dss->AddExpression(internal);
     StringC visibleName;
     dss->MakeUniqueExpressionName(visibleName, "m1");
-    auto* visible = new PVexpressC(dss->GetLink(), visibleName, internalName, 0);
+    auto* visible = new PVexpressC(dss->GetLink(), visibleName, internalName, PVexpressC::OrdinaryE);
     visible->SetUsageKind(1);
     dss->AddExpression(visible);
     fields.equation = visible;
+    // The readout shows the value at once: both equations leave the deactivated state they start in.
+    internal->Activate();
+    visible->Activate();
 }
 
 PVgocC* LineC::EditMarker(const PVvalT& value) {
@@ -220,10 +224,7 @@ int LineC::MarkerData(PVvalT& out, const PVvalT& arg) {
     // The equation may have been deleted from the dataset object since (the equation manager can).
     PVdssObjC* dss = GetDatasetObject();
     const PVdssObjC::ExpressionListT* list = dss ? dss->GetExpressions() : nullptr;
-    bool inDataset = false;
-    if (list)
-        for (PVexpressC* e : *list)
-            inDataset = inDataset || e == equation;
+    const bool inDataset = list && std::find(list->begin(), list->end(), equation) != list->end();
     StringC text;
     if (equation && inDataset) {
         NumberFormatT format = NumberFormatT::Init(pvsFormatEngineering, 6, 1);

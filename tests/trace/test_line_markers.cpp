@@ -1,4 +1,5 @@
 #include "../view/ShapeTestSupport.h"
+#include "../view/ViewDataLinkC.h"
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
@@ -26,6 +27,7 @@ PVvalT pointList(int32_t x, int32_t y) {
 // A line on the first page of a page owner, which holds the dataset object the markers' equations go to.
 class LineMarkers : public ShapeTest {
 protected:
+    viewdata::ScopeT data;
     PVpageOwnerC owner;
     LineC* line = nullptr;
 
@@ -97,10 +99,12 @@ TEST_F(LineMarkers, MarkerGetsTwoEquationsTheTriangleAndItsReadoutBox) {
     const PVlineMarkerI::FieldsT& f = marker->MarkerFields();
     ASSERT_NE(f.internalEquation, nullptr);
     ASSERT_NE(f.equation, nullptr);
-    EXPECT_EQ(f.internalEquation->Name().str(), "PVSinternal1");
-    EXPECT_EQ(Expression("PVSinternal1"), "0.25");
-    EXPECT_EQ(f.equation->Name().str(), "m11");
-    EXPECT_EQ(Expression("m11"), "PVSinternal1");
+    // Both are registered in the dataset object under names made unique from "PVSinternal" and "m1".
+    const std::string internal = f.internalEquation->Name().str(), visible = f.equation->Name().str();
+    EXPECT_EQ(internal.rfind("PVSinternal", 0), 0u);
+    EXPECT_EQ(visible.rfind("m1", 0), 0u);
+    EXPECT_EQ(Expression(internal.c_str()), "0.25");
+    EXPECT_EQ(Expression(visible.c_str()), internal);
     EXPECT_EQ(f.internalEquation->UsageKind(), 0);
     EXPECT_EQ(f.equation->UsageKind(), 1);
     EXPECT_EQ(f.sweepTexts[0].str(), "pos");
@@ -194,8 +198,12 @@ TEST_F(LineMarkers, SecondMarkerLeavesTheHandleOnTheFirstKid) {
     ASSERT_NE(a, b);
     EXPECT_EQ(second.GetObject(), a);
     EXPECT_EQ(Kids().size(), 4u);
-    EXPECT_EQ(Expression("PVSinternal2"), "0.81");
-    EXPECT_EQ(Expression("m12"), "PVSinternal2");
+    const PVlineMarkerI::FieldsT& fa = a->MarkerFields();
+    const PVlineMarkerI::FieldsT& fb = b->MarkerFields();
+    EXPECT_NE(fa.internalEquation->Name(), fb.internalEquation->Name());
+    EXPECT_NE(fa.equation->Name(), fb.equation->Name());
+    EXPECT_EQ(Expression(fb.internalEquation->Name().c_str()), "0.81");
+    EXPECT_EQ(Expression(fb.equation->Name().c_str()), fb.internalEquation->Name().str());
 }
 
 TEST_F(LineMarkers, OtherKindsMakeNothing) {
@@ -219,18 +227,21 @@ TEST_F(LineMarkers, MarkerDataFormatsTheEquationIntoTheReadout) {
     IterIdC it;
     PVlineMarkerC* marker = MarkerAt(PVvalT::InitPoint(PVpointT::Init(50, 0)), it);
     ASSERT_NE(marker, nullptr);
-    PVvalT data = PVvalT::InitGo(marker);
-    ASSERT_EQ(line->Get("MarkerData", data, PVvalT::InitInt(0)), 1);
-    EXPECT_EQ(data.AsString().str(), "250.0000m");
+    // The test's dataset answers the internal equation's name as a variable of that value.
+    viewdata::variables()[marker->MarkerFields().internalEquation->Name().str()] = {{0.25}, ""};
+    marker->MarkerFields().equation->Refresh();
+    PVvalT value = PVvalT::InitGo(marker);
+    ASSERT_EQ(line->Get("MarkerData", value, PVvalT::InitInt(0)), 1);
+    EXPECT_EQ(value.AsString().str(), "250.0000m");
     PVvalT shown;
     marker->GetReadoutText()->Get("String", shown);
-    EXPECT_EQ(shown.AsString(), data.AsString());
+    EXPECT_EQ(shown.AsString(), value.AsString());
 
     // An equation taken out of the dataset object since reads as nothing.
     owner.GetDatasetObject()->RemoveExpression(marker->MarkerFields().equation);
-    data = PVvalT::InitGo(marker);
-    ASSERT_EQ(line->Get("MarkerData", data, PVvalT::InitInt(0)), 1);
-    EXPECT_EQ(data.AsString().str(), "");
+    value = PVvalT::InitGo(marker);
+    ASSERT_EQ(line->Get("MarkerData", value, PVvalT::InitInt(0)), 1);
+    EXPECT_EQ(value.AsString().str(), "");
 
     PVvalT notMarker = PVvalT::InitGo(line);
     EXPECT_EQ(line->Get("MarkerData", notMarker, PVvalT::InitInt(0)), 0);
@@ -245,7 +256,8 @@ TEST_F(LineMarkers, SavedMarkerComesBackFromItsBlockAndItsViewBox) {
 
     ASSERT_EQ(marker->Set("MkrOrigin", pointList(50, 0)), 1);
     ASSERT_NE(marker->Indicator(), nullptr);
-    EXPECT_EQ(Expression("PVSinternal1"), "0.25");
+    ASSERT_NE(marker->MarkerFields().internalEquation, nullptr);
+    EXPECT_EQ(marker->MarkerFields().internalEquation->Text().str(), "0.25");
     expectRect(marker->Indicator()->GetBbox(), -6, 44, 0, 56);
 
     ASSERT_EQ(line->GetNew("ViewBox", boxHandle, PVvalT::Null(), PVvalT::Null()), 1);
