@@ -35,6 +35,16 @@ TEST_F(RootCommands, ScriptsWalkTheCommandNamesAndRedefineOpLists) {
     EXPECT_FALSE(Venturi().IsDragging());
 }
 
+TEST_F(RootCommands, ScriptItemsGetTheWindowValueAndTheCurrentDocumentsHandle) {
+    ASSERT_TRUE(Run("seen = list(); defun recordDocument(w, d, x, y, c, t, k) {"
+                    " seen = append(seen, list(w, get(d, \"Name\"), c)); }"));
+    ASSERT_TRUE(Document()->Set("Name", PVvalT::InitChars("doc")));
+    ASSERT_TRUE(Redefine("MenuEditCopy", "Init", "~recordDocument Cancel"));
+    Action(26);
+    EXPECT_EQ(Eval("seen"), "list(list(\"win\", \"doc\", 26))");
+    EXPECT_EQ(Venturi().GetContext().commandIds, std::vector<int32_t>{0});
+}
+
 TEST_F(RootCommands, ALoggedSessionReplaysTheSameEffectsOnAFreshDocument) {
     QTemporaryDir dir;
     const std::string log = dir.filePath("session.zsl").toStdString();
