@@ -150,11 +150,12 @@ TEST_P(DatasetObjectUnique, MakesAFreeValidName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DatasetObjectUnique,
-    ::testing::Values(UniqueCaseT{"!!", {}, "X"}, UniqueCaseT{"", {}, "X"},
-                      UniqueCaseT{"1ab cdef", {}, "abcdef"}, UniqueCaseT{"!!", {"X"}, "X1"},
-                      UniqueCaseT{"X", {"X", "X1", "X2"}, "X3"}, UniqueCaseT{"a21", {"a21"}, "a22"},
-                      UniqueCaseT{
-                          "b", {"b", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10"}, "b11"}));
+    ::testing::Values(
+        UniqueCaseT{"!!", {}, "X"}, UniqueCaseT{"", {}, "X"}, UniqueCaseT{"1ab cdef", {}, "abcdef"},
+        UniqueCaseT{"!!", {"X"}, "X1"}, UniqueCaseT{"X", {"X", "X1", "X2"}, "X3"},
+        UniqueCaseT{"a21", {"a21"}, "a22"},
+        UniqueCaseT{"a1234567890123456789012", {"a1234567890123456789012"}, "a12345678901234567890121"},
+        UniqueCaseT{"b", {"b", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10"}, "b11"}));
 
 TEST_F(DatasetObjectTest, EquationsStaySortedAndAreFoundByName) {
     PVdssObjC dss(".", "");
@@ -407,6 +408,42 @@ TEST(PVdssObjCDocument, TheDataTypesOfADatasetAreItsAnalyses) {
     PVvalT types;
     ASSERT_EQ(dss.Get("DatasetDataTypes", types), 1);
     EXPECT_EQ(types.AsString(), StringC(" AC"));
+}
+
+} // namespace
+
+namespace {
+
+// A graphic object inside a document: it reaches the document's dataset object.
+class InDocumentC : public PVgocC {
+public:
+    explicit InDocumentC(PVdssObjC* dss) : dss_(dss) {}
+    PVdssObjC* GetDatasetObject() const override { return dss_; }
+
+private:
+    PVdssObjC* dss_;
+};
+
+TEST_F(DatasetObjectTest, InitNewExpressionRegistersOnTheDocumentsLink) {
+    PVdssObjC dss(".", "");
+    auto* link = static_cast<TableLinkC*>(dss.GetLink());
+    InDocumentC go(&dss);
+    TableLinkC other;
+    {
+        PVexpressC e(&other, "old", "1", 0);
+        IterIdC h;
+        h.Place(&go, &go, IterIdC::KindAssociationE, "Self", nullptr);
+        PVvalT::ListT items = {new PVvalT(PVvalT::InitIter(h)), new PVvalT(PVvalT::InitChars("n")),
+                               new PVvalT(PVvalT::InitChars("1"))};
+        PVvalT value;
+        value.SetList(items);
+        EXPECT_EQ(e.Set("INITNEWEXPRESSION", value), 1);
+        EXPECT_EQ(other.deletions, 1) << "the old handle went back to the link that made it";
+        EXPECT_EQ(link->live.size(), 1u);
+        EXPECT_EQ(e.Name(), StringC("old"));
+        EXPECT_EQ(e.Set("INITNEWEXPRESSION", PVvalT::InitChars("n")), 0);
+    }
+    EXPECT_TRUE(link->live.empty()) << "and the new one to its own";
 }
 
 } // namespace
