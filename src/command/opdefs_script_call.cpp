@@ -24,7 +24,8 @@ bool isNumber(const AvalT* answer) {
 
 bool pvs_script_truth(const AvalT* answer, bool ifEmpty) {
     if (isEmpty(answer)) return ifEmpty;
-    if (isNumber(answer)) return aval_real_value(answer) != 0.0;
+    if (!std::strcmp(aval_type_name(answer), "real")) return aval_real_value(answer) != 0.0;
+    if (isNumber(answer)) return aval_integer_value(answer) != 0;
     if (const char* s = aval_string_data(answer)) return *s != '\0';
     return true;
 }
