@@ -35,7 +35,15 @@ int CmdVenturiC::LogAndDispatchCommand(ActionInC& action) {
 }
 
 int CmdVenturiC::LogAndDispatchEvent(MouseInC& mouse) {
-    if (!(mouse.flags & FromUIC::kCoordinatesFinal)) RefreshContext(mouse);
+    // The recogniser's point is in window terms; the operations work in the terms of the context
+    // under it. A replayed event already carries page units.
+    PVsysC* root = PVsysC::Root();
+    if (root && !(mouse.flags & FromUIC::kCoordinatesFinal)) {
+        RefreshContext(mouse);
+        const PVpointT p = root->Contexts().FindAt(PVpointT{mouse.x, mouse.y}, GetContext().kindMask);
+        mouse.x = p.x;
+        mouse.y = p.y;
+    }
     pvs_log_event(document_, mouse);
     Top().MouseIn(mouse);
     return 1;

@@ -20,7 +20,7 @@ PVopResultE setContextFlags(int32_t flags) {
 PVopResultE markSelected(const char* property) {
     PVsysC* root = PVsysC::Root();
     PVcontextT* context = root ? root->CurrentContext() : nullptr;
-    PVbaseC* owner = context && !context->empty() ? context->front().contextObject : nullptr;
+    PVbaseC* owner = context && !context->empty() ? context->front().selectOwner : nullptr;
     if (!owner) return PVopNullE;
     IterIdC it;
     for (int more = owner->GetFirst("Selected", it); more; more = owner->GetNext(it))

@@ -31,6 +31,12 @@ TEST_F(RootCommands, ScriptsWalkTheCommandNamesAndRedefineOpLists) {
     EXPECT_EQ(Venturi().GetContext().commandIds, (std::vector<int32_t>{26, 0}));
     Mouse(MouseInC::LeftClickE, 5, 6);
     EXPECT_EQ(Eval("effects"), "list(list(5, 6, 0, 1, 0))");
+    // A window without views keeps the point when the context lookup maps it.
+    MouseInC raw;
+    raw.winInst = pvs_win_inst(sys->CurrentWindow()->WinInst());
+    raw.eventType = MouseInC::LeftClickE, raw.x = 8, raw.y = 9;
+    EXPECT_EQ(sys->DispatchMouseEvent(raw), 1);
+    EXPECT_EQ(Eval("effects"), "list(list(5, 6, 0, 1, 0), list(8, 9, 0, 1, 0))");
     EXPECT_EQ(Venturi().CurrentDocument(), Document());
     EXPECT_FALSE(Venturi().IsDragging());
 }
