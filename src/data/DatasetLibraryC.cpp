@@ -178,6 +178,7 @@ NameTypeListT DatasetLibraryC::GetVariableList(const StringC& directory, const S
     NameTypeListT list;
     if (info && !info->items.empty()) ConvertNameInfo(info, list);
     dss_free_name_info(info);
+    if (flags & 2) AbbreviateVariableList(list);
     if (flags & 4) AlphabetizeVartypeList(list);
     return list;
 }

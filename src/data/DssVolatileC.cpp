@@ -1,7 +1,7 @@
 #include "data/DssVolatileC.h"
 
-#include <regex>
-#include <vector>
+#include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -12,14 +12,22 @@ constexpr const char* kFunctions[] = {
     "bud_vswr",    "collect",  "exists",
 };
 
-const std::vector<std::regex>& Patterns() {
-    static const std::vector<std::regex> patterns = [] {
-        std::vector<std::regex> p;
-        for (const char* f : kFunctions)
-            p.emplace_back(std::string("[^A-Za-z0-9_]") + f + "[ \\t]*\\(");
-        return p;
-    }();
-    return patterns;
+bool NameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// A call of name in text: a character that cannot belong to a name before it, then blanks or tabs and
+// an opening parenthesis after it.
+bool Calls(const std::string& text, const char* name) {
+    const size_t n = std::strlen(name);
+    for (size_t at = text.find(name, 1); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (NameChar(text[at - 1])) continue;
+        size_t after = at + n;
+        while (after < text.size() && (text[after] == ' ' || text[after] == '\t'))
+            ++after;
+        if (after < text.size() && text[after] == '(') return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -27,7 +35,7 @@ const std::vector<std::regex>& Patterns() {
 bool DssVolatileC::Matches(const std::string& text) {
     // A call at the very start of the text needs a character before the name.
     const std::string padded = " " + text;
-    for (const std::regex& p : Patterns())
-        if (std::regex_search(padded, p)) return true;
+    for (const char* f : kFunctions)
+        if (Calls(padded, f)) return true;
     return false;
 }

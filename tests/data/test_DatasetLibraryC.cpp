@@ -191,6 +191,31 @@ TEST(LibraryLinkAliases, DatasetListAddsTheDocumentsAliasesWhoseFilesExist) {
               (std::vector<std::string>{"one", "two"}));
 }
 
+TEST(LibraryLinkVariables, AbbreviatedAndSortedOnRequest) {
+    DssWorldT world;
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, world.Path("n.ds"), {0, 0, QYdmParamsT::WriteF}, &error);
+    ASSERT_TRUE(dm) << error;
+    const double v = 1;
+    for (const char* name : {"c.d.x", "a.b.x"}) {
+        QYvarBuilderC* b = dm->dm_add_var(name, {}, {{name, QYrealT, 0, {}}}, {}, error);
+        ASSERT_TRUE(b) << error;
+        b->AppendDep(0, &v, 1);
+    }
+    ASSERT_TRUE(dm->dm_commit(error)) << error;
+    DatasetLibraryC link(world.Dir().c_str(), "n", nullptr);
+    const auto names = [](const NameTypeListT& list) {
+        std::vector<std::string> out;
+        for (const NameTypePairC& p : list)
+            out.push_back(p.name.str());
+        return out;
+    };
+    EXPECT_EQ(names(link.GetVariableList(world.Dir().c_str(), "n", 1)),
+              (std::vector<std::string>{"c.d.x", "a.b.x"}));
+    EXPECT_EQ(names(link.GetVariableList(world.Dir().c_str(), "n", 7)),
+              (std::vector<std::string>{"b.x", "d.x"}));
+}
+
 struct SuffixCase {
     const char* given;
     const char* stored;

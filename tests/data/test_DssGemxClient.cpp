@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include <regex>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +33,15 @@ void OnMessage(int handle) {
         genserver_process_GEMX_data_internal("qyvaximpvs", handle, m->category(), m->text(), 1, nullptr, 1,
                                              0);
     }
+}
+
+// text is head, a decimal number and tail.
+bool IsNumbered(const std::string& text, const std::string& head, const std::string& tail) {
+    if (text.size() <= head.size() + tail.size() || text.rfind(head, 0) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string number = text.substr(head.size(), text.size() - head.size() - tail.size());
+    return number.find_first_not_of("0123456789") == std::string::npos;
 }
 
 struct LineT {
@@ -93,9 +102,13 @@ protected:
                 in = l.rfind("> " + prefix, 0) == 0;
                 continue;
             }
-            std::smatch m;
-            static const std::regex line("^(\\d+) (\\d+) ?(.*)$");
-            if (in && std::regex_match(l, m, line)) out.push_back({std::stoi(m[1]), std::stoul(m[2]), m[3]});
+            // "<category> <size> <text>"
+            LineT line;
+            int used = 0;
+            if (in && std::sscanf(l.c_str(), "%d %zu%n", &line.category, &line.size, &used) == 2) {
+                line.text = l.substr(std::min(l.size(), size_t(used) + 1));
+                out.push_back(line);
+            }
         }
         return out;
     }
@@ -123,12 +136,12 @@ TEST_F(DssGemxClient, StreamReadsArriveInChunksAndAnEndMessage) {
     EXPECT_EQ(read[1].size, 1u + 10);
     EXPECT_EQ(read[1].text.substr(0, 10), "1         ");
     EXPECT_EQ(read[2].category, 8);
-    EXPECT_TRUE(std::regex_match(read[2].text, std::regex("D_read \\d+ 65537"))) << read[2].text;
+    EXPECT_TRUE(IsNumbered(read[2].text, "D_read ", " 65537")) << read[2].text;
     EXPECT_EQ(read[3].category, 8);
     EXPECT_EQ(read[3].text, " ");
     // The read of 0 bytes: only the end message and the reply.
     EXPECT_EQ(read[4].category, 8);
-    EXPECT_TRUE(std::regex_match(read[4].text, std::regex("D_read \\d+ 0"))) << read[4].text;
+    EXPECT_TRUE(IsNumbered(read[4].text, "D_read ", " 0")) << read[4].text;
     EXPECT_EQ(read[5].text, " ");
     const std::vector<LineT> size = After(lines, "D_get_size");
     ASSERT_EQ(size.size(), 1u);
@@ -283,7 +296,7 @@ TEST_F(DssGemxClient, ListingsNoticesReadAheadAndRefusals) {
     EXPECT_EQ(keys[2], keys[1] + 1);
     const std::vector<LineT> registered = After(lines, "D_register_var");
     ASSERT_EQ(registered.size(), 1u);
-    EXPECT_TRUE(std::regex_match(registered[0].text, std::regex("D\\d+"))) << registered[0].text;
+    EXPECT_TRUE(IsNumbered(registered[0].text, "D", "")) << registered[0].text;
     // An upload to a channel that is not open is refused.
     const std::vector<LineT> upload = After(lines, "D_write 999999");
     ASSERT_EQ(upload.size(), 1u) << all;
