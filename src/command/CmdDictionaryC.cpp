@@ -78,10 +78,10 @@ int32_t CmdDictionaryC::CreateCommandById(int32_t id) {
     return AddCommand(std::make_unique<CmdC>(row, id));
 }
 
-CmdC* CmdDictionaryC::CmdById(int32_t id) {
+std::shared_ptr<CmdC> CmdDictionaryC::CmdById(int32_t id) {
     if (id < 0 || id >= kIdMapSize) return nullptr;
     if (idMap_[id] < 0) idMap_[id] = CreateCommandById(id);
-    return commands_[idMap_[id]].get();
+    return commands_[idMap_[id]];
 }
 
 int CmdDictionaryC::SetCommandSlotProperty(int32_t row, const StringC& slotName, const PVvalT& value) {

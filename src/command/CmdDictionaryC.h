@@ -47,22 +47,22 @@ public:
     // Builds the command of the first row with that id (the last row when none has it) and adds it.
     int32_t CreateCommandById(int32_t id);
     // The command for the id, created on first use; null for ids outside 0 to 251, which no command
-    // serves.
-    CmdC* CmdById(int32_t id);
+    // serves. Shared, so a command being started stays whole when a script replaces it meanwhile.
+    std::shared_ptr<CmdC> CmdById(int32_t id);
     // Replaces one op list of the row and rebuilds its command. 0 for a value that is not text or a
     // slot name that is not settable; nothing changes then.
     int SetCommandSlotProperty(int32_t row, const StringC& slotName, const PVvalT& value);
 
     size_t CommandCount() const { return commands_.size(); }
-    CmdC* CommandAt(size_t position) const {
-        return position < commands_.size() ? commands_[position].get() : nullptr;
+    std::shared_ptr<CmdC> CommandAt(size_t position) const {
+        return position < commands_.size() ? commands_[position] : nullptr;
     }
 
 private:
     static int32_t RowOf(const IterIdC& it);
     void PlaceOnRow(IterIdC& it, const StringC& relation, int32_t row);
 
-    std::vector<std::unique_ptr<CmdC>> commands_;
+    std::vector<std::shared_ptr<CmdC>> commands_;
     // Position of each id's command; -1 until created.
     std::array<int32_t, kIdMapSize> idMap_;
     // The texts of redefined op lists; the table points into them.

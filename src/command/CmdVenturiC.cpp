@@ -27,10 +27,10 @@ void CmdVenturiC::RefreshContext(const FromUIC& event) {
 }
 
 int CmdVenturiC::LogAndDispatchCommand(ActionInC& action) {
-    CmdC* command = dictionary_.CmdById(action.command);
+    std::shared_ptr<CmdC> command = dictionary_.CmdById(action.command);
     RefreshContext(action);
     pvs_log_command(document_, action.command);
-    Top().ActionIn(action, command);
+    Top().ActionIn(action, std::move(command));
     return 1;
 }
 

@@ -106,7 +106,7 @@ void setContextFlags(int32_t flags) {
 } // namespace
 
 CtrlC::CtrlC(CmdDictionaryC& dictionary) : dictionary_(dictionary) {
-    StartCommand(dictionary_.CmdById(0), false);
+    StartCommand(dictionary_.CmdById(0).get(), false);
 }
 
 CtrlC::~CtrlC() = default;
@@ -117,10 +117,10 @@ PVopResultE CtrlC::MouseIn(MouseInC& mouse) {
     return DispatchInput(mouse, action, key, nullptr);
 }
 
-PVopResultE CtrlC::ActionIn(ActionInC& action, CmdC* command) {
+PVopResultE CtrlC::ActionIn(ActionInC& action, std::shared_ptr<CmdC> command) {
     MouseInC mouse;
     KeyInC key;
-    return DispatchInput(mouse, action, key, command);
+    return DispatchInput(mouse, action, key, command.get());
 }
 
 PVopResultE CtrlC::KeyIn(KeyInC& key) {
@@ -248,7 +248,7 @@ PVopResultE CtrlC::ResolveOpResult(PVopResultE result, MouseInC& mouse, ActionIn
             WalkPresent(SlotResumeE, mouse, action, key);
             return result;
         case PVopPushDragCmdE:
-            StartCommand(dictionary_.CmdById(2), true);
+            StartCommand(dictionary_.CmdById(2).get(), true);
             result = PVopDoInitE;
             continue;
         default: {

@@ -37,8 +37,8 @@ public:
 
     // Each answers the code the input finally resolved to.
     PVopResultE MouseIn(MouseInC& mouse);
-    // command: the command the action starts (null: none).
-    PVopResultE ActionIn(ActionInC& action, CmdC* command);
+    // command: the command the action starts (null: none); held for the whole dispatch.
+    PVopResultE ActionIn(ActionInC& action, std::shared_ptr<CmdC> command);
     PVopResultE KeyIn(KeyInC& key);
 
     // A drag or a redraw callback in the top command's context.

@@ -23,7 +23,7 @@ int32_t rowOf(const char* name) {
 }
 
 TEST_F(CmdDictionary, CommandsAreMadeOncePerIdFromTheFirstRowWithIt) {
-    CmdC* defaultCmd = dict.CommandAt(0);
+    const auto defaultCmd = dict.CommandAt(0);
     ASSERT_NE(defaultCmd, nullptr);
     EXPECT_EQ(dict.CmdById(0), defaultCmd);
     EXPECT_EQ(dict.CmdById(0), defaultCmd);
@@ -36,7 +36,7 @@ TEST_F(CmdDictionary, CommandsAreMadeOncePerIdFromTheFirstRowWithIt) {
         {1, "pvsActionByName", 176}, {3, "pvsNullCmd", 230}, {251, "EquationManagerDelete", 229},
     };
     for (const auto& c : cases) {
-        CmdC* first = dict.CmdById(c.id);
+        const auto first = dict.CmdById(c.id);
         ASSERT_NE(first, nullptr) << c.id;
         EXPECT_EQ(first->CommandName(), StringC(c.name));
         EXPECT_EQ(first->Row(), c.row);
@@ -51,7 +51,7 @@ TEST_F(CmdDictionary, CommandsAreMadeOncePerIdFromTheFirstRowWithIt) {
 }
 
 TEST_F(CmdDictionary, TreesSitAtTheirInputIndexes) {
-    const CmdC* cmd = dict.CmdById(26); // MenuEditCopy
+    const auto cmd = dict.CmdById(26); // MenuEditCopy
     ASSERT_NE(cmd, nullptr);
     const int32_t row = cmd->Row();
     for (int32_t slot = 0; slot < SlotCountE; ++slot) {
@@ -91,7 +91,7 @@ TEST_F(CmdDictionary, IterationVisitsTheNamesBeforeTheLastRow) {
     EXPECT_EQ(dict.GetNew("Command", made, PVvalT::Null()), 0);
     // A handle placed on a command's row.
     IterIdC on;
-    ASSERT_EQ(dict.GetIterOn(on, StringC("Command"), dict.CmdById(26)), 1);
+    ASSERT_EQ(dict.GetIterOn(on, StringC("Command"), dict.CmdById(26).get()), 1);
     ASSERT_EQ(dict.GetIter("Name", name, on, PVvalT::Null()), 1);
     EXPECT_EQ(name.AsString(), StringC("MenuEditCopy"));
     IterIdC copy(on);
@@ -100,18 +100,18 @@ TEST_F(CmdDictionary, IterationVisitsTheNamesBeforeTheLastRow) {
 }
 
 TEST_F(CmdDictionary, ARedefinedOpListRebuildsOnlyThatCommandAndKeepsHeldTreesAlive) {
-    CmdC* copyCmd = dict.CmdById(26);
-    CmdC* newCmd = dict.CmdById(5);
+    const auto copyCmd = dict.CmdById(26);
+    const auto newCmd = dict.CmdById(5);
     ASSERT_NE(copyCmd, nullptr);
     // What a controller would hold while the command runs.
     const CmdC::TreeT held = copyCmd->Tree(CmdC::TreeLeftClickE);
     const CmdC::TreeT heldNew = newCmd->Tree(CmdC::TreeLeftClickE);
 
     IterIdC it;
-    ASSERT_EQ(dict.GetIterOn(it, StringC("Command"), copyCmd), 1);
+    ASSERT_EQ(dict.GetIterOn(it, StringC("Command"), copyCmd.get()), 1);
     ASSERT_EQ(dict.SetIter("Lclk", PVvalT::InitChars("HitSelect"), it, PVvalT::Null()), 1);
 
-    CmdC* rebuilt = dict.CmdById(26);
+    const auto rebuilt = dict.CmdById(26);
     ASSERT_NE(rebuilt, nullptr);
     const auto& tree = rebuilt->Tree(CmdC::TreeLeftClickE);
     EXPECT_EQ(tree->Name(), StringC("HitSelect"));
@@ -157,7 +157,7 @@ TEST_F(CmdDictionary, SlotNamesLongAndShortAndWhatCannotBeSet) {
     for (const auto& c : cases) {
         const char* before = CmdTable[row].opList[SlotLeftClickE];
         EXPECT_EQ(dict.SetCommandSlotProperty(row, c.slot, c.value), c.answer) << c.slot;
-        CmdC* cmd = dict.CmdById(5);
+        const auto cmd = dict.CmdById(5);
         if (c.tree < 0) continue;
         const std::string name = cmd->Tree(c.tree)->Name().c_str();
         if (c.answer) {
@@ -174,11 +174,11 @@ TEST_F(CmdDictionary, SlotNamesLongAndShortAndWhatCannotBeSet) {
 }
 
 TEST_F(CmdDictionary, UnlistedIdsShareTheNullCommandAndResetRebuildsTheDefault) {
-    CmdC* a = dict.CmdById(3);
+    const auto a = dict.CmdById(3);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->CommandName(), StringC("pvsNullCmd"));
     const size_t before = dict.CommandCount();
-    CmdC* b = dict.CmdById(4);
+    const auto b = dict.CmdById(4);
     EXPECT_EQ(b->CommandName(), StringC("pvsNullCmd"));
     EXPECT_EQ(dict.CommandCount(), before);
     EXPECT_EQ(dict.CmdById(3), b);

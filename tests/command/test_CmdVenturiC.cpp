@@ -41,6 +41,23 @@ TEST_F(RootCommands, ScriptsWalkTheCommandNamesAndRedefineOpLists) {
     EXPECT_FALSE(Venturi().IsDragging());
 }
 
+TEST_F(RootCommands, ACommandReplacedByAScriptWhileItIsBeingStartedStaysWhole) {
+    // The default Action list redefines the command the action is about to start.
+    ASSERT_TRUE(Run("defun redefineCopy() { c = get_first(sysId, \"Command\");"
+                    " while (get(c, \"Name\") != \"MenuEditCopy\") c = get_next(c);"
+                    " set(c, \"Init\", \"~recordEffect Cancel\"); c = NULL; }"));
+    ASSERT_TRUE(Redefine("DefaultCmd", "Act", "~redefineCopy SuspendPush"));
+    ASSERT_EQ(Venturi().PushCtrl(std::make_unique<CtrlC>(Venturi().Dictionary())), 1);
+    Action(26);
+    // The command started is the one looked up for the action; the new lists apply next time.
+    EXPECT_EQ(Eval("effects"), "list()");
+    EXPECT_EQ(Venturi().Top().Depth(), 1u);
+    Action(26);
+    EXPECT_EQ(Eval("effects"), "list(list(0, 0, 26, 0, 0))");
+    EXPECT_NE(Venturi().PopCtrl(), nullptr);
+    EXPECT_EQ(Venturi().PopCtrl(), nullptr);
+}
+
 TEST_F(RootCommands, ScriptItemsGetTheWindowValueAndTheCurrentDocumentsHandle) {
     ASSERT_TRUE(Run("seen = list(); defun recordDocument(w, d, x, y, c, t, k) {"
                     " seen = append(seen, list(w, get(d, \"Name\"), c)); }"));
