@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class GemxReplyT;
 class PVobjC;
 class PVwinBaseC;
 struct PVeventListT;
@@ -85,6 +86,16 @@ public:
     PVctxListT BaseContext();
     int32_t SetContextFlags(int32_t flags) { return contexts_.SetFlags(flags); }
     void RefreshWindowContext(PVwinBaseC* window, int32_t flags);
+    int PopContext(PVpointT& p) { return contexts_.Pop(p); }
+    int RemoveWindowContext(int32_t viewId) { return contexts_.RemoveWindow(viewId); }
+    int RestoreContextViews(const std::vector<PVrawViewT>& records) {
+        return contexts_.RestoreViews(records);
+    }
+    // Re-checks the contexts at a window point for the running command; the point in the top's terms.
+    PVpointT FindContextAt(const PVpointT& p) {
+        CmdVenturiI* controller = CmdVenturi();
+        return contexts_.FindAt(p, controller ? controller->GetContext().kindMask : 0);
+    }
 
     // Relations.
     int GetFirst(const StringC& relation, IterIdC& it) override;
@@ -128,6 +139,14 @@ public:
     // Clipboard.
     int AddToClipboard(PVbaseC* object);
     void ClearClipboard();
+    // Memory traces of every plot of every page of every document; the texts go to the plots unchanged.
+    int AddMemoryTraces(const StringC& first, const StringC& second);
+    int DeleteMemoryTrace(const StringC& name);
+    int ShowMemoryTrace(const StringC& name);
+    int DeleteAllMemoryTraces();
+    // After a dataset was deleted: the default-dataset lists, the predefined expressions of every
+    // document and the windows of the current context's document are refreshed.
+    void DeleteDatasetEverywhere();
     const std::list<std::unique_ptr<PVbaseC>>& Clipboard() const { return clipboard_; }
 
     // Paths and names new documents inherit.
@@ -138,6 +157,13 @@ public:
     // True with the handle on the open document that has this file (".pvs" added when missing); only
     // documents with a file name of their own are found.
     bool FindObjectByPath(const StringC& fileName, const StringC& directory, IterIdC& it);
+    // The same after making the directory canonical.
+    bool FindObjectByFile(const StringC& fileName, const StringC& directory, IterIdC& it);
+    // The file name and the directory (normalised, ending with a separator) of a path, a relative one
+    // resolved against the new-object directory; 1.
+    int SplitPathAndName(const StringC& path, StringC& fileName, StringC& directory) const;
+    // Runs the script library's save-and-get-next as a file save; the reply carries its answer's text.
+    std::unique_ptr<GemxReplyT> SaveAndGetNext(const PVvalT& argument);
     void AddFileToHistory(const StringC& path);
 
     // The program's list of named object events, made and deleted with the root.
