@@ -52,14 +52,20 @@ int PVsysC::NewPageOwner(IterIdC& it, const PVvalT& value) {
         shared = object ? object->GetDatasetObject() : nullptr;
         if (!shared) return 0;
     } else if (const StringC name = value.AsString(); name.IsEmpty()) {
+        // A page owner made for the current context shares its data, provided there is data to share.
         PVcontextT* context = CurrentContext();
-        PVobjC* document = context && !context->empty() ? context->front().document : nullptr;
-        if (document && document->PageOwner()) shared = document->PageOwner()->GetDatasetObject();
+        PVpageOwnerC* current = context && !context->empty() ? context->front().pageOwner : nullptr;
+        if (current) {
+            shared = current->GetDatasetObject();
+            if (!shared || !shared->GetLink()) return 0;
+        }
     } else if (const KidListT* kids = Kids()) {
         for (const auto& slot : *kids) {
             auto* owner = dynamic_cast<PVpageOwnerC*>(slot->Held());
             PVdssObjC* dss = owner ? owner->GetDatasetObject() : nullptr;
-            if (dss && dss->GetLink() && dss->GetLink()->Name() == name) {
+            // The search ends at the first page owner without a dataset link.
+            if (!dss || !dss->GetLink()) break;
+            if (dss->GetLink()->Name() == name) {
                 shared = dss;
                 break;
             }

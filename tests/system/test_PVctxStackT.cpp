@@ -154,6 +154,11 @@ TEST_F(ContextStack, ContextsAreCheckedAgainAtAPoint) {
     EXPECT_NEAR(mapped.x, inside.x, 20);
     EXPECT_NEAR(mapped.y, inside.y, 20);
 
+    // The root asks on behalf of the running command, which works on any kind here.
+    stack().DropTop();
+    EXPECT_NEAR(sys->FindContextAt(OnScreen(inside)).x, inside.x, 20);
+    EXPECT_EQ(stack().Size(), 2u);
+
     // Frozen for a drag, the contexts stay whatever the point.
     stack().SetFlags(8);
     stack().FindAt(OnScreen(outside), 0);

@@ -165,6 +165,26 @@ TEST_F(Relations, PageOwnersShareTheDatasetObjectOfTheNamedLink) {
     SetServerLinkMaker(nullptr);
 }
 
+TEST_F(Relations, UnnamedPageOwnersShareTheCurrentContextsData) {
+    // Without a link of its own the current document has no data to share: nothing is made.
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    IterIdC made;
+    const int32_t before = sys->CountKids();
+    EXPECT_EQ(sys->GetNew("PGO", made, PVvalT::InitString("")), 0);
+    EXPECT_EQ(sys->CountKids(), before);
+    sys->CloseObject(sys->CurrentDocument());
+
+    SetServerLinkMaker([](const StringC& d, const StringC& n) -> std::unique_ptr<DSScommC> {
+        return std::make_unique<DatasetDebugC>(d, n);
+    });
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    PVpageOwnerC* current = sys->CurrentContext()->front().pageOwner;
+    ASSERT_NE(current, nullptr);
+    ASSERT_TRUE(sys->GetNew("PGO", made, PVvalT::InitString("")));
+    EXPECT_EQ(dynamic_cast<PVpageOwnerC*>(made.GetObject())->GetDatasetObject(), current->GetDatasetObject());
+    SetServerLinkMaker(nullptr);
+}
+
 TEST_F(Relations, DebugDumpListsDocuments) {
     ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
     char* text = nullptr;
