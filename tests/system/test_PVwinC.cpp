@@ -1,20 +1,17 @@
 // Display windows over the framework: construction through the script library's window factory, the
 // title, zoom and the view geometry, the per-page view memory and the window's script block.
-#include "SysTestSupport.h"
+#include "WinTestSupport.h"
 
-#include "plotdev/GPlot.h"
 #include "command/MouseInC.h"
+#include "plotdev/GPlot.h"
 #include "system/PVwinC.h"
-#include "ui/ApplicationC.h"
 #include "ui/UiHandles.h"
-#include "ui/UiWords.h"
 #include "ui/WinInstC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PVrawViewT.h"
 #include "view/PVvoC.h"
-#include "zsl/Autil.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -23,44 +20,7 @@
 
 namespace {
 
-class WinTest : public SysTest {
-protected:
-    void SetUp() override {
-        static ApplicationC app("wintest", "WT", nullptr, nullptr, nullptr, ApplicationC::StayWithoutWindowsF,
-                                nullptr, 0, "PVS_ZSL", "");
-        static const bool loaded = [] {
-            const std::string saved = AutilPath;
-            AutilPath = PVS_ZSL_LIBRARY;
-            const bool ok = ui_register_words() &&
-                            autil_read_file("PVS_ZSL", PVS_FIXTURES "/windows/pvs_program_words.zsl") &&
-                            autil_load_file("PVS_ZSL", "pvswin");
-            AutilPath = saved;
-            return ok;
-        }();
-        ASSERT_TRUE(loaded);
-        SysTest::SetUp();
-        PVsysC::SetWindowFactory(
-            [](int32_t h, int32_t w, int32_t x, int32_t y) { return std::make_unique<PVwinC>(h, w, x, y); });
-        ASSERT_TRUE(Run("o = get_new(sysId, \"Object\"); w = get_new(sysId, \"Window\", 1);"
-                        "set(w, \"Object\", o);"));
-        win = dynamic_cast<PVwinC*>(sys->CurrentWindow());
-        ASSERT_NE(win, nullptr);
-        doc = win->Document();
-        ASSERT_NE(doc, nullptr);
-    }
-
-    WinInstC* Ui() const { return ui::ToWindow(static_cast<const AvalT*>(win->WinInst())); }
-    std::string Title() const { return Ui() ? Ui()->windowTitle().toStdString() : "<none>"; }
-    PVvalT Get(const char* name, const PVvalT& arg = PVvalT::Null()) {
-        PVvalT out;
-        win->Get(name, out, arg);
-        return out;
-    }
-    PVrectT View() const { return win->PageViewRect(); }
-
-    PVwinC* win = nullptr;
-    PVobjC* doc = nullptr;
-};
+using WinTest = WindowTest;
 
 TEST_F(WinTest, TitleShowsDocumentPageAndModifiedMark) {
     const std::string name = doc->Name().str();
