@@ -2,19 +2,24 @@
 
 #include "model/CallContextT.h"
 #include "model/PVgocC.h"
+#include "model/TransactionC.h"
+#include "model/XactionIDC.h"
+#include "system/PVctxListT.h"
 #include "system/PVsysC.h"
-#include "system/PVwinBaseC.h"
+#include "view/PVpageOwnerC.h"
 
 namespace {
 
 constexpr int kCancelled = 5;
 
-// Adds the copy to the container, else to the container's application owner; false when neither took it.
-bool place(PVbaseC* container, PVgocC* copy) {
+// Adds the copy to the container, else to the container's application owner; the undo record of the
+// addition, empty when neither took it.
+XactionIDC place(PVbaseC* container, PVgocC* copy) {
     auto* target = dynamic_cast<PVcontainerC*>(container);
-    if (target && !target->AddKid(copy).IsEmpty()) return true;
+    XactionIDC record = target ? target->AddKid(copy) : XactionIDC();
+    if (!record.IsEmpty()) return record;
     auto* owner = container ? dynamic_cast<PVcontainerC*>(container->FindApplicationOwner()) : nullptr;
-    return owner && !owner->AddKid(copy).IsEmpty();
+    return owner ? owner->AddKid(copy) : XactionIDC();
 }
 
 } // namespace
@@ -34,14 +39,19 @@ int pvs_paste_objects(const std::vector<PVbaseC*>& objects) {
         if (!copy) continue;
         original->HandleEvent(&call);
         call.operation = kPastePlaceEvent;
-        if (!place(main.contextObject, copy)) {
+        XactionIDC record = place(main.contextObject, copy);
+        if (record.IsEmpty()) {
             delete copy;
             continue;
         }
         copy->HandleEvent(&call);
+        // Undo and redo both come back to the context the paste happened in.
+        const PVvalT where = PVvalT::InitCtxList(PVctxListT(*context));
+        record.SetUndoContexts(where);
+        record.SetRedoContexts(where);
+        if (main.undoStack) main.undoStack->AddRecord(record);
     }
-    for (const auto& window : sys->Windows())
-        if (window->Document() == main.document) window->DrawActivePage();
+    if (main.pageOwner) RedrawDocumentWindows(main.pageOwner);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "data/DatasetLinkChoice.h"
 #include "data/PVdssObjC.h"
 #include "model/PVeventListT.h"
+#include "model/TransactionC.h"
 #include "model/pvsZslIdType.h"
 #include "system/pvs_paste_objects.h"
 #include "view/LineC.h"
@@ -523,6 +524,24 @@ TEST_F(Clipboard, PastingTwicePastesTheSameObjectsTwice) {
     EXPECT_EQ(page->CountKids(), 2);
     EXPECT_EQ(sys->Clipboard().size(), 1u);
     EXPECT_EQ(state(*sys) & PVsysC::ClipboardNotEmptyE, PVsysC::ClipboardNotEmptyE);
+}
+
+TEST_F(Clipboard, PastesAreUndoneWithTheTransactionTheyJoined) {
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    const PVctxEntryT& main = sys->CurrentContext()->front();
+    auto* page = dynamic_cast<PVcontainerC*>(main.contextObject);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(main.undoStack, nullptr);
+    ASSERT_EQ(sys->AddToClipboard(new LineC()), 1);
+    const std::vector<PVbaseC*> clip = {sys->Clipboard().front().get()};
+    main.undoStack->Begin("Paste");
+    EXPECT_EQ(pvs_paste_objects(clip), 1);
+    main.undoStack->End("Paste");
+    EXPECT_EQ(page->CountKids(), 1);
+    main.undoStack->Undo();
+    EXPECT_EQ(page->CountKids(), 0);
+    main.undoStack->Redo();
+    EXPECT_EQ(page->CountKids(), 1);
 }
 
 TEST_F(Properties, WindowWideActionsReachEveryWindowOfTheDocument) {
