@@ -92,7 +92,7 @@ void PVsysC::DebugDump(FILE* stream, const char* indent) const {
     IterIdC::DumpRegistry(stream, "    ");
     std::fprintf(stream, "PVsys Windows:\n");
     for (const auto& w : windows_)
-        std::fprintf(stream, "%sPVwin:0x%p\n", grown.c_str(), static_cast<const void*>(w.get()));
+        w->DebugDump(stream, grown.c_str());
     std::fprintf(stream, "PVsys Objects:\n");
     for (const auto& d : documents_)
         d->DebugDump(stream, grown.c_str());

@@ -8,6 +8,7 @@
 #include "model/PVrectT.h"
 
 #include <cstdint>
+#include <cstdio>
 
 class MouseInC;
 class PVobjC;
@@ -43,6 +44,8 @@ public:
     virtual void UpdatePageSize(const PVrectT&) {}
     // Destroys the user-interface window.
     virtual void DestroyUiWindow() {}
+    // The window's address, then its document's dump indented two blanks further.
+    void DebugDump(FILE* stream, const char* indent) const;
     // Shows the datasets the window's document may use by default again.
     virtual void DisplayDefaultDatasetList() {}
 

@@ -199,6 +199,10 @@ TEST_F(Relations, DebugDumpListsDocuments) {
     for (const char* heading : {"ZSL iterators:\n", "Iterators:\n", "PVsys Windows:\n", "PVsys Objects:\n"})
         EXPECT_NE(dump.find(heading), std::string::npos) << heading;
     EXPECT_NE(dump.find("  PVobj:0x"), std::string::npos);
+    // The window is listed with its document below it.
+    const size_t window = dump.find("  PVwin:", dump.find("PVsys Windows:\n"));
+    ASSERT_NE(window, std::string::npos);
+    EXPECT_EQ(dump.find("    PVobj:", window), dump.find('\n', window) + 1);
 }
 
 using Windows = SysTest;
