@@ -16,6 +16,12 @@ std::unique_ptr<GemxReplyT> GemxReplyT::Error() {
     return reply;
 }
 
+std::unique_ptr<GemxReplyT> GemxReplyT::Error(const char* text) {
+    auto reply = WithText(text);
+    reply->category = kError;
+    return reply;
+}
+
 void GemxReplyT::SetText(const char* text) {
     kind = 0;
     category = kDone;

@@ -16,6 +16,8 @@ public:
     static std::unique_ptr<GemxReplyT> WithText(const char* text);
     // An empty error reply.
     static std::unique_ptr<GemxReplyT> Error();
+    // An error reply saying why.
+    static std::unique_ptr<GemxReplyT> Error(const char* text);
 
     void SetText(const char* text);
     // The text, null for a reply without one.

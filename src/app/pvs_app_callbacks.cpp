@@ -1,6 +1,7 @@
 // Library set-up in the order the dataset server's mode needs, and the negotiated shut-down.
 #include "app/pvs_app_callbacks.h"
 
+#include "app/pvs_gemx_commands.h"
 #include "app/pvs_gemx_intake.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
@@ -74,7 +75,7 @@ int initMerged(int& argc, char** argv) {
     const int type = gemx_chan_type();
     if ((type == 0 || type == 1) && !gemx_set_chan_mode(1))
         fatal("*** FATAL ERROR: Unable to set GEMX overlapped mode ***\n");
-    if (!gemx_set_callback(pvs_gemx_startup_cb)) fatal("*** FATAL ERROR: Could not set GEMX CALLBACK ***\n");
+    if (!gemx_set_callback(pvs_gemx_merged_cb)) fatal("*** FATAL ERROR: Could not set GEMX CALLBACK ***\n");
     if (!pvs_register_vocabulary()) {
         std::fprintf(stderr, "%s: FATAL ERROR: failed zsl vocabulary init\n", argv[0]);
         std::exit(1);
@@ -86,7 +87,7 @@ int initMerged(int& argc, char** argv) {
 
 int initSeparate(int& argc, char** argv) {
     zslemx_init(&argc, argv, &gOwnGemxHandle);
-    gemx_set_callback(pvs_gemx_startup_cb);
+    gemx_set_callback(pvs_gemx_server_cb);
     genfunlib_init(1);
     aexpr_initialize();
     if (!pvs_register_vocabulary()) return 0;
@@ -111,7 +112,7 @@ int pvs_own_gemx_handle() {
 int pvs_app_init_cb(int argc, char** argv) {
     dataset_merge(1);
     setUpDebugLog();
-    pvs_install_gemx_intake();
+    pvs_install_parent_commands();
     return gemx_dataset_is_merged() ? initMerged(argc, argv) : initSeparate(argc, argv);
 }
 

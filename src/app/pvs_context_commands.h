@@ -2,8 +2,8 @@
 // which handle it is reached.
 #pragma once
 
-#include "command/GemxInC.h"
 #include "app/GemxReplyT.h"
+#include "command/GemxInC.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The parent's command that ends the program.
 #pragma once
 
-#include "command/GemxInC.h"
 #include "app/GemxReplyT.h"
+#include "command/GemxInC.h"
 
 #include <memory>
 

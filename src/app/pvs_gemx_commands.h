@@ -2,8 +2,8 @@
 // table and the command run on the root.
 #pragma once
 
-#include "command/GemxInC.h"
 #include "app/GemxReplyT.h"
+#include "command/GemxInC.h"
 
 #include <memory>
 
@@ -18,3 +18,5 @@ int pvs_gemx_command_index(const char* word);
 std::unique_ptr<GemxReplyT> pvs_parse_gemx_command(const char* payload, int handle);
 // Runs one parent command on root; never null.
 std::unique_ptr<GemxReplyT> pvs_gemx_event_in(PVsysC* root, const GemxInC& event, int handle);
+// Lets the root run parent commands without reply (menus and replayed logs open files this way).
+void pvs_install_parent_commands();

@@ -6,9 +6,12 @@
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_version.h"
+#include "cmdsrv/genserver.h"
 #include "gemx/aemx.h"
 #include "gemx/gemx.h"
 #include "system/PVdefaultsC.h"
+#include "system/PVsysC.h"
+#include "zsl/Aval.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,10 +20,20 @@
 
 namespace {
 
-// Longest payload text handed on, without its terminating zero.
+// Longest payload text handed on, without its terminating zero; also the command server's reply buffer.
 constexpr size_t kMaxPayloadText = 5799;
+constexpr const char* kServerName = "qyvaximpvs";
 
 bool gServerBusy = false;
+bool gMergedBusy = false;
+// Set by a script that wants a message its interpreter took to run as a parent command all the same.
+bool gPassOn = false;
+
+// Commands the merged callback hands to the parent-command table without the start-up and without the
+// command server.
+const char* const kDirectCommands[] = {"START_ZSL_DEBUGGER", "PVS_PROXY_ABOUT_NOLT"};
+constexpr const char* kProfilerPrefix = "START_ZSL_PROFILER";
+constexpr const char* kRenamePrefix = "D_dataset_rename_delete";
 
 const char* const kPlainContexts[] = {"SET_NOLT_CONTEXT", "SET_JORIX_CONTEXT", "SET_QWD_CONTEXT",
                                       "SET_ZQ_CONTEXT", "SET_TEST_CONTEXT"};
@@ -53,14 +66,25 @@ std::unique_ptr<GemxReplyT> runContextCommand(const char* text, int handle, bool
     return reply;
 }
 
+bool startsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool takePassOn() {
+    const bool passOn = gPassOn;
+    gPassOn = false;
+    return passOn;
+}
+
 void reportSendFailure() {
     std::fprintf(stderr, "<pvs_send_done_or_error>gemx_send_msg()failed\n");
 }
 
 } // namespace
 
-void pvs_install_gemx_intake() {
-    pvs_set_message_intake(pvs_gemx_server_cb);
+AvalT* pvs_handle_messages() {
+    gPassOn = true;
+    return nullptr;
 }
 
 void pvs_send_done_or_error(int handle, const GemxReplyT* reply) {
@@ -124,4 +148,78 @@ void pvs_gemx_server_cb(int handle) {
     }
     const std::string text(message->text(), std::min(std::strlen(message->text()), kMaxPayloadText));
     pvs_gemx_cb(handle, message->category(), text.c_str());
+}
+
+namespace {
+
+// A category-7 text in merged mode: the command server answers what it knows, the rest is a parent
+// command unless a script's own link takes it.
+void mergedCommand(int handle, GemxMessage* message) {
+    const char* text = message->text();
+    if (std::strcmp(text, "TITLE") == 0) {
+        pvs_send_title(handle);
+        return;
+    }
+    std::unique_ptr<GemxReplyT> reply;
+    if (isOneOf(text, kPlainContexts)) {
+        reply = runContextCommand(text, handle, false);
+    } else if (isOneOf(text, kStandaloneContexts)) {
+        reply = runContextCommand(text, handle, true);
+    } else if (isOneOf(text, kDirectCommands) || startsWith(text, kProfilerPrefix)) {
+        reply = pvs_parse_gemx_command(text, handle);
+    } else {
+        if (PVsysC* root = PVsysC::Root(); root && startsWith(text, kRenamePrefix))
+            root->Set("DatasetRenameMessage", PVvalT::InitString(text));
+        pvs_startup_once(false);
+        char buffer[kMaxPayloadText + 1] = {};
+        const int served = genserver_process_GEMX_command(handle, text, buffer, int(sizeof buffer));
+        if (served >= 1) {
+            genserver_send_response(kServerName, handle, buffer);
+            return;
+        }
+        if (served == 0) {
+            const std::string failed = std::string("ECommand \"") + text + "\": ZSL execution error";
+            genserver_send_response(kServerName, handle, failed.substr(0, kMaxPayloadText).c_str());
+            return;
+        }
+        const bool taken = aemx_handle_message(message) != 0;
+        if (taken && !takePassOn()) return;
+        gPassOn = false;
+        reply = pvs_parse_gemx_command(text, handle);
+    }
+    pvs_send_done_or_error(handle, reply.get());
+}
+
+} // namespace
+
+void pvs_gemx_merged_cb(int handle) {
+    GemxMessage* message = gemx_get_received_message_for_callback(handle);
+    if (!message) return;
+    if (gMergedBusy) {
+        // A sender that has gone cannot take an answer any more.
+        if (gemx_query_handle_address(handle, nullptr)) gemx_put_message_in_queue(message);
+        return;
+    }
+    BusyScope busy(gMergedBusy);
+    const char* text = message->text();
+    switch (message->category()) {
+    case 7:
+        mergedCommand(handle, message);
+        break;
+    case 9:
+        pvs_startup_once(false);
+        if (!aemx_handle_message(message)) genserver_process_GEMX_data_KLUDGE(kServerName, handle, text);
+        break;
+    case 11:
+        pvs_startup_once(false);
+        if ((!aemx_handle_message(message) || gPassOn) &&
+            genserver_process_GEMX_data_internal(kServerName, handle, 11, text, 1, nullptr, 1, 0) < 0)
+            pvs_parse_gemx_command(text, handle);
+        gPassOn = false;
+        break;
+    default:
+        pvs_startup_once(false);
+        aemx_handle_message(message);
+        break;
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/pvs_script_commands.h"
 
+#include "app/pvs_gemx_words.h"
 #include "app/pvs_vocabulary.h"
 #include "app/pvs_zsl_calls.h"
 #include "app/pvs_zsl_files.h"
@@ -16,21 +17,6 @@
 namespace {
 
 constexpr const char* kOwnEnvironment = "qyvaximpvs";
-// Commands read at most this many words of their argument text.
-constexpr size_t kMaxWords = 35;
-
-std::vector<std::string> words(const char* text) {
-    std::vector<std::string> list;
-    const std::string s = text ? text : "";
-    size_t at = s.find_first_not_of(" \t");
-    while (at != std::string::npos && list.size() < kMaxWords) {
-        const size_t end = s.find_first_of(" \t", at);
-        list.push_back(s.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = end == std::string::npos ? end : s.find_first_not_of(" \t", end);
-    }
-    return list;
-}
-
 std::unique_ptr<GemxReplyT> doneOrError(bool ok) {
     return ok ? GemxReplyT::Init() : GemxReplyT::Error();
 }
@@ -60,7 +46,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_chdir(PVsysC* root, const GemxInC& event, i
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_getenv(PVsysC*, const GemxInC& event, int) {
-    const std::vector<std::string> list = words(event.text);
+    const std::vector<std::string> list = pvs_gemx_word_list(event.text);
     if (list.empty()) {
         auto reply = GemxReplyT::WithText("No parameters passed");
         reply->category = GemxReplyT::kError;

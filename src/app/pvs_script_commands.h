@@ -2,8 +2,8 @@
 // CHDIR and GETENV.
 #pragma once
 
-#include "command/GemxInC.h"
 #include "app/GemxReplyT.h"
+#include "command/GemxInC.h"
 
 #include <memory>
 

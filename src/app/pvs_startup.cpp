@@ -17,12 +17,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace {
 
 bool gStarted = false;
-PvsMessageIntakeT gIntake = nullptr;
 
 const char* const kStartupScripts[] = {"pvswin", "pvtempl", "pvgodefs"};
 // Product scripts, the first whose global default is 1 wins.
@@ -128,13 +126,4 @@ void pvs_start_dataset_monitor() {
     }
     if (PVdefaultsC* defaults = pvs_defaults_registry())
         defaults->Set("DatasetMonitorGemxId", PVvalT::InitInt(handle));
-}
-
-PvsMessageIntakeT pvs_set_message_intake(PvsMessageIntakeT intake) {
-    return std::exchange(gIntake, intake);
-}
-
-void pvs_gemx_startup_cb(int handle) {
-    pvs_startup_once(false);
-    if (gIntake) gIntake(handle);
 }

@@ -15,9 +15,3 @@ bool pvs_startup_done();
 int pvs_startup();
 // Finds or starts the dataset-monitor server and registers it.
 void pvs_start_dataset_monitor();
-
-// The handler of parent messages once the world exists (the message intake installs it).
-using PvsMessageIntakeT = void (*)(int handle);
-PvsMessageIntakeT pvs_set_message_intake(PvsMessageIntakeT intake);
-// The channel callback: builds the world on the first message, then hands every message on.
-void pvs_gemx_startup_cb(int handle);

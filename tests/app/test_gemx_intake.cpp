@@ -50,11 +50,16 @@ TEST(GemxCommands, RepeatedWordSelectsItsFirstPlace) {
 
 struct ParentRun {
     const char* name;
-    // "{dir}" stands for a folder holding ok.zsl (runs) and bad.zsl (does not parse).
+    // "{dir}" stands for a folder holding ok.zsl (runs), bad.zsl (does not parse), pvmarlin.zsl (the
+    // NOLT start-up script, which defines marlin_loaded) and doc.pvs (a stored document with two pages).
     std::vector<const char*> commands;
     // "{version}" stands for the program's version text.
     std::string output;
     int exitCode;
+    // The script folder: the program's script library, or the test's folder.
+    bool library = false;
+    // The dataset server runs as its own process rather than in the program.
+    bool separate = false;
 };
 
 class ParentCommands : public testing::TestWithParam<ParentRun> {};
@@ -68,6 +73,8 @@ TEST_P(ParentCommands, AnswerThroughPvsctl) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
     env.insert("LSAN_OPTIONS", "detect_leaks=0");
+    env.insert("ZSL_PATH", run.library ? PVS_ZSL_LIBRARY : dir.path() + "/");
+    if (run.separate) env.insert("PVS_DSS_MODE", "separate");
     p.setProcessEnvironment(env);
     const auto writeScript = [&dir](const char* name, const char* text) {
         QFile file(dir.filePath(name));
@@ -76,6 +83,9 @@ TEST_P(ParentCommands, AnswerThroughPvsctl) {
     };
     writeScript("ok.zsl", "x = 1;\n");
     writeScript("bad.zsl", "x = = ;\n");
+    writeScript("pvmarlin.zsl", "decl marlin_loaded = 1;\n");
+    writeScript("doc.pvs", "pageId = get_new(pvoId, \"Page\");\nset(pageId, \"Name\", \"Gain\");\n"
+                           "pageId = get_new(pvoId, \"Page\");\nset(pageId, \"Name\", \"a;b\");\n");
     QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
     for (const char* command : run.commands)
         arguments << QString(command).replace("{dir}", dir.path());
@@ -106,7 +116,49 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CHDIR {dir}", "CHDIR \"{dir}\"", "CHDIR {dir}/none", "CHDIR", "GETENV",
                    "GETENV PVS_NO_SUCH_SETTING", "GETENV PVS_NO_SUCH_SETTING other"},
                   "8\n8\n12\n12\n12 No parameters passed\n8\n8\n",
-                  1}),
+                  1},
+        ParentRun{"ChdirTellsTheTools",
+                  {"CHDIR {dir}", "RUN_ZSL x = 1 / (pvs_tools_directory == \"{dir}\");"},
+                  "8\n8\n",
+                  0,
+                  true},
+        // The context is set before the start-up, which then loads the NOLT script.
+        ParentRun{
+            "ContextBeforeStartUp", {"SET_NOLT_CONTEXT", "RUN_ZSL x = 1 / marlin_loaded;"}, "8\n8\n", 0},
+        ParentRun{"ContextBeforeStartUpSeparate",
+                  {"SET_NOLT_CONTEXT", "RUN_ZSL x = 1 / marlin_loaded;"},
+                  "8\n8\n",
+                  0,
+                  false,
+                  true},
+        // With an argument it is an ordinary command: the start-up has run without the NOLT script.
+        ParentRun{"ContextWithArgumentAfterStartUp",
+                  {"SET_NOLT_CONTEXT x", "RUN_ZSL x = 1 / marlin_loaded;"},
+                  "8\n12\n",
+                  1},
+        ParentRun{"Documents",
+                  {"SET_STANDALONE_CONTEXT", "OPEN_WINDOW_LIST", "NEW_WIN", "NEW_WIN 0 0 -10 -10",
+                   "OPEN_WINDOW_LIST", "OPEN_FILE_LIST", "MODIFIED_OBJECT_LIST", "GET_PAGES {dir}/doc.pvs",
+                   "GET_PAGES {dir}/doc", "GET_NAMED_VIEWS {dir}/doc.pvs", "CLOSE_WIN", "OPEN_WINDOW_LIST",
+                   "GET_OPEN_MODAL_DIALOG_COUNT"},
+                  "8\n8 0,\n11 FIRST_WINDOW_OPENED\n8\n8\n8 2,Plotview/Untitled,Plotview/Untitled 1\n8 0;\n8 "
+                  "0;\n8 Gain;a\\\\;b\n"
+                  "8 Gain;a\\\\;b\n8\n11 LAST_WINDOW_CLOSED\n8\n8 0,\n8 0\n",
+                  0,
+                  true},
+        ParentRun{"DocumentsSeparate",
+                  {"NEW_WIN", "OPEN_WINDOW_LIST", "MAP_WIN", "CLOSE_UNMODIFIED_OBJECTS", "OPEN_WINDOW_LIST"},
+                  "8\n8 1,Plotview/Untitled\n8\n8\n8 0,\n",
+                  0,
+                  true,
+                  true},
+        ParentRun{"Tools",
+                  {"DISPLAY_VERSION", "START_COMMAND_MODE", "STOP_COMMAND_MODE", "DEBUG_PRINT",
+                   "START_DEBUG_LOG", "MESSAGE_DEBUG_LOG hello", "STOP_DEBUG_LOG", "PREVIEW_MODE 0",
+                   "MOST_LIKELY_DATASET amp.ds", "FILE_ARCHIVE_BEGIN", "FILE_ARCHIVE_DONE",
+                   "EXIT_IMMEDIATELY"},
+                  "8\n8\n8\n8\n8\n8\n8\n8\n8\n8\n8\n8\n",
+                  0}),
     [](const testing::TestParamInfo<ParentRun>& info) { return std::string(info.param.name); });
 
 } // namespace

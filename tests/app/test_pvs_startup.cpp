@@ -16,17 +16,12 @@
 
 namespace {
 
-int gIntakeCalls = 0;
 int gReentries = 0;
-
-void countingIntake(int) {
-    ++gIntakeCalls;
-}
 
 // A start-up script calls this: a parent message handled while the start-up scripts run.
 AvalT* reenterStartup() {
     ++gReentries;
-    pvs_gemx_startup_cb(0);
+    pvs_startup_once(false);
     return nullptr;
 }
 
@@ -40,22 +35,19 @@ TEST(Startup, RunsOnceHoweverTheFirstMessagesArrive) {
     setenv("ZSL_PATH", (dir.path().toStdString() + "/").c_str(), 1);
     ASSERT_NE(pvs_register_vocabulary(), 0);
     avoc_define_native(avoc_find(kPvsVocabularyName), "test_reenter_startup", reenterStartup);
-    pvs_set_message_intake(countingIntake);
 
     ASSERT_FALSE(pvs_startup_done());
-    pvs_gemx_startup_cb(1);
+    pvs_startup_once(false);
     PVsysC* root = PVsysC::Root();
     ASSERT_NE(root, nullptr);
     EXPECT_NE(root->CmdVenturi(), nullptr);
     EXPECT_NE(pvs_defaults_registry(), nullptr);
     EXPECT_EQ(gReentries, 1);
-    pvs_gemx_startup_cb(2);
+    pvs_startup_once(false);
     pvs_startup_once(true);
     EXPECT_EQ(PVsysC::Root(), root);
-    EXPECT_EQ(gIntakeCalls, 3);
     EXPECT_EQ(pvs_get_default(-1, "DssIsMerged").AsInt(), 1);
 
-    pvs_set_message_intake(nullptr);
     unsetenv("ZSL_PATH");
     PVsysC::InstallRoot(nullptr);
     delete root;
