@@ -146,6 +146,54 @@ TEST_F(ContextStack, ClicksEnterAndLeaveObjectsThatOpenAContext) {
     EXPECT_EQ(stack().Size(), 1u);
 }
 
+// A box showing the pages of a page owner of its own through its own view owner.
+class ViewBoxC : public BoxC {
+public:
+    PVvoC* inner = nullptr;
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
+        if (name == StringC("ViewOwner")) {
+            out = PVvalT::InitVoidPtr(static_cast<PVbaseC*>(inner));
+            return 1;
+        }
+        return BoxC::Get(name, out, arg);
+    }
+};
+
+TEST_F(ContextStack, ObjectsWithViewsOfTheirOwnOpenContextsOnTheirPages) {
+    PVpageOwnerC embedded;
+    ASSERT_FALSE(embedded.Pages().empty());
+    auto* vo = new PVvoC;
+    vo->SetPageOwner(&embedded);
+    ASSERT_NE(vo->ActiveView(), nullptr);
+    auto* box = new ViewBoxC;
+    box->inner = vo;
+    ASSERT_FALSE(Page()->AddKid(box).IsEmpty());
+    box->SetBbox(PVrectT::Init(1000, 1000, 3000, 4000));
+    uint32_t kinds[2] = {0xffffffffu, 0};
+    ASSERT_EQ(box->Set("KidMask", PVvalT::InitVoidPtr(kinds)), 1);
+
+    const PVctxEntryT base = TopMain();
+    stack().BuildPath(PVpointT::Init(2000, 2000), 0);
+    ASSERT_EQ(stack().Size(), 2u);
+    const PVctxEntryT& nested = TopMain();
+    EXPECT_FALSE(nested.flags & PVctxEntryT::kSameView);
+    EXPECT_EQ(nested.ViewOwner(), vo);
+    EXPECT_EQ(nested.pageOwner, &embedded);
+    EXPECT_EQ(nested.activePage, embedded.Pages().front());
+    EXPECT_EQ(nested.contextObject, embedded.Pages().front());
+    EXPECT_EQ(nested.document, sys->CurrentDocument());
+    // The selection stays with the window's context; the view levels go from the window down.
+    EXPECT_EQ(nested.selectOwner, base.selectOwner);
+    ASSERT_EQ(nested.RawViews().size(), 2u);
+    EXPECT_EQ(nested.RawViews()[0].viewOwner, win->ViewOwner());
+    EXPECT_EQ(nested.RawViews()[1].viewOwner, vo);
+    ASSERT_NE(nested.MainView(), nullptr);
+    EXPECT_NE(nested.MainView()->ViewId(), base.MainView()->ViewId());
+
+    stack().Clear();
+    vo->Release();
+}
+
 TEST_F(ContextStack, ContextsAreCheckedAgainAtAPoint) {
     AddNestingBox(PVrectT::Init(1000, 1000, 3000, 4000));
     const PVpointT inside = PVpointT::Init(2000, 2000), outside = PVpointT::Init(6000, 6000);
