@@ -2,8 +2,8 @@
 
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_session_documents.h"
-#include "model/PVdefaultsI.h"
 #include "data/PVdssObjC.h"
+#include "model/PVdefaultsI.h"
 #include "model/pvs_path_utils.h"
 #include "system/PVsysC.h"
 #include "system/pvs_archive_wait_box.h"

@@ -22,7 +22,6 @@ namespace {
 
 // Menu action codes the document operations expect in "SysOperation", and the root actions run here.
 constexpr int32_t kMenuFileOpen = 6;
-constexpr int32_t kMenuFileSave = 8;
 constexpr int32_t kMenuFileSaveAsTemplate = 11;
 constexpr int32_t kMenuInsertTemplate = 71;
 constexpr int32_t kToolZoomAll = 134;
@@ -63,15 +62,6 @@ bool isShown(PVsysC* root, const PVobjC* document) {
 
 std::unique_ptr<GemxReplyT> opResult(int32_t result) {
     return result == -1 ? GemxReplyT::Error() : GemxReplyT::Init();
-}
-
-// "SysOperation" is the save action while the script library saves, and what it was afterwards.
-std::unique_ptr<GemxReplyT> saveAndGetNext(const std::string& argument) {
-    const PVvalT kept = pvs_get_default(-1, "SysOperation");
-    pvs_set_sys_operation(kMenuFileSave);
-    AvalPtrT next = pvs_gemx_call("pvs_save_and_get_next", {aval_copy_string(argument.c_str())});
-    if (PVdefaultsI* defaults = pvs_defaults()) defaults->SetGlobalDefault("SysOperation", kept);
-    return next ? GemxReplyT::WithText(pvs_gemx_answer_text(next.get()).c_str()) : GemxReplyT::Init();
 }
 
 } // namespace
@@ -128,8 +118,9 @@ std::unique_ptr<GemxReplyT> pvs_gemx_map_win(PVsysC* root, const GemxInC&, int) 
     return GemxReplyT::Init();
 }
 
-std::unique_ptr<GemxReplyT> pvs_gemx_save_and_get_next(PVsysC*, const GemxInC& event, int) {
-    return saveAndGetNext(event.text ? event.text : "");
+std::unique_ptr<GemxReplyT> pvs_gemx_save_and_get_next(PVsysC* root, const GemxInC& event, int) {
+    if (!root) return GemxReplyT::Init();
+    return root->SaveAndGetNext(PVvalT::InitString(StringC(event.text ? event.text : "")));
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_save_as_template(PVsysC* root, const GemxInC& event, int) {
@@ -161,14 +152,14 @@ std::unique_ptr<GemxReplyT> pvs_gemx_destroy_session_win(PVsysC* root, const Gem
 std::unique_ptr<GemxReplyT> pvs_gemx_prompt_for_save(PVsysC* root, const GemxInC& event, int) {
     auto* window = root ? dynamic_cast<PVwinC*>(root->CurrentWindow()) : nullptr;
     if (!window) return GemxReplyT::Init();
-    auto reply = saveAndGetNext(event.text ? event.text : "");
+    auto reply = root->SaveAndGetNext(PVvalT::InitString(StringC(event.text ? event.text : "")));
     while (reply->Text() && *reply->Text()) {
         const std::string name = reply->Text();
         AvalPtrT answer = pvs_gemx_call(
             "pvs_prompt_for_save_dialog",
             {aval_dup_value(static_cast<const AvalT*>(window->WinInst())), aval_copy_string(name.c_str())});
         const int64_t choice = answer ? aval_integer_value(answer.get()) : 0;
-        reply = saveAndGetNext(name + " " + std::to_string(choice));
+        reply = root->SaveAndGetNext(PVvalT::InitString(StringC(name + " " + std::to_string(choice))));
     }
     return reply;
 }

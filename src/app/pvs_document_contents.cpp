@@ -7,7 +7,6 @@
 #include "system/pvs_arg_text.h"
 #include "view/PVobjC.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -96,7 +95,6 @@ std::unique_ptr<GemxReplyT> contentQuery(PVsysC* root, const GemxInC& event, con
     const QString qDirectory = QString::fromStdString(directory);
     if (!QFileInfo(qDirectory).isDir())
         return failure(query, "The directory " + quoted(directory) + " doesn't exist.");
-    const std::string canonical = QDir(qDirectory).canonicalPath().toStdString() + "/";
     std::string baseName = fileName;
     const std::string extension = ".pvs";
     if (fileName.size() >= extension.size() &&
@@ -105,7 +103,7 @@ std::unique_ptr<GemxReplyT> contentQuery(PVsysC* root, const GemxInC& event, con
     else
         fileName += extension;
     IterIdC it;
-    if (root && root->FindObjectByPath(StringC(baseName), StringC(canonical), it)) {
+    if (root && root->FindObjectByFile(StringC(baseName), StringC(directory), it)) {
         PVvalT names;
         if (auto* document = dynamic_cast<PVobjC*>(it.GetObject())) document->Get(query.property, names);
         return GemxReplyT::WithText(names.AsString().c_str());

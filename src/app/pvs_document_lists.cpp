@@ -2,7 +2,6 @@
 
 #include "app/pvs_session_documents.h"
 
-#include "model/pvs_path_utils.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "view/PVobjC.h"
@@ -36,7 +35,7 @@ std::string filePath(PVsysC* root, PVobjC* document) {
     const StringC path(pvs_document_text(document, "Path") + "\\" + pvs_document_text(document, "Name") +
                        ".pvs");
     StringC fileName, directory;
-    pvs_split_path(path, root->NewObjPath(), fileName, directory);
+    root->SplitPathAndName(path, fileName, directory);
     return (directory + fileName).str();
 }
 

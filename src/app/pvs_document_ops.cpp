@@ -3,7 +3,6 @@
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
 #include "model/PVdefaultsI.h"
-#include "model/pvs_path_utils.h"
 #include "system/PVsysC.h"
 
 #include <memory>
@@ -16,9 +15,8 @@ void pvs_set_sys_operation(int32_t code) {
 int32_t pvs_run_document_op(const char* operation, int32_t code, PVobjC* target, const std::string& path) {
     pvs_set_sys_operation(code);
     auto context = std::make_unique<OpContextT>();
-    const PVsysC* root = PVsysC::Root();
-    pvs_split_path(StringC(path), root ? root->NewObjPath() : StringC(), context->fileName,
-                   context->directory);
+    if (const PVsysC* root = PVsysC::Root())
+        root->SplitPathAndName(StringC(path), context->fileName, context->directory);
     OpContextT* slot = context.get();
     return LookupOp(operation, nullptr)(target, nullptr, nullptr, nullptr, &slot);
 }

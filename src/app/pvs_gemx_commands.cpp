@@ -8,6 +8,7 @@
 #include "app/pvs_document_contents.h"
 #include "app/pvs_document_lists.h"
 #include "app/pvs_exit_command.h"
+#include "app/pvs_memory_trace_commands.h"
 #include "app/pvs_modal_dialogs.h"
 #include "app/pvs_script_commands.h"
 #include "app/pvs_tool_commands.h"
@@ -71,10 +72,10 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"START_DEBUG_LOG", false, pvs_gemx_start_debug_log},                     // 37
     {"STOP_DEBUG_LOG", false, pvs_gemx_stop_debug_log},                       // 38
     {"MESSAGE_DEBUG_LOG", false, pvs_gemx_message_debug_log},                 // 39
-    {"ADD_MEMORY_TRACE", false, nullptr},                                     // 40
-    {"DELETE_MEMORY_TRACE", false, nullptr},                                  // 41
-    {"RENAME_MEMORY_TRACE", false, nullptr},                                  // 42
-    {"SHOW_MEMORY_TRACE", false, nullptr},                                    // 43
+    {"ADD_MEMORY_TRACE", false, pvs_gemx_add_memory_trace},                   // 40
+    {"DELETE_MEMORY_TRACE", false, pvs_gemx_delete_memory_trace},             // 41
+    {"RENAME_MEMORY_TRACE", false, pvs_gemx_rename_memory_trace},             // 42
+    {"SHOW_MEMORY_TRACE", false, pvs_gemx_show_memory_trace},                 // 43
     {"HIDE_MEMORY_TRACE", false, nullptr},                                    // 44
     {"OPEN_WINDOW_LIST", false, pvs_gemx_open_window_list},                   // 45
     {"DATASET_CHANGED", false, nullptr},                                      // 46

@@ -5,10 +5,14 @@
 #include "app/pvs_modal_dialogs.h"
 #include "app/pvs_startup.h"
 #include "command/CmdVenturiC.h"
+#include "model/GraphObjC.h"
 #include "model/IterIdC.h"
 #include "system/PVdefaultsC.h"
+#include "system/PVmemoryTraceI.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +317,52 @@ TEST_F(ParentQueries, PreviewModeReadsADecimalNumber) {
         PVvalT out;
         pvs_defaults_registry()->Get("PreviewMode", out);
         EXPECT_TRUE(out.IsInt(value)) << command;
+    }
+}
+
+// A plot that writes down what the memory-trace commands told it.
+class TracePlotC : public GraphObjC, public PVmemoryTraceI {
+public:
+    explicit TracePlotC(std::vector<std::string>* log) : log_(log) { SetGoTypeId(9); }
+    int AddMemoryTraces(const StringC& a, const StringC& b) override {
+        return Note("add " + a.str() + "|" + b.str());
+    }
+    int DeleteMemoryTrace(const StringC& n) override { return Note("delete " + n.str()); }
+    int ShowMemoryTrace(const StringC& n) override { return Note("show " + n.str()); }
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override {
+        if (name == StringC("DeleteAllMemoryTraces")) return Note("delete all");
+        return GraphObjC::Set(name, value, arg, aux);
+    }
+
+private:
+    int Note(const std::string& what) {
+        log_->push_back(what);
+        return 1;
+    }
+    std::vector<std::string>* log_;
+};
+
+TEST_F(ParentQueries, MemoryTraceCommandsReachEveryPlot) {
+    PVobjC* document = AddDocument("plots", true, false);
+    ASSERT_FALSE(document->PageOwner()->Pages().empty());
+    std::vector<std::string> log;
+    ASSERT_FALSE(document->PageOwner()->Pages().front()->AddKid(new TracePlotC(&log)).IsEmpty());
+    const struct {
+        const char* command;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"ADD_MEMORY_TRACE m1;v(out);x", {"add m1|v(out);x"}},
+        {"ADD_MEMORY_TRACE m2", {"add m2|"}},
+        {"DELETE_MEMORY_TRACE m1", {"delete m1"}},
+        {"DELETE_MEMORY_TRACE", {"delete all"}},
+        {"RENAME_MEMORY_TRACE m2;v(in)", {"delete m2", "add m2|v(in)"}},
+        {"SHOW_MEMORY_TRACE m2", {"show m2"}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        EXPECT_EQ(Run(c.command)->category, GemxReplyT::kDone) << c.command;
+        EXPECT_EQ(log, c.told) << c.command;
     }
 }
 
