@@ -107,6 +107,14 @@ bool DssExprStoreC::DeleteContext(int64_t context) {
     return DSexpr_ifc_delete_context(context) != 0;
 }
 
+void DssExprStoreC::DropClient(int64_t client) {
+    std::vector<int64_t> gone;
+    for (const auto& [id, data] : contexts_)
+        if (const DScontextT* c = DSexpr_ifc_get_context(id); c && c->client == client) gone.push_back(id);
+    for (int64_t id : gone)
+        DeleteContext(id);
+}
+
 bool DssExprStoreC::ChangeDataset(int64_t context, const char* directory, const char* dataset) {
     if (!ValidContext(context)) return false;
     MarkVolatileChanged();

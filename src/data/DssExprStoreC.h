@@ -38,6 +38,8 @@ public:
     // Deletes every row of the context, then the context; false when it is not valid.
     bool DeleteContext(int64_t context);
     bool ValidContext(int64_t context) const;
+    // Deletes the contexts of a client that went away, with their rows.
+    void DropClient(int64_t client);
     // Marks the volatile rows changed and sets the context's default dataset; false on failure.
     bool ChangeDataset(int64_t context, const char* directory, const char* dataset);
 

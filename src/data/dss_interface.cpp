@@ -75,7 +75,8 @@ int64_t ReadSide(DssHandleT handle, int indepFlag, const std::vector<int64_t>& i
     if (indepFlag && result.Kind() == DssResultC::ScalarE) return 0;
     DssResultC::ReadT read;
     if (!result.Read(indepFlag, index, start, count, read)) return indepFlag ? 0 : -1;
-    std::memcpy(static_cast<void*>(cells), read.cells.data(), read.cells.size() * sizeof(QYcellT));
+    if (!read.cells.empty())
+        std::memcpy(static_cast<void*>(cells), read.cells.data(), read.cells.size() * sizeof(QYcellT));
     Texts(indepFlag)[Id(handle)] = std::move(read.strings);
     return read.points;
 }

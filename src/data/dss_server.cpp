@@ -100,6 +100,8 @@ int dss_data_hook(int client, const char* text) {
 
 void dss_server_error_hook(const char*, int client) {
     DssFileTableC::Instance().DropClient(client);
+    // Its contexts and expressions would otherwise stay for the life of the process.
+    if (client >= 0) DssExprStoreC::Instance().DropClient(client);
 }
 
 void dss_dataset_changed(const char* canonicalPath) {

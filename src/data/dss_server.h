@@ -10,7 +10,7 @@ int dss_server_init();
 // Hook answers: 0 served, -1 failed, 1 not a dataset request.
 int dss_command_hook(int client, const char* request, char* reply, int replyLength);
 int dss_data_hook(int client, const char* text);
-// A client went away: its files and their channels are closed.
+// A client went away: its files and their channels are closed, its contexts deleted.
 void dss_server_error_hook(const char* text, int client);
 
 // The dataset-change callback of the dataset interface: contexts reading the dataset read it again.

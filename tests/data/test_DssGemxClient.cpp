@@ -3,6 +3,7 @@
 #include "DssWorldT.h"
 
 #include "cmdsrv/genserver.h"
+#include "data/DssExprStoreC.h"
 #include "data/DssFileTableC.h"
 #include "data/dss_server.h"
 #include "gemx/gemx.h"
@@ -241,6 +242,12 @@ TEST_F(DssGemxClient, ListingsNoticesReadAheadAndRefusals) {
               info.end());
 
     const std::string ctx = After(lines, "E_create_context")[0].text.substr(1);
+    // The client has gone: its context went with it.
+    QElapsedTimer timer;
+    timer.start();
+    while (DssExprStoreC::Instance().ValidContext(std::stoll(ctx)) && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(DssExprStoreC::Instance().ValidContext(std::stoll(ctx)));
     const std::string y = After(lines, "E_create_expression " + ctx + " \"y=")[0].text.substr(1);
     const std::string changed = "NOTIFY EXPRCH " + ctx + " 1 " + y;
     const std::vector<LineT> reset = After(lines, "D_dataset_reset");
