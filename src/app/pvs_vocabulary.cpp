@@ -2,6 +2,7 @@
 // gesture names carry trailing blanks on purpose and are registered exactly so.
 #include "app/pvs_vocabulary.h"
 
+#include "app/pvs_gemx_intake.h"
 #include "app/pvs_object_access.h"
 #include "app/pvs_version.h"
 #include "model/PVpropsC.h"
@@ -44,7 +45,7 @@ const AutilWordRowT kWords[] = {
     {"pvsToolbarSens2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvsHelpButtonHelp2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvsGetVersion2C", AutilFunctionE, {.function = pvsGetVersion2C}, {}},
-    {"pvs_handle_messages", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_handle_messages", AutilFunctionE, {.function = pvs_handle_messages}, {}},
     {"get_pvs", AutilFunctionE, {.function = pvs_zsl_get_pvs}, {}},
     {"get_first", AutilFunctionE, {.function = pvs_zsl_get_first}, {}},
     {"get_next", AutilFunctionE, {.function = pvs_zsl_get_next}, {}},

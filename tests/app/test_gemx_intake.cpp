@@ -51,7 +51,8 @@ TEST(GemxCommands, RepeatedWordSelectsItsFirstPlace) {
 struct ParentRun {
     const char* name;
     // "{dir}" stands for a folder holding ok.zsl (runs), bad.zsl (does not parse), pvmarlin.zsl (the
-    // NOLT start-up script, which defines marlin_loaded) and doc.pvs (a stored document with two pages).
+    // NOLT start-up script, which defines marlin_loaded), take.zsl (a message handler that takes every
+    // message and asks for it to be handled all the same) and doc.pvs (a stored document with two pages).
     std::vector<const char*> commands;
     // "{version}" stands for the program's version text.
     std::string output;
@@ -84,6 +85,7 @@ TEST_P(ParentCommands, AnswerThroughPvsctl) {
     writeScript("ok.zsl", "x = 1;\n");
     writeScript("bad.zsl", "x = = ;\n");
     writeScript("pvmarlin.zsl", "decl marlin_loaded = 1;\n");
+    writeScript("take.zsl", "defun take(h, c, t) { pvs_handle_messages(); return TRUE; }\n");
     writeScript("doc.pvs", "pageId = get_new(pvoId, \"Page\");\nset(pageId, \"Name\", \"Gain\");\n"
                            "pageId = get_new(pvoId, \"Page\");\nset(pageId, \"Name\", \"a;b\");\n");
     QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
@@ -152,6 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   true,
                   true},
+        // A script that takes the parent's messages can hand them on as commands all the same.
+        ParentRun{"ScriptPassesMessagesOn",
+                  {"LOAD_ZSL {dir}/take.zsl", "RUN_ZSL emx_set_handler(\"take\", \"PVS_ZSL\");",
+                   "OPEN_WINDOW_LIST"},
+                  "8\n8\n8 0,\n",
+                  0},
         ParentRun{"Tools",
                   {"DISPLAY_VERSION", "START_COMMAND_MODE", "STOP_COMMAND_MODE", "DEBUG_PRINT",
                    "START_DEBUG_LOG", "MESSAGE_DEBUG_LOG hello", "STOP_DEBUG_LOG", "PREVIEW_MODE 0",
