@@ -3,6 +3,7 @@
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_session_documents.h"
 #include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
 #include "model/pvs_path_utils.h"
 #include "system/PVsysC.h"
@@ -25,6 +26,10 @@ std::string withoutDsExtension(std::string name) {
             return name.substr(0, name.size() - n);
     }
     return name;
+}
+
+PVdssObjC* datasetOf(PVobjC* document) {
+    return document && document->PageOwner() ? document->PageOwner()->GetDatasetObject() : nullptr;
 }
 
 void setOnEveryDocument(PVsysC* root, const char* property) {
@@ -54,7 +59,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_set_default_dataset(PVsysC* root, const Gem
     PVobjC* session = words.size() > 3 ? pvs_session_document(root, words[3]) : nullptr;
     const std::string name = withoutDsExtension(words[0]);
     PVobjC* owner = session ? session : current;
-    PVdssObjC* dataset = owner && owner->PageOwner() ? owner->PageOwner()->GetDatasetObject() : nullptr;
+    PVdssObjC* dataset = datasetOf(owner);
     if (!dataset) {
         root->SetDefaultDatasetName(StringC(name));
         return GemxReplyT::Init();
@@ -65,10 +70,18 @@ std::unique_ptr<GemxReplyT> pvs_gemx_set_default_dataset(PVsysC* root, const Gem
     return GemxReplyT::Init();
 }
 
-std::unique_ptr<GemxReplyT> pvs_gemx_preview_mode(PVsysC*, const GemxInC& event, int) {
+std::unique_ptr<GemxReplyT> pvs_gemx_preview_mode(PVsysC* root, const GemxInC& event, int) {
     if (!event.text) return GemxReplyT::Error();
+    const int32_t mode = int32_t(std::atol(event.text));
     if (PVdefaultsI* defaults = pvs_defaults())
-        defaults->SetGlobalDefault("PreviewMode", PVvalT::InitInt(int32_t(std::atol(event.text))));
+        defaults->SetGlobalDefault("PreviewMode", PVvalT::InitInt(mode));
+    if (mode != 0 || !root) return GemxReplyT::Init();
+    for (const auto& document : root->Documents()) {
+        const PVdssObjC* dataset = datasetOf(document.get());
+        if (!dataset || !dataset->GetExpressions()) continue;
+        for (PVexpressC* expression : *dataset->GetExpressions())
+            if (expression->IsPreviewing()) expression->ClearPreviewing();
+    }
     return GemxReplyT::Init();
 }
 

@@ -5,6 +5,7 @@
 #include "app/pvs_modal_dialogs.h"
 #include "app/pvs_startup.h"
 #include "command/CmdVenturiC.h"
+#include "data/PVdssObjC.h"
 #include "model/GraphObjC.h"
 #include "model/IterIdC.h"
 #include "system/PVdefaultsC.h"
@@ -300,6 +301,38 @@ TEST_F(ParentQueries, SessionDocumentsAreFoundByTheirId) {
     EXPECT_EQ(Run("DESTROY_SESSION_WIN 17")->category, GemxReplyT::kDone);
     ASSERT_EQ(root_->Documents().size(), 1u);
     EXPECT_NE(root_->Documents().front().get(), session);
+}
+
+TEST_F(ParentQueries, DefaultDatasetGoesToTheSessionOrCurrentDocument) {
+    PVobjC* session = AddDocument("s", true, false);
+    session->Set("NOLTSessionId", PVvalT::InitString("17"));
+    PVobjC* current = AddDocument("c", true, false);
+    const std::string folder = dir_.path().toStdString();
+    const struct {
+        const char* command;
+        PVobjC* target;
+        const char* dataset;
+        std::string directory;
+    } cases[] = {
+        {"SET_DEFAULT_DATASET amp.ds", current, "amp", folder + "/data"},
+        {"SET_DEFAULT_DATASET \"my amp\" sim /base", current, "my amp", "/base/sim"},
+        {"SET_DEFAULT_DATASET noise.DS data /b 17", session, "noise", "/b/data"},
+        {"SET_DEFAULT_DATASET other data /b 99", current, "other", "/b/data"},
+    };
+    for (const auto& c : cases) {
+        c.target->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
+        EXPECT_EQ(Run(c.command)->category, GemxReplyT::kDone) << c.command;
+        const PVdssObjC* dataset = c.target->PageOwner()->GetDatasetObject();
+        ASSERT_NE(dataset, nullptr);
+        EXPECT_EQ(dataset->DefaultDataset().str(), c.dataset) << c.command;
+        EXPECT_EQ(dataset->DefaultDatasetPath().str(), c.directory) << c.command;
+        EXPECT_TRUE(c.target->State() & PVobjC::ModifiedE) << c.command;
+    }
+}
+
+TEST_F(ParentQueries, DefaultDatasetWithoutDocumentsIsTheRootsDefault) {
+    EXPECT_EQ(Run("SET_DEFAULT_DATASET amp.ds sim")->category, GemxReplyT::kDone);
+    EXPECT_EQ(root_->DefaultDatasetName().str(), "amp");
 }
 
 TEST_F(ParentQueries, CommandModeLocksTheCurrentContext) {
