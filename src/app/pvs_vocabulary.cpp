@@ -2,8 +2,13 @@
 // gesture names carry trailing blanks on purpose and are registered exactly so.
 #include "app/pvs_vocabulary.h"
 
+#include "app/pvs_actions.h"
 #include "app/pvs_gemx_intake.h"
+#include "app/pvs_gestures.h"
+#include "app/pvs_keys.h"
+#include "app/pvs_menu_sensitivity.h"
 #include "app/pvs_object_access.h"
+#include "app/pvs_redraw.h"
 #include "app/pvs_version.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
@@ -36,13 +41,13 @@ AvalT* pvs_remap_nolt_to_tamsurel_mode() {
 }
 
 const AutilWordRowT kWords[] = {
-    {"pvsUI2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvsUIkey2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvsAction2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvsFontAction2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvsRedraw2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvsSens2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvsToolbarSens2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvsUI2C", AutilFunctionE, {.function = pvsUI2C}, {}},
+    {"pvsUIkey2C", AutilFunctionE, {.function = pvsUIkey2C}, {}},
+    {"pvsAction2C", AutilFunctionE, {.function = pvsAction2C}, {}},
+    {"pvsFontAction2C", AutilFunctionE, {.function = pvsFontAction2C}, {}},
+    {"pvsRedraw2C", AutilFunctionE, {.function = pvsRedraw2C}, {}},
+    {"pvsSens2C", AutilFunctionE, {.function = pvsSens2C}, {}},
+    {"pvsToolbarSens2C", AutilFunctionE, {.function = pvsToolbarSens2C}, {}},
     {"pvsHelpButtonHelp2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvsGetVersion2C", AutilFunctionE, {.function = pvsGetVersion2C}, {}},
     {"pvs_handle_messages", AutilFunctionE, {.function = pvs_handle_messages}, {}},
@@ -80,7 +85,7 @@ const AutilWordRowT kWords[] = {
     {"pvs_show_preconfigured_hotkey_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvs_normalize_pathname", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvs_testing_timeout_cb", AutilFunctionE, {.function = pvs_testing_timeout_cb}, {}},
-    {"pvs_testing_timeout_menu_sens_cb", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_testing_timeout_menu_sens_cb", AutilFunctionE, {.function = pvs_testing_timeout_menu_sens_cb}, {}},
     {"pvs_remap_nolt_to_tamsurel_mode", AutilFunctionE, {.function = pvs_remap_nolt_to_tamsurel_mode}, {}},
     {"pvs_original_to_expanded_varname", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvs_expanded_to_original_varname", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
