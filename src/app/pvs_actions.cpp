@@ -3,6 +3,7 @@
 
 #include "app/ZslValueC.h"
 #include "app/pvs_context_selection.h"
+#include "app/pvs_document_ops.h"
 #include "app/pvs_input_values.h"
 #include "app/pvs_window_of_handle.h"
 #include "command/ActionInC.h"
@@ -20,6 +21,11 @@ StringC textOf(const AvalT* value) {
 
 } // namespace
 
+bool pvs_onscreen_edit_running() {
+    const int32_t op = pvs_get_default(-1, "SysOperation").AsInt();
+    return op == kPvsTextOnscreenEdit || op == kPvsEquationOnscreenEdit;
+}
+
 int pvs_dispatch_action(int32_t code, const AvalT* window, const AvalT* view, const AvalT* name,
                         PVbaseC* target) {
     PVsysC* root = PVsysC::Root();
@@ -31,9 +37,7 @@ int pvs_dispatch_action(int32_t code, const AvalT* window, const AvalT* view, co
                     name ? textOf(name) : StringC(), target);
     if (root && root->CurrentContext())
         if (PVbaseC* owner = pvs_context_select_owner()) owner->Set("Operation", PVvalT::InitInt(code));
-    if (code != kPvsEndOnscreenEdit && code != kPvsAbortOnscreenEdit)
-        if (PVdefaultsI* defaults = pvs_defaults())
-            defaults->SetGlobalDefault("SysOperation", PVvalT::InitInt(code));
+    if (code != kPvsEndOnscreenEdit && code != kPvsAbortOnscreenEdit) pvs_set_sys_operation(code);
     if (root) root->DispatchActionEvent(event);
     return 0;
 }

@@ -11,6 +11,11 @@ class PVbaseC;
 constexpr int32_t kPvsEndOnscreenEdit = 153;
 constexpr int32_t kPvsAbortOnscreenEdit = 154;
 constexpr int32_t kPvsMenuTextFont = 95;
+constexpr int32_t kPvsTextOnscreenEdit = 151;
+constexpr int32_t kPvsEquationOnscreenEdit = 152;
+
+// True while an on-screen edit of a text or an equation runs: "SysOperation" holds its action code.
+bool pvs_onscreen_edit_running();
 
 // Sends the action to the command engine for the window the value stands for: "Operation" of the
 // current context's select owner and the default "SysOperation" record the code first. name (a string

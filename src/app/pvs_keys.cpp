@@ -11,7 +11,9 @@
 #include "app/pvs_zsl_calls.h"
 #include "app/pvs_zsl_files.h"
 #include "command/KeyInC.h"
+#include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
+#include "model/pvsZslIdType.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "view/PVobjC.h"
@@ -23,8 +25,6 @@ namespace {
 
 constexpr int32_t kShift = 1;
 constexpr int32_t kCtrl = 2;
-constexpr int32_t kTextOnscreenEdit = 151;
-constexpr int32_t kEquationOnscreenEdit = 152;
 // Flags of an op context while a highlight is pending.
 constexpr int32_t kPendingHighlightMask = 32;
 
@@ -96,11 +96,6 @@ KeyStateT& K() {
     return k;
 }
 
-bool onscreenEditRunning() {
-    const int32_t op = pvs_get_default(-1, "SysOperation").AsInt();
-    return op == kTextOnscreenEdit || op == kEquationOnscreenEdit;
-}
-
 bool highlightPending() {
     return pvs_get_hover_timer_mode() == PvsHighlightPendingE;
 }
@@ -110,8 +105,11 @@ void runText(const StringC& text, const AvalT* window, const AvalT* key) {
     PVsysC* root = PVsysC::Root();
     if (text.IsEmpty()) return;
     if (text[0] == '~') {
-        AvalT* document = root ? root->MakeHandle(root->CurrentDocument(), "Object") : nullptr;
-        if (!document) document = aval_create_null();
+        IterIdC placed;
+        AvalT* document =
+            root && root->CurrentDocument() && root->GetIterOn(placed, "Object", root->CurrentDocument())
+                ? pvs_make_zsl_id_value(placed)
+                : aval_create_null();
         AvalT* zero = aval_copy_integer(0);
         const AvalT* args[7] = {window, document, zero, zero, zero, zero, key};
         pvs_call_zsl_function("PVS_ZSL", text.c_str() + 1, 0, 7, args);
@@ -128,7 +126,7 @@ void runText(const StringC& text, const AvalT* window, const AvalT* key) {
 void deliver(const AvalT* window, const AvalT* view, const AvalT* keyValue) {
     KeyStateT& k = K();
     PVsysC* root = PVsysC::Root();
-    if (onscreenEditRunning())
+    if (pvs_onscreen_edit_running())
         k.binding.SetNull();
     else if (PVdefaultsI* defaults = pvs_defaults())
         defaults->GetDefault(k.binding, -1, "KeyMap", PVvalT::InitString(k.name));

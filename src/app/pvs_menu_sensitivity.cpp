@@ -3,6 +3,7 @@
 #include "app/pvs_menu_sensitivity.h"
 
 #include "app/ZslValueC.h"
+#include "app/pvs_actions.h"
 #include "app/pvs_context_selection.h"
 #include "app/pvs_input_values.h"
 #include "app/pvs_window_of_handle.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int32_t kFontCode = 95;
 constexpr int32_t kNoCode = -2;
-constexpr int32_t kTextOnscreenEdit = 151;
-constexpr int32_t kEquationOnscreenEdit = 152;
 
 // State bits of the select owner the rules test.
 constexpr uint32_t kPageHasKids = 0x4;
@@ -260,13 +259,8 @@ CacheT& cache() {
     return c;
 }
 
-bool busy() {
-    const int32_t op = pvs_get_default(-1, "SysOperation").AsInt();
-    return op == kTextOnscreenEdit || op == kEquationOnscreenEdit;
-}
-
 int32_t fontAnswer() {
-    if (busy() || !pvs_context_select_owner()) return kOff;
+    if (pvs_onscreen_edit_running() || !pvs_context_select_owner()) return kOff;
     const uint32_t flags = pvs_context_selection_flags();
     if (!(flags & kHasSelection) || (flags & kLockedSelected)) return kOff;
     return kOn;
@@ -300,7 +294,7 @@ int32_t pvs_menu_sensitivity(int32_t code, int32_t toolbar, const std::string& i
     // The document the command engine was last told of.
     CmdVenturiI* controller = root->CmdVenturi();
     PVobjC* document = controller ? controller->CurrentDocument() : nullptr;
-    const AskT ask{code, toolbar, item, busy(), pvs_context_selection_flags(), document};
+    const AskT ask{code, toolbar, item, pvs_onscreen_edit_running(), pvs_context_selection_flags(), document};
     for (const RuleRowT& row : kRules)
         if (code >= row.first && code <= row.last) return row.rule(ask, row.param);
     return kOnUnchecked;
