@@ -1,12 +1,11 @@
 // Small types shared by the dataset links and their callers: expression handles, index vectors,
-// attribute lists, error records, notification callbacks and owned interpreter values.
+// attribute lists, error records and notification callbacks.
 #pragma once
 
 #include "sys/StringC.h"
 #include "zsl/Aval.h"
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,9 +28,3 @@ struct ExprErrorT {
 
 // A dataset notification callback; it receives a zero-terminated text.
 using DSSnotifyFnT = void (*)(const char* text);
-
-// An interpreter value owned by the caller.
-struct AvalFreeT {
-    void operator()(AvalT* v) const { aval_free_value(v); }
-};
-using AvalPtrT = std::unique_ptr<AvalT, AvalFreeT>;

@@ -120,6 +120,10 @@ void PVdssObjC::CreateDatasetLink(const StringC& directory, const StringC& name)
     link_ = NewDatasetLink(directory, name, this);
 }
 
+StringC PVdssObjC::LinkName() const {
+    return link_ ? link_->Name() : StringC();
+}
+
 bool PVdssObjC::GetContextFromHandle(const StringC& handleText) const {
     return link_ && link_->IsHandleOfContext(handleText);
 }

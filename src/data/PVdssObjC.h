@@ -42,6 +42,8 @@ public:
     // Replaces the link by the one the default "DssTransferMode" chooses.
     void CreateDatasetLink(const StringC& directory, const StringC& name);
     DSScommC* GetLink() const { return link_.get(); }
+    // The link's name, by which page owners share this object; empty without a link.
+    StringC LinkName() const;
     // The equations in ascending order of name; null before the first addition.
     const ExpressionListT* GetExpressions() const { return expressions_.get(); }
     // Owns the equation from now on and inserts it at its place by name.

@@ -9,11 +9,6 @@
 #include <memory>
 #include <vector>
 
-struct AvalDeleterT {
-    void operator()(AvalT* v) const { aval_free_value(v); }
-};
-using AvalPtrT = std::unique_ptr<AvalT, AvalDeleterT>;
-
 // Takes ownership of the arguments.
 AvalPtrT pvs_call_script(const char* vocabulary, const char* name, std::initializer_list<AvalT*> args);
 // The integers of a list answer; false unless it is a list of at least n numbers.

@@ -1,7 +1,6 @@
 // The page owner: its dataset object, view owners and pages, and the property protocol over them.
 #include "view/PVpageOwnerC.h"
 
-#include "data/DSScommC.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/PVnameTableT.h"
@@ -341,8 +340,7 @@ int PVpageOwnerC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, c
     }
     if (kind.Compare("PGO") == 0) {
         PVbaseC* owner = GetOwner();
-        const StringC link = dss_->GetLink() ? dss_->GetLink()->Name() : StringC();
-        return owner ? owner->GetNew(kind, it, PVvalT::InitString(link), aux) : 0;
+        return owner ? owner->GetNew(kind, it, PVvalT::InitString(dss_->LinkName()), aux) : 0;
     }
     (void)args;
     return 0;

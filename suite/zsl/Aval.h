@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace zsl {
 struct HeapBlockT;
@@ -157,3 +158,9 @@ AvalT* aval_insert_list_item(AvalT* list, const AvalT* item);
 
 void aval_free_value(AvalT* v);
 void aval_free_values(int n, AvalT** values);
+
+// An interpreter value owned by the caller, freed with aval_free_value.
+struct AvalDeleterT {
+    void operator()(AvalT* v) const { aval_free_value(v); }
+};
+using AvalPtrT = std::unique_ptr<AvalT, AvalDeleterT>;
