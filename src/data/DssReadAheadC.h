@@ -27,9 +27,6 @@ public:
     // The blocks when the requested node (and its parent) were stored, else "0".
     void Send(const DssSendC& send, const std::vector<int64_t>& requested) const;
 
-    const std::vector<BlockT>& Blocks() const { return blocks_; }
-    const std::vector<std::vector<int64_t>>& Indexes() const { return indexes_; }
-
 private:
     int64_t Levels() const;
     int64_t Points(const std::vector<int64_t>& node) const;

@@ -73,7 +73,7 @@ bool IdAndIndex(const DssRequestC& r, size_t indexWord, int64_t& id, std::vector
 }
 
 // The strings of a read as an indexed list; string cells then hold their index in it.
-bool SendStrings(const DssSendC& send, DssResultC::ReadT& read) {
+void SendStrings(const DssSendC& send, DssResultC::ReadT& read) {
     std::vector<const QYstring*> texts;
     for (int64_t p = 0; p < read.points; ++p)
         for (int64_t col : read.stringColumns) {
@@ -87,7 +87,6 @@ bool SendStrings(const DssSendC& send, DssResultC::ReadT& read) {
         send.Text(std::to_string(s ? s->length() : 0));
         send.Bytes(s ? s->text() : "", s ? s->length() : 0);
     }
-    return true;
 }
 
 int ReadValues(const DssRequestC& r, int indepFlag) {

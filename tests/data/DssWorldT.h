@@ -53,7 +53,7 @@ struct DssWorldT {
         ASSERT_TRUE(dm->dm_commit(error)) << error;
     }
 
-    // sweep.ds: v over R (3 values) and frequency (2, 3 and 2 points).
+    // sweep.ds: v over R (3 values) and frequency (2, 3 and 2 points); labels, three texts over i.
     void WriteSweep() const {
         std::string error;
         auto dm = QYdataManager::dm_new(QYdatasetKind, Path("sweep.ds"), {0, 0, QYdmParamsT::WriteF}, &error);
@@ -65,6 +65,11 @@ struct DssWorldT {
         const int32_t counts[] = {2, 3, 2};
         b->AppendIndep(0, r, 3), b->AppendCounts(1, counts, 3), b->AppendIndep(1, f, 7),
             b->AppendDep(0, v, 7);
+        QYvarBuilderC* l =
+            dm->dm_add_var("labels", {{"i", QYrealT, 0, {}}}, {{"labels", QYstringT, 0, {}}}, {}, error);
+        ASSERT_TRUE(l) << error;
+        const std::string texts[] = {"one", "", "three"};
+        l->AppendIndep(0, r, 3), l->AppendDepStrings(0, texts, 3);
         ASSERT_TRUE(dm->dm_commit(error)) << error;
     }
 

@@ -287,6 +287,21 @@ TEST_F(DssGemxClient, ListingsNoticesReadAheadAndRefusals) {
         }
     }
 
+    // Texts travel once as a list; their cells carry indexes into it.
+    const std::string t = After(lines, "E_create_expression " + ctx + " \"t=")[0].text.substr(1);
+    const std::vector<LineT> strings = After(lines, "E_read_dep " + t + " ");
+    const ExpectT stringsExpected[] = {{"3 1 1 0", 8}, {"3", 2},      {"3", 2}, {"one", 3},
+                                       {"0", 2},       {"", 0},       {"5", 2}, {nullptr, 5},
+                                       {"3", 2},       {nullptr, 72}, {"0", 2}, {"D", 2}};
+    ASSERT_EQ(strings.size(), std::size(stringsExpected)) << all;
+    for (size_t i = 0; i < strings.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(strings[i].size, stringsExpected[i].size);
+        if (stringsExpected[i].text) {
+            EXPECT_EQ(strings[i].text, stringsExpected[i].text);
+        }
+    }
+
     const std::vector<LineT> opens = After(lines, "D_open2 ");
     ASSERT_EQ(opens.size(), 3u) << all;
     std::vector<uint64_t> keys;

@@ -166,6 +166,9 @@ int Misc(const std::string& directory) {
     if (w.empty()) return 1;
     Request("E_read_ahead " + w[0] + " 0 1000 10 1 0");
     Request("E_read_ahead " + w[0] + " 0 1000 1 1 0");
+    const auto labels = Words(Request("E_create_expression " + ctx[0] + " \"t=labels\""));
+    if (labels.empty()) return 1;
+    Request("E_read_dep " + labels[0] + " 0 3 0");
     const auto file = Words(Request("D_new \"" + directory + "/run.ds\" 7 0 0 0"));
     if (file.empty()) return 1;
     for (int i = 0; i < 3; ++i)
