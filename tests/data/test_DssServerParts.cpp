@@ -97,6 +97,13 @@ struct RequestCase {
     const char* reply; // null: not checked
 };
 
+// A request made up in the test, with its expected answer.
+struct OwnedCase {
+    std::string request;
+    int result;
+    const char* reply; // null: not checked
+};
+
 TEST(DssRequests, AnswersWithoutBulkData) {
     DssWorldT world;
     const int64_t ctx = dss_create_context(world.Dir().c_str(), "none");
@@ -156,6 +163,86 @@ TEST(DssRequests, DatasetExistenceAndReset) {
         EXPECT_EQ(Ask(request, result), rc.reply);
         EXPECT_EQ(result, rc.result);
     }
+}
+
+TEST(DssRequests, FileAndChannelRequests) {
+    DssWorldT world;
+    world.WriteSingle("f.ds", 1);
+    int result = 0;
+    const std::string opened = Ask("D_new \"" + world.Path("f.ds") + "\" 7 0 0 0", result);
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(opened.substr(opened.size() - 2), " 1");
+    const std::string id = opened.substr(1, opened.find(' ') - 1);
+    std::istringstream channel(Ask("D_open2 " + id + " 1 s", result).substr(1));
+    ASSERT_EQ(result, 0);
+    std::string size, key1, key2;
+    channel >> size >> key1 >> key2;
+    EXPECT_EQ(size, "0");
+    const std::string key = key1 + " " + key2;
+    const OwnedCase cases[] = {
+        {"D_is_writable " + id, 0, "D1"},
+        {"D_get_byteorder " + id, 0, "D1"},
+        {"D_get_size " + key, 0, "D0"},
+        {"D_seek " + key + " 0", 0, ""},
+        {"D_seek " + key, -1, nullptr},
+        {"D_flush " + id, 0, "D"},
+        {"D_register_var " + id, -1, nullptr},
+        {"D_unregister_var " + id + " x", 0, nullptr},
+        {"D_open " + id + " missing", -1, nullptr},
+        {"D_close " + key, 0, "D"},
+        {"D_close " + key, -1, nullptr},
+        {"D_delete " + id, 0, "D"},
+        {"D_is_writable " + id, -1, nullptr},
+    };
+    for (const OwnedCase& rc : cases) {
+        SCOPED_TRACE(rc.request);
+        const std::string reply = Ask(rc.request, result);
+        EXPECT_EQ(result, rc.result);
+        if (rc.reply) {
+            EXPECT_EQ(reply, rc.reply);
+        }
+    }
+}
+
+TEST(DssRequests, MovesOfDatasets) {
+    DssWorldT world;
+    dss_set_notify_callback(DssNotifierC::StatusE, Record);
+    gTexts.clear();
+    world.WriteSingle("a.ds", 1);
+    world.WriteSingle("b.ds", 2);
+    world.WriteSingle("c.ds", 3);
+    const auto at = [&](const char* name) { return "\"" + world.Path(name) + "\""; };
+    const std::string rename = "D_dataset_rename " + at("a.ds") + " " + at("n.ds");
+    const std::string renameTaken = "D_dataset_rename " + at("n.ds") + " " + at("b.ds");
+    const std::string over = "D_dataset_rename_delete_tunez " + at("n.ds") + " " + at("b.ds");
+    const std::string missing = "D_dataset_rename_delete " + at("gone.ds") + " " + at("c.ds");
+    const RequestCase cases[] = {
+        {rename.c_str(), 0, "D"},
+        {renameTaken.c_str(), -1, nullptr},
+        {over.c_str(), 0, "D"},
+        {missing.c_str(), -1, nullptr},
+    };
+    for (const RequestCase& rc : cases) {
+        SCOPED_TRACE(rc.request);
+        int result = 0;
+        const std::string reply = Ask(rc.request, result);
+        EXPECT_EQ(result, rc.result);
+        if (rc.reply) {
+            EXPECT_EQ(reply, rc.reply);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(world.Path("a.ds"))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(world.Path("n.ds"))));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(world.Path("c.ds"))));
+    auto dm = QYdataManager::dm_new(QYdatasetKind, world.Path("b.ds"), {});
+    ASSERT_TRUE(dm);
+    QYdatanodeT node;
+    ASSERT_TRUE(QYvar_locate_data_node(dm->dm_find_var("x"), {}, node));
+    QYcellT cell;
+    ASSERT_EQ(QYdatanode_read(node, 0, 0, 1, &cell), 1);
+    EXPECT_EQ(cell.Real(), 1.0);
+    EXPECT_EQ(gTexts, (std::vector<std::string>{"1", "0"}));
+    dss_set_notify_callback(DssNotifierC::StatusE, nullptr);
 }
 
 TEST(DssRequests, ExpressionErrorTextHasLocationAndMessage) {
