@@ -153,6 +153,12 @@ TEST_F(ParentQueries, PagesAndNamedViewsOfAStoredFile) {
     }
 }
 
+TEST_F(ParentQueries, PagesOfADocumentTheProgramSaved) {
+    const auto reply = Run("GET_PAGES " PVS_FIXTURES "/document/two_pages_mode8.pvs");
+    EXPECT_EQ(reply->category, GemxReplyT::kDone);
+    EXPECT_EQ(replyText(*reply), "first \"page\";back\\\\slash\nnew line");
+}
+
 TEST_F(ParentQueries, PagesFailuresSayWhy) {
     const std::string folder = dir_.path().toStdString();
     const std::pair<std::string, std::string> cases[] = {
