@@ -129,6 +129,7 @@ class SelectOwnerC : public PVgocC {
 public:
     SelectOwnerC() {
         SetTypeName("Page");
+        SetKidMaskWord(-1);
         PVgocC::Set("IsSelectOwner", PVvalT::InitInt(1));
         PVgocC::Set("IsXactionOwner", PVvalT::InitInt(1));
     }

@@ -3,6 +3,7 @@
 #include "InputWorld.h"
 
 #include "app/pvs_menu_sensitivity.h"
+#include "model/HitRecordT.h"
 #include "model/TransactionC.h"
 #include "model/XactionIDC.h"
 #include "view/PVobjC.h"
@@ -143,6 +144,33 @@ TEST_F(SensitivityRules, PageItemsNeedTwoPages) {
         EXPECT_EQ(pvs_menu_sensitivity(code, 0, "", window->Handle()), 1) << code;
     // No page holds an object yet.
     EXPECT_EQ(pvs_menu_sensitivity(191, 0, "", window->Handle()), 2);
+}
+
+// A selectable object that can scroll its data to the left.
+class ScrollerC : public PVgocC {
+public:
+    ScrollerC() {
+        SetTypeName("Scroller");
+        SetGoTypeId(2);
+    }
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
+        if (name != StringC("CanScrollLeft")) return PVgocC::Get(name, out, arg);
+        out = PVvalT::InitInt(1);
+        return 1;
+    }
+};
+
+TEST_F(SensitivityRules, ScrollToolsFollowTheSelectedObjects) {
+    auto* scroller = new ScrollerC;
+    ASSERT_FALSE(owner.AddKid(scroller).IsEmpty());
+    HitRecordT hit;
+    ASSERT_TRUE(owner.GetFirst("Kid", hit.Object()));
+    ASSERT_TRUE(owner.AddToSelection(hit, 0));
+    EXPECT_EQ(pvs_menu_sensitivity(143, 1, "", window->Handle()), 9);
+    EXPECT_EQ(pvs_menu_sensitivity(146, 1, "", window->Handle()), 10);
+    // A deactivated object in the selection turns the tool off.
+    owner.SetStateFlags(0x100000);
+    EXPECT_EQ(pvs_menu_sensitivity(143, 1, "", window->Handle()), 10);
 }
 
 TEST_F(SensitivityRules, FontAnswerIsKeptForARunOfFontQuestions) {
