@@ -65,6 +65,7 @@ public:
     static void InstallRoot(PVsysC* root);
     static void SetWindowFactory(WindowFactoryT factory);
     static void SetGemxSender(GemxSenderT sender);
+    // Null: the drawing areas of script-built dialogs (PVlapiDialogC).
     static void SetDialogFactory(DialogFactoryT factory);
     static void SetParentCommandHandler(ParentCommandT handler);
 

@@ -4,6 +4,7 @@
 #include "data/DSScommC.h"
 #include "data/PVdssObjC.h"
 #include "model/PVgocC.h"
+#include "system/PVlapiDialogC.h"
 #include "system/PVwinBaseC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
@@ -13,7 +14,7 @@
 namespace {
 
 PVsysC::DialogFactoryT& dialogFactory() {
-    static PVsysC::DialogFactoryT f;
+    static PVsysC::DialogFactoryT f = PVlapiDialogC::Make;
     return f;
 }
 
@@ -25,7 +26,7 @@ bool nonEmptyText(const PVvalT* v) {
 } // namespace
 
 void PVsysC::SetDialogFactory(DialogFactoryT factory) {
-    dialogFactory() = std::move(factory);
+    dialogFactory() = factory ? std::move(factory) : PVlapiDialogC::Make;
 }
 
 int PVsysC::NewDialog(IterIdC& it, const StringC& kind, const PVvalT& value) {

@@ -56,12 +56,7 @@ protected:
         avoc_define_native(voc, "test_make_dialog", makeDialog);
         avoc_define_native(voc, "test_make_host", makeHost);
         avoc_define_native(voc, "test_make_nothing", makeNothing);
-        PVsysC::SetDialogFactory(PVlapiDialogC::Make);
         gCreatorArgument = 0;
-    }
-    void TearDown() override {
-        PVsysC::SetDialogFactory(nullptr);
-        WindowTest::TearDown();
     }
     PVlapiDialogC* Made() const { return dynamic_cast<PVlapiDialogC*>(sys->Windows().back().get()); }
     // Closes the drawing area's window object, then the dialog, which the three-argument form leaves to
