@@ -54,7 +54,7 @@ struct ParentRun {
     // NOLT start-up script, which defines marlin_loaded), take.zsl (a message handler that takes every
     // message and asks for it to be handled all the same) and doc.pvs (a stored document with two pages).
     std::vector<const char*> commands;
-    // "{version}" stands for the program's version text.
+    // "{version}" stands for the program's version text, "{dir}" for the folder.
     std::string output;
     int exitCode;
     // The script folder: the program's script library, or the test's folder.
@@ -85,6 +85,7 @@ TEST_P(ParentCommands, AnswerThroughPvsctl) {
     writeScript("ok.zsl", "x = 1;\n");
     writeScript("bad.zsl", "x = = ;\n");
     writeScript("pvmarlin.zsl", "decl marlin_loaded = 1;\n");
+    QFile::copy(PVS_FIXTURES "/document/two_pages_mode8.pvs", dir.filePath("amp.pvs"));
     writeScript("take.zsl", "defun take(h, c, t) { pvs_handle_messages(); return TRUE; }\n");
     writeScript("doc.pvs", "pageId = get_new(pvoId, \"Page\");\nset(pageId, \"Name\", \"Gain\");\n"
                            "pageId = get_new(pvoId, \"Page\");\nset(pageId, \"Name\", \"a;b\");\n");
@@ -94,7 +95,7 @@ TEST_P(ParentCommands, AnswerThroughPvsctl) {
     p.start(PVS_PVSCTL, arguments);
     ASSERT_TRUE(p.waitForFinished(90000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    std::string expected = run.output;
+    std::string expected = QString::fromStdString(run.output).replace("{dir}", dir.path()).toStdString();
     const size_t at = expected.find("{version}");
     if (at != std::string::npos) expected.replace(at, 9, pvs_version_text());
     EXPECT_EQ(p.readAllStandardOutput().toStdString(), expected) << p.readAllStandardError().toStdString();
@@ -148,13 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "8 Gain;a\\\\;b\n8\n11 LAST_WINDOW_CLOSED\n8\n8 0,\n8 0\n",
                   0,
                   true},
-        ParentRun{"DocumentsSeparate",
-                  {"NEW_WIN", "OPEN_WINDOW_LIST", "MAP_WIN", "CLOSE_UNMODIFIED_OBJECTS", "OPEN_WINDOW_LIST"},
-                  "8\n8 1,Plotview/Untitled\n8\n8\n8 0,\n",
+        // Without a dataset server of its own the program makes no documents here.
+        ParentRun{"QueriesSeparate",
+                  {"OPEN_WINDOW_LIST", "MAP_WIN", "CLOSE_UNMODIFIED_OBJECTS", "GET_PAGES {dir}/doc.pvs"},
+                  "8 0,\n8\n8\n8 Gain;a\\\\;b\n",
                   0,
                   true,
                   true},
-        // A script that takes the parent's messages can hand them on as commands all the same.
         ParentRun{"ScriptPassesMessagesOn",
                   {"LOAD_ZSL {dir}/take.zsl", "RUN_ZSL emx_set_handler(\"take\", \"PVS_ZSL\");",
                    "OPEN_WINDOW_LIST"},
