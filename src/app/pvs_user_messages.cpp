@@ -28,6 +28,13 @@ bool askYesNo(const QString& title, const QString& text) {
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+int askYesNoCancel(const QString& title, const QString& text) {
+    if (answerer()) return answerer()(PvsMessageKindE::YesNoCancelE, title, text);
+    const auto button = QMessageBox::question(
+        nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    return button == QMessageBox::Yes ? 1 : button == QMessageBox::No ? 0 : -1;
+}
+
 PvsMessageAnswererT pvs_set_message_answerer(PvsMessageAnswererT fn) {
     return std::exchange(answerer(), std::move(fn));
 }

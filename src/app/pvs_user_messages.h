@@ -5,14 +5,17 @@
 
 #include <functional>
 
-enum class PvsMessageKindE { CriticalE, YesNoE };
+enum class PvsMessageKindE { CriticalE, YesNoE, YesNoCancelE };
 
-// Answers a message instead of a dialog: for a question non-zero means Yes.
+// Answers a message instead of a dialog: for a question non-zero means Yes; for a three-way question 1
+// Yes, 0 No, -1 Cancel.
 using PvsMessageAnswererT =
     std::function<int(PvsMessageKindE kind, const QString& title, const QString& text)>;
 
 void showCriticalMessage(const QString& title, const QString& text);
 // True for Yes; Yes is the default button.
 bool askYesNo(const QString& title, const QString& text);
+// 1 Yes, 0 No, -1 Cancel; Yes is the default button.
+int askYesNoCancel(const QString& title, const QString& text);
 // Installs an answerer (an empty one restores the dialogs); answers the one installed before.
 PvsMessageAnswererT pvs_set_message_answerer(PvsMessageAnswererT answerer);

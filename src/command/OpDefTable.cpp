@@ -1,6 +1,10 @@
 #include "command/OpDefTable.h"
 
+#include "command/opdefs_close_ops.h"
 #include "command/opdefs_context_ops.h"
+#include "command/opdefs_open_ops.h"
+#include "command/opdefs_safe_save.h"
+#include "command/opdefs_save_ops.h"
 #include "command/opdefs_steering_ops.h"
 
 #include <cstring>
@@ -8,7 +12,7 @@
 OpDefT OpDefTable[kOpDefRows] = {
     {"NOOP", 0, opdefs_null},
     {"CANCEL", 1, opdefs_cancel},
-    {"NEWWINDOWNEWOBJECT", 2, opdefs_not_available},
+    {"NEWWINDOWNEWOBJECT", 2, opdefs_new_window_new_object},
     {"FILEPRINT", 3, opdefs_not_available},
     {"FILEPRINTBATCH", 4, opdefs_not_available},
     {"FILEPRINTSELECTED", 5, opdefs_not_available},
@@ -16,24 +20,24 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"FILEPRINTSETUP", 7, opdefs_not_available},
     {"FILEPRINTALLPAGES", 8, opdefs_not_available},
     {"FILEPRINTALLPAGESBATCH", 9, opdefs_not_available},
-    {"FILEOPENDIALOG", 10, opdefs_not_available},
-    {"FILESAVEDIALOG", 11, opdefs_not_available},
-    {"FILESAVEASDIALOG", 12, opdefs_not_available},
-    {"FILESETNAME", 16, opdefs_not_available},
+    {"FILEOPENDIALOG", 10, opdefs_file_open_dialog},
+    {"FILESAVEDIALOG", 11, opdefs_file_save_dialog},
+    {"FILESAVEASDIALOG", 12, opdefs_file_save_as_dialog},
+    {"FILESETNAME", 16, opdefs_file_set_name},
     {"FILEDELETEDATASET", 13, opdefs_not_available},
     {"FILEMANAGEDATASETALIASES", 14, opdefs_not_available},
-    {"FILECLOSE", 15, opdefs_not_available},
+    {"FILECLOSE", 15, opdefs_file_close},
     {"FILEWRITEDATATOCSV", 249, opdefs_not_available},
-    {"WINDOWCLOSE", 17, opdefs_not_available},
-    {"WINDOWDESTROY", 23, opdefs_not_available},
-    {"PVOBJECTREAD", 18, opdefs_not_available},
-    {"PVOBJECTWRITE", 19, opdefs_not_available},
-    {"PVOBJECTCOPYWRITE", 20, opdefs_not_available},
-    {"TEMPLATEREAD", 21, opdefs_not_available},
-    {"TEMPLATEWRITE", 22, opdefs_not_available},
-    {"CHECKSAVENAMEANDPATH", 24, opdefs_not_available},
-    {"BACKUPFILE", 25, opdefs_not_available},
-    {"UPDATEWINDOWRECENTFILELIST", 26, opdefs_not_available},
+    {"WINDOWCLOSE", 17, opdefs_window_close},
+    {"WINDOWDESTROY", 23, opdefs_window_destroy},
+    {"PVOBJECTREAD", 18, opdefs_pvobject_read},
+    {"PVOBJECTWRITE", 19, opdefs_pvobject_write},
+    {"PVOBJECTCOPYWRITE", 20, opdefs_pvobject_copy_write},
+    {"TEMPLATEREAD", 21, opdefs_template_read},
+    {"TEMPLATEWRITE", 22, opdefs_template_write},
+    {"CHECKSAVENAMEANDPATH", 24, opdefs_check_save_name_and_path},
+    {"BACKUPFILE", 25, opdefs_backup_file},
+    {"UPDATEWINDOWRECENTFILELIST", 26, opdefs_update_window_recent_file_list},
     {"SETCONTEXT", 27, opdefs_null},
     {"SETBASECONTEXTONLY", 28, opdefs_set_base_context_only},
     {"CLEARBASECONTEXTONLY", 29, opdefs_clear_context_flags},

@@ -1,0 +1,18 @@
+// A new window with a new document, and the ends of documents and windows: each close asks whether a
+// modified document is to be saved first and runs the save chain itself when the user says yes.
+#pragma once
+#include "command/PVopResultE.h"
+
+class QString;
+
+PVopResultE opdefs_new_window_new_object(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                                         OpContextT** context);
+PVopResultE opdefs_file_close(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                              OpContextT** context);
+PVopResultE opdefs_window_close(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                                OpContextT** context);
+PVopResultE opdefs_window_destroy(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                                  OpContextT** context);
+
+// The save question for a document: 1 Yes, 0 No, -1 Cancel.
+int askSaveChanges(const QString& documentName);

@@ -1,0 +1,148 @@
+// New windows and the three closes: the save question, what each answer does to the document, its
+// windows and its file, and the closes of a document shown in two windows.
+#include "FileOpsTest.h"
+
+#include "command/opdefs_file_support.h"
+#include "view/PVobjC.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CloseOpT {
+    const char* operation;
+    int32_t code;
+    // A refused destruction tells the framework to keep the window.
+    bool tellsFramework;
+};
+
+const CloseOpT kCloseOps[] = {
+    {"FILECLOSE", 210, false},
+    {"WINDOWCLOSE", 7, false},
+    {"WINDOWDESTROY", 21, true},
+};
+
+struct CloseCase {
+    const char* what;
+    bool modified;
+    bool named;
+    int answer;            // to the save question
+    const char* directory; // where a named document lives; "{s}" the scratch folder
+    int result;
+    bool closed;
+    const char* file;                // doc.pvs afterwards; "{saved}" a written document
+    std::vector<std::string> titles; // of the messages, in order
+};
+
+std::string textOf(PVobjC* document) {
+    return opdefs_text_property(document, "Name").str();
+}
+
+class CloseOps : public FileOpsTest, public testing::WithParamInterface<std::tuple<CloseOpT, CloseCase>> {};
+
+TEST_P(CloseOps, AModifiedDocumentIsClosedOnlyAsTheUserAnswers) {
+    const auto& [op, c] = GetParam();
+    WriteFile("doc.pvs", "n");
+    PVobjC* document = Document();
+    if (c.named) {
+        std::string directory = c.directory;
+        if (directory == "{s}") directory = scratch.path().toStdString() + "/";
+        document->Set("Path", PVvalT::InitString(StringC(directory)));
+        document->Set("Name", PVvalT::InitString(StringC("doc")));
+    }
+    if (c.modified) document->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
+    answers = {c.answer};
+    EXPECT_EQ(RunOp(op.operation, document, op.code, ""), c.result);
+    EXPECT_EQ(sys->Documents().empty(), c.closed);
+    EXPECT_EQ(sys->Windows().empty(), c.closed);
+    const std::string file = ReadFile("doc.pvs");
+    if (std::string(c.file) == "{saved}")
+        EXPECT_EQ(file.rfind("defun pvs_load_document()", 0), 0u) << file;
+    else
+        EXPECT_EQ(file, c.file);
+    std::vector<std::string> titles;
+    for (const MessageT& m : messages)
+        titles.push_back(m.title);
+    EXPECT_EQ(titles, c.titles);
+    if (c.modified) {
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0].text,
+                  "Save changes to \"" + (c.named ? std::string("doc") : textOf(document)) + "\"?");
+    }
+    const bool refused = !c.closed && c.result == PVopCancelE;
+    EXPECT_EQ(Eval("destroyRefused"), refused && op.tellsFramework ? "1" : "0");
+}
+
+const std::vector<std::string> kAsked = {"Save changes"};
+const std::vector<std::string> kSaveFailed = {"Save changes", "File Save Error"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseOps,
+    testing::Combine(
+        testing::ValuesIn(kCloseOps),
+        testing::Values(CloseCase{"unmodified", false, true, 1, "{s}", PVopNullE, true, "n", {}},
+                        CloseCase{"no", true, true, 0, "{s}", PVopNullE, true, "n", kAsked},
+                        CloseCase{"cancel", true, true, -1, "{s}", PVopCancelE, false, "n", kAsked},
+                        CloseCase{"yes", true, true, 1, "{s}", PVopNullE, true, "{saved}", kAsked},
+                        // No name yet: the save dialog is cancelled, which shows nothing more.
+                        CloseCase{"yes, dialog cancelled", true, false, 1, "", PVopCancelE, false, "n",
+                                  kAsked},
+                        CloseCase{"yes, folder gone", true, true, 1, "/no/such/folder/", PVopCancelE, false,
+                                  "n", kSaveFailed})),
+    [](const testing::TestParamInfo<std::tuple<CloseOpT, CloseCase>>& info) {
+        std::string name =
+            std::string(std::get<0>(info.param).operation) + "_" + std::get<1>(info.param).what;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+using TwoWindows = FileOpsTest;
+
+TEST_F(TwoWindows, OnlyTheLastWindowOfADocumentAsks) {
+    PVobjC* document = Document();
+    PVwinBaseC* first = sys->CurrentWindow();
+    IterIdC it;
+    ASSERT_TRUE(sys->GetNew("Window", it, PVvalT(), PVvalT()));
+    PVwinBaseC* second = sys->Windows().back().get();
+    second->SetDocument(document);
+    document->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
+    answers = {0};
+    EXPECT_EQ(RunOp("WINDOWCLOSE", document, 7, "", nullptr, first), PVopNullE);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(sys->Documents().size(), 1u);
+    EXPECT_EQ(RunOp("WINDOWCLOSE", document, 7, "", nullptr, second), PVopNullE);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(sys->Documents().empty());
+}
+
+TEST_F(TwoWindows, FileCloseAsksOnceAndClosesBoth) {
+    PVobjC* document = Document();
+    IterIdC it;
+    ASSERT_TRUE(sys->GetNew("Window", it, PVvalT(), PVvalT()));
+    sys->Windows().back()->SetDocument(document);
+    document->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
+    answers = {0};
+    EXPECT_EQ(RunOp("FILECLOSE", document, 210, ""), PVopNullE);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(sys->Windows().empty());
+    EXPECT_TRUE(sys->Documents().empty());
+}
+
+TEST_F(TwoWindows, ClosesWithoutAWindowDoNothing) {
+    for (const CloseOpT& op : kCloseOps)
+        EXPECT_EQ(RunOp(op.operation, Document(), 0, ""), PVopNullE) << op.operation;
+    EXPECT_EQ(sys->Windows().size(), 1u);
+}
+
+TEST_F(TwoWindows, NewWindowStartsInTheCurrentDocumentsFolder) {
+    const std::string folder = scratch.path().toStdString() + "/";
+    Document()->Set("Path", PVvalT::InitString(StringC(folder)));
+    const StringC kept = sys->NewObjPath();
+    EXPECT_EQ(RunOp("NEWWINDOWNEWOBJECT", Document(), 5, ""), PVopNullE);
+    EXPECT_EQ(sys->Windows().size(), 2u);
+    EXPECT_EQ(opdefs_text_property(Document(), "Path").str(), folder);
+    EXPECT_EQ(sys->NewObjPath(), kept);
+}
+
+} // namespace
