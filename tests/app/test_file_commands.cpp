@@ -82,8 +82,8 @@ TEST_F(FileCommands, OpenSaveReopenAndSaveAgainGiveTheSameFile) {
 TEST_F(FileCommands, TemplateSavedFromADocumentAddsItsFurtherPagesAndMarksTheTargetModified) {
     ASSERT_TRUE(QFile::copy(PVS_FIXTURES "/c3/amp.pvs", File("amp.pvs")));
     const std::string replies =
-        Send({"OPEN_FILE {dir}/amp.pvs", "SAVE_AS_TEMPLATE {dir}/amp_tpl", "INSERT_TEMPLATE {dir}/amp_tpl.pvt",
-              "GET_PAGES {dir}/amp.pvs", "MODIFIED_OBJECT_LIST"});
+        Send({"OPEN_FILE {dir}/amp.pvs", "SAVE_AS_TEMPLATE {dir}/amp_tpl",
+              "INSERT_TEMPLATE {dir}/amp_tpl.pvt", "GET_PAGES {dir}/amp.pvs", "MODIFIED_OBJECT_LIST"});
     EXPECT_EQ(readAll(File("amp_tpl.pvt")).rfind("defun pvs_load_template()\n{\n", 0), 0u);
     EXPECT_EQ(readAll(File("amp.pvs")), readAll(PVS_FIXTURES "/c3/amp.pvs"));
     EXPECT_NE(replies.find("8\n8\n8\n8 Gain;Phase;Phase1\n8 1;amp\n"), std::string::npos) << replies;
