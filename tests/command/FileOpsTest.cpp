@@ -31,8 +31,9 @@ void FileOpsTest::SetUp() {
         answers.pop_front();
         return answer;
     });
-    pvs_set_file_chooser([this](PvsFileChoiceE, const QString& title, const QString&, const QString&) {
+    pvs_set_file_chooser([this](PvsFileChoiceE, const QString& title, const QString& start, const QString&) {
         chooserTitles.push_back(title.toStdString());
+        chooserStarts.push_back(start.toStdString());
         return chosenFile;
     });
 }

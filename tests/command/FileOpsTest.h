@@ -50,6 +50,7 @@ protected:
     // Answers of questions, first first; 1 when empty.
     std::deque<int> answers;
     std::vector<std::string> chooserTitles;
+    std::vector<std::string> chooserStarts;
     QString chosenFile;
     OpContextT lastContext;
 };

@@ -95,6 +95,21 @@ TEST_F(OpenSave, TemplateChoiceGivesNameAndLibraryFolder) {
     EXPECT_EQ(chooserTitles, (std::vector<std::string>{"Insert Template", "Insert Template"}));
 }
 
+TEST_F(OpenSave, DebugDumpIsProposedBesideTheDocument) {
+    const std::string folder = scratch.path().toStdString();
+    Document()->Set("Path", PVvalT::InitString(StringC(folder)));
+    chosenFile = QString::fromStdString(folder + "/out/dump.txt");
+    EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), 242, ""), PVopNullE);
+    EXPECT_EQ(lastContext.fileName.str(), "dump.txt");
+    EXPECT_EQ(lastContext.directory.str(), folder + "/out");
+    NameDocument(Document(), "doc");
+    chosenFile.clear();
+    EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), 242, ""), PVopCancelE);
+    EXPECT_EQ(chooserStarts,
+              (std::vector<std::string>{folder + "/pvs_debug_dump.txt", folder + "/doc_pvs_debug_dump.txt"}));
+    EXPECT_EQ(chooserTitles[0], "Write Debug Dump");
+}
+
 TEST_F(OpenSave, SaveDialogIsSkippedForANamedDocument) {
     ASSERT_TRUE(Run("saveAnswer = list(\"b\", \"" + scratch.path().toStdString() + "\");"));
     const std::string none;
