@@ -2,8 +2,11 @@
 // windows and its file, and the closes of a document shown in two windows.
 #include "FileOpsTest.h"
 
+#include "command/OpDefTable.h"
 #include "command/opdefs_file_support.h"
 #include "view/PVobjC.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +100,44 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A window whose framework reports its destruction back, as the close box's callback does.
+class ReportingWinC : public PVwinBaseC {
+public:
+    ReportingWinC() : inst_(aval_copy_string("win")) {}
+    ~ReportingWinC() override { aval_free_value(inst_); }
+    const void* WinInst() const override { return inst_; }
+    void DestroyUiWindow() override {
+        ActionInC action(21, pvs_win_inst(inst_), ZslWinInstC());
+        action.owner = this;
+        OpContextT context;
+        OpContextT* slot = &context;
+        *reported = LookupOp("WINDOWDESTROY", nullptr)(Document(), nullptr, &action, nullptr, &slot);
+    }
+    std::shared_ptr<int> reported = std::make_shared<int>(-100);
+
+private:
+    AvalT* inst_;
+};
+
 using TwoWindows = FileOpsTest;
+
+TEST_F(TwoWindows, TheFrameworksReportOfAClosingWindowIsNotAskedAgain) {
+    auto reported = std::make_shared<int>(-100);
+    PVsysC::SetWindowFactory([reported](int32_t, int32_t, int32_t, int32_t) {
+        auto window = std::make_unique<ReportingWinC>();
+        window->reported = reported;
+        return window;
+    });
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    PVwinBaseC* window = sys->CurrentWindow();
+    Document()->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
+    answers = {0};
+    EXPECT_EQ(RunOp("WINDOWCLOSE", Document(), 7, "", nullptr, window), PVopNullE);
+    EXPECT_EQ(*reported, PVopCancelE);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Eval("destroyRefused"), "0");
+    EXPECT_EQ(sys->Windows().size(), 1u);
+}
 
 TEST_F(TwoWindows, OnlyTheLastWindowOfADocumentAsks) {
     PVobjC* document = Document();
