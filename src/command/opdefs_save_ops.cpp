@@ -164,6 +164,9 @@ PVopResultE opdefs_pvobject_write(PVobjC* document, MouseInC* mouse, ActionInC* 
     if (saved) {
         document->Set("NOLTSessionId", PVvalT());
         document->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
+    } else {
+        // The document now names a file that does not hold it: it must not be closed without the question.
+        document->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
     }
     clearFile(c);
     for (PVbaseC* window : document->Windows())

@@ -222,6 +222,15 @@ TEST_F(OpenSave, FailedMenuSaveKeepsThePreviousFileAndTheModifiedMark) {
     EXPECT_EQ(Eval("history"), "list()");
 }
 
+TEST_F(OpenSave, AFailedSaveUnderANewNameLeavesTheDocumentModified) {
+    Document()->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
+    WriterTexts({"broken"});
+    EXPECT_EQ(RunOp("PVOBJECTWRITE", Document(), kMenuFileSaveAs, "other"), PVopCancelE);
+    EXPECT_EQ(textOf(Document(), "Name"), "other");
+    EXPECT_EQ(Document()->State() & PVobjC::ModifiedE, PVobjC::ModifiedE);
+    EXPECT_EQ(ReadFile("other.pvs"), "<none>");
+}
+
 TEST_F(OpenSave, OneExtensionRuleForCheckBackupAndWrite) {
     WriteFile("a.pvs.old", "precious");
     WriteFile("a.pvs.old.pvs", "n");
