@@ -16,17 +16,6 @@ PVbaseC* objectOf(const PVvalT& value) {
     return value.GetGo();
 }
 
-// The current document's dataset object, or null.
-PVbaseC* currentDatasetObject() {
-    PVbaseC* root = PVrootLinkT::Root();
-    PVvalT document;
-    if (!root || !root->Get("CurrentObject", document)) return nullptr;
-    PVbaseC* doc = objectOf(document);
-    PVvalT dataset;
-    if (!doc || !doc->Get("DatasetServer", dataset)) return nullptr;
-    return objectOf(dataset);
-}
-
 // The file of the alias of that name among the dataset object's aliases; false when there is none.
 bool findAliasFile(PVbaseC* dss, const StringC& alias, StringC& file) {
     IterIdC h;
@@ -62,9 +51,19 @@ bool splitFile(const std::string& file, StringC& directory, StringC& name) {
 
 } // namespace
 
+PVbaseC* DSScommC::CurrentDatasetObject() {
+    PVbaseC* root = PVrootLinkT::Root();
+    PVvalT document;
+    if (!root || !root->Get("CurrentObject", document)) return nullptr;
+    PVbaseC* doc = objectOf(document);
+    PVvalT dataset;
+    if (!doc || !doc->Get("DatasetServer", dataset)) return nullptr;
+    return objectOf(dataset);
+}
+
 void DSScommC::ResolveDatasetAlias(StringC& dataset, StringC& directory) {
     if (dataset.IsEmpty() || dataset[0] != '$') return;
-    PVbaseC* dss = currentDatasetObject();
+    PVbaseC* dss = CurrentDatasetObject();
     StringC file;
     if (!dss || !findAliasFile(dss, dataset.Mid(1), file)) return;
     StringC dir;

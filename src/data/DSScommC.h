@@ -107,6 +107,8 @@ protected:
     // link number, tidy the directory and create the server context.
     void Connect(StringC directory, StringC dataset);
     void SetOwner(PVbaseC* owner) { owner_ = owner; }
+    // The current document's dataset object, or null.
+    static PVbaseC* CurrentDatasetObject();
 
     // The server's side of the shared bookkeeping; a link without a server keeps these.
     // A new context for (directory, dataset), or -1.

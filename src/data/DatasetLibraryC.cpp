@@ -1,7 +1,9 @@
 #include "data/DatasetLibraryC.h"
 
+#include "data/CellCopyC.h"
 #include "data/DSStraceC.h"
 #include "data/ExpressInfoC.h"
+#include "data/ServerIndex.h"
 #include "data/dss_interface.h"
 #include "dataset/DSexpr_ifc.h"
 #include "model/IterIdC.h"
@@ -10,10 +12,8 @@
 #include "sys/gfile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -21,21 +21,13 @@ namespace {
 constexpr int64_t kBlockPoints = 40000;
 constexpr const char* kUsedName = "__DSScommC__IsUsedExpression__Expression__Name__";
 constexpr const char* kTraceColor = "TraceColor";
-constexpr const char* kInvalidText = "<invalid>";
 // The listing filter of the variable list without flag bit 1.
 constexpr int kFilteredList = 2;
 
-enum TypeE : int { IndexT = 0, BooleanT = 1, IntegerT = 2, RealT = 3, ComplexT = 4, StringT = 5, WordsT = 6 };
+constexpr int IndexT = CellCopyC::IndexT;
 
 DssHandleT Handle(ExprHandleT h) {
     return static_cast<DssHandleT>(h);
-}
-
-// The index vector of a link (element 0 the number of fixed levels) as the server's list of indexes.
-std::vector<int64_t> ServerIndex(const IndexVectorT& index) {
-    if (index.empty()) return {};
-    const size_t n = size_t(std::max<int64_t>(0, std::min<int64_t>(index[0], int64_t(index.size()) - 1)));
-    return std::vector<int64_t>(index.begin() + 1, index.begin() + 1 + int64_t(n));
 }
 
 StringC RegistrationText(const StringC& name, const StringC& text) {
@@ -53,10 +45,6 @@ std::string PointerText(const void* p) {
     char text[64];
     std::snprintf(text, sizeof text, "Expression handle = %p", p);
     return text;
-}
-
-void MarkInvalid(std::vector<int32_t>& invalid, int64_t i) {
-    invalid.push_back(int32_t(i));
 }
 
 } // namespace
@@ -196,9 +184,7 @@ int DatasetLibraryC::ReadIndependentData(ExprHandleT handle, int type, const Ind
     DSStraceC trace("DatasetLibraryC::ReadIndependentData");
     if (!handle || !out || count < 0) return 0;
     if (type == IndexT) {
-        auto* ints = static_cast<int32_t*>(out);
-        for (int64_t k = 0; k < count; ++k)
-            ints[k] = int32_t(start + k);
+        CellCopyC::CopyIndices(count, start, static_cast<int32_t*>(out));
         return 1;
     }
     std::unique_ptr<QYcellT[]> cells(new (std::nothrow) QYcellT[size_t(std::min(count, kBlockPoints) + 1)]);
@@ -207,7 +193,7 @@ int DatasetLibraryC::ReadIndependentData(ExprHandleT handle, int type, const Ind
     for (int64_t done = 0; done < count;) {
         const int64_t n = std::min(kBlockPoints, count - done);
         if (ok && dss_read_independent_data(Handle(handle), at, start + done, n, cells.get()) <= 0) ok = 0;
-        CopyByType(type, n, 1, 0, out, done, invalid, ok, elementBytes, cells.get());
+        CellCopyC::CopyByType(type, n, 1, 0, out, done, invalid, ok, elementBytes, cells.get());
         done += n;
     }
     return ok;
@@ -246,11 +232,8 @@ int DatasetLibraryC::ReadDependentData(ExprHandleT handle, int type, const Index
     DSStraceC trace("DatasetLibraryC::ReadDependentData");
     if (!handle || !out || depIndex < 0 || depIndex >= numDependents) return 0;
     const int ok = FetchData(handle, type, index, start, count, numDependents);
-    if (type == IndexT)
-        CopyIndices(count, out);
-    else
-        CopyByType(type, count, numDependents, depIndex, out, 0, invalid, ok, elementBytes,
-                   dataBuffer_.get());
+    CellCopyC::CopyByType(type, count, numDependents, depIndex, out, 0, invalid, ok, elementBytes,
+                          dataBuffer_.get());
     if (dataBuffer_ && (depIndex == numDependents - 1 || !ok)) DropCache();
     if (!ok) return 0;
     QYattributeList attrs;
@@ -260,121 +243,6 @@ int DatasetLibraryC::ReadDependentData(ExprHandleT handle, int type, const Index
             traceColor = int32_t(std::atol(color));
     QYattributeList_free(&attrs);
     return ok;
-}
-
-void DatasetLibraryC::CopyByType(int type, int64_t count, int step, int first, void* out, int64_t offset,
-                                 std::vector<int32_t>& invalid, int ok, int elementBytes,
-                                 const QYcellT* cells) {
-    const size_t before = invalid.size();
-    switch (type) {
-    case IndexT:
-        CopyIndices(count, static_cast<int32_t*>(out) + offset);
-        break;
-    case BooleanT:
-        CopyBooleans(count, step, first, static_cast<int32_t*>(out) + offset, invalid, ok, cells);
-        break;
-    case RealT:
-        CopyReals(count, step, first, static_cast<double*>(out) + offset, invalid, ok, cells);
-        break;
-    case ComplexT:
-        CopyComplexes(count, step, first, static_cast<double*>(out) + 2 * offset, invalid, ok, cells);
-        break;
-    case StringT:
-        CopyStrings(count, step, first, static_cast<StringC**>(out) + offset, invalid, ok, cells);
-        break;
-    case WordsT:
-        CopyWords(count, step, first, static_cast<void**>(out) + offset, invalid, ok, elementBytes, cells);
-        break;
-    default:
-        CopyIntegers(count, step, first, static_cast<int32_t*>(out) + offset, invalid, ok, cells);
-        break;
-    }
-    // Invalid points are counted from the first point of the whole read.
-    for (size_t i = before; i < invalid.size(); ++i)
-        invalid[i] += int32_t(offset);
-}
-
-int64_t DatasetLibraryC::CopyIndices(int64_t count, void* out) {
-    auto* ints = static_cast<int32_t*>(out);
-    for (int64_t i = 0; i < count; ++i)
-        ints[i] = int32_t(i);
-    return count;
-}
-
-void DatasetLibraryC::CopyBooleans(int64_t count, int step, int first, void* out,
-                                   std::vector<int32_t>& invalid, int ok, const QYcellT* cells) {
-    auto* values = static_cast<int32_t*>(out);
-    for (int64_t i = 0; i < count; ++i) {
-        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
-        values[i] = c ? int32_t(c->bytes[0]) : 0;
-        if (c && !c->Present()) MarkInvalid(invalid, i);
-    }
-}
-
-void DatasetLibraryC::CopyIntegers(int64_t count, int step, int first, void* out,
-                                   std::vector<int32_t>& invalid, int ok, const QYcellT* cells) {
-    auto* values = static_cast<int32_t*>(out);
-    for (int64_t i = 0; i < count; ++i) {
-        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
-        values[i] = c ? c->Int() : 0;
-        if (c && !c->Present()) MarkInvalid(invalid, i);
-    }
-}
-
-void DatasetLibraryC::CopyReals(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
-                                int ok, const QYcellT* cells) {
-    auto* values = static_cast<double*>(out);
-    for (int64_t i = 0; i < count; ++i) {
-        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
-        values[i] = c ? c->Real() : 0.0;
-        if (c && (!c->Present() || !std::isfinite(values[i]))) MarkInvalid(invalid, i);
-    }
-}
-
-void DatasetLibraryC::CopyComplexes(int64_t count, int step, int first, void* out,
-                                    std::vector<int32_t>& invalid, int ok, const QYcellT* cells) {
-    auto* values = static_cast<double*>(out);
-    for (int64_t i = 0; i < count; ++i) {
-        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
-        values[2 * i] = c ? c->Re() : 0.0;
-        values[2 * i + 1] = c ? c->Im() : 0.0;
-        if (c && (!c->Present() || !std::isfinite(values[2 * i]) || !std::isfinite(values[2 * i + 1])))
-            MarkInvalid(invalid, i);
-    }
-}
-
-void DatasetLibraryC::CopyStrings(int64_t count, int step, int first, void* out,
-                                  std::vector<int32_t>& invalid, int ok, const QYcellT* cells) {
-    auto* values = static_cast<StringC**>(out);
-    for (int64_t i = 0; i < count; ++i) {
-        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
-        if (!values[i]) continue;
-        if (!c) {
-            *values[i] = StringC();
-        } else if (!c->Present()) {
-            *values[i] = kInvalidText;
-            MarkInvalid(invalid, i);
-        } else {
-            std::string text;
-            QYstring::qys_load(c->String(), text);
-            *values[i] = StringC(text.c_str(), text.size());
-        }
-    }
-}
-
-void DatasetLibraryC::CopyWords(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
-                                int ok, int elementBytes, const QYcellT* cells) {
-    auto* values = static_cast<void**>(out);
-    const size_t n = size_t(std::clamp(elementBytes, 0, int(QYcellT::ValueBytes)));
-    for (int64_t i = 0; i < count; ++i) {
-        const QYcellT* c = ok ? &cells[first + i * step] : nullptr;
-        if (!values[i]) continue;
-        if (c)
-            std::memcpy(values[i], c->bytes, n);
-        else
-            std::memset(values[i], 0, n);
-        if (c && !c->Present()) MarkInvalid(invalid, i);
-    }
 }
 
 void DatasetLibraryC::ChangeDefaultDataset(const StringC& directory, const StringC& dataset) {

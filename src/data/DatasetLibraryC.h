@@ -67,23 +67,6 @@ private:
                   int d);
     void DropCache();
 
-    static void CopyBooleans(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
-                             int ok, const QYcellT* cells);
-    static int64_t CopyIndices(int64_t count, void* out);
-    static void CopyIntegers(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
-                             int ok, const QYcellT* cells);
-    static void CopyReals(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
-                          int ok, const QYcellT* cells);
-    static void CopyComplexes(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
-                              int ok, const QYcellT* cells);
-    static void CopyStrings(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
-                            int ok, const QYcellT* cells);
-    static void CopyWords(int64_t count, int step, int first, void* out, std::vector<int32_t>& invalid,
-                          int ok, int elementBytes, const QYcellT* cells);
-    // One block of a read by type into out, which starts at point offset of the whole read.
-    static void CopyByType(int type, int64_t count, int step, int first, void* out, int64_t offset,
-                           std::vector<int32_t>& invalid, int ok, int elementBytes, const QYcellT* cells);
-
     std::unique_ptr<QYcellT[]> dataBuffer_;
     BlockKeyT cachedBlock_;
     int64_t fetches_ = 0;

@@ -4,6 +4,8 @@
 #include "data/DataHooksT.h"
 #include "data/DatasetDebugC.h"
 #include "data/DatasetLibraryC.h"
+#include "data/DatasetServerC.h"
+#include "gemx/gemx.h"
 #include "model/PVbaseC.h"
 
 #include <cstdlib>
@@ -36,5 +38,7 @@ std::unique_ptr<DSScommC> NewDatasetLink(const StringC& directory, const StringC
         return link;
     }
     if (mode == kDebugMode) return std::make_unique<DatasetDebugC>(directory, dataset);
-    return gServerLinkMaker ? gServerLinkMaker(directory, dataset) : nullptr;
+    if (gServerLinkMaker) return gServerLinkMaker(directory, dataset);
+    // Only a program whose dataset server runs apart has one to connect to.
+    return gemx_dataset_is_merged() ? nullptr : DatasetServerC::Make(directory, dataset);
 }

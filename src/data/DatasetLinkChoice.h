@@ -17,5 +17,6 @@ using ServerLinkMakerT = std::unique_ptr<DSScommC> (*)(const StringC& directory,
 void SetServerLinkMaker(ServerLinkMakerT maker);
 
 // A new link for the directory and default dataset of the mode; owner is the document's dataset object.
-// Null for a separate server when no maker is installed.
+// For a separate server the installed maker makes it, else a link to the dataset-server process when the
+// program runs its dataset server apart; otherwise there is none.
 std::unique_ptr<DSScommC> NewDatasetLink(const StringC& directory, const StringC& dataset, PVbaseC* owner);
