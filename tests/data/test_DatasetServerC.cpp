@@ -1,6 +1,7 @@
 // The link to a dataset server in another process, a second program that serves its merged dataset
 // server: reads go in client reads of at most 40000 points, the data are those the in-process library
 // link reads, and a server that goes away gives an error rather than a hang.
+#include "AliasWorldT.h"
 #include "DefaultsScopeT.h"
 
 #include "data/DatasetLibraryC.h"
@@ -15,7 +16,9 @@
 #include "zsl/Autil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -86,6 +89,17 @@ void WriteDataset(const std::string& path) {
     QYvarBuilderC* w = dm->dm_add_var("wave", {{"n", QYrealT, 0, {}}}, {{"wave", QYrealT, 0, {}}}, {}, error);
     ASSERT_TRUE(w) << error;
     w->AppendIndep(0, n.data(), kWavePoints), w->AppendDep(0, wave.data(), kWavePoints);
+    ASSERT_TRUE(dm->dm_commit(error)) << error;
+}
+
+// A dataset of one variable x = value.
+void WriteSingle(const std::string& path, double value) {
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
+    ASSERT_TRUE(dm) << error;
+    QYvarBuilderC* x = dm->dm_add_var("x", {}, {{"x", QYrealT, 0, {}}}, {}, error);
+    ASSERT_TRUE(x) << error;
+    x->AppendDep(0, &value, 1);
     ASSERT_TRUE(dm->dm_commit(error)) << error;
 }
 
@@ -347,16 +361,56 @@ TEST_F(ServerLink, DatasetsAndVariablesAreListed) {
     EXPECT_STREQ(aval_string_data(aval_nth_list(datasets.get(), 0)), "d5.ds");
     EXPECT_EQ(aval_list_length(link->GetDatasetList((Dir() + "/none").c_str()).get()), 0);
 
-    std::vector<std::string> all;
-    for (const NameTypePairC& v : link->GetVariableList(Dir().c_str(), "d5.ds", 1))
-        all.push_back(v.name.str());
-    EXPECT_EQ(all, (std::vector<std::string>{"vout", "trio", "v", "labels", "z", "wave"}));
-    // Other flags use the filtered listing and neither abbreviate nor sort.
-    std::vector<std::string> filtered;
-    for (const NameTypePairC& v : link->GetVariableList(Dir().c_str(), "d5.ds", 7))
-        filtered.push_back(v.name.str());
-    EXPECT_EQ(filtered.size() <= all.size(), true);
+    const auto names = [](const NameTypeListT& list) {
+        std::vector<std::string> out;
+        for (const NameTypePairC& v : list)
+            out.push_back(v.name.str());
+        return out;
+    };
+    const std::vector<std::string> all = {"vout", "trio", "v", "labels", "z", "wave"};
+    EXPECT_EQ(names(link->GetVariableList(Dir().c_str(), "d5.ds", 1)), all);
+    // Any other flags take the filtered listing, the one the library link gives without flag 1, and
+    // neither abbreviate nor sort.
+    DatasetLibraryC library(Dir().c_str(), "d5.ds", nullptr);
+    const std::vector<std::string> filtered = names(library.GetVariableList(Dir().c_str(), "d5.ds", 0));
+    EXPECT_NE(filtered, all);
+    for (int flags : {0, 2, 3, 7}) {
+        EXPECT_EQ(names(link->GetVariableList(Dir().c_str(), "d5.ds", flags)), filtered) << flags;
+    }
     EXPECT_TRUE(link->GetVariableList(Dir().c_str(), "none", 1).empty());
+}
+
+TEST_F(ServerLink, DatasetsAreChangedRenamedAndDeletedAlsoByAlias) {
+    const std::string more = Dir() + "/more";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(more)));
+    WriteSingle(more + "/one.ds", 1);
+    WriteSingle(more + "/two.ds", 2);
+    const AliasWorldT aliases(
+        {{"near", (more + "/one.ds").c_str()}, {"gone", (more + "/missing.ds").c_str()}});
+
+    // Aliases whose files exist follow the sorted names.
+    AvalPtrT datasets = link->GetDatasetList(more.c_str());
+    std::vector<std::string> listed;
+    for (int i = 0; i < aval_list_length(datasets.get()); ++i)
+        listed.push_back(aval_string_data(aval_nth_list(datasets.get(), i)));
+    EXPECT_EQ(listed, (std::vector<std::string>{"one.ds", "two.ds", "$near"}));
+    ASSERT_EQ(link->GetVariableList("/elsewhere", "$near", 1).size(), 1u);
+
+    // The default dataset changes; its variables then need no dataset name.
+    link->ChangeDefaultDataset((more + "/").c_str(), "two.ds");
+    ExprHandleT x = Register("x", "x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(link->GetNumberOfPoints(x, {0}), 1);
+    link->DeleteExpression(x);
+
+    // The alias's file is renamed; the directory given only served to find the alias.
+    EXPECT_EQ(link->RenameDataset("/elsewhere", "$near", (more + "/moved.ds").c_str()), 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(more + "/one.ds")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(more + "/moved.ds")));
+
+    EXPECT_EQ(link->DeleteDataset(more.c_str(), "moved.ds"), 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(more + "/moved.ds")));
+    EXPECT_EQ(link->DeleteDataset(more.c_str(), "none.ds"), 0);
 }
 
 // Last: the connection is the process's, and the server does not come back.
