@@ -159,7 +159,9 @@ int64_t DatasetServerC::GetNumberOfPoints(ExprHandleT handle, const IndexVectorT
 int DatasetServerC::ReadBlocks(ExprHandleT handle, bool independent, int type, const IndexVectorT& index,
                                int64_t start, int64_t count, int perPoint, int which, void* out,
                                std::vector<int32_t>& invalid, int elementBytes) {
-    std::unique_ptr<QYcellT[]> cells(new (std::nothrow) QYcellT[size_t(count * perPoint + 1)]);
+    // One block's cells, reused by every block: a large read does not need them all at once.
+    const int64_t blockCells = std::min(count, kBlockPoints) * perPoint + 1;
+    std::unique_ptr<QYcellT[]> cells(new (std::nothrow) QYcellT[size_t(blockCells)]);
     int ok = cells ? 1 : 0;
     DexprExpressionT* e = Expression(handle);
     const std::vector<int64_t> at = ServerIndex(index);
