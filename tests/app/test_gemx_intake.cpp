@@ -149,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "8 Gain;a\\\\;b\n8\n11 LAST_WINDOW_CLOSED\n8\n8 0,\n8 0\n",
                   0,
                   true},
+        ParentRun{"OpenDocument",
+                  {"SET_STANDALONE_CONTEXT", "OPEN_FILE \"{dir}/amp.pvs\"", "OPEN_FILE_LIST",
+                   "OPEN_WINDOW_LIST", "GET_PAGES {dir}/amp.pvs", "MODIFIED_FILE_LIST"},
+                  "8\n11 FIRST_WINDOW_OPENED\n8\n8 1;{dir}/amp.pvs\n8 1,amp\n8 first "
+                  "\"page\";back\\\\\\\\slash\\nnew line\n8 0;\n11 LAST_WINDOW_CLOSED\n",
+                  0,
+                  true},
         // Without a dataset server of its own the program makes no documents here.
         ParentRun{"QueriesSeparate",
                   {"OPEN_WINDOW_LIST", "MAP_WIN", "CLOSE_UNMODIFIED_OBJECTS", "GET_PAGES {dir}/doc.pvs"},
