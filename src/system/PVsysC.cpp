@@ -6,6 +6,7 @@
 #include "model/PVeventListT.h"
 #include "model/PVrootLinkT.h"
 #include "model/pvsZslIdType.h"
+#include "system/PVsysLinks.h"
 #include "system/PVwinBaseC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
@@ -79,6 +80,7 @@ void PVsysC::InstallRoot(PVsysC* root) {
     PVrootLinkT link;
     if (root) link.root = rootObject;
     PVrootLinkT::Install(link);
+    pvs_install_root_links(root);
     PVpageOwnerC::RootHooksT hooks;
     if (root) {
         hooks.rebuildPageMenus = rebuildAllPageMenus;
