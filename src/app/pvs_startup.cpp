@@ -2,6 +2,7 @@
 // while the start-up scripts run cannot start a second world.
 #include "app/pvs_startup.h"
 
+#include "app/pvs_data_hooks.h"
 #include "app/pvs_vocabulary.h"
 #include "app/pvs_zsl_calls.h"
 #include "app/pvs_zsl_files.h"
@@ -11,6 +12,7 @@
 #include "system/PVdefaultsC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
+#include "trace/pvs_line_marker_kinds.h"
 #include "view/PVshapeKinds.h"
 #include "zsl/Aval.h"
 
@@ -84,6 +86,8 @@ void pvs_startup_once(bool withMonitor) {
 
 int pvs_startup() {
     pvs_register_shape_kinds();
+    pvs_register_line_marker_kinds();
+    pvs_install_data_hooks();
     auto* root = new PVsysC();
     PVsysC::InstallRoot(root);
     PVsysC::SetWindowFactory([](int32_t height, int32_t width, int32_t x, int32_t y) -> std::unique_ptr<PVwinBaseC> {

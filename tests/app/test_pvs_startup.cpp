@@ -1,8 +1,10 @@
 #include "app/pvs_app_callbacks.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
+#include "data/DataHooksT.h"
 #include "system/PVdefaultsC.h"
 #include "system/PVsysC.h"
+#include "view/PVlineMarkerI.h"
 #include "zsl/Autil.h"
 
 #include <QFile>
@@ -47,6 +49,11 @@ TEST(Startup, RunsOnceHoweverTheFirstMessagesArrive) {
     pvs_startup_once(true);
     EXPECT_EQ(PVsysC::Root(), root);
     EXPECT_EQ(pvs_get_default(-1, "DssIsMerged").AsInt(), 1);
+    // The layers below reach the program through what the start-up installs.
+    EXPECT_NE(PVlineMarkerI::Makers().lineMarker, nullptr);
+    EXPECT_NE(PVlineMarkerI::Makers().viewBox, nullptr);
+    EXPECT_NE(DataHooksT::Get().beginWorkingCursor, nullptr);
+    EXPECT_NE(DataHooksT::Get().displayDefaultDatasetList, nullptr);
 
     unsetenv("ZSL_PATH");
     PVsysC::InstallRoot(nullptr);

@@ -1,0 +1,60 @@
+#include "app/pvs_data_hooks.h"
+
+#include "app/pvs_zsl_calls.h"
+#include "data/DataHooksT.h"
+#include "data/PVdssObjC.h"
+#include "system/PVsysC.h"
+#include "system/PVwinBaseC.h"
+#include "system/pvs_trace_colors.h"
+#include "view/PVobjC.h"
+#include "view/PVpageOwnerC.h"
+
+namespace {
+
+void beginWorkingCursor() {
+    pvs_begin_working_cursor(0);
+}
+
+void endWorkingCursor() {
+    pvs_end_working_cursor(0);
+}
+
+int32_t dimTraceColor(int32_t colour) {
+    int32_t dimmed = colour;
+    return pvs_get_dim_trace_color(colour, dimmed);
+}
+
+void redrawCurrentDocument() {
+    PVsysC* root = PVsysC::Root();
+    PVcontextT* context = root ? root->CurrentContext() : nullptr;
+    if (context && !context->empty() && context->front().pageOwner)
+        RedrawDocumentWindows(context->front().pageOwner);
+}
+
+void displayDefaultDatasetList(PVbaseC* datasetObject) {
+    PVsysC* root = PVsysC::Root();
+    if (!root) return;
+    for (const auto& window : root->Windows()) {
+        PVobjC* document = window->Document();
+        PVpageOwnerC* owner = document ? document->PageOwner() : nullptr;
+        if (owner && static_cast<PVbaseC*>(owner->GetDatasetObject()) == datasetObject)
+            window->DisplayDefaultDatasetList();
+    }
+}
+
+void sendToDatasetMonitor(const StringC& text) {
+    if (PVsysC* root = PVsysC::Root()) root->SendToDatasetMonitor(PVsysC::kCategoryNoReply, text.c_str());
+}
+
+} // namespace
+
+void pvs_install_data_hooks() {
+    DataHooksT hooks;
+    hooks.beginWorkingCursor = beginWorkingCursor;
+    hooks.endWorkingCursor = endWorkingCursor;
+    hooks.dimTraceColor = dimTraceColor;
+    hooks.redrawCurrentDocument = redrawCurrentDocument;
+    hooks.displayDefaultDatasetList = displayDefaultDatasetList;
+    hooks.sendToDatasetMonitor = sendToDatasetMonitor;
+    DataHooksT::Install(hooks);
+}
