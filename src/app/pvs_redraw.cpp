@@ -37,6 +37,7 @@ void pvs_redraw_window(const AvalT* window, bool whole, const PVrectT& rect) {
     } else {
         w->Set("RedrawBox", PVvalT::InitRect(rect));
     }
+    w->MarkDrawn();
     ZslWinInstC value;
     value.Set(const_cast<AvalT*>(window));
     // Capturing the frame makes sense for framework windows only, not for dialog drawing areas.

@@ -48,6 +48,8 @@ public:
     void DebugDump(FILE* stream, const char* indent) const;
     // Shows the datasets the window's document may use by default again.
     virtual void DisplayDefaultDatasetList() {}
+    // The framework redrew the window: it has been drawn since its last attach.
+    virtual void MarkDrawn() {}
 
 private:
     PVobjC* document_ = nullptr;

@@ -79,6 +79,8 @@ public:
     void UpdateScrollBars();
     // Takes the view the device ended up with after a redraw or resize.
     void SyncViewToDevice();
+    void MarkDrawn() override { drawn_ = 1; }
+    bool Drawn() const { return drawn_ != 0; }
     // Remembers a view change of the current page for "RestoreLastView".
     void RecordViewChange(const PVrectT& r);
     int AutoScroll(const MouseInC& e) override;

@@ -48,8 +48,10 @@ public:
         if (name == StringC("RedrawBox") && onRedrawBox) onRedrawBox();
         return 1;
     }
+    void MarkDrawn() override { drawn = true; }
     std::vector<std::pair<std::string, PVvalT>> sets;
     std::function<void()> onRedrawBox;
+    bool drawn = false;
 
 private:
     AvalT* handle_;

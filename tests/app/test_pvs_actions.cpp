@@ -142,6 +142,7 @@ TEST_P(Redraws, RequestsReachTheWindow) {
     if (c.frame) {
         EXPECT_TRUE(window->sets.back().second.IsNull());
     }
+    EXPECT_EQ(window->drawn, c.redrawBox || c.frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Redraws, ::testing::ValuesIn(kRedraws),

@@ -31,6 +31,14 @@ TEST_F(WinTest, TitleShowsDocumentPageAndModifiedMark) {
     EXPECT_EQ(Title(), name + "* [page 1]");
 }
 
+TEST_F(WinTest, DrawnFromTheFirstRedrawUntilTheNextAttach) {
+    EXPECT_FALSE(win->Drawn());
+    win->MarkDrawn();
+    EXPECT_TRUE(win->Drawn());
+    ASSERT_TRUE(Run("o2 = get_new(sysId, \"Object\"); set(w, \"Object\", o2);"));
+    EXPECT_FALSE(win->Drawn());
+}
+
 TEST_F(WinTest, LongTitlesKeepTheirEnd) {
     struct Case {
         size_t length;
