@@ -5,7 +5,7 @@
 #include <cstring>
 
 const char* PvsctlOptions::Usage() {
-    return "usage: pvsctl [--program PATH] [--keep] [--timeout SECONDS] send CMD...\n"
+    return "usage: pvsctl [--program PATH] [--keep | --wait] [--timeout SECONDS] send CMD...\n"
            "       pvsctl [--program PATH] [--timeout SECONDS] open FILE...\n"
            "       pvsctl --attach ADDRESS [--timeout SECONDS] send CMD...\n";
 }
@@ -29,6 +29,8 @@ bool PvsctlOptions::Parse(int argc, char** argv, PvsctlOptions* o, std::string* 
             if (!value(a, &o->attach)) return false;
         } else if (strcmp(a, "--keep") == 0) {
             o->keep = true;
+        } else if (strcmp(a, "--wait") == 0) {
+            o->wait = true;
         } else if (strcmp(a, "--timeout") == 0) {
             if (!value(a, &text)) return false;
             char* end = nullptr;
@@ -61,8 +63,12 @@ bool PvsctlOptions::Parse(int argc, char** argv, PvsctlOptions* o, std::string* 
         *error = action == "send" ? "send needs at least one command" : "open needs at least one file";
         return false;
     }
-    if (!o->attach.empty() && (o->mode == OpenE || o->keep || !o->program.empty())) {
-        *error = "--attach goes only with send, without --keep or --program";
+    if (!o->attach.empty() && (o->mode == OpenE || o->keep || o->wait || !o->program.empty())) {
+        *error = "--attach goes only with send, without --keep, --wait or --program";
+        return false;
+    }
+    if (o->wait && (o->keep || o->mode == OpenE)) {
+        *error = "--wait goes only with send, without --keep";
         return false;
     }
     return true;

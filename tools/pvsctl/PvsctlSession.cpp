@@ -107,7 +107,7 @@ bool PvsctlSession::Reach() {
 void PvsctlSession::Print(const GemxMessage& message) {
     printf("%s\n", Line(message).c_str());
     fflush(stdout);
-    if (message.category() == 7 && options_.mode == PvsctlOptions::OpenE &&
+    if (message.category() == 7 && (options_.mode == PvsctlOptions::OpenE || options_.wait) &&
         std::string(message.text()) == kStartExit)
         exitSent_ = gemx_send_msg(handle_, 7, kExitForReal, 0) != 0;
 }
@@ -189,7 +189,7 @@ int PvsctlSession::Run(int* argc, char** argv) {
                         " s");
         }
     }
-    if (options_.mode == PvsctlOptions::OpenE) return Serve();
+    if (options_.mode == PvsctlOptions::OpenE || options_.wait) return Serve();
     if (!options_.attach.empty() || options_.keep) {
         if (options_.keep) {
             char address[GEMX_ADDRESS_MAX] = "";

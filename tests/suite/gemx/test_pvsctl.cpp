@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         PvsctlCase{"open_answers_the_exit_request",
                    {"open", "first.pvs", "exit-now.pvs"},
                    0,
-                   "8\n8\n8\n7 START_EXIT_SEQUENCE\n"}),
+                   "8\n8\n8\n7 START_EXIT_SEQUENCE\n"},
+        PvsctlCase{"wait_serves_until_the_program_ends",
+                   {"--wait", "send", "ECHO shown", "OPEN_FILE exit-now.pvs"},
+                   0,
+                   "8 shown\n8\n7 START_EXIT_SEQUENCE\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PvsctlTest, AProgramThatDoesNotStartGives2) {
@@ -94,6 +98,8 @@ TEST_F(PvsctlTest, BadCommandLinesGive2WithTheUsage) {
                                  {"frobnicate", "x"},
                                  {"--timeout", "0", "send", "X"},
                                  {"--attach", "/x", "open", "f"},
+                                 {"--wait", "--keep", "send", "X"},
+                                 {"--wait", "open", "f"},
                                  {"--bogus", "send", "X"}};
     for (const QStringList& args : cases) {
         const PvsctlRun r = Pvsctl(args, dir_.path());
