@@ -95,7 +95,7 @@ protected:
         env.insert("LSAN_OPTIONS", "detect_leaks=0");
         return runProcess(PVS_PVSCTL,
                           {"--program", PVS_PLOTVIEW, "send", "SET_STANDALONE_CONTEXT", "CHDIR " + kExamples,
-                           "OPEN_FILE " + document, "OPEN_FILE_LIST", "GET_PAGES " + document,
+                           "OPEN_FILE " + document, "MAP_WIN", "OPEN_FILE_LIST", "GET_PAGES " + document,
                            "LOAD_ZSL " + kExamples + "/show_equations.zsl"},
                           env);
     }
