@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
+#include <gtest/gtest.h>
 
 bool pvsWaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
@@ -50,4 +52,17 @@ XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QStr
     server.terminate();
     server.waitForFinished(5000);
     return run;
+}
+
+void pvsCheckScreenshotChild(const QString& filter, const char* env) {
+    if (qEnvironmentVariableIsSet(env)) GTEST_SKIP() << "the child runs only its own test";
+    if (!pvsXvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const XvfbChildRunT run = pvsRunUnderXvfb(filter, env, dir.filePath("shot.png"));
+    ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("shot.png")));
 }

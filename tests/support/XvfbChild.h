@@ -20,3 +20,8 @@ struct XvfbChildRunT {
 // Starts Xvfb on a free display, runs this program with --gtest_filter=filter and env=value in its
 // environment on that display, and stops the server.
 XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QString& value);
+
+// The parent side of a screenshot test: runs the child tests of filter under Xvfb with env naming the
+// PNG they write, and checks that the one child test passed and wrote it. Skips inside the child and
+// without Xvfb.
+void pvsCheckScreenshotChild(const QString& filter, const char* env);

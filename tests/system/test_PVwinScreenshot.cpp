@@ -17,11 +17,8 @@
 #include "XvfbChild.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -83,16 +80,7 @@ TEST_F(WinScreenshotChild, PageInAWindowIsOnScreen) {
 }
 
 TEST(WinScreenshotTest, UnderXvfbTheWindowShowsItsPage) {
-    if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own test";
-    if (!pvsXvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const XvfbChildRunT run = pvsRunUnderXvfb("WinScreenshotChild.*", kChildEnv, dir.filePath("shot.png"));
-    ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.filePath("shot.png")));
+    pvsCheckScreenshotChild("WinScreenshotChild.*", kChildEnv);
 }
 
 } // namespace

@@ -15,11 +15,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -75,16 +72,7 @@ TEST(ScreenshotChild, PageDrawnThroughThePlotDeviceIsOnScreen) {
 }
 
 TEST(ScreenshotTest, UnderXvfbTheWindowShowsThePage) {
-    if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own test";
-    if (!pvsXvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const XvfbChildRunT run = pvsRunUnderXvfb("ScreenshotChild.*", kChildEnv, dir.filePath("shot.png"));
-    ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
-    EXPECT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
-    EXPECT_TRUE(QFile::exists(dir.filePath("shot.png")));
+    pvsCheckScreenshotChild("ScreenshotChild.*", kChildEnv);
 }
 
 } // namespace
