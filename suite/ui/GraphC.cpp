@@ -211,6 +211,19 @@ void GraphC::FlushEvents() {
     }
     aval_free_value(w);
     aval_free_value(h);
+    // The whole-area notice only tells the new size and view; the drawing itself is asked for as the
+    // damaged rectangle, here all of the view.
+    if (!view_.IsEmpty()) DeliverDamage(view_);
+}
+
+void GraphC::DeliverDamage(GraphRectT r) {
+    AvalT* whole = aval_copy_boolean(0);
+    AvalT* corners[4] = {aval_copy_integer(r.x1), aval_copy_integer(r.y1), aval_copy_integer(r.x2),
+                         aval_copy_integer(r.y2)};
+    Deliver(GraphExposeE, {whole, corners[0], corners[1], corners[2], corners[3]});
+    aval_free_value(whole);
+    for (AvalT* c : corners)
+        aval_free_value(c);
 }
 
 void GraphC::RectsChanged() {

@@ -19,7 +19,9 @@ class ViewWidgetC;
 enum GraphEventE {
     GraphMouseE = 1,   // modifier bits (1 Shift, 2 Ctrl), x (real), y (real), raw mouse code 1-10
     GraphKeyE = 2,     // modifier bits, key code (real): 150-153 arrows, 170 Escape, 172-175, 32-127
-    GraphExposeE = 12, // TRUE, width, height in pixels: the whole drawing area needs drawing
+    // TRUE, width, height in pixels: the drawing area has a new size or view; then
+    // FALSE, x1, y1, x2, y2 in database units: that rectangle needs drawing.
+    GraphExposeE = 12,
     GraphResizeE = 13, // width, height in pixels: the drawing area changed its size
 };
 
@@ -105,6 +107,7 @@ private:
         AvalT* user;
     };
     void FlushEvents();
+    void DeliverDamage(GraphRectT r);
     void RectsChanged();
 
     int64_t id_;

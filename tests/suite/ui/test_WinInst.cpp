@@ -100,13 +100,16 @@ TEST_F(WinInstTest, ExposeAndResizeReachTheirHandlers) {
                "    \"on_expose\", w);"
                "api_set_graph_db_view_rect(g, 0, 0, 1000, 800);"));
     uitest::Settle();
-    ASSERT_EQ(uitest::Records(), std::vector<std::string>{"expose WinInst Graph TRUE"});
+    // The new view first, then the area to draw.
+    ASSERT_EQ(uitest::Records(),
+              (std::vector<std::string>{"expose WinInst Graph TRUE", "expose WinInst Graph FALSE"}));
     uitest::Records().clear();
     ASSERT_TRUE(Script("api_add_graph_event_handler_raw(g, API_GRAPH_RESIZE_EVENT, \"PVS_USER_WIN_RESIZE\", "
                        "    \"on_size\", w);"));
     uitest::Window("w")->view()->resize(300, 200);
     uitest::Settle();
-    EXPECT_EQ(uitest::Records(), std::vector<std::string>{"size WinInst Graph 1 1"});
+    EXPECT_EQ(uitest::Records(),
+              (std::vector<std::string>{"size WinInst Graph 1 1", "expose WinInst Graph FALSE"}));
     // The view keeps its scale and top-left corner.
     EXPECT_EQ(Value("nth(0, api_get_graph_db_view_rect(g))"), "0");
     EXPECT_EQ(Value("nth(3, api_get_graph_db_view_rect(g))"), "800");
@@ -122,7 +125,8 @@ TEST_F(WinInstTest, RedrawThatSetsTheSameViewAsksForNoFurtherRedraw) {
                        "api_set_graph_db_view_rect(g, 0, 0, 1000, 800);"));
     for (int i = 0; i < 5; ++i)
         uitest::Settle();
-    EXPECT_EQ(uitest::Records(), std::vector<std::string>{"expose"});
+    // One exposure: the new view and the area to draw, and no more.
+    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"expose", "expose"}));
     EXPECT_EQ(Value("api_remove_graph_event_handler(g, \"E\")"), "TRUE");
     EXPECT_EQ(Value("api_remove_graph_event_handler(g, \"E\")"), "FALSE");
 }

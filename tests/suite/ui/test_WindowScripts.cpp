@@ -111,8 +111,9 @@ TEST_F(WindowScriptsTest, MouseExposeAndCloseReachTheProgram) {
     ASSERT_TRUE(Script("api_show_window(w, API_WINDOW_VISIBLE);"
                        "api_set_graph_db_view_rect(g, 0, 0, 1000, 1000);"));
     uitest::Settle();
-    ASSERT_FALSE(uitest::Records().empty());
-    EXPECT_EQ(uitest::Records().back(), "pvsRedraw2C WinInst Graph TRUE");
+    ASSERT_GE(uitest::Records().size(), 2u);
+    EXPECT_EQ(uitest::Records().end()[-2], "pvsRedraw2C WinInst Graph TRUE");
+    EXPECT_EQ(uitest::Records().back(), "pvsRedraw2C WinInst Graph FALSE");
     uitest::Records().clear();
     ViewWidgetC* view = win_->view();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
