@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +104,8 @@ WinMenusC::PaletteT& WinMenusC::PaletteFor(const QString& name) {
     p.dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     auto* scroll = new QScrollArea(p.dock);
     scroll->setWidgetResizable(true);
+    // The palette is as wide as its widest button; only a window too short for it scrolls.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     p.body = new QWidget(scroll);
     p.layout = new QVBoxLayout(p.body);
     p.layout->setContentsMargins(2, 2, 2, 2);
@@ -131,6 +134,7 @@ bool WinMenusC::AddPaletteItem(const QString& palette, const QString& label, con
                                                              : Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     p.layout->insertWidget(p.layout->count() - 1, button);
+    FitPaletteWidth(p);
     item->code = code;
     item->callback = callback;
     item->palette = true;
@@ -139,6 +143,12 @@ bool WinMenusC::AddPaletteItem(const QString& palette, const QString& label, con
     connect(item->action, &QAction::triggered, this, [this, raw] { Trigger(*raw); });
     items_.push_back(std::move(item));
     return true;
+}
+
+void WinMenusC::FitPaletteWidth(PaletteT& p) {
+    auto* scroll = static_cast<QScrollArea*>(p.dock->widget());
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setMinimumWidth(p.body->sizeHint().width() + bar + 2 * scroll->frameWidth());
 }
 
 void WinMenusC::Unpush() {

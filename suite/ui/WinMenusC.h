@@ -72,6 +72,7 @@ private:
     void RefreshItems(const QMenu* menu);
     void RefreshItem(ItemT& item);
     PaletteT& PaletteFor(const QString& name);
+    void FitPaletteWidth(PaletteT& p);
 
     WinInstC* window_;
     std::map<QString, QMenu*> menus_;
