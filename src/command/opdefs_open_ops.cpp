@@ -166,7 +166,11 @@ PVopResultE readFile(PVobjC* document, FileKindE kind, const StringC& readName, 
         if (blank && documentIsOpen(blank)) root->CloseObject(blank);
         root->Set("UpdateWindowPageSizes", PVvalT());
         root->Set("ManagePreDefinedExpressions", PVvalT());
-        if (PVwinBaseC* window = root->CurrentWindow()) window->BuildPageMenu();
+        if (PVwinBaseC* window = root->CurrentWindow()) {
+            window->BuildPageMenu();
+            // A document saved without a window block names no tab order: its pages get tabs in page order.
+            window->RebuildTabBar();
+        }
         opdefs_add_to_history(directory, readName);
         answer = PVopNullE;
     } else if (kind == FileKindE::DocumentE && documentIsOpen(target)) {

@@ -26,6 +26,7 @@ public:
     virtual void SetDocument(PVobjC* document) { document_ = document; }
     virtual PVvoC* ViewOwner() const { return nullptr; }
     virtual void BuildPageMenu() {}
+    virtual void RebuildTabBar() {}
     virtual int EraseActivePage() { return 0; }
     virtual int DrawActivePage() { return 0; }
     // Non-zero when the window scrolled for the event instead of taking it.

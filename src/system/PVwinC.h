@@ -65,7 +65,7 @@ public:
     void AttachPageOwner(PVpageOwnerC* owner);
     void UpdateTitle(const StringC& base);
     void SetCurrentTab();
-    void RebuildTabBar();
+    void RebuildTabBar() override;
     void DisplayDefaultDatasetList() override;
     void ClearToolTip();
     void SetToolTip(const QString& text);
