@@ -1,5 +1,6 @@
 // Library set-up in the order the dataset server's mode needs, and the negotiated shut-down.
 #include "app/pvs_app_callbacks.h"
+#include "app/pvs_user_messages.h"
 
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_gemx_intake.h"
@@ -111,6 +112,7 @@ int pvs_own_gemx_handle() {
 
 int pvs_app_init_cb(int argc, char** argv) {
     dataset_merge(1);
+    pvs_answer_messages_without_screen();
     setUpDebugLog();
     pvs_install_parent_commands();
     return gemx_dataset_is_merged() ? initMerged(argc, argv) : initSeparate(argc, argv);

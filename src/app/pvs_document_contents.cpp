@@ -85,23 +85,46 @@ std::unique_ptr<GemxReplyT> scanFile(const ContentQueryT& query, const QString& 
     return GemxReplyT::WithText(names.join(';').toUtf8().constData());
 }
 
+std::string withoutExtension(const std::string& fileName) {
+    const std::string extension = ".pvs";
+    if (fileName.size() >= extension.size() &&
+        fileName.compare(fileName.size() - extension.size(), extension.size(), extension) == 0)
+        return fileName.substr(0, fileName.size() - extension.size());
+    return fileName;
+}
+
+// The open document of that name when exactly one has it.
+const PVobjC* onlyOpenDocument(PVsysC* root, const std::string& name) {
+    const PVobjC* found = nullptr;
+    if (!root) return nullptr;
+    for (const auto& document : root->Documents()) {
+        if (document->Name().str() != name) continue;
+        if (found) return nullptr;
+        found = document.get();
+    }
+    return found;
+}
+
 std::unique_ptr<GemxReplyT> contentQuery(PVsysC* root, const GemxInC& event, const ContentQueryT& query) {
     if (!event.text)
         return failure(query, "The command requires the PVS file path and file name to execute.");
     StringC path = pvs_replace_char(pvs_unescape_char(pvs_trim_blanks(event.text), '\\'), '\\', '/');
-    std::string directory = pvs_dir_name(path).str();
+    const bool bare = path.str().find('/') == std::string::npos;
+    // A bare name is the one open document of that name, or else a file in the working folder.
+    if (bare)
+        if (const PVobjC* document = onlyOpenDocument(root, withoutExtension(path.str()))) {
+            PVvalT names;
+            const_cast<PVobjC*>(document)->Get(query.property, names);
+            return GemxReplyT::WithText(names.AsString().c_str());
+        }
+    std::string directory = bare ? "./" : pvs_dir_name(path).str();
     std::string fileName = pvs_base_name(path).str();
     if (directory.empty() || directory.back() != '/') directory += "/";
     const QString qDirectory = QString::fromStdString(directory);
     if (!QFileInfo(qDirectory).isDir())
         return failure(query, "The directory " + quoted(directory) + " doesn't exist.");
-    std::string baseName = fileName;
-    const std::string extension = ".pvs";
-    if (fileName.size() >= extension.size() &&
-        fileName.compare(fileName.size() - extension.size(), extension.size(), extension) == 0)
-        baseName = fileName.substr(0, fileName.size() - extension.size());
-    else
-        fileName += extension;
+    const std::string baseName = withoutExtension(fileName);
+    if (baseName == fileName) fileName += ".pvs";
     IterIdC it;
     if (root && root->FindObjectByFile(StringC(baseName), StringC(directory), it)) {
         PVvalT names;

@@ -9,6 +9,7 @@
 #include "system/pvs_arg_text.h"
 #include "zsl/Aval.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -36,9 +37,15 @@ std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC*, const GemxInC& event, int)
 
 std::unique_ptr<GemxReplyT> pvs_gemx_chdir(PVsysC* root, const GemxInC& event, int) {
     if (!event.text) return GemxReplyT::Error();
-    const std::string folder = pvs_strip_quotes(event.text);
-    if (root) root->SetNewObjPath(StringC(folder.c_str()));
+    std::string folder = pvs_strip_quotes(event.text);
+    // A failed change keeps the old folder for new documents, and a relative name is kept as the
+    // absolute folder it named: later relative names are taken from the new working folder.
     if (::chdir(folder.c_str()) != 0) return GemxReplyT::Error();
+    if (char* absolute = ::getcwd(nullptr, 0)) {
+        folder = absolute;
+        std::free(absolute);
+    }
+    if (root) root->SetNewObjPath(StringC(folder.c_str()));
     AvalT* args[] = {aval_copy_string(folder.c_str())};
     pvs_call_zsl_function(kPvsVocabularyName, "pvs_tools_chdir", 0, 1, args);
     aval_free_value(args[0]);

@@ -1,7 +1,10 @@
 // Modal messages through Qt's message boxes, or through an installed answerer.
 #include "app/pvs_user_messages.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+
+#include <cstdio>
 
 #include <utility>
 
@@ -37,4 +40,16 @@ int askYesNoCancel(const QString& title, const QString& text) {
 
 PvsMessageAnswererT pvs_set_message_answerer(PvsMessageAnswererT fn) {
     return std::exchange(answerer(), std::move(fn));
+}
+
+void pvs_answer_messages_without_screen() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "offscreen" && platform != "minimal") return;
+    // Nobody can press a button: the message goes to stderr and the question takes the answer that
+    // changes nothing (No, or Cancel), so a parent driving the program is never left waiting.
+    pvs_set_message_answerer([](PvsMessageKindE kind, const QString& title, const QString& text) {
+        std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(),
+                     text.trimmed().toLocal8Bit().constData());
+        return kind == PvsMessageKindE::YesNoCancelE ? -1 : 0;
+    });
 }

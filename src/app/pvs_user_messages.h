@@ -19,3 +19,6 @@ bool askYesNo(const QString& title, const QString& text);
 int askYesNoCancel(const QString& title, const QString& text);
 // Installs an answerer (an empty one restores the dialogs); answers the one installed before.
 PvsMessageAnswererT pvs_set_message_answerer(PvsMessageAnswererT answerer);
+// Without a screen (the offscreen or minimal platform) messages are printed and questions answered No or
+// Cancel.
+void pvs_answer_messages_without_screen();

@@ -13,6 +13,7 @@
 #include "zsl/Autil.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -55,6 +56,10 @@ PVsysC::PVsysC() {
     SetTypeName("PVsys");
     SetName("PVsys");
     created_ = std::time(nullptr);
+    // Relative document names mean the working folder the program started in, wherever it goes later.
+    std::error_code ec;
+    const std::filesystem::path start = std::filesystem::current_path(ec);
+    if (!ec) newObjPath_ = StringC(start.string().c_str());
 }
 
 PVsysC::~PVsysC() {

@@ -118,6 +118,8 @@ int autil_find_file(const char* name, char* buffer, size_t bufferSize) {
             if (!dir.empty()) dirs.push_back(dir);
             start = end + 1;
         }
+        // A name with a folder part is also found from the working folder, after the search path.
+        if (std::strchr(name, '/')) dirs.emplace_back();
     }
     for (const std::string& dir : dirs) {
         for (int answer : {2, 3}) {

@@ -56,6 +56,20 @@ std::map<std::string, std::string> equationValues(const std::string& out) {
     return values;
 }
 
+// The answers to the commands, without the notices (category 11) between them.
+std::vector<std::string> replies(const std::string& out) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        const std::string line = out.substr(at, end - at);
+        if (line.rfind("11", 0) != 0) lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
 struct Expected {
     const char* equation;
     double low;
@@ -69,7 +83,38 @@ struct ExampleCase {
     std::vector<Expected> values;
 };
 
-class RunExample : public testing::TestWithParam<ExampleCase> {
+// pvsctl driving the program headless from the source folder.
+class ParentSession : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    // pvsctl sending the commands to the program, headless, from the source folder.
+    ProcessRun Send(const QStringList& commands) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
+        env.insert("ZSL_PATH", kSource + "/zsl/");
+        env.insert("LSAN_OPTIONS", "detect_leaks=0");
+        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env);
+    }
+
+    QTemporaryDir dir_;
+};
+
+// A bad command is answered with an error at once: no message box waits for a user nobody is, and a
+// failed change of folder changes nothing.
+TEST_F(ParentSession, BadCommandsAreAnsweredWithErrors) {
+    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/nothere.pvs", "CHDIR nowhere",
+                               "OPEN_FILE examples/rectifier.pvs", "OPEN_FILE_LIST", "GET_PAGES nothere"});
+    // pvsctl tells of the failed commands by its exit code.
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("The PVS file does not exist"), std::string::npos) << r.err;
+    EXPECT_EQ(replies(r.out), (std::vector<std::string>{
+                                  "8", "12", "12", "8", "8 1;" + (kExamples + "/rectifier.pvs").toStdString(),
+                                  "12 The GET_PAGES command failed. The PVS file \"nothere.pvs\" doesn't exist."}));
+}
+
+class RunExample : public ParentSession, public testing::WithParamInterface<ExampleCase> {
 protected:
     static void SetUpTestSuite() {
         if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
@@ -83,47 +128,49 @@ protected:
         if (QStandardPaths::findExecutable("ngspice").isEmpty())
             GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
         ASSERT_TRUE(dataMade_) << dataError_;
-        ASSERT_TRUE(dir_.isValid());
+        ParentSession::SetUp();
     }
 
-    // The run command's pvsctl invocation, headless, on one document.
-    ProcessRun Send(const QString& document) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
-        env.insert("ZSL_PATH", kSource + "/zsl/");
-        env.insert("LSAN_OPTIONS", "detect_leaks=0");
-        return runProcess(PVS_PVSCTL,
-                          {"--program", PVS_PLOTVIEW, "send", "SET_STANDALONE_CONTEXT", "CHDIR " + kExamples,
-                           "OPEN_FILE " + document, "MAP_WIN", "OPEN_FILE_LIST", "GET_PAGES " + document,
-                           "LOAD_ZSL " + kExamples + "/show_equations.zsl"},
-                          env);
+    void ExpectListedWithPagesAndValues(const ProcessRun& r, const QString& listed) {
+        const ExampleCase& c = GetParam();
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("8 1;" + listed.toStdString() + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("8 ") + c.pages + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("over the dataset ") + c.dataset + ":"), std::string::npos) << r.out;
+        const auto values = equationValues(r.out);
+        for (const Expected& e : c.values) {
+            const auto found = values.find(e.equation);
+            ASSERT_NE(found, values.end()) << e.equation << " missing in\n" << r.out;
+            char* end = nullptr;
+            const double value = std::strtod(found->second.c_str(), &end);
+            ASSERT_TRUE(end && *end == '\0' && !found->second.empty())
+                << e.equation << " = " << found->second << " is no number";
+            EXPECT_GE(value, e.low) << e.equation;
+            EXPECT_LE(value, e.high) << e.equation;
+        }
     }
 
-    QTemporaryDir dir_;
     static inline bool dataMade_ = false;
     static inline std::string dataError_;
 };
 
+// As the run command sends them: absolute paths and the examples folder as the working folder.
 TEST_P(RunExample, ListsTheDocumentWithItsPagesAndEquationsFromTheData) {
-    const ExampleCase& c = GetParam();
-    const QString document = kExamples + "/" + c.document;
-    const ProcessRun r = Send(document);
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("8 1;" + document.toStdString() + "\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(std::string("8 ") + c.pages + "\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(std::string("over the dataset ") + c.dataset + ":"), std::string::npos) << r.out;
-    const auto values = equationValues(r.out);
-    for (const Expected& e : c.values) {
-        const auto found = values.find(e.equation);
-        ASSERT_NE(found, values.end()) << e.equation << " missing in\n" << r.out;
-        char* end = nullptr;
-        const double value = std::strtod(found->second.c_str(), &end);
-        ASSERT_TRUE(end && *end == '\0' && !found->second.empty())
-            << e.equation << " = " << found->second << " is no number";
-        EXPECT_GE(value, e.low) << e.equation;
-        EXPECT_LE(value, e.high) << e.equation;
-    }
+    const QString document = kExamples + "/" + GetParam().document;
+    ExpectListedWithPagesAndValues(Send({"SET_STANDALONE_CONTEXT", "CHDIR " + kExamples, "OPEN_FILE " + document,
+                                         "MAP_WIN", "OPEN_FILE_LIST", "GET_PAGES " + document,
+                                         "LOAD_ZSL " + kExamples + "/show_equations.zsl"}),
+                                   document);
+}
+
+// As a user types them in the source folder: a relative path, then the document's bare name; the datasets
+// beside the document are found without a change of folder.
+TEST_P(RunExample, RelativeNamesNeedNoChangeOfFolder) {
+    const QString name = QString(GetParam().document).chopped(4);
+    ExpectListedWithPagesAndValues(Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/" + name + ".pvs",
+                                         "OPEN_FILE_LIST", "GET_PAGES " + name,
+                                         "LOAD_ZSL examples/show_equations.zsl"}),
+                                   kExamples + "/" + name + ".pvs");
 }
 
 // The band-pass peaks at half the source voltage (-6.02 dB) at 1/(2 pi sqrt(LC)) = 1 MHz; a decade away
