@@ -187,9 +187,12 @@ void WinMenusC::RefreshItem(ItemT& item) {
     aval_free_value(result);
     if (bits & SensitiveB) item.action->setEnabled(true);
     if (bits & InsensitiveB) item.action->setEnabled(false);
-    if (bits & (CheckedB | UncheckedB)) {
+    // "Unchecked" alone comes for plain commands too: only an item once shown checked becomes a toggle.
+    if (bits & CheckedB) {
         if (!item.palette) item.action->setCheckable(true);
-        item.action->setChecked(bits & CheckedB);
+        item.action->setChecked(true);
+    } else if (bits & UncheckedB) {
+        item.action->setChecked(false);
     }
 }
 

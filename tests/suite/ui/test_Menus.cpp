@@ -71,12 +71,15 @@ TEST_F(MenusTest, SensitivityCallbackSetsEnabledAndChecked) {
                        "    test_record(\"sens\", code, name);"
                        "    if (code == 6) return 2;"
                        "    if (code == 80) return 5;"
+                       "    if (code == 20) return 9;"
                        "    return 0; }"
                        "defun palette_sens(code, w, x, name) { if (code == 120) return 4; return 10; }"
                        "api_set_window_sensitivity_callbacks(w, \"menu_sens\", \"palette_sens\");"
                        "api_call_ui_functions();"));
     EXPECT_FALSE(win_->menus()->FindAction(6)->isEnabled());
     EXPECT_TRUE(win_->menus()->FindAction(20)->isEnabled());
+    // "Unchecked" for a plain command shows no check box.
+    EXPECT_FALSE(win_->menus()->FindAction(20)->isCheckable());
     EXPECT_TRUE(win_->menus()->FindAction(80)->isChecked());
     EXPECT_TRUE(win_->menus()->FindAction(120)->isChecked());
     EXPECT_FALSE(win_->menus()->FindAction(118)->isEnabled());
