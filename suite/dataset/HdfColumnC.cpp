@@ -2,11 +2,15 @@
 
 #include "dataset/QYtypes.h"
 
+#include <algorithm>
+
 namespace {
 
-// Values per chunk of a growable column: large enough that block reads move whole chunks.
-constexpr hsize_t chunkValues = 1 << 16;
-constexpr hsize_t chunkStrings = 1 << 12;
+// Largest chunks: block reads move whole chunks. Texts are references into the heap, read fewer at once.
+constexpr int64_t maxChunkValues = 1 << 16;
+constexpr int64_t maxChunkStrings = 1 << 12;
+// Smallest chunk, for a column that starts with a tiny block and then grows.
+constexpr int64_t minChunkValues = 1 << 8;
 
 HdfHandleC MemoryType(int type) {
     switch (type) {
@@ -83,12 +87,18 @@ bool Compatible(hid_t fileType, int type) {
 
 } // namespace
 
-bool HdfColumnC::Create(hid_t group, const std::string& name, int type, int words, HdfColumnC& out) {
+int64_t HdfColumnC::ChunkValues(int type, int64_t firstBlock) {
+    const int64_t most = type == QYstringT ? maxChunkStrings : maxChunkValues;
+    return std::clamp(firstBlock, minChunkValues, most);
+}
+
+bool HdfColumnC::Create(hid_t group, const std::string& name, int type, int words, int64_t firstBlock,
+                        HdfColumnC& out) {
     const int rank = type == QYwideT ? 2 : 1;
     if (!QYtype_info(type) || (rank == 2 && (words < 1 || words > QYmaxCellWords))) return false;
     hsize_t dims[2] = {0, hsize_t(words)};
     hsize_t maxDims[2] = {H5S_UNLIMITED, hsize_t(words)};
-    hsize_t chunk[2] = {type == QYstringT ? chunkStrings : chunkValues, hsize_t(words)};
+    hsize_t chunk[2] = {hsize_t(ChunkValues(type, firstBlock)), hsize_t(words)};
     HdfHandleC space(H5Screate_simple(rank, dims, maxDims));
     HdfHandleC props(H5Pcreate(H5P_DATASET_CREATE));
     H5Pset_chunk(props.get(), rank, chunk);

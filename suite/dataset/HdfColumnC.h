@@ -9,8 +9,14 @@
 
 class HdfColumnC {
 public:
-    // Creates an empty, growable column; words is the word count of a multi-word integer (else 0).
-    static bool Create(hid_t group, const std::string& name, int type, int words, HdfColumnC& out);
+    // Creates an empty, growable column; words is the word count of a multi-word integer (else 0). Its
+    // chunks hold ChunkValues(type, firstBlock) values.
+    static bool Create(hid_t group, const std::string& name, int type, int words, int64_t firstBlock,
+                       HdfColumnC& out);
+    // Values per chunk of a column whose first block has that many values: the block itself, so that a
+    // column written at once takes the room of its values, within bounds that keep a column that grows
+    // from a tiny block in a sane number of chunks and a block read within one chunk.
+    static int64_t ChunkValues(int type, int64_t firstBlock);
     // Opens a column and checks that its stored type can be read as the type code; error text on failure.
     static bool Open(hid_t group, const std::string& name, int type, int words, HdfColumnC& out,
                      std::string& error);

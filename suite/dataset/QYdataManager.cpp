@@ -342,21 +342,21 @@ QYvarBuilderC* QYdataManager::dm_add_var(const std::string& name, const std::vec
         ok = HdfHandleC::WriteIntListAttr(group.get(), "indep_words", iw);
     if (ok && std::any_of(dw.begin(), dw.end(), [](int64_t w) { return w; }))
         ok = HdfHandleC::WriteIntListAttr(group.get(), "dep_words", dw);
-    auto make = [&](const std::string& colName, const QYcolumnInfoT* info, int type, int words,
-                    HdfColumnC& col) {
-        if (!HdfColumnC::Create(group.get(), colName, type, words, col)) return false;
-        if (!info) return true;
-        HdfHandleC set(H5Dopen2(group.get(), colName.c_str(), H5P_DEFAULT));
-        return WriteAttrList(set.get(), info->attrs);
+    // The columns are stored at their first block (see HdfColumnWriterC).
+    const hid_t file = newFile_->id();
+    auto plan = [&](const std::string& colName, const QYcolumnInfoT* info, int type, int words) {
+        HdfColumnWriterC::DecorateFnT decorate;
+        if (info && info->attrs.count() > 0)
+            decorate = [attrs = info->attrs](hid_t set) { return WriteAttrList(set, attrs); };
+        return HdfColumnWriterC(file, b->ColumnPath(colName), type, words, std::move(decorate));
     };
-    b->indepCols_.resize(indeps.size());
     b->countCols_.resize(indeps.size());
-    b->depCols_.resize(deps.size());
-    for (size_t k = 0; ok && k < indeps.size(); ++k)
-        ok = make(IndepName(k), &indeps[k], indeps[k].type, indeps[k].words, b->indepCols_[k]) &&
-             (k == 0 || make(CountName(k), nullptr, QYindexT, 0, b->countCols_[k]));
-    for (size_t j = 0; ok && j < deps.size(); ++j)
-        ok = make(DepName(j), &deps[j], deps[j].type, deps[j].words, b->depCols_[j]);
+    for (size_t k = 0; k < indeps.size(); ++k) {
+        b->indepCols_.push_back(plan(IndepName(k), &indeps[k], indeps[k].type, indeps[k].words));
+        if (k > 0) b->countCols_[k] = plan(CountName(k), nullptr, QYindexT, 0);
+    }
+    for (size_t j = 0; j < deps.size(); ++j)
+        b->depCols_.push_back(plan(DepName(j), &deps[j], deps[j].type, deps[j].words));
     if (!ok) {
         error = path_ + ": cannot write variable \"" + name + "\"";
         return nullptr;
@@ -370,6 +370,11 @@ bool QYdataManager::dm_commit(std::string& error) {
         error = path_ + ": the dataset is not open for writing";
         return false;
     }
+    for (const auto& b : builders_)
+        if (!b->Finish()) {
+            error = path_ + ": cannot write variable \"" + b->name_ + "\"";
+            return false;
+        }
     for (const auto& b : builders_)
         if (!b->Check(error)) {
             error = path_ + ": variable \"" + b->name_ + "\": " + error;
@@ -425,20 +430,23 @@ bool QYvarBuilderC::AppendDepStrings(int column, const std::string* values, int6
 
 bool QYvarBuilderC::ShareIndep(int level, const QYvarBuilderC& other, int otherLevel) {
     if (level < 0 || size_t(level) >= indepCols_.size() || otherLevel < 0 ||
-        size_t(otherLevel) >= other.indepCols_.size() || indepCols_[size_t(level)].Length() != 0 ||
+        size_t(otherLevel) >= other.indepCols_.size() || indepCols_[size_t(level)].Made() ||
         other.indeps_[size_t(otherLevel)].type != indeps_[size_t(level)].type)
         return false;
-    // The new link replaces this variable's own, still empty, column.
-    HdfHandleC file(H5Iget_file_id(other.indepCols_[size_t(otherLevel)].Id()));
-    const std::string mine = "/" + groupName_ + "/" + IndepName(size_t(level));
-    const std::string theirs = "/" + other.groupName_ + "/" + IndepName(size_t(otherLevel));
-    indepCols_[size_t(level)] = HdfColumnC();
-    if (H5Ldelete(file.get(), mine.c_str(), H5P_DEFAULT) < 0 ||
-        H5Lcreate_hard(file.get(), theirs.c_str(), file.get(), mine.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)
-        return false;
-    std::string error;
-    const auto& info = indeps_[size_t(level)];
-    return HdfColumnC::Open(file.get(), mine, info.type, info.words, indepCols_[size_t(level)], error);
+    // This variable's own column was never stored; the link takes its place.
+    return other.indepCols_[size_t(otherLevel)].SharedAt(ColumnPath(IndepName(size_t(level))),
+                                                         indepCols_[size_t(level)]);
+}
+
+bool QYvarBuilderC::Finish() {
+    for (auto* cols : {&indepCols_, &countCols_, &depCols_})
+        for (HdfColumnWriterC& col : *cols)
+            if (col.Valid() && !col.Finish()) return false;
+    return true;
+}
+
+std::string QYvarBuilderC::ColumnPath(const std::string& column) const {
+    return "/" + groupName_ + "/" + column;
 }
 
 bool QYvarBuilderC::Check(std::string& error) const {

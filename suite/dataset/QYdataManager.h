@@ -2,6 +2,7 @@
 // builds new datasets that replace the file only when they are complete.
 #pragma once
 
+#include "dataset/HdfColumnWriterC.h"
 #include "dataset/QYvar.h"
 
 #include <functional>
@@ -80,6 +81,8 @@ public:
     bool AppendDepStrings(int column, const std::string* values, int64_t n);
     // Shares level k's values with another variable of the same dataset instead of storing them again.
     bool ShareIndep(int level, const QYvarBuilderC& other, int otherLevel);
+    // Stores the columns nothing was appended to; false when one cannot be made.
+    bool Finish();
     // Checks that the column lengths fit together; message in error otherwise.
     bool Check(std::string& error) const;
 
@@ -91,7 +94,9 @@ private:
     std::string groupName_;
     int64_t groupId_ = -1;
     std::vector<QYcolumnInfoT> indeps_, deps_;
-    std::vector<HdfColumnC> indepCols_, countCols_, depCols_;
+
+    std::string ColumnPath(const std::string& column) const;
+    std::vector<HdfColumnWriterC> indepCols_, countCols_, depCols_;
 };
 
 // Status of a dataset file: words[0] the format version, words[1] the state (0 valid and writable,

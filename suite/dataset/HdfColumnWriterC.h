@@ -1,0 +1,52 @@
+// One column of a dataset being written. The stored column is made at its first append, so that its
+// chunks can be sized to that block: a column written in one go takes the room of its values, not of a
+// whole large chunk. Columns shared between variables are hard links, made once the column exists.
+#pragma once
+
+#include "dataset/HdfColumnC.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HdfColumnWriterC {
+public:
+    // Runs on the stored column right after it is made (its own attributes, for example).
+    using DecorateFnT = std::function<bool(hid_t set)>;
+
+    HdfColumnWriterC() = default;
+    // A column to be stored at the absolute path in file; words as for HdfColumnC::Create.
+    HdfColumnWriterC(hid_t file, const std::string& path, int type, int words, DecorateFnT decorate);
+
+    bool Valid() const { return state_ != nullptr; }
+    // True once the stored column exists (after an append or Finish).
+    bool Made() const { return state_ && state_->made; }
+    int Type() const { return state_ ? state_->type : 0; }
+    int Words() const { return state_ ? state_->words : 0; }
+
+    bool Append(const void* values, int64_t n);
+    bool AppendStrings(const std::string* values, int64_t n);
+    // This column, also stored under path (absolute, in the same file); false when the link fails.
+    bool SharedAt(const std::string& path, HdfColumnWriterC& out) const;
+    // Makes a column that nothing was appended to (it stays empty).
+    bool Finish();
+
+    int64_t StoredLength() const { return Made() ? state_->column.StoredLength() : 0; }
+    bool Read(int64_t start, int64_t n, void* values) const;
+
+private:
+    struct StateT {
+        HdfHandleC file;
+        std::string path;
+        std::vector<std::string> links;
+        int type = 0;
+        int words = 0;
+        DecorateFnT decorate;
+        HdfColumnC column;
+        bool made = false;
+    };
+    std::shared_ptr<StateT> state_;
+
+    bool Make(int64_t firstBlock);
+};
