@@ -1,0 +1,78 @@
+// ZSL words of short modal questions: api_input_text(title, prompt, proposed) answers the text entered
+// or NULL when cancelled; api_ask_yes_no(title, text) answers TRUE for Yes.
+#include "ui/InputWords.h"
+
+#include "ui/UiWords.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+InputAnswererT& answerer() {
+    static InputAnswererT installed;
+    return installed;
+}
+
+bool hasScreen() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal";
+}
+
+std::optional<QString> dialogAnswer(const InputQuestionT& q) {
+    QWidget* parent = QApplication::activeWindow();
+    if (!q.isText) {
+        const auto button = QMessageBox::question(parent, q.title, q.prompt,
+                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        return button == QMessageBox::Yes ? std::optional<QString>(QString()) : std::nullopt;
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, q.title, q.prompt, QLineEdit::Normal, q.proposed, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+// api_input_text(title, prompt, proposed): the text entered, NULL when cancelled.
+AvalT* InputText() {
+    InputQuestionT q{true, {}, {}, {}};
+    if (!QTextArg(0, q.title) || !QTextArg(1, q.prompt)) return nullptr;
+    if (ArgCount() > 2 && !QTextArg(2, q.proposed)) return nullptr;
+    const std::optional<QString> answer = AskInput(q);
+    if (!answer) return nullptr;
+    const QByteArray bytes = answer->toLocal8Bit();
+    return aval_copy_string(bytes.constData(), bytes.size());
+}
+
+// api_ask_yes_no(title, text): TRUE for Yes, FALSE for No.
+AvalT* AskYesNo() {
+    InputQuestionT q{false, {}, {}, {}};
+    if (!QTextArg(0, q.title) || !QTextArg(1, q.prompt)) return nullptr;
+    return Truth(AskInput(q).has_value());
+}
+
+const AutilWordRowT kWords[] = {
+    {"api_input_text", AutilFunctionE, {.function = InputText}, {}},
+    {"api_ask_yes_no", AutilFunctionE, {.function = AskYesNo}, {}},
+};
+
+} // namespace
+
+InputAnswererT SetInputAnswerer(InputAnswererT a) {
+    return std::exchange(answerer(), std::move(a));
+}
+
+std::optional<QString> AskInput(const InputQuestionT& question) {
+    if (answerer()) return answerer()(question);
+    if (!hasScreen()) return std::nullopt;
+    return dialogAnswer(question);
+}
+
+std::span<const AutilWordRowT> InputWords() {
+    return kWords;
+}
+
+} // namespace ui

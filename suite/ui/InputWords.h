@@ -1,0 +1,30 @@
+// Short modal questions for scripts: a line of text and a yes-or-no question. Without a screen, or with
+// an answerer installed (batch runs, tests), no dialog opens.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ui {
+
+// What a question asked: a title, a prompt and, for a text question, the proposed text.
+struct InputQuestionT {
+    bool isText;
+    QString title;
+    QString prompt;
+    QString proposed;
+};
+
+// Answers a question instead of a dialog: the text given, or for a yes-or-no question any text for Yes;
+// no value for Cancel and No.
+using InputAnswererT = std::function<std::optional<QString>(const InputQuestionT& question)>;
+
+// Installs an answerer (an empty one restores the dialogs); answers the one installed before.
+InputAnswererT SetInputAnswerer(InputAnswererT answerer);
+
+// The answer of the installed answerer, else of a modal dialog; without a screen no value.
+std::optional<QString> AskInput(const InputQuestionT& question);
+
+} // namespace ui
