@@ -6,21 +6,18 @@
 #include "ui/WinInstC.h"
 #include "ui/WinMenusC.h"
 
+#include <QAction>
+#include <QMenu>
+
 namespace ui {
 
 namespace {
-
-// An optional text argument: absent or NULL gives "".
-bool OptionalText(int i, QString& out) {
-    out.clear();
-    return !Arg(i) || aval_type(Arg(i)) == AvalNull || QTextArg(i, out);
-}
 
 // api_add_menu(WinInst, name, label [, parent menu name])
 AvalT* AddMenu() {
     WinInstC* w = ToWindow(Arg(0));
     QString name, label, parent;
-    if (!w || !QTextArg(1, name) || !QTextArg(2, label) || !OptionalText(3, parent)) return nullptr;
+    if (!w || !QTextArg(1, name) || !QTextArg(2, label) || !OptionalTextArg(3, parent)) return nullptr;
     return Truth(w->menus()->AddMenu(name, label, parent));
 }
 
@@ -32,7 +29,7 @@ AvalT* AddMenuItem() {
     std::string callback;
     bool checkable = false;
     if (!w || !QTextArg(1, menu) || !QTextArg(2, label) || !IntArg(3, code) || !TextArg(4, callback) ||
-        !OptionalText(5, accel) || !OptionalText(6, command) || (Arg(7) && !TruthArg(7, checkable)))
+        !OptionalTextArg(5, accel) || !OptionalTextArg(6, command) || (Arg(7) && !TruthArg(7, checkable)))
         return nullptr;
     return Truth(w->menus()->AddItem(menu, label, int(code), callback, accel, command, checkable));
 }
@@ -57,8 +54,8 @@ AvalT* AddPaletteItem() {
     QString palette, label, icon, tip;
     int64_t code;
     std::string callback;
-    if (!w || !QTextArg(1, palette) || !QTextArg(2, label) || !OptionalText(3, icon) || !IntArg(4, code) ||
-        !TextArg(5, callback) || !OptionalText(6, tip))
+    if (!w || !QTextArg(1, palette) || !QTextArg(2, label) || !OptionalTextArg(3, icon) || !IntArg(4, code) ||
+        !TextArg(5, callback) || !OptionalTextArg(6, tip))
         return nullptr;
     return Truth(w->menus()->AddPaletteItem(palette, label, icon, int(code), callback, tip));
 }
@@ -86,12 +83,22 @@ AvalT* CallUiFunctions() {
     return nullptr;
 }
 
+// api_set_menu_sensitive(WinInst, menu, flag): a sub-menu with nothing to offer is shown disabled.
+AvalT* SetMenuSensitive() {
+    WinInstC* w = ToWindow(Arg(0));
+    QString menu;
+    bool on;
+    if (!w || !QTextArg(1, menu) || !TruthArg(2, on) || !w->menus()->Menu(menu)) return nullptr;
+    w->menus()->Menu(menu)->menuAction()->setEnabled(on);
+    return Truth(true);
+}
+
 // api_set_menu_accel(WinInst, code, accelerator)
 AvalT* SetMenuAccel() {
     WinInstC* w = ToWindow(Arg(0));
     int64_t code;
     QString accel;
-    if (!w || !IntArg(1, code) || !OptionalText(2, accel)) return nullptr;
+    if (!w || !IntArg(1, code) || !OptionalTextArg(2, accel)) return nullptr;
     return Truth(w->menus()->SetAccel(int(code), accel));
 }
 
@@ -105,6 +112,7 @@ const AutilWordRowT kWords[] = {
     {"api_set_window_sensitivity_callbacks", AutilFunctionE, {.function = SetSensitivityCallbacks}, {}},
     {"api_call_ui_functions", AutilFunctionE, {.function = CallUiFunctions}, {}},
     {"api_set_menu_accel", AutilFunctionE, {.function = SetMenuAccel}, {}},
+    {"api_set_menu_sensitive", AutilFunctionE, {.function = SetMenuSensitive}, {}},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // api_ui_init: the Qt application, the framework's words, the init callback and the event loop.
 #include "ui/ApplicationC.h"
+#include "ui/UiFileDialogs.h"
 #include "ui/UiWords.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ int api_ui_init(int argc, char** argv) {
     QCoreApplication::setOrganizationName("Xolvane");
     QCoreApplication::setApplicationName(QString::fromStdString(app->name()));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    api_cancel_file_dialogs_without_screen();
     QObject guard;
     QObject::connect(qGuiApp, &QGuiApplication::lastWindowClosed, &guard,
                      [app] { app->NotifyLastWindowClosed(); });

@@ -71,6 +71,11 @@ bool TextListArg(int i, QStringList& out) {
     return true;
 }
 
+bool OptionalTextArg(int i, QString& out) {
+    out.clear();
+    return !Arg(i) || aval_type(Arg(i)) == AvalNull || QTextArg(i, out);
+}
+
 AvalT* Truth(bool b) {
     return aval_dup_value(b ? AvalTrue : AvalFalse);
 }
@@ -82,6 +87,16 @@ AvalT* IntList(std::initializer_list<int64_t> items) {
         AvalT* v = aval_copy_integer(n);
         aval_put_list_item(list, k++, v);
         aval_free_value(v);
+    }
+    return list;
+}
+
+AvalT* TextList(const QStringList& items) {
+    AvalT* list = aval_create_list(0);
+    for (const QString& item : items) {
+        AvalT* s = aval_copy_string(item.toLocal8Bit().constData());
+        list = aval_append_list_item(list, s);
+        aval_free_value(s);
     }
     return list;
 }
@@ -113,6 +128,7 @@ int ui_register_words() {
     static const bool done = ui::Register(ui::kConstants) && ui::Register(ui::WindowWords()) &&
                              ui::Register(ui::GraphWords()) && ui::Register(ui::MenuWords()) &&
                              ui::Register(ui::DialogWords()) && ui::Register(ui::EditWords()) &&
-                             ui::Register(ui::InputWords());
+                             ui::Register(ui::InputWords()) && ui::Register(ui::FileDialogWords()) &&
+                             ui::Register(ui::SettingsWords()) && ui::Register(ui::PulldownWords());
     return done ? 1 : 0;
 }

@@ -19,6 +19,7 @@ bool TextArg(int i, std::string& out);
 bool QTextArg(int i, QString& out);
 bool TruthArg(int i, bool& out);           // ZSL truth of any present argument
 bool TextListArg(int i, QStringList& out); // a list of strings
+bool OptionalTextArg(int i, QString& out); // absent or NULL gives ""
 inline const AvalT* Arg(int i) {
     return arun_peek_parm(i);
 }
@@ -28,12 +29,16 @@ inline int ArgCount() {
 
 AvalT* Truth(bool b);
 AvalT* IntList(std::initializer_list<int64_t> items);
+AvalT* TextList(const QStringList& items);
 
 std::span<const AutilWordRowT> WindowWords();
 std::span<const AutilWordRowT> GraphWords();
 std::span<const AutilWordRowT> MenuWords();
 std::span<const AutilWordRowT> DialogWords();
 std::span<const AutilWordRowT> EditWords();
+std::span<const AutilWordRowT> FileDialogWords();
+std::span<const AutilWordRowT> SettingsWords();
+std::span<const AutilWordRowT> PulldownWords();
 std::span<const AutilWordRowT> InputWords();
 
 } // namespace ui

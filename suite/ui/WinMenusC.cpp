@@ -209,8 +209,9 @@ void WinMenusC::Trigger(const ItemT& item) {
 
 bool WinMenusC::SetAccel(int code, const QString& accel) {
     bool found = false;
+    // Entries of a list (a command name each, such as the pages) share a code but never its key.
     for (auto& item : items_)
-        if (item->code == code && !item->palette) {
+        if (item->code == code && !item->palette && item->commandName.isEmpty()) {
             item->action->setShortcut(QKeySequence(accel));
             found = true;
         }

@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -94,15 +97,7 @@ AvalT* GetWindowGraph() {
 
 AvalT* TabbarGetTabs() {
     WinInstC* w = ToWindow(Arg(0));
-    if (!w) return nullptr;
-    const QStringList tabs = w->Tabs();
-    AvalT* list = aval_create_list(0);
-    for (const QString& t : tabs) {
-        AvalT* s = aval_copy_string(t.toLocal8Bit().constData());
-        list = aval_append_list_item(list, s);
-        aval_free_value(s);
-    }
-    return list;
+    return w ? TextList(w->Tabs()) : nullptr;
 }
 
 AvalT* TabbarSetTabs() {
@@ -159,6 +154,24 @@ AvalT* SetNormalCursor() {
     return nullptr;
 }
 
+// api_get_windows(type) -> the live windows of that type, oldest first.
+AvalT* GetWindows() {
+    int64_t type;
+    if (!IntArg(0, type)) return nullptr;
+    std::vector<WinInstC*> found;
+    Windows().ForEach([&](WinInstC* w) {
+        if (w->type() == type) found.push_back(w);
+    });
+    std::sort(found.begin(), found.end(), [](WinInstC* a, WinInstC* b) { return a->Id() < b->Id(); });
+    AvalT* list = aval_create_list(0);
+    for (WinInstC* w : found) {
+        AvalT* v = MakeWinInstValue(w);
+        list = aval_append_list_item(list, v);
+        aval_free_value(v);
+    }
+    return list;
+}
+
 // Every window of that type gets back the accelerators its menu items were declared with.
 AvalT* ResetHotkeys() {
     int64_t type;
@@ -189,6 +202,7 @@ const AutilWordRowT kWords[] = {
     {"api_set_working_cursor", AutilFunctionE, {.function = SetWorkingCursor}, {}},
     {"api_set_normal_cursor", AutilFunctionE, {.function = SetNormalCursor}, {}},
     {"api_reset_hotkeys_to_default_by_window_type", AutilFunctionE, {.function = ResetHotkeys}, {}},
+    {"api_get_windows", AutilFunctionE, {.function = GetWindows}, {}},
 };
 
 } // namespace
