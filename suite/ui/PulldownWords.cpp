@@ -4,23 +4,29 @@
 #include "ui/WinInstC.h"
 #include "ui/WinPulldownC.h"
 
+#include <QComboBox>
+
 namespace ui {
 
 namespace {
 
-// api_set_window_pulldown(WinInst, name, label, entries, current entry, callback, value): shows the
-// entries with the current one chosen; callback(value, WinInst, entry) runs when the user picks one.
+// api_set_window_pulldown(WinInst, name, label, entries, current entry, callback, value [, width]): shows
+// the entries with the current one chosen, at least width characters wide; callback(value, WinInst,
+// entry) runs when the user picks one.
 AvalT* SetWindowPulldown() {
     WinInstC* w = ToWindow(Arg(0));
     QString name, label, current;
     QStringList entries;
     std::string callback;
+    int64_t width = 0;
     if (!w || !QTextArg(1, name) || name.isEmpty() || !QTextArg(2, label) || !TextListArg(3, entries) ||
-        !QTextArg(4, current) || !TextArg(5, callback))
+        !QTextArg(4, current) || !TextArg(5, callback) ||
+        (Arg(7) && aval_type(Arg(7)) != AvalNull && (!IntArg(7, width) || width < 0 || width > 200)))
         return nullptr;
     WinPulldownC* pulldown = WinPulldownC::Make(w, name, label);
     pulldown->SetEntries(entries, current);
     pulldown->SetCallback(callback, Arg(6));
+    if (width > 0) pulldown->Combo()->setMinimumContentsLength(int(width));
     return Truth(true);
 }
 

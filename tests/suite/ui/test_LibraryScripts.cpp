@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ protected:
             const std::string saved = AutilPath;
             AutilPath = PVS_ZSL_LIBRARY;
             const bool ok = autil_read_file("PVS_ZSL", PVS_FIXTURES "/ui/pvs_program_words.zsl") &&
-                            autil_load_file("PVS_ZSL", "pvswin");
+                            autil_load_file("PVS_ZSL", "pvswin") &&
+                            autil_load_file("PVS_ZSL", "pvs_dataset_notices");
             AutilPath = saved;
             // The program's root and documents: recorders, and a document whose default dataset the
             // test chooses.
@@ -223,6 +225,11 @@ TEST_F(LibraryScriptsTest, DatasetPulldownListsTheDatasetsAndChoosingSetsTheDefa
     ASSERT_TRUE(Script("test_dataset = \"\"; pvs_display_default_dataset_list(w, \"doc\");"));
     EXPECT_EQ(Value("api_get_window_pulldown(w, \"DefaultDataset\")"), "list(list(), \"\")");
     EXPECT_FALSE(pulldown->Combo()->isEnabled());
+    // The width setting makes room for that many characters.
+    ASSERT_TRUE(
+        Script("api_set_window_pulldown(w, \"DefaultDataset\", \"Dataset:\", list(\"a\"), \"a\", \"cb\", "
+               "NULL, 30);"));
+    EXPECT_EQ(pulldown->Combo()->minimumContentsLength(), 30);
     // A document without a dataset object shows nothing new.
     uitest::Records().clear();
     ASSERT_TRUE(Script("pvs_display_default_dataset_list(w, \"other\");"));
@@ -233,6 +240,8 @@ TEST_F(LibraryScriptsTest, PulldownWordsCheckTheirArguments) {
     for (const char* call : {"api_set_window_pulldown(3, \"P\", \"L\", list(), \"\", \"cb\")",
                              "api_set_window_pulldown(w, \"\", \"L\", list(), \"\", \"cb\")",
                              "api_set_window_pulldown(w, \"P\", \"L\", list(1, 2), \"\", \"cb\")",
+                             "api_set_window_pulldown(w, \"P\", \"L\", list(), \"\", \"cb\", 0, \"wide\")",
+                             "api_set_window_pulldown(w, \"P\", \"L\", list(), \"\", \"cb\", 0, -3)",
                              "api_get_window_pulldown(w, \"Missing\")"})
         EXPECT_EQ(Value(call), "NULL") << call;
 }
@@ -250,6 +259,18 @@ TEST_F(LibraryScriptsTest, RefusedCloseKeepsTheWindow) {
     EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"pvsAction2C 21 WinInst Graph NULL", "refused"}));
     EXPECT_EQ(uitest::Window("w"), win_);
     EXPECT_TRUE(win_->isVisible());
+}
+
+TEST_F(LibraryScriptsTest, LongVariableListsAreAnnouncedOnEveryStatusLine) {
+    ASSERT_TRUE(Script("w2 = nth(0, pvs_create_window_zsl(300, 200, 0, 0));"
+                       "pvs_var_list_too_long_warning(12000, \"rlc_bandpass\");"));
+    WinInstC* second = uitest::Window("w2");
+    ASSERT_NE(second, nullptr);
+    for (WinInstC* w : {win_, second})
+        EXPECT_EQ(w->statusBar()->currentMessage(), "Listing 12000 variables of the dataset rlc_bandpass...");
+    ASSERT_TRUE(Script("pvs_var_list_too_long_warning_done();"));
+    for (WinInstC* w : {win_, second})
+        EXPECT_EQ(w->statusBar()->currentMessage(), "");
 }
 
 } // namespace
