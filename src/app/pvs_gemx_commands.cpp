@@ -8,6 +8,7 @@
 #include "app/pvs_document_contents.h"
 #include "app/pvs_document_lists.h"
 #include "app/pvs_exit_command.h"
+#include "app/pvs_file_commands.h"
 #include "app/pvs_memory_trace_commands.h"
 #include "app/pvs_modal_dialogs.h"
 #include "app/pvs_script_commands.h"
@@ -81,13 +82,13 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"DATASET_CHANGED", false, nullptr},                                      // 46
     {"DATASET_DELETED", false, nullptr},                                      // 47
     {"DATASET_ADDED", false, nullptr},                                        // 48
-    {"CREATE_OR_OPEN_FILE", true, nullptr},                                   // 49
-    {"COOF", true, nullptr},                                                  // 50
-    {"CLOSE_FILE", true, nullptr},                                            // 51
-    {"RENAME_FILE", true, nullptr},                                           // 52
-    {"DELETE_FILE", true, nullptr},                                           // 53
-    {"COPY_FILE", true, nullptr},                                             // 54
-    {"SAVE_FILE", true, nullptr},                                             // 55
+    {"CREATE_OR_OPEN_FILE", true, pvs_gemx_create_or_open_file},              // 49
+    {"COOF", true, pvs_gemx_create_or_open_file},                             // 50
+    {"CLOSE_FILE", true, pvs_gemx_close_file},                                // 51
+    {"RENAME_FILE", true, pvs_gemx_rename_file},                              // 52
+    {"DELETE_FILE", true, pvs_gemx_delete_file},                              // 53
+    {"COPY_FILE", true, pvs_gemx_copy_file},                                  // 54
+    {"SAVE_FILE", true, pvs_gemx_save_file},                                  // 55
     {"OPEN_FILE_LIST", false, pvs_gemx_open_file_list},                       // 56
     {"MODIFIED_FILE_LIST", false, pvs_gemx_modified_file_list},               // 57
     {"ADD_DATASET_ALIAS", false, nullptr},                                    // 58
@@ -115,7 +116,7 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"GET_NAMED_VIEWS", false, pvs_gemx_get_named_views},                     // 80
     {"EXPORT_SVG", false, nullptr},                                           // 81
     {"EXPORT_EMF", false, nullptr},                                           // 82
-    {"CREATE_OR_OVERWRITE_FILE", true, nullptr},                              // 83
+    {"CREATE_OR_OVERWRITE_FILE", true, pvs_gemx_create_or_overwrite_file},    // 83
     {"OPEN_RECENT_FILE", true, pvs_gemx_open_file},                           // 84
     {"FILE_ARCHIVE_BEGIN", false, pvs_gemx_file_archive_begin},               // 85
     {"FILE_ARCHIVE_DONE", false, pvs_gemx_file_archive_done},                 // 86

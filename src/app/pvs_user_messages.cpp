@@ -25,6 +25,14 @@ void showCriticalMessage(const QString& title, const QString& text) {
     QMessageBox::critical(nullptr, title, text);
 }
 
+void showInformationMessage(const QString& title, const QString& text) {
+    if (answerer()) {
+        answerer()(PvsMessageKindE::InformationE, title, text);
+        return;
+    }
+    QMessageBox::information(nullptr, title, text);
+}
+
 bool askYesNo(const QString& title, const QString& text) {
     if (answerer()) return answerer()(PvsMessageKindE::YesNoE, title, text) != 0;
     return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,

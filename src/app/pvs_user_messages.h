@@ -5,7 +5,7 @@
 
 #include <functional>
 
-enum class PvsMessageKindE { CriticalE, YesNoE, YesNoCancelE };
+enum class PvsMessageKindE { CriticalE, YesNoE, YesNoCancelE, InformationE };
 
 // Answers a message instead of a dialog: for a question non-zero means Yes; for a three-way question 1
 // Yes, 0 No, -1 Cancel.
@@ -13,6 +13,7 @@ using PvsMessageAnswererT =
     std::function<int(PvsMessageKindE kind, const QString& title, const QString& text)>;
 
 void showCriticalMessage(const QString& title, const QString& text);
+void showInformationMessage(const QString& title, const QString& text);
 // True for Yes; Yes is the default button.
 bool askYesNo(const QString& title, const QString& text);
 // 1 Yes, 0 No, -1 Cancel; Yes is the default button.

@@ -3,12 +3,17 @@
 #include "app/pvs_vocabulary.h"
 
 #include "app/pvs_actions.h"
+#include "app/pvs_browser_tree.h"
+#include "app/pvs_expression_words.h"
 #include "app/pvs_gemx_intake.h"
 #include "app/pvs_gestures.h"
 #include "app/pvs_keys.h"
 #include "app/pvs_menu_sensitivity.h"
 #include "app/pvs_object_access.h"
+#include "app/pvs_quick_start.h"
 #include "app/pvs_redraw.h"
+#include "app/pvs_utility_words.h"
+#include "app/pvs_var_name_maps.h"
 #include "app/pvs_version.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
@@ -67,37 +72,58 @@ const AutilWordRowT kWords[] = {
      AutilFunctionE,
      {.function = pvs_zsl_not_available},
      {}},
-    {"pvs_get_zsl_font_list", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_get_zsl_font_list", AutilFunctionE, {.function = pvs_zsl_get_zsl_font_list}, {}},
     {"pvs_is_a_valid_expression", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvs_is_a_valid_dataset", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"getcwd", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"getcwd", AutilFunctionE, {.function = pvs_zsl_getcwd}, {}},
     {"pvs_get_var_info", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvs_get_var_info_list", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_zsl_close_lapi_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_send_status_message", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_find_file", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_create_dataset_browser_tree", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_get_closest_grid_point", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_format_str_for_zsl", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_force_valid_expression_name", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_zsl_close_lapi_dialog", AutilFunctionE, {.function = pvs_zsl_close_lapi_dialog}, {}},
+    {"pvs_send_status_message", AutilFunctionE, {.function = pvs_zsl_send_status_message}, {}},
+    {"pvs_find_file", AutilFunctionE, {.function = pvs_zsl_find_file}, {}},
+    {"pvs_create_dataset_browser_tree",
+     AutilFunctionE,
+     {.function = pvs_zsl_create_dataset_browser_tree},
+     {}},
+    {"pvs_get_closest_grid_point", AutilFunctionE, {.function = pvs_zsl_get_closest_grid_point}, {}},
+    {"pvs_format_str_for_zsl", AutilFunctionE, {.function = pvs_zsl_format_str_for_zsl}, {}},
+    {"pvs_force_valid_expression_name",
+     AutilFunctionE,
+     {.function = pvs_zsl_force_valid_expression_name},
+     {}},
     {"pvs_open_plot_logo_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_move_rect_on_screen", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_move_rect_on_screen", AutilFunctionE, {.function = pvs_zsl_move_rect_on_screen}, {}},
     {"pvs_show_preconfigured_hotkey_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_normalize_pathname", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_normalize_pathname", AutilFunctionE, {.function = pvs_zsl_normalize_pathname}, {}},
     {"pvs_testing_timeout_cb", AutilFunctionE, {.function = pvs_testing_timeout_cb}, {}},
     {"pvs_testing_timeout_menu_sens_cb", AutilFunctionE, {.function = pvs_testing_timeout_menu_sens_cb}, {}},
     {"pvs_remap_nolt_to_tamsurel_mode", AutilFunctionE, {.function = pvs_remap_nolt_to_tamsurel_mode}, {}},
-    {"pvs_original_to_expanded_varname", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_expanded_to_original_varname", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_parse_tree_node", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_running_in_quick_start_mode", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_get_display_plot_options_overlay", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_set_display_plot_options_overlay", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_open_quick_start_overlay", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_select_and_show_object", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_select_and_show_exprId", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"show_expression_hierarchy", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_modify_expression", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_original_to_expanded_varname",
+     AutilFunctionE,
+     {.function = pvs_zsl_original_to_expanded_varname},
+     {}},
+    {"pvs_expanded_to_original_varname",
+     AutilFunctionE,
+     {.function = pvs_zsl_expanded_to_original_varname},
+     {}},
+    {"pvs_parse_tree_node", AutilFunctionE, {.function = pvs_zsl_parse_tree_node}, {}},
+    {"pvs_running_in_quick_start_mode",
+     AutilFunctionE,
+     {.function = pvs_zsl_running_in_quick_start_mode},
+     {}},
+    {"pvs_get_display_plot_options_overlay",
+     AutilFunctionE,
+     {.function = pvs_zsl_get_display_plot_options_overlay},
+     {}},
+    {"pvs_set_display_plot_options_overlay",
+     AutilFunctionE,
+     {.function = pvs_zsl_set_display_plot_options_overlay},
+     {}},
+    {"pvs_open_quick_start_overlay", AutilFunctionE, {.function = pvs_zsl_open_quick_start_overlay}, {}},
+    {"pvs_select_and_show_object", AutilFunctionE, {.function = pvs_zsl_select_and_show_object}, {}},
+    {"pvs_select_and_show_exprId", AutilFunctionE, {.function = pvs_zsl_select_and_show_exprId}, {}},
+    {"show_expression_hierarchy", AutilFunctionE, {.function = show_expression_hierarchy}, {}},
+    {"pvs_modify_expression", AutilFunctionE, {.function = pvs_zsl_modify_expression}, {}},
     {"PVS_ZSL_VOC_NAME", AutilStringE, {.text = kPvsVocabularyName}, {}},
     {"MOUSE_MOVE", AutilIntegerE, {.integer = 0}, {}},
     {"LB_CLK", AutilIntegerE, {.integer = 1}, {}},

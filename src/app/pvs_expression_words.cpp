@@ -1,0 +1,86 @@
+#include "app/pvs_expression_words.h"
+
+#include "app/pvs_actions.h"
+#include "app/pvs_expression_ids.h"
+#include "app/pvs_object_access.h"
+#include "app/pvs_user_messages.h"
+#include "app/pvs_zsl_args.h"
+#include "model/pvs_text_utils.h"
+#include "zsl/Arun.h"
+
+#include <string>
+
+namespace {
+
+// The find and modify actions of the command engine.
+constexpr int32_t kFindExpression = 245;
+constexpr int32_t kFindTrace = 246;
+constexpr int32_t kModifyExpression = 248;
+
+PVvalT property(IterIdC& it, const char* name) {
+    PVvalT out;
+    return pvs_get_property(out, it, StringC(name), PVvalT::Null());
+}
+
+// Sends the action with the name to the root's current window and its graph.
+void sendToCurrentWindow(int32_t action, const std::string& name) {
+    IterIdC root;
+    pvs_get_root_iter(root);
+    PVvalT current = property(root, "CurrentWindow");
+    IterIdC window;
+    if (current.IterPtr()) window.Assign(*current.IterPtr());
+    AvalT* winId = property(window, "WinID").ToZsl();
+    AvalT* graphId = property(window, "GraphID").ToZsl();
+    AvalT* text = aval_copy_string(name.c_str());
+    pvs_dispatch_action(action, winId, graphId, text, nullptr);
+    aval_free_value(text);
+    aval_free_value(graphId);
+    aval_free_value(winId);
+}
+
+} // namespace
+
+AvalT* pvs_zsl_force_valid_expression_name() {
+    ZslValueC name;
+    if (!pvs_fetch_arg(0, name)) return nullptr;
+    return aval_copy_string(makeValidZslName(StringC(name.GetString())).c_str());
+}
+
+AvalT* pvs_zsl_select_and_show_object() {
+    std::string text;
+    if (!zsl::get_string_parm(0, text) || text.empty()) return nullptr;
+    std::string kind;
+    if (!zsl::get_string_parm(1, kind)) return nullptr;
+    sendToCurrentWindow(kind == "Equation" ? kFindExpression : kFindTrace, text);
+    return nullptr;
+}
+
+AvalT* pvs_zsl_select_and_show_exprId() {
+    ZslValueC handle;
+    if (!pvs_fetch_arg(0, handle) || handle.kind() != ZslValueC::HandleE) return nullptr;
+    IterIdC it = handle.GetIterId();
+    const int32_t type = property(it, "TypeID").AsInt();
+    sendToCurrentWindow(type == kPvsEquationType ? kFindExpression : kFindTrace,
+                        pvs_get_object_id_string(it, false).str());
+    return nullptr;
+}
+
+AvalT* show_expression_hierarchy() {
+    std::string text;
+    if (!zsl::get_string_parm(0, text) || text.empty()) return nullptr;
+    const size_t cut = text.find(';');
+    const std::string name = cut == std::string::npos ? text : text.substr(0, cut);
+    PVvalT page;
+    IterIdC found;
+    if (!pvs_find_object_by_id_string(StringC(name), page, found))
+        showInformationMessage(
+            "Info", QString("Expression \"%1\" cannot be found.").arg(QString::fromStdString(name)));
+    return nullptr;
+}
+
+AvalT* pvs_zsl_modify_expression() {
+    std::string text;
+    if (!zsl::get_string_parm(0, text) || text.empty()) return nullptr;
+    sendToCurrentWindow(kModifyExpression, text);
+    return nullptr;
+}
