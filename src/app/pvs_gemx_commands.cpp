@@ -3,6 +3,7 @@
 #include "app/pvs_gemx_commands.h"
 
 #include "app/pvs_context_commands.h"
+#include "app/pvs_dataset_change_command.h"
 #include "app/pvs_dataset_commands.h"
 #include "app/pvs_document_commands.h"
 #include "app/pvs_document_contents.h"
@@ -79,9 +80,9 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"SHOW_MEMORY_TRACE", false, pvs_gemx_show_memory_trace},                 // 43
     {"HIDE_MEMORY_TRACE", false, nullptr},                                    // 44
     {"OPEN_WINDOW_LIST", false, pvs_gemx_open_window_list},                   // 45
-    {"DATASET_CHANGED", false, nullptr},                                      // 46
-    {"DATASET_DELETED", false, nullptr},                                      // 47
-    {"DATASET_ADDED", false, nullptr},                                        // 48
+    {"DATASET_CHANGED", false, pvs_gemx_dataset_changed},                     // 46
+    {"DATASET_DELETED", false, pvs_gemx_dataset_changed},                     // 47
+    {"DATASET_ADDED", false, pvs_gemx_dataset_changed},                       // 48
     {"CREATE_OR_OPEN_FILE", true, pvs_gemx_create_or_open_file},              // 49
     {"COOF", true, pvs_gemx_create_or_open_file},                             // 50
     {"CLOSE_FILE", true, pvs_gemx_close_file},                                // 51
