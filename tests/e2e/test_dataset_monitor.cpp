@@ -35,6 +35,11 @@ protected:
         ASSERT_TRUE(QFile::copy(kSource + "/examples/rectifier.pvs", Path("rectifier.pvs")));
     }
 
+    // A program left running by a test that stopped early ends with it.
+    void TearDown() override {
+        if (!address_.isEmpty()) Pvsctl({"--attach", address_, "send", "EXIT_FOR_REAL"}, Environment());
+    }
+
     QString Path(const QString& name) const { return dir_.path() + "/" + name; }
 
     void WriteFile(const QString& name, const QString& text) {
@@ -120,6 +125,8 @@ protected:
 
     QTemporaryDir dir_;
     int probes_ = 0;
+    // The program started with --keep, while it runs.
+    QString address_;
 };
 
 TEST_F(DatasetMonitor, RewrittenDatasetReachesTheProgramAndTheMonitorEndsWithIt) {
@@ -131,20 +138,21 @@ TEST_F(DatasetMonitor, RewrittenDatasetReachesTheProgramAndTheMonitorEndsWithIt)
     EXPECT_FALSE(started.err.contains("dataset monitor failed")) << started.err.toStdString();
     const QRegularExpressionMatch at = QRegularExpression("keeps running at (\\S+)").match(started.err);
     ASSERT_TRUE(at.hasMatch()) << started.err.toStdString();
-    const QString address = at.captured(1);
+    address_ = at.captured(1);
     EXPECT_TRUE(MonitorRegistered());
-    EXPECT_EQ(NewEquationPeak(address).toDouble(), 5);
+    EXPECT_EQ(NewEquationPeak(address_).toDouble(), 5);
 
     // The program keeps what it read of a dataset until it is told that the file changed.
     WriteDataset(7);
     QString peak;
     QElapsedTimer waited;
     waited.start();
-    while ((peak = NewEquationPeak(address)).toDouble() != 7 && waited.elapsed() < 20000)
+    while ((peak = NewEquationPeak(address_)).toDouble() != 7 && waited.elapsed() < 20000)
         QThread::msleep(200);
     EXPECT_EQ(peak.toDouble(), 7) << "the program still reads the old dataset";
 
-    Pvsctl({"--attach", address, "send", "EXIT_FOR_REAL"}, Environment());
+    Pvsctl({"--attach", address_, "send", "EXIT_FOR_REAL"}, Environment());
+    address_.clear();
     waited.restart();
     while (MonitorRegistered() && waited.elapsed() < 10000)
         QThread::msleep(100);
