@@ -19,6 +19,7 @@ TEST_F(Controller, AMenuActionStartsItsCommandWhichRunsItsListsUntilItEnds) {
     Fake("ZoomBox");
     Fake("HitSelect");
     Fake("DragCleanUp");
+    Fake("BoxRubberNoScaleInit", {PVopErrorE});
     Define("pvsToolZoomRect", "LeftClick", "ZoomBox");
     Build();
     EXPECT_EQ(Stack(), "DefaultCmd");
@@ -28,8 +29,8 @@ TEST_F(Controller, AMenuActionStartsItsCommandWhichRunsItsListsUntilItEnds) {
     EXPECT_EQ(Ran(), "DragCleanUp:a22 EditUndo:a22");
     EXPECT_EQ(Stack(), "DefaultCmd");
 
-    // A tool stays active and its LeftClick list takes the click. Its Initialize list ends with an
-    // operation not built yet, which answers an error.
+    // A tool stays active and its LeftClick list takes the click. Its Initialize list ends with its
+    // rubber-band set-up, which answers an error here.
     EXPECT_EQ(Action(133), PVopErrorE);
     EXPECT_EQ(Stack(), "DefaultCmd pvsToolZoomRect");
     EXPECT_EQ(ctrl->Ids().front(), 133);
@@ -207,6 +208,7 @@ TEST_F(Controller, DoneAndCancelPushFromTheDefaultCommandNeverEndIt) {
 }
 
 TEST_F(Controller, KindMasksFollowTheCommandsCode) {
+    Fake("LineRubberInit");
     Build();
     EXPECT_EQ(ctrl->KindMask(), 0u);
     Action(66); // MenuInsertLine: code 1

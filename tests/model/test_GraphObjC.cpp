@@ -252,8 +252,9 @@ TEST_F(GraphObj, MoveCommandsAndDrag) {
     DragC drag;
     EXPECT_EQ(box->Set("DragImage", PVvalT::InitDrag(&drag), ContextArg()), 1);
     ASSERT_EQ(drag.Images().size(), 1u);
-    EXPECT_EQ(drag.Images()[0].first, PVpointT::Init(25, 1));
-    EXPECT_EQ(drag.Images()[0].second, PVpointT::Init(45, 101));
+    const auto& image = dynamic_cast<const DragImage2ptC&>(*drag.Images()[0]);
+    EXPECT_EQ(image.cur0, PVpointT::Init(25, 1));
+    EXPECT_EQ(image.cur1, PVpointT::Init(45, 101));
     EXPECT_EQ(box->SnapOffset(), PVpointT());
 }
 

@@ -85,17 +85,26 @@ protected:
     }
 };
 
-// One image of a drag as (flags, first, second, group) text.
-inline std::string imageText(const DragC::ImageT& i) {
-    return std::to_string(i.flags) + " (" + std::to_string(i.first.x) + "," + std::to_string(i.first.y) +
-           ") (" + std::to_string(i.second.x) + "," + std::to_string(i.second.y) + ") g" +
-           std::to_string(i.group);
+// One two-point image of a drag as (flags, first, second, group) text.
+inline std::string imageText(int32_t flags, const DragImageC& image, int32_t group) {
+    const auto& i = dynamic_cast<const DragImage2ptC&>(image);
+    return std::to_string(flags) + " (" + std::to_string(i.cur0.x) + "," + std::to_string(i.cur0.y) + ") (" +
+           std::to_string(i.cur1.x) + "," + std::to_string(i.cur1.y) + ") g" + std::to_string(group);
 }
 
+// The images in order, a group's members with its id; the first member shows the group's flags.
 inline std::vector<std::string> imagesText(const DragC& drag) {
     std::vector<std::string> out;
-    for (const DragC::ImageT& i : drag.Images())
-        out.push_back(imageText(i));
+    for (const auto& image : drag.Images()) {
+        const auto* group = dynamic_cast<const DragImageGroupC*>(image.get());
+        if (!group) {
+            out.push_back(imageText(image->flags, *image, 0));
+            continue;
+        }
+        for (size_t m = 0; m < group->members.size(); ++m)
+            out.push_back(
+                imageText(m == 0 ? group->flags : group->members[m]->flags, *group->members[m], group->id));
+    }
     return out;
 }
 

@@ -187,8 +187,8 @@ TEST_F(Boxes, BareArcGeometryIgnoresItsBox) {
         CallContextT dk = Context(c.hit);
         arc.Drag(&drag, &dk);
         ASSERT_EQ(drag.Images().size(), 1u);
-        EXPECT_EQ(drag.Images()[0].flags, c.flags);
-        EXPECT_EQ(dk.dragImage, drag.Images()[0].id);
+        EXPECT_EQ(drag.Images()[0]->flags, c.flags);
+        EXPECT_EQ(dk.dragImage, drag.Images()[0]->id);
     }
 }
 

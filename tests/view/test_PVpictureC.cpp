@@ -147,7 +147,7 @@ TEST_F(Picture, LockedDragAddsTheRatioKeepingImage) {
     CallContextT k = Context(BoxC::HitBottomLeftE);
     EXPECT_EQ(p.Drag(&drag, &k), 1);
     ASSERT_EQ(drag.Images().size(), 1u);
-    EXPECT_EQ(drag.Images()[0].flags, 0x400032);
+    EXPECT_EQ(drag.Images()[0]->flags, 0x400032);
 }
 
 TEST_F(Picture, UnselectablePictureDrawsNoHighlight) {
