@@ -1,15 +1,23 @@
 #include "command/OpDefTable.h"
 
+#include "command/opdefs_area_select_ops.h"
+#include "command/opdefs_clipboard_ops.h"
 #include "command/opdefs_close_ops.h"
 #include "command/opdefs_context_ops.h"
+#include "command/opdefs_delete_ops.h"
 #include "command/opdefs_drag_ops.h"
+#include "command/opdefs_hit_default_ops.h"
 #include "command/opdefs_insert_shape_ops.h"
 #include "command/opdefs_move_ops.h"
 #include "command/opdefs_open_ops.h"
 #include "command/opdefs_poly_ops.h"
+#include "command/opdefs_popup_menu_ops.h"
 #include "command/opdefs_safe_save.h"
 #include "command/opdefs_save_ops.h"
+#include "command/opdefs_select_ops.h"
+#include "command/opdefs_selection_draw_ops.h"
 #include "command/opdefs_steering_ops.h"
+#include "command/opdefs_undo_ops.h"
 
 #include <cstring>
 
@@ -50,17 +58,17 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"FREEZEDRAGCONTEXTONDRAGSTART", 32, opdefs_freeze_drag_context_on_drag_start},
     {"SETCONTEXTFAIL", 33, opdefs_set_context_fail},
     {"CLEARCONTEXTFAIL", 34, opdefs_clear_context_fail},
-    {"AREASELECTSETUP", 35, opdefs_not_available},
-    {"AREASELECT", 36, opdefs_not_available},
-    {"HITSELECT", 37, opdefs_not_available},
-    {"HITSELECTFIRSTDRAGPOINT", 38, opdefs_not_available},
-    {"HITTEST", 39, opdefs_not_available},
-    {"HITDEFAULTKEY", 40, opdefs_not_available},
-    {"HITDEFAULTDOUBLECLICK", 41, opdefs_not_available},
-    {"HITDEFAULTLEFTCLICK", 42, opdefs_not_available},
-    {"HITDEFAULTDRAGSTART", 43, opdefs_not_available},
-    {"HITDEFAULTDRAGSTOP", 44, opdefs_not_available},
-    {"HITDEFAULTMENU", 45, opdefs_not_available},
+    {"AREASELECTSETUP", 35, opdefs_area_select_setup},
+    {"AREASELECT", 36, opdefs_area_select},
+    {"HITSELECT", 37, opdefs_hit_select},
+    {"HITSELECTFIRSTDRAGPOINT", 38, opdefs_hit_select_first_drag_point},
+    {"HITTEST", 39, opdefs_hit_test},
+    {"HITDEFAULTKEY", 40, opdefs_hit_default_key},
+    {"HITDEFAULTDOUBLECLICK", 41, opdefs_hit_default_double_click},
+    {"HITDEFAULTLEFTCLICK", 42, opdefs_hit_default_left_click},
+    {"HITDEFAULTDRAGSTART", 43, opdefs_hit_default_drag_start},
+    {"HITDEFAULTDRAGSTOP", 44, opdefs_hit_default_drag_stop},
+    {"HITDEFAULTMENU", 45, opdefs_hit_default_menu},
     {"ARROWKEYCOMMANDACTION", 46, opdefs_arrow_key_command_action},
     {"PVOPACTIONBYNAME", 47, opdefs_action_by_name},
     {"ONACTIONSUSPENDPUSH", 48, opdefs_suspend_push},
@@ -76,21 +84,21 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"DRAGINITIALENTRY", 58, opdefs_drag_initial_entry},
     {"DRAGHANDOFF", 59, opdefs_drag_hand_off_op},
     {"DRAGDONE", 60, opdefs_drag_done},
-    {"COPYTOCLIPBOARD", 61, opdefs_not_available},
-    {"CUTTOCLIPBOARD", 62, opdefs_not_available},
-    {"PASTEFROMCLIPBOARD", 63, opdefs_not_available},
-    {"ENDCOMMAND", 64, opdefs_not_available},
-    {"EDITITEM", 65, opdefs_not_available},
-    {"EDITUNDO", 66, opdefs_not_available},
-    {"EDITREDO", 67, opdefs_not_available},
-    {"DELETE", 71, opdefs_not_available},
-    {"DELETESPECIAL", 71, opdefs_not_available},
-    {"DELETEAXISLABEL", 207, opdefs_not_available},
+    {"COPYTOCLIPBOARD", 61, opdefs_copy_to_clipboard},
+    {"CUTTOCLIPBOARD", 62, opdefs_cut_to_clipboard},
+    {"PASTEFROMCLIPBOARD", 63, opdefs_paste_from_clipboard},
+    {"ENDCOMMAND", 64, opdefs_end_command},
+    {"EDITITEM", 65, opdefs_edit_item},
+    {"EDITUNDO", 66, opdefs_edit_undo},
+    {"EDITREDO", 67, opdefs_edit_redo},
+    {"DELETE", 71, opdefs_delete},
+    {"DELETESPECIAL", 71, opdefs_delete_special},
+    {"DELETEAXISLABEL", 207, opdefs_delete_axis_label},
     {"MOVEINIT", 68, opdefs_move_init},
     {"MOVEDO", 69, opdefs_move_do},
     {"MOVEDOORAREASELECT", 70, opdefs_move_do_or_area_select},
-    {"SELECTALL", 73, opdefs_not_available},
-    {"UNSELECTALL", 74, opdefs_not_available},
+    {"SELECTALL", 73, opdefs_select_all},
+    {"UNSELECTALL", 74, opdefs_unselect_all},
     {"POLYINIT", 75, opdefs_poly_init},
     {"POLYTRACEINIT", 76, opdefs_poly_trace_init},
     {"POLYCLEAN", 77, opdefs_poly_clean},
@@ -272,14 +280,14 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"TRACEHISTORYOFF", 234, opdefs_not_available},
     {"TRACEHISTORYOFFSELECTED", 262, opdefs_not_available},
     {"TRACEHISTORYPAUSE", 235, opdefs_not_available},
-    {"ERASESELECTEDOBJECT", 251, opdefs_not_available},
-    {"ERASESELECTEDOBJECTS", 252, opdefs_not_available},
-    {"DRAWSELECTEDOBJECT", 253, opdefs_not_available},
-    {"DRAWSELECTEDOBJECTS", 254, opdefs_not_available},
+    {"ERASESELECTEDOBJECT", 251, opdefs_erase_selected_object},
+    {"ERASESELECTEDOBJECTS", 252, opdefs_erase_selected_objects},
+    {"DRAWSELECTEDOBJECT", 253, opdefs_draw_selected_object},
+    {"DRAWSELECTEDOBJECTS", 254, opdefs_draw_selected_objects},
     {"LOCKCURRENTCONTEXT", 257, opdefs_lock_current_context},
     {"UNLOCKCURRENTCONTEXT", 258, opdefs_unlock_current_context},
-    {"UNHIGHLITESELECTED", 259, opdefs_not_available},
-    {"HIGHLITESELECTED", 260, opdefs_not_available},
+    {"UNHIGHLITESELECTED", 259, opdefs_unhighlite_selected},
+    {"HIGHLITESELECTED", 260, opdefs_highlite_selected},
     {"LAUNCHQTHELLOWORLDDIALOG", 261, opdefs_not_available},
     {"EXPORTSVGFILE", 263, opdefs_not_available},
     {"EXPORTEMFFILE", 264, opdefs_not_available},

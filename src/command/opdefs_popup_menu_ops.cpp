@@ -1,0 +1,85 @@
+#include "command/opdefs_popup_menu_ops.h"
+
+#include "app/pvs_object_access.h"
+#include "command/opdefs_selection_support.h"
+#include "model/CallContextT.h"
+#include "system/pvs_script_call.h"
+
+namespace {
+
+constexpr const char* kPageMenuName = "PagePopupMenu";
+constexpr int kOwnMenuValue = 1;
+
+// The menus of the generic defaults record: the page menu and the last other one, the fall-back.
+struct GenericMenusT {
+    PVvalT page;
+    PVvalT fallback;
+};
+
+PVvalT property(IterIdC& it, const char* name) {
+    PVvalT out;
+    return pvs_get_property(out, it, name, PVvalT::Null());
+}
+
+void firstTypeRecord(IterIdC& record) {
+    IterIdC root, registry;
+    pvs_get_root_iter(root);
+    pvs_get_first_kid(registry, root, "Defaults");
+    if (registry.Position())
+        pvs_get_first_kid(record, registry, "GOdefaults");
+    else
+        record.Reset();
+}
+
+GenericMenusT genericMenus(IterIdC& first) {
+    GenericMenusT menus;
+    if (!first.Position()) return menus;
+    IterIdC menu;
+    pvs_get_first_kid(menu, first, "PUM");
+    for (; menu.Position(); pvs_get_next_kid(menu, IterIdC(menu))) {
+        if (property(menu, "Name").AsString() == kPageMenuName)
+            menus.page = property(menu, "PopupMenuHandle");
+        else
+            menus.fallback = property(menu, "PopupMenuHandle");
+    }
+    return menus;
+}
+
+// The menu at the index among the "PUM" kids of the type's record; null when there is none.
+PVvalT typeMenu(IterIdC record, int32_t type, int32_t index) {
+    for (; record.Position(); pvs_get_next_kid(record, IterIdC(record))) {
+        if (property(record, "ID").AsInt() != type) continue;
+        IterIdC menu;
+        pvs_get_first_kid(menu, record, "PUM");
+        for (int32_t i = 0; i < index && menu.Position(); ++i)
+            pvs_get_next_kid(menu, IterIdC(menu));
+        return menu.Position() ? property(menu, "PopupMenuHandle") : PVvalT::Null();
+    }
+    return PVvalT::Null();
+}
+
+} // namespace
+
+PVopResultE opdefs_hit_default_menu(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
+    if (!opdefs_current_entry()) return PVopErrorE;
+    IterIdC item = opdefs_first_selected();
+    PVvalT menu;
+    int32_t type = 0;
+    int32_t index = 0;
+    if (item.Position()) {
+        PVvalT info;
+        pvs_get_property(info, item, "Info", PVvalT::Null());
+        if (const auto* context = static_cast<const CallContextT*>(info.GetInfo())) {
+            if (const PVvalT* own = context->Value(kOwnMenuValue)) menu = *own;
+            type = context->objectType;
+            index = context->extra;
+        }
+    }
+    IterIdC first;
+    firstTypeRecord(first);
+    const GenericMenusT generic = genericMenus(first);
+    if (menu.IsNull()) menu = item.Position() ? typeMenu(first, type, index) : generic.page;
+    const PVvalT& shown = menu.IsNull() ? generic.fallback : menu;
+    pvs_call_script("PVS_ZSL", "install_popup", {shown.ToZsl()});
+    return PVopNullE;
+}
