@@ -7,6 +7,7 @@
 #include "app/pvs_expression_words.h"
 #include "app/pvs_gemx_intake.h"
 #include "app/pvs_gestures.h"
+#include "app/pvs_help_topics.h"
 #include "app/pvs_keys.h"
 #include "app/pvs_menu_sensitivity.h"
 #include "app/pvs_object_access.h"
@@ -53,7 +54,7 @@ const AutilWordRowT kWords[] = {
     {"pvsRedraw2C", AutilFunctionE, {.function = pvsRedraw2C}, {}},
     {"pvsSens2C", AutilFunctionE, {.function = pvsSens2C}, {}},
     {"pvsToolbarSens2C", AutilFunctionE, {.function = pvsToolbarSens2C}, {}},
-    {"pvsHelpButtonHelp2C", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvsHelpButtonHelp2C", AutilFunctionE, {.function = pvsHelpButtonHelp2C}, {}},
     {"pvsGetVersion2C", AutilFunctionE, {.function = pvsGetVersion2C}, {}},
     {"pvs_handle_messages", AutilFunctionE, {.function = pvs_handle_messages}, {}},
     {"get_pvs", AutilFunctionE, {.function = pvs_zsl_get_pvs}, {}},

@@ -18,8 +18,12 @@ struct TopicT {
 };
 constexpr TopicT kTopics[] = {
     {"Manuals", "index.html"},
+    {"Plotview", "index.html"},
     {"Topics", "topics.html"},
+    {"Help Topics", "topics.html"},
     {"Index", "helpindex.html"},
+    {"Topics and Index", "helpindex.html"},
+    {"Quick Start", "quickstart.html"},
     {"ExpManager", "equations.html#manager"},
     {"View Named Views", "namedviews.html#view"},
     {"Delete Named Views", "namedviews.html#delete"},
@@ -46,6 +50,7 @@ HelpStateT& State() {
 QString Folder() {
     HelpStateT& s = State();
     if (!s.folder.isEmpty()) return s.folder;
+    if (const QString dir = qEnvironmentVariable("PVS_HELP_DIR"); !dir.isEmpty()) return dir;
     const QString dir =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return QDir(dir).absoluteFilePath("../doc/help");

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// The folder (or a file in it) that holds the help pages; the default is "<program folder>/../doc/help".
+// The folder (or a file in it) that holds the help pages; the default is the setting PVS_HELP_DIR, else
+// "<program folder>/../doc/help".
 void qt_help_set_help_file(const QString& path);
 QString qt_help_get_help_file();
 // Adds or replaces a topic: its page, relative to the help folder ("page.html" or "page.html#part").
