@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -65,19 +66,26 @@ TEST_F(FileDialogsTest, WrongArgumentsShowNoDialog) {
     EXPECT_EQ(asked, 0);
 }
 
-// Answers the file dialog that the next exec() shows as a user would: types the name of a file in the
-// dialog's folder and presses its Open or Save button, or cancels when name is empty.
-void AnswerNextFileDialog(const QString& name) {
-    QTimer::singleShot(50, [name] {
+enum class AnswerE { CancelE, TypeE, AsProposedE };
+
+// Answers the file dialog that the next exec() shows as a user would, once it is up: cancels it, or types
+// the name of a file in the dialog's folder, or leaves the name it proposes, and presses its Open or Save
+// button.
+void AnswerNextFileDialog(AnswerE answer, const QString& name = QString()) {
+    QTimer::singleShot(20, [answer, name] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        if (name.isEmpty()) {
+        // Only once the dialog runs its own event loop: an answer given while it is still being shown
+        // would be lost.
+        if (!dialog || !dialog->isVisible() || QThread::currentThread()->loopLevel() < 1) {
+            AnswerNextFileDialog(answer, name);
+            return;
+        }
+        if (answer == AnswerE::CancelE) {
             dialog->reject();
             return;
         }
-        // The name typed into the dialog's file name field.
-        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
-        // The dialog's own Open or Save button, as the user presses it.
+        if (answer == AnswerE::TypeE)
+            if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(name);
         auto* buttons = dialog->findChild<QDialogButtonBox*>();
         if (!buttons) return;
         for (QAbstractButton* b : buttons->buttons())
@@ -91,16 +99,16 @@ TEST_F(FileDialogsTest, QtDialogAnswersTheAbsolutePathOrACancel) {
     existing.close();
     const std::string folder = "\"" + dir_.path().toStdString() + "\"";
 
-    AnswerNextFileDialog("amp.pvs");
+    AnswerNextFileDialog(AnswerE::TypeE, "amp.pvs");
     EXPECT_EQ(Value("api_file_open_dialog(\"Open\", " + folder + ", \"Documents (*.pvs)\")"),
               "\"" + dir_.filePath("amp.pvs").toStdString() + "\"");
-    AnswerNextFileDialog("");
+    AnswerNextFileDialog(AnswerE::CancelE);
     EXPECT_EQ(Value("api_file_open_dialog(\"Open\", " + folder + ")"), "NULL");
-    // A save may name a file that does not exist yet.
-    AnswerNextFileDialog("new.pvs");
-    EXPECT_EQ(Value("api_file_save_dialog(\"Save As\", " + folder + ", \"amp.pvs\")"),
+    // A save proposes its file, which need not exist yet.
+    AnswerNextFileDialog(AnswerE::AsProposedE);
+    EXPECT_EQ(Value("api_file_save_dialog(\"Save As\", " + folder + ", \"new.pvs\")"),
               "\"" + dir_.filePath("new.pvs").toStdString() + "\"");
-    AnswerNextFileDialog("");
+    AnswerNextFileDialog(AnswerE::CancelE);
     EXPECT_EQ(Value("api_file_save_dialog(\"Save As\", " + folder + ", \"amp.pvs\")"), "NULL");
 }
 
