@@ -5,6 +5,7 @@
 #include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
+#include "command/opdefs_drag_support.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_script_call.h"
 #include "command/opdefs_selection_support.h"
@@ -136,10 +137,6 @@ StringC snapshotOf(IterIdC& object, const PVvalT& info) {
     return pvs_get_property(text, object, "Snapshot", info).AsString();
 }
 
-bool inOnscreenEdit(PVwinBaseC* window) {
-    return window && window->InOnscreenEdit();
-}
-
 PVopResultE runValue(const StringC& value, PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                      OpContextT** context) {
     const char* text = value.c_str();
@@ -213,7 +210,7 @@ PVopResultE opdefs_default_action(PVobjC* document, MouseInC* mouse, ActionInC* 
     const PVvalT& value = isNoValue(specific) ? generic : specific;
     if (isNoValue(value) || !value.IsText()) return PVopErrorE;
     PVwinBaseC* window = opdefs_event_window(mouse, action, key);
-    bool editing = inOnscreenEdit(window);
+    bool editing = opdefs_is_on_screen_edit_mode(window) != 0;
     const bool keepHighlight = key && (key->flags & FromUIC::kHighlightPending);
     OpContextT* op = context ? *context : nullptr;
 
@@ -223,7 +220,7 @@ PVopResultE opdefs_default_action(PVobjC* document, MouseInC* mouse, ActionInC* 
     const PVopResultE result = runValue(value.AsString(), document, mouse, action, key, context);
     if (record) record->Finish(op);
     if (document) document->Set("PVOstateSet", PVvalT::InitInt(1));
-    editing = inOnscreenEdit(window);
+    editing = opdefs_is_on_screen_edit_mode(window) != 0;
     if (record && !editing && !(op && (op->flags & OpContextT::NoRedrawNextDefaultE)))
         record->Redraw(keepHighlight);
     if (op) op->flags &= ~OpContextT::NoRedrawNextDefaultE;

@@ -1,6 +1,7 @@
 #include "command/opdefs_selection_draw_ops.h"
 
 #include "app/pvs_object_access.h"
+#include "command/opdefs_drag_support.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
 #include "command/opdefs_selection_support.h"
@@ -32,10 +33,6 @@ PVopResultE redrawSelected(PVobjC* document, int32_t mode, bool every) {
     return PVopCancelE;
 }
 
-bool inOnscreenEdit(PVwinBaseC* window) {
-    return window->InOnscreenEdit();
-}
-
 } // namespace
 
 PVopResultE opdefs_erase_selected_object(PVobjC* document, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
@@ -58,7 +55,7 @@ PVopResultE opdefs_unhighlite_selected(PVobjC* document, MouseInC* mouse, Action
                                        OpContextT**) {
     PVwinBaseC* window = opdefs_event_window(mouse, action, key);
     if (!window) return PVopErrorE;
-    if (inOnscreenEdit(window)) return PVopCancelE;
+    if (opdefs_is_on_screen_edit_mode(window)) return PVopCancelE;
     if (document) document->Set("UnhighliteSelected", PVvalT::Null());
     return PVopNullE;
 }
@@ -67,6 +64,6 @@ PVopResultE opdefs_highlite_selected(PVobjC* document, MouseInC* mouse, ActionIn
                                      OpContextT**) {
     PVwinBaseC* window = opdefs_event_window(mouse, action, key);
     if (!window) return PVopErrorE;
-    if (!inOnscreenEdit(window) && document) document->Set("HighliteSelected", PVvalT::Null());
+    if (!opdefs_is_on_screen_edit_mode(window) && document) document->Set("HighliteSelected", PVvalT::Null());
     return PVopCancelE;
 }

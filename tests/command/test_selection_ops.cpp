@@ -232,6 +232,15 @@ TEST_F(SelectionOps, HighlightingFollowsTheWindowAndItsOnScreenEditing) {
     EXPECT_EQ(RunOp("UnhighliteSelected"), PVopErrorE);
     EXPECT_EQ(RunOp("HighliteSelected"), PVopErrorE);
     EXPECT_TRUE(IsHighlighted(a));
+
+    // While text is edited on screen the editor owns the highlighting.
+    ASSERT_TRUE(Run("defun api_is_graph_in_on_screen_edit_mode(g) { return TRUE; }"));
+    EXPECT_EQ(RunOp("UnhighliteSelected", kLeftClick, 0, 0), PVopCancelE);
+    EXPECT_TRUE(IsHighlighted(a));
+    doc->Set("UnhighliteSelected", PVvalT::Null());
+    EXPECT_EQ(RunOp("HighliteSelected", kLeftClick, 0, 0), PVopCancelE);
+    EXPECT_FALSE(IsHighlighted(a));
+    ASSERT_TRUE(Run("defun api_is_graph_in_on_screen_edit_mode(g) { return FALSE; }"));
 }
 
 TEST_F(SelectionOps, EraseAndDrawAnswerCancelInEveryCase) {
