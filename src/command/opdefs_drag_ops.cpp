@@ -207,10 +207,7 @@ PVopResultE opdefs_drag_hand_off_op(PVobjC* document, MouseInC* mouse, ActionInC
     // Without a drag there is nothing to follow the pointer: the drag command ends.
     if (!(*context)->drag) return PVopDragDoneE;
     const int32_t answer = opdefs_drag_hand_off(*(*context)->drag, mouse);
-    if (answer == DragC::NoEventE || answer == DragC::EndedE) return PVopDragDoneE;
-    // The page was drawn again under the last frame: the command's own feedback comes back over it.
-    if ((*context)->redraw) (*context)->redraw(document, mouse, action, key, context);
-    return PVopNullE;
+    return answer == DragC::NoEventE || answer == DragC::EndedE ? PVopDragDoneE : PVopNullE;
 }
 
 PVopResultE opdefs_drag_done(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {

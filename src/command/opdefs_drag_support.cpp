@@ -13,49 +13,15 @@
 #include "view/PVobjC.h"
 #include "view/PVviewC.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 // Context flag word of a drag that froze the context stack.
 constexpr int32_t kContextFrozen = 8;
+constexpr int32_t kNormalMode = 0;
+constexpr int32_t kXorMode = 1;
 
-// Collects the area the images cover, so that the page can be drawn over it before the next frame.
-class BoundsPainterC : public DragPainterI {
-public:
-    void Line(const PVpointT& p0, const PVpointT& p1) override { Add(p0), Add(p1); }
-    void Rect(const PVpointT& p0, const PVpointT& p1) override { Add(p0), Add(p1); }
-    void Arc(const PVpointT& centre, const PVpointT& start, double) override { Circle(centre, start); }
-    void HighliteArc(const PVpointT& centre, const PVpointT& start, double) override {
-        Circle(centre, start);
-    }
-    bool Empty() const { return empty_; }
-    PVrectT Box() const { return box_; }
-
-private:
-    void Add(const PVpointT& p) {
-        if (empty_) {
-            box_ = PVrectT::Init(p.y, p.x, p.y, p.x);
-            empty_ = false;
-            return;
-        }
-        box_ = PVrectT::Init(std::min(box_.top, p.y), std::min(box_.left, p.x), std::max(box_.bottom, p.y),
-                             std::max(box_.right, p.x));
-    }
-    void Circle(const PVpointT& c, const PVpointT& on) {
-        const int32_t r = int32_t(std::ceil(std::hypot(double(on.x - c.x), double(on.y - c.y))));
-        Add(PVpointT::Init(c.x - r, c.y - r));
-        Add(PVpointT::Init(c.x + r, c.y + r));
-    }
-    PVrectT box_;
-    bool empty_ = true;
-};
-
-void drawImagesInContext(DragC& drag, const PVcontextT& context) {
-    drag.imagesShown = false;
-    if (drag.Images().empty()) return;
-    drag.imagesShown = true;
+// Draws the images in exclusive-or mode, so that drawing the same frame again takes it off the page.
+void drawFrame(const DragC& drag, const PVcontextT& context) {
     const int32_t color = PVbaseC::GlobalDefault("HighliteLineColor").AsInt();
     const int32_t type = PVbaseC::GlobalDefault("HighliteLineType").AsInt();
     const int32_t width = PVbaseC::GlobalDefault("HighliteLineWidth").AsInt();
@@ -65,31 +31,26 @@ void drawImagesInContext(DragC& drag, const PVcontextT& context) {
         view->SetLineType(type);
         view->SetLineWidth(width);
         view->SetForegroundColor(color);
-        view->SetDrawMode(0);
+        view->SetDrawMode(kXorMode);
         view->SetExtentClip(false);
         view->BeginDrawBatch();
         DragViewPainterC painter(*view);
         drag.DrawImages(painter);
         view->EndDrawBatch();
+        view->SetDrawMode(kNormalMode);
     }
 }
 
-// The page shows itself again where the last frame of the images was, so only the new frame stays.
-void clearLastFrame(const DragC& drag, const PVcontextT& context) {
-    if (!drag.imagesShown || context.empty()) return;
-    auto* page = dynamic_cast<PVgocC*>(context.front().activePage);
-    PVviewC* view = context.front().MainView();
-    if (!page || !view) return;
-    BoundsPainterC bounds;
-    drag.DrawImages(bounds);
-    if (bounds.Empty()) return;
-    // A margin of a few pixels covers the line width and the ends of the figures.
-    const int32_t margin =
-        4 * std::max(1, view->GetPixelSize()) + PVbaseC::GlobalDefault("HighliteLineWidth").AsInt();
-    const PVrectT b = bounds.Box();
-    page->MarkForRedraw(PVrectT::Init(b.top - margin, b.left - margin, b.bottom + margin, b.right + margin),
-                        0, PVgocC::MarkEraseFirstE);
-    page->FlushRedraw(0, 0);
+// Shows the images at their place; a frame shown before is taken off first.
+void showImages(DragC& drag, const PVcontextT& context) {
+    if (drag.imagesShown) drawFrame(drag, context);
+    drag.imagesShown = !drag.Images().empty();
+    if (drag.imagesShown) drawFrame(drag, context);
+}
+
+void hideImages(DragC& drag, const PVcontextT& context) {
+    if (drag.imagesShown) drawFrame(drag, context);
+    drag.imagesShown = false;
 }
 
 } // namespace
@@ -120,9 +81,10 @@ int32_t opdefs_drag_hand_off(DragC& drag, const MouseInC* mouse) {
         if ((drag.flags & DragC::ContextFrozenE) && PVsysC::Root())
             PVsysC::Root()->SetContextFlags(kContextFrozen);
     }
+    // The window was drawn anew under the images: they come back.
     if (drag.redrawPending) {
         drag.redrawPending = 0;
-        if (drag.imagesShown) drawImagesInContext(drag, *context);
+        if (drag.imagesShown) drawFrame(drag, *context);
     }
     if (view && (!drag.View() || *drag.View() != *view)) {
         drag.previousContext = opdefs_drag_context_value(*context);
@@ -130,27 +92,24 @@ int32_t opdefs_drag_hand_off(DragC& drag, const MouseInC* mouse) {
         drag.View()->SetExtentClip(false);
         drag.imagesShown = false;
     }
-    if (drag.imagesShown && mouse->eventType != MouseInC::LeftClickE) clearLastFrame(drag, *context);
+    // The frame on the page is taken off before the images move or the drag ends.
+    const bool shown = drag.imagesShown;
+    hideImages(drag, *context);
     bool drawNow = false;
-    const bool wasShown = drag.imagesShown;
     const int32_t answer = drag.HandOff(mouse->eventType, p, opdefs_drag_context_value(*context), drawNow);
-    if (drawNow) drawImagesInContext(drag, *context);
-    // The drop leaves no rubber band behind on the page.
-    if (answer == DragC::EndedE && wasShown) {
-        drag.imagesShown = true;
-        clearLastFrame(drag, *context);
-        drag.imagesShown = false;
-    }
+    if (drawNow || (shown && answer != DragC::EndedE)) showImages(drag, *context);
     return answer;
 }
 
 void opdefs_drag_draw_images(DragC& drag) {
     PVcontextT* context = opdefs_drag_context();
-    if (context && drag.imagesShown) drawImagesInContext(drag, *context);
+    if (context && drag.imagesShown) drawFrame(drag, *context);
 }
 
 void opdefs_drag_delete(DragC* drag) {
     if (!drag) return;
+    // A drag given up on the way (Escape, another command) leaves no frame on the page.
+    if (PVcontextT* context = opdefs_drag_context()) hideImages(*drag, *context);
     const bool frozen = drag->flags & DragC::ContextFrozenE;
     delete drag;
     if (frozen && PVsysC::Root()) PVsysC::Root()->SetContextFlags(0);
