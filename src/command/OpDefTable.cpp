@@ -10,7 +10,9 @@
 #include "command/opdefs_hit_default_ops.h"
 #include "command/opdefs_insert_shape_ops.h"
 #include "command/opdefs_move_ops.h"
+#include "command/opdefs_named_view_ops.h"
 #include "command/opdefs_open_ops.h"
+#include "command/opdefs_page_ops.h"
 #include "command/opdefs_poly_ops.h"
 #include "command/opdefs_popup_menu_ops.h"
 #include "command/opdefs_safe_save.h"
@@ -19,6 +21,8 @@
 #include "command/opdefs_selection_draw_ops.h"
 #include "command/opdefs_steering_ops.h"
 #include "command/opdefs_undo_ops.h"
+#include "command/opdefs_view_ops.h"
+#include "command/opdefs_zoom_ops.h"
 
 #include <cstring>
 
@@ -122,8 +126,8 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"CIRCLERUBBERINIT", 94, opdefs_circle_rubber_init},
     {"CIRCLETRACERUBBERINIT", 95, opdefs_circle_trace_rubber_init},
     {"INSERTCIRCLE", 96, opdefs_insert_circle},
-    {"INSERTNEWPAGE", 97, opdefs_not_available},
-    {"INSERTNEWPAGESELECTED", 98, opdefs_not_available},
+    {"INSERTNEWPAGE", 97, opdefs_insert_new_page},
+    {"INSERTNEWPAGESELECTED", 98, opdefs_insert_new_page_selected},
     {"INSPLOTDLG", 99, opdefs_not_available},
     {"KILLPLOTDLG", 100, opdefs_not_available},
     {"PLOT_DRAG_INIT", 101, opdefs_not_available},
@@ -175,23 +179,23 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"ALIGNBOTTOMS", 169, opdefs_not_available},
     {"ALIGNCENTERVERTICAL", 170, opdefs_not_available},
     {"ALIGNCENTERHORIZONTAL", 171, opdefs_not_available},
-    {"ZOOMOUTX2SELECTED", 128, opdefs_not_available},
-    {"ZOOMINX2SELECTED", 127, opdefs_not_available},
-    {"ZOOMSCALE1SELECTED", 129, opdefs_not_available},
-    {"ZOOMBOXSELECTED", 130, opdefs_not_available},
-    {"ZOOMALLSELECTED", 131, opdefs_not_available},
-    {"VIEWNEWWINDOWSELECTED", 132, opdefs_not_available},
-    {"ZOOMOUTX2", 121, opdefs_not_available},
-    {"ZOOMINX2", 120, opdefs_not_available},
-    {"ZOOMSCALE1", 122, opdefs_not_available},
-    {"ZOOMBOX", 123, opdefs_not_available},
-    {"ZOOMALL", 124, opdefs_not_available},
-    {"VIEWNEWWINDOW", 125, opdefs_not_available},
-    {"VIEWREDRAWVIEW", 126, opdefs_not_available},
-    {"VIEWNEXTPAGE", 133, opdefs_not_available},
-    {"VIEWPREVPAGE", 134, opdefs_not_available},
-    {"VIEWNEXTPAGESELECTED", 135, opdefs_not_available},
-    {"VIEWPREVPAGESELECTED", 136, opdefs_not_available},
+    {"ZOOMOUTX2SELECTED", 128, opdefs_zoom_out_x2_selected},
+    {"ZOOMINX2SELECTED", 127, opdefs_zoom_in_x2_selected},
+    {"ZOOMSCALE1SELECTED", 129, opdefs_zoom_scale1_selected},
+    {"ZOOMBOXSELECTED", 130, opdefs_zoom_box_selected},
+    {"ZOOMALLSELECTED", 131, opdefs_zoom_all_selected},
+    {"VIEWNEWWINDOWSELECTED", 132, opdefs_view_new_window_selected},
+    {"ZOOMOUTX2", 121, opdefs_zoom_out_x2},
+    {"ZOOMINX2", 120, opdefs_zoom_in_x2},
+    {"ZOOMSCALE1", 122, opdefs_zoom_scale1},
+    {"ZOOMBOX", 123, opdefs_zoom_box},
+    {"ZOOMALL", 124, opdefs_zoom_all},
+    {"VIEWNEWWINDOW", 125, opdefs_view_new_window},
+    {"VIEWREDRAWVIEW", 126, opdefs_view_redraw_view},
+    {"VIEWNEXTPAGE", 133, opdefs_view_next_page},
+    {"VIEWPREVPAGE", 134, opdefs_view_prev_page},
+    {"VIEWNEXTPAGESELECTED", 135, opdefs_view_next_page_selected},
+    {"VIEWPREVPAGESELECTED", 136, opdefs_view_prev_page_selected},
     {"CREATESCROLLDATADIALOG", 137, opdefs_not_available},
     {"CHANGEDEFAULTDATASET", 138, opdefs_not_available},
     {"STARTINSTRUMENTSERVER", 139, opdefs_not_available},
@@ -246,12 +250,12 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"CLEARCROSSHAIRS", 280, opdefs_not_available},
     {"RESETCROSSHAIRS", 281, opdefs_not_available},
     {"PROCESSUIFUNCTIONS", 282, opdefs_process_ui_functions},
-    {"INSERTPAGE", 201, opdefs_not_available},
-    {"DELETEPAGE", 202, opdefs_not_available},
-    {"NEXTPAGE", 203, opdefs_not_available},
-    {"PREVIOUSPAGE", 204, opdefs_not_available},
-    {"PAGEARRANGEANDEDIT", 205, opdefs_not_available},
-    {"CHANGEPAGE", 206, opdefs_not_available},
+    {"INSERTPAGE", 201, opdefs_insert_page},
+    {"DELETEPAGE", 202, opdefs_delete_page},
+    {"NEXTPAGE", 203, opdefs_next_page},
+    {"PREVIOUSPAGE", 204, opdefs_previous_page},
+    {"PAGEARRANGEANDEDIT", 205, opdefs_page_arrange_and_edit},
+    {"CHANGEPAGE", 206, opdefs_change_page},
     {"SETDSSMODE", 210, opdefs_not_available},
     {"SETEXPRESSIONDATAMODE", 211, opdefs_not_available},
     {"ADDMEMORYTRACE", 212, opdefs_not_available},
@@ -292,10 +296,10 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"LAUNCHQTHELLOWORLDDIALOG", 261, opdefs_not_available},
     {"EXPORTSVGFILE", 263, opdefs_not_available},
     {"EXPORTEMFFILE", 264, opdefs_not_available},
-    {"RESTORELASTVIEW", 265, opdefs_not_available},
-    {"SAVENAMEDVIEW", 266, opdefs_not_available},
-    {"RESTORENAMEDVIEW", 267, opdefs_not_available},
-    {"DELETENAMEDVIEW", 268, opdefs_not_available},
+    {"RESTORELASTVIEW", 265, opdefs_restore_last_view},
+    {"SAVENAMEDVIEW", 266, opdefs_save_named_view},
+    {"RESTORENAMEDVIEW", 267, opdefs_restore_named_view},
+    {"DELETENAMEDVIEW", 268, opdefs_delete_named_view},
     {"DISPLAYDYNAMICREADOUT", 269, opdefs_not_available},
     {"ENABLEVALUETOOLTIP", 270, opdefs_not_available},
     {"DISABLEVALUETOOLTIP", 271, opdefs_not_available},

@@ -417,8 +417,9 @@ int PVpageOwnerC::TabNeighbour(PVvalT& out, const PVvalT& arg, bool next) {
     for (size_t i = 0; i < n; ++i) {
         if ((*names)[i]->AsString().Compare(current.AsString()) != 0) continue;
         const StringC neighbour = (*names)[next ? (i + 1) % n : (i + n - 1) % n]->AsString();
+        // A page's tab shows its name unless it was given a tab name of its own.
         for (PVpageC* page : Pages())
-            if (page->TabName().Compare(neighbour) == 0) {
+            if ((page->TabName().IsEmpty() ? page->Name() : page->TabName()).Compare(neighbour) == 0) {
                 out.SetInt(page->Uid());
                 break;
             }

@@ -232,8 +232,9 @@ protected:
                                            " unpushed = unpushed + 1; }"),
                   0);
         const AvalTypeT* type = aval_find_type("WinInst");
-        if (!type) type = aval_create_typex("WinInst", sizeof(int), nullptr);
-        const int payload = 0;
+        // The framework's window values carry a 64-bit serial; a type made here must agree with it.
+        if (!type) type = aval_create_typex("WinInst", sizeof(int64_t), nullptr);
+        const int64_t payload = 0;
         window = aval_allocf_value(type, &payload);
     }
     void TearDown() override {

@@ -186,6 +186,12 @@ TEST(PVpageOwnerC, TabNeighboursFollowTheWindowPageOrder) {
     v = PVvalT::InitInt(owner.Pages()[1]->Uid());
     owner.Get("TabNextPageId", v, PVvalT::InitVoidPtr(&window));
     EXPECT_EQ(v.AsInt(), -1) << "no page has that tab name";
+
+    owner.Pages()[0]->Set("TabName", PVvalT::InitChars(""));
+    v = PVvalT::InitInt(owner.Pages()[1]->Uid());
+    owner.Get("TabNextPageId", v, PVvalT::InitVoidPtr(&window));
+    EXPECT_EQ(v.AsInt(), owner.Pages()[0]->Uid())
+        << "a tab without a tab name of its own shows the page name";
 }
 
 TEST(PVpageOwnerC, SharedDatasetObjectLivesUntilItsLastHolderGoes) {
