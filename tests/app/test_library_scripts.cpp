@@ -1,0 +1,96 @@
+// The script library's recent-file list and default-dataset pull-down in the running program: the
+// program under pvsctl reads documents, keeps their paths across runs, opens one from the list, lists a
+// data folder's datasets in its window and takes the one chosen as the document's default.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+std::string readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<none>";
+    return file.readAll().toStdString();
+}
+
+class LibraryScripts : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* name : {"a.pvs", "b.pvs"})
+            ASSERT_TRUE(QFile::copy(PVS_FIXTURES "/c3/amp.pvs", File(name)));
+    }
+
+    // Runs the program under pvsctl with these commands ("{dir}" the scratch folder); what it printed
+    // and answered.
+    std::string Send(const QStringList& commands) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
+        env.insert("PVS_SETTINGS_DIR", dir.path() + "/settings");
+        env.insert("LSAN_OPTIONS", "detect_leaks=0");
+        env.insert("ZSL_PATH", PVS_ZSL_LIBRARY);
+        p.setProcessEnvironment(env);
+        QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
+        for (QString command : commands)
+            arguments << command.replace("{dir}", dir.path());
+        p.start(PVS_PVSCTL, arguments);
+        EXPECT_TRUE(p.waitForFinished(90000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput().toStdString();
+    }
+
+    QString File(const char* name) const { return dir.filePath(name); }
+    std::string Path(const char* name) const { return File(name).toStdString(); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LibraryScripts, ReadDocumentsAreRememberedAcrossRunsAndOpenFromTheList) {
+    Send({"OPEN_FILE {dir}/a.pvs"});
+    EXPECT_EQ(readAll(File("settings/recent-files")), Path("a.pvs") + "\n");
+
+    const std::string replies =
+        Send({"OPEN_FILE {dir}/b.pvs", "RUN_ZSL print(\"history \", pvs_file_history_entries());",
+              "RUN_ZSL pvs_open_recent_file_cb(pvsMenuFileOpen, get(get_first(get_pvs(), \"Window\"), "
+              "\"WinID\"), NULL, \"{dir}/a.pvs\");",
+              "OPEN_FILE_LIST"});
+    EXPECT_NE(replies.find("history list(\"" + Path("b.pvs") + "\", \"" + Path("a.pvs") + "\")"),
+              std::string::npos)
+        << replies;
+    // The entry opened the document beside the one shown, and moved to the front of the list.
+    EXPECT_NE(replies.find("8 2;" + Path("b.pvs") + ";" + Path("a.pvs") + "\n"), std::string::npos)
+        << replies;
+    EXPECT_EQ(readAll(File("settings/recent-files")), Path("a.pvs") + "\n" + Path("b.pvs") + "\n");
+}
+
+TEST_F(LibraryScripts, WindowListsTheDataFolderAndTakesTheDatasetChosen) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
+    for (const char* name : {"data/rc_rectifier.ds", "data/rlc_bandpass.ds"}) {
+        QFile dataset(File(name));
+        ASSERT_TRUE(dataset.open(QIODevice::WriteOnly));
+    }
+    const char* show = "RUN_ZSL print(\"pulldown \", api_get_window_pulldown(get(get_first(get_pvs(), "
+                       "\"Window\"), \"WinID\"), \"DefaultDataset\"), \" \", "
+                       "get(get_first(get_pvs(), \"Object\"), \"DefaultDataset\"));";
+    const std::string replies =
+        Send({"CHDIR {dir}", "NEW_WIN", show,
+              "RUN_ZSL pvs_default_dataset_chosen(get_first(get_pvs(), \"Object\"), NULL, \"rlc_bandpass\");",
+              show});
+    EXPECT_NE(replies.find(
+                  "pulldown list(list(\"rc_rectifier\", \"rlc_bandpass\"), \"rc_rectifier\") rc_rectifier"),
+              std::string::npos)
+        << replies;
+    EXPECT_NE(replies.find(
+                  "pulldown list(list(\"rc_rectifier\", \"rlc_bandpass\"), \"rlc_bandpass\") rlc_bandpass"),
+              std::string::npos)
+        << replies;
+}
+
+} // namespace
