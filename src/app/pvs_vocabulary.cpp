@@ -3,8 +3,8 @@
 #include "app/pvs_vocabulary.h"
 
 #include "app/pvs_actions.h"
-#include "app/pvs_dataset_words.h"
 #include "app/pvs_browser_tree.h"
+#include "app/pvs_dataset_words.h"
 #include "app/pvs_expression_words.h"
 #include "app/pvs_gemx_intake.h"
 #include "app/pvs_gestures.h"
@@ -16,6 +16,7 @@
 #include "app/pvs_redraw.h"
 #include "app/pvs_utility_words.h"
 #include "app/pvs_var_name_maps.h"
+#include "app/pvs_variable_words.h"
 #include "app/pvs_version.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
@@ -65,7 +66,7 @@ const AutilWordRowT kWords[] = {
     {"get", AutilFunctionE, {.function = pvs_zsl_get}, {}},
     {"set", AutilFunctionE, {.function = pvs_zsl_set}, {}},
     {"pvs_get_dataset_list", AutilFunctionE, {.function = pvs_zsl_get_dataset_list}, {}},
-    {"pvs_get_variable_list", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_get_variable_list", AutilFunctionE, {.function = pvs_zsl_get_variable_list}, {}},
     {"pvs_open_qt_plot_traces_and_attributes_dialog",
      AutilFunctionE,
      {.function = pvs_zsl_not_available},
@@ -75,11 +76,11 @@ const AutilWordRowT kWords[] = {
      {.function = pvs_zsl_not_available},
      {}},
     {"pvs_get_zsl_font_list", AutilFunctionE, {.function = pvs_zsl_get_zsl_font_list}, {}},
-    {"pvs_is_a_valid_expression", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_is_a_valid_dataset", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_is_a_valid_expression", AutilFunctionE, {.function = pvs_zsl_is_a_valid_expression}, {}},
+    {"pvs_is_a_valid_dataset", AutilFunctionE, {.function = pvs_zsl_is_a_valid_dataset}, {}},
     {"getcwd", AutilFunctionE, {.function = pvs_zsl_getcwd}, {}},
-    {"pvs_get_var_info", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
-    {"pvs_get_var_info_list", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_get_var_info", AutilFunctionE, {.function = pvs_zsl_get_var_info}, {}},
+    {"pvs_get_var_info_list", AutilFunctionE, {.function = pvs_zsl_get_var_info_list}, {}},
     {"pvs_zsl_close_lapi_dialog", AutilFunctionE, {.function = pvs_zsl_close_lapi_dialog}, {}},
     {"pvs_send_status_message", AutilFunctionE, {.function = pvs_zsl_send_status_message}, {}},
     {"pvs_find_file", AutilFunctionE, {.function = pvs_zsl_find_file}, {}},
