@@ -1,6 +1,10 @@
 #include "DragWorldTest.h"
 
+#include "command/ActionInC.h"
+#include "command/KeyInC.h"
 #include "command/MouseInC.h"
+#include "command/OpContextT.h"
+#include "command/OpDefTable.h"
 #include "model/GraphObjC.h"
 #include "model/TransactionC.h"
 #include "view/BoxC.h"
@@ -176,4 +180,52 @@ TEST_F(DragOps, EscapeAbandonsAPolygonEntry) {
     EXPECT_EQ(CommandStack(), std::vector<std::string>{"DefaultCmd"});
     Mouse(MouseInC::LeftDoubleClickE, 300, 300);
     EXPECT_TRUE(Kids().empty());
+}
+
+TEST_F(DragOps, ADragNearTheWindowBorderScrollsTheView) {
+    ASSERT_TRUE(win->SetZoom(1.0));
+    ASSERT_TRUE(win->Set("HorizontalScroll", PVvalT::InitInt(96)));
+    const PVrectT view = View();
+    const int32_t cx = (view.left + view.right) / 2, cy = (view.top + view.bottom) / 2;
+    PVgocC* box = SelectedBox(PVrectT::Init(cy - 100, cx - 100, cy + 100, cx + 100));
+    Mouse(MouseInC::LeftDragStartE, cx, cy);
+    Mouse(MouseInC::LeftDragE, cx + 50, cy);
+    Mouse(MouseInC::LeftDragE, view.right - 5, cy);
+    EXPECT_GT(View().left, view.left);
+    Mouse(MouseInC::LeftDragStopE, cx + 50, cy);
+    EXPECT_EQ(boxOf(box), PVrectT::Init(cy - 100, cx - 50, cy + 100, cx + 150));
+}
+
+// The answers that steer the drag command, by the input given.
+TEST(DragAnswers, ViewActionsSuspendTheDragOtherInputsEndOrPassIt) {
+    struct CaseT {
+        const char* op;
+        int32_t action;
+        int32_t key;
+        int32_t answer;
+    } const cases[] = {
+        {"DragHandleAction", 40, 0, PVopSuspendPushE},
+        {"DragHandleAction", 134, 0, PVopSuspendPushE},
+        {"DragHandleAction", 43, 0, PVopDragDoneE},
+        {"DragHandleAction", 133, 0, PVopDragDoneE},
+        {"DragHandleAction", 0, 0, PVopDragDoneE},
+        {"ArrowKeyCommandAction", 0, 13, PVopDoLclkE},
+        {"ArrowKeyCommandAction", 0, 32, PVopDoLclkE},
+        {"ArrowKeyCommandAction", 0, 0, PVopNullE},
+        {"DragCleanUp", 0, 0, PVopNullE},
+        {"DragDone", 0, 0, PVopDragDoneE},
+        {"MoveInit", 0, 0, PVopErrorE},
+    };
+    for (const CaseT& c : cases) {
+        OpContextT context;
+        OpContextT* slot = &context;
+        ActionInC action(c.action, ZslWinInstC(), ZslWinInstC());
+        KeyInC key;
+        key.key = c.key;
+        EXPECT_EQ(LookupOp(c.op, nullptr)(nullptr, nullptr, c.action ? &action : nullptr,
+                                          c.key ? &key : nullptr, &slot),
+                  c.answer)
+            << c.op << " " << c.action << " " << c.key;
+        EXPECT_EQ(context.flags, c.answer == PVopSuspendPushE ? int32_t(OpContextT::ViewCommandInDragE) : 0);
+    }
 }
