@@ -146,6 +146,22 @@ TEST_F(LibraryScriptsTest, HistoryKeepsTheMostRecentFirstOnceAndAtMostTen) {
     EXPECT_EQ(Value("pvs_file_history_entries()"), expected);
 }
 
+TEST_F(LibraryScriptsTest, AListThatCannotBeStoredIsStillShown) {
+    // The settings folder would have to be made inside a file.
+    QFile blocker(settings_.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    setenv("PVS_SETTINGS_DIR", settings_.filePath("file/settings").toLocal8Bit().constData(), 1);
+    ASSERT_TRUE(Script("pvs_add_file_to_file_open_history(\"/d/a.pvs\");"));
+    EXPECT_EQ(Value("api_write_settings_list(\"recent-files\", list(\"/d/a.pvs\"))"), "FALSE");
+    EXPECT_EQ(Labels(win_), QStringList{"&1  /d/a.pvs"});
+    EXPECT_EQ(Value("api_read_settings_list(\"recent-files\")"), "list()");
+    // Names that are not plain file names are refused.
+    for (const char* call : {"api_read_settings_list(\"../x\")", "api_write_settings_list(\"a/b\", list())",
+                             "api_write_settings_list(\"x\", list(1))"})
+        EXPECT_EQ(Value(call), "NULL") << call;
+}
+
 TEST_F(LibraryScriptsTest, StoredListIsReadOnceEachAndCut) {
     QFile f(settings_.filePath("recent-files"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
