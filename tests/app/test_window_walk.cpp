@@ -1,0 +1,404 @@
+// Every command of a document window's menus, tool palettes and page list, chosen as a user would in a
+// window showing a small document: the program survives, no modal dialog stays open, and the document
+// saves the same unless the command changes it. The commands run in a child run of this program, so that
+// a crash or a hang fails one check here and names the command, instead of ending the whole test program.
+#include "app/pvs_gemx_commands.h"
+#include "app/pvs_startup.h"
+#include "app/pvs_user_messages.h"
+#include "app/pvs_vocabulary.h"
+#include "command/CmdVenturiC.h"
+#include "model/PVdefaultsI.h"
+#include "system/PVdefaultsC.h"
+#include "system/PVsysC.h"
+#include "system/PVwinBaseC.h"
+#include "ui/ApplicationC.h"
+#include "ui/UiHandles.h"
+#include "ui/UiWords.h"
+#include "ui/WinInstC.h"
+#include "ui/WinMenusC.h"
+#include "view/PVobjC.h"
+#include "zsl/Autil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kChildEnv = "PVS_WINDOW_WALK_CHILD";
+constexpr int32_t kMenuFileSave = 8;
+
+enum EffectE {
+    KeepsE,   // the document saves as it did before
+    ChangesE, // the document saves differently
+    ClosesE,  // the document and its window are gone
+};
+
+struct CommandCaseT {
+    const char* name;
+    int code;
+    EffectE effect;
+    // The title of the modal dialog the command opens (the walk closes it), or null.
+    const char* dialog;
+};
+
+// Every code the window's menus, palettes and page list carry, in menu order.
+const CommandCaseT kCommands[] = {
+    {"FileNew", 5, KeepsE, nullptr},
+    {"FileOpen", 6, KeepsE, "Open"},
+    {"FileSave", 8, KeepsE, nullptr},
+    {"FileSaveAs", 9, KeepsE, "Save As"},
+    {"FileSaveCopyAs", 10, KeepsE, "Save a Copy As"},
+    {"FileSaveAsTemplate", 11, KeepsE, "Save As Template"},
+    {"FileDeleteDataset", 13, KeepsE, nullptr},
+    {"FileManageDatasetAliases", 12, KeepsE, nullptr},
+    {"FileWriteDataToFile", 15, KeepsE, nullptr},
+    {"FileWriteDataToCSV", 211, KeepsE, nullptr},
+    {"FileExportSvg", 224, KeepsE, nullptr},
+    {"FileExportEmf", 229, KeepsE, nullptr},
+    {"FilePageSetup", 14, KeepsE, nullptr},
+    {"FilePrintSetup", 19, KeepsE, nullptr},
+    {"FilePrint", 16, KeepsE, nullptr},
+    {"FilePrintSelected", 17, KeepsE, nullptr},
+    {"FilePrintAllPages", 191, KeepsE, nullptr},
+    {"EditUndo", 22, KeepsE, nullptr},
+    {"EditRedo", 23, KeepsE, nullptr},
+    {"EditCut", 25, KeepsE, nullptr},
+    {"EditCopy", 26, KeepsE, nullptr},
+    {"EditPaste", 27, KeepsE, nullptr},
+    {"EditDelete", 30, KeepsE, nullptr},
+    {"EditSelectAll", 31, KeepsE, nullptr},
+    {"EditItem", 24, KeepsE, nullptr},
+    {"EditGroup", 32, KeepsE, nullptr},
+    {"EditUngroup", 33, KeepsE, nullptr},
+    {"EditFindEquation", 247, KeepsE, nullptr},
+    {"EditPreferences", 35, KeepsE, nullptr},
+    {"ArrangeMoveToFront", 36, KeepsE, nullptr},
+    {"ArrangeSendToBack", 37, KeepsE, nullptr},
+    {"ArrangeMoveForward", 38, KeepsE, nullptr},
+    {"ArrangeMoveBackward", 39, KeepsE, nullptr},
+    {"AlignLeftSides", 111, KeepsE, nullptr},
+    {"AlignRightSides", 112, KeepsE, nullptr},
+    {"AlignTops", 113, KeepsE, nullptr},
+    {"AlignBottoms", 114, KeepsE, nullptr},
+    {"ViewZoomIn", 40, KeepsE, nullptr},
+    {"ViewZoomOut", 41, KeepsE, nullptr},
+    {"ViewActualSize", 42, KeepsE, nullptr},
+    {"ViewZoomRectangle", 43, KeepsE, nullptr},
+    {"ViewZoomAll", 134, KeepsE, nullptr},
+    {"ViewRestoreLastView", 225, KeepsE, nullptr},
+    {"ViewNewWindow", 44, KeepsE, nullptr},
+    {"ViewRedraw", 174, KeepsE, nullptr},
+    {"InsertPlot", 63, KeepsE, nullptr},
+    {"InsertTrace", 64, KeepsE, nullptr},
+    {"InsertSliderPlot", 223, KeepsE, nullptr},
+    {"InsertEquation", 65, KeepsE, nullptr},
+    {"InsertText", 70, KeepsE, nullptr},
+    {"InsertLine", 66, KeepsE, nullptr},
+    {"InsertRectangle", 218, KeepsE, nullptr},
+    {"InsertCircle", 67, KeepsE, nullptr},
+    {"InsertPolygon", 68, KeepsE, nullptr},
+    {"InsertPolyline", 69, KeepsE, nullptr},
+    {"InsertPicture", 233, KeepsE, "Open Picture File"},
+    {"InsertTemplate", 71, KeepsE, "Insert Template"},
+    {"InsertViewBox", 72, KeepsE, nullptr},
+    {"InsertLegend", 177, KeepsE, nullptr},
+    {"PageNew", 75, KeepsE, nullptr},
+    {"PageDelete", 76, KeepsE, nullptr},
+    {"PageNext", 77, KeepsE, nullptr},
+    {"PagePrevious", 78, KeepsE, nullptr},
+    {"PageArrangeAndEdit", 79, KeepsE, nullptr},
+    {"PageGoTo", 80, KeepsE, nullptr},
+    {"MarkerNew", 87, KeepsE, nullptr},
+    {"MarkerNewPeak", 197, KeepsE, nullptr},
+    {"MarkerNewValley", 198, KeepsE, nullptr},
+    {"MarkerNewMaximum", 199, KeepsE, nullptr},
+    {"MarkerNewMinimum", 200, KeepsE, nullptr},
+    {"MarkerNewLine", 217, KeepsE, nullptr},
+    {"MarkerDeltaOn", 88, KeepsE, nullptr},
+    {"MarkerDeltaOff", 89, KeepsE, nullptr},
+    {"MarkerOffsetOn", 201, KeepsE, nullptr},
+    {"MarkerMove", 90, KeepsE, nullptr},
+    {"MarkerMoveNext", 203, KeepsE, nullptr},
+    {"MarkerMovePrevious", 204, KeepsE, nullptr},
+    {"MarkerOptions", 91, KeepsE, nullptr},
+    {"TextLarger", 96, KeepsE, nullptr},
+    {"TextSmaller", 97, KeepsE, nullptr},
+    {"TextPlain", 107, KeepsE, nullptr},
+    {"TextBold", 108, KeepsE, nullptr},
+    {"TextItalic", 109, KeepsE, nullptr},
+    {"HelpTopics", 57, KeepsE, nullptr},
+    {"HelpIndex", 59, KeepsE, nullptr},
+    {"HelpManuals", 61, KeepsE, nullptr},
+    {"HelpQuickStart", 243, KeepsE, nullptr},
+    {"HelpAbout", 62, KeepsE, nullptr},
+    {"PaletteRectangularPlot", 118, KeepsE, nullptr},
+    {"PalettePolar", 120, KeepsE, nullptr},
+    {"PaletteSmith", 119, KeepsE, nullptr},
+    {"PaletteAntenna", 220, KeepsE, nullptr},
+    {"PaletteList", 121, KeepsE, nullptr},
+    {"PaletteStack", 122, KeepsE, nullptr},
+    {"PaletteEquation", 123, KeepsE, nullptr},
+    {"PaletteSelect", 117, KeepsE, nullptr},
+    {"PaletteLine", 124, KeepsE, nullptr},
+    {"PaletteRectangle", 125, KeepsE, nullptr},
+    {"PaletteCircle", 126, KeepsE, nullptr},
+    {"PalettePolygon", 127, KeepsE, nullptr},
+    {"PalettePolyline", 128, KeepsE, nullptr},
+    {"PaletteText", 129, KeepsE, nullptr},
+    {"PaletteZoomIn", 130, KeepsE, nullptr},
+    {"PaletteZoomOut", 131, KeepsE, nullptr},
+    {"PaletteActualSize", 132, KeepsE, nullptr},
+    {"PaletteZoomRectangle", 133, KeepsE, nullptr},
+    {"FileClose", 210, ClosesE, nullptr},
+    {"FileExit", 20, KeepsE, nullptr},
+};
+
+// The child's world: the program's start-up over the script library, messages recorded and answered with
+// what changes nothing, and a quit request refused as a parent would.
+struct WalkWorldT {
+    std::vector<std::string> messages;
+    QTemporaryDir folder;
+};
+
+WalkWorldT& World() {
+    static WalkWorldT world;
+    return world;
+}
+
+int refuseQuit() {
+    return 0;
+}
+
+bool StartWorld() {
+    static ApplicationC app("qyvaximpvs", "PVS", nullptr, refuseQuit, nullptr,
+                            ApplicationC::StayWithoutWindowsF, nullptr, 0, kPvsVocabularyName, "");
+    static const bool started = [] {
+        setenv("ZSL_PATH", PVS_ZSL_LIBRARY, 1);
+        pvs_set_message_answerer([](PvsMessageKindE kind, const QString& title, const QString& text) {
+            World().messages.push_back((title + ": " + text.simplified()).toStdString());
+            return kind == PvsMessageKindE::YesNoCancelE ? -1 : 0;
+        });
+        pvs_install_parent_commands();
+        if (!pvs_register_vocabulary() || !ui_register_words()) return false;
+        pvs_startup_once(false);
+        return PVsysC::Root() != nullptr && World().folder.isValid();
+    }();
+    return started;
+}
+
+std::string Send(const std::string& command) {
+    const auto reply = pvs_parse_gemx_command(command.c_str(), 3);
+    return reply->Text() ? reply->Text() : "";
+}
+
+bool IsOpen(const PVobjC* document) {
+    for (const auto& d : PVsysC::Root()->Documents())
+        if (d.get() == document) return true;
+    return false;
+}
+
+WinInstC* WindowOf(const PVobjC* document) {
+    for (const auto& w : PVsysC::Root()->Windows())
+        if (w->Document() == document) return ui::ToWindow(static_cast<const AvalT*>(w->WinInst()));
+    return nullptr;
+}
+
+// The text a save of the document writes, without the line that holds the time of the save.
+std::string SavedText(PVobjC* document) {
+    const QString path = World().folder.filePath("saved.pvs");
+    QFile::remove(path);
+    // A save runs with the save command as the last operation, which the writers read.
+    const PVvalT kept = pvs_get_default(-1, "SysOperation");
+    pvs_defaults_registry()->SetGlobalDefault("SysOperation", PVvalT::InitInt(kMenuFileSave));
+    AvalT* args[] = {aval_copy_string(path.toLocal8Bit().constData()),
+                     PVsysC::Root()->MakeHandle(document, "Object")};
+    AvalT* done = nullptr;
+    EXPECT_TRUE(autil_callv(kPvsVocabularyName, "PVOSnapShot", &done, 2, args));
+    aval_free_values(2, args);
+    aval_free_value(done);
+    pvs_defaults_registry()->SetGlobalDefault("SysOperation", kept);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<not written>";
+    std::string text;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.contains("\"FileModifiedDateAndTime\"")) text += line.toStdString() + "\n";
+    return text;
+}
+
+// Closes the modal dialogs that open while it runs, and notes their titles.
+class ModalCloserC {
+public:
+    ModalCloserC() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            titles.push_back(modal->windowTitle().toStdString());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        timer_.start();
+    }
+    std::vector<std::string> titles;
+
+private:
+    QTimer timer_;
+};
+
+void Settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Closes every document (answering No to the save question) and every other top-level window.
+void CloseEverything() {
+    ModalCloserC closer;
+    PvsMessageAnswererT saved =
+        pvs_set_message_answerer([](PvsMessageKindE, const QString&, const QString&) { return 0; });
+    AvalT* result = nullptr;
+    autil_callv(kPvsVocabularyName, "pvs_closeAllPVOs", &result, 0, nullptr);
+    aval_free_value(result);
+    pvs_set_message_answerer(std::move(saved));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible()) top->close();
+    Settle(50);
+}
+
+class WindowWalkChild : public ::testing::TestWithParam<CommandCaseT> {
+protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "runs only inside the walk's child";
+        ASSERT_TRUE(StartWorld());
+        // Each row starts from an idle command engine: a tool an earlier row left waiting for a click on
+        // its page would otherwise take this row's command.
+        PVsysC::Root()->SetCmdVenturi(std::make_unique<CmdVenturiC>());
+        PVsysC::Root()->Set("UnlockCurrentContext", PVvalT::InitInt(1));
+        const QString path = World().folder.filePath("walk.pvs");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(PVS_FIXTURES "/app/walk_document.pvs", path));
+        Send("OPEN_FILE " + path.toStdString());
+        Send("MAP_WIN");
+        // The first drawing fits the text frames to their texts.
+        Settle(100);
+        document = PVsysC::Root()->CurrentDocument();
+        ASSERT_NE(document, nullptr);
+        window = WindowOf(document);
+        ASSERT_NE(window, nullptr);
+        World().messages.clear();
+    }
+    void TearDown() override {
+        if (qEnvironmentVariableIsSet(kChildEnv)) CloseEverything();
+    }
+
+    PVobjC* document = nullptr;
+    WinInstC* window = nullptr;
+};
+
+TEST_P(WindowWalkChild, CommandLeavesTheProgramSound) {
+    const CommandCaseT& c = GetParam();
+    QAction* action = window->menus()->FindAction(c.code);
+    ASSERT_NE(action, nullptr) << "no menu item or button carries " << c.code;
+    window->menus()->Refresh();
+    const bool enabled = action->isEnabled();
+    const std::string before = SavedText(document);
+    std::vector<std::string> dialogs;
+    {
+        ModalCloserC closer;
+        action->trigger();
+        Settle(100);
+        dialogs = closer.titles;
+    }
+    std::printf("%s (%d): %s; dialogs %zu; messages:", c.name, c.code, enabled ? "enabled" : "disabled",
+                dialogs.size());
+    for (const std::string& m : World().messages)
+        std::printf(" [%s]", m.c_str());
+    std::printf("\n");
+
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (c.dialog)
+        EXPECT_EQ(dialogs, std::vector<std::string>{c.dialog});
+    else
+        EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+    if (c.effect == ClosesE) {
+        EXPECT_FALSE(IsOpen(document));
+        return;
+    }
+    ASSERT_TRUE(IsOpen(document));
+    EXPECT_NE(WindowOf(document), nullptr);
+    if (c.effect == KeepsE)
+        EXPECT_EQ(SavedText(document), before);
+    else
+        EXPECT_NE(SavedText(document), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowWalkChild, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using WindowWalkCoverage = WindowWalkChild;
+
+// A menu item or button added later needs its row in the table above.
+TEST_F(WindowWalkCoverage, TableHoldsEveryCodeTheWindowCarries) {
+    std::set<int> listed;
+    for (const CommandCaseT& c : kCommands)
+        listed.insert(c.code);
+    for (int code = 0; code < 1000; ++code)
+        if (window->menus()->FindAction(code)) {
+            EXPECT_TRUE(listed.count(code)) << "no row for code " << code;
+        }
+}
+
+// The last test the child started, from its output.
+std::string LastStarted(const QString& output) {
+    const QRegularExpression run(R"(\[ RUN      \] (\S+))");
+    std::string last = "<none>";
+    for (auto it = run.globalMatch(output); it.hasNext();)
+        last = it.next().captured(1).toStdString();
+    return last;
+}
+
+TEST(WindowWalk, EveryCommandInAChildRun) {
+    if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kChildEnv, "1");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Table/WindowWalkChild.*:WindowWalkCoverage.*"});
+    const bool finished = child.waitForFinished(300000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(finished) << "hangs in " << LastStarted(output) << "\n" << output.toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "crashes in " << LastStarted(output) << "\n"
+                                                        << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString("[  PASSED  ] %1 tests").arg(std::size(kCommands) + 1)))
+        << output.toStdString();
+}
+
+} // namespace
