@@ -43,6 +43,8 @@ struct FileArgT {
     StringC directory;
 
     fs::path Path() const { return fs::path(directory.str() + fileName.str()); }
+    // The file name without its (checked) four-character extension.
+    std::string Base() const { return fileName.str().substr(0, fileName.str().size() - 4); }
     bool Exists() const {
         std::error_code error;
         return fs::is_regular_file(Path(), error);
@@ -124,6 +126,16 @@ std::unique_ptr<GemxReplyT> prepareFile(PVsysC* root, const std::vector<std::str
     return nullptr;
 }
 
+// A template field checked: its extension and that it exists. Null when it may be used; otherwise the
+// refusal.
+std::unique_ptr<GemxReplyT> prepareTemplate(PVsysC* root, const std::string& field, FileArgT& templ) {
+    std::string message;
+    if (!parseFile(root, field, ".pvt", templ, message)) return GemxReplyT::Error(message.c_str());
+    if (templ.Exists()) return nullptr;
+    return GemxReplyT::Error(templ.DirectoryExists() ? "PVS Template doesn't exist and can't be loaded"
+                                                     : "Path to the PVS Template file does not exists");
+}
+
 // The common start of a copy or a rename: both names checked, the source there, the two files not the
 // same (a file moved onto itself would first lose its own open document), and a document open for the
 // destination closed. Null when the transfer may go on; otherwise the refusal.
@@ -195,15 +207,11 @@ std::unique_ptr<GemxReplyT> createOrOpen(PVsysC* root, const GemxInC& event, boo
     const std::vector<std::string> fields = pvs_split_semicolons(event.text);
     FileArgT file;
     if (auto refusal = prepareFile(root, fields, file)) return refusal;
-    std::string message;
-    // A template is checked before the document is touched, so that a bad one changes nothing.
     const bool withTemplate = fields.size() == 2;
     FileArgT templ;
-    if (withTemplate && !parseFile(root, fields[1], ".pvt", templ, message))
-        return GemxReplyT::Error(message.c_str());
-    if (withTemplate && !templ.Exists())
-        return GemxReplyT::Error(templ.DirectoryExists() ? "PVS Template doesn't exist and can't be loaded"
-                                                         : "Path to the PVS Template file does not exists");
+    // An overwrite checks its template before the document is touched, so that a bad one changes nothing.
+    if (overwrite && withTemplate)
+        if (auto refusal = prepareTemplate(root, fields[1], templ)) return refusal;
     if (file.Exists()) {
         OpContextT context;
         file.Aim(context);
@@ -215,12 +223,10 @@ std::unique_ptr<GemxReplyT> createOrOpen(PVsysC* root, const GemxInC& event, boo
         if (!root->GetNew("WindowAndObject", it, PVvalT(), PVvalT()) || !root->CurrentDocument())
             return GemxReplyT::Error("Failed to create new PVS window and object");
         PVobjC* created = root->CurrentDocument();
-        std::string base;
-        pvs_check_file_extension(file.fileName.str(), base, ".pvs", message);
-        created->Set("Name", PVvalT::InitString(StringC(base)));
+        const StringC base(file.Base());
+        created->Set("Name", PVvalT::InitString(base));
         created->Set("Path", PVvalT::InitString(file.directory));
-        if (PVwinBaseC* window = root->CurrentWindow())
-            window->Set("Name", PVvalT::InitString(StringC(base)));
+        if (PVwinBaseC* window = root->CurrentWindow()) window->Set("Name", PVvalT::InitString(base));
         OpContextT context;
         file.Aim(context);
         writeInto(created, file, context);
@@ -234,6 +240,8 @@ std::unique_ptr<GemxReplyT> createOrOpen(PVsysC* root, const GemxInC& event, boo
     if (!isEmpty(document)) {
         if (!overwrite) return GemxReplyT::Init();
         document->Set("ClearObject", PVvalT::InitInt(1));
+    } else if (!overwrite) {
+        if (auto refusal = prepareTemplate(root, fields[1], templ)) return refusal;
     }
     return applyTemplate(document, file, templ, overwrite);
 }

@@ -57,6 +57,8 @@ protected:
 TEST_F(FileParentCommands, BadArgumentsAreRefusedWithTheirReason) {
     Store("amp.pvs");
     const std::string stored = readAll(File("amp.pvs"));
+    const std::string d = dir.path().toStdString();
+    // A bad template of a new document is refused after the new document was saved.
     const std::string replies = Send({
         "SAVE_FILE",
         "CLOSE_FILE ;",
@@ -65,8 +67,8 @@ TEST_F(FileParentCommands, BadArgumentsAreRefusedWithTheirReason) {
         "DELETE_FILE {dir}/amp.txt",
         "SAVE_FILE {dir}/.pvs",
         "CREATE_OR_OPEN_FILE {dir}/missing/new.pvs",
-        "COOF {dir}/amp.pvs;{dir}/none.pvt",
-        "COOF {dir}/amp.pvs;{dir}/gone/none.pvt",
+        "COOF {dir}/n1.pvs;{dir}/none.pvt",
+        "COOF {dir}/n2.pvs;{dir}/gone/none.pvt",
         "CREATE_OR_OVERWRITE_FILE {dir}/amp.pvs;{dir}/amp.pvs",
         "COPY_FILE {dir}/none.pvs;{dir}/other.pvs",
         "RENAME_FILE {dir}/amp.pvs;{dir}/amp.pvs",
@@ -90,7 +92,8 @@ TEST_F(FileParentCommands, BadArgumentsAreRefusedWithTheirReason) {
                        "12 The PVS file doesn't exist.\n"
                        "12 Failed to find PVS Object that matches filename.\n"
                        "12 Failed to find PVS Object that matches filename.\n"
-                       "8 0;\n");
+                       "8 2;" +
+                           d + "/n1.pvs;" + d + "/n2.pvs\n");
     EXPECT_EQ(readAll(File("amp.pvs")), stored);
 }
 
