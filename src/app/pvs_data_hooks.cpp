@@ -1,5 +1,6 @@
 #include "app/pvs_data_hooks.h"
 
+#include "app/pvs_dataset_notices.h"
 #include "app/pvs_zsl_calls.h"
 #include "data/DataHooksT.h"
 #include "data/PVdssObjC.h"
@@ -56,5 +57,6 @@ void pvs_install_data_hooks() {
     hooks.redrawCurrentDocument = redrawCurrentDocument;
     hooks.displayDefaultDatasetList = displayDefaultDatasetList;
     hooks.sendToDatasetMonitor = sendToDatasetMonitor;
+    pvs_add_dataset_notice_hooks(hooks);
     DataHooksT::Install(hooks);
 }

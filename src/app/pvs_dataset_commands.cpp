@@ -1,5 +1,6 @@
 #include "app/pvs_dataset_commands.h"
 
+#include "app/pvs_dataset_notices.h"
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_session_documents.h"
 #include "data/PVdssObjC.h"
@@ -96,5 +97,6 @@ std::unique_ptr<GemxReplyT> pvs_gemx_file_archive_begin(PVsysC* root, const Gemx
 std::unique_ptr<GemxReplyT> pvs_gemx_file_archive_done(PVsysC* root, const GemxInC&, int) {
     if (root) setOnEveryDocument(root, "DatasetReconnect");
     if (pvs_archive_wait_box()) pvs_show_archive_wait_box(false);
+    pvs_handle_pvs_redisplay();
     return GemxReplyT::Init();
 }

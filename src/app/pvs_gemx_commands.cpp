@@ -3,17 +3,23 @@
 #include "app/pvs_gemx_commands.h"
 
 #include "app/pvs_context_commands.h"
+#include "app/pvs_dataset_alias_commands.h"
 #include "app/pvs_dataset_change_command.h"
 #include "app/pvs_dataset_commands.h"
+#include "app/pvs_dataset_notices.h"
+#include "app/pvs_dataset_swap_commands.h"
 #include "app/pvs_document_commands.h"
 #include "app/pvs_document_contents.h"
 #include "app/pvs_document_lists.h"
 #include "app/pvs_exit_command.h"
+#include "app/pvs_export_commands.h"
 #include "app/pvs_file_commands.h"
 #include "app/pvs_memory_trace_commands.h"
 #include "app/pvs_modal_dialogs.h"
 #include "app/pvs_script_commands.h"
 #include "app/pvs_tool_commands.h"
+#include "app/pvs_tune_commands.h"
+#include "app/pvs_window_commands.h"
 #include "system/PVsysC.h"
 
 #include <cctype>
@@ -43,14 +49,14 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"OF", true, pvs_gemx_open_file},                                         // 6
     {"CHDIR", false, pvs_gemx_chdir},                                         // 7
     {"MAP_WIN", false, pvs_gemx_map_win},                                     // 8
-    {"UNMAP_WIN", false, nullptr},                                            // 9
+    {"UNMAP_WIN", false, pvs_gemx_unmap_win},                                 // 9
     {"SAVE_AND_GET_NEXT", true, pvs_gemx_save_and_get_next},                  // 10
     {"EXIT_IMMEDIATELY", false, pvs_gemx_exit_immediately},                   // 11
     {"GET_SAVE_STATE_FILE", false, pvs_gemx_get_save_state_file},             // 12
-    {"NOTIFY", false, nullptr},                                               // 13
+    {"NOTIFY", false, pvs_gemx_notify},                                       // 13
     {"MOST_LIKELY_DATASET", false, pvs_gemx_most_likely_dataset},             // 14
     {"SET_DEFAULT_DATASET", false, pvs_gemx_set_default_dataset},             // 15
-    {"DATASET_SWAP", false, nullptr},                                         // 16
+    {"DATASET_SWAP", false, pvs_gemx_dataset_swap},                           // 16
     {"SET_JORIX_CONTEXT", false, pvs_gemx_set_context},                       // 17
     {"SET_NOLT_CONTEXT", false, pvs_gemx_set_context},                        // 18
     {"SET_QWD_CONTEXT", false, pvs_gemx_set_context},                         // 19
@@ -78,7 +84,7 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"DELETE_MEMORY_TRACE", false, pvs_gemx_delete_memory_trace},             // 41
     {"RENAME_MEMORY_TRACE", false, pvs_gemx_rename_memory_trace},             // 42
     {"SHOW_MEMORY_TRACE", false, pvs_gemx_show_memory_trace},                 // 43
-    {"HIDE_MEMORY_TRACE", false, nullptr},                                    // 44
+    {"HIDE_MEMORY_TRACE", false, pvs_gemx_hide_memory_trace},                 // 44
     {"OPEN_WINDOW_LIST", false, pvs_gemx_open_window_list},                   // 45
     {"DATASET_CHANGED", false, pvs_gemx_dataset_changed},                     // 46
     {"DATASET_DELETED", false, pvs_gemx_dataset_changed},                     // 47
@@ -92,20 +98,20 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"SAVE_FILE", true, pvs_gemx_save_file},                                  // 55
     {"OPEN_FILE_LIST", false, pvs_gemx_open_file_list},                       // 56
     {"MODIFIED_FILE_LIST", false, pvs_gemx_modified_file_list},               // 57
-    {"ADD_DATASET_ALIAS", false, nullptr},                                    // 58
+    {"ADD_DATASET_ALIAS", false, pvs_gemx_add_dataset_alias},                 // 58
     {"START_ZSL_DEBUGGER", false, pvs_gemx_start_zsl_debugger},               // 59
     {"START_ZSL_PROFILER", false, pvs_gemx_start_zsl_profiler},               // 60
     {"STOP_ZSL_PROFILER", false, pvs_gemx_stop_zsl_profiler},                 // 61
-    {"SET_DEFAULT_DATASET_AS_ALIAS", false, nullptr},                         // 62
+    {"SET_DEFAULT_DATASET_AS_ALIAS", false, pvs_gemx_default_dataset_alias},  // 62
     {"START_COMMAND_MODE", false, pvs_gemx_command_mode},                     // 63
     {"STOP_COMMAND_MODE", false, pvs_gemx_command_mode},                      // 64
     {"PVS_PROXY_ABOUT_NOLT", false, pvs_gemx_proxy_about_nolt},               // 65
-    {"OPEN_BOOK", false, nullptr},                                            // 66
+    {"OPEN_BOOK", false, pvs_gemx_open_book},                                 // 66
     {"OPEN_URL", false, pvs_gemx_open_url},                                   // 67
     {"DISPLAY_VERSION", false, pvs_gemx_display_version},                     // 68
-    {"OPEN_TEMPLATE_BROWSER", true, nullptr},                                 // 69
-    {"START_OPTIMIZATION_TUNE", false, nullptr},                              // 70
-    {"END_OPTIMIZATION_TUNE", false, nullptr},                                // 71
+    {"OPEN_TEMPLATE_BROWSER", true, pvs_gemx_open_template_browser},          // 69
+    {"START_OPTIMIZATION_TUNE", false, pvs_gemx_start_optimization_tune},     // 70
+    {"END_OPTIMIZATION_TUNE", false, pvs_gemx_end_optimization_tune},         // 71
     {"MODIFIED_NEW_OBJECT_LIST", false, pvs_gemx_modified_new_object_list},   // 72
     {"MODIFIED_OBJECT_LIST", false, pvs_gemx_modified_object_list},           // 73
     {"CLOSE_UNMODIFIED_OBJECTS", true, pvs_gemx_close_unmodified_objects},    // 74
@@ -115,16 +121,16 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"SET_SA_TEST_CONTEXT", false, pvs_gemx_set_context},                     // 78
     {"GET_PAGES", false, pvs_gemx_get_pages},                                 // 79
     {"GET_NAMED_VIEWS", false, pvs_gemx_get_named_views},                     // 80
-    {"EXPORT_SVG", false, nullptr},                                           // 81
-    {"EXPORT_EMF", false, nullptr},                                           // 82
+    {"EXPORT_SVG", false, pvs_gemx_export_svg},                               // 81
+    {"EXPORT_EMF", false, pvs_gemx_export_emf},                               // 82
     {"CREATE_OR_OVERWRITE_FILE", true, pvs_gemx_create_or_overwrite_file},    // 83
     {"OPEN_RECENT_FILE", true, pvs_gemx_open_file},                           // 84
     {"FILE_ARCHIVE_BEGIN", false, pvs_gemx_file_archive_begin},               // 85
     {"FILE_ARCHIVE_DONE", false, pvs_gemx_file_archive_done},                 // 86
-    {"END_TUNE_MODE", false, nullptr},                                        // 87
-    {"HOTKEY", false, nullptr},                                               // 88
+    {"END_TUNE_MODE", false, pvs_gemx_end_tune_mode},                         // 87
+    {"HOTKEY", false, pvs_gemx_hotkey},                                       // 88
     {"GET_OPEN_MODAL_DIALOG_COUNT", false, pvs_gemx_open_modal_dialog_count}, // 89
-    {"ASK_TO_CLOSE_MODAL_DIALOG", false, nullptr},                            // 90
+    {"ASK_TO_CLOSE_MODAL_DIALOG", false, pvs_gemx_ask_to_close_modal_dialog}, // 90
     {"DEBUG_PRINT", false, pvs_gemx_debug_print},                             // 91
 };
 

@@ -7,6 +7,7 @@
 #include "command/opdefs_context_ops.h"
 #include "command/opdefs_delete_ops.h"
 #include "command/opdefs_drag_ops.h"
+#include "command/opdefs_export_ops.h"
 #include "command/opdefs_hit_default_ops.h"
 #include "command/opdefs_insert_shape_ops.h"
 #include "command/opdefs_move_ops.h"
@@ -15,6 +16,7 @@
 #include "command/opdefs_page_ops.h"
 #include "command/opdefs_poly_ops.h"
 #include "command/opdefs_popup_menu_ops.h"
+#include "command/opdefs_print_ops.h"
 #include "command/opdefs_safe_save.h"
 #include "command/opdefs_save_ops.h"
 #include "command/opdefs_select_ops.h"
@@ -30,13 +32,13 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"NOOP", 0, opdefs_null},
     {"CANCEL", 1, opdefs_cancel},
     {"NEWWINDOWNEWOBJECT", 2, opdefs_new_window_new_object},
-    {"FILEPRINT", 3, opdefs_not_available},
-    {"FILEPRINTBATCH", 4, opdefs_not_available},
-    {"FILEPRINTSELECTED", 5, opdefs_not_available},
+    {"FILEPRINT", 3, opdefs_file_print},
+    {"FILEPRINTBATCH", 4, opdefs_file_print_batch},
+    {"FILEPRINTSELECTED", 5, opdefs_file_print_selected},
     {"FILEPRINTDIALOG", 6, opdefs_null},
-    {"FILEPRINTSETUP", 7, opdefs_not_available},
-    {"FILEPRINTALLPAGES", 8, opdefs_not_available},
-    {"FILEPRINTALLPAGESBATCH", 9, opdefs_not_available},
+    {"FILEPRINTSETUP", 7, opdefs_file_print_setup},
+    {"FILEPRINTALLPAGES", 8, opdefs_file_print_all_pages},
+    {"FILEPRINTALLPAGESBATCH", 9, opdefs_file_print_all_pages_batch},
     {"FILEOPENDIALOG", 10, opdefs_file_open_dialog},
     {"FILESAVEDIALOG", 11, opdefs_file_save_dialog},
     {"FILESAVEASDIALOG", 12, opdefs_file_save_as_dialog},
@@ -294,8 +296,8 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"UNHIGHLITESELECTED", 259, opdefs_unhighlite_selected},
     {"HIGHLITESELECTED", 260, opdefs_highlite_selected},
     {"LAUNCHQTHELLOWORLDDIALOG", 261, opdefs_not_available},
-    {"EXPORTSVGFILE", 263, opdefs_not_available},
-    {"EXPORTEMFFILE", 264, opdefs_not_available},
+    {"EXPORTSVGFILE", 263, opdefs_export_svg_file},
+    {"EXPORTEMFFILE", 264, opdefs_export_emf_file},
     {"RESTORELASTVIEW", 265, opdefs_restore_last_view},
     {"SAVENAMEDVIEW", 266, opdefs_save_named_view},
     {"RESTORENAMEDVIEW", 267, opdefs_restore_named_view},
@@ -310,7 +312,7 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"INSERTPICTURE", 273, opdefs_not_available},
     {"PICTUREDRAGINIT", 274, opdefs_not_available},
     {"RUNRDXTODSTRANSLATOR", 278, opdefs_not_available},
-    {"DEBUGPRINT", 283, opdefs_not_available},
+    {"DEBUGPRINT", 283, opdefs_debug_print},
     {"DEBUGTEST", 284, opdefs_debug_test},
     {"CALCULATEOBJECTACTIVATION", 285, opdefs_not_available},
     {"FINDEXPRESSION", 286, opdefs_not_available},

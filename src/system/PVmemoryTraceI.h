@@ -10,4 +10,6 @@ public:
     virtual int AddMemoryTraces(const StringC& first, const StringC& second) = 0;
     virtual int DeleteMemoryTrace(const StringC& name) = 0;
     virtual int ShowMemoryTrace(const StringC& name) = 0;
+    // A plot that keeps no memory trace of that name has nothing to hide.
+    virtual int HideMemoryTrace(const StringC&) { return 0; }
 };

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class TraceOpE { Add, Delete, Show, DeleteAll };
+enum class TraceOpE { Add, Delete, Show, DeleteAll, Hide };
 
 constexpr uint64_t kind(int32_t goType) {
     return uint64_t(1) << goType;
@@ -37,6 +37,7 @@ constexpr TraceWalkT kWalks[] = {
     {TraceOpE::Delete, false, kPlots | kListingColumn, true, true},
     {TraceOpE::Show, true, kPlots | kListingColumn, true, true},
     {TraceOpE::DeleteAll, false, kPlots | kListingColumn | kind(kStackedPlotType), false, false},
+    {TraceOpE::Hide, true, kPlots | kListingColumn, true, true},
 };
 
 bool ofKind(const PVbaseC* object, uint64_t kinds) {
@@ -72,6 +73,9 @@ void act(const TraceWalkT& walk, PVbaseC* plot, const StringC& first, const Stri
         break;
     case TraceOpE::Delete:
         traces->DeleteMemoryTrace(first);
+        break;
+    case TraceOpE::Hide:
+        traces->HideMemoryTrace(first);
         break;
     default:
         traces->ShowMemoryTrace(first);
@@ -113,6 +117,10 @@ int PVsysC::DeleteMemoryTrace(const StringC& name) {
 
 int PVsysC::ShowMemoryTrace(const StringC& name) {
     return walkPlots(*this, TraceOpE::Show, name, StringC());
+}
+
+int PVsysC::HideMemoryTrace(const StringC& name) {
+    return walkPlots(*this, TraceOpE::Hide, name, StringC());
 }
 
 int PVsysC::DeleteAllMemoryTraces() {

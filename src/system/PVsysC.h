@@ -144,6 +144,7 @@ public:
     int AddMemoryTraces(const StringC& first, const StringC& second);
     int DeleteMemoryTrace(const StringC& name);
     int ShowMemoryTrace(const StringC& name);
+    int HideMemoryTrace(const StringC& name);
     int DeleteAllMemoryTraces();
     // After a dataset was deleted: the default-dataset lists, the predefined expressions of every
     // document and the windows of the current context's document are refreshed.

@@ -78,7 +78,7 @@ TEST(OpDefTable, SteeringOperationsAnswerTheirCodes) {
         {"CancelPush", PVopCancelPushE},
         {"OnActionCancelPush", PVopCancelPushE},
         // Not part of the program yet: they answer an error, never success.
-        {"FilePrint", PVopErrorE},
+        {"RunRdxToDsTranslator", PVopErrorE},
         {"HitSelect", PVopErrorE},
     };
     OpContextT record;

@@ -1,0 +1,40 @@
+// What printing and picture export share: the current context taken from the base only, the rectangle of
+// a page that goes out, the document's grid kept off meanwhile, and the window's current page drawn into
+// another plot device.
+#pragma once
+#include "model/PVrectT.h"
+#include "model/PVvalT.h"
+#include "system/PVctxEntryT.h"
+
+#include <cstdint>
+
+class PVbaseC;
+class PVobjC;
+class PVwinBaseC;
+struct GPlot;
+
+// The main entry of the current context, taken with the context flags set to base-only; the flags are
+// cleared again when there is one and stay base-only when there is none (null).
+PVctxEntryT* opdefs_base_context_entry();
+
+// The part of the entry's page that goes out, in page units: the window's view rectangle cut to the page's
+// bounding box, grown by 15 pixels of the entry's view on every side; the view rectangle alone when the
+// page has no box.
+PVrectT opdefs_print_rect(PVwinBaseC* window, const PVctxEntryT& entry);
+
+// Draws the entry's page, the part `port` of it, into the device through a view made from the entry's
+// main view; every object's call context carries the command. False without a main view or page.
+bool opdefs_render_page(const PVctxEntryT& entry, GPlot* device, const PVrectT& port, int32_t command);
+
+// Turns the document's "GridOn" off for its life, so that no grid goes out, and puts it back after.
+class GridOffScopeT {
+public:
+    explicit GridOffScopeT(PVobjC* document);
+    ~GridOffScopeT();
+    GridOffScopeT(const GridOffScopeT&) = delete;
+    GridOffScopeT& operator=(const GridOffScopeT&) = delete;
+
+private:
+    PVobjC* document_;
+    PVvalT saved_;
+};
