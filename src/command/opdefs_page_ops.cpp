@@ -160,9 +160,9 @@ PVopResultE opdefs_insert_new_page_selected(PVobjC* document, MouseInC* mouse, A
     int32_t pageId = 0;
     PVvalT view;
     if (!pages || !opdefs_active_page_view(inner, pageId, view) || !entry->MainView()) return PVopErrorE;
+    PVviewC composed(*entry->MainView(), *view.GetView());
     const PVvalT transaction = PVvalT::InitString("Insert New Page (Selected)");
     document->Set("XactionBegin", transaction);
-    PVviewC composed(*entry->MainView(), *view.GetView());
     opdefs_clear_page_view(pages, pageId, &composed);
     IterIdC made;
     if (pages->GetNew("Page", made, PVvalT::Null(), PVvalT::Null()) && made.GetObject()) {
@@ -191,7 +191,8 @@ PVopResultE opdefs_delete_page(PVobjC* document, MouseInC* mouse, ActionInC* act
     IterIdC handle;
     owner->FindKidIterById(page->Uid(), handle);
     const PVvalT before = opdefs_context_list_copy();
-    opdefs_clear_selection(*entry, before);
+    // The question may have redrawn the window and so rebuilt its context.
+    if ((entry = opdefs_window_entry())) opdefs_clear_selection(*entry, before);
     if (const PVopResultE shown =
             opdefs_window_change_page(mouse, action, key, PVvalT::InitInt(kNextPageStep));
         shown != PVopNullE)
@@ -238,12 +239,13 @@ PVopResultE opdefs_page_arrange_and_edit(PVobjC* document, MouseInC* mouse, Acti
     PVctxEntryT* entry = opdefs_window_entry();
     PVpageC* page = entry ? shownPage(*entry) : nullptr;
     if (!page || !document) return PVopCancelE;
+    PVpageOwnerC* owner = entry->pageOwner;
     std::string name;
     if (!askPageName(document, page, "rename", name) || name == page->Name().str()) return PVopCancelE;
     const StringC before = page->Name();
     IterIdC handle;
-    entry->pageOwner->FindKidIterById(page->Uid(), handle);
-    if (!namePage(entry->pageOwner, handle, name)) return PVopErrorE;
+    owner->FindKidIterById(page->Uid(), handle);
+    if (!namePage(owner, handle, name)) return PVopErrorE;
     document->Set("PVOstateSet", PVvalT::InitInt(kModified));
     if (PVwinBaseC* window = opdefs_event_window(mouse, action, key)) {
         renameTab(window, before, page->Name());

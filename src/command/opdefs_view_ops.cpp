@@ -73,16 +73,17 @@ PVopResultE stepSelectedPage(MouseInC* mouse, ActionInC* action, KeyInC* key, in
     int32_t pageId = 0;
     PVvalT view;
     if (!opdefs_active_page_view(inner, pageId, view)) return PVopErrorE;
-    PVviewC* windowView = entry->MainView();
-    if (!windowView) return PVopCancelE;
+    if (!entry->MainView()) return PVopCancelE;
+    // A copy: the page change may rebuild the context that holds the window view.
+    const PVviewC windowView = *entry->MainView();
     PVpageOwnerC* pages = opdefs_inner_page_owner(selected);
     if (!pages) return PVopErrorE;
-    PVviewC before(*windowView, *view.GetView());
+    PVviewC before(windowView, *view.GetView());
     before.SetExtentClip(false);
     opdefs_clear_page_view(pages, pageId, &before);
     inner->Set("ActiveView", PVvalT::InitInt(step));
     if (!opdefs_active_page_view(inner, pageId, view)) return PVopErrorE;
-    PVviewC after(*windowView, *view.GetView());
+    PVviewC after(windowView, *view.GetView());
     after.SetExtentClip(false);
     opdefs_draw_page_kids(pages, pageId, &after);
     return PVopNullE;

@@ -72,7 +72,7 @@ PVopResultE zoomSelected(MouseInC* mouse, ActionInC* action, KeyInC* key, double
     opdefs_clear_page_view(pages, pageId, &composed);
     composed.SetExtentClip(false);
     opdefs_draw_page_kids(pages, pageId, &composed);
-    opdefs_clear_selection(*entry);
+    if ((entry = opdefs_window_entry())) opdefs_clear_selection(*entry);
     return PVopCancelE;
 }
 
@@ -96,9 +96,11 @@ PVopResultE opdefs_zoom_box(PVobjC*, MouseInC* mouse, ActionInC*, KeyInC*, OpCon
     PVrectT box;
     if (!mouse || !dragBox(context ? *context : nullptr, box)) return PVopCancelE;
     PVctxEntryT* entry = opdefs_window_entry();
-    if (!entry || !entry->ViewOwner()) return PVopCancelE;
-    entry->ViewOwner()->Set("Port", PVvalT::InitRect(box));
-    entry->ViewOwner()->Set("ScrollBars", PVvalT::Null());
+    // The view change rebuilds the window's context: the entry is not used after it.
+    PVvoC* owner = entry ? entry->ViewOwner() : nullptr;
+    if (!owner) return PVopCancelE;
+    owner->Set("Port", PVvalT::InitRect(box));
+    owner->Set("ScrollBars", PVvalT::Null());
     return PVopDoKeyE;
 }
 
@@ -109,8 +111,9 @@ PVopResultE opdefs_zoom_all(PVobjC* document, MouseInC* mouse, ActionInC* action
     PVvalT box;
     if (!entry->activePage->Get("ZoomAllPageBbox", box, PVvalT::InitView(*entry->MainView())))
         return PVopCancelE;
-    entry->ViewOwner()->Set("Port", box);
-    entry->ViewOwner()->Set("ScrollBars", PVvalT::Null());
+    PVvoC* owner = entry->ViewOwner();
+    owner->Set("Port", box);
+    owner->Set("ScrollBars", PVvalT::Null());
     if (PVwinBaseC* window = opdefs_event_window(mouse, action, key))
         window->Set("ResetLastNamedView", PVvalT::InitInt(1));
     return PVopCancelE;
@@ -131,7 +134,7 @@ PVopResultE opdefs_zoom_scale1_selected(PVobjC* document, MouseInC*, ActionInC*,
     if (!entry) return PVopCancelE;
     if (entry->window) entry->window->Set("Zoom", PVvalT::InitReal(kActualSize));
     redrawDocument(document);
-    opdefs_clear_selection(*entry);
+    if ((entry = opdefs_window_entry())) opdefs_clear_selection(*entry);
     return PVopCancelE;
 }
 
