@@ -4,6 +4,7 @@
 #include "ui/UiHandles.h"
 #include "ui/WinInstC.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -49,7 +50,8 @@ int api_printdlg_print_dialog(const AvalT* winInst, int) {
 }
 
 int api_printdlg_printsetup_dialog(int) {
-    QPageSetupDialog dialog(Printer());
+    // Over the window the user works in, not loose in a corner of the screen.
+    QPageSetupDialog dialog(Printer(), QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
