@@ -4,45 +4,57 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPolygonF>
 #include <QProcess>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The shapes of an SVG file: element names with their numeric attributes, and the texts.
-struct SvgShapeT {
-    std::string element;
-    QXmlStreamAttributes attributes;
-};
+// What an SVG file draws: its size in pixels (its view box), its filled rectangles and its polylines.
 struct SvgT {
     bool wellFormed = false;
     double width = 0;
     double height = 0;
-    std::vector<SvgShapeT> shapes;
-    QStringList texts;
+    std::vector<QRectF> filled;
+    std::vector<QPolygonF> lines;
 };
+
+QPolygonF pointsOf(const QString& text) {
+    QPolygonF polygon;
+    for (const QString& pair : text.split(' ', Qt::SkipEmptyParts))
+        polygon << QPointF(pair.section(',', 0, 0).toDouble(), pair.section(',', 1, 1).toDouble());
+    return polygon;
+}
 
 SvgT readSvg(const QString& path) {
     SvgT svg;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return svg;
     QXmlStreamReader xml(&file);
+    QStringList fills;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        const std::string name = xml.name().toString().toStdString();
-        if (name == "svg") {
-            const QStringList box =
-                xml.attributes().value("viewBox").toString().split(' ', Qt::SkipEmptyParts);
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g") && !fills.isEmpty())
+            fills.removeLast();
+        if (token != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("svg")) {
+            const QStringList box = a.value("viewBox").toString().split(' ', Qt::SkipEmptyParts);
             svg.width = box.value(2).toDouble();
             svg.height = box.value(3).toDouble();
-        } else if (name == "text") {
-            svg.texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-        } else {
-            svg.shapes.push_back({name, xml.attributes()});
+        } else if (xml.name() == QLatin1String("g")) {
+            fills << a.value("fill").toString();
+        } else if (xml.name() == QLatin1String("rect") && !fills.isEmpty() && fills.last() != "none") {
+            svg.filled.emplace_back(a.value("x").toDouble(), a.value("y").toDouble(),
+                                    a.value("width").toDouble(), a.value("height").toDouble());
+        } else if (xml.name() == QLatin1String("polyline")) {
+            svg.lines.push_back(pointsOf(a.value("points").toString()));
         }
     }
     svg.wellFormed = !xml.hasError();
@@ -87,14 +99,38 @@ TEST_F(BatchExport, PagesAndNamedViewsBecomeSvgPicturesOfTheirShapes) {
                                       "OPEN_FILE_LIST"});
     EXPECT_EQ(replies, "8\n8 0;\n");
 
+    // The page: its shapes' box with a 15-pixel margin. The filled box (2000 x 1500 page units, 600 and
+    // 700 units from the text's left and top edges) keeps its proportions and place; the title's strokes
+    // lie above it.
     const SvgT overview = readSvg(Path("out/overview.svg"));
     ASSERT_TRUE(overview.wellFormed);
-    EXPECT_GT(overview.width, 0);
-    EXPECT_FALSE(overview.shapes.empty());
+    ASSERT_EQ(overview.filled.size(), 1u);
+    const QRectF box = overview.filled.front();
+    EXPECT_NEAR(box.width() / box.height(), 2000.0 / 1500.0, 0.02);
+    EXPECT_NEAR((box.left() - 15) / box.width(), 600.0 / 2000.0, 0.02);
+    EXPECT_NEAR((box.top() - 15) / box.height(), 700.0 / 1500.0, 0.02);
+    EXPECT_NEAR(overview.width, 15 + box.width() * 3600.0 / 2000.0 + 15, 3);
+    EXPECT_GT(overview.lines.size(), 10u);
+    for (const QPolygonF& stroke : overview.lines)
+        EXPECT_LT(stroke.boundingRect().bottom(), box.top());
+
+    // The named view: exactly the box, which fills the picture.
     const SvgT view = readSvg(Path("out/view.svg"));
     ASSERT_TRUE(view.wellFormed);
+    ASSERT_FALSE(view.filled.empty());
+    EXPECT_NEAR(view.filled.front().left(), 0, 2);
+    EXPECT_NEAR(view.filled.front().top(), 0, 2);
+    EXPECT_NEAR(view.filled.front().width(), view.width, 2);
+    EXPECT_NEAR(view.filled.front().height(), view.height, 2);
+
+    // The page whose name holds a ":": one horizontal line across it.
     const SvgT notes = readSvg(Path("out/notes.svg"));
     ASSERT_TRUE(notes.wellFormed);
+    ASSERT_EQ(notes.lines.size(), 1u);
+    const QPolygonF line = notes.lines.front();
+    ASSERT_EQ(line.size(), 2);
+    EXPECT_EQ(line[0].y(), line[1].y());
+    EXPECT_NEAR(std::abs(line[1].x() - line[0].x()), notes.width - 30, 6);
 }
 
 TEST_F(BatchExport, SkippedRecordsAreListedOnePerLineAndTheOthersStillRun) {
