@@ -165,7 +165,8 @@ const CommandCaseT kCommands[] = {
     {"PaletteZoomIn", 130, KeepsE, nullptr},
     {"PaletteZoomOut", 131, KeepsE, nullptr},
     {"PaletteActualSize", 132, KeepsE, nullptr},
-    {"PaletteZoomRectangle", 133, KeepsE, nullptr},
+    // The tool turns snapping off until its rectangle is drawn; a save while it waits writes that.
+    {"PaletteZoomRectangle", 133, ChangesE, nullptr},
     {"FileClose", 210, ClosesE, nullptr},
     {"FileExit", 20, KeepsE, nullptr},
 };
