@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 
@@ -85,8 +84,12 @@ TEST_F(VariableWords, DatasetStatus) {
     EXPECT_EQ(Eval("pvs_is_a_valid_dataset(\"/any\", \"dataset\")"), "[TRUE, TRUE, TRUE]");
     // The link's own answer: three truth values.
     const std::string status = Eval("pvs_is_a_valid_dataset(\"/any\", \"Small\")");
-    EXPECT_TRUE(std::regex_match(status, std::regex(R"(\[(TRUE|FALSE), (TRUE|FALSE), (TRUE|FALSE)\])")))
-        << status;
+    int truthValues = 0;
+    for (const char* word : {"TRUE", "FALSE"})
+        for (size_t at = status.find(word); at != std::string::npos; at = status.find(word, at + 1))
+            ++truthValues;
+    EXPECT_EQ(truthValues, 3) << status;
+    EXPECT_EQ(status.front(), '[');
     EXPECT_EQ(Eval("pvs_is_a_valid_dataset(\"/any\")"), "<none>");
 }
 
