@@ -83,6 +83,7 @@ enum class SetE {
     ActiveZoom,
     ActiveToDefaultZoom,
     BringToFront,
+    CheckForRedraw,
     DrawRedraw,
     Extent,
     Frame,
@@ -110,6 +111,7 @@ const PVnameTableT<SetE> kSetNames{
     {"ActiveZoom", SetE::ActiveZoom},
     {"ActiveToDefaultZoom", SetE::ActiveToDefaultZoom},
     {"BringToFront", SetE::BringToFront},
+    {"CheckForRedraw", SetE::CheckForRedraw},
     {"DrawRedraw", SetE::DrawRedraw},
     {"Extent", SetE::Extent},
     {"PageOwner", SetE::PageOwner},
@@ -402,7 +404,16 @@ int PVwinC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
     }
     case SetE::Extent:
         return 1;
+    case SetE::CheckForRedraw:
+        // The page changed under the window: what it shows is drawn again at the flush that follows.
+        redrawPending_ = true;
+        return 1;
     case SetE::DrawRedraw:
+        if (redrawPending_) {
+            redrawPending_ = false;
+            EraseActivePage();
+            DrawActivePage();
+        }
         viewOwner_->DrawSnapGrid();
         return 1;
     case SetE::PageOwner:

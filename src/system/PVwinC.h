@@ -158,6 +158,8 @@ private:
     bool resetLastNamedView_ = false;
     // Raised while a zoom sends its view, so the device's resize notice does not feed back.
     bool settingView_ = false;
+    // A change of the page asked for its redraw; the next "DrawRedraw" draws the page again.
+    bool redrawPending_ = false;
     // Set by CopyFrom: the framework window, device and view owner belong to another window.
     std::unique_ptr<PVvoContextI> borrowedViewOwner_;
 };
