@@ -239,6 +239,14 @@ PVopResultE CtrlC::ResolveOpResult(PVopResultE result, MouseInC& mouse, ActionIn
             if (!command) return PVopNullE;
             StartCommand(command, false);
             result = WalkPresent(SlotInitializeE, mouse, action, key);
+            // A command whose start failed would sit on the stack and take every later action without
+            // doing anything: it ends at once, as a cancelled one does.
+            if (result == PVopErrorE) {
+                PopCommand();
+                ReleasePaletteItem(trigger, action);
+                WalkPresent(SlotResumeE, mouse, action, key);
+                return result;
+            }
             break;
         case PVopCancelE:
         case PVopDoneE:

@@ -19,7 +19,7 @@ TEST_F(Controller, AMenuActionStartsItsCommandWhichRunsItsListsUntilItEnds) {
     Fake("ZoomBox");
     Fake("HitSelect");
     Fake("DragCleanUp");
-    Fake("BoxRubberNoScaleInit", {PVopErrorE});
+    Fake("BoxRubberNoScaleInit");
     Define("pvsToolZoomRect", "LeftClick", "ZoomBox");
     Build();
     EXPECT_EQ(Stack(), "DefaultCmd");
@@ -29,9 +29,8 @@ TEST_F(Controller, AMenuActionStartsItsCommandWhichRunsItsListsUntilItEnds) {
     EXPECT_EQ(Ran(), "DragCleanUp:a22 EditUndo:a22");
     EXPECT_EQ(Stack(), "DefaultCmd");
 
-    // A tool stays active and its LeftClick list takes the click. Its Initialize list ends with its
-    // rubber-band set-up, which answers an error here.
-    EXPECT_EQ(Action(133), PVopErrorE);
+    // A tool stays active and its LeftClick list takes the click.
+    EXPECT_EQ(Action(133), PVopNullE);
     EXPECT_EQ(Stack(), "DefaultCmd pvsToolZoomRect");
     EXPECT_EQ(ctrl->Ids().front(), 133);
     Ran();
@@ -207,8 +206,22 @@ TEST_F(Controller, DoneAndCancelPushFromTheDefaultCommandNeverEndIt) {
     EXPECT_EQ(ctrl->PopCommand(), 0);
 }
 
+TEST_F(Controller, ACommandWhoseStartFailsEndsAtOnce) {
+    Fake("BoxRubberNoScaleInit", {PVopErrorE});
+    Fake("EditUndo");
+    Fake("DragCleanUp");
+    Build();
+    // Left on the stack it would take every later action without doing anything.
+    EXPECT_EQ(Action(133), PVopErrorE);
+    EXPECT_EQ(Stack(), "DefaultCmd");
+    Ran();
+    EXPECT_EQ(Action(22), PVopCancelE);
+    EXPECT_EQ(Ran(), "DragCleanUp:a22 EditUndo:a22");
+}
+
 TEST_F(Controller, KindMasksFollowTheCommandsCode) {
     Fake("LineRubberInit");
+    Fake("PictureDragInit");
     Build();
     EXPECT_EQ(ctrl->KindMask(), 0u);
     Action(66); // MenuInsertLine: code 1
