@@ -247,10 +247,15 @@ TEST_F(WindowTuneCommands, AskToCloseNamesEveryDialogAndRepliesOnceAllAreClosed)
     QTimer::singleShot(500, [&] { second->close(); });
     const auto reply = Run("ASK_TO_CLOSE_MODAL_DIALOG");
     EXPECT_EQ(replyText(*reply), "1;The user has closed all open modal dialogs in Plotview");
-    EXPECT_EQ(warning.toStdString(),
-              "Please close the open Plotview dialogs named:\n\n"
-              "     \"Plot Properties\"\n     \"Marker Properties\"\n\n"
-              "The current command is unable to continue until these dialogs are closed.");
+    // The application lists its windows in no set order.
+    const auto named = [](const char* a, const char* b) {
+        return QString("Please close the open Plotview dialogs named:\n\n     \"%1\"\n     \"%2\"\n\n"
+                       "The current command is unable to continue until these dialogs are closed.")
+            .arg(a, b);
+    };
+    EXPECT_TRUE(warning == named("Plot Properties", "Marker Properties") ||
+                warning == named("Marker Properties", "Plot Properties"))
+        << warning.toStdString();
     EXPECT_TRUE(first->isHidden() && second->isHidden());
 }
 
