@@ -1,6 +1,7 @@
 #include "command/CtrlC.h"
 
 #include "command/CmdDictionaryC.h"
+#include "model/DragC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "system/pvs_script_call.h"
@@ -142,7 +143,11 @@ void CtrlC::StartCommand(CmdC* command, bool shared) {
         contexts_.back()->flags |= OpContextT::SharedWithDragE;
         contexts_.push_back(contexts_.back());
     } else {
-        auto context = std::make_shared<OpContextT>();
+        // A drag its command never cleaned up goes with the context.
+        std::shared_ptr<OpContextT> context(new OpContextT, [](OpContextT* done) {
+            delete done->drag;
+            delete done;
+        });
         context->command = command->Id();
         context->kind = command->Kind();
         if (command->Kind() & OpContextT::kBaseContextOnlyKind)

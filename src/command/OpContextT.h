@@ -27,7 +27,8 @@ struct OpContextT {
     // The kind bit that marks a command run in base-context-only mode.
     static constexpr int32_t kBaseContextOnlyKind = 4;
 
-    // Not deleted here: the drag operations own it.
+    // Made and released by the drag operations; one left when its command ends goes with the controller's
+    // context.
     DragC* drag = nullptr;
     PVpropsC props;
     // Owned by the poly operations, which hand it to the new shape.
