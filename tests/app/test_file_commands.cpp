@@ -1,9 +1,10 @@
 // Opening and saving documents end to end: the program under pvsctl opens a stored document, saves it
 // from its menu action and opens and saves the result again.
+#include "PvsctlRunT.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <string>
@@ -36,20 +37,10 @@ protected:
     // Runs the program under pvsctl with these commands ("{dir}" the scratch folder); its output. pvsctl
     // ends with 1 when a reply was an error.
     std::string Send(const QStringList& commands, int exitCode = 0) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
-        env.insert("LSAN_OPTIONS", "detect_leaks=0");
-        env.insert("ZSL_PATH", PVS_ZSL_LIBRARY);
-        p.setProcessEnvironment(env);
-        QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
-        for (QString command : commands)
-            arguments << command.replace("{dir}", dir.path());
-        p.start(PVS_PVSCTL, arguments);
-        EXPECT_TRUE(p.waitForFinished(90000));
-        EXPECT_EQ(p.exitCode(), exitCode) << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput().toStdString();
+        const PvsctlRunT run = pvs_run_pvsctl(dir.path(), commands);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, exitCode) << run.err;
+        return run.out;
     }
 
     QString File(const char* name) const { return dir.filePath(name); }

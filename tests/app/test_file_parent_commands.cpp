@@ -1,10 +1,11 @@
 // The parent's document file commands end to end: the program under pvsctl creates, opens, saves,
 // closes, copies, renames and deletes documents, and answers each with its reply.
+#include "PvsctlRunT.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sstream>
@@ -28,19 +29,9 @@ protected:
     // The replies of the program to the commands ("{dir}" the scratch folder), one per line, without the
     // program's own window notices.
     std::string Send(const QStringList& commands) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
-        env.insert("LSAN_OPTIONS", "detect_leaks=0");
-        env.insert("ZSL_PATH", PVS_ZSL_LIBRARY);
-        p.setProcessEnvironment(env);
-        QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
-        for (QString command : commands)
-            arguments << command.replace("{dir}", dir.path());
-        p.start(PVS_PVSCTL, arguments);
-        EXPECT_TRUE(p.waitForFinished(90000));
-        std::istringstream in(p.readAllStandardOutput().toStdString());
+        const PvsctlRunT run = pvs_run_pvsctl(dir.path(), commands);
+        EXPECT_TRUE(run.finished);
+        std::istringstream in(run.out);
         std::string line, out;
         while (std::getline(in, line))
             if (line.rfind("11 ", 0) != 0) out += line + "\n";

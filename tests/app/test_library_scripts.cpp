@@ -1,11 +1,13 @@
 // The script library's recent-file list and default-dataset pull-down in the running program: the
 // program under pvsctl reads documents, keeps their paths across runs, opens one from the list, lists a
 // data folder's datasets in its window and takes the one chosen as the document's default.
+#include "PvsctlRunT.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <string>
@@ -29,21 +31,12 @@ protected:
     // Runs the program under pvsctl with these commands ("{dir}" the scratch folder); what it printed
     // and answered.
     std::string Send(const QStringList& commands) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
-        env.insert("PVS_SETTINGS_DIR", dir.path() + "/settings");
-        env.insert("LSAN_OPTIONS", "detect_leaks=0");
-        env.insert("ZSL_PATH", PVS_ZSL_LIBRARY);
-        p.setProcessEnvironment(env);
-        QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
-        for (QString command : commands)
-            arguments << command.replace("{dir}", dir.path());
-        p.start(PVS_PVSCTL, arguments);
-        EXPECT_TRUE(p.waitForFinished(90000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput().toStdString();
+        QProcessEnvironment settings;
+        settings.insert("PVS_SETTINGS_DIR", dir.path() + "/settings");
+        const PvsctlRunT run = pvs_run_pvsctl(dir.path(), commands, settings);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run.out;
     }
 
     QString File(const char* name) const { return dir.filePath(name); }
