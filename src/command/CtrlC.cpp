@@ -143,9 +143,10 @@ void CtrlC::StartCommand(CmdC* command, bool shared) {
         contexts_.back()->flags |= OpContextT::SharedWithDragE;
         contexts_.push_back(contexts_.back());
     } else {
-        // A drag its command never cleaned up goes with the context.
+        // A drag or a vertex list its command never cleaned up goes with the context.
         std::shared_ptr<OpContextT> context(new OpContextT, [](OpContextT* done) {
             delete done->drag;
+            delete done->polyPoints;
             delete done;
         });
         context->command = command->Id();

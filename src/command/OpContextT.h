@@ -31,7 +31,8 @@ struct OpContextT {
     // context.
     DragC* drag = nullptr;
     PVpropsC props;
-    // Owned by the poly operations, which hand it to the new shape.
+    // Owned by the poly operations, which hand it to the new shape; one left when its command ends goes
+    // with the controller's context.
     std::vector<PVpointT>* polyPoints = nullptr;
     StringC directory;
     StringC fileName;
