@@ -4,7 +4,7 @@
 #include "model/pvs_zsl_calls.h"
 #include "zsl/Avoc.h"
 
-// The vocabulary's name, kPvsVocabularyName, lives with the script calls below every layer that calls.
+// The vocabulary's name, kPvsVocabularyName, is declared with the script calls, where every layer sees it.
 // The interpreter's default vocabulary.
 extern const char kZslVocabularyName[];
 
