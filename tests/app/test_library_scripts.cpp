@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,24 @@ TEST_F(LibraryScripts, ReadDocumentsAreRememberedAcrossRunsAndOpenFromTheList) {
     EXPECT_NE(replies.find("8 2;" + Path("b.pvs") + ";" + Path("a.pvs") + "\n"), std::string::npos)
         << replies;
     EXPECT_EQ(readAll(File("settings/recent-files")), Path("a.pvs") + "\n" + Path("b.pvs") + "\n");
+}
+
+// A test that names no settings folder still never touches the user's own: the run has its own home and
+// configuration folders, and the program it starts keeps its recent-file list there.
+TEST_F(LibraryScripts, TestsKeepTheirSettingsInFoldersOfTheirOwn) {
+    const QString own = QDir::tempPath() + "/pvs-test-home-";
+    const QString userHome = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir);
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "PVS_CONFIG_DIR", "PVS_SETTINGS_DIR"})
+        EXPECT_TRUE(qEnvironmentVariable(variable).startsWith(own)) << variable << " " << qPrintable(qEnvironmentVariable(variable));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    EXPECT_TRUE(config.startsWith(own)) << qPrintable(config);
+    EXPECT_FALSE(config.startsWith(userHome + "/")) << qPrintable(config);
+
+    const PvsctlRunT run = pvs_run_pvsctl(dir.path(), {"OPEN_FILE {dir}/a.pvs"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Other tests of the run share the folder: the document read is the most recent entry.
+    const std::string recent = readAll(qEnvironmentVariable("PVS_SETTINGS_DIR") + "/recent-files");
+    EXPECT_EQ(recent.rfind(Path("a.pvs") + "\n", 0), 0u) << recent;
 }
 
 TEST_F(LibraryScripts, WindowListsTheDataFolderAndTakesTheDatasetChosen) {
