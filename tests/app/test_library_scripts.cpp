@@ -84,6 +84,23 @@ TEST_F(LibraryScripts, TestsKeepTheirSettingsInFoldersOfTheirOwn) {
     EXPECT_EQ(recent.rfind(Path("a.pvs") + "\n", 0), 0u) << recent;
 }
 
+// The close box of an unmodified document's window takes the window off the screen, and a stand-alone
+// viewer whose last window closed ends, with its waiting parent.
+TEST_F(LibraryScripts, TheCloseBoxClosesTheWindowAndTheLastOneEndsTheViewer) {
+    const PvsctlRunT run = pvs_run_pvsctl(
+        dir.path(),
+        {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/a.pvs", "MAP_WIN",
+         "RUN_ZSL decl shown = api_get_windows(PVS_WINDOW); print(\"shown \", listlen(shown));"
+         " pvs_window_close_cb(NULL, nth(0, shown), API_WINDOW_CLOSE_EVENT);"
+         " print(\"left \", listlen(api_get_windows(PVS_WINDOW)));"},
+        QProcessEnvironment(), {"--wait"});
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("shown 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("left 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("11 LAST_WINDOW_CLOSED\n"), std::string::npos) << run.out;
+}
+
 TEST_F(LibraryScripts, WindowListsTheDataFolderAndTakesTheDatasetChosen) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("data"));
     for (const char* name : {"data/rc_rectifier.ds", "data/rlc_bandpass.ds"}) {
