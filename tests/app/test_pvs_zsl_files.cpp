@@ -87,6 +87,7 @@ TEST_F(ZslFiles, MissingDocumentIsReportedAsMissing) {
     EXPECT_EQ(messages[0].title, "PVS File Load Error");
     EXPECT_EQ(messages[0].text,
               "The PVS file does not exist and can not be opened.\n\nPVS File Name: " + folder + "none.pvs");
+    EXPECT_EQ(pvs_last_document_load_error(), messages[0].text);
 }
 
 TEST_F(ZslFiles, GoodDocumentLoadsWithTheBusyCursor) {
@@ -114,9 +115,11 @@ TEST_F(ZslFiles, FailedDocumentWithBackupKeepsTheCorruptFile) {
         EXPECT_EQ(LoadDocument("doc.pvs"), c.yes ? 1 : 0);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, PvsMessageKindE::YesNoE);
-        EXPECT_EQ(messages[0].text, "The PVS file failed to load correctly.\n\nPVS File Name: " + folder +
-                                        "doc.pvs\n\nA backup PVS file exists. Would you like to\n"
-                                        "load the backup PVS file instead?");
+        const std::string failure =
+            "The PVS file failed to load correctly.\n\nPVS File Name: " + folder + "doc.pvs\n\n" + folder + "doc.pvs:1:";
+        EXPECT_EQ(messages[0].text.rfind(failure, 0), 0u) << messages[0].text;
+        const std::string question = "\n\nA backup PVS file exists. Would you like to\nload the backup PVS file instead?";
+        EXPECT_EQ(messages[0].text.substr(messages[0].text.size() - question.size()), question);
         if (c.yes) {
             EXPECT_EQ(Read("doc.pvs"), kGood);
             EXPECT_EQ(Read("doc.pvs_corrupt"), kBroken);
@@ -130,11 +133,22 @@ TEST_F(ZslFiles, FailedDocumentWithBackupKeepsTheCorruptFile) {
     }
 }
 
-TEST_F(ZslFiles, FailuresWithoutBackupTellTheScripts) {
-    Write("doc.pvs", kBroken);
+// The user sees which file failed, on which line and why; the same text is kept for the parent's reply.
+TEST_F(ZslFiles, FailuresWithoutBackupShowWhereTheFileWentWrong) {
+    Write("doc.pvs", "pvs_loaded = 1;\npvs_loaded = ;\n");
     EXPECT_EQ(LoadDocument("doc.pvs"), 0);
     EXPECT_EQ(Global("pvs_no_good"), folder + "doc.pvs");
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, PvsMessageKindE::CriticalE);
+    EXPECT_EQ(messages[0].title, "PVS File Load Error");
+    const std::string where = "The PVS file failed to load correctly.\n\nPVS File Name: " + folder + "doc.pvs\n\n" +
+                              folder + "doc.pvs:2:14: ";
+    EXPECT_EQ(messages[0].text.rfind(where, 0), 0u) << messages[0].text;
+    EXPECT_GT(messages[0].text.size(), where.size()) << "the error itself";
+    EXPECT_EQ(pvs_last_document_load_error(), messages[0].text);
+    Write("doc.pvs", kGood);
+    EXPECT_EQ(LoadDocument("doc.pvs"), 1);
+    EXPECT_EQ(pvs_last_document_load_error(), "");
     EXPECT_EQ(pvs_load_zsl_file("nosuch", folder.c_str(), 0, kPvsVocabularyName), 0);
     EXPECT_EQ(Global("pvs_no_good"), "nosuch");
     EXPECT_EQ(pvs_load_zsl_file("", folder.c_str(), 0, kPvsVocabularyName), 0);
