@@ -1,6 +1,7 @@
 #include "app/pvs_user_messages.h"
 #include "app/pvs_vocabulary.h"
 #include "app/pvs_zsl_calls.h"
+#include "app/pvs_script_library.h"
 #include "app/pvs_zsl_files.h"
 #include "zsl/Autil.h"
 
@@ -161,6 +162,23 @@ TEST_F(ZslFiles, PlainScriptsAreFoundAlongThePath) {
     EXPECT_EQ(pvs_find_zsl_file("", folder.c_str()), 0);
     EXPECT_EQ(pvs_load_zsl_file("start", folder.c_str(), 0, kPvsVocabularyName), 1);
     EXPECT_EQ(Global("pvs_loaded"), "7");
+}
+
+// The program's own script library is found without ZSL_PATH (here: in the sources the test was built
+// from), and is searched after the search path, so ZSL_PATH only adds folders in front of it.
+TEST_F(ZslFiles, TheScriptLibraryIsFoundWithoutASearchPath) {
+    const std::string library = pvs_find_script_library();
+    EXPECT_EQ(library + "/", PVS_ZSL_LIBRARY);
+    const std::string kept = autil_library_path();
+    ASSERT_EQ(pvs_use_script_library(), 1);
+    char found[4096];
+    EXPECT_EQ(autil_find_file("pvswin", found, sizeof found), 3);
+    EXPECT_EQ(std::string(found), library + "/pvswin.zsl");
+    Write("pvswin.zsl", kGood);
+    EXPECT_EQ(pvs_find_zsl_file("pvswin", folder.c_str()), 1);
+    EXPECT_EQ(pvs_load_zsl_file("pvswin", folder.c_str(), 0, kPvsVocabularyName), 1);
+    EXPECT_EQ(Global("pvs_loaded"), "7") << "the search path comes first";
+    autil_set_library_path(kept);
 }
 
 TEST_F(ZslFiles, WorkingCursorNests) {
