@@ -4,6 +4,7 @@
 #include "app/pvs_gemx_script.h"
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_session_documents.h"
+#include "system/pvs_zsl_files.h"
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
 #include "system/PVsysC.h"
@@ -99,6 +100,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_open_file(PVsysC* root, const GemxInC& even
     const std::string path = pvs_strip_quotes(pieces[0]);
     const std::string title = pieces.size() >= 2 ? pieces[1] : std::string();
     const std::string session = pieces.size() == 3 ? pieces[2] : std::string();
+    pvs_clear_document_load_error();
     const int32_t result = pvs_run_document_op(command->operation, command->sysOperation,
                                                command->onCurrent ? root->CurrentDocument() : nullptr, path);
     PVobjC* document = root->CurrentDocument();
@@ -110,6 +112,9 @@ std::unique_ptr<GemxReplyT> pvs_gemx_open_file(PVsysC* root, const GemxInC& even
         if (command->zoomAll) root->Set("Action", PVvalT::InitInt(kToolZoomAll));
     }
     settleForTests("Open File");
+    // The parent is told what the user was told of a document that did not load.
+    if (result == -1 && !pvs_last_document_load_error().empty())
+        return GemxReplyT::Error(pvs_last_document_load_error().c_str());
     return opResult(result);
 }
 

@@ -1,5 +1,6 @@
 #include "command/opdefs_app_ops.h"
 
+#include "command/opdefs_close_ops.h"
 #include "command/pvs_help_topics.h"
 #include "dialogs/XolAboutDialog.h"
 #include "gemx/gemx.h"
@@ -105,7 +106,9 @@ PVopResultE opdefs_help_web(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT*
     return PVopNullE;
 }
 
-PVopResultE opdefs_exit_app(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
+PVopResultE opdefs_exit_app(PVobjC*, MouseInC* mouse, ActionInC* action, KeyInC* key, OpContextT** context) {
+    // The parent ends the program without further questions, so unsaved work is asked about first.
+    if (!opdefs_ask_to_save_all(mouse, action, key, context)) return PVopCancelE;
     gemx_help_kill();
     pvs_call_script("PVS_ZSL", "api_application_exit", {});
     return PVopCancelE;

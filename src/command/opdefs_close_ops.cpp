@@ -14,6 +14,7 @@
 #include "view/PVobjC.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -88,6 +89,25 @@ void refuseDestruction() {
 int askSaveChanges(const QString& documentName) {
     return askYesNoCancel(opdefs_tr("Save changes"),
                           opdefs_tr("Save changes to ") + "\"" + documentName + "\"?");
+}
+
+bool opdefs_ask_to_save_all(MouseInC* mouse, ActionInC*, KeyInC* key, OpContextT** context) {
+    PVsysC* root = PVsysC::Root();
+    if (!root) return true;
+    std::vector<PVobjC*> documents;
+    for (const auto& document : root->Documents())
+        documents.push_back(document.get());
+    for (PVobjC* document : documents) {
+        if (!isModified(document)) continue;
+        PVwinBaseC* window = nullptr;
+        for (const auto& w : root->Windows())
+            if (w->Document() == document) window = w.get();
+        if (window) window->Set("BringToFront", PVvalT::InitInt(1));
+        opdefs_set_sys_operation(kMenuFileSave);
+        // The save runs as the document's close would: the exit's own action is no save code.
+        if (!answeredToClose(document, mouse, nullptr, key, context, kMenuFileClose, window)) return false;
+    }
+    return true;
 }
 
 PVopResultE opdefs_new_window_new_object(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {

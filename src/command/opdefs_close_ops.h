@@ -14,5 +14,9 @@ PVopResultE opdefs_window_close(PVobjC* document, MouseInC* mouse, ActionInC* ac
 PVopResultE opdefs_window_destroy(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                                   OpContextT** context);
 
+// Before the program ends: every modified document is asked about as its last window's close asks, and
+// saved on yes. False when the user cancelled or a save failed: the program must not end.
+bool opdefs_ask_to_save_all(MouseInC* mouse, ActionInC* action, KeyInC* key, OpContextT** context);
+
 // The save question for a document: 1 Yes, 0 No, -1 Cancel.
 int askSaveChanges(const QString& documentName);

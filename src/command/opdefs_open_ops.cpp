@@ -164,6 +164,11 @@ PVopResultE readFile(PVobjC* document, FileKindE kind, const StringC& readName, 
     PVopResultE answer = PVopErrorE;
     if (loaded) {
         if (blank && documentIsOpen(blank)) root->CloseObject(blank);
+        // A document whose script made a window of its own is shown there alone: the window made for
+        // the file stayed blank.
+        if (kind == FileKindE::DocumentE && target != document && documentIsOpen(target) &&
+            root->CurrentDocument() != target && opdefs_document_is_blank(target))
+            root->CloseObject(target);
         root->Set("UpdateWindowPageSizes", PVvalT());
         root->Set("ManagePreDefinedExpressions", PVvalT());
         if (PVwinBaseC* window = root->CurrentWindow()) {

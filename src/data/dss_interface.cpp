@@ -119,6 +119,14 @@ DexprVarInfoT VarInfo(const QYcolumnInfoT& c) {
     return v;
 }
 
+// A dependent keeps its own type, named or not: the values of a vector literal have no name, and taken
+// as an index they would read as 0, 1, 2 ... instead of themselves.
+DexprVarInfoT DepInfo(const QYcolumnInfoT& c) {
+    DexprVarInfoT v = VarInfo(c);
+    v.type = c.type;
+    return v;
+}
+
 DexprVarInfoT Nameless() {
     return DexprVarInfoT();
 }
@@ -238,7 +246,7 @@ DexprInfoT* dss_get_expression_info(DssHandleT handle) {
             info->indeps.push_back(VarInfo(c));
         if (result.Row()->indepAsDep && !info->indeps.empty()) info->indeps.back() = Nameless();
         for (const QYcolumnInfoT& c : result.Deps())
-            info->deps.push_back(VarInfo(c));
+            info->deps.push_back(DepInfo(c));
         for (int64_t extent : result.Data().dims)
             info->dims.emplace_back(1, extent);
     } else if (result.Kind() == DssResultC::ScalarE) {

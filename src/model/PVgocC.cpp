@@ -341,8 +341,14 @@ int PVgocC::SetDisplayOrder(const PVvalT& value) {
         else
             drawList_.splice(front, drawList_, pos);
     }
+    // Every kid is told, and its box drawn again, so the new stacking shows on the page.
+    std::vector<PVbaseC*> kids;
     for (const GOdrawC& entry : drawList_)
-        if (entry.IsLive()) entry.Kid()->Set("DisplayOrderChanged", PVvalT::Null());
+        if (entry.IsLive()) kids.push_back(entry.Kid());
+    for (PVbaseC* kid : kids) {
+        kid->Set("DisplayOrderChanged", PVvalT::Null());
+        if (auto* goc = dynamic_cast<PVgocC*>(kid)) MarkForRedraw(goc->GetOuterBbox(), 0, MarkRedrawE);
+    }
     return 1;
 }
 

@@ -2,6 +2,7 @@
 #include "model/PVpropsC.h"
 
 #include "model/pvs_text_utils.h"
+#include "sys/NumberText.h"
 
 #include <cstdio>
 #include <string>
@@ -29,13 +30,7 @@ StringC rawLiteral(const StringC& text) {
 }
 
 std::string formatReal(double d) {
-    char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "%f", d);
-    if (n < int(sizeof buffer)) return buffer;
-    std::string big(size_t(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), "%f", d);
-    big.resize(size_t(n));
-    return big;
+    return sys_format_number("%f", d);
 }
 
 } // namespace

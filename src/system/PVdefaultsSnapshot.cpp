@@ -2,6 +2,7 @@
 
 #include "model/PVpropsC.h"
 #include "model/pvs_text_utils.h"
+#include "sys/NumberText.h"
 
 #include <cstdio>
 
@@ -19,15 +20,7 @@ bool formatValue(const PVvalT& v, StringC& out) {
         out = buffer;
         return true;
     case PVrealE: {
-        int n = std::snprintf(buffer, sizeof buffer, "%f", v.AsReal());
-        if (n < int(sizeof buffer)) {
-            out = buffer;
-        } else {
-            std::string big(size_t(n) + 1, '\0');
-            std::snprintf(big.data(), big.size(), "%f", v.AsReal());
-            big.resize(size_t(n));
-            out = StringC(big);
-        }
+        out = StringC(sys_format_number("%f", v.AsReal()));
         return true;
     }
     case PVcharE:

@@ -74,11 +74,26 @@ void checkDatasetVersion(PVsysC* root) {
         aval_free_value(a);
 }
 
-bool readDocument(const std::string& file) {
+std::string& lastLoadError() {
+    static std::string text;
+    return text;
+}
+
+// The interpreter's messages of a failed read ("file:line:column: error"), one per line; they also go on
+// to stderr as before.
+bool readDocument(const std::string& file, std::string& errors) {
     PVsysC* root = PVsysC::Root();
     pvs_begin_working_cursor(0);
     if (root) root->Set("StateSet", PVvalT::InitInt(kBuildingWindow));
+    ZslMessageRecordT record;
+    ZslMessageRecordT* outer = catch_zsl_messages(&record, 1);
     const bool ok = autil_read_file(kPvsVocabularyName, file.c_str()) != 0;
+    catch_zsl_messages(outer, 0);
+    errors.clear();
+    for (const ZslMessageT& m : record.messages) {
+        zsl_report_message(m);
+        errors += m.Format() + "\n";
+    }
     if (root) root->Set("StateClear", PVvalT::InitInt(kBuildingWindow));
     if (ok) checkDatasetVersion(root);
     pvs_end_working_cursor(0);
@@ -155,8 +170,17 @@ int pvs_find_zsl_file(const char* name, const char* path) {
     return answer == 2 || answer == 3 ? 1 : 0;
 }
 
+const std::string& pvs_last_document_load_error() {
+    return lastLoadError();
+}
+
+void pvs_clear_document_load_error() {
+    lastLoadError().clear();
+}
+
 int pvs_load_zsl_file(const char* name, const char* path, int asDocument, const char* vocabulary) {
     if (!name || !*name) return 0;
+    if (asDocument) lastLoadError().clear();
     useProgramEnvironment();
     const std::string folder = pvs_get_zsl_search_path(path);
     SearchPathScope scope(folder);
@@ -167,23 +191,29 @@ int pvs_load_zsl_file(const char* name, const char* path, int asDocument, const 
     }
     const std::string file = documentPath(folder, name);
     if (!QFile::exists(q(file))) {
-        showCriticalMessage(tr(kLoadErrorTitle),
-                            tr("The PVS file does not exist and can not be opened.\n\n") +
-                                tr("PVS File Name: ") + q(file));
+        const QString text = tr("The PVS file does not exist and can not be opened.\n\n") +
+                             tr("PVS File Name: ") + q(file);
+        lastLoadError() = text.toStdString();
+        showCriticalMessage(tr(kLoadErrorTitle), text);
         return 0;
     }
-    if (readDocument(file)) return 1;
+    std::string errors;
+    if (readDocument(file, errors)) return 1;
 
+    // The user and the parent learn where the file went wrong, not only stderr.
+    const QString failure = tr("The PVS file failed to load correctly.\n\n") + tr("PVS File Name: ") + q(file) +
+                            (errors.empty() ? QString() : tr("\n\n") + q(errors).trimmed());
+    lastLoadError() = failure.toStdString();
     closeDocumentOf(name, folder);
     const std::string backup = file + backupExtension();
     if (!QFile::exists(q(backup))) {
+        showCriticalMessage(tr(kLoadErrorTitle), failure);
         callWithText("pvs_zsl_file_is_no_good", file);
         return 0;
     }
-    const bool useBackup = askYesNo(
-        tr(kLoadErrorTitle), tr("The PVS file failed to load correctly.\n\n") + tr("PVS File Name: ") +
-                                 q(file) + tr("\n\n") + tr("A backup PVS file exists. Would you like to\n") +
-                                 tr("load the backup PVS file instead?"));
+    const bool useBackup = askYesNo(tr(kLoadErrorTitle), failure + tr("\n\n") +
+                                                             tr("A backup PVS file exists. Would you like to\n") +
+                                                             tr("load the backup PVS file instead?"));
     if (!useBackup || !replaceWithBackup(file, backup)) return 0;
     return pvs_load_zsl_file(name, path, asDocument, vocabulary);
 }

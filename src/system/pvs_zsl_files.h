@@ -11,3 +11,7 @@ int pvs_find_zsl_file(const char* name, const char* path);
 // the search path's folder. A document that fails to load may be replaced by its backup, keeping the
 // failed file as "<name>_corrupt". 1 when loaded, 0 otherwise (also for a document that does not exist).
 int pvs_load_zsl_file(const char* name, const char* path, int asDocument, const char* vocabulary);
+// What the user was told of the last document that failed to load (the file, and the interpreter's
+// "file:line:column: error" lines); empty after a document loaded.
+const std::string& pvs_last_document_load_error();
+void pvs_clear_document_load_error();

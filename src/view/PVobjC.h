@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CallContextT;
@@ -98,6 +99,7 @@ private:
     // Snapshot texts (PVobjSnapshot.cpp).
     StringC HeaderText(const StringC& var) const;
     StringC BodyText(const StringC& var, const PVvalT& arg);
+    std::string DatasetPathText(const StringC& var) const;
 
     int SetFileTime(const PVvalT& value, bool created);
     int ManagePreDefinedExpressions();

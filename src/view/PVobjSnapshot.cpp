@@ -4,11 +4,13 @@
 #include "data/PVdssObjC.h"
 #include "model/PVgocC.h"
 #include "model/pvs_text_utils.h"
+#include "sys/NumberText.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -21,10 +23,20 @@ std::string setLine(const StringC& var, const char* name, const std::string& val
     return "\tset(" + var.str() + ", \"" + name + "\", " + value + ");\n";
 }
 
+// The snapshots written into document files: saves, and saves on closing a window or file.
+bool writesFile(int32_t mode) {
+    return (isSaveMode(mode) && mode != PVgocC::ModeSaveAsTemplateE) || mode == PVgocC::ModeWindowCloseE ||
+           mode == PVgocC::ModeWindowDestroyedE || mode == PVgocC::ModeFileCloseE;
+}
+
+std::filesystem::path absoluteClean(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path p = std::filesystem::absolute(path.empty() ? "." : path, error);
+    return (error ? std::filesystem::path(path) : p).lexically_normal();
+}
+
 std::string real6(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", v);
-    return buffer;
+    return sys_format_number("%f", v);
 }
 
 } // namespace
@@ -32,6 +44,24 @@ std::string real6(double v) {
 StringC PVobjC::HeaderText(const StringC& var) const {
     return StringC("// Plotview Object:\n") + setLine(var, "Path", "pvs_get_exec_path(what_file(0))") +
            setLine(var, "Name", "pvs_get_exec_file(what_file(0))");
+}
+
+// A saved document must find its datasets again from wherever it is opened: a dataset folder at or below
+// the document's folder is written relative to the file being run, any other as the absolute folder.
+std::string PVobjC::DatasetPathText(const StringC& var) const {
+    const PVdssObjC* dss = pageOwner_->GetDatasetObject();
+    if (!dss) return std::string();
+    const std::filesystem::path data = absoluteClean(dss->DefaultDatasetPath().str());
+    const std::filesystem::path folder = absoluteClean(path_.str());
+    const std::filesystem::path relative = data.lexically_relative(folder);
+    std::string value;
+    if (!relative.empty() && *relative.begin() != "..") {
+        value = "pvs_get_exec_path(what_file(0))";
+        if (relative != ".") value += " + " + quoteZslString(StringC("/" + relative.generic_string())).str();
+    } else {
+        value = quoteZslString(StringC(data.generic_string())).str();
+    }
+    return "// Default Dataset Path\n" + setLine(var, "DefaultDatasetPath", value);
 }
 
 StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg) {
@@ -56,6 +86,7 @@ StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg) {
         PVvalT block;
         if (dss->Get("Snapshot", block, dssArg)) text += block.AsString().str();
     }
+    if (writesFile(mode)) text += DatasetPathText(var);
     if (mode != PVgocC::ModeSaveAsTemplateE) {
         PVvalT dataset;
         pageOwner_->Get("DefaultDataset", dataset);

@@ -33,6 +33,8 @@ enum class GetE {
     DatasetServer,
     DefaultDatasetPath,
     DefaultDataset,
+    ExpressionInfo,
+    ExpressionList,
     ExternalDatasetList,
     GetUniquePageName,
     IsUniquePageName,
@@ -53,6 +55,8 @@ const PVnameTableT<GetE> kGetNames = {
     {"DatasetServer", GetE::DatasetServer},
     {"DefaultDatasetPath", GetE::DefaultDatasetPath},
     {"DefaultDataset", GetE::DefaultDataset},
+    {"ExpressionInfo", GetE::ExpressionInfo},
+    {"ExpressionList", GetE::ExpressionList},
     {"ExternalDatasetList", GetE::ExternalDatasetList},
     {"GetUniquePageName", GetE::GetUniquePageName},
     {"IsUniquePageName", GetE::IsUniquePageName},
@@ -84,6 +88,7 @@ enum class SetE {
     PageKidMask,
     PagesAreSelectOwners,
     Path,
+    ResetTimeAndDateFormats,
     ToggleOwnerSelection,
     UpdateAllExpressions,
 };
@@ -110,6 +115,7 @@ const PVnameTableT<SetE> kSetNames = {
     {"PageKidMask", SetE::PageKidMask},
     {"PagesAreSelectOwners", SetE::PagesAreSelectOwners},
     {"Path", SetE::Path},
+    {"ResetTimeAndDateFormats", SetE::ResetTimeAndDateFormats},
     {"ToggleOwnerSelection", SetE::ToggleOwnerSelection},
     {"UpdateAllExpressions", SetE::UpdateAllExpressions},
 };
@@ -144,7 +150,9 @@ StringC nextCandidate(const StringC& name) {
     while (cut >= 2 && std::isdigit(static_cast<unsigned char>(s[cut - 1])))
         --cut;
     if (cut == s.size()) return StringC(s + " 1");
-    const std::string digits = s.substr(cut);
+    // The digits stand for their number: leading zeros go, so "page 019" counts on to "page 20".
+    std::string digits = s.substr(cut);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
     // Long digit runs count on as text, so no number overflows.
     std::string next = digits;
     int i = int(next.size()) - 1;
@@ -463,6 +471,11 @@ int PVpageOwnerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return 1;
     case GetE::ExternalDatasetList:
         return dss_->Get(name, out, arg);
+    case GetE::ExpressionList:
+    case GetE::ExpressionInfo:
+        // The equations live in the dataset object; it answers for the document.
+        dss_->Get(name, out, arg);
+        return 1;
     case GetE::GetUniquePageName:
         out.SetString(UniquePageName(out.AsString()));
         return 1;
@@ -566,6 +579,10 @@ int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
     }
     case SetE::Path:
         return dss_->Set(name, value, arg, aux);
+    case SetE::ResetTimeAndDateFormats:
+        // The dataset's time and date equations take the new formats.
+        dss_->ManagePreDefinedExpressions();
+        return 1;
     case SetE::ToggleOwnerSelection: {
         const std::vector<PVpageC*> pages = Pages();
         if (pages.empty()) return 0;

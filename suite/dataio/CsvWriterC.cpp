@@ -3,6 +3,7 @@
 #include "dataio/DioOutFileC.h"
 #include "dataio/TouchstoneC.h"
 #include "dataset/QYvar.h"
+#include "sys/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,14 +42,14 @@ public:
 
     std::string Real(double v) const {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*g", digits_, v);
+        sys_format_number(buf, sizeof buf, "%.*g", digits_, v);
         return o_.f == 1 ? "\"" + std::string(buf) + "\"" : buf;
     }
 
     std::string Complex(double re, double im) const {
         if (!layout_.first) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "%.*g%+.*gj", digits_, re, digits_, im);
+            sys_format_number(buf, sizeof buf, "%.*g%+.*gj", digits_, re, digits_, im);
             return Text(buf);
         }
         double a, b;

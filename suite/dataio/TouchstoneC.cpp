@@ -1,6 +1,7 @@
 #include "dataio/TouchstoneC.h"
 
 #include "dataio/DioTextC.h"
+#include "sys/NumberText.h"
 
 #include <cmath>
 #include <cstring>
@@ -45,7 +46,7 @@ bool TouchstoneC::ParseOptions(std::string_view text, TouchstoneOptionsT& o, std
 
 std::string TouchstoneC::FormatOptions(const TouchstoneOptionsT& o) {
     char r[64];
-    std::snprintf(r, sizeof r, "%.12g", o.reference);
+    sys_format_number(r, sizeof r, "%.12g", o.reference);
     return std::string("# ") + UnitName(o.unit) + " " + o.parameter + " " + forms[o.form] + " R " + r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dataio/TouchstoneC.h"
 #include "dio.h"
+#include "sys/NumberText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -343,7 +344,7 @@ private:
         const bool same = std::all_of(references_.begin(), references_.end(),
                                       [&](double r) { return r == references_[0]; });
         for (double r : same ? std::vector<double>{references_[0]} : references_) {
-            std::snprintf(buf, sizeof buf, "%s%.12g", refs.empty() ? "" : " ", r);
+            sys_format_number(buf, sizeof buf, "%s%.12g", refs.empty() ? "" : " ", r);
             refs += buf;
         }
         g.attrs.set("analysis", "SP");

@@ -3,6 +3,7 @@
 #include "dataio/DioOutFileC.h"
 #include "dataio/TouchstoneC.h"
 #include "dataset/QYvar.h"
+#include "sys/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +28,13 @@ bool ReadColumn(QYvar* v, int column, std::vector<double>& out, int per) {
 // Frequencies and impedances keep every digit so that a file read back gives the same values.
 std::string Frequency(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
+    sys_format_number(buf, sizeof buf, "%.17g", v);
     return buf;
 }
 
 std::string Number(double v, int digits) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", std::max(0, digits - 1), v);
+    sys_format_number(buf, sizeof buf, "%.*e", std::max(0, digits - 1), v);
     return buf;
 }
 

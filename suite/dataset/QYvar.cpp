@@ -1,4 +1,5 @@
 #include "dataset/QYvar.h"
+#include "sys/NumberText.h"
 
 #include <cstdio>
 
@@ -37,10 +38,10 @@ std::string FormatValue(const QYcellT& c, int type) {
         std::snprintf(buf, sizeof buf, "%d", c.Int());
         return buf;
     case QYrealT:
-        std::snprintf(buf, sizeof buf, "%.15g", c.Real());
+        sys_format_number(buf, sizeof buf, "%.15g", c.Real());
         return buf;
     case QYcomplexT:
-        std::snprintf(buf, sizeof buf, "(%.15g,%.15g)", c.Re(), c.Im());
+        sys_format_number(buf, sizeof buf, "(%.15g,%.15g)", c.Re(), c.Im());
         return buf;
     case QYstringT:
         return c.String() ? c.String()->text() : "";

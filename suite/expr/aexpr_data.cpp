@@ -1,4 +1,5 @@
 #include "expr/aexpr_data.h"
+#include "sys/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,13 +39,13 @@ std::string ValueText(const ExprColumnT& c, size_t i) {
         return c.num[i] != 0 ? "true" : "false";
     case ExprTypeE::Index:
     case ExprTypeE::Integer:
-        std::snprintf(buf, sizeof buf, "%.0f", c.num[i]);
+        sys_format_number(buf, sizeof buf, "%.0f", c.num[i]);
         return buf;
     case ExprTypeE::Real:
-        std::snprintf(buf, sizeof buf, "%.15g", c.num[i]);
+        sys_format_number(buf, sizeof buf, "%.15g", c.num[i]);
         return buf;
     case ExprTypeE::Complex:
-        std::snprintf(buf, sizeof buf, "(%.15g,%.15g)", c.num[2 * i], c.num[2 * i + 1]);
+        sys_format_number(buf, sizeof buf, "(%.15g,%.15g)", c.num[2 * i], c.num[2 * i + 1]);
         return buf;
     case ExprTypeE::String:
         return c.text[i];

@@ -1,5 +1,6 @@
 // ZSL words of short modal questions: api_input_text(title, prompt, proposed) answers the text entered
-// or NULL when cancelled; api_ask_yes_no(title, text) answers TRUE for Yes.
+// or NULL when cancelled; api_ask_yes_no(title, text) answers TRUE for Yes; api_show_message(title, text)
+// shows a message the user must acknowledge.
 #include "ui/InputWords.h"
 
 #include "ui/UiWords.h"
@@ -8,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <utility>
 
 namespace ui {
@@ -54,9 +56,18 @@ AvalT* AskYesNo() {
     return Truth(AskInput(q).has_value());
 }
 
+// api_show_message(title, text): TRUE once the message was shown.
+AvalT* ShowMessageWord() {
+    QString title, text;
+    if (!QTextArg(0, title) || !QTextArg(1, text)) return nullptr;
+    ShowMessage(title, text);
+    return Truth(true);
+}
+
 const AutilWordRowT kWords[] = {
     {"api_input_text", AutilFunctionE, {.function = InputText}, {}},
     {"api_ask_yes_no", AutilFunctionE, {.function = AskYesNo}, {}},
+    {"api_show_message", AutilFunctionE, {.function = ShowMessageWord}, {}},
 };
 
 } // namespace
@@ -69,6 +80,20 @@ std::optional<QString> AskInput(const InputQuestionT& question) {
     if (answerer()) return answerer()(question);
     if (!hasScreen()) return std::nullopt;
     return dialogAnswer(question);
+}
+
+void ShowMessage(const QString& title, const QString& text) {
+    if (answerer()) {
+        InputQuestionT message{false, title, text, {}};
+        message.isMessage = true;
+        answerer()(message);
+        return;
+    }
+    if (!hasScreen()) {
+        std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.trimmed().toLocal8Bit().constData());
+        return;
+    }
+    QMessageBox::information(QApplication::activeWindow(), title, text);
 }
 
 std::span<const AutilWordRowT> InputWords() {

@@ -1,4 +1,4 @@
-// Short modal questions for scripts: a line of text and a yes-or-no question. Without a screen, or with
+// Short modal questions for scripts: a line of text and a yes-or-no question, and messages. Without a screen, or with
 // an answerer installed (batch runs, tests), no dialog opens.
 #pragma once
 
@@ -15,6 +15,8 @@ struct InputQuestionT {
     QString title;
     QString prompt;
     QString proposed;
+    // A message to be read, not a question: its answer is not used.
+    bool isMessage = false;
 };
 
 // Answers a question instead of a dialog: the text given, or for a yes-or-no question any text for Yes;
@@ -26,5 +28,8 @@ InputAnswererT SetInputAnswerer(InputAnswererT answerer);
 
 // The answer of the installed answerer, else of a modal dialog; without a screen no value.
 std::optional<QString> AskInput(const InputQuestionT& question);
+// Shows a message: to the installed answerer, else in a modal message box; without a screen it is
+// printed on stderr as "title: text".
+void ShowMessage(const QString& title, const QString& text);
 
 } // namespace ui

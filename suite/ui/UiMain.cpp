@@ -4,6 +4,7 @@
 #include "ui/UiWords.h"
 
 #include <QApplication>
+#include <clocale>
 #include <cstdio>
 #include <memory>
 
@@ -25,6 +26,8 @@ int api_ui_init(int argc, char** argv) {
         // Qt takes its own options out of argv.
         argc = qtArgc;
     }
+    // Qt took the user's locale for the C library; numbers in scripts, files and messages keep ".".
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setOrganizationName("Xolvane");
     QCoreApplication::setApplicationName(QString::fromStdString(app->name()));
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -12,6 +12,10 @@
 
 std::string AutilPath;
 
+namespace {
+std::string gLibraryPath;
+} // namespace
+
 using namespace zsl;
 
 namespace {
@@ -38,6 +42,23 @@ std::string SearchPath() {
         astr_free_string(value);
     }
     return path.empty() ? std::string("./") : path;
+}
+
+// The folders of a path text, each ending in "/".
+void AppendFolders(const std::string& path, std::vector<std::string>& dirs) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of(":;", start);
+        if (end == std::string::npos) end = path.size();
+        std::string dir = path.substr(start, end - start);
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        if (!dir.empty()) dirs.push_back(dir);
+        start = end + 1;
+    }
+}
+
+std::string WholeSearchPath() {
+    return gLibraryPath.empty() ? SearchPath() : SearchPath() + ";" + gLibraryPath;
 }
 
 // Runs text as the content of source in the module, statement by statement.
@@ -96,7 +117,7 @@ int autil_load_file(const char* vocabulary, const char* name) {
     if (!name || !*name) return 0;
     char found[4096];
     if (autil_find_file(name, found, sizeof found) < 2) {
-        ReportPlain(name, "file not found along the ZSL path \"" + SearchPath() + "\"");
+        ReportPlain(name, "file not found along the ZSL path \"" + WholeSearchPath() + "\"");
         return 0;
     }
     return autil_read_file(vocabulary, found);
@@ -108,16 +129,8 @@ int autil_find_file(const char* name, char* buffer, size_t bufferSize) {
     if (name[0] == '/') {
         dirs.emplace_back();
     } else {
-        std::string path = SearchPath();
-        size_t start = 0;
-        while (start <= path.size()) {
-            size_t end = path.find_first_of(":;", start);
-            if (end == std::string::npos) end = path.size();
-            std::string dir = path.substr(start, end - start);
-            if (!dir.empty() && dir.back() != '/') dir += '/';
-            if (!dir.empty()) dirs.push_back(dir);
-            start = end + 1;
-        }
+        AppendFolders(SearchPath(), dirs);
+        AppendFolders(gLibraryPath, dirs);
         // A name with a folder part is also found from the working folder, after the search path.
         if (std::strchr(name, '/')) dirs.emplace_back();
     }
@@ -131,6 +144,14 @@ int autil_find_file(const char* name, char* buffer, size_t bufferSize) {
         }
     }
     return 0;
+}
+
+void autil_set_library_path(const std::string& folders) {
+    gLibraryPath = folders;
+}
+
+const std::string& autil_library_path() {
+    return gLibraryPath;
 }
 
 void autil_set_iteration_limit(uint64_t limit) {

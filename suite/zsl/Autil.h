@@ -26,6 +26,12 @@ int autil_load_file(const char* vocabulary, const char* name);
 // ended), 1 found but the path does not fit the buffer, 0 not found.
 int autil_find_file(const char* name, char* buffer, size_t bufferSize);
 
+// The folders of the host's own script library, separated like AutilPath: searched after the search path
+// by autil_load_file and autil_find_file, so a host finds its scripts wherever it was started from and the
+// search path only adds folders in front of them. Empty (the default): none.
+void autil_set_library_path(const std::string& folders);
+const std::string& autil_library_path();
+
 // Loop iterations allowed to one run started from outside the interpreter (0, the default: no limit).
 // A run that exceeds it fails with an error, so a host can bound scripts it does not trust.
 void autil_set_iteration_limit(uint64_t limit);

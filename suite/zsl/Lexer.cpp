@@ -1,4 +1,5 @@
 // Tokens of ZSL: identifiers, keywords, numbers, strings and punctuation.
+#include "sys/NumberText.h"
 #include "zsl/Lexer.h"
 
 #include <cerrno>
@@ -162,7 +163,7 @@ void LexerC::Number(TokenT& t) {
     errno = 0;
     if (isReal) {
         t.kind = TokE::Real;
-        t.real = std::strtod(text.c_str(), nullptr);
+        t.real = sys_parse_real(text.c_str());
         return;
     }
     unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);

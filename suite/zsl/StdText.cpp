@@ -1,6 +1,7 @@
 // Standard words for text: strlen, strcat, substr, strstr, toupper, tolower, sprintf, atoi, atof, itoa, str,
 // identify_value.
 #include "zsl/StdWords.h"
+#include "sys/NumberText.h"
 #include "zsl/ValueOps.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ AvalT* Atoi() {
 
 AvalT* Atof() {
     std::string s;
-    return ArgString(0, s) ? Return(AvalT::Real(std::strtod(s.c_str(), nullptr))) : nullptr;
+    return ArgString(0, s) ? Return(AvalT::Real(sys_parse_real(s.c_str()))) : nullptr;
 }
 
 AvalT* Itoa() {
@@ -117,7 +118,7 @@ bool FormatOne(std::string& out, std::string spec, char conversion, int argIndex
     case 'G': {
         double x;
         if (!ArgNumber(argIndex, x)) return false;
-        std::snprintf(buf, sizeof buf, spec.c_str(), x);
+        sys_format_number(buf, sizeof buf, spec.c_str(), x);
         out += buf;
         return true;
     }

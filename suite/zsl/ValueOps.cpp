@@ -1,6 +1,7 @@
 // Operators on values: truth, equality, arithmetic, ordering, and value texts.
 #include "zsl/ValueOps.h"
 
+#include "sys/NumberText.h"
 #include "zsl/Heap.h"
 
 #include <cmath>
@@ -241,7 +242,7 @@ bool Negate(const AvalT& a, AvalT& out, std::string& error) {
 
 std::string RealText(double x) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", x);
+    sys_format_number(buf, sizeof buf, "%.15g", x);
     return buf;
 }
 

@@ -2,7 +2,8 @@
 
 #include <QProcess>
 
-PvsctlRunT pvs_run_pvsctl(const QString& dir, const QStringList& commands, const QProcessEnvironment& extra) {
+PvsctlRunT pvs_run_pvsctl(const QString& dir, const QStringList& commands, const QProcessEnvironment& extra,
+                          const QStringList& options) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -11,7 +12,7 @@ PvsctlRunT pvs_run_pvsctl(const QString& dir, const QStringList& commands, const
     env.insert("ZSL_PATH", PVS_ZSL_LIBRARY);
     env.insert(extra);
     p.setProcessEnvironment(env);
-    QStringList arguments = {"--program", PVS_PLOTVIEW, "--timeout", "60", "send"};
+    QStringList arguments = QStringList{"--program", PVS_PLOTVIEW, "--timeout", "60"} + options + QStringList{"send"};
     for (QString command : commands)
         arguments << command.replace("{dir}", dir);
     p.start(PVS_PVSCTL, arguments);

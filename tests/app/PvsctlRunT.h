@@ -14,6 +14,8 @@ struct PvsctlRunT {
     std::string err;
 };
 
-// Runs pvsctl with the commands; extra settings are added to the environment.
+// Runs pvsctl with the commands; extra settings are added to the environment, options (such as --wait)
+// go before "send".
 PvsctlRunT pvs_run_pvsctl(const QString& dir, const QStringList& commands,
-                          const QProcessEnvironment& extra = QProcessEnvironment());
+                          const QProcessEnvironment& extra = QProcessEnvironment(),
+                          const QStringList& options = QStringList());

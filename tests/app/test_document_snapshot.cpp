@@ -1,5 +1,9 @@
+#include "CommaLocaleT.h"
 #include "DocumentWorld.h"
 
+#include "data/PVdssObjC.h"
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,65 @@ TEST_F(DocumentWorld, DatasetAliasesAreMadeAgainWhenTheFileIsRead) {
     ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/aliases.pvs").c_str()));
     gMode = 8;
     EXPECT_EQ(withoutModifiedTime(Save("PVOSnapShot", "aliases2.pvs")), withoutModifiedTime(saved));
+}
+
+// A saved document finds its datasets again wherever it is opened from: a dataset folder at or below the
+// document's folder is written relative to the file being run, any other folder as an absolute one.
+TEST_F(DocumentWorld, SavedDocumentFindsItsDatasetFolderFromAnywhere) {
+    struct Case {
+        std::string datasetPath;
+        std::string value;        // the written value of "DefaultDatasetPath"
+        std::string openedFrom;   // the folder the file is copied to and read from
+        std::string reopenedPath; // the dataset folder after reading it there
+    } const cases[] = {
+        {dir + "/data", "pvs_get_exec_path(what_file(0)) + \"/data\"", dir + "/moved", dir + "/moved/data"},
+        {dir + "/runs/../sim/ac", "pvs_get_exec_path(what_file(0)) + \"/sim/ac\"", dir + "/m2",
+         dir + "/m2/sim/ac"},
+        {dir, "pvs_get_exec_path(what_file(0))", dir + "/m3", dir + "/m3"},
+        {"/elsewhere/runs", "\"/elsewhere/runs\"", dir + "/m4", "/elsewhere/runs"},
+        {dir + "/../sibling", "\"" + std::filesystem::path(dir).parent_path().string() + "/sibling\"",
+         dir + "/m5", std::filesystem::path(dir).parent_path().string() + "/sibling"},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        Run("set(pvoId, \"Path\", \"" + dir + "\"); set(pvoId, \"Name\", \"moving\");"
+            "set(pvoId, \"DefaultDatasetPath\", \"" + c.datasetPath + "\");");
+        gMode = 9;
+        const std::string saved = Save("PVOSnapShot", "moving.pvs");
+        const std::string line = "// Default Dataset Path\n\tset(pvoId, \"DefaultDatasetPath\", " + c.value + ");\n";
+        EXPECT_NE(saved.find(line + "// Default Dataset\n"), std::string::npos) << saved;
+        EXPECT_TRUE(hasSaveFileShape(saved));
+
+        std::filesystem::create_directories(c.openedFrom);
+        std::filesystem::copy_file(dir + "/moving.pvs", c.openedFrom + "/moving.pvs",
+                                   std::filesystem::copy_options::overwrite_existing);
+        Fresh();
+        gMode = 6;
+        ASSERT_TRUE(autil_read_file("PVS_ZSL", (c.openedFrom + "/moving.pvs").c_str()));
+        EXPECT_EQ(doc->PageOwner()->GetDatasetObject()->DefaultDatasetPath().str(), c.reopenedPath)
+            << c.datasetPath;
+    }
+    // Snapshots that are not written into a document file leave the dataset folder as it is.
+    for (int mode : {0, 11}) {
+        const std::string text = Snapshot(mode);
+        EXPECT_EQ(text.find("DefaultDatasetPath"), std::string::npos) << mode;
+    }
+}
+
+// Under a decimal-comma locale the file still holds "0.100000", and reading it gives the same numbers.
+TEST_F(DocumentWorld, RealNumbersKeepTheirPointUnderACommaLocale) {
+    CommaLocaleT comma;
+    PVS_NEED_COMMA_LOCALE(comma);
+    Build();
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "comma.pvs");
+    EXPECT_EQ(withoutTimes(saved), readFile(std::string(PVS_FIXTURES) + "/document/two_pages_mode8.pvs"));
+
+    Fresh();
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/comma.pvs").c_str()));
+    EXPECT_DOUBLE_EQ(Eval("get(pvoId, \"SnapDistanceX\")").AsReal(), 0.1);
+    EXPECT_DOUBLE_EQ(Eval("get(pvoId, \"SnapDistanceY\")").AsReal(), 0.25);
 }
 
 TEST_F(DocumentWorld, ModesChooseDeclarationsTimesAndTheFirstPageBlock) {

@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,56 @@ TEST_F(LibraryScripts, ReadDocumentsAreRememberedAcrossRunsAndOpenFromTheList) {
     EXPECT_NE(replies.find("8 2;" + Path("b.pvs") + ";" + Path("a.pvs") + "\n"), std::string::npos)
         << replies;
     EXPECT_EQ(readAll(File("settings/recent-files")), Path("a.pvs") + "\n" + Path("b.pvs") + "\n");
+}
+
+// A test that names no settings folder still never touches the user's own: the run has its own home and
+// configuration folders, and the program it starts keeps its recent-file list there.
+TEST_F(LibraryScripts, TestsKeepTheirSettingsInFoldersOfTheirOwn) {
+    const QString own = QDir::tempPath() + "/pvs-test-home-";
+    const QString userHome = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir);
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "PVS_CONFIG_DIR", "PVS_SETTINGS_DIR"})
+        EXPECT_TRUE(qEnvironmentVariable(variable).startsWith(own)) << variable << " " << qPrintable(qEnvironmentVariable(variable));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    EXPECT_TRUE(config.startsWith(own)) << qPrintable(config);
+    EXPECT_FALSE(config.startsWith(userHome + "/")) << qPrintable(config);
+
+    const PvsctlRunT run = pvs_run_pvsctl(dir.path(), {"OPEN_FILE {dir}/a.pvs"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Other tests of the run share the folder: the document read is the most recent entry.
+    const std::string recent = readAll(qEnvironmentVariable("PVS_SETTINGS_DIR") + "/recent-files");
+    EXPECT_EQ(recent.rfind(Path("a.pvs") + "\n", 0), 0u) << recent;
+}
+
+// The close box of an unmodified document's window takes the window off the screen, and a stand-alone
+// viewer whose last window closed ends, with its waiting parent.
+TEST_F(LibraryScripts, TheCloseBoxClosesTheWindowAndTheLastOneEndsTheViewer) {
+    const PvsctlRunT run = pvs_run_pvsctl(
+        dir.path(),
+        {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/a.pvs", "MAP_WIN",
+         "RUN_ZSL decl shown = api_get_windows(PVS_WINDOW); print(\"shown \", listlen(shown));"
+         " pvs_window_close_cb(NULL, nth(0, shown), API_WINDOW_CLOSE_EVENT);"
+         " print(\"left \", listlen(api_get_windows(PVS_WINDOW)));"},
+        QProcessEnvironment(), {"--wait"});
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("shown 1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("left 0\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("11 LAST_WINDOW_CLOSED\n"), std::string::npos) << run.out;
+}
+
+// The parent's error reply for a document that does not load names the file, the line and the error, as
+// the message the user sees does.
+TEST_F(LibraryScripts, ADocumentThatDoesNotLoadIsAnsweredWithWhereAndWhy) {
+    QFile broken(File("broken.pvs"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("x = 1;\ny = ;\n");
+    broken.close();
+    const PvsctlRunT run = pvs_run_pvsctl(dir.path(), {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/broken.pvs"});
+    const std::string reply = "12 The PVS file failed to load correctly.\\n\\nPVS File Name: " + Path("broken.pvs") +
+                              "\\n\\n" + Path("broken.pvs") + ":2:5: ";
+    EXPECT_NE(run.out.find(reply), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("PVS File Load Error: The PVS file failed to load correctly."), std::string::npos)
+        << run.err;
 }
 
 TEST_F(LibraryScripts, WindowListsTheDataFolderAndTakesTheDatasetChosen) {

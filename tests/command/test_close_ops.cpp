@@ -169,6 +169,47 @@ TEST_F(TwoWindows, FileCloseAsksOnceAndClosesBoth) {
     EXPECT_TRUE(sys->Documents().empty());
 }
 
+// The parent ends the program without asking anything, so File > Exit asks first about every modified
+// document, exactly as the close of its last window does, and a cancel keeps the program running.
+TEST_F(TwoWindows, ExitAsksAboutEveryModifiedDocumentFirst) {
+    ASSERT_TRUE(SysTest::Run("exits = 0; defun api_application_exit() { exits = exits + 1; }"));
+    PVobjC* first = Document();
+    NameDocument(first, "doc");
+    ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+    PVobjC* untouched = Document();
+    ASSERT_NE(untouched, first);
+    first->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
+    PVvalT state;
+    first->Get("PVOstate", state);
+    ASSERT_TRUE(state.AsInt() & PVobjC::ModifiedE) << state.AsInt();
+    ASSERT_EQ(sys->Documents().size(), 2u);
+
+    struct Case {
+        int answer;
+        const char* exits;
+        const char* file;
+    } const cases[] = {{-1, "0", "<none>"}, {0, "1", "<none>"}, {1, "2", "{saved}"}};
+    for (const Case& c : cases) {
+        messages.clear();
+        answers = {c.answer};
+        EXPECT_EQ(RunOp("EXITAPP", untouched, 20, ""), PVopCancelE);
+        ASSERT_EQ(messages.size(), 1u) << c.answer;
+        EXPECT_EQ(messages[0].text, "Save changes to \"doc\"?");
+        EXPECT_EQ(Eval("exits"), c.exits) << c.answer;
+        const std::string file = ReadFile("doc.pvs");
+        if (std::string(c.file) == "{saved}")
+            EXPECT_EQ(file.rfind("defun pvs_load_document()", 0), 0u) << file;
+        else
+            EXPECT_EQ(file, c.file);
+    }
+    // Saved: nothing is left to ask about.
+    messages.clear();
+    EXPECT_EQ(RunOp("EXITAPP", untouched, 20, ""), PVopCancelE);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Eval("exits"), "3");
+    EXPECT_EQ(sys->Documents().size(), 2u) << "the parent closes the documents when it ends the program";
+}
+
 TEST_F(TwoWindows, ClosesWithoutAWindowDoNothing) {
     for (const CloseOpT& op : kCloseOps)
         EXPECT_EQ(RunOp(op.operation, Document(), 0, ""), PVopNullE) << op.operation;

@@ -334,6 +334,21 @@ TEST_F(OpenSave, ABlankCurrentDocumentIsReplacedByTheDocumentRead) {
     EXPECT_EQ(textOf(Document(), "Name"), "doc");
 }
 
+// A document whose script makes its own window is shown in that window alone: the window made for the
+// file, left blank, goes again.
+TEST_F(OpenSave, ADocumentThatMakesItsOwnWindowLeavesNoBlankWindow) {
+    WriteFile("own.pvs", documentText("decl w = get_new(get_pvs(), \"WindowAndObject\");"
+                                      "g = get_new(get_first(get(get_pvs(), \"CurrentObject\"), \"Page\"), \"Box\");"));
+    AddBox();
+    PVobjC* first = Document();
+    ASSERT_EQ(sys->Windows().size(), 1u);
+    ASSERT_EQ(RunOp("PVOBJECTREAD", first, kMenuFileOpen, "own.pvs"), PVopNullE);
+    ASSERT_EQ(sys->Windows().size(), 2u) << "the user's window and the document's own";
+    ASSERT_EQ(sys->Documents().size(), 2u);
+    EXPECT_NE(Document(), first);
+    EXPECT_FALSE(opdefs_document_is_blank(Document()));
+}
+
 TEST_F(OpenSave, TemplateLandsOnTheCurrentPageAndAddsItsFurtherPages) {
     // A two-page document with a box on each page, saved as a template.
     ASSERT_TRUE(Run("decl q, g; q = get_first(get(get_pvs(), \"CurrentObject\"), \"Page\");"

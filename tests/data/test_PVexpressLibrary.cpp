@@ -47,4 +47,25 @@ TEST(PVexpressLibrary, AnImportedDatasetReadsAsTheFileHoldsIt) {
     EXPECT_EQ(e.GetDepMin(), -1.25);
 }
 
+// A vector literal is its values over their index: the values are the dependent data that texts and
+// traces show, the index the independent one.
+TEST(PVexpressLibrary, AVectorLiteralReadsAsItsValues) {
+    aexpr_initialize();
+    QTemporaryDir dir;
+    DatasetLibraryC link(StringC(dir.path().toStdString()), "", nullptr);
+    PVexpressC e(&link, "w", "[10.5, 20, 30, 40]", 0);
+    ASSERT_EQ(e.Activate(), 1) << e.ErrorMessage().str();
+    ASSERT_EQ(e.GetNumBlocks(), 1);
+    ASSERT_EQ(e.GetNumPoints(0), 4);
+    const double values[] = {10.5, 20, 30, 40};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(e.GetRealData(0, 0)[i], values[i]) << i;
+        PVvalT text;
+        EXPECT_EQ(e.Get("formattedValue", text, PVvalT::InitInt(0)), 1);
+    }
+    PVvalT first;
+    ASSERT_EQ(e.Get("formattedValue", first, PVvalT::InitInt(0)), 1);
+    EXPECT_EQ(first.AsString().str().rfind("10.5", 0), 0u) << first.AsString().str();
+}
+
 } // namespace

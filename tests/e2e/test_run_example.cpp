@@ -3,6 +3,8 @@
 // computed from the imported data.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,10 +25,11 @@ struct ProcessRun {
     std::string err;
 };
 
-ProcessRun runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+ProcessRun runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                      const QString& folder = kSource) {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(kSource);
+    p.setWorkingDirectory(folder);
     p.start(program, arguments);
     ProcessRun r;
     if (!p.waitForFinished(300000)) {
@@ -88,14 +91,15 @@ class ParentSession : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    // pvsctl sending the commands to the program, headless, from the source folder.
-    ProcessRun Send(const QStringList& commands) {
+    // pvsctl sending the commands to the program, headless, from the source folder (or another one). The
+    // program finds its script library by itself: no ZSL_PATH is set.
+    ProcessRun Send(const QStringList& commands, const QString& folder = kSource) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
-        env.insert("ZSL_PATH", kSource + "/zsl/");
+        env.remove("ZSL_PATH");
         env.insert("LSAN_OPTIONS", "detect_leaks=0");
-        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env);
+        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env, folder);
     }
 
     QTemporaryDir dir_;
@@ -110,7 +114,10 @@ TEST_F(ParentSession, BadCommandsAreAnsweredWithErrors) {
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("The PVS file does not exist"), std::string::npos) << r.err;
     EXPECT_EQ(replies(r.out), (std::vector<std::string>{
-                                  "8", "12", "12", "8", "8 1;" + (kExamples + "/rectifier.pvs").toStdString(),
+                                  "8",
+                                  "12 The PVS file does not exist and can not be opened.\\n\\nPVS File Name: " +
+                                      (kExamples + "/nothere.pvs").toStdString(),
+                                  "12", "8", "8 1;" + (kExamples + "/rectifier.pvs").toStdString(),
                                   "12 The GET_PAGES command failed. The PVS file \"nothere.pvs\" doesn't exist."}));
 }
 
@@ -171,6 +178,26 @@ TEST_P(RunExample, RelativeNamesNeedNoChangeOfFolder) {
                                          "OPEN_FILE_LIST", "GET_PAGES " + name,
                                          "LOAD_ZSL examples/show_equations.zsl"}),
                                    kExamples + "/" + name + ".pvs");
+}
+
+// A document saved into another folder finds its datasets again when it is opened from a third folder:
+// its equations give the same values as the original's.
+TEST_P(RunExample, ASavedCopyOpenedFromAnotherFolderComputesTheSameValues) {
+    const QString saved = dir_.path() + "/saved";
+    const QString elsewhere = dir_.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(saved) && QDir().mkpath(elsewhere));
+    const QString copy = saved + "/copy.pvs";
+    // A save into the folder, as File > Save As writes it.
+    const ProcessRun first = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/" + QString(GetParam().document),
+                                   "RUN_ZSL decl d = get(get_pvs(), \"CurrentObject\");"
+                                   " set(get_first(get_pvs(), \"Defaults\"), \"SysOperation\", 9);"
+                                   " set(d, \"Path\", \"" + saved + "\"); PVOSnapShot(\"" + copy + "\", d);"});
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
+    ASSERT_TRUE(QFile::exists(copy)) << first.out << first.err;
+    ExpectListedWithPagesAndValues(Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE " + copy, "OPEN_FILE_LIST",
+                                         "GET_PAGES " + copy, "LOAD_ZSL " + kExamples + "/show_equations.zsl"},
+                                        elsewhere),
+                                   copy);
 }
 
 // The band-pass peaks at half the source voltage (-6.02 dB) at 1/(2 pi sqrt(LC)) = 1 MHz; a decade away

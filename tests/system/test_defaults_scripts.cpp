@@ -1,6 +1,7 @@
 // Defaults in script form: the snapshot texts of the registry and its records, the script protocol on
 // them, and the user defaults file the script library writes when the registry goes and that is run
 // again at the next start.
+#include "CommaLocaleT.h"
 #include "DefaultsTestSupport.h"
 
 #include "system/pvs_defaults_files.h"
@@ -218,6 +219,21 @@ TEST_F(UserDefaultsFile, RunsBackIntoAnEqualRegistry) {
     Install(fresh.get());
     EXPECT_NE("", differingLines(written, dumpRegistry(*fresh)));
     ASSERT_EQ(1, autil_read_file("PVS_ZSL", file.c_str())) << readFile(file);
+    EXPECT_EQ("", differingLines(written, dumpRegistry(*fresh)));
+}
+
+// The defaults file keeps "." in its numbers under a decimal-comma locale, and reads back to them.
+TEST_F(UserDefaultsFile, RealDefaultsKeepTheirPointUnderACommaLocale) {
+    CommaLocaleT comma;
+    PVS_NEED_COMMA_LOCALE(comma);
+    WriteThrough(TempPath("user").toStdString(), "set(d, \"SnapDistanceX\", 0.5);");
+    const std::string file = TempPath("user.zsl").toStdString();
+    const std::string text = readFile(file);
+    EXPECT_NE(std::string::npos, text.find("\n\tset(pvDefaultId, \"SnapDistanceX\", 0.500000);\n")) << text;
+
+    auto fresh = Build({{"PVS_DEFAULTS_FILE", TempPath("user").toStdString()}});
+    Install(fresh.get());
+    ASSERT_EQ(1, autil_read_file("PVS_ZSL", file.c_str())) << text;
     EXPECT_EQ("", differingLines(written, dumpRegistry(*fresh)));
 }
 

@@ -1,4 +1,5 @@
 #include "app/pvs_vocabulary.h"
+#include "app/pvs_script_library.h"
 #include "model/pvs_zsl_calls.h"
 #include "system/pvs_user_messages.h"
 #include "system/pvs_zsl_files.h"
@@ -87,6 +88,7 @@ TEST_F(ZslFiles, MissingDocumentIsReportedAsMissing) {
     EXPECT_EQ(messages[0].title, "PVS File Load Error");
     EXPECT_EQ(messages[0].text,
               "The PVS file does not exist and can not be opened.\n\nPVS File Name: " + folder + "none.pvs");
+    EXPECT_EQ(pvs_last_document_load_error(), messages[0].text);
 }
 
 TEST_F(ZslFiles, GoodDocumentLoadsWithTheBusyCursor) {
@@ -114,9 +116,11 @@ TEST_F(ZslFiles, FailedDocumentWithBackupKeepsTheCorruptFile) {
         EXPECT_EQ(LoadDocument("doc.pvs"), c.yes ? 1 : 0);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, PvsMessageKindE::YesNoE);
-        EXPECT_EQ(messages[0].text, "The PVS file failed to load correctly.\n\nPVS File Name: " + folder +
-                                        "doc.pvs\n\nA backup PVS file exists. Would you like to\n"
-                                        "load the backup PVS file instead?");
+        const std::string failure =
+            "The PVS file failed to load correctly.\n\nPVS File Name: " + folder + "doc.pvs\n\n" + folder + "doc.pvs:1:";
+        EXPECT_EQ(messages[0].text.rfind(failure, 0), 0u) << messages[0].text;
+        const std::string question = "\n\nA backup PVS file exists. Would you like to\nload the backup PVS file instead?";
+        EXPECT_EQ(messages[0].text.substr(messages[0].text.size() - question.size()), question);
         if (c.yes) {
             EXPECT_EQ(Read("doc.pvs"), kGood);
             EXPECT_EQ(Read("doc.pvs_corrupt"), kBroken);
@@ -130,11 +134,22 @@ TEST_F(ZslFiles, FailedDocumentWithBackupKeepsTheCorruptFile) {
     }
 }
 
-TEST_F(ZslFiles, FailuresWithoutBackupTellTheScripts) {
-    Write("doc.pvs", kBroken);
+// The user sees which file failed, on which line and why; the same text is kept for the parent's reply.
+TEST_F(ZslFiles, FailuresWithoutBackupShowWhereTheFileWentWrong) {
+    Write("doc.pvs", "pvs_loaded = 1;\npvs_loaded = ;\n");
     EXPECT_EQ(LoadDocument("doc.pvs"), 0);
     EXPECT_EQ(Global("pvs_no_good"), folder + "doc.pvs");
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, PvsMessageKindE::CriticalE);
+    EXPECT_EQ(messages[0].title, "PVS File Load Error");
+    const std::string where = "The PVS file failed to load correctly.\n\nPVS File Name: " + folder + "doc.pvs\n\n" +
+                              folder + "doc.pvs:2:14: ";
+    EXPECT_EQ(messages[0].text.rfind(where, 0), 0u) << messages[0].text;
+    EXPECT_GT(messages[0].text.size(), where.size()) << "the error itself";
+    EXPECT_EQ(pvs_last_document_load_error(), messages[0].text);
+    Write("doc.pvs", kGood);
+    EXPECT_EQ(LoadDocument("doc.pvs"), 1);
+    EXPECT_EQ(pvs_last_document_load_error(), "");
     EXPECT_EQ(pvs_load_zsl_file("nosuch", folder.c_str(), 0, kPvsVocabularyName), 0);
     EXPECT_EQ(Global("pvs_no_good"), "nosuch");
     EXPECT_EQ(pvs_load_zsl_file("", folder.c_str(), 0, kPvsVocabularyName), 0);
@@ -147,6 +162,23 @@ TEST_F(ZslFiles, PlainScriptsAreFoundAlongThePath) {
     EXPECT_EQ(pvs_find_zsl_file("", folder.c_str()), 0);
     EXPECT_EQ(pvs_load_zsl_file("start", folder.c_str(), 0, kPvsVocabularyName), 1);
     EXPECT_EQ(Global("pvs_loaded"), "7");
+}
+
+// The program's own script library is found without ZSL_PATH (here: in the sources the test was built
+// from), and is searched after the search path, so ZSL_PATH only adds folders in front of it.
+TEST_F(ZslFiles, TheScriptLibraryIsFoundWithoutASearchPath) {
+    const std::string library = pvs_find_script_library();
+    EXPECT_EQ(library + "/", PVS_ZSL_LIBRARY);
+    const std::string kept = autil_library_path();
+    ASSERT_EQ(pvs_use_script_library(), 1);
+    char found[4096];
+    EXPECT_EQ(autil_find_file("pvswin", found, sizeof found), 3);
+    EXPECT_EQ(std::string(found), library + "/pvswin.zsl");
+    Write("pvswin.zsl", kGood);
+    EXPECT_EQ(pvs_find_zsl_file("pvswin", folder.c_str()), 1);
+    EXPECT_EQ(pvs_load_zsl_file("pvswin", folder.c_str(), 0, kPvsVocabularyName), 1);
+    EXPECT_EQ(Global("pvs_loaded"), "7") << "the search path comes first";
+    autil_set_library_path(kept);
 }
 
 TEST_F(ZslFiles, WorkingCursorNests) {

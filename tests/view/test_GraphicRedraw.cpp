@@ -73,3 +73,18 @@ TEST_F(GraphicRedraw, MarkingARectangleRedrawsTheChainOfOverlapsOnce) {
     for (const GOdrawC& e : page.DrawList())
         EXPECT_FALSE(e.IsDrawMarked()) << "the page cleared its marks";
 }
+
+// A new stacking order must show: every kid of the page is marked for the next redraw.
+TEST_F(GraphicRedraw, NewDisplayOrderMarksEveryKidForRedraw) {
+    PageC page(view.get());
+    auto* a = new RectC(PVrectT::Init(10, 10, 50, 50), "a");
+    auto* b = new RectC(PVrectT::Init(40, 40, 90, 90), "b");
+    auto* c = new RectC(PVrectT::Init(200, 200, 250, 250), "c");
+    for (RectC* k : {a, b, c})
+        page.AddKid(k);
+    page.ClearRedrawMarks();
+    PVvalT front = PVvalT::InitInt(b->Uid());
+    ASSERT_EQ(page.Set("DisplayOrder", PVvalT::InitList({&front})), 1);
+    for (const GOdrawC& e : page.DrawList())
+        EXPECT_TRUE(e.IsDrawMarked()) << e.Kid()->Name().str();
+}

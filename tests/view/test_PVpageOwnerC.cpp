@@ -3,6 +3,7 @@
 #include "PageTestSupport.h"
 
 #include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
 #include "view/PVviewC.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,10 @@ TEST(PVpageOwnerC, UniquePageNamesCountTrailingDigitsOn) {
         {{"7"}, "7", "7 1"},
         {{"x"}, "free", "free"},
         {{"p99999999999999999999"}, "p99999999999999999999", "p100000000000000000000"},
+        // The number the digits form counts on, not the digit text.
+        {{"page 019"}, "page 019", "page 20"},
+        {{"page 00"}, "page 00", "page 1"},
+        {{"page 009", "page 10"}, "page 009", "page 11"},
     };
     for (const Case& c : cases) {
         PVpageOwnerC owner;
@@ -223,6 +228,38 @@ TEST(PVpageOwnerC, DatasetSettingsPassToTheDatasetObject) {
     PVvalT server;
     ASSERT_EQ(owner.Get("DatasetServer", server), 1);
     EXPECT_EQ(server.GetIter().GetObject(), dss);
+}
+
+// The document asks its page owner about equations and time formats; the dataset object holds the
+// equations and the predefined dataset equations, so the page owner must pass these on.
+TEST(PVpageOwnerC, EquationQuestionsAndTimeFormatsReachTheDatasetObject) {
+    PVpageOwnerC owner;
+    PVdssObjC* dss = owner.GetDatasetObject();
+    auto* gain = new PVexpressC(dss->GetLink(), "gain", "3", 0);
+    gain->Activate();
+    gain->SetUsageKind(1);
+    dss->AddExpression(gain);
+
+    PVvalT lists;
+    ASSERT_EQ(owner.Get("ExpressionList", lists), 1);
+    ASSERT_NE(lists.GetList(), nullptr);
+    ASSERT_EQ(lists.GetList()->size(), 2u);
+    const PVvalT::ListT& names = *(*lists.GetList())[0]->GetList();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0]->AsString().str(), "gain");
+
+    PVvalT info = PVvalT::InitInt(7);
+    EXPECT_EQ(owner.Get("ExpressionInfo", info, PVvalT::InitChars("gain")), 1);
+    EXPECT_TRUE(info.IsText());
+
+    // A predefined dataset equation gone stale is written again from the dataset.
+    dss->ManagePreDefinedExpressions();
+    PVexpressC* size = dss->FindExpression("Default_Dataset_Size");
+    ASSERT_NE(size, nullptr);
+    const StringC fresh = size->Text();
+    size->SetExpressionText("\"stale\"");
+    EXPECT_EQ(owner.Set("ResetTimeAndDateFormats", PVvalT::Null()), 1);
+    EXPECT_EQ(size->Text(), fresh);
 }
 
 TEST(PVpageOwnerC, ChangedPageUidReachesTheViews) {

@@ -22,6 +22,8 @@ int MillisecondsLeft(Clock::time_point deadline) {
 
 constexpr const char* kExitForReal = "EXIT_FOR_REAL";
 constexpr const char* kStartExit = "START_EXIT_SEQUENCE";
+constexpr const char* kLastWindowClosed = "LAST_WINDOW_CLOSED";
+constexpr const char* kFirstWindowOpened = "FIRST_WINDOW_OPENED";
 
 } // namespace
 
@@ -107,6 +109,11 @@ bool PvsctlSession::Reach() {
 void PvsctlSession::Print(const GemxMessage& message) {
     printf("%s\n", Line(message).c_str());
     fflush(stdout);
+    if (message.category() == 11) {
+        const std::string text = message.text();
+        if (text == kLastWindowClosed) noWindow_ = true;
+        if (text == kFirstWindowOpened) noWindow_ = false;
+    }
     if (message.category() == 7 && (options_.mode == PvsctlOptions::OpenE || options_.wait) &&
         std::string(message.text()) == kStartExit)
         exitSent_ = gemx_send_msg(handle_, 7, kExitForReal, 0) != 0;
@@ -147,6 +154,8 @@ int PvsctlSession::AwaitEnd() {
 int PvsctlSession::Serve() {
     gemx_set_wait_timeout(1000);
     while (gemx_query_handle_address(handle_, nullptr) && !child_.WaitEnd(0)) {
+        // A stand-alone viewer ends with its last window, as its user expects.
+        if (noWindow_ && !exitSent_) exitSent_ = gemx_send_msg(handle_, 7, kExitForReal, 0) != 0;
         GemxMessage message;
         if (gemx_read_and_process_data_message(handle_, &message)) Print(message);
     }
@@ -173,6 +182,8 @@ int PvsctlSession::Run(int* argc, char** argv) {
             commands.push_back("OPEN_FILE " +
                                (path.find(' ') == std::string::npos ? path : "\"" + path + "\""));
         }
+        // The program keeps new windows hidden until its parent maps them.
+        commands.push_back("MAP_WIN");
     }
     for (const std::string& command : commands) {
         switch (Command(command)) {

@@ -41,5 +41,7 @@ private:
     ChildProcess child_;
     int handle_ = -1;
     bool errorReply_ = false;
+    // The program told of its last window closing and has opened none since.
+    bool noWindow_ = false;
     bool exitSent_ = false; // EXIT_FOR_REAL went out: the program's end is expected
 };

@@ -72,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         PvsctlCase{"open_answers_the_exit_request",
                    {"open", "first.pvs", "exit-now.pvs"},
                    0,
-                   "8\n8\n8\n7 START_EXIT_SEQUENCE\n"},
+                   // The last 8 answers the MAP_WIN that shows the windows.
+                   "8\n8\n8\n7 START_EXIT_SEQUENCE\n8\n"},
+        // A stand-alone viewer whose last window closed is ended.
+        PvsctlCase{"wait_ends_the_program_after_its_last_window",
+                   {"--wait", "send", "ECHO shown", "CLOSE_LAST"},
+                   0,
+                   "8 shown\n8\n11 LAST_WINDOW_CLOSED\n"},
         PvsctlCase{"wait_serves_until_the_program_ends",
                    {"--wait", "send", "ECHO shown", "OPEN_FILE exit-now.pvs"},
                    0,

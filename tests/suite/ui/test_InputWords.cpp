@@ -55,6 +55,17 @@ TEST_F(InputWordsTest, YesNoQuestionAnswersTruth) {
     EXPECT_EQ(asked[0].prompt, "Delete?");
 }
 
+// A message for the user is shown (here: handed to the answerer), not only printed.
+TEST_F(InputWordsTest, MessageIsShownToTheUser) {
+    EXPECT_EQ(Value("api_show_message(\"Recent Files\", \"The file is gone.\")"), "TRUE");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].isMessage);
+    EXPECT_EQ(asked[0].title, "Recent Files");
+    EXPECT_EQ(asked[0].prompt, "The file is gone.");
+    EXPECT_EQ(Value("api_show_message(\"only a title\")"), "NULL");
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST_F(InputWordsTest, WrongArgumentsAskNothing) {
     EXPECT_EQ(Value("api_input_text(1, \"x\")"), "NULL");
     EXPECT_EQ(Value("api_ask_yes_no(\"t\")"), "NULL");

@@ -263,18 +263,30 @@ TEST_F(LibraryScriptsTest, PulldownWordsCheckTheirArguments) {
 }
 
 TEST_F(LibraryScriptsTest, RefusedCloseKeepsTheWindow) {
-    // The program's answer to the close box (recorded by the stand-in) is a refusal.
-    ASSERT_TRUE(
-        Script("defun test_refuse(v, w, code) { pvs_set_destroy_cancel_hack(); test_record(\"refused\"); }"
-               "api_dlg_add_callback(w, \"test_refuse\", API_WINDOW_CLOSE_EVENT, 0);"
-               "api_show_window(w, API_WINDOW_VISIBLE);"));
+    // The program's answer to the close box (the stand-in's) is a refusal: the window stays.
+    ASSERT_TRUE(Script("defun pvsAction2C(code, win, view, name) {"
+                       "  test_record(\"pvsAction2C\", code, win, view, name); pvs_set_destroy_cancel_hack(); }"
+                       "api_show_window(w, API_WINDOW_VISIBLE);"));
     uitest::Settle();
     uitest::Records().clear();
     win_->close();
     uitest::Settle();
-    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"pvsAction2C 21 WinInst Graph NULL", "refused"}));
+    ASSERT_TRUE(Script("defun pvsAction2C(code, win, view, name) {"
+                       "  test_record(\"pvsAction2C\", code, win, view, name); }"));
+    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"pvsAction2C 21 WinInst Graph NULL"}));
     EXPECT_EQ(uitest::Window("w"), win_);
     EXPECT_TRUE(win_->isVisible());
+}
+
+TEST_F(LibraryScriptsTest, CloseTheProgramLetsGoTakesTheWindowAway) {
+    ASSERT_TRUE(Script("api_show_window(w, API_WINDOW_VISIBLE);"));
+    uitest::Settle();
+    uitest::Records().clear();
+    win_->close();
+    uitest::Settle();
+    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"pvsAction2C 21 WinInst Graph NULL"}));
+    EXPECT_EQ(uitest::Window("w"), nullptr);
+    win_ = nullptr;
 }
 
 TEST_F(LibraryScriptsTest, LongVariableListsAreAnnouncedOnEveryStatusLine) {

@@ -126,7 +126,8 @@ TEST_F(WindowScriptsTest, MouseExposeAndCloseReachTheProgram) {
     uitest::Records().clear();
     win_->close();
     EXPECT_EQ(uitest::Records(), std::vector<std::string>{"pvsAction2C 21 WinInst Graph NULL"});
-    EXPECT_EQ(uitest::Window("w"), win_);
+    // The program did not refuse: the window goes.
+    EXPECT_EQ(uitest::Window("w"), nullptr);
 }
 
 // A program's native word reading framework values among its arguments.

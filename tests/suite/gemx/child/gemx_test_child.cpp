@@ -70,6 +70,9 @@ void Command(int handle, const std::string& text) {
     } else if (word == "START_EXIT") {
         Reply(handle, 8, "");
         Reply(gParent, 7, "START_EXIT_SEQUENCE");
+    } else if (word == "CLOSE_LAST") {
+        Reply(handle, 8, "");
+        Reply(gParent, 11, "LAST_WINDOW_CLOSED");
     } else if (word == "PARENT") {
         char name[GEMX_ADDRESS_MAX];
         char address[GEMX_ADDRESS_MAX];
@@ -80,7 +83,7 @@ void Command(int handle, const std::string& text) {
     } else if (word == "STATUS") {
         gemx_status_display_de(handle, 1, rest.c_str(), 0, 0);
         Reply(handle, 8, "");
-    } else if (word == "OPEN_FILE" || word == "SET_STANDALONE_CONTEXT") {
+    } else if (word == "OPEN_FILE" || word == "SET_STANDALONE_CONTEXT" || word == "MAP_WIN") {
         Reply(handle, 8, "");
         if (word == "OPEN_FILE" && rest.find("exit-now") != std::string::npos)
             Reply(gParent, 7, "START_EXIT_SEQUENCE");
