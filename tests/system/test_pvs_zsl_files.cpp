@@ -168,7 +168,9 @@ TEST_F(ZslFiles, PlainScriptsAreFoundAlongThePath) {
 // from), and is searched after the search path, so ZSL_PATH only adds folders in front of it.
 TEST_F(ZslFiles, TheScriptLibraryIsFoundWithoutASearchPath) {
     const std::string library = pvs_find_script_library();
-    EXPECT_EQ(library + "/", PVS_ZSL_LIBRARY);
+    std::string expected = PVS_ZSL_LIBRARY;
+    if (!expected.empty() && expected.back() == '/') expected.pop_back();
+    EXPECT_EQ(library, expected);
     const std::string kept = autil_library_path();
     ASSERT_EQ(pvs_use_script_library(), 1);
     char found[4096];
