@@ -18,6 +18,7 @@
 #include "app/pvs_var_name_maps.h"
 #include "app/pvs_variable_words.h"
 #include "app/pvs_version.h"
+#include "command/pvs_command_availability.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
 #include "zsl/Aval.h"
@@ -522,5 +523,5 @@ const AutilVocabularyT& pvs_vocabulary() {
 
 int pvs_register_vocabulary() {
     if (!pvsZslIdType()) return 0;
-    return autil_initialize(0, 0, 0, 1, &kVocabulary);
+    return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words();
 }

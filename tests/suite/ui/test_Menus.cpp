@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QCoreApplication>
+#include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -119,6 +121,28 @@ TEST_F(MenusTest, PaletteIconsComeByName) {
     ASSERT_TRUE(
         Script("api_add_palette_item(w, \"Plot Types\", \"Polar 2\", \"polar32\", 121, \"on_action\");"));
     EXPECT_FALSE(win_->menus()->FindAction(121)->icon().isNull());
+}
+
+TEST_F(MenusTest, UnavailableItemsStayDisabledAndSayWhyOnTheStatusLine) {
+    ASSERT_TRUE(Script("defun all_on(code, w, x, name) { return 1; }"
+                       "api_set_window_sensitivity_callbacks(w, \"all_on\", \"all_on\");"));
+    EXPECT_EQ(Value("api_set_item_unavailable(w, 118, \"plots are not built yet\")"), "TRUE");
+    EXPECT_EQ(Value("api_set_item_unavailable(w, 999, \"nothing\")"), "FALSE");
+    ASSERT_TRUE(Script("api_call_ui_functions();"));
+    QAction* rect = win_->menus()->FindAction(118);
+    EXPECT_FALSE(rect->isEnabled()) << "the sensitivity callback cannot enable it";
+    EXPECT_TRUE(win_->menus()->FindAction(6)->isEnabled());
+    EXPECT_EQ(rect->toolTip().toStdString(), "Rectangular Plot (plots are not built yet)");
+    auto* button = win_->findChild<QToolButton*>("Plot Types:Rectangular Plot");
+    ASSERT_NE(button, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(),
+              "Rectangular Plot: plots are not built yet");
+    // An empty reason gives the item back to the sensitivity callback.
+    EXPECT_EQ(Value("api_set_item_unavailable(w, 118, \"\")"), "TRUE");
+    ASSERT_TRUE(Script("api_call_ui_functions();"));
+    EXPECT_TRUE(rect->isEnabled());
 }
 
 TEST_F(MenusTest, AcceleratorsResetByWindowType) {
