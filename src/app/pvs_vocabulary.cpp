@@ -19,6 +19,7 @@
 #include "app/pvs_variable_words.h"
 #include "app/pvs_version.h"
 #include "command/pvs_command_availability.h"
+#include "command/pvs_pointer_status.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
 #include "zsl/Aval.h"
@@ -523,5 +524,6 @@ const AutilVocabularyT& pvs_vocabulary() {
 
 int pvs_register_vocabulary() {
     if (!pvsZslIdType()) return 0;
-    return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words();
+    return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
+           pvs_register_pointer_status_words();
 }

@@ -145,6 +145,20 @@ TEST_F(MenusTest, UnavailableItemsStayDisabledAndSayWhyOnTheStatusLine) {
     EXPECT_TRUE(rect->isEnabled());
 }
 
+TEST_F(MenusTest, PointerStatusStaysBesideTheToolPrompt) {
+    ASSERT_TRUE(Script("api_add_palette_item(w, \"Draw\", \"Line\", NULL, 124, \"on_action\", NULL,"
+                       "    \"Drag from one end to the other\");"));
+    win_->menus()->FindAction(124)->trigger();
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(), "Drag from one end to the other");
+    ASSERT_TRUE(Script("api_set_window_pointer_status(w, \"Box frame\");"));
+    EXPECT_EQ(win_->PointerText().toStdString(), "Box frame");
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(), "Drag from one end to the other");
+    // The command ends: its prompt goes, the pointer's status stays.
+    ASSERT_TRUE(Script("api_unpush_window_palette_item(w);"));
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(), "");
+    EXPECT_EQ(win_->PointerText().toStdString(), "Box frame");
+}
+
 TEST_F(MenusTest, AcceleratorsResetByWindowType) {
     ASSERT_TRUE(Script("api_set_menu_accel(w, 6, \"Ctrl+K\");"));
     EXPECT_EQ(win_->menus()->FindAction(6)->shortcut(), QKeySequence("Ctrl+K"));
