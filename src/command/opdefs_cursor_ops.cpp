@@ -25,11 +25,14 @@ const CallT kNormal[] = {{"api_set_graph_cursor", true, kNormalCursor},
 const CallT kCross[] = {{"api_set_graph_cursor", true, kCrossCursor}};
 const CallT kWait[] = {{"api_set_graph_cursor", true, kWaitCursor}};
 const CallT kStop[] = {{"api_set_graph_cursor", true, kStopCursor}};
-const CallT kText[] = {{"api_set_graph_cursor", true, kTextCursor}, {"pvs_install_snap_for_insert", false, 0}};
+const CallT kText[] = {{"api_set_graph_cursor", true, kTextCursor},
+                       {"pvs_install_snap_for_insert", false, 0}};
 const CallT kEnable[] = {{"pvs_install_cross_hair", true, 0}, {"pvs_install_cross_hair", true, 1}};
 const CallT kClear[] = {{"pvs_deinstall_cross_hair", true, 0}, {"pvs_deinstall_cross_hair", true, 1}};
-const CallT kReset[] = {{"pvs_deinstall_cross_hair", true, 0}, {"pvs_deinstall_cross_hair", true, 1},
-                        {"api_graph_set_line_width", true, 1},  {"pvs_install_cross_hair", true, 0},
+const CallT kReset[] = {{"pvs_deinstall_cross_hair", true, 0},
+                        {"pvs_deinstall_cross_hair", true, 1},
+                        {"api_graph_set_line_width", true, 1},
+                        {"pvs_install_cross_hair", true, 0},
                         {"pvs_install_cross_hair", true, 1}};
 
 template <size_t N>
@@ -38,7 +41,8 @@ PVopResultE run(const CallT (&calls)[N], MouseInC* mouse, ActionInC* action, Key
     if (!window || !window->Graph()) return PVopErrorE;
     for (const CallT& c : calls) {
         if (c.withInt)
-            pvs_call_script("PVS_ZSL", c.function, {aval_dup_value(window->Graph()), aval_copy_integer(c.value)});
+            pvs_call_script("PVS_ZSL", c.function,
+                            {aval_dup_value(window->Graph()), aval_copy_integer(c.value)});
         else
             pvs_call_script("PVS_ZSL", c.function, {aval_dup_value(window->Graph())});
     }
@@ -67,7 +71,8 @@ PVopResultE opdefs_set_text_cursor(PVobjC*, MouseInC* mouse, ActionInC* action, 
     return run(kText, mouse, action, key);
 }
 
-PVopResultE opdefs_enable_cross_hairs(PVobjC*, MouseInC* mouse, ActionInC* action, KeyInC* key, OpContextT**) {
+PVopResultE opdefs_enable_cross_hairs(PVobjC*, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                                      OpContextT**) {
     return run(kEnable, mouse, action, key);
 }
 

@@ -53,8 +53,8 @@ PVrectT opdefs_paper_rect(PVwinBaseC* window, const PVctxEntryT& entry) {
     const int32_t width = PVbaseC::GlobalDefault("PageWidth").AsInt();
     const int32_t height = PVbaseC::GlobalDefault("PageHeight").AsInt();
     if (width <= 0 || height <= 0) return contents;
-    return PVrectT::Init(std::min(0, contents.top), std::min(0, contents.left), std::max(height, contents.bottom),
-                         std::max(width, contents.right));
+    return PVrectT::Init(std::min(0, contents.top), std::min(0, contents.left),
+                         std::max(height, contents.bottom), std::max(width, contents.right));
 }
 
 bool opdefs_render_page(const PVctxEntryT& entry, GPlot* device, const PVrectT& port, int32_t command) {

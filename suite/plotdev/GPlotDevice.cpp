@@ -65,7 +65,8 @@ void GPlot::updateMapping() {
 int GPlot::penWidthPx() const {
     // The thinnest line is as wide as a screen pixel (1/96 inch) on every device, so that fine print and
     // pictures drawn at high resolution keep their hairlines visible.
-    const int thinnest = std::max(1, static_cast<int>(std::lround(std::min(ppiX, ppiY) / kScreenPixelsPerInch)));
+    const int thinnest =
+        std::max(1, static_cast<int>(std::lround(std::min(ppiX, ppiY) / kScreenPixelsPerInch)));
     return std::max(thinnest, static_cast<int>(std::lround(st.lineWidth * lengthScale())));
 }
 

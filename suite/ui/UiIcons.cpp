@@ -24,8 +24,8 @@ QPixmap themeIcon(const QString& name) {
     static const bool themed = [] {
         // Platforms without a desktop theme (offscreen, minimal) search only the resources.
         QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& dir :
-             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons", QStandardPaths::LocateDirectory))
+        for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons",
+                                                            QStandardPaths::LocateDirectory))
             if (!paths.contains(dir)) paths << dir;
         QIcon::setThemeSearchPaths(paths);
         if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor")) return true;

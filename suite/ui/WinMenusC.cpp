@@ -216,7 +216,8 @@ void WinMenusC::RefreshItem(ItemT& item) {
 }
 
 void WinMenusC::Trigger(const ItemT& item) {
-    if (item.palette && item.action->isChecked() && !item.prompt.isEmpty()) window_->SetStatusText(item.prompt);
+    if (item.palette && item.action->isChecked() && !item.prompt.isEmpty())
+        window_->SetStatusText(item.prompt);
     std::vector<AvalT*> args{aval_copy_integer(item.code), ui::MakeWinInstValue(window_),
                              ui::MakeGraphValue(window_->Graph())};
     if (!item.commandName.isEmpty())
@@ -247,8 +248,7 @@ bool WinMenusC::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     QAction* action = nullptr;
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
-        if (type == QEvent::MouseMove)
-            action = menu->actionAt(static_cast<QMouseEvent*>(event)->pos());
+        if (type == QEvent::MouseMove) action = menu->actionAt(static_cast<QMouseEvent*>(event)->pos());
     } else if (auto* button = qobject_cast<QToolButton*>(watched)) {
         action = button->defaultAction();
     }

@@ -15,11 +15,12 @@ protected:
     void SetUp() override {
         SelectionOpsTest::SetUp();
         std::string script = "calls = \"\";";
-        for (const char* name : {"api_set_graph_cursor", "api_graph_set_line_width", "pvs_install_cross_hair",
-                                 "pvs_deinstall_cross_hair", "pvs_install_snap_for_insert",
-                                 "pvs_deinstall_snap_for_insert"})
-            script += std::string("defun ") + name + "(g, n) { calls = calls + \" " + name +
-                      "\" + (is_null(g) ? \"(no graph)\" : \"\") + (is_null(n) ? \"\" : \"(\" + str(n) + \")\"); }";
+        for (const char* name :
+             {"api_set_graph_cursor", "api_graph_set_line_width", "pvs_install_cross_hair",
+              "pvs_deinstall_cross_hair", "pvs_install_snap_for_insert", "pvs_deinstall_snap_for_insert"})
+            script +=
+                std::string("defun ") + name + "(g, n) { calls = calls + \" " + name +
+                "\" + (is_null(g) ? \"(no graph)\" : \"\") + (is_null(n) ? \"\" : \"(\" + str(n) + \")\"); }";
         ASSERT_TRUE(Run(script));
     }
     void TearDown() override {
@@ -40,8 +41,9 @@ TEST_F(CursorOps, EachOperationMakesItsCallsInOrderAndLetsTheCommandGoOn) {
         {"SETTEXTCURSOR", " api_set_graph_cursor(9) pvs_install_snap_for_insert"},
         {"ENABLECROSSHAIRS", " pvs_install_cross_hair(0) pvs_install_cross_hair(1)"},
         {"CLEARCROSSHAIRS", " pvs_deinstall_cross_hair(0) pvs_deinstall_cross_hair(1)"},
-        {"RESETCROSSHAIRS", " pvs_deinstall_cross_hair(0) pvs_deinstall_cross_hair(1) api_graph_set_line_width(1)"
-                            " pvs_install_cross_hair(0) pvs_install_cross_hair(1)"},
+        {"RESETCROSSHAIRS",
+         " pvs_deinstall_cross_hair(0) pvs_deinstall_cross_hair(1) api_graph_set_line_width(1)"
+         " pvs_install_cross_hair(0) pvs_install_cross_hair(1)"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Run("calls = \"\";"));

@@ -7,6 +7,9 @@
 #include "command/OpDefTable.h"
 #include "model/GraphObjC.h"
 #include "model/TransactionC.h"
+#include "plotdev/GPlot.h"
+#include "ui/GraphC.h"
+#include "ui/WinInstC.h"
 #include "view/BoxC.h"
 #include "view/CircleC.h"
 #include "view/LineC.h"
@@ -14,9 +17,6 @@
 #include "view/PVviewC.h"
 #include "view/PVvoC.h"
 #include "view/PolygonC.h"
-#include "plotdev/GPlot.h"
-#include "ui/GraphC.h"
-#include "ui/WinInstC.h"
 
 #include <QImage>
 #include <QPainter>

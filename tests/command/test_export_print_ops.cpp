@@ -216,8 +216,8 @@ TEST_F(ExportPrintOps, ExportFromTheMenuAsksForTheFileAndWritesNothingWhenCancel
     page->SetName(StringC("Gain / dB"));
     QString answer;
     std::vector<std::string> asked;
-    const PvsFileChooserT saved =
-        pvs_set_file_chooser([&](PvsFileChoiceE kind, const QString& title, const QString& start, const QString&) {
+    const PvsFileChooserT saved = pvs_set_file_chooser(
+        [&](PvsFileChoiceE kind, const QString& title, const QString& start, const QString&) {
             asked.push_back((kind == PvsFileChoiceE::SaveE ? "save|" : "open|") + title.toStdString() + "|" +
                             start.toStdString());
             return answer;

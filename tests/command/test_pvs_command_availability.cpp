@@ -12,20 +12,20 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         int32_t id;
         const char* reason;
     } cases[] = {
-        {5, ""},                                 // File > New
-        {130, ""},                               // the zoom-in tool
-        {133, ""},                               // the zoom-rectangle tool, working on its drag
-        {117, ""},                               // the select tool
-        {124, ""},                               // the line tool
-        {63, "plots are not built yet"},         // Insert > Plot
-        {118, "plots are not built yet"},        // the rectangular-plot tool
-        {87, "markers are not built yet"},       // Marker > New
-        {70, "text entry is not built yet"},     // Insert > Text
-        {111, "alignment is not built yet"},     // Align Left Sides
-        {96, "text styles are not built yet"},   // Text > Larger
-        {35, "this command is not built yet"},   // Preferences: every slot only steers
-        {15, "this command is not built yet"},   // no row: the null command
-        {40, "this command is not built yet"},   // no row either
+        {5, ""},                               // File > New
+        {130, ""},                             // the zoom-in tool
+        {133, ""},                             // the zoom-rectangle tool, working on its drag
+        {117, ""},                             // the select tool
+        {124, ""},                             // the line tool
+        {63, "plots are not built yet"},       // Insert > Plot
+        {118, "plots are not built yet"},      // the rectangular-plot tool
+        {87, "markers are not built yet"},     // Marker > New
+        {70, "text entry is not built yet"},   // Insert > Text
+        {111, "alignment is not built yet"},   // Align Left Sides
+        {96, "text styles are not built yet"}, // Text > Larger
+        {35, "this command is not built yet"}, // Preferences: every slot only steers
+        {15, "this command is not built yet"}, // no row: the null command
+        {40, "this command is not built yet"}, // no row either
     };
     for (const auto& c : cases)
         EXPECT_EQ(pvs_command_unavailable_reason(c.id), c.reason) << c.id;
@@ -33,8 +33,9 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
 
 TEST(CommandAvailability, ScriptsAskByCode) {
     ASSERT_NE(pvs_register_command_availability_words(), 0);
-    ASSERT_NE(autil_perform("PVS_ZSL", "availability_test = list(pvs_command_unavailable_reason(63),"
-                                       " pvs_command_unavailable_reason(5), pvs_command_unavailable_reason(\"x\"));"),
+    ASSERT_NE(autil_perform("PVS_ZSL",
+                            "availability_test = list(pvs_command_unavailable_reason(63),"
+                            " pvs_command_unavailable_reason(5), pvs_command_unavailable_reason(\"x\"));"),
               0);
     AvalT* answer = nullptr;
     ASSERT_NE(autil_perform("PVS_ZSL", "defun availability_answer() { return availability_test; }"), 0);

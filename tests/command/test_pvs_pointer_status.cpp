@@ -1,8 +1,8 @@
 // What the status line names under the pointer: the object a click there would select.
 #include "SelectionOpsTest.h"
 
-#include "command/pvs_pointer_status.h"
 #include "command/opdefs_selection_support.h"
+#include "command/pvs_pointer_status.h"
 #include "system/PVctxEntryT.h"
 #include "view/PVviewC.h"
 

@@ -204,7 +204,8 @@ TEST_F(SelectionOps, AClickThatChangesNothingLeavesTheDocumentUnmodified) {
         moved->SetBbox({150, 150, 350, 350});
         return PVopNullE;
     });
-    opdefs_default_action(doc, nullptr, nullptr, nullptr, nullptr, PVvalT::InitChars("ZoomAll"), PVvalT::Null());
+    opdefs_default_action(doc, nullptr, nullptr, nullptr, nullptr, PVvalT::InitChars("ZoomAll"),
+                          PVvalT::Null());
     EXPECT_TRUE(doc->State() & PVobjC::ModifiedE);
 }
 

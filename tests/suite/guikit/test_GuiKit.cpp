@@ -164,10 +164,12 @@ TEST(AboutDialogTest, ShowsTheSubclassTextsCommandsAndLinks) {
         QApplication::processEvents();
         EXPECT_LE(about.height(), about.sizeHint().height() + 2);
         for (QLabel* label : about.findChildren<QLabel*>()) {
-            const int needed = label->wordWrap() ? label->heightForWidth(label->width())
-                                                 : label->sizeHint().height();
+            const int needed =
+                label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
             EXPECT_GE(label->height(), needed) << label->objectName().toStdString();
-            if (!label->wordWrap()) EXPECT_GE(label->width(), label->sizeHint().width());
+            if (!label->wordWrap()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+            }
         }
         // A second show builds nothing twice.
         about.hide();

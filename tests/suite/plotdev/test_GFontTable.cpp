@@ -4,8 +4,8 @@
 #include "plotdev/HersheyFont.h"
 
 #include <QImage>
-#include <QSet>
 #include <QPainter>
+#include <QSet>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -164,7 +164,7 @@ TEST(GPlotText, OutlineTextHasTheCapitalHeight) {
 
 TEST(GPlotText, EveryCharacterHasItsOwnGlyphEvenWhereTheStrokeFontHasNone) {
     // Greek, micro, plus-minus, accented Latin and CJK: none of them is in the stroke font.
-    const std::vector<std::string> characters = {"\xce\xa9", "\xc2\xb5", "\xc2\xb1", "\xc3\xa9",
+    const std::vector<std::string> characters = {"\xce\xa9", "\xc2\xb5",     "\xc2\xb1",    "\xc3\xa9",
                                                  "\xc3\x9c", "\xe6\x97\xa5", "\xe6\x9c\xac"};
     GFontTable roman;
     ASSERT_EQ(roman.load_hershey_font_table("hersheyroman"), 0);
@@ -183,7 +183,8 @@ TEST(GPlotText, EveryCharacterHasItsOwnGlyphEvenWhereTheStrokeFontHasNone) {
         prefix += c;
         gplot_get_ascii_text_bound_box(line.get(), &roman, 40, prefix.c_str(), &h, &after);
         EXPECT_GT(after - before, 10) << c << " takes room";
-        EXPECT_GT(inkBetween(imageOf(line.get()), 20 + before, 20 + after), 20) << c << " is drawn where it stands";
+        EXPECT_GT(inkBetween(imageOf(line.get()), 20 + before, 20 + after), 20)
+            << c << " is drawn where it stands";
         DevPtr alone = device();
         gplot_write_ascii_text_world(alone.get(), &roman, {20, 100}, 40, c.c_str());
         EXPECT_NE(imageOf(alone.get()), questionImage) << c << " is not drawn as a question mark";

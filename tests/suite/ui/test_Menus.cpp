@@ -7,8 +7,8 @@
 #include "ui/WinMenusC.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -137,8 +137,7 @@ TEST_F(MenusTest, UnavailableItemsStayDisabledAndSayWhyOnTheStatusLine) {
     ASSERT_NE(button, nullptr);
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(button, &enter);
-    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(),
-              "Rectangular Plot: plots are not built yet");
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(), "Rectangular Plot: plots are not built yet");
     // An empty reason gives the item back to the sensitivity callback.
     EXPECT_EQ(Value("api_set_item_unavailable(w, 118, \"\")"), "TRUE");
     ASSERT_TRUE(Script("api_call_ui_functions();"));
