@@ -15,7 +15,9 @@
 #include "app/pvs_utility_words.h"
 #include "app/pvs_var_name_maps.h"
 #include "app/pvs_variable_words.h"
+#include "command/pvs_command_availability.h"
 #include "command/pvs_help_topics.h"
+#include "command/pvs_pointer_status.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
 #include "model/pvs_object_access.h"
@@ -521,5 +523,6 @@ const AutilVocabularyT& pvs_vocabulary() {
 
 int pvs_register_vocabulary() {
     if (!pvsZslIdType()) return 0;
-    return autil_initialize(0, 0, 0, 1, &kVocabulary);
+    return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
+           pvs_register_pointer_status_words();
 }

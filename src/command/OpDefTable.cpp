@@ -5,6 +5,7 @@
 #include "command/opdefs_clipboard_ops.h"
 #include "command/opdefs_close_ops.h"
 #include "command/opdefs_context_ops.h"
+#include "command/opdefs_cursor_ops.h"
 #include "command/opdefs_delete_ops.h"
 #include "command/opdefs_drag_ops.h"
 #include "command/opdefs_export_ops.h"
@@ -243,14 +244,14 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"TAMSURELHELPCONTENTS", 184, opdefs_help_contents},
     {"TAMSURELHELPWEB", 185, opdefs_help_web},
     {"EXITAPP", 195, opdefs_exit_app},
-    {"SETNORMALCURSOR", 196, opdefs_not_available},
-    {"SETCROSSCURSOR", 197, opdefs_not_available},
-    {"SETWAITCURSOR", 198, opdefs_not_available},
-    {"SETSTOPCURSOR", 199, opdefs_not_available},
-    {"SETTEXTCURSOR", 200, opdefs_not_available},
-    {"ENABLECROSSHAIRS", 279, opdefs_not_available},
-    {"CLEARCROSSHAIRS", 280, opdefs_not_available},
-    {"RESETCROSSHAIRS", 281, opdefs_not_available},
+    {"SETNORMALCURSOR", 196, opdefs_set_normal_cursor},
+    {"SETCROSSCURSOR", 197, opdefs_set_cross_cursor},
+    {"SETWAITCURSOR", 198, opdefs_set_wait_cursor},
+    {"SETSTOPCURSOR", 199, opdefs_set_stop_cursor},
+    {"SETTEXTCURSOR", 200, opdefs_set_text_cursor},
+    {"ENABLECROSSHAIRS", 279, opdefs_enable_cross_hairs},
+    {"CLEARCROSSHAIRS", 280, opdefs_clear_cross_hairs},
+    {"RESETCROSSHAIRS", 281, opdefs_reset_cross_hairs},
     {"PROCESSUIFUNCTIONS", 282, opdefs_process_ui_functions},
     {"INSERTPAGE", 201, opdefs_insert_page},
     {"DELETEPAGE", 202, opdefs_delete_page},

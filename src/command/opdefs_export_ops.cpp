@@ -2,8 +2,11 @@
 
 #include "command/OpContextT.h"
 #include "command/opdefs_event_window.h"
+#include "command/opdefs_file_support.h"
 #include "command/opdefs_page_output.h"
+#include "command/pvs_file_chooser.h"
 #include "plotdev/GPlot.h"
+#include "sys/astr.h"
 #include "system/PVsysC.h"
 #include "system/pvs_user_messages.h"
 #include "ui/UiApi.h"
@@ -22,6 +25,15 @@ constexpr int32_t kExportEmfCommand = 229;
 // The op context's flags value that makes its value the rectangle to export.
 constexpr int32_t kRegionFlag = 1;
 
+// Picture devices count 96 pixels to the inch.
+constexpr double kPicturePixelsPerInch = 96.0;
+constexpr int32_t kDefaultDrawResolution = 1000;
+
+double drawResolution() {
+    const int32_t r = PVbaseC::GlobalDefault("DrawResolution").AsInt();
+    return r > 0 ? r : kDefaultDrawResolution;
+}
+
 OpContextT* contextOf(OpContextT** context) {
     return context ? *context : nullptr;
 }
@@ -30,6 +42,36 @@ OpContextT* contextOf(OpContextT** context) {
 void clearSelection(const PVctxEntryT& entry) {
     PVbaseC* container = entry.selectOwner ? entry.selectOwner : entry.contextObject;
     if (container) container->Set("UnselectAll", PVvalT());
+}
+
+struct PictureKindT {
+    int deviceType;
+    const char* title;
+    const char* extension;
+    const char* filter;
+};
+
+const PictureKindT kPictureKinds[] = {
+    {GPLOT_SVG, "Export SVG", ".svg", "SVG Pictures (*.svg);;All Files (*)"},
+    {GPLOT_EMF, "Export EMF", ".emf", "Enhanced Metafiles (*.emf);;All Files (*)"},
+};
+
+// The file the user names for the picture, proposed beside the document after its name and page; empty
+// when cancelled.
+std::string askPicturePath(PVobjC* document, const PVvalT& page, int deviceType) {
+    const PictureKindT* kind = &kPictureKinds[0];
+    for (const PictureKindT& k : kPictureKinds)
+        if (k.deviceType == deviceType) kind = &k;
+    std::string proposed = opdefs_document_directory(document).str();
+    if (!proposed.empty() && proposed.back() != '/' && proposed.back() != '\\') proposed += '/';
+    proposed += opdefs_document_has_file_name(document) ? opdefs_document_name(document).str() : "page";
+    const PVbaseC* pageObject = page.IterPtr() ? page.IterPtr()->GetObject() : page.GetGo();
+    const std::string pageName = pageObject ? astr_xol_get_valid_name(pageObject->Name().c_str(), '_') : "";
+    if (!pageName.empty()) proposed += "_" + pageName;
+    proposed += kind->extension;
+    return pvs_choose_file(PvsFileChoiceE::SaveE, opdefs_tr(kind->title), QString::fromStdString(proposed),
+                           opdefs_tr(kind->filter))
+        .toStdString();
 }
 
 PVopResultE exportPage(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
@@ -42,16 +84,19 @@ PVopResultE exportPage(PVobjC* document, MouseInC* mouse, ActionInC* action, Key
     PVvalT page;
     if (!document || !document->Get("CurrentPage", page)) return PVopErrorE;
     const OpContextT* op = contextOf(context);
-    const std::string path = op ? op->directory.str() + op->fileName.str() : std::string();
+    std::string path = op ? op->directory.str() + op->fileName.str() : std::string();
+    // Run from its menu entry the export has no file yet: the user names one, or nothing is written.
+    if (path.empty()) path = askPicturePath(document, page, deviceType);
+    if (path.empty()) return PVopErrorE;
     GridOffScopeT grid(document);
     const PVrectT rect = op && op->flags == kRegionFlag && op->value.Type() == PVrectE
                              ? op->value.GetRect()
                              : opdefs_print_rect(window, *entry);
-    const PVviewC& view = *entry->MainView();
-    const PVpointT a = view.PortToDevice(PVpointT::Init(rect.left, rect.top));
-    const PVpointT b = view.PortToDevice(PVpointT::Init(rect.right, rect.bottom));
-    GPlot* device = gplot_open(deviceType, path.c_str(), 0, 0, api_printdlg_printer(), std::abs(b.x - a.x),
-                               std::abs(b.y - a.y));
+    // The picture is as large as the area is on paper, whatever the window's zoom.
+    const double pixelsPerUnit = kPicturePixelsPerInch / drawResolution();
+    GPlot* device = gplot_open(deviceType, path.c_str(), 0, 0, api_printdlg_printer(),
+                               std::abs(double(rect.right) - rect.left) * pixelsPerUnit,
+                               std::abs(double(rect.bottom) - rect.top) * pixelsPerUnit);
     if (!device) return PVopErrorE;
     opdefs_render_page(*entry, device, rect, command);
     // A file that could not be written at the end is not reported as written.

@@ -167,8 +167,10 @@ public:
         record_.SetUndoContexts(contexts_);
     }
 
-    // Records the change, unless the action asked for no record or changed nothing.
-    void Finish(OpContextT* context) {
+    // Records the change, unless the action asked for no record or changed nothing. False when the object
+    // is known to be as it was.
+    bool Finish(OpContextT* context) {
+        bool changed = true;
         const bool skip = context && (context->flags & OpContextT::NoUndoNextDefaultE);
         if (skip) {
             context->flags &= ~OpContextT::NoUndoNextDefaultE;
@@ -180,11 +182,13 @@ public:
                 PVbaseC* object = object_.GetObject();
                 if (object && object->IsDeleted()) record_.SetFlags(kDeletedRecordFlag);
                 if (history_) history_->AddRecord(record_);
-            } else if (history_) {
-                history_->Clear(kUndoName);
+            } else {
+                changed = false;
+                if (history_) history_->Clear(kUndoName);
             }
         }
         if (history_) history_->End(kUndoName);
+        return changed;
     }
 
     // The object is drawn again where it is now, highlighted with the rest of the selection.
@@ -218,8 +222,9 @@ PVopResultE opdefs_default_action(PVobjC* document, MouseInC* mouse, ActionInC* 
     std::unique_ptr<ActionRecordT> record;
     if (item.Position()) record = std::make_unique<ActionRecordT>(item, editing || keepHighlight);
     const PVopResultE result = runValue(value.AsString(), document, mouse, action, key, context);
-    if (record) record->Finish(op);
-    if (document) document->Set("PVOstateSet", PVvalT::InitInt(1));
+    // A click that selects a shape and leaves it as it was does not make the document modified.
+    const bool changed = record ? record->Finish(op) : true;
+    if (document && changed) document->Set("PVOstateSet", PVvalT::InitInt(1));
     editing = opdefs_is_on_screen_edit_mode(window) != 0;
     if (record && !editing && !(op && (op->flags & OpContextT::NoRedrawNextDefaultE)))
         record->Redraw(keepHighlight);

@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kBaseContextOnly = 4;
 // Pixels of margin around what goes out, so that lines on the edge are not cut.
 constexpr int32_t kMarginPixels = 15;
+constexpr double kScreenPixelsPerInch = 96.0;
 
 // The window's view rectangle in page units; a window without a graph shows what its view owner's
 // active view shows.
@@ -34,14 +35,26 @@ PVctxEntryT* opdefs_base_context_entry() {
     return &context->front();
 }
 
+// What goes out is the page's contents, not the part of them the window happens to show: a picture or a
+// print of a zoomed-in window would otherwise lose whatever lies outside it.
 PVrectT opdefs_print_rect(PVwinBaseC* window, const PVctxEntryT& entry) {
-    const PVrectT v = windowViewRect(window, entry);
     PVvalT box;
-    if (!entry.activePage || !entry.activePage->Get("Bbox", box) || box.Type() != PVrectE) return v;
+    if (!entry.activePage || !entry.activePage->Get("Bbox", box) || box.Type() != PVrectE)
+        return windowViewRect(window, entry);
     const PVrectT b = box.GetRect();
-    const int32_t margin = kMarginPixels * (entry.MainView() ? entry.MainView()->GetPixelSize() : 0);
-    return PVrectT::Init(std::max(v.top, b.top) - margin, std::max(v.left, b.left) - margin,
-                         std::min(v.bottom, b.bottom) + margin, std::min(v.right, b.right) + margin);
+    // Screen pixels at the true size of the page, so that the margin does not change with the zoom.
+    const int32_t resolution = PVbaseC::GlobalDefault("DrawResolution").AsInt();
+    const int32_t margin = kMarginPixels * std::max(1, int32_t(resolution / kScreenPixelsPerInch));
+    return PVrectT::Init(b.top - margin, b.left - margin, b.bottom + margin, b.right + margin);
+}
+
+PVrectT opdefs_paper_rect(PVwinBaseC* window, const PVctxEntryT& entry) {
+    const PVrectT contents = opdefs_print_rect(window, entry);
+    const int32_t width = PVbaseC::GlobalDefault("PageWidth").AsInt();
+    const int32_t height = PVbaseC::GlobalDefault("PageHeight").AsInt();
+    if (width <= 0 || height <= 0) return contents;
+    return PVrectT::Init(std::min(0, contents.top), std::min(0, contents.left),
+                         std::max(height, contents.bottom), std::max(width, contents.right));
 }
 
 bool opdefs_render_page(const PVctxEntryT& entry, GPlot* device, const PVrectT& port, int32_t command) {

@@ -17,10 +17,13 @@ struct GPlot;
 // cleared again when there is one and stay base-only when there is none (null).
 PVctxEntryT* opdefs_base_context_entry();
 
-// The part of the entry's page that goes out, in page units: the window's view rectangle cut to the page's
-// bounding box, grown by 15 pixels of the entry's view on every side; the view rectangle alone when the
-// page has no box.
+// The part of the entry's page that a picture shows, in page units: the page's bounding box, grown by 15
+// screen pixels of the page at its true size on every side, whatever part of it the window shows and at
+// whatever zoom; the window's view rectangle when the page has no box.
 PVrectT opdefs_print_rect(PVwinBaseC* window, const PVctxEntryT& entry);
+// The part that goes on paper: the whole page (its default size from the top-left corner), grown to hold
+// whatever lies beyond it.
+PVrectT opdefs_paper_rect(PVwinBaseC* window, const PVctxEntryT& entry);
 
 // Draws the entry's page, the part `port` of it, into the device through a view made from the entry's
 // main view; every object's call context carries the command. False without a main view or page.

@@ -97,6 +97,9 @@ PVopResultE opdefs_poly_segment(PVobjC*, MouseInC* mouse, ActionInC* action, Key
     forEachView(*current, [&](PVviewC& view) { view.DrawLine(previous, vertex); });
     PVvalT restore;
     c.drag->Get("RestoreSnapGrid", restore);
+    // The finished rubber segment goes: left in the drag it would start and move with the new one and,
+    // both drawn by XOR, rub it out.
+    if (!c.drag->imagesShown) c.drag->ClearImages();
     c.drag->AddImage(kRubberSegment, previous, vertex);
     int32_t flags = kSegmentFlags;
     if (restore.AsInt() != 0) {

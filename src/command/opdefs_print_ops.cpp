@@ -94,7 +94,7 @@ PVopResultE printCurrentPage(PVobjC* document, PVwinBaseC* window) {
     GridOffScopeT grid(document);
     GPlot* device = openPrinter();
     if (!device) return PVopCancelE;
-    opdefs_render_page(*entry, device, opdefs_print_rect(window, *entry), kMenuFilePrint);
+    opdefs_render_page(*entry, device, opdefs_paper_rect(window, *entry), kMenuFilePrint);
     return gplot_close(device) == 0 ? PVopNullE : PVopCancelE;
 }
 
@@ -142,7 +142,7 @@ PVopResultE printPages(PVsysC* root, PVobjC* document, PVwinBaseC* window,
                 result = PVopCancelE;
                 break;
             }
-            opdefs_render_page(*entry, device, opdefs_print_rect(window, *entry), kMenuFilePrint);
+            opdefs_render_page(*entry, device, opdefs_paper_rect(window, *entry), kMenuFilePrint);
         }
     }
     if (gplot_close(device) != 0) result = PVopCancelE;

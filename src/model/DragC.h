@@ -81,6 +81,8 @@ public:
     int Set(const char* name, const PVvalT& value);
 
     const std::vector<std::unique_ptr<DragImageC>>& Images() const { return images_; }
+    // Deletes every image (ids go on counting); for a drag whose images are hidden.
+    void ClearImages() { images_.clear(); }
     // The image's view, the one the drag runs in; null before Arm.
     PVviewC* View() const { return view_.GetView(); }
     void SetView(const PVviewC& view) { view_ = PVvalT::InitView(view); }

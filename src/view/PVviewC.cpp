@@ -114,11 +114,27 @@ PVviewC::PVviewC(const PVviewC& source, GPlot* device, const PVrectT& port) : vi
     holder_->device = device;
     viewStatus_ |= OwnsDeviceHolderE;
     const PVrectT r = source.PortRectToExtent(port);
-    gplot_set_world(device, r.left, r.bottom, r.right, r.top);
+    int widthPx = 0, heightPx = 0;
     float xPpi = 0, yPpi = 0;
-    gxwin_get_pixels_perinch(device, nullptr, nullptr, &xPpi, &yPpi);
+    gxwin_get_pixels_perinch(device, &widthPx, &heightPx, &xPpi, &yPpi);
+    const PVrectT world = FitWorldToDevice(r, widthPx / double(xPpi), heightPx / double(yPpi));
+    gplot_set_world(device, world.left, world.bottom, world.right, world.top);
     screenResolution_ = std::min(xPpi, yPpi);
     ClearDeviceClip();
+}
+
+PVrectT PVviewC::FitWorldToDevice(const PVrectT& r, double widthInches, double heightInches) {
+    const double w = std::abs(static_cast<double>(r.right) - r.left);
+    const double h = std::abs(static_cast<double>(r.top) - r.bottom);
+    if (!(widthInches > 0) || !(heightInches > 0) || w == 0 || h == 0) return r;
+    // The same number of page units per inch across and down: the paper's other side gets room to spare.
+    const double unitsPerInch = std::max(w / widthInches, h / heightInches);
+    const double sx = r.right >= r.left ? 1 : -1;
+    const double sy = r.top >= r.bottom ? 1 : -1;
+    PVrectT out = r;
+    out.right = saturate(trunc64(r.left + sx * unitsPerInch * widthInches + 0.5 * sx));
+    out.bottom = saturate(trunc64(r.top - sy * unitsPerInch * heightInches - 0.5 * sy));
+    return out;
 }
 
 PVviewC::PVviewC(const PVviewC& o) : PVbaseC(o), viewId_(o.viewId_) {

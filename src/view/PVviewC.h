@@ -37,7 +37,12 @@ public:
     // An inner page's view seen through an outer (container) view.
     PVviewC(const PVviewC& outer, const PVviewC& inner);
     // A view of `port` (page units) of the source view on another device (printing, export).
+    // The device's world keeps the page's proportions: the port fills the device across or down, from its
+    // top-left corner, and the other direction shows more of the page.
     PVviewC(const PVviewC& source, GPlot* device, const PVrectT& port);
+    // `r` (extent units, top-left anchored) grown across or down to the proportions of a device of that
+    // size in inches; `r` unchanged for an empty rectangle or device.
+    static PVrectT FitWorldToDevice(const PVrectT& r, double widthInches, double heightInches);
     PVviewC(const PVviewC& o);
     PVviewC& operator=(const PVviewC& o);
     ~PVviewC() override;

@@ -144,10 +144,21 @@ void TextC::SetBbox(const PVrectT& box) {
     }
 }
 
+// The frame holds the text from its capitals' tops to its last baseline; the descenders of "g", "p" and
+// "y" reach a third of the capital height below that (brackets a fifth above it), and the box around
+// everything drawn holds them with the width of the strokes.
 PVrectT TextC::GetOuterBbox() {
     const PVrectT b = GetBbox();
-    const int32_t m = textMargin_;
+    const int32_t m = std::max(textMargin_, fontSize_ * 2 / 5);
     return PVrectT::Init(b.top - m, b.left - m, b.bottom + m, b.right + m);
+}
+
+int TextC::Highlite(PVviewC* view, const PVvalT& arg) {
+    if (int32_t t = PreTrigger(GoHighliteE)) return t == PVtriggerListT::HandledE;
+    PVgocC::Highlite(view, arg);
+    if (view) view->DrawHighliteRect(GetOuterBbox());
+    PostTrigger(GoHighliteE);
+    return 1;
 }
 
 bool TextC::RestoresBox(const CallContextT* context) {

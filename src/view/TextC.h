@@ -52,6 +52,8 @@ public:
     int Move(const PVpointT& offset, CallContextT* context) override;
     int Draw(PVviewC* view, CallContextT* context) override;
     int Erase(PVviewC* view, const PVvalT& arg) override;
+    // The selection outline goes around everything the text draws (its outer box).
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
     int PreHandleEvent(CallContextT* context) override;
     int UpdateExpression(const PVvalT& arg) override;

@@ -26,7 +26,12 @@ int VaximAboutDialog::get_copyright_start_year() const {
 
 void VaximAboutDialog::showEvent(QShowEvent* event) {
     // The subclass's texts are only reachable once it is fully built, so the content waits for the show.
-    if (!built_) Build();
+    // The window got its size before it had content: it takes the content's size now, without gaps.
+    if (!built_) {
+        Build();
+        layout()->setSizeConstraint(QLayout::SetMinAndMaxSize);
+        adjustSize();
+    }
     QDialog::showEvent(event);
 }
 

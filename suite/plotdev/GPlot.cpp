@@ -22,6 +22,7 @@ constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 600;
 constexpr double kScreenPpi = 96.0;
 constexpr int kPdfResolution = 300;
+constexpr double kSvgPpi = 600.0;
 
 int sizeOr(double v, int fallback) {
     if (!(v >= 1) || v > 100000) return fallback;
@@ -61,17 +62,21 @@ std::unique_ptr<GPlot> openPrinter(int kind, const QString& name, QPrinter* give
     return dev;
 }
 
+// The SVG's width and height are millimetres (w x h pixels of 96 per inch); its viewBox counts finer units,
+// so that thin lines and small texts keep their shape when the picture is enlarged.
 std::unique_ptr<GPlot> openSvg(const QString& path, int w, int h) {
     if (path.isEmpty()) return nullptr;
     auto dev = std::make_unique<GPlot>(GPLOT_SVG, true);
+    const int fineW = static_cast<int>(std::lround(w * kSvgPpi / kScreenPpi));
+    const int fineH = static_cast<int>(std::lround(h * kSvgPpi / kScreenPpi));
     dev->svg = std::make_unique<QSvgGenerator>();
     dev->svg->setFileName(path);
-    dev->svg->setSize(QSize(w, h));
-    dev->svg->setViewBox(QRect(0, 0, w, h));
-    dev->svg->setResolution(static_cast<int>(kScreenPpi));
+    dev->svg->setSize(QSize(fineW, fineH));
+    dev->svg->setViewBox(QRect(0, 0, fineW, fineH));
+    dev->svg->setResolution(static_cast<int>(kSvgPpi));
     dev->svg->setTitle(QStringLiteral("Plotview Server page"));
     dev->path = path;
-    if (!dev->start(dev->svg.get(), w, h, kScreenPpi, kScreenPpi)) return nullptr;
+    if (!dev->start(dev->svg.get(), fineW, fineH, kSvgPpi, kSvgPpi)) return nullptr;
     return dev;
 }
 

@@ -54,6 +54,8 @@ enum GPlotTypeE {
 enum { GPLOT_FILL_NONE = -1, GPLOT_FILL_SOLID = -2 };
 
 // Opening and closing. Width and height are device pixels; file devices without a size use 800 x 600.
+// An SVG device takes them as pixels of 96 per inch for the picture's size in millimetres and draws in
+// finer units (600 per inch) inside it.
 // Every open answers null on failure and prints nothing.
 GPlot* gplot_open(int type, const char* name, int reserved1, int reserved2, void* printerWidget,
                   double width = 0, double height = 0);

@@ -12,6 +12,7 @@
 namespace {
 // Far-away points are pulled in to keep QPainter's integer geometry from overflowing.
 constexpr double kPixelLimit = 1 << 24;
+constexpr double kScreenPixelsPerInch = 96.0;
 } // namespace
 
 GPlot::GPlot(int kind, bool vector) : kind(kind), vector(vector) {}
@@ -62,7 +63,11 @@ void GPlot::updateMapping() {
 }
 
 int GPlot::penWidthPx() const {
-    return std::max(1, static_cast<int>(std::lround(st.lineWidth * lengthScale())));
+    // The thinnest line is as wide as a screen pixel (1/96 inch) on every device, so that fine print and
+    // pictures drawn at high resolution keep their hairlines visible.
+    const int thinnest =
+        std::max(1, static_cast<int>(std::lround(std::min(ppiX, ppiY) / kScreenPixelsPerInch)));
+    return std::max(thinnest, static_cast<int>(std::lround(st.lineWidth * lengthScale())));
 }
 
 QColor GPlot::drawColor() const {

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPolygonF>
 #include <QStringList>
 #include <cmath>
 
@@ -38,6 +39,23 @@ QFont outlineFont(const QString& family, double capPx) {
     return f;
 }
 
+// Characters a stroke font lacks are drawn with this outline family (fontconfig fills in what it lacks in
+// turn), at the stroke font's capital height.
+QFont strokeFallbackFont(double capPx) {
+    return outlineFont(QString::fromLatin1(kFallbackFamily), capPx);
+}
+
+QString oneCharacter(uint code) {
+    const char32_t c = code;
+    return QString::fromUcs4(&c, 1);
+}
+
+// The advance of one character of a stroke-font text, in pixels.
+double strokeAdvance(const HersheyFont& font, uint code, double scale, const QFontMetricsF& fallback) {
+    if (font.has(code)) return font.advance(code) * scale;
+    return fallback.horizontalAdvance(oneCharacter(code));
+}
+
 // Widths of the lines and the distance between baselines, in pixels.
 struct LayoutT {
     QStringList lines;
@@ -50,11 +68,12 @@ LayoutT layout(const ResolvedFontT& rf, const QString& text, double capPx) {
     l.lines = text.split(QLatin1Char('\n'));
     if (rf.hershey) {
         const double scale = capPx / HersheyFont::kCapHeight;
+        const QFontMetricsF fallback(strokeFallbackFont(capPx));
         l.advance = HersheyFont::kLineAdvance * scale;
         for (const QString& line : l.lines) {
             double w = 0;
             for (uint code : line.toUcs4())
-                w += rf.hershey->advance(code) * scale;
+                w += strokeAdvance(*rf.hershey, code, scale, fallback);
             l.widths.append(w);
         }
         return l;
@@ -64,6 +83,60 @@ LayoutT layout(const ResolvedFontT& rf, const QString& text, double capPx) {
     for (const QString& line : l.lines)
         l.widths.append(fm.horizontalAdvance(line));
     return l;
+}
+
+// Stroke text on a raster device is smoothed, except under XOR, where a second drawing must restore every
+// pixel exactly; vector devices take the strokes as they are.
+void drawStrokeText(GPlot* dev, const ResolvedFontT& rf, const LayoutT& l, double capPx, QPointF origin,
+                    double rot, double justify) {
+    const double scale = capPx / HersheyFont::kCapHeight;
+    const double c = std::cos(rot), s = std::sin(rot);
+    const bool smooth = !dev->vector && !dev->st.xorOn;
+    // Smoothed strokes run through pixel centres, as the pixel lines they replace did.
+    auto toDevice = [&](double x, double y) {
+        const QPointF p(origin.x() + x * c - y * s, origin.y() + x * s + y * c);
+        return smooth ? p + QPointF(0.5, 0.5) : QPointF(std::round(p.x()), std::round(p.y()));
+    };
+    QFont fallback = strokeFallbackFont(capPx);
+    if (!smooth) fallback.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetricsF fallbackMetrics(fallback);
+    if (smooth) {
+        dev->painter.save();
+        dev->painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen = dev->painter.pen();
+        pen.setWidthF(std::max(1.0, dev->st.lineWidth * dev->lengthScale()));
+        pen.setCapStyle(Qt::RoundCap);
+        dev->painter.setPen(pen);
+    }
+    for (int i = 0; i < l.lines.size(); ++i) {
+        double x = -justify * l.widths[i];
+        const double y = i * l.advance;
+        for (uint code : l.lines[i].toUcs4()) {
+            if (!rf.hershey->has(code)) {
+                dev->painter.save();
+                dev->painter.setFont(fallback);
+                dev->painter.translate(toDevice(x, y));
+                dev->painter.rotate(rot * 180.0 / M_PI);
+                dev->painter.drawText(QPointF(0, 0), oneCharacter(code));
+                dev->painter.restore();
+                x += fallbackMetrics.horizontalAdvance(oneCharacter(code));
+                continue;
+            }
+            const HersheyFont::GlyphT& g = rf.hershey->glyph(code);
+            for (const std::vector<QPointF>& stroke : g.strokes) {
+                QPolygonF poly(static_cast<int>(stroke.size()));
+                for (size_t k = 0; k < stroke.size(); ++k)
+                    poly[k] = toDevice(x + (stroke[k].x() - g.left) * scale,
+                                       y + (stroke[k].y() - HersheyFont::kBaseline) * scale);
+                if (smooth)
+                    dev->painter.drawPolyline(poly);
+                else
+                    dev->strokePolyline(poly.toPolygon());
+            }
+            x += (g.right - g.left) * scale;
+        }
+    }
+    if (smooth) dev->painter.restore();
 }
 
 void writeText(GPlot* dev, const GFontTable* font, GPointT pos, int size, double angle, const char* text) {
@@ -77,29 +150,9 @@ void writeText(GPlot* dev, const GFontTable* font, GPointT pos, int size, double
     const QPointF ahead = dev->mapF({pos.x + static_cast<int32_t>(std::lround(1000 * std::cos(angle))),
                                      pos.y + static_cast<int32_t>(std::lround(1000 * std::sin(angle)))});
     const double rot = std::atan2(ahead.y() - origin.y(), ahead.x() - origin.x());
-    const double c = std::cos(rot), s = std::sin(rot);
     const double justify = (dev->st.justification - 1) * 0.5; // 0 left, 0.5 centre, 1 right
-    auto toDevice = [&](double x, double y) {
-        return QPoint(static_cast<int>(std::lround(origin.x() + x * c - y * s)),
-                      static_cast<int>(std::lround(origin.y() + x * s + y * c)));
-    };
     if (rf.hershey) {
-        const double scale = capPx / HersheyFont::kCapHeight;
-        for (int i = 0; i < l.lines.size(); ++i) {
-            double x = -justify * l.widths[i];
-            const double y = i * l.advance;
-            for (uint code : l.lines[i].toUcs4()) {
-                const HersheyFont::GlyphT& g = rf.hershey->glyph(code);
-                for (const std::vector<QPointF>& stroke : g.strokes) {
-                    QPolygon poly(static_cast<int>(stroke.size()));
-                    for (size_t k = 0; k < stroke.size(); ++k)
-                        poly[k] = toDevice(x + (stroke[k].x() - g.left) * scale,
-                                           y + (stroke[k].y() - HersheyFont::kBaseline) * scale);
-                    dev->strokePolyline(poly);
-                }
-                x += (g.right - g.left) * scale;
-            }
-        }
+        drawStrokeText(dev, rf, l, capPx, origin, rot, justify);
         return;
     }
     QFont f = outlineFont(rf.family, capPx);

@@ -26,6 +26,8 @@ public:
     // The glyph of a Unicode code point: printable ASCII from the file, the degree sign built in, and a
     // question mark for everything else.
     const GlyphT& glyph(char32_t code) const;
+    // Whether the font draws that character itself rather than a question mark.
+    bool has(char32_t code) const { return code == 0xB0 || (code >= 32 && code - 32 < ascii_.size()); }
     int advance(char32_t code) const {
         const GlyphT& g = glyph(code);
         return g.right - g.left;

@@ -2,6 +2,7 @@
 // close callbacks, and the graph of a dialog's drawing area.
 #include "ui/ApplicationC.h"
 #include "ui/GraphC.h"
+#include "ui/UiApi.h"
 #include "ui/UiHandles.h"
 #include "ui/UiWords.h"
 #include "ui/ViewWidgetC.h"
@@ -98,6 +99,11 @@ AvalT* DlgGetItemGraph() {
     return view ? MakeGraphValue(view->graph()) : nullptr;
 }
 
+// api_page_setup_dialog(WinInst): the paper set-up over the window; TRUE when accepted.
+AvalT* PageSetupDialog() {
+    return Truth(api_printdlg_pagesetup_dialog(Arg(0)) != 0);
+}
+
 const AutilWordRowT kWords[] = {
     {"api_find_dialog", AutilFunctionE, {.function = FindDialog}, {}},
     {"api_dlg_find_item", AutilFunctionE, {.function = DlgFindItem}, {}},
@@ -105,6 +111,7 @@ const AutilWordRowT kWords[] = {
     {"api_dlg_unmanage", AutilFunctionE, {.function = DlgUnmanage}, {}},
     {"api_dlg_add_callback", AutilFunctionE, {.function = DlgAddCallback}, {}},
     {"api_dlg_get_item_graph", AutilFunctionE, {.function = DlgGetItemGraph}, {}},
+    {"api_page_setup_dialog", AutilFunctionE, {.function = PageSetupDialog}, {}},
 };
 
 } // namespace

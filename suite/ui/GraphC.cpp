@@ -161,7 +161,8 @@ void GraphC::Deliver(int code, std::initializer_list<const AvalT*> args) {
 
 void GraphC::DeliverMouse(int modifiers, QPointF pixel, int code) {
     lastPixel = pixel;
-    const QPointF p = ToUser(pixel);
+    QPointF p = ToUser(pixel);
+    if (!snapFunction_.empty()) p = Snapped(p);
     AvalT* m = aval_copy_integer(modifiers);
     AvalT* x = aval_copy_real(p.x());
     AvalT* y = aval_copy_real(p.y());
@@ -171,6 +172,27 @@ void GraphC::DeliverMouse(int modifiers, QPointF pixel, int code) {
     aval_free_value(x);
     aval_free_value(y);
     aval_free_value(c);
+}
+
+QPointF GraphC::Snapped(QPointF p) const {
+    AvalT* args[] = {aval_copy_real(p.x()), aval_copy_real(p.y())};
+    AvalT* answer = nullptr;
+    autil_callv(ui_callback_vocabulary(), snapFunction_.c_str(), &answer, 2, args);
+    aval_free_values(2, args);
+    // Anything but a list of two numbers leaves the point where it was.
+    double xy[2] = {p.x(), p.y()};
+    bool ok = answer && aval_type(answer) == AvalList && aval_list_length(answer) == 2;
+    for (int i = 0; ok && i < 2; ++i) {
+        const AvalT* v = aval_nth_list(answer, i);
+        if (aval_type(v) == AvalInteger)
+            xy[i] = double(aval_integer_value(v));
+        else if (aval_type(v) == AvalReal)
+            xy[i] = aval_real_value(v);
+        else
+            ok = false;
+    }
+    aval_free_value(answer);
+    return ok ? QPointF(xy[0], xy[1]) : p;
 }
 
 void GraphC::Resized(QSize oldSize, QSize newSize) {

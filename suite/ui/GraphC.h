@@ -87,8 +87,13 @@ public:
     bool HasHandler(int code) const;
     // Calls every handler of the event with (user value, graph value, args...).
     void Deliver(int code, std::initializer_list<const AvalT*> args);
-    // A mouse event at a pixel position, delivered in user units.
+    // A mouse event at a pixel position, delivered in user units (moved by the snap function when one is
+    // set).
     void DeliverMouse(int modifiers, QPointF pixel, int code);
+    // A script function (x, y) -> list(x, y) that moves every mouse position before it is delivered, as
+    // insertions snap their points to a grid; an empty name delivers positions as they are.
+    void SetSnapFunction(const std::string& name) { snapFunction_ = name; }
+    const std::string& SnapFunction() const { return snapFunction_; }
 
     // Called by the widget.
     void Resized(QSize oldSize, QSize newSize);
@@ -107,6 +112,7 @@ private:
         AvalT* user;
     };
     void FlushEvents();
+    QPointF Snapped(QPointF user) const;
     void DeliverDamage(GraphRectT r);
     void RectsChanged();
 
@@ -117,6 +123,7 @@ private:
     double uu2db_ = 1;
     ScreenEditC* editor_ = nullptr;
     std::vector<HandlerT> handlers_;
+    std::string snapFunction_;
     bool exposePending_ = false;
     bool resizePending_ = false;
 };

@@ -52,6 +52,16 @@ AvalT* AddGraphEventHandler() {
     return Truth(true);
 }
 
+// api_set_graph_snap(Graph, function name or NULL): mouse positions go through the function before the
+// handlers get them.
+AvalT* SetGraphSnap() {
+    GraphC* g = ToAnyGraph(Arg(0));
+    std::string name;
+    if (!g || (Arg(1) && aval_type(Arg(1)) != AvalNull && !TextArg(1, name))) return nullptr;
+    g->SetSnapFunction(name);
+    return Truth(true);
+}
+
 AvalT* RemoveGraphEventHandler() {
     GraphC* g = ToAnyGraph(Arg(0));
     std::string name;
@@ -140,6 +150,7 @@ const AutilWordRowT kWords[] = {
     {"api_get_graph_db_view_rect", AutilFunctionE, {.function = GetViewRect}, {}},
     {"api_scroll_graph_view", AutilFunctionE, {.function = ScrollGraphView}, {}},
     {"api_set_graph_cursor", AutilFunctionE, {.function = SetGraphCursor}, {}},
+    {"api_set_graph_snap", AutilFunctionE, {.function = SetGraphSnap}, {}},
     {"api_graph_set_line_width", AutilFunctionE, {.function = GraphSetLineWidth}, {}},
 };
 

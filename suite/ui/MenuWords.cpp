@@ -48,16 +48,17 @@ AvalT* ClearMenu() {
     return Truth(w->menus()->ClearMenu(menu));
 }
 
-// api_add_palette_item(WinInst, palette, label, icon name, code, callback [, tool tip])
+// api_add_palette_item(WinInst, palette, label, icon name, code, callback [, tool tip [, prompt]]): the
+// prompt tells on the status line what the tool expects while its button is pressed.
 AvalT* AddPaletteItem() {
     WinInstC* w = ToWindow(Arg(0));
-    QString palette, label, icon, tip;
+    QString palette, label, icon, tip, prompt;
     int64_t code;
     std::string callback;
     if (!w || !QTextArg(1, palette) || !QTextArg(2, label) || !OptionalTextArg(3, icon) || !IntArg(4, code) ||
-        !TextArg(5, callback) || !OptionalTextArg(6, tip))
+        !TextArg(5, callback) || !OptionalTextArg(6, tip) || !OptionalTextArg(7, prompt))
         return nullptr;
-    return Truth(w->menus()->AddPaletteItem(palette, label, icon, int(code), callback, tip));
+    return Truth(w->menus()->AddPaletteItem(palette, label, icon, int(code), callback, tip, prompt));
 }
 
 AvalT* UnpushPaletteItem() {
@@ -102,6 +103,16 @@ AvalT* SetMenuAccel() {
     return Truth(w->menus()->SetAccel(int(code), accel));
 }
 
+// api_set_item_unavailable(WinInst, code, reason): the code's menu items and palette buttons stay
+// disabled and say why; an empty reason makes them usable again.
+AvalT* SetItemUnavailable() {
+    WinInstC* w = ToWindow(Arg(0));
+    int64_t code;
+    QString reason;
+    if (!w || !IntArg(1, code) || !OptionalTextArg(2, reason)) return nullptr;
+    return Truth(w->menus()->SetUnavailable(int(code), reason));
+}
+
 const AutilWordRowT kWords[] = {
     {"api_add_menu", AutilFunctionE, {.function = AddMenu}, {}},
     {"api_add_menu_item", AutilFunctionE, {.function = AddMenuItem}, {}},
@@ -113,6 +124,7 @@ const AutilWordRowT kWords[] = {
     {"api_call_ui_functions", AutilFunctionE, {.function = CallUiFunctions}, {}},
     {"api_set_menu_accel", AutilFunctionE, {.function = SetMenuAccel}, {}},
     {"api_set_menu_sensitive", AutilFunctionE, {.function = SetMenuSensitive}, {}},
+    {"api_set_item_unavailable", AutilFunctionE, {.function = SetItemUnavailable}, {}},
 };
 
 } // namespace

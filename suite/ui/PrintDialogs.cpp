@@ -5,11 +5,13 @@
 #include "ui/WinInstC.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <memory>
 
 namespace {
@@ -50,8 +52,23 @@ int api_printdlg_print_dialog(const AvalT* winInst, int) {
 }
 
 int api_printdlg_printsetup_dialog(int) {
-    // Over the window the user works in, not loose in a corner of the screen.
-    QPageSetupDialog dialog(Printer(), QApplication::activeWindow());
+    // The printer (or the PDF file) and its settings: the print dialog under its own title, with an OK
+    // instead of a Print button, over the window the user works in.
+    QPrinter* printer = Printer();
+    QPrintDialog dialog(printer, QApplication::activeWindow());
+    dialog.setWindowTitle(QObject::tr("Print Setup"));
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QObject::tr("OK"));
+    const int accepted = dialog.exec() == QDialog::Accepted ? 1 : 0;
+    if (accepted && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        State().fileName = printer->outputFileName();
+    return accepted;
+}
+
+int api_printdlg_pagesetup_dialog(const AvalT* winInst) {
+    QWidget* parent = ui::ToWindow(winInst);
+    QPageSetupDialog dialog(Printer(), parent ? parent : QApplication::activeWindow());
+    dialog.setWindowTitle(QObject::tr("Page Setup"));
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 

@@ -14,8 +14,10 @@ class WinTemplateC;
 // The print dialog for a window (mode 0: the plot). 1 when the user accepted, 0 when cancelled. Without
 // any installed printer the output is a PDF file, the print-to-file name.
 int api_printdlg_print_dialog(const AvalT* winInst, int mode);
-// The page set-up dialog; 1 when accepted.
+// The print set-up dialog (printer or PDF file, titled "Print Setup"); 1 when accepted.
 int api_printdlg_printsetup_dialog(int mode);
+// The page set-up dialog (paper, orientation, margins) over the window; 1 when accepted.
+int api_printdlg_pagesetup_dialog(const AvalT* winInst);
 // Applies the set-up without a dialog (a PDF file when there is no printer).
 void api_printdlg_printsetup_nodialog();
 bool api_printdlg_get_printtofile_status();

@@ -1,6 +1,8 @@
 #include "ui/UiIcons.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QStandardPaths>
 #include <map>
 
 namespace {
@@ -12,6 +14,30 @@ std::map<QString, QPixmap>& Registered() {
 
 // Where the application's resources keep icons; tried in this order, with and without ".png".
 const char* const kResourceFolders[] = {":/icons/", ":/"};
+
+// Icon themes looked in after the resources, in this order: the desktop's own, then the themes that
+// tools/install-deps installs. Without a desktop Qt names no theme at all.
+const char* const kThemes[] = {"breeze", "Adwaita"};
+constexpr int kThemeIconSize = 32;
+
+QPixmap themeIcon(const QString& name) {
+    static const bool themed = [] {
+        // Platforms without a desktop theme (offscreen, minimal) search only the resources.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons",
+                                                            QStandardPaths::LocateDirectory))
+            if (!paths.contains(dir)) paths << dir;
+        QIcon::setThemeSearchPaths(paths);
+        if (!QIcon::themeName().isEmpty() && QIcon::themeName() != QLatin1String("hicolor")) return true;
+        for (const char* theme : kThemes) {
+            QIcon::setThemeName(QString::fromLatin1(theme));
+            if (QIcon::hasThemeIcon(QStringLiteral("zoom-in"))) return true;
+        }
+        return false;
+    }();
+    if (!themed || !QIcon::hasThemeIcon(name)) return QPixmap();
+    return QIcon::fromTheme(name).pixmap(kThemeIconSize, kThemeIconSize);
+}
 
 } // namespace
 
@@ -31,6 +57,7 @@ bool api_get_icon(QPixmap& pixmap, const QString& name, int size) {
                 const QString path = QString(folder) + name + suffix;
                 if (pixmap.isNull() && QFile::exists(path)) pixmap.load(path);
             }
+        if (pixmap.isNull()) pixmap = themeIcon(name);
     }
     if (!pixmap.isNull() && size > 0)
         pixmap = pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -1,4 +1,5 @@
-// Icons by name: those registered by the program, then the application's Qt resources.
+// Icons by name: those registered by the program, then the application's Qt resources, then the icon
+// theme's (freedesktop names such as "zoom-in").
 #pragma once
 
 #include <QPixmap>

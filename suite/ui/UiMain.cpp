@@ -28,7 +28,9 @@ int api_ui_init(int argc, char** argv) {
     }
     // Qt took the user's locale for the C library; numbers in scripts, files and messages keep ".".
     std::setlocale(LC_NUMERIC, "C");
-    QCoreApplication::setOrganizationName("Xolvane");
+    // One name for the program's files: its settings (QSettings: <config>/<name>/<name>.conf beside the
+    // program's other settings) and its window class.
+    QCoreApplication::setOrganizationName(QString::fromStdString(app->name()));
     QCoreApplication::setApplicationName(QString::fromStdString(app->name()));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     api_cancel_file_dialogs_without_screen();

@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
@@ -109,6 +110,19 @@ void WinInstC::TabClicked(int index) {
 
 void WinInstC::SetStatusText(const QString& text) {
     statusBar()->showMessage(text);
+}
+
+void WinInstC::SetPointerText(const QString& text) {
+    if (!pointerLabel_) {
+        pointerLabel_ = new QLabel(statusBar());
+        pointerLabel_->setObjectName("PointerStatus");
+        statusBar()->addPermanentWidget(pointerLabel_);
+    }
+    pointerLabel_->setText(text);
+}
+
+QString WinInstC::PointerText() const {
+    return pointerLabel_ ? pointerLabel_->text() : QString();
 }
 
 void WinInstC::AddCloseCallback(const std::string& callback, int code, const AvalT* value) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class GraphC;
+class QLabel;
 class QScrollBar;
 class QTabBar;
 class ViewWidgetC;
@@ -40,6 +41,9 @@ public:
     // The function called with (code, window, graph, tab name) when the user picks a tab.
     void SetTabCallback(const std::string& callback, int code);
     void SetStatusText(const QString& text);
+    // What the pointer is over, kept at the right end of the status line beside the messages.
+    void SetPointerText(const QString& text);
+    QString PointerText() const;
 
     // Close callbacks (event code 50012): called with (value, window, code) instead of closing.
     void AddCloseCallback(const std::string& callback, int code, const AvalT* value);
@@ -63,6 +67,7 @@ private:
     QScrollBar* hbar_;
     QScrollBar* vbar_;
     QTabBar* tabs_;
+    QLabel* pointerLabel_ = nullptr;
     std::unique_ptr<WinMenusC> menus_;
     std::string tabCallback_;
     int tabCode_ = 0;

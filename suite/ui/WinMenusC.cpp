@@ -11,14 +11,18 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDockWidget>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kPaletteColumns = 2;
 
 // State bits of the sensitivity answers.
 enum { SensitiveB = 1, InsensitiveB = 2, CheckedB = 4, UncheckedB = 8 };
@@ -47,6 +51,8 @@ bool WinMenusC::AddMenu(const QString& name, const QString& label, const QString
         menu = it->second->addMenu(label);
     }
     menu->setObjectName(name);
+    // Menus show no status text for disabled items of their own; the filter does.
+    menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { RefreshItems(menu); });
     menus_[name] = menu;
     return true;
@@ -107,10 +113,12 @@ WinMenusC::PaletteT& WinMenusC::PaletteFor(const QString& name) {
     // The palette is as wide as its widest button; only a window too short for it scrolls.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     p.body = new QWidget(scroll);
-    p.layout = new QVBoxLayout(p.body);
-    p.layout->setContentsMargins(2, 2, 2, 2);
+    auto* column = new QVBoxLayout(p.body);
+    column->setContentsMargins(2, 2, 2, 2);
+    p.layout = new QGridLayout;
     p.layout->setSpacing(1);
-    p.layout->addStretch(1);
+    column->addLayout(p.layout);
+    column->addStretch(1);
     scroll->setWidget(p.body);
     p.dock->setWidget(scroll);
     window_->addDockWidget(Qt::LeftDockWidgetArea, p.dock);
@@ -118,13 +126,14 @@ WinMenusC::PaletteT& WinMenusC::PaletteFor(const QString& name) {
 }
 
 bool WinMenusC::AddPaletteItem(const QString& palette, const QString& label, const QString& icon, int code,
-                               const std::string& callback, const QString& toolTip) {
+                               const std::string& callback, const QString& toolTip, const QString& prompt) {
     if (palette.isEmpty() || label.isEmpty()) return false;
     PaletteT& p = PaletteFor(palette);
     auto item = std::make_unique<ItemT>();
     item->action = new QAction(label, paletteGroup_);
     item->action->setCheckable(true);
     item->action->setToolTip(toolTip.isEmpty() ? label : toolTip);
+    item->prompt = prompt;
     QPixmap pixmap;
     if (!icon.isEmpty() && api_get_icon(pixmap, icon)) item->action->setIcon(QIcon(pixmap));
     auto* button = new QToolButton(p.body);
@@ -133,7 +142,10 @@ bool WinMenusC::AddPaletteItem(const QString& palette, const QString& label, con
     button->setToolButtonStyle(item->action->icon().isNull() ? Qt::ToolButtonTextOnly
                                                              : Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
-    p.layout->insertWidget(p.layout->count() - 1, button);
+    // Buttons in rows of two keep the palettes short enough for a window of the default size.
+    const int placed = p.layout->count();
+    p.layout->addWidget(button, placed / kPaletteColumns, placed % kPaletteColumns);
+    button->installEventFilter(this);
     FitPaletteWidth(p);
     item->code = code;
     item->callback = callback;
@@ -153,7 +165,10 @@ void WinMenusC::FitPaletteWidth(PaletteT& p) {
 
 void WinMenusC::Unpush() {
     for (auto& item : items_)
-        if (item->palette) item->action->setChecked(false);
+        if (item->palette && item->action->isChecked()) {
+            item->action->setChecked(false);
+            if (!item->prompt.isEmpty()) window_->SetStatusText(QString());
+        }
 }
 
 void WinMenusC::SetSensitivityCallbacks(const std::string& menus, const std::string& palettes) {
@@ -172,6 +187,10 @@ void WinMenusC::RefreshItems(const QMenu* menu) {
 }
 
 void WinMenusC::RefreshItem(ItemT& item) {
+    if (!item.unavailable.isEmpty()) {
+        item.action->setEnabled(false);
+        return;
+    }
     const std::string& callback = item.palette ? paletteSens_ : menuSens_;
     if (callback.empty()) return;
     AvalT* code = aval_copy_integer(item.code);
@@ -197,6 +216,8 @@ void WinMenusC::RefreshItem(ItemT& item) {
 }
 
 void WinMenusC::Trigger(const ItemT& item) {
+    if (item.palette && item.action->isChecked() && !item.prompt.isEmpty())
+        window_->SetStatusText(item.prompt);
     std::vector<AvalT*> args{aval_copy_integer(item.code), ui::MakeWinInstValue(window_),
                              ui::MakeGraphValue(window_->Graph())};
     if (!item.commandName.isEmpty())
@@ -205,6 +226,35 @@ void WinMenusC::Trigger(const ItemT& item) {
     autil_callv(ui_callback_vocabulary(), callback.c_str(), nullptr, int(args.size()), args.data());
     aval_free_values(int(args.size()), args.data());
     window_->view()->update();
+}
+
+bool WinMenusC::SetUnavailable(int code, const QString& reason) {
+    bool found = false;
+    for (auto& item : items_) {
+        if (item->code != code) continue;
+        found = true;
+        item->unavailable = reason;
+        const QString label = ItemName(item->action->text());
+        item->action->setEnabled(reason.isEmpty());
+        item->action->setStatusTip(reason.isEmpty() ? QString() : label + ": " + reason);
+        item->action->setToolTip(reason.isEmpty() ? label : label + " (" + reason + ")");
+    }
+    return found;
+}
+
+bool WinMenusC::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::Enter && type != QEvent::HoverEnter)
+        return QObject::eventFilter(watched, event);
+    QAction* action = nullptr;
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        if (type == QEvent::MouseMove) action = menu->actionAt(static_cast<QMouseEvent*>(event)->pos());
+    } else if (auto* button = qobject_cast<QToolButton*>(watched)) {
+        action = button->defaultAction();
+    }
+    if (action && !action->isEnabled() && !action->statusTip().isEmpty())
+        window_->SetStatusText(action->statusTip());
+    return QObject::eventFilter(watched, event);
 }
 
 bool WinMenusC::SetAccel(int code, const QString& accel) {

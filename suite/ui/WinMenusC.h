@@ -14,7 +14,7 @@ class QAction;
 class QActionGroup;
 class QDockWidget;
 class QMenu;
-class QVBoxLayout;
+class QGridLayout;
 class WinInstC;
 
 class WinMenusC : public QObject {
@@ -33,10 +33,11 @@ public:
     // Removes the items of a menu (its sub-menus stay).
     bool ClearMenu(const QString& menu);
     // A palette button (palette made on first use) calling callback(code, window, graph) when pressed;
-    // its widget is named "<palette>:<label>".
+    // its widget is named "<palette>:<label>". The prompt, when given, shows on the status line while the
+    // button is pressed.
     bool AddPaletteItem(const QString& palette, const QString& label, const QString& icon, int code,
-                        const std::string& callback, const QString& toolTip);
-    // Releases the pressed palette button.
+                        const std::string& callback, const QString& toolTip, const QString& prompt = {});
+    // Releases the pressed palette button and takes its prompt off the status line.
     void Unpush();
 
     // Callbacks answering (code, window, 0, item name) with state bits: 1 sensitive, 2 insensitive,
@@ -44,6 +45,10 @@ public:
     void SetSensitivityCallbacks(const std::string& menus, const std::string& palettes);
     // Asks the callbacks for every item.
     void Refresh();
+
+    // Items with that code stay disabled whatever the sensitivity callbacks answer; pointing at one shows
+    // the reason on the window's status line and in its tool tip. False when no item has the code.
+    bool SetUnavailable(int code, const QString& reason);
 
     bool SetAccel(int code, const QString& accel);
     void ResetAccels();
@@ -62,17 +67,20 @@ private:
         QKeySequence defaultAccel;
         bool palette;
         QString menu;
+        QString unavailable; // why the item cannot be used yet; empty when it can
+        QString prompt;      // a palette tool's request to the user
     };
     struct PaletteT {
         QDockWidget* dock;
         QWidget* body;
-        QVBoxLayout* layout;
+        QGridLayout* layout;
     };
     void Trigger(const ItemT& item);
     void RefreshItems(const QMenu* menu);
     void RefreshItem(ItemT& item);
     PaletteT& PaletteFor(const QString& name);
     void FitPaletteWidth(PaletteT& p);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     WinInstC* window_;
     std::map<QString, QMenu*> menus_;

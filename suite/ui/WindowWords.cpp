@@ -132,6 +132,14 @@ AvalT* SetWindowStatus() {
     return nullptr;
 }
 
+// api_set_window_pointer_status(WinInst, text): what the pointer is over, at the right of the status line.
+AvalT* SetWindowPointerStatus() {
+    WinInstC* w = ToWindow(Arg(0));
+    QString text;
+    if (w && OptionalTextArg(1, text)) w->SetPointerText(text);
+    return nullptr;
+}
+
 AvalT* ApplicationExit() {
     ApplicationC* app = ApplicationC::Instance();
     return aval_copy_integer(app ? app->RequestQuit() : 0);
@@ -197,6 +205,7 @@ const AutilWordRowT kWords[] = {
     {"api_tabbar_set_current_tab", AutilFunctionE, {.function = TabbarSetCurrentTab}, {}},
     {"api_tabbar_set_callback", AutilFunctionE, {.function = TabbarSetCallback}, {}},
     {"api_set_window_status", AutilFunctionE, {.function = SetWindowStatus}, {}},
+    {"api_set_window_pointer_status", AutilFunctionE, {.function = SetWindowPointerStatus}, {}},
     {"api_application_exit", AutilFunctionE, {.function = ApplicationExit}, {}},
     {"api_get_num_modal", AutilFunctionE, {.function = GetNumModal}, {}},
     {"api_set_working_cursor", AutilFunctionE, {.function = SetWorkingCursor}, {}},

@@ -90,17 +90,18 @@ TEST_F(BatchExport, PagesAndNamedViewsBecomeSvgPicturesOfTheirShapes) {
                                       "OPEN_FILE_LIST"});
     EXPECT_EQ(replies, "8\n8 0;\n");
 
-    // The page: its shapes' box with a 15-pixel margin. The filled box (2000 x 1500 page units, 600 and
-    // 700 units from the text's left and top edges) keeps its proportions and place; the title's strokes
-    // lie above it.
+    // The page: its shapes' box with a margin of 15 screen pixels at the page's true size (150 page units,
+    // 90 units of the picture's 600 to the inch). The filled box (2000 x 1500 page units, 600 and 700 units
+    // from the text's left and top edges) keeps its proportions and place; the title's strokes lie above it.
+    const double margin = 90;
     const SvgT overview = readSvg(Path("out/overview.svg"));
     ASSERT_TRUE(overview.wellFormed);
     ASSERT_EQ(overview.filled.size(), 1u);
     const QRectF box = overview.filled.front();
     EXPECT_NEAR(box.width() / box.height(), 2000.0 / 1500.0, 0.02);
-    EXPECT_NEAR((box.left() - 15) / box.width(), 600.0 / 2000.0, 0.02);
-    EXPECT_NEAR((box.top() - 15) / box.height(), 700.0 / 1500.0, 0.02);
-    EXPECT_NEAR(overview.width, 15 + box.width() * 3600.0 / 2000.0 + 15, 3);
+    EXPECT_NEAR((box.left() - margin) / box.width(), 600.0 / 2000.0, 0.02);
+    EXPECT_NEAR((box.top() - margin) / box.height(), 700.0 / 1500.0, 0.02);
+    EXPECT_NEAR(overview.width, margin + box.width() * 3600.0 / 2000.0 + margin, 3);
     EXPECT_GT(overview.lines.size(), 10u);
     for (const QPolygonF& stroke : overview.lines)
         EXPECT_LT(stroke.boundingRect().bottom(), box.top());
@@ -121,7 +122,8 @@ TEST_F(BatchExport, PagesAndNamedViewsBecomeSvgPicturesOfTheirShapes) {
     const QPolygonF line = notes.lines.front();
     ASSERT_EQ(line.size(), 2);
     EXPECT_EQ(line[0].y(), line[1].y());
-    EXPECT_NEAR(std::abs(line[1].x() - line[0].x()), notes.width - 30, 6);
+    // Within the line's own width and caps.
+    EXPECT_NEAR(std::abs(line[1].x() - line[0].x()), notes.width - 2 * margin, 0.025 * notes.width);
 }
 
 TEST_F(BatchExport, SkippedRecordsAreListedOnePerLineAndTheOthersStillRun) {

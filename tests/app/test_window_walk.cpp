@@ -6,6 +6,7 @@
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
 #include "command/CmdVenturiC.h"
+#include "command/pvs_command_availability.h"
 #include "model/PVdefaultsI.h"
 #include "system/PVdefaultsC.h"
 #include "system/PVsysC.h"
@@ -43,6 +44,7 @@ namespace {
 
 const char* const kChildEnv = "PVS_WINDOW_WALK_CHILD";
 constexpr int32_t kMenuFileSave = 8;
+constexpr int32_t kMenuFilePageSetup = 14;
 
 enum EffectE {
     KeepsE,   // the document saves as it did before
@@ -70,10 +72,10 @@ const CommandCaseT kCommands[] = {
     {"FileManageDatasetAliases", 12, KeepsE, nullptr},
     {"FileWriteDataToFile", 15, KeepsE, nullptr},
     {"FileWriteDataToCSV", 211, KeepsE, nullptr},
-    {"FileExportSvg", 224, KeepsE, nullptr},
-    {"FileExportEmf", 229, KeepsE, nullptr},
-    {"FilePageSetup", 14, KeepsE, nullptr},
-    {"FilePrintSetup", 19, KeepsE, "Page Setup"},
+    {"FileExportSvg", 224, KeepsE, "Export SVG"},
+    {"FileExportEmf", 229, KeepsE, "Export EMF"},
+    {"FilePageSetup", 14, KeepsE, "Page Setup"},
+    {"FilePrintSetup", 19, KeepsE, "Print Setup"},
     {"FilePrint", 16, KeepsE, "Print"},
     {"FilePrintSelected", 17, KeepsE, nullptr},
     {"FilePrintAllPages", 191, KeepsE, "Print"},
@@ -97,10 +99,6 @@ const CommandCaseT kCommands[] = {
     {"AlignRightSides", 112, KeepsE, nullptr},
     {"AlignTops", 113, KeepsE, nullptr},
     {"AlignBottoms", 114, KeepsE, nullptr},
-    {"ViewZoomIn", 40, KeepsE, nullptr},
-    {"ViewZoomOut", 41, KeepsE, nullptr},
-    {"ViewActualSize", 42, KeepsE, nullptr},
-    {"ViewZoomRectangle", 43, KeepsE, nullptr},
     {"ViewZoomAll", 134, KeepsE, nullptr},
     {"ViewRestoreLastView", 225, KeepsE, nullptr},
     {"ViewNewWindow", 44, KeepsE, nullptr},
@@ -115,7 +113,7 @@ const CommandCaseT kCommands[] = {
     {"InsertCircle", 67, KeepsE, nullptr},
     {"InsertPolygon", 68, KeepsE, nullptr},
     {"InsertPolyline", 69, KeepsE, nullptr},
-    {"InsertPicture", 233, KeepsE, "Open Picture File"},
+    {"InsertPicture", 233, KeepsE, nullptr},
     {"InsertTemplate", 71, KeepsE, "Insert Template"},
     {"InsertViewBox", 72, KeepsE, nullptr},
     {"InsertLegend", 177, KeepsE, nullptr},
@@ -326,7 +324,8 @@ TEST_P(WindowWalkChild, CommandLeavesTheProgramSound) {
     std::vector<std::string> dialogs;
     {
         ModalCloserC closer;
-        action->trigger();
+        // A user cannot choose a disabled entry (QAction::trigger would run it all the same).
+        if (enabled) action->trigger();
         Settle(100);
         dialogs = closer.titles;
     }
@@ -337,6 +336,13 @@ TEST_P(WindowWalkChild, CommandLeavesTheProgramSound) {
     std::printf("\n");
 
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // A command that cannot run in this build is offered disabled, with the reason; Page Setup's entry
+    // does its work in the script library instead of sending its code.
+    const std::string reason = c.code == kMenuFilePageSetup ? "" : pvs_command_unavailable_reason(c.code);
+    if (!reason.empty()) {
+        EXPECT_FALSE(enabled);
+        EXPECT_NE(action->statusTip().toStdString().find(reason), std::string::npos) << reason;
+    }
     if (c.dialog)
         EXPECT_EQ(dialogs, std::vector<std::string>{c.dialog});
     else

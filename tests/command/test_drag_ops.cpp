@@ -4,14 +4,22 @@
 #include "command/OpDefTable.h"
 #include "model/GraphObjC.h"
 #include "model/TransactionC.h"
+#include "plotdev/GPlot.h"
 #include "system/ActionInC.h"
 #include "system/KeyInC.h"
 #include "system/MouseInC.h"
+#include "ui/GraphC.h"
+#include "ui/WinInstC.h"
 #include "view/BoxC.h"
 #include "view/CircleC.h"
 #include "view/LineC.h"
 #include "view/PVobjC.h"
+#include "view/PVviewC.h"
+#include "view/PVvoC.h"
 #include "view/PolygonC.h"
+
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -153,6 +161,27 @@ TEST_F(DragOps, APolygonIsEnteredWithClicksAndEndedWithADoubleClick) {
     ASSERT_NE(polygon, nullptr);
     EXPECT_EQ(polygon->Vertices(), (std::vector<PVpointT>{{100, 100}, {300, 100}, {300, 300}}));
     EXPECT_EQ(UndoNames().front(), "Insert Polygon");
+}
+
+TEST_F(DragOps, ThePolygonsRubberSegmentRunsFromTheLastVertexToThePointer) {
+    Action(kPalettePolygon);
+    Mouse(MouseInC::LeftClickE, 1000, 1000);
+    Mouse(MouseInC::MoveE, 2000, 1000);
+    Mouse(MouseInC::LeftClickE, 3000, 1000);
+    Mouse(MouseInC::MoveE, 3000, 1010);
+    Mouse(MouseInC::MoveE, 3000, 3000);
+    GPlot* device = Ui()->Graph()->device();
+    ASSERT_NE(device, nullptr);
+    const QImage& image = *static_cast<QImage*>(gwinqt_getPainter(device)->device());
+    const PVviewC* view = win->ViewOwner()->ActiveView();
+    // Half way down the rubber segment, its line crosses the row.
+    const PVpointT middle = view->PortToDevice(PVpointT::Init(3000, 2000));
+    const QRgb paper = image.pixel(middle.x + 20, middle.y);
+    bool drawn = false;
+    for (int dx = -2; dx <= 2; ++dx)
+        drawn |= image.pixel(middle.x + dx, middle.y) != paper;
+    EXPECT_TRUE(drawn);
+    Key(kEscape);
 }
 
 TEST_F(DragOps, PolylinesAlongOneLineAreKeptPolygonsAreNot) {

@@ -5,6 +5,7 @@
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_print_ops.h"
+#include "command/pvs_file_chooser.h"
 #include "plotdev/GPlot.h"
 #include "system/ActionInC.h"
 #include "system/pvs_user_messages.h"
@@ -17,6 +18,7 @@
 #include "view/PVvoC.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPolygonF>
 #include <QProcess>
 #include <QRectF>
@@ -37,6 +39,8 @@ struct SvgPictureT {
     bool wellFormed = false;
     double width = 0;
     double height = 0;
+    QString widthText;
+    QString heightText;
     std::vector<QRectF> filled;
 };
 
@@ -72,6 +76,8 @@ SvgPictureT readSvg(const QString& path) {
             const QStringList box = a.value("viewBox").toString().split(' ', Qt::SkipEmptyParts);
             svg.width = box.value(2).toDouble();
             svg.height = box.value(3).toDouble();
+            svg.widthText = a.value("width").toString();
+            svg.heightText = a.value("height").toString();
         } else if (xml.name() == "g") {
             fills << (a.hasAttribute("fill") ? a.value("fill").toString()
                                              : (fills.isEmpty() ? QString() : fills.last()));
@@ -99,6 +105,23 @@ int pdfPages(const QString& path) {
     return -1;
 }
 
+// The first page of a PDF as pdftoppm renders it; a null image when it cannot.
+QImage pdfPageImage(const QString& pdf, const QString& prefix) {
+    QProcess render;
+    render.start("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    if (!render.waitForFinished(30000) || render.exitCode() != 0) return QImage();
+    return QImage(prefix + ".png");
+}
+
+// The box around the pixels that are neither white nor near it.
+QRect inkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 class ExportPrintOps : public WindowTest {
 protected:
     void SetUp() override {
@@ -124,20 +147,22 @@ protected:
         OpContextT* slot = &context;
         return LookupOp(name, nullptr)(doc, nullptr, &action, nullptr, &slot);
     }
+    // As the menu entry runs it: no file named yet.
+    PVopResultE RunFromMenu(const char* name) {
+        ActionInC action(0, pvs_win_inst(win->WinInst()), ZslWinInstC());
+        action.owner = win;
+        OpContextT fresh;
+        OpContextT* slot = &fresh;
+        return LookupOp(name, nullptr)(doc, nullptr, &action, nullptr, &slot);
+    }
     int32_t GridOn() {
         PVvalT v;
         doc->Get("GridOn", v);
         return v.AsInt();
     }
-    // The box's corners in the window's device pixels.
-    QRectF BoxOnDevice() {
-        const PVviewC* view = win->ViewOwner()->ActiveView();
-        const PVpointT a = view->PortToDevice(PVpointT::Init(kBox.left, kBox.top));
-        const PVpointT b = view->PortToDevice(PVpointT::Init(kBox.right, kBox.bottom));
-        return QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)).normalized();
-    }
-
     static constexpr PVrectT kBox = {500, 500, 2500, 2500};
+    // SVG pictures count 600 units to the inch, pages 1000.
+    static constexpr double kSvgUnitsPerPageUnit = 0.6;
     QTemporaryDir out;
     OpContextT context;
     PVpageC* page = nullptr;
@@ -150,30 +175,71 @@ TEST_F(ExportPrintOps, SvgOfARegionIsExactlyThatRegionWithTheBoxFillingIt) {
     EXPECT_EQ(RunOp("EXPORTSVGFILE", "region.svg", win), PVopCancelE);
     const SvgPictureT svg = readSvg(out.filePath("region.svg"));
     ASSERT_TRUE(svg.wellFormed);
-    const QRectF device = BoxOnDevice();
-    EXPECT_NEAR(svg.width, device.width(), 1.0);
-    EXPECT_NEAR(svg.height, device.height(), 1.0);
+    // 2000 page units at 1000 to the inch: 2 inches, 50.8 mm, whatever the window's zoom.
+    EXPECT_EQ(svg.widthText, "50.8mm");
+    EXPECT_EQ(svg.heightText, "50.8mm");
+    const double side = 2000 * kSvgUnitsPerPageUnit;
+    EXPECT_NEAR(svg.width, side, 1.0);
+    EXPECT_NEAR(svg.height, side, 1.0);
     bool boxFound = false;
     for (const QRectF& r : svg.filled)
-        boxFound |= std::abs(r.width() - device.width()) <= 2 &&
-                    std::abs(r.height() - device.height()) <= 2 && std::abs(r.left()) <= 2 &&
-                    std::abs(r.top()) <= 2;
+        boxFound |= std::abs(r.width() - side) <= 2 && std::abs(r.height() - side) <= 2 &&
+                    std::abs(r.left()) <= 2 && std::abs(r.top()) <= 2;
     EXPECT_TRUE(boxFound);
     EXPECT_EQ(GridOn(), 1);
 }
 
-TEST_F(ExportPrintOps, SvgOfThePageHasAMarginAroundTheBox) {
+TEST_F(ExportPrintOps, SvgOfThePageHasAMarginAroundTheBoxAndKeepsItsSizeWhenZoomed) {
     EXPECT_EQ(RunOp("EXPORTSVGFILE", "page.svg", win), PVopCancelE);
+    win->ViewOwner()->Set("ActiveZoom", PVvalT::InitReal(2.0));
+    sys->RefreshWindowContext(win, 1);
+    EXPECT_EQ(RunOp("EXPORTSVGFILE", "zoomed.svg", win), PVopCancelE);
     const SvgPictureT svg = readSvg(out.filePath("page.svg"));
     ASSERT_TRUE(svg.wellFormed);
-    const QRectF device = BoxOnDevice();
-    const int32_t margin = 15;
+    const double side = 2000 * kSvgUnitsPerPageUnit;
+    // 15 pixels of a page at its true size: 15 times 1000 / 96 (10) page units.
+    const double margin = 150 * kSvgUnitsPerPageUnit;
     bool boxFound = false;
     for (const QRectF& r : svg.filled)
-        boxFound |= std::abs(r.width() - device.width()) <= 2 && std::abs(r.left() - margin) <= 2 &&
+        boxFound |= std::abs(r.width() - side) <= 2 && std::abs(r.left() - margin) <= 2 &&
                     std::abs(r.top() - margin) <= 2;
     EXPECT_TRUE(boxFound);
-    EXPECT_GE(svg.width, device.width() + 2 * margin - 2);
+    EXPECT_GE(svg.width, side + 2 * margin - 2);
+    EXPECT_TRUE(svg.widthText.endsWith("mm"));
+    const SvgPictureT zoomed = readSvg(out.filePath("zoomed.svg"));
+    EXPECT_EQ(zoomed.widthText, svg.widthText);
+}
+
+TEST_F(ExportPrintOps, ExportFromTheMenuAsksForTheFileAndWritesNothingWhenCancelled) {
+    doc->Set("Path", PVvalT::InitString(StringC(out.path().toStdString())));
+    doc->Set("Name", PVvalT::InitString(StringC("amp")));
+    page->SetName(StringC("Gain / dB"));
+    QString answer;
+    std::vector<std::string> asked;
+    const PvsFileChooserT saved = pvs_set_file_chooser(
+        [&](PvsFileChoiceE kind, const QString& title, const QString& start, const QString&) {
+            asked.push_back((kind == PvsFileChoiceE::SaveE ? "save|" : "open|") + title.toStdString() + "|" +
+                            start.toStdString());
+            return answer;
+        });
+    const struct {
+        const char* op;
+        const char* title;
+        const char* file;
+    } cases[] = {{"EXPORTSVGFILE", "Export SVG", "amp_Gain___dB.svg"},
+                 {"EXPORTEMFFILE", "Export EMF", "amp_Gain___dB.emf"}};
+    for (const auto& c : cases) {
+        const std::string proposed = out.filePath(c.file).toStdString();
+        asked.clear();
+        answer.clear();
+        EXPECT_EQ(RunFromMenu(c.op), PVopErrorE) << c.op;
+        EXPECT_EQ(asked, (std::vector<std::string>{std::string("save|") + c.title + "|" + proposed}));
+        EXPECT_FALSE(QFile::exists(out.filePath(c.file)));
+        answer = out.filePath(QString("chosen_") + c.file);
+        EXPECT_EQ(RunFromMenu(c.op), PVopCancelE) << c.op;
+        EXPECT_TRUE(QFile::exists(answer)) << c.op;
+    }
+    pvs_set_file_chooser(saved);
 }
 
 TEST_F(ExportPrintOps, EmfStartsWithItsHeaderRecord) {
@@ -236,6 +302,40 @@ TEST_F(ExportPrintOps, BatchPrintNamesThePdfAfterDocumentAndPage) {
     EXPECT_EQ(fileStart(pdf, 5), "%PDF-");
     EXPECT_EQ(pdfPages(pdf), 1);
     EXPECT_EQ(GridOn(), 1);
+}
+
+TEST_F(ExportPrintOps, PrintedPageKeepsItsProportionsAndFitsThePaper) {
+    doc->Set("Path", PVvalT::InitString(StringC(out.path().toStdString())));
+    page->SetName(StringC("p"));
+    api_printdlg_set_printtofile_filename(out.filePath("any.pdf"));
+    const struct {
+        const char* name;
+        PVrectT box;
+        bool filled;
+        double heightPerWidth;
+    } cases[] = {
+        // A box twice as tall as wide, on paper of another shape.
+        {"tall", PVrectT::Init(500, 500, 2500, 1500), true, 2.0},
+        // A frame around the whole page (8000 by 10000 units): the page goes out whole, as tall as it is.
+        {"frame", PVrectT::Init(0, 0, 10000, 8000), false, 1.25},
+    };
+    for (const auto& c : cases) {
+        box->SetBbox(c.box);
+        box->Set("FillPattern", PVvalT::InitInt(c.filled ? GPLOT_FILL_SOLID : GPLOT_FILL_NONE));
+        doc->Set("Name", PVvalT::InitString(StringC(c.name)));
+        EXPECT_EQ(RunOp("FILEPRINTBATCH", "", win), PVopNullE) << c.name;
+        const QString pdf = out.filePath(QString(c.name) + "_p.pdf");
+        const QImage image = pdfPageImage(pdf, out.filePath(c.name));
+        ASSERT_FALSE(image.isNull()) << c.name;
+        const QRect ink = inkBox(image);
+        ASSERT_FALSE(ink.isEmpty()) << c.name;
+        EXPECT_NEAR(double(ink.height()) / ink.width(), c.heightPerWidth, c.heightPerWidth * 0.01) << c.name;
+        // Nothing runs off the paper.
+        EXPECT_GE(ink.left(), 0) << c.name;
+        EXPECT_GE(ink.top(), 0) << c.name;
+        EXPECT_LE(ink.right(), image.width() - 1) << c.name;
+        EXPECT_LE(ink.bottom(), image.height() - 1) << c.name;
+    }
 }
 
 TEST_F(ExportPrintOps, PrintingAllPagesSkipsEmptyPagesAndShowsThePageAgain) {

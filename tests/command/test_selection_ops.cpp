@@ -186,6 +186,29 @@ TEST_F(SelectionOps, ADefaultThatChangesTheShapeIsOneUndoableStep) {
     EXPECT_EQ(DocumentText(), after);
 }
 
+TEST_F(SelectionOps, AClickThatChangesNothingLeavesTheDocumentUnmodified) {
+    BoxC* a = AddBox({100, 100, 300, 300});
+    doc->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
+    ASSERT_FALSE(doc->State() & PVobjC::ModifiedE);
+    Mouse(kLeftClick, 200, 100);
+    EXPECT_TRUE(IsSelected(a));
+    EXPECT_FALSE(doc->State() & PVobjC::ModifiedE) << "the click only selected the box";
+    EXPECT_EQ(opdefs_default_action(doc, nullptr, nullptr, nullptr, nullptr, PVvalT::InitChars("!nothing"),
+                                    PVvalT::Null()),
+              PVopNullE);
+    EXPECT_FALSE(doc->State() & PVobjC::ModifiedE);
+    // A default that changes the shape does.
+    static BoxC* moved = nullptr;
+    moved = a;
+    OpSwapT swap("ZOOMALL", [](PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
+        moved->SetBbox({150, 150, 350, 350});
+        return PVopNullE;
+    });
+    opdefs_default_action(doc, nullptr, nullptr, nullptr, nullptr, PVvalT::InitChars("ZoomAll"),
+                          PVvalT::Null());
+    EXPECT_TRUE(doc->State() & PVobjC::ModifiedE);
+}
+
 TEST_F(SelectionOps, DefaultValuesAndTheirAbsence) {
     AddBox({100, 100, 300, 300});
     Mouse(kLeftClick, 200, 100);

@@ -1,7 +1,9 @@
 // Views: coordinate mapping, the Port, Extent and Zoom settings, properties, copies and device holders.
 #include "ViewTestSupport.h"
 
+#include <cctype>
 #include <climits>
+#include <string>
 
 using viewtest::DefaultsScope;
 // Value makers for the view's "Get" and "Set".
@@ -211,3 +213,39 @@ TEST(PVviewDevices, ViewOnAnotherDeviceSetsItsWorldAndDetachesOnDeath) {
     EXPECT_EQ(holder->device, nullptr);
     gplot_close(dev);
 }
+
+struct FitCaseT {
+    const char* what;
+    PVrectT area; // top, left, bottom, right
+    double widthInches, heightInches;
+    PVrectT world;
+};
+
+class PVviewFitWorld : public ::testing::TestWithParam<FitCaseT> {};
+
+// A page area put on paper keeps its proportions: one side fills the paper, the other gets room to spare,
+// from the area's top-left corner.
+TEST_P(PVviewFitWorld, KeepsThePageUnitsSquare) {
+    const FitCaseT& c = GetParam();
+    EXPECT_EQ(PVviewC::FitWorldToDevice(c.area, c.widthInches, c.heightInches), c.world);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PVviewFitWorld,
+    ::testing::Values(
+        FitCaseT{"wide area on square paper", PVrectT::Init(1000, 0, 0, 2000), 4, 4,
+                 PVrectT::Init(1000, 0, -1000, 2000)},
+        FitCaseT{"wide area on tall paper", PVrectT::Init(1000, 0, 0, 2000), 2, 8,
+                 PVrectT::Init(1000, 0, -7000, 2000)},
+        FitCaseT{"tall area on wide paper", PVrectT::Init(3000, 100, 0, 1100), 6, 3,
+                 PVrectT::Init(3000, 100, 0, 6100)},
+        FitCaseT{"y running down", PVrectT::Init(0, 0, 1000, 2000), 4, 4, PVrectT::Init(0, 0, 2000, 2000)},
+        FitCaseT{"same proportions", PVrectT::Init(500, 0, 0, 1000), 2, 1, PVrectT::Init(500, 0, 0, 1000)},
+        FitCaseT{"no paper", PVrectT::Init(1000, 0, 0, 2000), 0, 4, PVrectT::Init(1000, 0, 0, 2000)},
+        FitCaseT{"empty area", PVrectT::Init(0, 0, 0, 2000), 4, 4, PVrectT::Init(0, 0, 0, 2000)}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });

@@ -5,6 +5,7 @@
 #include "model/CallContextT.h"
 #include "view/TextC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -153,7 +154,8 @@ TEST_F(Texts, MarginFollowsHeightAndPixelSize) {
         t->Set("FontSize", PVvalT::InitInt(size));
         t->Draw(view.get(), nullptr);
         EXPECT_EQ(t->TextMargin(), margin) << size;
-        EXPECT_EQ(t->GetOuterBbox().top, t->GetBbox().top - margin);
+        // The outer box also holds the descenders below the frame: two fifths of the size.
+        EXPECT_EQ(t->GetOuterBbox().top, t->GetBbox().top - std::max(margin, size * 2 / 5));
     }
 }
 
@@ -254,4 +256,45 @@ TEST_F(Texts, ScriptBlockComesBeforeTheBaseBlock) {
     arg.SetContext(&context);
     EXPECT_EQ(t->Get("SelfSnapshot", untouched, arg), 1);
     EXPECT_EQ(untouched.AsInt(), 5);
+}
+
+namespace {
+
+// The box around the pixels of the recording device's image that are not the background.
+PVrectT inkOf(GPlot* dev) {
+    const QImage& img = *static_cast<QImage*>(gwinqt_getPainter(dev)->device());
+    const QRgb paper = img.pixel(0, 0);
+    int top = img.height(), left = img.width(), bottom = -1, right = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != paper) {
+                top = std::min(top, y), left = std::min(left, x);
+                bottom = std::max(bottom, y), right = std::max(right, x);
+            }
+    return PVrectT::Init(top, left, bottom, right);
+}
+
+} // namespace
+
+TEST_F(Texts, SelectionOutlineHoldsEverythingTheTextDraws) {
+    SetDefault(4, "FontSize", PVvalT::InitInt(60));
+    auto t = MakeText("Hgpy(j)", PVrectT::Init(100, 50, 200, 60));
+    ASSERT_TRUE(t->Draw(view.get(), nullptr));
+    const PVrectT ink = inkOf(dev.get());
+    const PVrectT frame = t->GetBbox();
+    EXPECT_GT(ink.bottom, frame.bottom) << "the descenders reach below the frame";
+    const PVrectT outline = t->GetOuterBbox();
+    EXPECT_LE(outline.top, ink.top);
+    EXPECT_LE(outline.left, ink.left);
+    EXPECT_GE(outline.bottom, ink.bottom);
+    EXPECT_GE(outline.right, ink.right);
+    // The highlight is drawn on that outline.
+    gplot_clear_recording(dev.get());
+    t->Highlite(view.get(), PVvalT::Null());
+    view->FlushPrimitiveBatch();
+    bool drawn = false;
+    for (const std::string& call : calls("draw_rectangle"))
+        drawn |= call.find(" " + std::to_string(outline.left) + " ") != std::string::npos &&
+                 call.find(" " + std::to_string(outline.bottom)) != std::string::npos;
+    EXPECT_TRUE(drawn);
 }

@@ -160,6 +160,17 @@ TEST(AboutDialogTest, ShowsTheSubclassTextsCommandsAndLinks) {
             detailsButton->click();
             EXPECT_EQ(about.detailsShown, 1);
         }
+        // The box is as large as its content: no empty bands between the texts, and every text whole.
+        QApplication::processEvents();
+        EXPECT_LE(about.height(), about.sizeHint().height() + 2);
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            const int needed =
+                label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed) << label->objectName().toStdString();
+            if (!label->wordWrap()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+            }
+        }
         // A second show builds nothing twice.
         about.hide();
         about.show();

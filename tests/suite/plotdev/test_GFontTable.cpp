@@ -5,9 +5,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,29 @@ QRect inked(GPlot* d) {
         for (int x = 0; x < img.width(); ++x)
             if ((img.pixel(x, y) & 0xffffff) != 0xffffff) box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// The device's image.
+const QImage& imageOf(GPlot* d) {
+    return *static_cast<QImage*>(gwinqt_getPainter(d)->device());
+}
+
+// Ink in the columns [x0, x1) of the image.
+int inkBetween(const QImage& img, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = std::max(0, x0); x < std::min(img.width(), x1); ++x)
+            if (qGray(img.pixel(x, y)) < 160) ++n;
+    return n;
+}
+
+// Distinct colours of the image.
+int colourCount(const QImage& img) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            colours.insert(img.pixel(x, y) & 0xffffff);
+    return colours.size();
 }
 
 } // namespace
@@ -91,8 +117,9 @@ TEST(GPlotText, StrokeTextExtentsMatchWhatIsDrawn) {
     EXPECT_EQ(h2, 42 + 64);
     gplot_write_ascii_text_world(d.get(), &roman, {100, 100}, 42, "HH");
     const QRect ink = inked(d.get());
-    EXPECT_EQ(ink.bottom(), 100);
-    EXPECT_EQ(ink.top(), 58);
+    // Smoothed strokes may tint one more row.
+    EXPECT_NEAR(ink.bottom(), 100, 1);
+    EXPECT_NEAR(ink.top(), 58, 1);
     EXPECT_LE(ink.width(), w);
     EXPECT_GE(ink.width(), w - 16);
 }
@@ -133,4 +160,48 @@ TEST(GPlotText, OutlineTextHasTheCapitalHeight) {
     const QRect ink = inked(d.get());
     EXPECT_NEAR(ink.height(), 40, 2);
     EXPECT_NEAR(ink.bottom(), 149, 1);
+}
+
+TEST(GPlotText, EveryCharacterHasItsOwnGlyphEvenWhereTheStrokeFontHasNone) {
+    // Greek, micro, plus-minus, accented Latin and CJK: none of them is in the stroke font.
+    const std::vector<std::string> characters = {"\xce\xa9", "\xc2\xb5",     "\xc2\xb1",    "\xc3\xa9",
+                                                 "\xc3\x9c", "\xe6\x97\xa5", "\xe6\x9c\xac"};
+    GFontTable roman;
+    ASSERT_EQ(roman.load_hershey_font_table("hersheyroman"), 0);
+    DevPtr question = device();
+    gplot_write_ascii_text_world(question.get(), &roman, {20, 100}, 40, "?");
+    const QImage questionImage = imageOf(question.get()).copy();
+    std::string all = "A";
+    for (const std::string& c : characters)
+        all += c;
+    DevPtr line = device();
+    gplot_write_ascii_text_world(line.get(), &roman, {20, 100}, 40, all.c_str());
+    std::string prefix = "A";
+    for (const std::string& c : characters) {
+        int h = 0, before = 0, after = 0;
+        gplot_get_ascii_text_bound_box(line.get(), &roman, 40, prefix.c_str(), &h, &before);
+        prefix += c;
+        gplot_get_ascii_text_bound_box(line.get(), &roman, 40, prefix.c_str(), &h, &after);
+        EXPECT_GT(after - before, 10) << c << " takes room";
+        EXPECT_GT(inkBetween(imageOf(line.get()), 20 + before, 20 + after), 20)
+            << c << " is drawn where it stands";
+        DevPtr alone = device();
+        gplot_write_ascii_text_world(alone.get(), &roman, {20, 100}, 40, c.c_str());
+        EXPECT_NE(imageOf(alone.get()), questionImage) << c << " is not drawn as a question mark";
+    }
+}
+
+TEST(GPlotText, StrokeTextIsSmoothOnImagesButNotUnderXor) {
+    GFontTable roman;
+    ASSERT_EQ(roman.load_hershey_font_table("hersheyroman"), 0);
+    DevPtr plain = device();
+    gplot_write_rotated_ascii_text_world(plain.get(), &roman, {20, 100}, 40, 0.3, "Sw");
+    EXPECT_GT(colourCount(imageOf(plain.get())), 4) << "edges in shades between ink and paper";
+
+    DevPtr xorred = device();
+    gplot_set_xor_drawing_mode(xorred.get(), 1, 0);
+    gplot_write_rotated_ascii_text_world(xorred.get(), &roman, {20, 100}, 40, 0.3, "Sw\xce\xa9");
+    EXPECT_EQ(colourCount(imageOf(xorred.get())), 2);
+    gplot_write_rotated_ascii_text_world(xorred.get(), &roman, {20, 100}, 40, 0.3, "Sw\xce\xa9");
+    EXPECT_EQ(colourCount(imageOf(xorred.get())), 1) << "drawn twice under XOR, the text is gone";
 }

@@ -92,14 +92,25 @@ TEST(GPlotOutputs, SvgParsesWithTheDrawnElements) {
     QXmlStreamReader xml(&f);
     std::map<QString, int> elements;
     bool blueWide = false;
+    QString width, height, viewBox;
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement) {
             ++elements[xml.name().toString()];
-            // The wide polyline stays one element with its true width, not runs of thin lines.
+            // The wide polyline stays one element with its true width, not runs of thin lines: 30 world
+            // units of 4000 across 2500 units of the picture.
             const auto a = xml.attributes();
-            if (a.value("stroke") == "#0000ff" && a.value("stroke-width") == "3") blueWide = true;
+            if (a.value("stroke") == "#0000ff" && a.value("stroke-width") == "19") blueWide = true;
+            if (xml.name() == "svg") {
+                width = a.value("width").toString();
+                height = a.value("height").toString();
+                viewBox = a.value("viewBox").toString();
+            }
         }
     }
+    // 400 x 300 pixels of 96 to the inch, drawn in units of 1/600 inch.
+    EXPECT_EQ(width.toStdString(), "105.833mm");
+    EXPECT_EQ(height.toStdString(), "79.375mm");
+    EXPECT_EQ(viewBox.toStdString(), "0 0 2500 1875");
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(elements["svg"], 1);
     EXPECT_GE(elements["polyline"] + elements["path"], 4);

@@ -52,6 +52,23 @@ TEST_F(InputTest, PressAndReleaseArriveWithTheirCodesInGraphUnits) {
     EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"mouse 1 100 2800 1", "mouse 2 120 2800 2"}));
 }
 
+TEST_F(InputTest, ASnapFunctionMovesEveryPositionUntilItIsRemoved) {
+    // A grid of 250 units.
+    ASSERT_TRUE(
+        Script("defun snap250(x, y) { return list(250 * floor(x / 250 + 0.5), 250 * floor(y / 250 + 0.5)); }"
+               "defun snap_bad(x, y) { return \"no point\"; }"));
+    EXPECT_EQ(Value("api_set_graph_snap(g, \"snap250\")"), "TRUE");
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {14, 20});
+    // A snap function without a point leaves the position as it is.
+    ASSERT_TRUE(Script("api_set_graph_snap(g, \"snap_bad\");"));
+    Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {14, 20});
+    ASSERT_TRUE(Script("api_set_graph_snap(g, NULL);"));
+    Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {14, 20});
+    EXPECT_EQ(uitest::Records(),
+              (std::vector<std::string>{"mouse 0 250 2750 1", "mouse 0 140 2800 2", "mouse 0 140 2800 1"}));
+    EXPECT_EQ(Value("api_set_graph_snap(NULL, \"snap250\")"), "NULL");
+}
+
 TEST_F(InputTest, GesturesGiveTheRawCodeSequence) {
     using T = QEvent::Type;
     struct Step {

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -299,6 +300,20 @@ TEST_F(LibraryScriptsTest, LongVariableListsAreAnnouncedOnEveryStatusLine) {
     ASSERT_TRUE(Script("pvs_var_list_too_long_warning_done();"));
     for (WinInstC* w : {win_, second})
         EXPECT_EQ(w->statusBar()->currentMessage(), "");
+}
+
+TEST_F(LibraryScriptsTest, EveryPaletteButtonShowsAnIconWithItsLabelAsTooltip) {
+    const QList<QToolButton*> buttons = win_->findChildren<QToolButton*>();
+    int palette = 0;
+    for (QToolButton* b : buttons) {
+        if (!b->objectName().contains(':')) continue;
+        ++palette;
+        const QString label = b->objectName().section(':', 1);
+        EXPECT_FALSE(b->icon().isNull()) << label.toStdString();
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly) << label.toStdString();
+        EXPECT_EQ(b->toolTip(), label);
+    }
+    EXPECT_GE(palette, 20);
 }
 
 } // namespace

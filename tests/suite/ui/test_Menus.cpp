@@ -7,7 +7,9 @@
 #include "ui/WinMenusC.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -119,6 +121,41 @@ TEST_F(MenusTest, PaletteIconsComeByName) {
     ASSERT_TRUE(
         Script("api_add_palette_item(w, \"Plot Types\", \"Polar 2\", \"polar32\", 121, \"on_action\");"));
     EXPECT_FALSE(win_->menus()->FindAction(121)->icon().isNull());
+}
+
+TEST_F(MenusTest, UnavailableItemsStayDisabledAndSayWhyOnTheStatusLine) {
+    ASSERT_TRUE(Script("defun all_on(code, w, x, name) { return 1; }"
+                       "api_set_window_sensitivity_callbacks(w, \"all_on\", \"all_on\");"));
+    EXPECT_EQ(Value("api_set_item_unavailable(w, 118, \"plots are not built yet\")"), "TRUE");
+    EXPECT_EQ(Value("api_set_item_unavailable(w, 999, \"nothing\")"), "FALSE");
+    ASSERT_TRUE(Script("api_call_ui_functions();"));
+    QAction* rect = win_->menus()->FindAction(118);
+    EXPECT_FALSE(rect->isEnabled()) << "the sensitivity callback cannot enable it";
+    EXPECT_TRUE(win_->menus()->FindAction(6)->isEnabled());
+    EXPECT_EQ(rect->toolTip().toStdString(), "Rectangular Plot (plots are not built yet)");
+    auto* button = win_->findChild<QToolButton*>("Plot Types:Rectangular Plot");
+    ASSERT_NE(button, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(), "Rectangular Plot: plots are not built yet");
+    // An empty reason gives the item back to the sensitivity callback.
+    EXPECT_EQ(Value("api_set_item_unavailable(w, 118, \"\")"), "TRUE");
+    ASSERT_TRUE(Script("api_call_ui_functions();"));
+    EXPECT_TRUE(rect->isEnabled());
+}
+
+TEST_F(MenusTest, PointerStatusStaysBesideTheToolPrompt) {
+    ASSERT_TRUE(Script("api_add_palette_item(w, \"Draw\", \"Line\", NULL, 124, \"on_action\", NULL,"
+                       "    \"Drag from one end to the other\");"));
+    win_->menus()->FindAction(124)->trigger();
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(), "Drag from one end to the other");
+    ASSERT_TRUE(Script("api_set_window_pointer_status(w, \"Box frame\");"));
+    EXPECT_EQ(win_->PointerText().toStdString(), "Box frame");
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(), "Drag from one end to the other");
+    // The command ends: its prompt goes, the pointer's status stays.
+    ASSERT_TRUE(Script("api_unpush_window_palette_item(w);"));
+    EXPECT_EQ(win_->statusBar()->currentMessage().toStdString(), "");
+    EXPECT_EQ(win_->PointerText().toStdString(), "Box frame");
 }
 
 TEST_F(MenusTest, AcceleratorsResetByWindowType) {

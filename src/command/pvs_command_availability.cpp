@@ -1,0 +1,121 @@
+#include "command/pvs_command_availability.h"
+
+#include "command/CommandTableRowT.h"
+#include "command/OpDefTable.h"
+#include "command/opdefs_steering_ops.h"
+#include "zsl/Arun.h"
+#include "zsl/Autil.h"
+#include "zsl/Avoc.h"
+
+#include <cctype>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+// What a missing operation belongs to, by the start of its name; the first match holds.
+struct SubjectT {
+    const char* prefix;
+    const char* reason;
+};
+
+const SubjectT kSubjects[] = {
+    {"FILEDELETEDATASET", "deleting datasets is not built yet"},
+    {"FILEMANAGEDATASETALIASES", "dataset aliases are not built yet"},
+    {"FILEWRITEDATATOCSV", "writing data to files is not built yet"},
+    {"INSPLOTDLG", "plots are not built yet"},
+    {"PLOT", "plots are not built yet"},
+    {"NEWPLOT", "plots are not built yet"},
+    {"SELECTPLOTANDADDTRACE", "traces are not built yet"},
+    {"INSERTLEGEND", "legends are not built yet"},
+    {"INSERTMARKER", "markers are not built yet"},
+    {"MARKER", "markers are not built yet"},
+    {"TEXTFONT", "text styles are not built yet"},
+    {"TEXTSIZE", "text styles are not built yet"},
+    {"TEXTDRAGINIT", "text entry is not built yet"},
+    {"EDITTEXT", "text entry is not built yet"},
+    {"EQUATION", "equation entry is not built yet"},
+    {"EDITEQUATION", "equation entry is not built yet"},
+    {"FINDEQUATIONDIALOG", "the equation manager is not built yet"},
+    {"ALIGN", "alignment is not built yet"},
+    {"ARRANGE", "arranging is not built yet"},
+    {"GROUP", "grouping is not built yet"},
+    {"UNGROUP", "grouping is not built yet"},
+    {"VIEWBOX", "view boxes are not built yet"},
+    {"INSERTPICTURE", "pictures are not built yet"},
+    {"PICTUREDRAGINIT", "pictures are not built yet"},
+    {"CREATESCROLLDATADIALOG", "data scrolling is not built yet"},
+    {"SCROLL", "data scrolling is not built yet"},
+    {"TRACEHISTORY", "trace histories are not built yet"},
+};
+constexpr const char* kOtherReason = "this command is not built yet";
+
+// The operation names of an op list: its words without the tree marks ("<", ">") and without the
+// script function ("~") and file ("!") items.
+std::vector<std::string> operationNames(const char* list) {
+    std::vector<std::string> names;
+    std::string word;
+    auto flush = [&] {
+        if (!word.empty() && word[0] != '~' && word[0] != '!') names.push_back(word);
+        word.clear();
+    };
+    for (const char* p = list ? list : ""; *p; ++p) {
+        if (std::isspace(static_cast<unsigned char>(*p)) || *p == '<' || *p == '>')
+            flush();
+        else
+            word += *p;
+    }
+    flush();
+    return names;
+}
+
+std::string reasonFor(const std::string& operation) {
+    std::string upper = operation;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const SubjectT& s : kSubjects)
+        if (upper.rfind(s.prefix, 0) == 0) return s.reason;
+    return kOtherReason;
+}
+
+// Operations that only steer the controller: a start made of nothing else does no work.
+bool steersOnly(const std::string& name) {
+    const OpHandlerT handler = LookupOp(name.c_str(), nullptr);
+    return handler == opdefs_null || handler == opdefs_cancel || handler == opdefs_cancel_push;
+}
+
+AvalT* unavailableReasonWord() {
+    const AvalT* code = arun_num_parm() == 1 ? arun_peek_parm(0) : nullptr;
+    if (!code || aval_type(code) != AvalInteger) return nullptr;
+    return aval_copy_string(pvs_command_unavailable_reason(int32_t(aval_integer_value(code))).c_str());
+}
+
+const AutilWordRowT kWords[] = {
+    {"pvs_command_unavailable_reason", AutilFunctionE, {.function = unavailableReasonWord}, {}},
+};
+
+} // namespace
+
+int pvs_register_command_availability_words() {
+    const AutilVocabularyT vocabulary = {"PVS_ZSL", 0, kWords, int32_t(std::size(kWords))};
+    return autil_initialize(0, 0, 0, 1, &vocabulary);
+}
+
+std::string pvs_command_unavailable_reason(int32_t id) {
+    for (int32_t row = 0; row < kCmdTableRows - 1; ++row) {
+        if (CmdTable[row].id != id) continue;
+        bool works = false;
+        for (const std::string& name : operationNames(CmdTable[row].opList[SlotInitializeE])) {
+            if (LookupOp(name.c_str(), nullptr) == opdefs_not_available) return reasonFor(name);
+            works |= !steersOnly(name);
+        }
+        // Tools start with nothing and work on the clicks and drags that follow.
+        for (int slot = 0; slot < SlotCountE && !works; ++slot)
+            for (const std::string& name : operationNames(CmdTable[row].opList[slot]))
+                works |= slot != SlotInitializeE && !steersOnly(name);
+        return works ? std::string() : kOtherReason;
+    }
+    // Ids without a row of their own run the null command, which does nothing.
+    return kOtherReason;
+}

@@ -1,0 +1,50 @@
+// Which commands can run in this build, and what their disabled entries tell the user otherwise.
+#include "command/pvs_command_availability.h"
+
+#include "zsl/Autil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
+    const struct {
+        int32_t id;
+        const char* reason;
+    } cases[] = {
+        {5, ""},                               // File > New
+        {130, ""},                             // the zoom-in tool
+        {133, ""},                             // the zoom-rectangle tool, working on its drag
+        {117, ""},                             // the select tool
+        {124, ""},                             // the line tool
+        {63, "plots are not built yet"},       // Insert > Plot
+        {118, "plots are not built yet"},      // the rectangular-plot tool
+        {87, "markers are not built yet"},     // Marker > New
+        {70, "text entry is not built yet"},   // Insert > Text
+        {111, "alignment is not built yet"},   // Align Left Sides
+        {96, "text styles are not built yet"}, // Text > Larger
+        {35, "this command is not built yet"}, // Preferences: every slot only steers
+        {15, "this command is not built yet"}, // no row: the null command
+        {40, "this command is not built yet"}, // no row either
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pvs_command_unavailable_reason(c.id), c.reason) << c.id;
+}
+
+TEST(CommandAvailability, ScriptsAskByCode) {
+    ASSERT_NE(pvs_register_command_availability_words(), 0);
+    ASSERT_NE(autil_perform("PVS_ZSL",
+                            "availability_test = list(pvs_command_unavailable_reason(63),"
+                            " pvs_command_unavailable_reason(5), pvs_command_unavailable_reason(\"x\"));"),
+              0);
+    AvalT* answer = nullptr;
+    ASSERT_NE(autil_perform("PVS_ZSL", "defun availability_answer() { return availability_test; }"), 0);
+    ASSERT_NE(autil_callv("PVS_ZSL", "availability_answer", &answer, 0, nullptr), 0);
+    ASSERT_EQ(aval_list_length(answer), 3);
+    EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 0)), "plots are not built yet");
+    EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 1)), "");
+    EXPECT_EQ(aval_type(aval_nth_list(answer, 2)), AvalNull);
+    aval_free_value(answer);
+}
+
+} // namespace
