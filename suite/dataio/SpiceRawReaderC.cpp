@@ -3,6 +3,7 @@
 #include "dio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -120,6 +121,9 @@ public:
                     plot.dims.push_back(d);
                     from = comma + 1;
                 }
+                if (!DimensionsFit(plot.dims))
+                    return err_.Set(DioSizeE, text_.line(),
+                                    "\"Dimensions: " + std::string(value) + "\" is larger than the file");
                 break;
             case KeyE::Variables:
                 if (nvars < 0)
@@ -143,6 +147,15 @@ public:
 private:
     DioTextC& text_;
     DioErrorT& err_;
+
+    // The product of the dimensions, in 64 bits without overflow, must not exceed the points the file
+    // can hold (each takes at least a byte).
+    bool DimensionsFit(const std::vector<int64_t>& dims) const {
+        uint64_t product = 1;
+        for (int64_t d : dims)
+            if (__builtin_mul_overflow(product, uint64_t(d), &product)) return false;
+        return product <= uint64_t(text_.size());
+    }
 
     bool ReadVariables(RawPlotT& plot, int64_t n, std::string_view first) {
         std::string_view line = first;
@@ -269,6 +282,26 @@ void Strided(const RawPlotT& plot, size_t v, int per, DioColumnT& c) {
     c.count = plot.points;
 }
 
+// The sweep (variable 0, real part) must be finite: NaN compares false with everything, and an infinite
+// sweep has no scale; dependent NaNs stay, they mean missing values.
+bool FiniteSweep(const RawPlotT& plot) {
+    const size_t per = plot.complex ? 2 : 1;
+    if (plot.binary) {
+        const size_t stride = plot.vars.size() * per * sizeof(double);
+        for (int64_t p = 0; p < plot.points; ++p) {
+            double v;
+            std::memcpy(&v, plot.binary + size_t(p) * stride, sizeof v);
+            if (!std::isfinite(v)) return false;
+        }
+        return true;
+    }
+    if (plot.values.empty()) return true;
+    const auto& v = plot.values[0];
+    for (size_t i = 0; i < v.size(); i += per)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
 std::string GroupKey(const RawPlotT& p) {
     std::string key = p.name + (p.complex ? "\1c" : "\1r");
     for (const auto& v : p.vars)
@@ -375,6 +408,10 @@ bool SpiceRawReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
         }
         if (p.points > int64_t(INT32_MAX))
             return error.Set(DioSizeE, text.line(), "a plot of more than 2^31 points");
+        if (!FiniteSweep(p))
+            return error.Set(DioNumberE, text.line(),
+                             "the sweep \"" + p.vars[0].name + "\" of plot \"" + p.name +
+                                 "\" holds a value that is not a finite number");
         plots.push_back(std::move(p));
     }
     if (plots.empty()) return error.Set(DioFormatE, 0, "no plot found");
