@@ -98,6 +98,7 @@ bool CsvReaderC::ParseComplex(std::string_view s, double& re, double& im) {
 }
 
 bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
+    text.Populate();
     // First pass: the header, the separator and the kind of every column.
     std::string_view line;
     std::vector<std::string> header, fields;

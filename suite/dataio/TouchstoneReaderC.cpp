@@ -452,6 +452,7 @@ private:
 } // namespace
 
 bool TouchstoneReaderC::Read(DioTextC& text, const std::string& fileName, DioDataC& out, DioErrorT& error) {
+    text.Populate();
     ParserC p(text, error);
     return p.Run(fileName, out);
 }
