@@ -101,6 +101,7 @@ struct StmtT {
 class AstArenaC {
 public:
     AstArenaC() = default;
+    ~AstArenaC();
     AstArenaC(const AstArenaC&) = delete;
     AstArenaC& operator=(const AstArenaC&) = delete;
 
@@ -130,7 +131,8 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> large_;
     size_t current_ = 0; // index into blocks_
     size_t used_ = 0;
-    std::deque<AvalT> constants_;
+    // Constants live in the blocks; those holding a heap block (strings) are released on Reset.
+    std::vector<AvalT*> heldConstants_;
     std::deque<std::shared_ptr<FunctionT>> functions_;
 };
 

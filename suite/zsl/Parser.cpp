@@ -217,8 +217,9 @@ private:
         do {
             if (tok_->kind != TokE::Ident) Fail("expected a name");
             DeclItemT item;
-            item.cell = module_->Cell(tok_->text);
-            if (function_) item.slot = function_->Slot(tok_->text);
+            const NameT& name = Name(tok_->text);
+            item.cell = name.cell;
+            item.slot = name.slot;
             Advance();
             if (Accept(TokE::Assign)) item.init = Expression();
             items.push_back(item);
@@ -266,6 +267,7 @@ private:
         fn->paramCount = scope.count;
         if (tok_->kind != TokE::LBrace) Fail("expected '{'");
         function_ = &scope;
+        scope_ = ++scopes_;
         int outerLoops = loopDepth_;
         loopDepth_ = 0;
         AstArenaC* outerArena = arena_;
@@ -274,6 +276,7 @@ private:
         arena_ = outerArena;
         loopDepth_ = outerLoops;
         function_ = nullptr;
+        scope_ = 0;
         fn->slotCount = scope.count;
         s->function = arena_->Keep(std::move(fn));
         return s;
@@ -411,17 +414,35 @@ private:
         }
     }
 
+    // A literal or a variable followed by ',' or ')': an argument that is nothing more.
+    bool SimpleOperand() const {
+        if (next_->kind != TokE::Comma && next_->kind != TokE::RParen) return false;
+        switch (tok_->kind) {
+        case TokE::Integer:
+        case TokE::Real:
+        case TokE::String:
+        case TokE::True:
+        case TokE::False:
+        case TokE::Null:
+        case TokE::Ident:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     ExprP Variable() {
         ExprP e = NewExpr(function_ ? ExprT::LocalE : ExprT::GlobalE, Here());
-        e->cell = module_->Cell(tok_->text);
-        if (function_) e->slot = function_->Slot(tok_->text);
+        const NameT& name = Name(tok_->text);
+        e->cell = name.cell;
+        e->slot = name.slot;
         Advance();
         return e;
     }
 
     ExprP Call() {
         ExprP e = NewExpr(ExprT::CallE, Here());
-        e->cell = module_->Cell(tok_->text);
+        e->cell = Name(tok_->text).cell;
         Advance();
         Expect(TokE::LParen, "'('");
         if (Accept(TokE::RParen)) return e;
@@ -445,6 +466,9 @@ private:
                 ExprP empty = NewExpr(ExprT::ConstE, Here());
                 empty->value = &kNullConstant;
                 add(empty);
+            } else if (SimpleOperand()) {
+                // A lone literal or name: straight to its node, past the levels of precedence.
+                add(Primary());
             } else {
                 add(Expression());
             }
@@ -454,6 +478,36 @@ private:
         e->args = count <= kInline ? arena_->Copy(inlineArgs, count) : arena_->Copy(args);
         return e;
     }
+
+    // A name's cell in the module and its slot in the function being parsed (-1 outside one), from a
+    // small cache: documents repeat a handful of names hundreds of thousands of times, and a hash-map
+    // lookup for each was a good part of parsing.
+    struct NameT {
+        GlobalCellT* cell = nullptr;
+        int slot = -1;
+        uint64_t scope = 0; // the function the slot belongs to (see scope_)
+    };
+    const NameT& Name(std::string_view text) {
+        size_t h = text.size();
+        for (size_t i = 0; i < text.size() && i < 12; ++i)
+            h = h * 31 + static_cast<unsigned char>(text[i]);
+        h = (h * 31 + static_cast<unsigned char>(text.back())) % kNameCache;
+        NameT& n = names_[h];
+        if (!n.cell || n.cell->name != text) {
+            n.cell = module_->Cell(text);
+            n.scope = ~uint64_t(0);
+        }
+        if (n.scope != scope_) {
+            n.slot = function_ ? function_->Slot(text) : -1;
+            n.scope = scope_;
+        }
+        return n;
+    }
+    static constexpr size_t kNameCache = 257;
+    NameT names_[kNameCache];
+    // 0 outside a function; each function body parsed gets a number of its own.
+    uint64_t scope_ = 0;
+    uint64_t scopes_ = 0;
 
     LexerC lexer_;
     TokenT tokens_[2];
