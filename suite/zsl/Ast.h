@@ -123,6 +123,9 @@ public:
     const std::shared_ptr<FunctionT>* Keep(std::shared_ptr<FunctionT> fn);
     // Forgets every node and constant, keeping the standard blocks for reuse.
     void Reset();
+    // Unique in the process to this arena until its next reset: a constant handed out under another
+    // stamp may be gone.
+    uint64_t Stamp() const { return stamp_; }
 
 private:
     void* Allocate(size_t size, size_t align);
@@ -130,6 +133,8 @@ private:
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::vector<std::unique_ptr<std::byte[]>> large_;
     size_t current_ = 0; // index into blocks_
+    uint64_t stamp_ = NextStamp();
+    static uint64_t NextStamp();
     size_t used_ = 0;
     // Constants live in the blocks; those holding a heap block (strings) are released on Reset.
     std::vector<AvalT*> heldConstants_;

@@ -57,6 +57,12 @@ void AstArenaC::Reset() {
     if (!large_.empty()) large_.clear();
     current_ = 0;
     used_ = 0;
+    stamp_ = NextStamp();
+}
+
+uint64_t AstArenaC::NextStamp() {
+    static uint64_t stamps = 0;
+    return ++stamps;
 }
 
 const AvalT* AstArenaC::Constant(AvalT v) {

@@ -394,7 +394,7 @@ private:
         case TokE::Real:
             return Constant(arena_->Constant(AvalT::Real(tok_->real)));
         case TokE::String:
-            return Constant(arena_->Constant(MakeString(tok_->string)));
+            return Constant(StringConstant(tok_->string));
         case TokE::True:
             return Constant(AvalTrue);
         case TokE::False:
@@ -503,6 +503,28 @@ private:
         }
         return n;
     }
+    // String literals of a function body repeat as names do (property names, empty texts): one shared
+    // constant per text and tree, instead of a heap block for each occurrence.
+    struct TextT {
+        const AvalT* value = nullptr;
+        uint64_t stamp = 0; // of the arena that holds value
+    };
+    const AvalT* StringConstant(const std::string& text) {
+        // Top-level statements are recycled one by one: nothing to share there.
+        if (!function_) return arena_->Constant(MakeString(text));
+        size_t h = text.size();
+        for (size_t i = 0; i < text.size() && i < 16; ++i)
+            h = h * 31 + static_cast<unsigned char>(text[i]);
+        if (!text.empty()) h = h * 31 + static_cast<unsigned char>(text.back());
+        TextT& t = texts_[h % kTextCache];
+        if (t.value && t.stamp == arena_->Stamp() && AsString(*t.value)->text == text) return t.value;
+        t.value = arena_->Constant(MakeString(text));
+        t.stamp = arena_->Stamp();
+        return t.value;
+    }
+    static constexpr size_t kTextCache = 509;
+    TextT texts_[kTextCache];
+
     static constexpr size_t kNameCache = 257;
     NameT names_[kNameCache];
     // 0 outside a function; each function body parsed gets a number of its own.
