@@ -201,6 +201,7 @@ private:
     }
 
     bool ReadAscii(RawPlotT& plot, std::string_view rest) {
+        text_.Populate();
         const size_t nv = plot.vars.size();
         plot.values.assign(nv, {});
         // Never trust the declared count for memory: a value takes at least two bytes of text.

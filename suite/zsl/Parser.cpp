@@ -67,8 +67,10 @@ public:
 
 private:
     struct DepthGuardT {
+        // The stack is looked at every few levels: a handful of parser frames fit in the reserve it keeps.
         explicit DepthGuardT(ParserC& p) : p_(p) {
-            if (++p_.depth_ > kMaxNesting || StackNearlyFull()) p_.Fail("nesting too deep");
+            if (++p_.depth_ > kMaxNesting || ((p_.depth_ & 3) == 0 && StackNearlyFull()))
+                p_.Fail("nesting too deep");
         }
         ~DepthGuardT() { --p_.depth_; }
         ParserC& p_;
