@@ -110,6 +110,15 @@ std::string NanSweep() {
     return s;
 }
 
+// Two plots of the same analysis (they become steps, read into memory): the second's sweep has a NaN.
+std::string NanSweepInSecondPlot() {
+    std::string second = BinaryFile(false, 3, 3, 2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    second.replace(second.size() - 2 * sizeof(double), sizeof nan, reinterpret_cast<const char*>(&nan),
+                   sizeof nan);
+    return BinaryFile(false, 3, 3, 2) + second;
+}
+
 std::string AsciiPoints(int64_t declared, int64_t written) {
     std::string s = Header("real", declared, 2) + "Values:\n";
     for (int64_t p = 0; p < written; ++p)
@@ -142,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadSections,
     ::testing::Values(
         BadCase{"NaN sweep past the first chunk", NanSweep(), DioNumberE, 10, "not a finite number"},
+        BadCase{"NaN sweep in the second of two steps", NanSweepInSecondPlot(), DioNumberE, 20,
+                "not a finite number"},
         BadCase{"binary holds more points than declared", BinaryFile(false, 3, 5, 2), DioCountE, 10,
                 "holds 5 points, \"No. Points:\" declares 3"},
         BadCase{"bytes after the binary points", BinaryFile(false, 3, 3, 2) + std::string(5, '\x01'),
