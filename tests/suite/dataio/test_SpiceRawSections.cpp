@@ -3,6 +3,8 @@
 // clear errors that leave the dataset as it was.
 #include "DioTestSupport.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
 #include <fstream>
@@ -167,6 +169,23 @@ TEST_F(SectionFiles, ExtraBinaryPointsBeforeTheNextPlot) {
     EXPECT_EQ(Import(raw, DioSpiceRawK, ds, e), DioCountE);
     EXPECT_NE(dio_error_message(&e).find("holds 4 points, \"No. Points:\" declares 2"), std::string::npos)
         << dio_error_message(&e);
+}
+
+// ngspice's batch output with interpolation declares fewer points than it writes: the error says so.
+TEST_F(SectionFiles, NgspiceInterpolatedOutputNamesBothCounts) {
+    if (QProcess::execute("sh", {"-c", "command -v ngspice >/dev/null"}) != 0)
+        GTEST_SKIP() << "ngspice is not installed";
+    Write("rc.cir", "RC low-pass\nV1 in 0 DC 0 PULSE(0 1 0 1u 1u 1m 2m)\nR1 in out 1k\nC1 out 0 1u\n"
+                    ".options interp\n.tran 10u 1m\n.end\n");
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start("ngspice", {"-b", "-r", "batch.raw", "rc.cir"});
+    ASSERT_TRUE(p.waitForFinished(60000) && QFile::exists(dir.filePath("batch.raw"))) << "ngspice failed";
+    DioFileEntryT e;
+    EXPECT_EQ(Import(dir.filePath("batch.raw").toStdString(), DioSpiceRawK, ds, e), DioCountE);
+    const std::string message = dio_error_message(&e);
+    EXPECT_NE(message.find("points, \"No. Points:\" declares "), std::string::npos) << message;
+    EXPECT_NE(message.find("holds "), std::string::npos) << message;
 }
 
 } // namespace
