@@ -66,8 +66,7 @@ void setUpOnce() {
         pvs_register_shape_kinds();
         const AutilVocabularyT nulls = {"PVS_NULL", 0, kNullRows, int32_t(std::size(kNullRows))};
         autil_initialize(0, 0, 0, 1, &nulls);
-        const std::string library =
-            (std::filesystem::path(__FILE__).parent_path() / "../zsl/PVOSnapShot.zsl").string();
+        const std::string library = std::string(PVS_SOURCE_DIR) + "/zsl/PVOSnapShot.zsl";
         autil_read_file("PVS_ZSL", library.c_str());
         autil_perform("PVS_ZSL", "decl pvoId; defun pvs_bench_bind(h) { pvoId = h; }");
         autil_perform("PVS_NULL", "decl pvoId; pvoId = 1;");
