@@ -6,7 +6,7 @@
 namespace zsl {
 
 namespace {
-constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t kBlockSize = AstArenaC::BlockBytes();
 // Blocks of arenas that are gone, kept for the next trees: a document loaded again (or the next one)
 // finds memory that already has its pages instead of paying a page fault per page once more.
 constexpr size_t kKeptBlocksMost = 512; // 32 MiB
@@ -25,7 +25,7 @@ std::unique_ptr<std::byte[]> NewBlock() {
 }
 } // namespace
 
-void* AstArenaC::Allocate(size_t size, size_t align) {
+void* AstArenaC::AllocateSlow(size_t size, size_t align) {
     if (size > kBlockSize / 4) {
         // A large request gets a block of its own; the current block keeps filling.
         large_.emplace_back(new std::byte[size]);

@@ -476,10 +476,21 @@ AvalT InterpC::Call(const ExprT* e) {
     if (w->kind == AvocWordC::ValueE) Fail(e, "'" + e->name() + "' is not a function");
     size_t n = e->args.size();
     if (n <= kInlineSlots) {
-        std::array<AvalT, kInlineSlots> args;
-        for (size_t i = 0; i < n; ++i)
-            args[i] = Eval(e->args[i]);
-        return Invoke(w, args.data(), int(n), e);
+        // Only the arguments there are get made (and destroyed), not all the slots.
+        struct ArgsT {
+            alignas(AvalT) unsigned char bytes[kInlineSlots * sizeof(AvalT)];
+            size_t made = 0;
+            AvalT* at() { return reinterpret_cast<AvalT*>(bytes); }
+            ~ArgsT() {
+                for (size_t i = 0; i < made; ++i)
+                    at()[i].~AvalT();
+            }
+        } args;
+        for (size_t i = 0; i < n; ++i) {
+            new (args.at() + i) AvalT(Eval(e->args[i]));
+            args.made = i + 1;
+        }
+        return Invoke(w, args.at(), int(n), e);
     }
     std::vector<AvalT> args(n);
     for (size_t i = 0; i < n; ++i)

@@ -22,6 +22,29 @@ constexpr KeywordT kKeywords[] = {
     {"NULL", TokE::Null},
 };
 
+// One-character tokens, looked up by the character (Error for the others).
+struct SingleT {
+    char c;
+    TokE kind;
+};
+constexpr SingleT kSingle[] = {
+    {'(', TokE::LParen},   {')', TokE::RParen},   {'{', TokE::LBrace},   {'}', TokE::RBrace},
+    {'[', TokE::LBracket}, {']', TokE::RBracket}, {',', TokE::Comma},    {';', TokE::Semicolon},
+    {'=', TokE::Assign},   {'<', TokE::Lt},       {'>', TokE::Gt},       {'+', TokE::Plus},
+    {'-', TokE::Minus},    {'*', TokE::Star},     {'/', TokE::Slash},    {'%', TokE::Percent},
+    {'^', TokE::Caret},    {'!', TokE::Not},      {'?', TokE::Question}, {':', TokE::Colon},
+};
+struct SingleTableT {
+    TokE kinds[256] = {};
+    constexpr SingleTableT() {
+        for (TokE& k : kinds)
+            k = TokE::Error;
+        for (const SingleT& s : kSingle)
+            kinds[static_cast<unsigned char>(s.c)] = s.kind;
+    }
+};
+constexpr SingleTableT kSingleTable;
+
 // First letters of the keywords: most names skip the keyword table.
 bool MayStartKeyword(char c) {
     switch (c) {
@@ -309,25 +332,9 @@ void LexerC::Punctuation(TokenT& t) {
         t.kind = two;
         return;
     }
-    static constexpr struct {
-        char c;
-        TokE kind;
-    } kSingle[] = {
-        {'(', TokE::LParen},   {')', TokE::RParen},   {'{', TokE::LBrace},   {'}', TokE::RBrace},
-        {'[', TokE::LBracket}, {']', TokE::RBracket}, {',', TokE::Comma},    {';', TokE::Semicolon},
-        {'=', TokE::Assign},   {'<', TokE::Lt},       {'>', TokE::Gt},       {'+', TokE::Plus},
-        {'-', TokE::Minus},    {'*', TokE::Star},     {'/', TokE::Slash},    {'%', TokE::Percent},
-        {'^', TokE::Caret},    {'!', TokE::Not},      {'?', TokE::Question}, {':', TokE::Colon},
-    };
     Advance(); // may be a stray character, even a line end
-    for (const auto& p : kSingle) {
-        if (p.c == c) {
-            t.kind = p.kind;
-            return;
-        }
-    }
-    t.kind = TokE::Error;
-    t.string = "unexpected character";
+    t.kind = kSingleTable.kinds[static_cast<unsigned char>(c)];
+    if (t.kind == TokE::Error) t.string = "unexpected character";
 }
 
 } // namespace zsl

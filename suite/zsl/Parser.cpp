@@ -43,10 +43,19 @@ constexpr BinaryOpT kBinaryOps[] = {
     {TokE::Percent, OpE::Mod, 6, false}, {TokE::Caret, OpE::Pow, 7, true},
 };
 
+// The operator of each token kind (null for the others): one look-up per operand, not a search.
+constexpr size_t kTokenKinds = size_t(TokE::DotDot) + 1;
+struct BinaryTableT {
+    const BinaryOpT* byToken[kTokenKinds] = {};
+    constexpr BinaryTableT() {
+        for (const BinaryOpT& b : kBinaryOps)
+            byToken[size_t(b.token)] = &b;
+    }
+};
+constexpr BinaryTableT kBinaryTable;
+
 const BinaryOpT* FindBinary(TokE t) {
-    for (const BinaryOpT& b : kBinaryOps)
-        if (b.token == t) return &b;
-    return nullptr;
+    return size_t(t) < kTokenKinds ? kBinaryTable.byToken[size_t(t)] : nullptr;
 }
 
 using ExprP = ExprT*;
@@ -178,7 +187,16 @@ private:
             return Defun();
         default: {
             StmtP s = NewStmt(StmtT::ExprE);
-            s->e = Expression();
+            if (tok_->kind == TokE::Ident && next_->kind == TokE::LParen) {
+                // Most statements are a call and nothing more: no need to climb the precedence levels
+                // for it; an operator after the call continues the expression from there.
+                DepthGuardT guard(*this);
+                PosT at = Here();
+                ExprP call = Call();
+                s->e = tok_->kind == TokE::Semicolon ? call : Expression(call, at);
+            } else {
+                s->e = Expression();
+            }
             Expect(TokE::Semicolon, "';'");
             return s;
         }
@@ -284,10 +302,11 @@ private:
         return s;
     }
 
-    ExprP Expression() {
+    // An expression; `first`, when given, is its first operand, already read (from `at`).
+    ExprP Expression(ExprP first = nullptr, PosT at = PosT{0, 0}) {
         DepthGuardT guard(*this);
-        PosT at = Here();
-        ExprP lhs = Conditional();
+        if (!first) at = Here();
+        ExprP lhs = Conditional(first, at);
         if (tok_->kind != TokE::Assign) return lhs;
         if (lhs->kind != ExprT::GlobalE && lhs->kind != ExprT::LocalE) Fail("cannot assign to this");
         Advance();
@@ -298,9 +317,9 @@ private:
         return e;
     }
 
-    ExprP Conditional() {
-        PosT at = Here();
-        ExprP c = Binary(1);
+    ExprP Conditional(ExprP first = nullptr, PosT at = PosT{0, 0}) {
+        if (!first) at = Here();
+        ExprP c = Binary(1, first);
         if (tok_->kind != TokE::Question) return c;
         Advance();
         ExprP e = NewExpr(ExprT::CondE, at);
@@ -317,8 +336,8 @@ private:
         if (depth_ + ++chain > kMaxNesting) Fail("expression too long");
     }
 
-    ExprP Binary(int minPrecedence) {
-        ExprP lhs = Unary();
+    ExprP Binary(int minPrecedence, ExprP first = nullptr) {
+        ExprP lhs = first ? Postfix(first) : Unary();
         int chain = 0;
         while (const BinaryOpT* op = FindBinary(tok_->kind)) {
             if (op->precedence < minPrecedence) break;
@@ -366,8 +385,8 @@ private:
         return e;
     }
 
-    ExprP Postfix() {
-        ExprP e = Primary();
+    ExprP Postfix(ExprP first = nullptr) {
+        ExprP e = first ? first : Primary();
         int chain = 0;
         while (tok_->kind == TokE::LBracket) {
             ChainGrew(chain);
