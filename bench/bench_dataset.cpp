@@ -1,7 +1,14 @@
-// Dataset speed against the bytes-on-disk floor, both timed in each iteration:
-// - loading a 10^7-point real variable against fread of the same 80 MB from a raw binary file
-//   (counter ratio_to_fread; aim at most 1.5);
-// - importing a 100 MB binary SPICE raw file against `cat` of it to /dev/null (ratio_to_cat; aim at most 3).
+// Dataset speed against the bytes-on-disk floor, both timed in each repetition, in turns:
+// - loading a 10^7-point real variable (opening the dataset, finding the variable, reading all values
+//   into a buffer) against fread of the same 80 MB from a plain binary file into the same buffer (aim
+//   load_over_fread: median ratio at most 1.5). Both files are in the page cache before the first timed
+//   repetition (each is read once untimed), as a dataset just written or opened before is: the
+//   comparison is of the work per byte, not of the disk;
+// - importing a 100 MB binary SPICE raw file into a new dataset against reading the same file as `cat`
+//   does, read() of 128 KiB blocks into one reused buffer, in this process so that the baseline does
+//   not also pay for starting a program (aim raw_import_over_cat: median ratio at most 3). The raw file
+//   is in the page cache for both; the import also writes the dataset (to the page cache).
+#include "BenchAims.h"
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
 
@@ -11,7 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -77,15 +86,23 @@ void BM_LoadVariable(benchmark::State& state) {
     const std::string ds = workDir() + "/big.ds", bin = workDir() + "/big.bin";
     makeVariableFiles(ds, bin);
     std::vector<double> out(static_cast<size_t>(kPoints));
-    double loadSeconds = 0, freadSeconds = 0;
+    // Untimed: both files into the page cache, the buffer's pages made.
+    freadPass(bin, out);
+    loadPass(ds, out);
+    std::vector<double> ratios, loads;
+    int round = 0;
     for (auto _ : state) {
-        freadSeconds += freadPass(bin, out);
+        const bool freadFirst = (++round % 2) == 1;
+        const double f1 = freadFirst ? freadPass(bin, out) : 0;
         const double t = loadPass(ds, out);
-        loadSeconds += t;
+        const double f = freadFirst ? f1 : freadPass(bin, out);
+        ratios.push_back(t / f);
+        loads.push_back(t);
+        bench::Aims().Record("load_over_fread", t / f);
         state.SetIterationTime(t);
     }
-    state.counters["ratio_to_fread"] = loadSeconds / freadSeconds;
-    state.counters["MB_per_s"] = double(kPoints) * 8 / 1e6 / (loadSeconds / double(state.iterations()));
+    state.counters["ratio_to_fread"] = bench::AimsC::Median(ratios);
+    state.counters["MB_per_s"] = double(kPoints) * 8 / 1e6 / bench::AimsC::Median(loads);
 }
 
 // A transient plot of 16 vectors: 100 MB of binary values.
@@ -113,40 +130,74 @@ std::string makeRawFile() {
     return path;
 }
 
+// What cat does with the file: read() of 128 KiB blocks into one buffer; seconds, or -1.
+double catPass(const std::string& path, std::vector<char>& buffer) {
+    const auto start = Clock::now();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    ssize_t n;
+    size_t total = 0;
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
+        total += size_t(n);
+    ::close(fd);
+    benchmark::DoNotOptimize(total);
+    return n < 0 ? -1 : secondsSince(start);
+}
+
+// Seconds of one import into a new dataset, or -1 with the error.
+double importPass(const std::string& raw, const std::string& ds, std::string& error) {
+    std::filesystem::remove(ds);
+    const auto start = Clock::now();
+    DioFileEntryT e;
+    e.name = raw;
+    e.kind = DioSpiceRawBinaryK;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, ds, {1024, 8, QYdmParamsT::ReadF | QYdmParamsT::WriteF},
+                                    &error);
+    if (!dm || dio_read_data(&e, dm.get()) != 0) {
+        if (dm) error = dio_error_message(&e);
+        return -1;
+    }
+    dm.reset();
+    return secondsSince(start);
+}
+
 void BM_ImportRaw(benchmark::State& state) {
     const std::string raw = makeRawFile();
     const std::string ds = workDir() + "/raw.ds";
-    const std::string cat = "cat '" + raw + "' > /dev/null";
-    double importSeconds = 0, catSeconds = 0;
+    std::vector<char> buffer(128 * 1024);
+    std::string error;
+    // Untimed: the raw file into the page cache.
+    catPass(raw, buffer);
+    std::vector<double> ratios;
+    int round = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
-        if (std::system(cat.c_str()) != 0) state.SkipWithError("cat failed");
-        catSeconds += secondsSince(start);
-        start = Clock::now();
-        DioFileEntryT e;
-        e.name = raw;
-        e.kind = DioSpiceRawBinaryK;
-        std::string error;
-        auto dm = QYdataManager::dm_new(QYdatasetKind, ds,
-                                        {1024, 8, QYdmParamsT::ReadF | QYdmParamsT::WriteF}, &error);
-        if (dio_read_data(&e, dm.get()) != 0) state.SkipWithError(dio_error_message(&e).c_str());
-        dm.reset();
-        const double t = secondsSince(start);
-        importSeconds += t;
+        const bool catFirst = (++round % 2) == 1;
+        const double c1 = catFirst ? catPass(raw, buffer) : 0;
+        const double t = importPass(raw, ds, error);
+        const double c = catFirst ? c1 : catPass(raw, buffer);
+        if (t < 0 || c < 0) {
+            state.SkipWithError(t < 0 ? error.c_str() : "cannot read the raw file");
+            break;
+        }
+        ratios.push_back(t / c);
+        bench::Aims().Record("raw_import_over_cat", t / c);
         state.SetIterationTime(t);
     }
-    state.counters["ratio_to_cat"] = importSeconds / catSeconds;
+    state.counters["ratio_to_cat"] = bench::AimsC::Median(ratios);
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadVariable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ImportRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
+    bench::Aims().Define("load_over_fread", 1.5);
+    bench::Aims().Define("raw_import_over_cat", 3.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(workDir());
+    bench::Aims().Print();
     return 0;
 }

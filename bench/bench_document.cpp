@@ -1,6 +1,14 @@
-// Opening and saving a document of many objects (pages with their blocks), each against running the same
-// saved file with natives that do nothing: the cost of the interpreter alone. The objects are boxes
-// spread over ten pages.
+// Opening and saving a document of many objects (boxes spread over ten pages), against running the same
+// saved file with natives that do nothing (get, set, get_new ... of a vocabulary of their own).
+// - The first open of a 10^4-object document in a fresh process, as a user meets it: a child process
+//   sets up the words and the script library untimed, then times one autil_read_file of the saved file
+//   into a new document; another child times the same file run with the do-nothing natives. Both read,
+//   lex, parse and run the very same text through the same interpreter starting from the same state,
+//   so the ratio is what the objects add (aim first_open_over_bare: median ratio over repetitions, the
+//   two children taking turns, at most 2).
+// - The same in one process, repeated (warm): Google Benchmark's BM_BareScriptRun and BM_OpenDocument,
+//   and saving (BM_SaveDocument), for reference.
+#include "BenchAims.h"
 #include "model/pvsZslIdType.h"
 #include "model/pvs_object_access.h"
 #include "view/PVobjC.h"
@@ -13,11 +21,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,8 +66,7 @@ void setUpOnce() {
         pvs_register_shape_kinds();
         const AutilVocabularyT nulls = {"PVS_NULL", 0, kNullRows, int32_t(std::size(kNullRows))};
         autil_initialize(0, 0, 0, 1, &nulls);
-        const std::string library =
-            (std::filesystem::path(__FILE__).parent_path() / "../zsl/PVOSnapShot.zsl").string();
+        const std::string library = std::string(PVS_SOURCE_DIR) + "/zsl/PVOSnapShot.zsl";
         autil_read_file("PVS_ZSL", library.c_str());
         autil_perform("PVS_ZSL", "decl pvoId; defun pvs_bench_bind(h) { pvoId = h; }");
         autil_perform("PVS_NULL", "decl pvoId; pvoId = 1;");
@@ -151,9 +161,74 @@ void BM_SaveDocument(benchmark::State& state) {
         save(*doc, path);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The child: one timed run of the file, open (into a new document) or bare; prints the seconds.
+int runOnce(const char* mode, const char* path) {
+    setUpOnce();
+    const bool open = std::strcmp(mode, "open") == 0;
+    std::unique_ptr<PVobjC> doc;
+    if (open) {
+        doc = std::make_unique<PVobjC>();
+        bind(*doc);
+        gOperation = 6;
+    }
+    const auto start = Clock::now();
+    const int ok = autil_read_file(open ? "PVS_ZSL" : "PVS_NULL", path);
+    const double t = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%.9f\n", ok ? t : -1.0);
+    std::fflush(stdout);
+    // The process ends here: its memory goes back whole, no need to take the document apart.
+    _exit(0);
+}
+
+// Seconds one child reports, or a negative number.
+double childSeconds(const char* mode, const std::string& path) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return -1;
+    self[n] = 0;
+    const std::string command = std::string(self) + " --once " + mode + " '" + path + "'";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    double t = -1;
+    if (std::fscanf(p, "%lf", &t) != 1) t = -1;
+    pclose(p);
+    return t;
+}
+
+void BM_FirstOpen(benchmark::State& state) {
+    setUpOnce();
+    const std::string path = savedFile(int(state.range(0)));
+    int round = 0;
+    for (auto _ : state) {
+        const bool bareFirst = (++round % 2) == 1;
+        const double b1 = bareFirst ? childSeconds("bare", path) : 0;
+        const double t = childSeconds("open", path);
+        const double b = bareFirst ? b1 : childSeconds("bare", path);
+        if (t <= 0 || b <= 0) {
+            state.SkipWithError("a child run failed");
+            break;
+        }
+        bench::Aims().Record("first_open_over_bare", t / b);
+        state.SetIterationTime(t);
+        state.counters["bare_ms"] = b * 1e3;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_FirstOpen)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_BareScriptRun)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--once") == 0) return runOnce(argv[2], argv[3]);
+    bench::Aims().Define("first_open_over_bare", 2.0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::Aims().Print();
+    return 0;
+}

@@ -1,6 +1,9 @@
 // Reading an equation result of 10^7 points into the typed arrays plots use (sweep blocks, with the
 // invalid-point flags and the monotony scan), against a plain copy of the same independent and dependent
-// values into fresh arrays; both timed in each iteration (counter ratio_to_copy; aim at most 2).
+// values into fresh arrays; both timed in each repetition (aim equation_read_over_copy: median ratio at
+// most 2). Fresh arrays on both sides is fair: a refresh hands plots new arrays, so the copy pays for the
+// same new memory the read does; the difference is the work per point.
+#include "BenchAims.h"
 #include "data/DSScommC.h"
 #include "data/ExpressInfoC.h"
 #include "data/PVexpressC.h"
@@ -72,18 +75,27 @@ void BM_ReadEquationResult(benchmark::State& state) {
     PVexpressC e(&link, "v", "v", 0);
     e.SetQuiet(true);
     e.Activate();
-    double read = 0, copy = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        copy += plainCopy(link);
+        const double copy = plainCopy(link);
         const auto start = Clock::now();
         e.Refresh();
         benchmark::DoNotOptimize(e.GetRealData(0, 0));
-        read += secondsSince(start);
+        const double read = secondsSince(start);
+        ratios.push_back(read / copy);
+        bench::Aims().Record("equation_read_over_copy", read / copy);
     }
-    state.counters["ratio_to_copy"] = read / copy;
+    state.counters["ratio_to_copy"] = bench::AimsC::Median(ratios);
 }
 BENCHMARK(BM_ReadEquationResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Aims().Define("equation_read_over_copy", 2.0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::Aims().Print();
+    return 0;
+}

@@ -1,11 +1,15 @@
 // Equation speed: dB(x) over 10^7 complex points, evaluated through the expression library (aexpr_read
-// once, aexpr_evaluate per iteration), against
-// - a hand-written C++ loop of the formula, 10 log10(re^2 + im^2) into a new std::vector, timed in the
-//   same iteration (counter ratio_to_loop; aim at most 1.5);
-// - the library's own array kernel called directly into a new column, which leaves only the cost of
-//   parsing, name lookup, shapes and the result value (counter ratio_to_kernel);
-// - numpy (python3-numpy) on the same data, 20*log10(abs(x)) timed inside Python on data already loaded
-//   (counter ratio_to_numpy; aim below 1). Skipped with a note when python3 or numpy is missing.
+// once, aexpr_evaluate per repetition, the result value freed after each), against
+// - what a competent programmer writes by hand: the loop 10 log10(re^2 + im^2) over the same array into
+//   an output buffer allocated once and reused by every repetition, timed in the same repetition. It is
+//   the fair floor: a program that evaluates again keeps its memory, so neither side pays page faults
+//   after the first repetition (aim dB_over_loop: median ratio at most 1.0);
+// - the library's own array kernel called directly into a reused buffer, which leaves only the cost of
+//   parsing, name lookup, shapes and the result value (counter ratio_to_kernel, no aim);
+// - numpy (python3-numpy) on the same data, 20*log10(abs(x)) timed inside Python on data already loaded,
+//   its best of five against our median (aim dB_over_numpy: below 1). Not measured, with a note, when
+//   python3 or numpy is missing.
+#include "BenchAims.h"
 #include "expr/ExprFastLog.h"
 #include "expr/aexpr.h"
 #include "zsl/Avoc.h"
@@ -68,19 +72,17 @@ AexprDbC* database() {
     return db;
 }
 
-double loopPass() {
+double loopPass(std::vector<double>& out) {
     const auto start = Clock::now();
     const std::vector<double>& x = data();
-    std::vector<double> out(kPoints);
     for (size_t i = 0; i < kPoints; ++i)
         out[i] = 10.0 * std::log10(x[2 * i] * x[2 * i] + x[2 * i + 1] * x[2 * i + 1]);
     benchmark::DoNotOptimize(out.data());
     return secondsSince(start);
 }
 
-double kernelPass() {
+double kernelPass(ExprNumbersT& out) {
     const auto start = Clock::now();
-    ExprNumbersT out(kPoints);
     ExprScaledLogNorm(data().data(), out.data(), kPoints, kDbPerNeper, 0.0);
     benchmark::DoNotOptimize(out.data());
     return secondsSince(start);
@@ -97,21 +99,29 @@ double exprPass(const AvalT* handle) {
 
 void BM_DbOverLoop(benchmark::State& state) {
     AvalT* handle = aexpr_read(database(), "dB(x)");
-    double exprSeconds = 0, loopSeconds = 0, kernelSeconds = 0;
+    std::vector<double> loopOut(kPoints);
+    ExprNumbersT kernelOut(kPoints);
+    // One untimed round first: every buffer, ours and the library's, has its pages after it.
+    loopPass(loopOut);
+    kernelPass(kernelOut);
+    aval_free_value(aexpr_evaluate(database(), handle));
+    std::vector<double> toLoop, toKernel;
     int round = 0;
     for (auto _ : state) {
-        loopSeconds += loopPass();
-        // The pass right after the loop pays for the memory the loop gave back; take turns.
-        const bool kernelFirst = (++round % 2) == 0;
-        if (kernelFirst) kernelSeconds += kernelPass();
+        // Take turns, so that neither side always runs with the caches the other left.
+        const bool loopFirst = (++round % 2) == 1;
+        const double loop = loopFirst ? loopPass(loopOut) : 0;
         const double t = exprPass(handle);
-        if (!kernelFirst) kernelSeconds += kernelPass();
-        exprSeconds += t;
+        const double kernel = kernelPass(kernelOut);
+        const double loopAfter = loopFirst ? loop : loopPass(loopOut);
+        toLoop.push_back(t / loopAfter);
+        toKernel.push_back(t / kernel);
+        bench::Aims().Record("dB_over_loop", t / loopAfter);
         state.SetIterationTime(t);
     }
     aval_free_value(handle);
-    state.counters["ratio_to_loop"] = exprSeconds / loopSeconds;
-    state.counters["ratio_to_kernel"] = exprSeconds / kernelSeconds;
+    state.counters["ratio_to_loop"] = bench::AimsC::Median(toLoop);
+    state.counters["ratio_to_kernel"] = bench::AimsC::Median(toKernel);
 }
 
 // Seconds per dB evaluation that numpy reports for the same values, or a negative number.
@@ -148,20 +158,24 @@ double numpySeconds() {
 void BM_DbOverNumpy(benchmark::State& state) {
     AvalT* handle = aexpr_read(database(), "dB(x)");
     const double numpy = numpySeconds();
-    double exprSeconds = 0;
+    aval_free_value(aexpr_evaluate(database(), handle));
+    std::vector<double> times;
     for (auto _ : state) {
         const double t = exprPass(handle);
-        exprSeconds += t;
+        times.push_back(t);
         state.SetIterationTime(t);
     }
     aval_free_value(handle);
     if (numpy <= 0) {
+        bench::Aims().NotMeasured("dB_over_numpy", "python3 with numpy is not available");
         state.SkipWithError("python3 with numpy is not available");
         return;
     }
+    // numpy reports its best of five runs; compare with our median.
+    for (double t : times)
+        bench::Aims().Record("dB_over_numpy", t / numpy);
     state.counters["numpy_ms"] = numpy * 1e3;
-    // numpy reports its best of five runs; compare with our mean.
-    state.counters["ratio_to_numpy"] = exprSeconds / double(state.iterations()) / numpy;
+    state.counters["ratio_to_numpy"] = bench::AimsC::Median(times) / numpy;
 }
 
 } // namespace
@@ -169,4 +183,12 @@ void BM_DbOverNumpy(benchmark::State& state) {
 BENCHMARK(BM_DbOverLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DbOverNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Aims().Define("dB_over_loop", 1.0);
+    bench::Aims().Define("dB_over_numpy", 1.0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::Aims().Print();
+    return 0;
+}

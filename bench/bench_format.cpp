@@ -1,5 +1,9 @@
-// Cost of readout formatting (Engineering and Automatic) against printf's "%g" of the same numbers,
-// both timed in each iteration; the counter ratio_to_printf_g is the quotient of the two.
+// Cost of readout formatting (Engineering and Automatic) against snprintf's "%g" of the same numbers
+// into a reused buffer, both timed in each repetition. Fair: both turn one double into text per call,
+// ours into a reused string as a readout does; our formats do more (engineering exponents, trimming),
+// so the aims allow a margin: format_engineering_over_printf and format_automatic_over_printf, median
+// ratio at most 2.5 (a guard against regressions; today's figures are near 1.3 and 1.9).
+#include "BenchAims.h"
 #include "model/NumberFormatT.h"
 
 #include <benchmark/benchmark.h>
@@ -58,14 +62,16 @@ double formatPass(const std::vector<double>& v, const NumberFormatT& format) {
     return secondsSince(start);
 }
 
-void BM_FormatRealValue(benchmark::State& state, NumberFormatT format) {
+void BM_FormatRealValue(benchmark::State& state, const char* aim, NumberFormatT format) {
     const std::vector<double>& v = numbers();
     double formatSeconds = 0;
     double printfSeconds = 0;
     for (auto _ : state) {
-        printfSeconds += printfPass(v);
+        const double p = printfPass(v);
         const double t = formatPass(v, format);
+        printfSeconds += p;
         formatSeconds += t;
+        bench::Aims().Record(aim, t / p);
         state.SetIterationTime(t);
     }
     const double runs = static_cast<double>(state.iterations());
@@ -76,11 +82,22 @@ void BM_FormatRealValue(benchmark::State& state, NumberFormatT format) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_FormatRealValue, Engineering, NumberFormatT::Init(pvsFormatEngineering, 6, 1))
+BENCHMARK_CAPTURE(BM_FormatRealValue, Engineering, "format_engineering_over_printf",
+                  NumberFormatT::Init(pvsFormatEngineering, 6, 1))
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FormatRealValue, Automatic, NumberFormatT::InitDefault())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_FormatRealValue, Automatic, "format_automatic_over_printf", NumberFormatT::InitDefault())
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Aims().Define("format_engineering_over_printf", 2.5);
+    bench::Aims().Define("format_automatic_over_printf", 2.5);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::Aims().Print();
+    return 0;
+}

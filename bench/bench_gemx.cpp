@@ -1,6 +1,10 @@
 // Category-7 round trips through GEMX (this process sends, an echo child answers with category 8 from its
 // Qt event loop) against a plain Unix-socket ping-pong of the same frames with a blocking echo child,
-// both timed in each iteration; the counter ratio_to_plain_socket is the quotient of the two.
+// both timed in each repetition. Fair: the same frames over the same kind of socket between two
+// processes; the plain side has no event loop, no framing checks and no callbacks, which is the floor.
+// Aims gemx_over_socket_16/_1024/_65536 (payload bytes): median ratio at most 2 (a guard against
+// regressions; today's figures are near 1.2, 1.2 and 1.8).
+#include "BenchAims.h"
 #include "gemx/gemx.h"
 
 #include <benchmark/benchmark.h>
@@ -164,6 +168,7 @@ void BM_GemxRoundTrips(benchmark::State& state) {
             }
             rawSeconds += plain;
             gemxSeconds += t;
+            bench::Aims().Record("gemx_over_socket_" + std::to_string(state.range(0)), t / plain);
             state.SetIterationTime(t);
         }
         state.counters["ratio_to_plain_socket"] = gemxSeconds / rawSeconds;
@@ -181,14 +186,23 @@ void BM_GemxRoundTrips(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GemxRoundTrips)->Arg(16)->Arg(1024)->Arg(65536)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GemxRoundTrips)
+    ->Arg(16)
+    ->Arg(1024)
+    ->Arg(65536)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 int main(int argc, char** argv) {
     if (argc >= 3 && strcmp(argv[1], "--raw-echo") == 0) return RawEcho(argv[2]);
     if (argc >= 2 && strcmp(argv[1], "--gemx-echo") == 0) return GemxEcho(argc, argv);
     QCoreApplication app(argc, argv);
+    for (const char* size : {"16", "1024", "65536"})
+        bench::Aims().Define(std::string("gemx_over_socket_") + size, 2.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::Aims().Print();
     return 0;
 }

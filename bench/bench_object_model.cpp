@@ -1,12 +1,24 @@
-// Opening, saving and closing a document of many objects, each against a baseline in the same run:
-// opening against running a script of the same length that touches no object, saving against formatting
-// the same lines into a string, closing against freeing as many plain heap objects.
+// Opening, saving and closing a document of 10^4 objects, each against a baseline timed in the same
+// repetition (median ratios):
+// - opening: a script that makes 10^4 boxes and sets two properties of each, against a script of the
+//   same number of statements that touches no object (the interpreter's share); aim
+//   object_open_over_script at most 2.5;
+// - saving: the page's kid snapshot against formatting the same lines with snprintf into one string
+//   (the text's share); aim object_save_over_format at most 12;
+// - closing: freeing the page of 10^4 boxes against freeing as many plain heap strings (the heap's
+//   share); aim object_close_over_free at most 18.
+// No figure is set from outside for these: the limits guard against regressions, about 1.3x today's
+// (open near 1.3-2, save near 0.6-8 depending on the machine's state, close near 13: each dying box
+// clears its handles and slot, far more than a plain free).
+#include "BenchAims.h"
 #include "model/CallContextT.h"
 #include "model/PVgocC.h"
 #include "model/pvs_object_access.h"
 #include "zsl/Autil.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <memory>
@@ -48,29 +60,37 @@ std::string documentScript(int n, bool touchObjects) {
     return s + "}\n";
 }
 
-void runScript(benchmark::State& state, bool touchObjects) {
-    static const int registered = pvs_register_object_access_words();
-    (void)registered;
-    std::string text = documentScript(int(state.range(0)), touchObjects);
-    for (auto _ : state) {
-        auto root = std::make_unique<BenchGoC>("PVsys");
-        pvs_set_root_object(root.get());
-        autil_perform("PVS_ZSL", text.c_str());
-        AvalT* result = nullptr;
-        benchmark::DoNotOptimize(autil_callv("PVS_ZSL", "open_doc", &result, 0, nullptr));
-        aval_free_value(result);
-        state.PauseTiming();
-        pvs_set_root_object(nullptr);
-        root.reset();
-        state.ResumeTiming();
-    }
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_OpenBaseline(benchmark::State& state) {
-    runScript(state, false);
+double runScript(const std::string& text) {
+    auto root = std::make_unique<BenchGoC>("PVsys");
+    pvs_set_root_object(root.get());
+    const auto start = Clock::now();
+    autil_perform("PVS_ZSL", text.c_str());
+    AvalT* result = nullptr;
+    benchmark::DoNotOptimize(autil_callv("PVS_ZSL", "open_doc", &result, 0, nullptr));
+    aval_free_value(result);
+    const double t = secondsSince(start);
+    pvs_set_root_object(nullptr);
+    root.reset();
+    return t;
 }
+
 void BM_OpenDocument(benchmark::State& state) {
-    runScript(state, true);
+    static const int registered = pvs_register_object_access_words();
+    (void)registered;
+    const std::string baseline = documentScript(int(state.range(0)), false);
+    const std::string document = documentScript(int(state.range(0)), true);
+    for (auto _ : state) {
+        const double b = runScript(baseline);
+        const double t = runScript(document);
+        bench::Aims().Record("object_open_over_script", t / b);
+        state.SetIterationTime(t);
+    }
 }
 
 std::unique_ptr<BenchGoC> makePage(int n) {
@@ -83,53 +103,55 @@ std::unique_ptr<BenchGoC> makePage(int n) {
     return page;
 }
 
-void BM_SaveBaseline(benchmark::State& state) {
-    int n = int(state.range(0));
-    for (auto _ : state) {
-        std::string text;
-        char line[200];
-        for (int i = 0; i < n; ++i) {
-            std::snprintf(line, sizeof line,
-                          "goId0 = get_new(pageId, \"Box\");\n// Base Class Object:\n\tset(goId0, \"Name\", "
-                          "\"box %d\");\n\tset(goId0, \"Uid\", %u);\n",
-                          i, unsigned(i));
-            text += line;
-        }
-        benchmark::DoNotOptimize(text.data());
+double formatLines(int n) {
+    const auto start = Clock::now();
+    std::string text;
+    char line[200];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line,
+                      "goId0 = get_new(pageId, \"Box\");\n// Base Class Object:\n\tset(goId0, \"Name\", "
+                      "\"box %d\");\n\tset(goId0, \"Uid\", %u);\n",
+                      i, unsigned(i));
+        text += line;
     }
+    benchmark::DoNotOptimize(text.data());
+    return secondsSince(start);
 }
 
 void BM_SaveDocument(benchmark::State& state) {
-    auto page = makePage(int(state.range(0)));
+    const int n = int(state.range(0));
+    auto page = makePage(n);
     CallContextT save;
     save.operation = 8;
     PVvalT arg = PVvalT::InitString("pageId");
     arg.SetContext(&save);
     for (auto _ : state) {
+        const double b = formatLines(n);
+        const auto start = Clock::now();
         PVvalT out;
         page->Get("KidSnapshot", out, arg);
         benchmark::DoNotOptimize(out.AsChars());
+        const double t = secondsSince(start);
+        bench::Aims().Record("object_save_over_format", t / b);
+        state.SetIterationTime(t);
     }
 }
 
-void BM_CloseBaseline(benchmark::State& state) {
-    int n = int(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<std::unique_ptr<std::string>> objects;
-        for (int i = 0; i < n; ++i)
-            objects.push_back(std::make_unique<std::string>(64, 'x'));
-        state.ResumeTiming();
-        objects.clear();
-    }
+double freeStrings(int n) {
+    std::vector<std::unique_ptr<std::string>> objects;
+    for (int i = 0; i < n; ++i)
+        objects.push_back(std::make_unique<std::string>(64, 'x'));
+    const auto start = Clock::now();
+    objects.clear();
+    return secondsSince(start);
 }
 
 // Closing with handles alive elsewhere (scripts, undo records): each dying object clears its handles.
 void BM_CloseDocument(benchmark::State& state) {
-    int n = int(state.range(0));
-    int liveHandles = int(state.range(1));
+    const int n = int(state.range(0));
+    const int liveHandles = int(state.range(1));
     for (auto _ : state) {
-        state.PauseTiming();
+        const double b = freeStrings(n);
         auto page = makePage(n);
         auto other = makePage(liveHandles);
         std::vector<IterIdC> handles(static_cast<size_t>(liveHandles));
@@ -137,22 +159,34 @@ void BM_CloseDocument(benchmark::State& state) {
         IterIdC h;
         for (int ok = other->GetFirst("Kid", h); ok && h.IsValid(); ok = other->GetNext(h))
             handles[size_t(i++)] = h;
-        state.ResumeTiming();
+        const auto start = Clock::now();
         page.reset();
-        state.PauseTiming();
+        const double t = secondsSince(start);
         handles.clear();
         other.reset();
-        state.ResumeTiming();
+        bench::Aims().Record("object_close_over_free", t / b);
+        state.SetIterationTime(t);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenBaseline)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveBaseline)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDocument)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CloseBaseline)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CloseDocument)->Args({10000, 0})->Args({10000, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_SaveDocument)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_CloseDocument)
+    ->Args({10000, 0})
+    ->Args({10000, 1000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Aims().Define("object_open_over_script", 2.5);
+    bench::Aims().Define("object_save_over_format", 12.0);
+    bench::Aims().Define("object_close_over_free", 18.0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::Aims().Print();
+    return 0;
+}

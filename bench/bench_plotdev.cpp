@@ -1,5 +1,12 @@
-// The plot device against plain QPainter on the same image, measured in the same run. Each benchmark
-// reports "ratio": the device's time over the baseline's.
+// The plot device against plain QPainter on the same image, measured in the same repetition. Each
+// benchmark reports "ratio": the device's time over the baseline's.
+// - 10^6 segments through the device against QPainter::drawLines of the same segments on an image of
+//   the same size: the device adds only the world-to-pixel mapping (aim segments_over_drawlines: median
+//   ratio at most 1.25);
+// - a 10^4-point zigzag with a 2-pixel pen against the same with a 1-pixel pen on the device: wide lines
+//   cost more in any painter; the aim keeps them within a small factor (aim wide_over_thin_polyline:
+//   at most 3). Both limits guard against regressions; today's figures are near 1.0 and 2.1.
+#include "BenchAims.h"
 #include "plotdev/GPlot.h"
 
 #include <QGuiApplication>
@@ -50,6 +57,7 @@ void BM_SegmentsVsDrawLines(benchmark::State& state) {
         auto t2 = Clock::now();
         baseTime += seconds(t0, t1);
         devTime += seconds(t1, t2);
+        bench::Aims().Record("segments_over_drawlines", seconds(t1, t2) / seconds(t0, t1));
         state.SetIterationTime(seconds(t1, t2));
     }
     state.counters["ratio"] = devTime / baseTime;
@@ -81,6 +89,7 @@ void BM_WidePolylineVsThin(benchmark::State& state) {
         auto t2 = Clock::now();
         thinTime += seconds(t0, t1);
         wideTime += seconds(t1, t2);
+        bench::Aims().Record("wide_over_thin_polyline", seconds(t1, t2) / seconds(t0, t1));
         state.SetIterationTime(seconds(t1, t2));
     }
     state.counters["ratio"] = wideTime / thinTime;
@@ -93,8 +102,11 @@ BENCHMARK(BM_WidePolylineVsThin)->Arg(10000)->UseManualTime()->Unit(benchmark::k
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    bench::Aims().Define("segments_over_drawlines", 1.25);
+    bench::Aims().Define("wide_over_thin_polyline", 3.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::Aims().Print();
     return 0;
 }

@@ -1,10 +1,15 @@
 // ZSL interpreter benchmarks.
-// 1. A document-like script of 2x10^5 `set(goId, "Prop", value);` lines against a native `set`: statements
-//    per second for parsing alone and for parsing and running, against the same number of calls of `set`
-//    by name from C++ (what the native calls cost without any script).
-// 2. The loop `sum = sum + i` for i below 10^7, run by zslrun and by Lua 5.4 in the same run; the counter
-//    zsl_over_lua is the ratio of their times (Lua with a local numeric for, and with global variables
-//    like the ZSL script).
+// 1. A document-like script of 2x10^5 `set(goId, "Prop", value);` lines against a native `set` that reads
+//    its arguments as the program's natives do: statements per second for parsing alone and for parsing
+//    and running (aim set_statements_M_per_s: the median over repetitions, at least 3 million per second;
+//    2 is the floor a document open needs), and the same number of calls of `set` by name from C++ (what
+//    the native calls cost without any script), for reference.
+// 2. The loop `sum = sum + i` for i below 10^7, run by zslrun and by Lua 5.4 in the same repetition: the
+//    same work in another small interpreter of the same kind, both as processes started the same way.
+//    Aims zsl_over_lua_local (Lua with a local numeric for) at most 3 and zsl_over_lua_globals (Lua with
+//    global variables, as the ZSL script has) at most 1; no specification sets them, they guard against
+//    regressions (today near 1.9-2.6 and 0.45, depending on the machine's load).
+#include "BenchAims.h"
 #include "zsl/Arun.h"
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
@@ -72,8 +77,12 @@ BENCHMARK(BM_DocumentParse)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_DocumentParseAndRun(benchmark::State& state) {
     Register();
-    for (auto _ : state)
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         if (!autil_perform("BENCH", Document().c_str())) state.SkipWithError("script failed");
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bench::Aims().Record("set_statements_M_per_s", double(kLines) / t / 1e6);
+    }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_DocumentParseAndRun)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -124,6 +133,7 @@ void BM_SumLoopZslrunVsLua(benchmark::State& state) {
         state.SetIterationTime(z);
         zslTotal += z;
         luaTotal += l;
+        bench::Aims().Record(state.range(0) == 0 ? "zsl_over_lua_local" : "zsl_over_lua_globals", z / l);
     }
     if (luaTotal > 0) state.counters["zsl_over_lua"] = zslTotal / luaTotal;
     state.counters["lua_seconds"] = luaTotal / double(std::max<int64_t>(state.iterations(), 1));
@@ -140,4 +150,13 @@ BENCHMARK(BM_SumLoopZslrunVsLua)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::Aims().Define("set_statements_M_per_s", 3.0, false);
+    bench::Aims().Define("zsl_over_lua_local", 3.0);
+    bench::Aims().Define("zsl_over_lua_globals", 1.0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::Aims().Print();
+    return 0;
+}

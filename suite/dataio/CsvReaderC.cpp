@@ -2,6 +2,7 @@
 
 #include "dio.h"
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -97,6 +98,7 @@ bool CsvReaderC::ParseComplex(std::string_view s, double& re, double& im) {
 }
 
 bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
+    text.Populate();
     // First pass: the header, the separator and the kind of every column.
     std::string_view line;
     std::vector<std::string> header, fields;
@@ -137,6 +139,11 @@ bool CsvReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
                                      "the first column (the sweep) holds \"" + fields[i] +
                                          "\", not a number");
                 kinds[i] = KindE::Text;
+            } else if (i == 0 && (!std::isfinite(re) || !std::isfinite(im))) {
+                // NaN would pass every order check; elsewhere NaN means a missing value and stays.
+                return error.Set(DioNumberE, text.line(),
+                                 "the first column (the sweep) holds \"" + fields[i] +
+                                     "\", not a finite number");
             } else if (im != 0 || !DioTextC::ToDouble(DioTextC::Trim(fields[i]), re)) {
                 kinds[i] = KindE::Complex;
             }

@@ -1,5 +1,7 @@
 #include "dataio/DioDataC.h"
 
+#include "dataio/DioSectionReaderC.h"
+#include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
 
 #include <algorithm>
@@ -12,27 +14,41 @@ QYcolumnInfoT Info(const DioColumnT& c) {
     return QYcolumnInfoT{c.name, c.type, 0, c.attrs};
 }
 
-// Gathers strided values a block at a time, so a large binary section is never copied whole.
-bool AppendStrided(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
-    constexpr int64_t block = 1 << 16;
-    std::vector<double> buf(size_t(block) * size_t(c.per));
-    for (int64_t p0 = 0; p0 < c.count; p0 += block) {
-        const int64_t n = std::min(block, c.count - p0);
-        const char* src = c.strided + size_t(p0) * c.strideBytes;
-        double* dst = buf.data();
-        if (c.per == 2)
-            for (int64_t i = 0; i < n; ++i, src += c.strideBytes, dst += 2)
-                std::memcpy(dst, src, 2 * sizeof(double));
-        else
-            for (int64_t i = 0; i < n; ++i, src += c.strideBytes, ++dst)
-                std::memcpy(dst, src, sizeof(double));
-        if (!(indep ? b->AppendIndep(at, buf.data(), n) : b->AppendDep(at, buf.data(), n))) return false;
+// Rows of a section per block written: the HDF5 chunk of every column of a section (256 KiB of reals).
+constexpr int64_t sectionChunkRows = 1 << 15;
+
+// One column of a section: where it goes (a builder's dependent or independent column) and its values.
+struct SectionColumnT {
+    QYvarBuilderC* builder;
+    bool indep;
+    int at;
+    const DioColumnT* values;
+};
+
+// Writes columns of one binary section in one pass over it, a chunk of every column at a time.
+bool AppendSection(const std::vector<SectionColumnT>& cols, DioErrorT& error) {
+    const DioSectionT& section = *cols[0].values->section;
+    std::vector<DioSectionReaderC::ColumnT> layout;
+    for (const SectionColumnT& c : cols) {
+        layout.push_back({c.values->first, c.values->per});
+        c.builder->SetChunkValues(std::min(sectionChunkRows, section.rows));
     }
-    return true;
+    DioSectionReaderC reader(section, layout, sectionChunkRows);
+    for (;;) {
+        const int64_t n = reader.Next(error);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        for (size_t j = 0; j < cols.size(); ++j) {
+            const SectionColumnT& c = cols[j];
+            if (!(c.indep ? c.builder->AppendIndep(c.at, reader.Column(j), n)
+                          : c.builder->AppendDep(c.at, reader.Column(j), n)))
+                return error.Set(DioDatasetE, 0, "cannot write \"" + c.builder->name() + "\"");
+        }
+    }
 }
 
-bool Append(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
-    if (c.strided) return AppendStrided(b, indep, at, c);
+bool Append(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c, DioErrorT& error) {
+    if (c.section) return AppendSection({{b, indep, at, &c}}, error);
     if (c.type == QYstringT)
         return indep ? b->AppendIndepStrings(at, c.text.data(), c.size())
                      : b->AppendDepStrings(at, c.text.data(), c.size());
@@ -44,48 +60,15 @@ bool Append(QYvarBuilderC* b, bool indep, int at, const DioColumnT& c) {
 // Vectors that all read one binary section: one pass over the section fills every column's block.
 bool SameSection(const std::vector<DioColumnT>& vectors) {
     for (const auto& v : vectors)
-        if (!v.strided || v.strideBytes != vectors[0].strideBytes || v.count != vectors[0].count)
-            return false;
+        if (!v.section || v.section != vectors[0].section || v.count != vectors[0].count) return false;
     return !vectors.empty();
-}
-
-// One column of a section: where it goes (a builder's dependent 0 or independent 0) and its values.
-struct SectionColumnT {
-    QYvarBuilderC* builder;
-    bool indep;
-    const DioColumnT* values;
-};
-
-bool AppendSection(const std::vector<SectionColumnT>& cols) {
-    constexpr int64_t block = 1 << 16; // one chunk of every column
-    const size_t nc = cols.size();
-    std::vector<std::vector<double>> bufs(nc);
-    for (size_t j = 0; j < nc; ++j)
-        bufs[j].resize(size_t(block) * size_t(cols[j].values->per));
-    const size_t stride = cols[0].values->strideBytes;
-    const int64_t count = cols[0].values->count;
-    for (int64_t p0 = 0; p0 < count; p0 += block) {
-        const int64_t n = std::min(block, count - p0);
-        // Point after point, so the section is read once, in order.
-        for (int64_t i = 0; i < n; ++i)
-            for (size_t j = 0; j < nc; ++j) {
-                const char* src = cols[j].values->strided + size_t(p0 + i) * stride;
-                if (cols[j].values->per == 2)
-                    std::memcpy(bufs[j].data() + 2 * i, src, 2 * sizeof(double));
-                else
-                    std::memcpy(bufs[j].data() + i, src, sizeof(double));
-            }
-        for (size_t j = 0; j < nc; ++j)
-            if (!(cols[j].indep ? cols[j].builder->AppendIndep(0, bufs[j].data(), n)
-                                : cols[j].builder->AppendDep(0, bufs[j].data(), n)))
-                return false;
-    }
-    return true;
 }
 
 } // namespace
 
-bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std::string& error) const {
+bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, DioErrorT& failure) const {
+    std::string error;
+    auto fail = [&] { return failure.Set(DioDatasetE, 0, error); };
     std::set<std::string> names;
     for (const DioGroupT& g : groups) {
         std::vector<QYcolumnInfoT> levels;
@@ -93,26 +76,29 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
             levels.push_back(Info(l));
         // The first variable of the group stores the sweep; the others link to its columns. A sweep in
         // the same binary section as the vectors is written in the same pass as they are.
-        const bool section = SameSection(g.vectors) && g.levels.size() == 1 && g.levels[0].strided &&
-                             g.levels[0].strideBytes == g.vectors[0].strideBytes &&
+        const bool section = SameSection(g.vectors) && g.levels.size() == 1 &&
+                             g.levels[0].section == g.vectors[0].section &&
                              g.levels[0].count == g.vectors[0].count;
         QYvarBuilderC* first = nullptr;
         auto add = [&](const std::string& name, const std::vector<QYcolumnInfoT>& deps) -> QYvarBuilderC* {
             const std::string full = g.prefix + name;
             if (!names.insert(full).second) {
-                error = "the name \"" + full + "\" is used twice";
+                failure.Set(DioDatasetE, 0, "the name \"" + full + "\" is used twice");
                 return nullptr;
             }
             QYvarBuilderC* b = dm.dm_add_var(full, levels, deps, g.attrs, error);
-            if (!b) return nullptr;
+            if (!b) {
+                fail();
+                return nullptr;
+            }
             for (size_t k = 0; k < g.levels.size(); ++k) {
                 const bool ok = first     ? b->ShareIndep(int(k), *first, int(k))
                                 : section ? true
-                                          : Append(b, true, int(k), g.levels[k]) &&
+                                          : Append(b, true, int(k), g.levels[k], failure) &&
                                                 (k == 0 || b->AppendCounts(int(k), g.counts[k].data(),
                                                                            int64_t(g.counts[k].size())));
                 if (!ok) {
-                    error = "cannot write the sweep of \"" + full + "\"";
+                    if (!failure.code) failure.Set(DioDatasetE, 0, "cannot write the sweep of \"" + full + "\"");
                     return nullptr;
                 }
             }
@@ -120,7 +106,7 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
             if (first)
                 for (size_t k = 1; k < g.levels.size(); ++k)
                     if (!b->AppendCounts(int(k), g.counts[k].data(), int64_t(g.counts[k].size()))) {
-                        error = "cannot write the sweep of \"" + full + "\"";
+                        failure.Set(DioDatasetE, 0, "cannot write the sweep of \"" + full + "\"");
                         return nullptr;
                     }
             if (!first) first = b;
@@ -132,26 +118,17 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
             builders.push_back(add(v.name, {Info(v)}));
             if (!builders.back()) return false;
         }
-        if (section) {
-            std::vector<SectionColumnT> cols{{first, true, &g.levels[0]}};
-            for (size_t j = 0; j < g.vectors.size(); ++j)
-                cols.push_back({builders[j], false, &g.vectors[j]});
-            if (!AppendSection(cols)) {
-                error = "cannot write the vectors of \"" + g.prefix + g.vectors[0].name + "\"";
-                return false;
-            }
-        } else if (SameSection(g.vectors)) {
+        if (section || SameSection(g.vectors)) {
             std::vector<SectionColumnT> cols;
+            if (section) cols.push_back({first, true, 0, &g.levels[0]});
             for (size_t j = 0; j < g.vectors.size(); ++j)
-                cols.push_back({builders[j], false, &g.vectors[j]});
-            if (!AppendSection(cols)) {
-                error = "cannot write the vectors of \"" + g.prefix + g.vectors[0].name + "\"";
-                return false;
-            }
+                cols.push_back({builders[j], false, 0, &g.vectors[j]});
+            if (!AppendSection(cols, failure)) return false;
         } else {
             for (size_t j = 0; j < g.vectors.size(); ++j)
-                if (!Append(builders[j], false, 0, g.vectors[j])) {
-                    error = "cannot write \"" + g.prefix + g.vectors[j].name + "\"";
+                if (!Append(builders[j], false, 0, g.vectors[j], failure)) {
+                    if (!failure.code)
+                        failure.Set(DioDatasetE, 0, "cannot write \"" + g.prefix + g.vectors[j].name + "\"");
                     return false;
                 }
         }
@@ -162,5 +139,5 @@ bool DioDataC::Store(QYdataManager& dm, std::vector<std::string>& produced, std:
             if (!shadowed && !add(l.name, {})) return false;
         }
     }
-    return dm.dm_commit(error);
+    return dm.dm_commit(error) || fail();
 }

@@ -3,6 +3,8 @@
 
 #include "dataset/QYtypes.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,21 +22,34 @@ struct DioErrorT {
     }
 };
 
+// A binary section of the input file: `rows` rows of `rowDoubles` doubles from byte `offset`, read in
+// blocks when the dataset is written. The values of column `sweepDouble` (the sweep) must be finite;
+// if one is not, the import fails with `sweepError` at `line`.
+struct DioSectionT {
+    std::string path;
+    uint64_t offset = 0;
+    size_t rowDoubles = 0;
+    int64_t rows = 0;
+    size_t sweepDouble = 0;
+    std::string sweepError;
+    int line = 0;
+};
+
 // One column: reals, complex values as (re, im) pairs, or texts. Values can also stay where the file
-// has them: count elements of `per` doubles, strideBytes apart from `strided` (binary sections).
+// has them: `count` elements of `per` doubles, starting at double `first` of every row of `section`.
 struct DioColumnT {
     std::string name;
     int type = QYrealT;
     std::vector<double> num;
     std::vector<std::string> text;
     QYattributeList attrs;
-    const char* strided = nullptr;
-    size_t strideBytes = 0;
+    std::shared_ptr<const DioSectionT> section;
+    size_t first = 0;
     int per = 1;
     int64_t count = 0;
 
     int64_t size() const {
-        if (strided) return count;
+        if (section) return count;
         return type == QYstringT    ? int64_t(text.size())
                : type == QYcomplexT ? int64_t(num.size() / 2)
                                     : int64_t(num.size());
@@ -56,6 +71,7 @@ public:
     std::vector<DioGroupT> groups;
 
     // Writes every group into the data manager: one variable per vector, one per sweep level (unless a
-    // vector has its name), the level columns stored once. Answers false with a message on failure.
-    bool Store(QYdataManager& dm, std::vector<std::string>& produced, std::string& error) const;
+    // vector has its name), the level columns stored once, and commits. Answers false with the error on
+    // failure (nothing is committed then).
+    bool Store(QYdataManager& dm, std::vector<std::string>& produced, DioErrorT& error) const;
 };

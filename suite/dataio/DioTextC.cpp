@@ -21,8 +21,7 @@ bool DioTextC::Load(const std::string& path) {
         return false;
     }
     if (st.st_size > 0) {
-        // Populating at once is cheaper than one page fault per page of a large file.
-        void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (m == MAP_FAILED) {
             close(fd);
             return false;
@@ -33,8 +32,19 @@ bool DioTextC::Load(const std::string& path) {
         data_ = std::string_view(static_cast<const char*>(m), mapSize_);
     }
     close(fd);
+    path_ = path;
     Rewind();
     return true;
+}
+
+void DioTextC::Populate() {
+#ifdef MADV_POPULATE_READ
+    if (!map_ || pos_ >= mapSize_) return;
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t from = pos_ / page * page;
+    // Older kernels refuse the advice; the pages then come in as they are read.
+    madvise(static_cast<char*>(map_) + from, mapSize_ - from, MADV_POPULATE_READ);
+#endif
 }
 
 bool DioTextC::NextLine(std::string_view& line) {

@@ -15,9 +15,14 @@ public:
     DioTextC(const DioTextC&) = delete;
     DioTextC& operator=(const DioTextC&) = delete;
 
-    // Maps the file (large binary sections are then read in place); false when it cannot be read.
+    // Maps the file; false when it cannot be read. Pages come in as the text is walked: a binary
+    // section is read from the file in blocks instead (see DioSectionT), so mapping it would be waste.
     bool Load(const std::string& path);
+    // Maps in the rest of the file at once, for readers about to parse all of it as text (one call
+    // instead of a page fault per few pages).
+    void Populate();
     void Rewind() { pos_ = 0, line_ = 0; }
+    const std::string& path() const { return path_; }
 
     // The next line without its end (LF, CR LF or CR); false at the end of the file.
     bool NextLine(std::string_view& line);
@@ -29,6 +34,15 @@ public:
     size_t size() const { return data_.size(); }
     // Moves past n bytes of a binary section (at most to the end).
     void Skip(size_t n) { pos_ = std::min(data_.size(), pos_ + n); }
+    // Byte offset of the current position in the file.
+    size_t Offset() const { return pos_; }
+    // A position to come back to after looking ahead.
+    struct MarkT {
+        size_t pos;
+        int line;
+    };
+    MarkT Mark() const { return {pos_, line_}; }
+    void Back(MarkT m) { pos_ = m.pos, line_ = m.line; }
 
     static std::string_view Trim(std::string_view s);
     // Whole-text number conversions; false for anything else (blanks around are not allowed).
@@ -40,6 +54,7 @@ public:
     static std::string Lower(std::string_view s);
 
 private:
+    std::string path_;
     std::string_view data_;
     void* map_ = nullptr;
     size_t mapSize_ = 0;

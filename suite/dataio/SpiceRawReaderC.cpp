@@ -3,8 +3,11 @@
 #include "dio.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -23,6 +26,9 @@ struct RawPlotT {
     int64_t points = -1;
     std::vector<std::vector<double>> values; // per variable; complex as (re, im) pairs
     const char* binary = nullptr;            // the values of a binary plot, point after point
+    uint64_t binaryOffset = 0;               // where they start in the file
+    std::string path;                        // the file
+    int line = 0;                            // of the "Binary:" or "Values:" line
 };
 
 // Units of the quantities SPICE names.
@@ -120,6 +126,9 @@ public:
                     plot.dims.push_back(d);
                     from = comma + 1;
                 }
+                if (!DimensionsFit(plot.dims))
+                    return err_.Set(DioSizeE, text_.line(),
+                                    "\"Dimensions: " + std::string(value) + "\" is larger than the file");
                 break;
             case KeyE::Variables:
                 if (nvars < 0)
@@ -129,6 +138,7 @@ public:
                 break;
             case KeyE::Values:
             case KeyE::Binary:
+                plot.line = text_.line();
                 if (plot.vars.empty())
                     return err_.Set(DioSyntaxE, text_.line(), "values come before the variables");
                 if (plot.points < 0) return err_.Set(DioSyntaxE, text_.line(), "no \"No. Points:\" line");
@@ -143,6 +153,15 @@ public:
 private:
     DioTextC& text_;
     DioErrorT& err_;
+
+    // The product of the dimensions, in 64 bits without overflow, must not exceed the points the file
+    // can hold (each takes at least a byte).
+    bool DimensionsFit(const std::vector<int64_t>& dims) const {
+        uint64_t product = 1;
+        for (int64_t d : dims)
+            if (__builtin_mul_overflow(product, uint64_t(d), &product)) return false;
+        return product <= uint64_t(text_.size());
+    }
 
     bool ReadVariables(RawPlotT& plot, int64_t n, std::string_view first) {
         std::string_view line = first;
@@ -182,6 +201,7 @@ private:
     }
 
     bool ReadAscii(RawPlotT& plot, std::string_view rest) {
+        text_.Populate();
         const size_t nv = plot.vars.size();
         plot.values.assign(nv, {});
         // Never trust the declared count for memory: a value takes at least two bytes of text.
@@ -220,6 +240,26 @@ private:
         }
         if (at < words.size())
             return err_.Set(DioCountE, text_.line(), "more values than \"No. Points:\" declares");
+        // Whole points beyond the declared count: count them, so that the error names both numbers.
+        const DioTextC::MarkT end = text_.Mark();
+        int64_t held = plot.points;
+        int firstExtraLine = 0;
+        for (;;) {
+            std::string_view tok;
+            int64_t idx;
+            if (!next(tok) || !DioTextC::ToLong(tok, idx) || idx != held) break;
+            if (held == plot.points) firstExtraLine = text_.line();
+            bool whole = true;
+            for (size_t v = 0; v < nv && whole; ++v)
+                whole = next(tok) && tok.find(':') == std::string_view::npos;
+            if (!whole) break;
+            ++held;
+        }
+        if (held > plot.points)
+            return err_.Set(DioCountE, firstExtraLine,
+                            "plot \"" + plot.name + "\" holds " + std::to_string(held) +
+                                " points, \"No. Points:\" declares " + std::to_string(plot.points));
+        text_.Back(end);
         return true;
     }
 
@@ -235,8 +275,44 @@ private:
                                 std::to_string(rest.size()) + " left");
         const size_t np = size_t(plot.points);
         plot.binary = rest.data();
+        plot.binaryOffset = text_.Offset();
+        plot.path = text_.path();
         text_.Skip(np * pointBytes);
-        return true;
+        return CheckBinaryEnd(plot, pointBytes);
+    }
+
+    // What follows a binary section is the end of the file or the next plot's header. Points beyond
+    // the declared count (a simulator's interpolated output can write a few more than it declares) are
+    // named with both counts instead of failing on the next header line.
+    bool CheckBinaryEnd(const RawPlotT& plot, uint64_t pointBytes) {
+        const std::string_view rest = text_.Rest();
+        if (StartsHeader(rest)) return true;
+        uint64_t extra = 1;
+        while (extra * pointBytes < rest.size() && !StartsHeader(rest.substr(extra * pointBytes)))
+            ++extra;
+        if (extra * pointBytes <= rest.size())
+            return err_.Set(DioCountE, plot.line,
+                            "the binary section of plot \"" + plot.name + "\" holds " +
+                                std::to_string(uint64_t(plot.points) + extra) + " points, \"No. Points:\" declares " +
+                                std::to_string(plot.points));
+        return err_.Set(DioCountE, plot.line,
+                        std::to_string(rest.size()) + " bytes after the " + std::to_string(plot.points) +
+                            " points of plot \"" + plot.name + "\" are neither points nor a plot header");
+    }
+
+    // True at the end of the file (blanks only) or where a "Key:" header line starts.
+    static bool StartsHeader(std::string_view s) {
+        size_t i = 0;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+            ++i;
+        if (i == s.size()) return true;
+        const size_t start = i;
+        for (; i < s.size() && i - start < 64; ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            if (c == ':') return i > start;
+            if (!(std::isalnum(c) || c == ' ' || c == '.' || c == '_' || c == '-')) return false;
+        }
+        return false;
     }
 };
 
@@ -260,13 +336,51 @@ void Materialize(RawPlotT& plot) {
     plot.binary = nullptr;
 }
 
-// A column that reads a single binary plot where the file has it.
-void Strided(const RawPlotT& plot, size_t v, int per, DioColumnT& c) {
-    const size_t values = plot.complex ? 2 : 1;
-    c.strided = plot.binary + v * values * sizeof(double);
-    c.strideBytes = plot.vars.size() * values * sizeof(double);
+std::string NonFiniteSweep(const RawPlotT& p) {
+    return "the sweep \"" + p.vars[0].name + "\" of plot \"" + p.name + "\" holds a value that is not a finite number";
+}
+
+// The binary section of a single plot, read where the file has it when the dataset is written; the
+// sweep is checked for finite values as it passes.
+std::shared_ptr<const DioSectionT> Section(const RawPlotT& plot) {
+    auto s = std::make_shared<DioSectionT>();
+    s->path = plot.path;
+    s->offset = plot.binaryOffset;
+    s->rowDoubles = plot.vars.size() * (plot.complex ? 2 : 1);
+    s->rows = plot.points;
+    s->sweepDouble = 0;
+    s->sweepError = NonFiniteSweep(plot);
+    s->line = plot.line;
+    return s;
+}
+
+// A column that reads variable v of a single binary plot from its section.
+void Strided(const RawPlotT& plot, const std::shared_ptr<const DioSectionT>& section, size_t v, int per,
+             DioColumnT& c) {
+    c.section = section;
+    c.first = v * (plot.complex ? 2 : 1);
     c.per = per;
     c.count = plot.points;
+}
+
+// The sweep (variable 0, real part) must be finite: NaN compares false with everything, and an infinite
+// sweep has no scale; dependent NaNs stay, they mean missing values.
+bool FiniteSweep(const RawPlotT& plot) {
+    const size_t per = plot.complex ? 2 : 1;
+    if (plot.binary) {
+        const size_t stride = plot.vars.size() * per * sizeof(double);
+        for (int64_t p = 0; p < plot.points; ++p) {
+            double v;
+            std::memcpy(&v, plot.binary + size_t(p) * stride, sizeof v);
+            if (!std::isfinite(v)) return false;
+        }
+        return true;
+    }
+    if (plot.values.empty()) return true;
+    const auto& v = plot.values[0];
+    for (size_t i = 0; i < v.size(); i += per)
+        if (!std::isfinite(v[i])) return false;
+    return true;
 }
 
 std::string GroupKey(const RawPlotT& p) {
@@ -310,8 +424,11 @@ bool MakeGroup(std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err) {
     const RawPlotT& first = *plots[0];
     const bool inPlace = plots.size() == 1 && first.binary;
     if (!inPlace)
-        for (RawPlotT* p : plots)
+        for (RawPlotT* p : plots) {
             Materialize(*p);
+            if (!FiniteSweep(*p)) return err.Set(DioNumberE, p->line, NonFiniteSweep(*p));
+        }
+    const std::shared_ptr<const DioSectionT> section = inPlace ? Section(first) : nullptr;
     g.attrs.set("analysis", first.name);
     g.attrs.set("title", first.title);
     g.attrs.set("date", first.date);
@@ -330,7 +447,7 @@ bool MakeGroup(std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err) {
     std::vector<int32_t> counts;
     for (RawPlotT* p : plots) {
         if (inPlace)
-            Strided(*p, 0, 1, sweep);
+            Strided(*p, section, 0, 1, sweep);
         else if (plots.size() == 1 && !p->complex)
             sweep.num = std::move(p->values[0]);
         else {
@@ -350,7 +467,7 @@ bool MakeGroup(std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err) {
     for (size_t v = 1; v < first.vars.size(); ++v) {
         DioColumnT c = Column(first.vars[v], type);
         if (inPlace)
-            Strided(first, v, first.complex ? 2 : 1, c);
+            Strided(first, section, v, first.complex ? 2 : 1, c);
         else if (plots.size() == 1)
             c.num = std::move(plots[0]->values[v]);
         else
@@ -375,6 +492,8 @@ bool SpiceRawReaderC::Read(DioTextC& text, DioDataC& out, DioErrorT& error) {
         }
         if (p.points > int64_t(INT32_MAX))
             return error.Set(DioSizeE, text.line(), "a plot of more than 2^31 points");
+        // Binary sweeps are checked where their values are read (MakeGroup, DioSectionReaderC).
+        if (!p.binary && !FiniteSweep(p)) return error.Set(DioNumberE, text.line(), NonFiniteSweep(p));
         plots.push_back(std::move(p));
     }
     if (plots.empty()) return error.Set(DioFormatE, 0, "no plot found");

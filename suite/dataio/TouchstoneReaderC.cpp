@@ -5,6 +5,7 @@
 #include "sys/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -149,6 +150,9 @@ private:
             return true;
         }
         if (!k) return true; // keywords of later versions that change nothing we read
+        // Keywords that shape the data apply to all of it: once values are read they can only be refused.
+        if (DataStarted() && ShapesData(*k))
+            return err_.Set(DioSyntaxE, text_.line(), "\"[" + name + "]\" after the network data");
         if (*k != KeywordE::Version && version_ == 1)
             return err_.Set(DioSyntaxE, text_.line(),
                             "\"[" + name + "]\" in a version 1 file (no \"[Version]\" line first)");
@@ -248,6 +252,24 @@ private:
         return true;
     }
 
+    bool DataStarted() const { return section_ != SectionE::Header || !freqs_.empty() || !record_.empty(); }
+
+    static bool ShapesData(KeywordE k) {
+        switch (k) {
+        case KeywordE::Version:
+        case KeywordE::Ports:
+        case KeywordE::TwoPortOrder:
+        case KeywordE::Frequencies:
+        case KeywordE::NoiseFrequencies:
+        case KeywordE::Reference:
+        case KeywordE::MatrixFormat:
+        case KeywordE::MixedMode:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     int64_t Cells() const { return matrix_ == MatrixE::Full ? ports_ * ports_ : ports_ * (ports_ + 1) / 2; }
 
     bool Data(std::string_view line) {
@@ -263,6 +285,10 @@ private:
             double v;
             if (!DioTextC::ToDouble(words[i], v))
                 return err_.Set(DioNumberE, text_.line(), "bad number \"" + std::string(words[i]) + "\"");
+            // A NaN frequency compares false with everything and would slip past the order check.
+            if (record_.empty() && !std::isfinite(v * opt_.unit))
+                return err_.Set(DioNumberE, text_.line(),
+                                "the frequency \"" + std::string(words[i]) + "\" is not a finite number");
             if (record_.empty() && !noise_ && !freqs_.empty() && v * opt_.unit <= freqs_.back()) {
                 // Version 1 noise data starts where the frequency stops rising.
                 if (version_ == 1 && ports_ == 2)
@@ -336,6 +362,8 @@ private:
             opt_.parameter != 'Z')
             return err_.Set(DioUnsupportedE, 0, "H and G parameters exist for 2-port files only");
         if (references_.empty()) references_.assign(size_t(ports_), opt_.reference);
+        if (values_.size() != freqs_.size() * size_t(2 * Cells()))
+            return err_.Set(DioCountE, text_.line(), "the network data does not fit the number of ports");
 
         DioGroupT g;
         char buf[64];
@@ -425,6 +453,7 @@ private:
 } // namespace
 
 bool TouchstoneReaderC::Read(DioTextC& text, const std::string& fileName, DioDataC& out, DioErrorT& error) {
+    text.Populate();
     ParserC p(text, error);
     return p.Run(fileName, out);
 }

@@ -88,10 +88,9 @@ int Read(DioFileEntryT* entry, QYdataManager* dm) {
     if (!text.Load(entry->name)) return Fail(entry, {DioOpenE, 0, ""});
     DioDataC data;
     if (!k->read(text, entry->name, data, e)) return Fail(entry, e);
-    std::string error;
-    if (!data.Store(*dm, entry->produced, error)) {
+    if (!data.Store(*dm, entry->produced, e)) {
         entry->produced.clear();
-        return Fail(entry, {DioDatasetE, 0, error});
+        return Fail(entry, e);
     }
     entry->errorCode = DioOkE, entry->errorLine = 0, entry->errorDetail.clear();
     return DioOkE;

@@ -216,9 +216,57 @@ bool HdfColumnC::AppendStrings(const std::string* values, int64_t n) {
 bool HdfColumnC::Read(int64_t start, int64_t n, void* values) const {
     if (type_ == QYstringT) return false;
     if (n == 0) return start >= 0 && start <= length_;
+    if (start < 0 || n < 0 || start > length_ || n > length_ - start) return false;
+    if (DirectPossible() && n >= direct_.chunk) return ReadDirect(start, n, values);
+    return ReadSelected(start, n, values);
+}
+
+bool HdfColumnC::ReadSelected(int64_t start, int64_t n, void* values) const {
+    if (n == 0) return true;
     HdfHandleC fs, ms;
     return Select(start, n, fs, ms) &&
            H5Dread(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, values) >= 0;
+}
+
+bool HdfColumnC::DirectPossible() const {
+    if (direct_.known) return direct_.possible;
+    direct_.known = true;
+    if (words_ != 0 || !set_.valid()) return false;
+    HdfHandleC plist(H5Dget_create_plist(set_.get()));
+    HdfHandleC ftype(H5Dget_type(set_.get()));
+    hsize_t chunk = 0;
+    if (!plist.valid() || !ftype.valid() || H5Pget_layout(plist.get()) != H5D_CHUNKED ||
+        H5Pget_nfilters(plist.get()) != 0 || H5Pget_chunk(plist.get(), 1, &chunk) != 1 || chunk == 0 ||
+        H5Tequal(ftype.get(), memType_.get()) <= 0)
+        return false;
+    direct_.chunk = int64_t(chunk);
+    direct_.bytes = H5Tget_size(memType_.get());
+    direct_.possible = direct_.bytes > 0;
+    return direct_.possible;
+}
+
+bool HdfColumnC::ReadDirect(int64_t start, int64_t n, void* values) const {
+    const int64_t c = direct_.chunk;
+    const int64_t end = start + n;
+    const int64_t first = (start + c - 1) / c * c; // the first chunk that starts inside the range
+    const int64_t last = end / c * c;              // the end of the last chunk that ends inside it
+    if (first >= last) return ReadSelected(start, n, values);
+    char* out = static_cast<char*>(values);
+    const size_t chunkBytes = size_t(c) * direct_.bytes;
+    if (!ReadSelected(start, first - start, out)) return false;
+    for (int64_t k = first; k < last; k += c) {
+        char* at = out + size_t(k - start) * direct_.bytes;
+        hsize_t offset = hsize_t(k);
+        hsize_t stored = 0;
+        uint32_t filters = 0;
+        // Only a chunk stored whole and plain may land in the buffer as it is (a damaged file could
+        // claim any size); anything else goes the library's way.
+        const bool whole = H5Dget_chunk_storage_size(set_.get(), &offset, &stored) >= 0 && stored == chunkBytes;
+        if (!(whole && H5Dread_chunk(set_.get(), H5P_DEFAULT, &offset, &filters, at) >= 0 && filters == 0) &&
+            !ReadSelected(k, c, at))
+            return false;
+    }
+    return ReadSelected(last, end - last, out + size_t(last - start) * direct_.bytes);
 }
 
 bool HdfColumnC::ReadStrings(int64_t start, int64_t n, std::vector<std::string>& values) const {

@@ -46,4 +46,16 @@ private:
     int64_t length_ = 0;
 
     bool Select(int64_t start, int64_t n, HdfHandleC& fileSpace, HdfHandleC& memSpace) const;
+    bool ReadSelected(int64_t start, int64_t n, void* values) const;
+    // Whole chunks stored exactly as memory holds them can be read straight into the caller's buffer
+    // (one copy, as fread makes) instead of through the library's chunk buffer.
+    struct DirectT {
+        bool known = false;
+        bool possible = false;
+        int64_t chunk = 0;
+        size_t bytes = 0; // of one value
+    };
+    mutable DirectT direct_;
+    bool DirectPossible() const;
+    bool ReadDirect(int64_t start, int64_t n, void* values) const;
 };

@@ -20,7 +20,8 @@ bool HdfColumnWriterC::Make(int64_t firstBlock) {
     if (state_->made) return true;
     StateT& s = *state_;
     const hid_t file = s.file.get();
-    if (!HdfColumnC::Create(file, s.path, s.type, s.words, firstBlock, s.column)) return false;
+    const int64_t chunk = s.chunkValues > 0 ? s.chunkValues : firstBlock;
+    if (!HdfColumnC::Create(file, s.path, s.type, s.words, chunk, s.column)) return false;
     if (s.decorate && !s.decorate(s.column.Id())) return false;
     for (const std::string& link : s.links)
         if (H5Lcreate_hard(file, s.path.c_str(), file, link.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)

@@ -25,6 +25,10 @@ public:
     int Type() const { return state_ ? state_->type : 0; }
     int Words() const { return state_ ? state_->words : 0; }
 
+    // Chunks of n values instead of the first block's size, when set before the column is stored.
+    void SetChunkValues(int64_t n) {
+        if (state_ && !state_->made) state_->chunkValues = n;
+    }
     bool Append(const void* values, int64_t n);
     bool AppendStrings(const std::string* values, int64_t n);
     // This column, also stored under path (absolute, in the same file); false when the link fails.
@@ -45,6 +49,7 @@ private:
         DecorateFnT decorate;
         HdfColumnC column;
         bool made = false;
+        int64_t chunkValues = 0; // 0: the first block's size
     };
     std::shared_ptr<StateT> state_;
 

@@ -428,6 +428,12 @@ bool QYvarBuilderC::AppendDepStrings(int column, const std::string* values, int6
            depCols_[size_t(column)].AppendStrings(values, n);
 }
 
+void QYvarBuilderC::SetChunkValues(int64_t n) {
+    for (auto* cols : {&indepCols_, &countCols_, &depCols_})
+        for (HdfColumnWriterC& col : *cols)
+            col.SetChunkValues(n);
+}
+
 bool QYvarBuilderC::ShareIndep(int level, const QYvarBuilderC& other, int otherLevel) {
     if (level < 0 || size_t(level) >= indepCols_.size() || otherLevel < 0 ||
         size_t(otherLevel) >= other.indepCols_.size() || indepCols_[size_t(level)].Made() ||

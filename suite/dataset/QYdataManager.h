@@ -79,6 +79,8 @@ public:
     bool AppendCounts(int level, const int32_t* counts, int64_t n);
     bool AppendDep(int column, const void* values, int64_t n);
     bool AppendDepStrings(int column, const std::string* values, int64_t n);
+    // Chunks of this many values for every column not yet stored (instead of the first block's size).
+    void SetChunkValues(int64_t n);
     // Shares level k's values with another variable of the same dataset instead of storing them again.
     bool ShareIndep(int level, const QYvarBuilderC& other, int otherLevel);
     // Stores the columns nothing was appended to; false when one cannot be made.

@@ -1,6 +1,8 @@
 // Storage of the numeric columns. Large arrays are placed on transparent huge pages: a fresh result of
-// millions of points otherwise costs more in page faults than in arithmetic. Elements are left
-// uninitialised by resize, since every producer writes each element it makes room for.
+// millions of points otherwise costs more in page faults than in arithmetic. The last few large arrays
+// freed are kept for the next results of their size (an equation re-evaluated over the same sweep gets
+// memory that already has its pages). Elements are left uninitialised by resize, since every producer
+// writes each element it makes room for.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +11,7 @@
 #include <vector>
 
 void* ExprAllocateBytes(size_t bytes);
-void ExprFreeBytes(void* p) noexcept;
+void ExprFreeBytes(void* p, size_t bytes) noexcept;
 
 template <class T> struct ExprAllocatorT {
     using value_type = T;
@@ -20,7 +22,7 @@ template <class T> struct ExprAllocatorT {
         if (n > size_t(-1) / sizeof(T)) throw std::bad_alloc();
         return static_cast<T*>(ExprAllocateBytes(n * sizeof(T)));
     }
-    void deallocate(T* p, size_t) noexcept { ExprFreeBytes(p); }
+    void deallocate(T* p, size_t n) noexcept { ExprFreeBytes(p, n * sizeof(T)); }
 
     template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
     template <class U, class... A> void construct(U* p, A&&... args) {

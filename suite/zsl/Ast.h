@@ -101,6 +101,7 @@ struct StmtT {
 class AstArenaC {
 public:
     AstArenaC() = default;
+    ~AstArenaC();
     AstArenaC(const AstArenaC&) = delete;
     AstArenaC& operator=(const AstArenaC&) = delete;
 
@@ -122,15 +123,33 @@ public:
     const std::shared_ptr<FunctionT>* Keep(std::shared_ptr<FunctionT> fn);
     // Forgets every node and constant, keeping the standard blocks for reuse.
     void Reset();
+    static constexpr size_t BlockBytes() { return kBlockBytes; }
+    // Unique in the process to this arena until its next reset: a constant handed out under another
+    // stamp may be gone.
+    uint64_t Stamp() const { return stamp_; }
 
 private:
-    void* Allocate(size_t size, size_t align);
+    // The common case inline: room left in the current block.
+    void* Allocate(size_t size, size_t align) {
+        const size_t start = (used_ + align - 1) & ~(align - 1);
+        if (size <= kSmall && !blocks_.empty() && start + size <= kBlockBytes) {
+            used_ = start + size;
+            return blocks_[current_].get() + start;
+        }
+        return AllocateSlow(size, align);
+    }
+    void* AllocateSlow(size_t size, size_t align);
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    static constexpr size_t kSmall = kBlockBytes / 4;
 
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::vector<std::unique_ptr<std::byte[]>> large_;
     size_t current_ = 0; // index into blocks_
+    uint64_t stamp_ = NextStamp();
+    static uint64_t NextStamp();
     size_t used_ = 0;
-    std::deque<AvalT> constants_;
+    // Constants live in the blocks; those holding a heap block (strings) are released on Reset.
+    std::vector<AvalT*> heldConstants_;
     std::deque<std::shared_ptr<FunctionT>> functions_;
 };
 

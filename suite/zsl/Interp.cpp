@@ -5,11 +5,14 @@
 #include "zsl/Heap.h"
 #include "zsl/Parser.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 #include <new>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zsl {
 
@@ -23,11 +26,6 @@ ZslOutputFn gOutput = nullptr;
 void* gOutputContext = nullptr;
 } // namespace
 
-InterpC& InterpC::Get() {
-    static InterpC interp;
-    return interp;
-}
-
 void WriteOutput(const std::string& text) {
     if (gOutput)
         gOutput(text.data(), text.size(), gOutputContext);
@@ -35,13 +33,36 @@ void WriteOutput(const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// One read of the size the file has (a document of megabytes is not copied through a stream); a file
+// that grows meanwhile is read on to its end, one that shrinks gives what it has.
 bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    text = ss.str();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    size_t size = st.st_size > 0 ? size_t(st.st_size) : 0;
+    text.resize(std::max<size_t>(size, 4096));
+    size_t got = 0;
+    for (;;) {
+        if (got == text.size()) text.resize(text.size() * 2);
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    text.resize(got);
     return true;
 }
 
@@ -455,10 +476,21 @@ AvalT InterpC::Call(const ExprT* e) {
     if (w->kind == AvocWordC::ValueE) Fail(e, "'" + e->name() + "' is not a function");
     size_t n = e->args.size();
     if (n <= kInlineSlots) {
-        std::array<AvalT, kInlineSlots> args;
-        for (size_t i = 0; i < n; ++i)
-            args[i] = Eval(e->args[i]);
-        return Invoke(w, args.data(), int(n), e);
+        // Only the arguments there are get made (and destroyed), not all the slots.
+        struct ArgsT {
+            alignas(AvalT) unsigned char bytes[kInlineSlots * sizeof(AvalT)];
+            size_t made = 0;
+            AvalT* at() { return reinterpret_cast<AvalT*>(bytes); }
+            ~ArgsT() {
+                for (size_t i = 0; i < made; ++i)
+                    at()[i].~AvalT();
+            }
+        } args;
+        for (size_t i = 0; i < n; ++i) {
+            new (args.at() + i) AvalT(Eval(e->args[i]));
+            args.made = i + 1;
+        }
+        return Invoke(w, args.at(), int(n), e);
     }
     std::vector<AvalT> args(n);
     for (size_t i = 0; i < n; ++i)

@@ -29,7 +29,11 @@ struct NativeFrameT {
 
 class InterpC {
 public:
-    static InterpC& Get();
+    // Inline: the natives' argument calls reach it for every argument.
+    static InterpC& Get() {
+        static InterpC interp;
+        return interp;
+    }
 
     // Entry points: run the statements of a text or call a word, reporting any error through the
     // message path.

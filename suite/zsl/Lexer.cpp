@@ -2,8 +2,10 @@
 #include "sys/NumberText.h"
 #include "zsl/Lexer.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 namespace zsl {
 
@@ -20,6 +22,49 @@ constexpr KeywordT kKeywords[] = {
     {"defun", TokE::Defun},   {"TRUE", TokE::True},   {"FALSE", TokE::False},
     {"NULL", TokE::Null},
 };
+
+// One-character tokens, looked up by the character (Error for the others).
+struct SingleT {
+    char c;
+    TokE kind;
+};
+constexpr SingleT kSingle[] = {
+    {'(', TokE::LParen},   {')', TokE::RParen},   {'{', TokE::LBrace},   {'}', TokE::RBrace},
+    {'[', TokE::LBracket}, {']', TokE::RBracket}, {',', TokE::Comma},    {';', TokE::Semicolon},
+    {'=', TokE::Assign},   {'<', TokE::Lt},       {'>', TokE::Gt},       {'+', TokE::Plus},
+    {'-', TokE::Minus},    {'*', TokE::Star},     {'/', TokE::Slash},    {'%', TokE::Percent},
+    {'^', TokE::Caret},    {'!', TokE::Not},      {'?', TokE::Question}, {':', TokE::Colon},
+};
+struct SingleTableT {
+    TokE kinds[256] = {};
+    constexpr SingleTableT() {
+        for (TokE& k : kinds)
+            k = TokE::Error;
+        for (const SingleT& s : kSingle)
+            kinds[static_cast<unsigned char>(s.c)] = s.kind;
+    }
+};
+constexpr SingleTableT kSingleTable;
+
+// First letters of the keywords: most names skip the keyword table.
+bool MayStartKeyword(char c) {
+    switch (c) {
+    case 'd':
+    case 'i':
+    case 'e':
+    case 'w':
+    case 'f':
+    case 'r':
+    case 'b':
+    case 'c':
+    case 'T':
+    case 'F':
+    case 'N':
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -42,36 +87,37 @@ int HexDigit(char c) {
 void LexerC::Advance() {
     if (src_[pos_] == '\n') {
         ++line_;
-        column_ = 1;
-    } else {
-        ++column_;
+        lineStart_ = pos_ + 1;
     }
     ++pos_;
 }
 
 bool LexerC::SkipSpace(TokenT& error) {
-    while (pos_ < src_.size()) {
-        char c = src_[pos_];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-            Advance();
+    const char* s = src_.data();
+    const size_t n = src_.size();
+    while (pos_ < n) {
+        char c = s[pos_];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            ++pos_;
+        } else if (c == '\n') {
+            ++line_;
+            lineStart_ = ++pos_;
         } else if (c == '/' && Peek(1) == '/') {
-            while (pos_ < src_.size() && src_[pos_] != '\n')
-                Advance();
+            while (pos_ < n && s[pos_] != '\n')
+                ++pos_;
         } else if (c == '/' && Peek(1) == '*') {
             error.line = line_;
-            error.column = column_;
-            Advance();
-            Advance();
-            while (pos_ < src_.size() && !(src_[pos_] == '*' && Peek(1) == '/'))
+            error.column = Column();
+            pos_ += 2;
+            while (pos_ < n && !(s[pos_] == '*' && Peek(1) == '/'))
                 Advance();
-            if (pos_ >= src_.size()) {
+            if (pos_ >= n) {
                 error.kind = TokE::Error;
                 error.string = "unterminated comment";
                 error.text = src_.substr(src_.size());
                 return false;
             }
-            Advance();
-            Advance();
+            pos_ += 2;
         } else {
             break;
         }
@@ -86,7 +132,7 @@ void LexerC::Next(TokenT& t) {
     t.string.clear();
     if (!SkipSpace(t)) return;
     t.line = line_;
-    t.column = column_;
+    t.column = Column();
     size_t start = pos_;
     if (pos_ >= src_.size()) {
         t.kind = TokE::End;
@@ -95,12 +141,13 @@ void LexerC::Next(TokenT& t) {
     }
     char c = src_[pos_];
     if (IsIdentStart(c)) {
+        ++pos_;
         while (pos_ < src_.size() && IsIdentChar(src_[pos_]))
-            Advance();
+            ++pos_;
         t.text = src_.substr(start, pos_ - start);
         t.kind = TokE::Ident;
         // Keywords start with a lower-case letter or are TRUE, FALSE, NULL.
-        if (t.text.size() >= 2 && t.text.size() <= 8)
+        if (t.text.size() >= 2 && t.text.size() <= 8 && MayStartKeyword(c))
             for (const KeywordT& k : kKeywords)
                 if (k.text[0] == t.text[0] && k.text == t.text) t.kind = k.kind;
         return;
@@ -119,15 +166,15 @@ void LexerC::Next(TokenT& t) {
 void LexerC::Number(TokenT& t) {
     size_t start = pos_;
     if (src_[pos_] == '0' && (Peek(1) == 'x' || Peek(1) == 'X')) {
-        Advance();
-        Advance();
+        ++pos_;
+        ++pos_;
         uint64_t v = 0;
         bool any = false, overflow = false;
         while (HexDigit(Peek()) >= 0) {
             if (v >> 60) overflow = true;
             v = (v << 4) | uint64_t(HexDigit(Peek()));
             any = true;
-            Advance();
+            ++pos_;
         }
         t.kind = any && !overflow ? TokE::Integer : TokE::Error;
         t.integer = int64_t(v);
@@ -136,41 +183,49 @@ void LexerC::Number(TokenT& t) {
     }
     bool isReal = false;
     while (IsDigit(Peek()))
-        Advance();
+        ++pos_;
     // "1..3" is an index range, not the real "1."
     if (Peek() == '.' && Peek(1) != '.') {
         isReal = true;
-        Advance();
+        ++pos_;
         while (IsDigit(Peek()))
-            Advance();
+            ++pos_;
     }
     if ((Peek() == 'e' || Peek() == 'E') &&
         (IsDigit(Peek(1)) || ((Peek(1) == '+' || Peek(1) == '-') && IsDigit(Peek(2))))) {
         isReal = true;
-        Advance();
-        if (Peek() == '+' || Peek() == '-') Advance();
+        ++pos_;
+        if (Peek() == '+' || Peek() == '-') ++pos_;
         while (IsDigit(Peek()))
-            Advance();
+            ++pos_;
     }
     if (IsIdentStart(Peek())) {
         while (IsIdentChar(Peek()))
-            Advance();
+            ++pos_;
         t.kind = TokE::Error;
         t.string = "malformed number";
         return;
     }
-    std::string text(src_.substr(start, pos_ - start));
-    errno = 0;
+    const char* first = src_.data() + start;
+    const char* last = src_.data() + pos_;
     if (isReal) {
         t.kind = TokE::Real;
-        t.real = sys_parse_real(text.c_str());
+        // from_chars reads "." whatever the locale; out of range gives what strtod gives: infinity or zero.
+        if (std::from_chars(first, last, t.real).ec == std::errc::result_out_of_range) {
+            std::string text(first, last);
+            t.real = sys_parse_real(text.c_str());
+        }
         return;
     }
-    unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || v > uint64_t(INT64_MAX)) {
-        t.kind = TokE::Error;
-        t.string = "integer too large";
-        return;
+    uint64_t v = 0;
+    for (const char* d = first; d < last; ++d) {
+        const uint64_t digit = uint64_t(*d - '0');
+        if (v > (uint64_t(INT64_MAX) - digit) / 10) {
+            t.kind = TokE::Error;
+            t.string = "integer too large";
+            return;
+        }
+        v = v * 10 + digit;
     }
     t.kind = TokE::Integer;
     t.integer = int64_t(v);
@@ -191,8 +246,17 @@ void LexerC::StringLiteral(TokenT& t, char quote) {
             break;
         }
         if (c != '\\') {
-            out += c;
-            Advance();
+            // A run of plain characters in one append.
+            size_t end = pos_;
+            while (end < src_.size() && src_[end] != quote && src_[end] != '\\' && src_[end] != '\n')
+                ++end;
+            if (end == pos_) {
+                out += c;
+                Advance();
+            } else {
+                out.append(src_.data() + pos_, end - pos_);
+                pos_ = end;
+            }
             continue;
         }
         Advance();
@@ -265,30 +329,13 @@ void LexerC::Punctuation(TokenT& t) {
         break;
     }
     if (two != TokE::Error) {
-        Advance();
-        Advance();
+        pos_ += 2;
         t.kind = two;
         return;
     }
-    static constexpr struct {
-        char c;
-        TokE kind;
-    } kSingle[] = {
-        {'(', TokE::LParen},   {')', TokE::RParen},   {'{', TokE::LBrace},   {'}', TokE::RBrace},
-        {'[', TokE::LBracket}, {']', TokE::RBracket}, {',', TokE::Comma},    {';', TokE::Semicolon},
-        {'=', TokE::Assign},   {'<', TokE::Lt},       {'>', TokE::Gt},       {'+', TokE::Plus},
-        {'-', TokE::Minus},    {'*', TokE::Star},     {'/', TokE::Slash},    {'%', TokE::Percent},
-        {'^', TokE::Caret},    {'!', TokE::Not},      {'?', TokE::Question}, {':', TokE::Colon},
-    };
-    Advance();
-    for (const auto& p : kSingle) {
-        if (p.c == c) {
-            t.kind = p.kind;
-            return;
-        }
-    }
-    t.kind = TokE::Error;
-    t.string = "unexpected character";
+    Advance(); // may be a stray character, even a line end
+    t.kind = kSingleTable.kinds[static_cast<unsigned char>(c)];
+    if (t.kind == TokE::Error) t.string = "unexpected character";
 }
 
 } // namespace zsl

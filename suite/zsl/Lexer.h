@@ -84,10 +84,12 @@ private:
     void StringLiteral(TokenT& t, char quote);
     void Punctuation(TokenT& t);
 
+    int Column() const { return int(pos_ - lineStart_) + 1; }
+
     std::string_view src_;
     size_t pos_ = 0;
     int line_ = 1;
-    int column_ = 1;
+    size_t lineStart_ = 0; // columns are counted from here, so that only line ends need tracking
 };
 
 } // namespace zsl

@@ -43,10 +43,19 @@ constexpr BinaryOpT kBinaryOps[] = {
     {TokE::Percent, OpE::Mod, 6, false}, {TokE::Caret, OpE::Pow, 7, true},
 };
 
+// The operator of each token kind (null for the others): one look-up per operand, not a search.
+constexpr size_t kTokenKinds = size_t(TokE::DotDot) + 1;
+struct BinaryTableT {
+    const BinaryOpT* byToken[kTokenKinds] = {};
+    constexpr BinaryTableT() {
+        for (const BinaryOpT& b : kBinaryOps)
+            byToken[size_t(b.token)] = &b;
+    }
+};
+constexpr BinaryTableT kBinaryTable;
+
 const BinaryOpT* FindBinary(TokE t) {
-    for (const BinaryOpT& b : kBinaryOps)
-        if (b.token == t) return &b;
-    return nullptr;
+    return size_t(t) < kTokenKinds ? kBinaryTable.byToken[size_t(t)] : nullptr;
 }
 
 using ExprP = ExprT*;
@@ -67,8 +76,10 @@ public:
 
 private:
     struct DepthGuardT {
+        // The stack is looked at every few levels: a handful of parser frames fit in the reserve it keeps.
         explicit DepthGuardT(ParserC& p) : p_(p) {
-            if (++p_.depth_ > kMaxNesting || StackNearlyFull()) p_.Fail("nesting too deep");
+            if (++p_.depth_ > kMaxNesting || ((p_.depth_ & 3) == 0 && StackNearlyFull()))
+                p_.Fail("nesting too deep");
         }
         ~DepthGuardT() { --p_.depth_; }
         ParserC& p_;
@@ -176,7 +187,16 @@ private:
             return Defun();
         default: {
             StmtP s = NewStmt(StmtT::ExprE);
-            s->e = Expression();
+            if (tok_->kind == TokE::Ident && next_->kind == TokE::LParen) {
+                // Most statements are a call and nothing more: no need to climb the precedence levels
+                // for it; an operator after the call continues the expression from there.
+                DepthGuardT guard(*this);
+                PosT at = Here();
+                ExprP call = Call();
+                s->e = tok_->kind == TokE::Semicolon ? call : Expression(call, at);
+            } else {
+                s->e = Expression();
+            }
             Expect(TokE::Semicolon, "';'");
             return s;
         }
@@ -217,8 +237,9 @@ private:
         do {
             if (tok_->kind != TokE::Ident) Fail("expected a name");
             DeclItemT item;
-            item.cell = module_->Cell(tok_->text);
-            if (function_) item.slot = function_->Slot(tok_->text);
+            const NameT& name = Name(tok_->text);
+            item.cell = name.cell;
+            item.slot = name.slot;
             Advance();
             if (Accept(TokE::Assign)) item.init = Expression();
             items.push_back(item);
@@ -266,6 +287,7 @@ private:
         fn->paramCount = scope.count;
         if (tok_->kind != TokE::LBrace) Fail("expected '{'");
         function_ = &scope;
+        scope_ = ++scopes_;
         int outerLoops = loopDepth_;
         loopDepth_ = 0;
         AstArenaC* outerArena = arena_;
@@ -274,15 +296,17 @@ private:
         arena_ = outerArena;
         loopDepth_ = outerLoops;
         function_ = nullptr;
+        scope_ = 0;
         fn->slotCount = scope.count;
         s->function = arena_->Keep(std::move(fn));
         return s;
     }
 
-    ExprP Expression() {
+    // An expression; `first`, when given, is its first operand, already read (from `at`).
+    ExprP Expression(ExprP first = nullptr, PosT at = PosT{0, 0}) {
         DepthGuardT guard(*this);
-        PosT at = Here();
-        ExprP lhs = Conditional();
+        if (!first) at = Here();
+        ExprP lhs = Conditional(first, at);
         if (tok_->kind != TokE::Assign) return lhs;
         if (lhs->kind != ExprT::GlobalE && lhs->kind != ExprT::LocalE) Fail("cannot assign to this");
         Advance();
@@ -293,9 +317,9 @@ private:
         return e;
     }
 
-    ExprP Conditional() {
-        PosT at = Here();
-        ExprP c = Binary(1);
+    ExprP Conditional(ExprP first = nullptr, PosT at = PosT{0, 0}) {
+        if (!first) at = Here();
+        ExprP c = Binary(1, first);
         if (tok_->kind != TokE::Question) return c;
         Advance();
         ExprP e = NewExpr(ExprT::CondE, at);
@@ -312,8 +336,8 @@ private:
         if (depth_ + ++chain > kMaxNesting) Fail("expression too long");
     }
 
-    ExprP Binary(int minPrecedence) {
-        ExprP lhs = Unary();
+    ExprP Binary(int minPrecedence, ExprP first = nullptr) {
+        ExprP lhs = first ? Postfix(first) : Unary();
         int chain = 0;
         while (const BinaryOpT* op = FindBinary(tok_->kind)) {
             if (op->precedence < minPrecedence) break;
@@ -361,8 +385,8 @@ private:
         return e;
     }
 
-    ExprP Postfix() {
-        ExprP e = Primary();
+    ExprP Postfix(ExprP first = nullptr) {
+        ExprP e = first ? first : Primary();
         int chain = 0;
         while (tok_->kind == TokE::LBracket) {
             ChainGrew(chain);
@@ -391,7 +415,7 @@ private:
         case TokE::Real:
             return Constant(arena_->Constant(AvalT::Real(tok_->real)));
         case TokE::String:
-            return Constant(arena_->Constant(MakeString(tok_->string)));
+            return Constant(StringConstant(tok_->string));
         case TokE::True:
             return Constant(AvalTrue);
         case TokE::False:
@@ -411,17 +435,35 @@ private:
         }
     }
 
+    // A literal or a variable followed by ',' or ')': an argument that is nothing more.
+    bool SimpleOperand() const {
+        if (next_->kind != TokE::Comma && next_->kind != TokE::RParen) return false;
+        switch (tok_->kind) {
+        case TokE::Integer:
+        case TokE::Real:
+        case TokE::String:
+        case TokE::True:
+        case TokE::False:
+        case TokE::Null:
+        case TokE::Ident:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     ExprP Variable() {
         ExprP e = NewExpr(function_ ? ExprT::LocalE : ExprT::GlobalE, Here());
-        e->cell = module_->Cell(tok_->text);
-        if (function_) e->slot = function_->Slot(tok_->text);
+        const NameT& name = Name(tok_->text);
+        e->cell = name.cell;
+        e->slot = name.slot;
         Advance();
         return e;
     }
 
     ExprP Call() {
         ExprP e = NewExpr(ExprT::CallE, Here());
-        e->cell = module_->Cell(tok_->text);
+        e->cell = Name(tok_->text).cell;
         Advance();
         Expect(TokE::LParen, "'('");
         if (Accept(TokE::RParen)) return e;
@@ -445,6 +487,9 @@ private:
                 ExprP empty = NewExpr(ExprT::ConstE, Here());
                 empty->value = &kNullConstant;
                 add(empty);
+            } else if (SimpleOperand()) {
+                // A lone literal or name: straight to its node, past the levels of precedence.
+                add(Primary());
             } else {
                 add(Expression());
             }
@@ -454,6 +499,58 @@ private:
         e->args = count <= kInline ? arena_->Copy(inlineArgs, count) : arena_->Copy(args);
         return e;
     }
+
+    // A name's cell in the module and its slot in the function being parsed (-1 outside one), from a
+    // small cache: documents repeat a handful of names hundreds of thousands of times, and a hash-map
+    // lookup for each was a good part of parsing.
+    struct NameT {
+        GlobalCellT* cell = nullptr;
+        int slot = -1;
+        uint64_t scope = 0; // the function the slot belongs to (see scope_)
+    };
+    const NameT& Name(std::string_view text) {
+        size_t h = text.size();
+        for (size_t i = 0; i < text.size() && i < 12; ++i)
+            h = h * 31 + static_cast<unsigned char>(text[i]);
+        h = (h * 31 + static_cast<unsigned char>(text.back())) % kNameCache;
+        NameT& n = names_[h];
+        if (!n.cell || n.cell->name != text) {
+            n.cell = module_->Cell(text);
+            n.scope = ~uint64_t(0);
+        }
+        if (n.scope != scope_) {
+            n.slot = function_ ? function_->Slot(text) : -1;
+            n.scope = scope_;
+        }
+        return n;
+    }
+    // String literals of a function body repeat as names do (property names, empty texts): one shared
+    // constant per text and tree, instead of a heap block for each occurrence.
+    struct TextT {
+        const AvalT* value = nullptr;
+        uint64_t stamp = 0; // of the arena that holds value
+    };
+    const AvalT* StringConstant(const std::string& text) {
+        // Top-level statements are recycled one by one: nothing to share there.
+        if (!function_) return arena_->Constant(MakeString(text));
+        size_t h = text.size();
+        for (size_t i = 0; i < text.size() && i < 16; ++i)
+            h = h * 31 + static_cast<unsigned char>(text[i]);
+        if (!text.empty()) h = h * 31 + static_cast<unsigned char>(text.back());
+        TextT& t = texts_[h % kTextCache];
+        if (t.value && t.stamp == arena_->Stamp() && AsString(*t.value)->text == text) return t.value;
+        t.value = arena_->Constant(MakeString(text));
+        t.stamp = arena_->Stamp();
+        return t.value;
+    }
+    static constexpr size_t kTextCache = 509;
+    TextT texts_[kTextCache];
+
+    static constexpr size_t kNameCache = 257;
+    NameT names_[kNameCache];
+    // 0 outside a function; each function body parsed gets a number of its own.
+    uint64_t scope_ = 0;
+    uint64_t scopes_ = 0;
 
     LexerC lexer_;
     TokenT tokens_[2];

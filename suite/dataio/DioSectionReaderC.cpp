@@ -1,0 +1,131 @@
+#include "dataio/DioSectionReaderC.h"
+
+#include "dataio/dio.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// About what fits a core's cache: the rows of one read are gathered while they are still there.
+constexpr size_t readBytes = size_t(1) << 20;
+constexpr size_t hugePage = size_t(2) << 20;
+
+// Uninitialised memory; large buffers on huge pages, so that a fresh one costs a few page faults.
+void* Allocate(size_t bytes) {
+    if (bytes < hugePage) return std::malloc(std::max<size_t>(bytes, 1));
+    const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    void* p = std::aligned_alloc(hugePage, rounded);
+    if (p) madvise(p, rounded, MADV_HUGEPAGE);
+    return p;
+}
+
+} // namespace
+
+void DioSectionReaderC::FreeT::operator()(void* p) const {
+    std::free(p);
+}
+
+DioSectionReaderC::DioSectionReaderC(const DioSectionT& section, std::vector<ColumnT> columns,
+                                     int64_t chunkRows)
+    : section_(section), chunkRows_(std::max<int64_t>(1, chunkRows)) {
+    const size_t rowBytes = std::max<size_t>(1, section.rowDoubles) * sizeof(double);
+    readRows_ = std::clamp<int64_t>(int64_t(readBytes / rowBytes), 1, chunkRows_);
+    size_t staged = 0;
+    for (const ColumnT& c : columns)
+        staged += size_t(c.per);
+    block_.reset(static_cast<double*>(Allocate(size_t(readRows_) * rowBytes)));
+    staging_.reset(static_cast<double*>(Allocate(staged * size_t(chunkRows_) * sizeof(double))));
+    double* at = staging_.get();
+    for (const ColumnT& c : columns) {
+        columns_.push_back({c, at});
+        if (at) at += size_t(c.per) * size_t(chunkRows_);
+    }
+}
+
+DioSectionReaderC::~DioSectionReaderC() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool DioSectionReaderC::Fill(size_t bytes, DioErrorT& error) {
+    char* p = reinterpret_cast<char*>(block_.get());
+    const uint64_t offset = section_.offset + uint64_t(done_) * section_.rowDoubles * sizeof(double);
+    size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::pread(fd_, p + got, bytes - got, off_t(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return error.Set(DioOpenE, section_.line, std::strerror(errno));
+        if (n == 0)
+            return error.Set(DioTruncatedE, section_.line, "the file became shorter while it was read");
+        got += size_t(n);
+    }
+    return true;
+}
+
+// Tiles of a few rows: each column takes the tile's values while its cache lines are fresh (column by
+// column over the whole block reads every line once per column; row by row writes to every column's
+// buffer at once, which is slower still).
+void DioSectionReaderC::Gather(const double* block, int64_t r0, int64_t n) {
+    constexpr int64_t tile = 8;
+    const size_t nd = section_.rowDoubles;
+    for (int64_t t0 = 0; t0 < n; t0 += tile) {
+        const int64_t m = std::min(tile, n - t0);
+        const double* rows = block + size_t(t0) * nd;
+        for (const StagedT& c : columns_) {
+            const double* s = rows + c.at.first;
+            if (c.at.per == 1) {
+                double* d = c.values + r0 + t0;
+                if (m == tile)
+                    for (int64_t k = 0; k < tile; ++k)
+                        d[k] = s[size_t(k) * nd];
+                else
+                    for (int64_t k = 0; k < m; ++k)
+                        d[k] = s[size_t(k) * nd];
+            } else {
+                double* d = c.values + 2 * (r0 + t0);
+                for (int64_t k = 0; k < m; ++k) {
+                    d[2 * k] = s[size_t(k) * nd];
+                    d[2 * k + 1] = s[size_t(k) * nd + 1];
+                }
+            }
+        }
+    }
+}
+
+int64_t DioSectionReaderC::Next(DioErrorT& error) {
+    if (!block_ || !staging_) {
+        error.Set(DioSizeE, section_.line, "not enough memory for the binary section");
+        return -1;
+    }
+    if (fd_ < 0) {
+        fd_ = ::open(section_.path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error.Set(DioOpenE, 0, std::strerror(errno));
+            return -1;
+        }
+    }
+    const size_t nd = section_.rowDoubles;
+    const int64_t rows = std::min(chunkRows_, section_.rows - done_);
+    for (int64_t r0 = 0; r0 < rows; r0 += readRows_) {
+        const int64_t n = std::min(readRows_, rows - r0);
+        if (!Fill(size_t(n) * nd * sizeof(double), error)) return -1;
+        const double* block = block_.get();
+        // The sweep is checked here, where its values pass anyway.
+        bool finite = true;
+        for (int64_t r = 0; r < n; ++r)
+            finite &= std::isfinite(block[size_t(r) * nd + section_.sweepDouble]);
+        if (!finite) {
+            error.Set(DioNumberE, section_.line, section_.sweepError);
+            return -1;
+        }
+        Gather(block, r0, n);
+        done_ += n;
+    }
+    return rows;
+}

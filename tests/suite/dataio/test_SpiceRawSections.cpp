@@ -1,0 +1,191 @@
+// Binary raw plots are read from the file in blocks: values across block and chunk boundaries, real and
+// complex, arrive unchanged; a non-finite sweep and point counts that differ from "No. Points:" are
+// clear errors that leave the dataset as it was.
+#include "DioTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace diotest;
+
+namespace {
+
+std::string Header(const char* flags, int64_t points, int vars) {
+    std::string s = "Title: t\nDate: d\nPlotname: Transient Analysis\nFlags: ";
+    s += flags;
+    s += "\nNo. Variables: " + std::to_string(vars) + "\nNo. Points: " + std::to_string(points) +
+         "\nVariables:\n\t0\ttime\ttime\n";
+    for (int v = 1; v < vars; ++v)
+        s += "\t" + std::to_string(v) + "\tv(n" + std::to_string(v) + ")\tvoltage\n";
+    return s;
+}
+
+// Value of variable v at point p (part 0 real, 1 imaginary): distinct everywhere.
+double ValueAt(int64_t p, int v, int part) {
+    return v == 0 ? double(p) * 1e-9 : double(v) * 1e6 + double(p) + 0.5 * part;
+}
+
+// A binary raw file of `written` points that declares `declared`, each value from ValueAt.
+std::string BinaryFile(bool complex, int64_t declared, int64_t written, int vars) {
+    std::string s = Header(complex ? "complex" : "real", declared, vars) + "Binary:\n";
+    for (int64_t p = 0; p < written; ++p)
+        for (int v = 0; v < vars; ++v)
+            for (int part = 0; part < (complex ? 2 : 1); ++part) {
+                const double x = ValueAt(p, v, part);
+                s.append(reinterpret_cast<const char*>(&x), sizeof x);
+            }
+    return s;
+}
+
+class SectionFiles : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    QTemporaryDir dir;
+    std::string ds = dir.filePath("out.ds").toStdString();
+};
+
+struct SizeCase {
+    bool complex;
+    int64_t points;
+    int vars;
+};
+
+class SectionSizes : public SectionFiles, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SectionSizes, ValuesArriveUnchanged) {
+    const SizeCase c = GetParam();
+    const std::string raw = Write("big.raw", BinaryFile(c.complex, c.points, c.points, c.vars));
+    DioFileEntryT e;
+    ASSERT_EQ(Import(raw, DioSpiceRawBinaryK, ds, e), 0) << dio_error_message(&e);
+    auto dm = Open(ds);
+    ASSERT_TRUE(dm);
+    const std::vector<double> sweep = Reals(dm->dm_find_var("v(n1)"), -1);
+    ASSERT_EQ(int64_t(sweep.size()), c.points);
+    for (int v = 1; v < c.vars; ++v) {
+        QYvar* var = dm->dm_find_var("v(n" + std::to_string(v) + ")");
+        ASSERT_TRUE(var) << v;
+        if (c.complex) {
+            const auto z = Complexes(var);
+            ASSERT_EQ(int64_t(z.size()), c.points);
+            for (int64_t p = 0; p < c.points; ++p)
+                ASSERT_EQ(z[size_t(p)], std::complex<double>(ValueAt(p, v, 0), ValueAt(p, v, 1))) << p;
+        } else {
+            const auto r = Reals(var, 0);
+            ASSERT_EQ(int64_t(r.size()), c.points);
+            for (int64_t p = 0; p < c.points; ++p)
+                ASSERT_EQ(r[size_t(p)], ValueAt(p, v, 0)) << "v" << v << " point " << p;
+        }
+    }
+    for (int64_t p = 0; p < c.points; ++p)
+        ASSERT_EQ(sweep[size_t(p)], ValueAt(p, 0, 0)) << p;
+}
+
+// Blocks of reads are about 1 MiB and chunks 2^15 rows: sizes around and across both.
+INSTANTIATE_TEST_SUITE_P(Sizes, SectionSizes,
+                         ::testing::Values(SizeCase{false, 1, 2}, SizeCase{false, 7, 3},
+                                           SizeCase{false, 32768, 2}, SizeCase{false, 70001, 5},
+                                           SizeCase{true, 33000, 3}, SizeCase{true, 5, 2}));
+
+struct BadCase {
+    const char* what;
+    std::string text;
+    int code;
+    int line;
+    const char* says;
+};
+
+std::string NanSweep() {
+    std::string s = BinaryFile(false, 40000, 40000, 2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Point 39000's time: past the first chunk, so the check happens while values are being written.
+    const size_t at = s.size() - size_t(1000) * 2 * sizeof(double);
+    s.replace(at, sizeof nan, reinterpret_cast<const char*>(&nan), sizeof nan);
+    return s;
+}
+
+// Two plots of the same analysis (they become steps, read into memory): the second's sweep has a NaN.
+std::string NanSweepInSecondPlot() {
+    std::string second = BinaryFile(false, 3, 3, 2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    second.replace(second.size() - 2 * sizeof(double), sizeof nan, reinterpret_cast<const char*>(&nan),
+                   sizeof nan);
+    return BinaryFile(false, 3, 3, 2) + second;
+}
+
+std::string AsciiPoints(int64_t declared, int64_t written) {
+    std::string s = Header("real", declared, 2) + "Values:\n";
+    for (int64_t p = 0; p < written; ++p)
+        s += " " + std::to_string(p) + "\t" + std::to_string(p) + "e-9\n\t" + std::to_string(p + 1) + "\n";
+    return s;
+}
+
+class BadSections : public SectionFiles, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSections, ClearErrorAndTheDatasetAsItWas) {
+    const BadCase& c = GetParam();
+    const std::string good = Write("good.raw", BinaryFile(false, 3, 3, 2));
+    DioFileEntryT e;
+    ASSERT_EQ(Import(good, DioSpiceRawBinaryK, ds, e), 0) << dio_error_message(&e);
+    const std::string bad = Write("bad.raw", c.text);
+    EXPECT_EQ(Import(bad, DioSpiceRawK, ds, e), c.code) << dio_error_message(&e);
+    EXPECT_EQ(dio_get_error_line(&e), c.line) << dio_error_message(&e);
+    EXPECT_NE(dio_error_message(&e).find(c.says), std::string::npos) << dio_error_message(&e);
+    auto dm = Open(ds);
+    ASSERT_TRUE(dm);
+    EXPECT_EQ(Reals(dm->dm_find_var("v(n1)"), 0), (std::vector<double>{1e6, 1e6 + 1, 1e6 + 2}));
+}
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// Line 10 is "Binary:" or "Values:" of a two-variable header; ASCII point 2 starts on line 15.
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadSections,
+    ::testing::Values(
+        BadCase{"NaN sweep past the first chunk", NanSweep(), DioNumberE, 10, "not a finite number"},
+        BadCase{"NaN sweep in the second of two steps", NanSweepInSecondPlot(), DioNumberE, 20,
+                "not a finite number"},
+        BadCase{"binary holds more points than declared", BinaryFile(false, 3, 5, 2), DioCountE, 10,
+                "holds 5 points, \"No. Points:\" declares 3"},
+        BadCase{"bytes after the binary points", BinaryFile(false, 3, 3, 2) + std::string(5, '\x01'),
+                DioCountE, 10, "5 bytes after the 3 points"},
+        BadCase{"ASCII holds more points than declared", AsciiPoints(2, 4), DioCountE, 15,
+                "holds 4 points, \"No. Points:\" declares 2"}));
+
+// Extra points before a second plot are still counted up to that plot's header.
+TEST_F(SectionFiles, ExtraBinaryPointsBeforeTheNextPlot) {
+    const std::string raw = Write("two.raw", BinaryFile(false, 2, 4, 2) + BinaryFile(false, 2, 2, 2));
+    DioFileEntryT e;
+    EXPECT_EQ(Import(raw, DioSpiceRawK, ds, e), DioCountE);
+    EXPECT_NE(dio_error_message(&e).find("holds 4 points, \"No. Points:\" declares 2"), std::string::npos)
+        << dio_error_message(&e);
+}
+
+// ngspice's batch output with interpolation declares fewer points than it writes: the error says so.
+TEST_F(SectionFiles, NgspiceInterpolatedOutputNamesBothCounts) {
+    if (QProcess::execute("sh", {"-c", "command -v ngspice >/dev/null"}) != 0)
+        GTEST_SKIP() << "ngspice is not installed";
+    Write("rc.cir", "RC low-pass\nV1 in 0 DC 0 PULSE(0 1 0 1u 1u 1m 2m)\nR1 in out 1k\nC1 out 0 1u\n"
+                    ".options interp\n.tran 10u 1m\n.end\n");
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start("ngspice", {"-b", "-r", "batch.raw", "rc.cir"});
+    ASSERT_TRUE(p.waitForFinished(60000) && QFile::exists(dir.filePath("batch.raw"))) << "ngspice failed";
+    DioFileEntryT e;
+    EXPECT_EQ(Import(dir.filePath("batch.raw").toStdString(), DioSpiceRawK, ds, e), DioCountE);
+    const std::string message = dio_error_message(&e);
+    EXPECT_NE(message.find("points, \"No. Points:\" declares "), std::string::npos) << message;
+    EXPECT_NE(message.find("holds "), std::string::npos) << message;
+}
+
+} // namespace
