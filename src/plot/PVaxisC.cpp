@@ -39,8 +39,7 @@ PVaxisC::PVaxisC() : xform_(std::make_unique<PVxformLogPhysC>()) {
 
 PVaxisC::PVaxisC(const PVaxisC& o)
     : GraphObjC(o), xform_(std::make_unique<PVxformLogPhysC>(*o.xform_)), format_(o.format_), plot_(o.plot_),
-      leftMargin_(o.leftMargin_), rightMargin_(o.rightMargin_), bottomMargin_(o.bottomMargin_),
-      topMargin_(o.topMargin_), stringLabels_(o.stringLabels_), prefixLetter_(o.prefixLetter_),
+      stringLabels_(o.stringLabels_), prefixLetter_(o.prefixLetter_),
       prefixScale_(o.prefixScale_), start_(o.start_), end_(o.end_), orientation_(o.orientation_),
       minimum_(o.minimum_), maximum_(o.maximum_), axisName_(o.axisName_), ticksOn_(o.ticksOn_),
       gridOn_(o.gridOn_), labelsOn_(o.labelsOn_), lineThickness_(o.lineThickness_),
@@ -48,6 +47,10 @@ PVaxisC::PVaxisC(const PVaxisC& o)
       dataMinimum_(o.dataMinimum_), dataMaximum_(o.dataMaximum_), autoscale_(o.autoscale_),
       fontSize_(o.fontSize_), tickFontSize_(o.tickFontSize_), userLabel_(o.userLabel_),
       labelColor_(o.labelColor_), uiName_(o.uiName_) {
+    leftMargin_ = o.leftMargin_;
+    rightMargin_ = o.rightMargin_;
+    bottomMargin_ = o.bottomMargin_;
+    topMargin_ = o.topMargin_;
     tickLabels_.reserve(20);
     SetKidMaskWord(0);
 }

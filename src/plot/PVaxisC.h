@@ -5,14 +5,15 @@
 
 #include "model/GraphObjC.h"
 #include "model/NumberFormatT.h"
+#include "plot/PVaxisPlotI.h"
 #include "plot/PVxformLogPhysC.h"
 
 #include <memory>
 #include <vector>
 
-class LcsC;
 class PVtickC;
 class TextC;
+class PVviewC;
 
 class PVaxisC : public GraphObjC {
 public:
@@ -35,8 +36,8 @@ public:
     // A default tick bound to this axis when it has none.
     virtual void EnsureTick();
 
-    LcsC* Plot() const { return plot_; }
-    void SetPlot(LcsC* plot) { plot_ = plot; }
+    PVaxisPlotI* Plot() const { return plot_; }
+    void SetPlot(PVaxisPlotI* plot) { plot_ = plot; }
 
     const NumberFormatT& NumberFormat() const { return format_; }
     NumberFormatT& NumberFormat() { return format_; }
@@ -90,20 +91,67 @@ public:
     const StringC& UserLabel() const { return userLabel_; }
     int32_t LabelColor() const { return labelColor_; }
     const StringC& UIName() const { return uiName_; }
+    // Distance of the axis line from the plot frame (several axes on one side).
+    virtual int32_t AxisOffset() const { return 0; }
     // The tick step; 0 without a tick object.
     double Step() const;
 
+    // The range as the plot's data sets it; see the setters in PVaxisCRange.cpp for the user's.
+    // Runs the automatic rule over [a, b] once and keeps the range it finds as a manual range.
+    virtual int SetTrialRange(double a, double b);
+    // A number, or a text typed into an end tick label (read with the axis format and prefix).
+    virtual int SetMinValue(const PVvalT& value);
+    virtual int SetMaxValue(const PVvalT& value);
+    // The rotation of the axis title text.
+    virtual double GetTitleAngle() const;
+
+    // Geometry and labels; the rectangular axis gives them substance.
+    virtual int SetGeometry(const PVrectT& box, int32_t left, int32_t bottom, int32_t right, int32_t top);
+    virtual int LayoutTicks();
+    virtual void BuildLabels() {}
+    virtual PVpointT GetMidPoint(PVviewC* view);
+    virtual bool CanScrollDown() { return false; }
+    virtual bool CanScrollUp() { return false; }
+    virtual int ScrollStepDown() { return 0; }
+    virtual int ScrollPageDown() { return 0; }
+    virtual int ScrollToStart() { return 0; }
+    virtual int ScrollStepUp() { return 0; }
+    virtual int ScrollPageUp() { return 0; }
+    virtual int ScrollToEnd() { return 0; }
+    virtual void MergeKidTexts(PVaxisC& other);
+    // Stores the box ordered and derives the end points from the rectangle as given.
+    void SetBbox(const PVrectT& box) override;
+    // Marks the axis fixed and parks its box far off the page.
+    void ClearBbox();
+
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    int Draw(PVviewC* view, CallContextT* context) override;
+
+    const std::vector<std::unique_ptr<TextC>>& TickLabels() const { return tickLabels_; }
+    // Notifies the plot; 1 without one.
+    int NotifyAxisChanged();
+    void SetUserLabel(const StringC& s) { userLabel_ = s; }
+    void SetLabelColor(int32_t c) { labelColor_ = c; }
+    void SetFontSize(int32_t s) { fontSize_ = s; }
+    void SetTickFontSize(int32_t s) { tickFontSize_ = s; }
+    void SetLineThickness(int32_t t) { lineThickness_ = t; }
+    void SetAxisLineType(int32_t t) { axisLineType_ = t; }
+    void SetFontName(const StringC& f) { fontName_ = f; }
+
 protected:
-    std::vector<std::unique_ptr<TextC>>& TickLabels() { return tickLabels_; }
+    std::vector<std::unique_ptr<TextC>>& MutableTickLabels() { return tickLabels_; }
+    // The axis block of a document script.
+    StringC AxisBlock(const StringC& var);
+    int32_t leftMargin_ = 0, rightMargin_ = 0, bottomMargin_ = 0, topMargin_ = 0;
 
 private:
-    friend class PVaxisProps;
     std::unique_ptr<PVxformLogPhysC> xform_;
     std::unique_ptr<PVtickC> tick_;
     std::vector<std::unique_ptr<TextC>> tickLabels_;
     NumberFormatT format_;
-    LcsC* plot_ = nullptr;
-    int32_t leftMargin_ = 0, rightMargin_ = 0, bottomMargin_ = 0, topMargin_ = 0;
+    PVaxisPlotI* plot_ = nullptr;
     int32_t stringLabels_ = 0;
     char prefixLetter_ = 0;
     double prefixScale_ = 1.0;

@@ -7,6 +7,7 @@
 #include "model/GraphObjC.h"
 
 class PVaxisC;
+class PVviewC;
 
 class PVtickC : public GraphObjC {
 public:
@@ -32,6 +33,16 @@ public:
                               int32_t* isMajor) const;
     // Decimals and integer width that the labels need for values multiplied by `scale`.
     void GetLabelDigits(int32_t* width, int32_t* digits, double scale) const;
+
+    // Grid lines and tick marks (PVtickCDraw.cpp): one drawing batch per routine.
+    int Draw(PVviewC* view, CallContextT* context) override;
+    virtual void DrawXTicks(PVviewC* view);
+    virtual void DrawXGrid(PVviewC* view);
+    virtual void DrawXTickMarks(PVviewC* view);
+    virtual void DrawYTicks(PVviewC* view);
+    virtual void DrawYGrid(PVviewC* view);
+    virtual void DrawLeftTickMarks(PVviewC* view);
+    virtual void DrawRightTickMarks(PVviewC* view);
 
     PVaxisC* Axis() const { return axis_; }
     void SetAxis(PVaxisC* axis) { axis_ = axis; }
@@ -71,6 +82,8 @@ private:
     // Minor ticks between two majors for a step of m; also sets the major spacing.
     double MinorTicksFor(double m);
     bool IsLogAxis() const;
+    void DrawMarks(PVviewC* view, int32_t side);
+    void DrawGrid(PVviewC* view, bool vertical);
 
     PVaxisC* axis_ = nullptr;
     int32_t tickLength_;
