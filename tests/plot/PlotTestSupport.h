@@ -1,0 +1,136 @@
+// Shared pieces of the plot tests: a defaults registry stand-in that holds any value by (GO type, name),
+// a bare axis and a bare trace that the plot base finds by their GO types, and a fixture that installs
+// the defaults with "DrawResolution" 1000.
+#pragma once
+
+#include "../view/ViewDataLinkC.h"
+
+#include "model/GraphObjC.h"
+#include "model/PVdefaultsI.h"
+#include "model/PVexprTraceI.h"
+#include "plot/LcsC.h"
+#include "plot/PVplotAxisI.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plottest {
+
+class DefaultsStandIn : public PVdefaultsI {
+public:
+    std::map<std::pair<int32_t, std::string>, PVvalT> values;
+
+    PVvalT& GetDefault(PVvalT& out, int32_t goType, const StringC& name, const PVvalT&) override {
+        auto it = values.find({goType, name.str()});
+        if (it != values.end()) out = it->second;
+        return out;
+    }
+    int SetGlobalDefault(const StringC&, const PVvalT&) override { return 0; }
+    int32_t GetWinFGColor() const override { return 0; }
+    const GFontTable* FindFontTable(const StringC&) const override { return nullptr; }
+    int32_t DatasetBusyState() const override { return 0; }
+    void SetDatasetBusyState(int32_t) override {}
+    PVbaseC* AsObject() override { return nullptr; }
+};
+
+inline DefaultsStandIn& standIn() {
+    static DefaultsStandIn d;
+    return d;
+}
+
+inline bool readGlobal(const char* name, PVvalT& out) {
+    standIn().GetDefault(out, -1, StringC(name), PVvalT::Null());
+    return !out.IsNull();
+}
+
+// An axis as the plot base sees it: a name, an orientation and the end points of its line.
+class TestAxisC : public GraphObjC, public PVplotAxisI {
+public:
+    int32_t orientation = 1;
+    PVpointT start, end;
+    PVplotAxisI* tookScaleOf = nullptr;
+
+    TestAxisC(const char* name, int32_t o) : orientation(o) {
+        SetGoTypeId(LcsC::kGoTypeAxis);
+        SetTypeName("Axis");
+        SetName(name);
+    }
+    int Copy(PVgocC*& out, CallContextT*) override {
+        out = new TestAxisC(*this);
+        return 1;
+    }
+    int32_t AxisOrientation() const override { return orientation; }
+    PVpointT AxisStartPoint() const override { return start; }
+    PVpointT AxisEndPoint() const override { return end; }
+    PVxformLogPhysC* AxisXform() override { return nullptr; }
+    void TakeManualScale(PVplotAxisI& reference) override { tookScaleOf = &reference; }
+};
+
+// A trace bound to two axes by name, at a chosen hit distance, that counts the times it dropped its points.
+class TestTraceC : public GraphObjC, public PVexprTraceI {
+public:
+    StringC xAxis = "X Axis", yAxis = "Y Axis";
+    int32_t distance = 1000;
+    int dropped = 0;
+
+    explicit TestTraceC(int32_t colour = 0) {
+        SetGoTypeId(LcsC::kGoTypeTrace);
+        SetTypeName("Trace");
+        SetColor(colour);
+        SetKidMaskWord(-1);
+    }
+    int Copy(PVgocC*& out, CallContextT*) override {
+        out = new TestTraceC(*this);
+        return 1;
+    }
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
+        if (name == "XaxisName") return out.SetString(xAxis), 1;
+        if (name == "YaxisName") return out.SetString(yAxis), 1;
+        return GraphObjC::Get(name, out, arg);
+    }
+    int32_t HitTestPt(const PVpointT&, PVviewC*, int32_t) override { return distance; }
+    void CreatePoints() override {}
+    void DeleteOldData() override { ++dropped; }
+};
+
+// A graphic object of any GO type, copyable.
+class TestKidC : public GraphObjC {
+public:
+    explicit TestKidC(int32_t goType) { SetGoTypeId(goType); }
+    int Copy(PVgocC*& out, CallContextT*) override {
+        out = new TestKidC(*this);
+        return 1;
+    }
+};
+
+class PlotTest : public ::testing::Test {
+protected:
+    viewdata::ScopeT data;
+
+    void SetUp() override {
+        standIn().values = {{{-1, "DrawResolution"}, PVvalT::InitInt(1000)}};
+        pvs_install_defaults(&standIn());
+        PVbaseC::SetGlobalDefaultReader(readGlobal);
+    }
+    void TearDown() override {
+        PVbaseC::SetGlobalDefaultReader(nullptr);
+        pvs_install_defaults(nullptr);
+        standIn().values.clear();
+    }
+    static void SetGlobal(const char* name, const PVvalT& v) { standIn().values[{-1, name}] = v; }
+    static PVvalT ColourList(std::vector<int32_t> colours) {
+        std::vector<PVvalT> items;
+        for (int32_t c : colours)
+            items.push_back(PVvalT::InitInt(c));
+        PVvalT::ListT pointers;
+        for (PVvalT& item : items)
+            pointers.push_back(&item);
+        return PVvalT::InitList(pointers);
+    }
+};
+
+} // namespace plottest
