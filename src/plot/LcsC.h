@@ -5,6 +5,7 @@
 // and carries the change marks that make it load its data before it draws.
 #pragma once
 
+#include "plot/PVaxisPlotI.h"
 #include "plot/PVpagedGoC.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class PVgocFactoryC;
 class PVplotAxisI;
 class PVxformLogPhysC;
 
-class LcsC : public PVpagedGoC {
+class LcsC : public PVpagedGoC, public PVaxisPlotI {
 public:
     static constexpr int32_t kGoType = 9;
     static constexpr int32_t kGoTypeTrace = 14;
@@ -118,7 +119,7 @@ public:
     // A changed axis: the plot (or its stack) initialises again and the traces bound to it drop their points.
     virtual void AxisChanged(GraphObjC* axis);
     virtual void UpdateLayout(PVviewC* view, CallContextT* context, int32_t flag);
-    virtual void SetDataChanged(int32_t bits);
+    void SetDataChanged(int32_t bits) override;
     virtual int32_t GetMaxAxisLineThick();
     virtual int32_t GetTuneMode() { return fields_.tuneMode; }
     virtual void SetTuneMode(int32_t on) { fields_.tuneMode = on; }
@@ -131,6 +132,20 @@ public:
     virtual int DrawContents(PVviewC* view, CallContextT* context);
     virtual void DrawTraces(PVviewC* view, CallContextT* context);
     virtual void DrawLineMarkers(PVviewC* view, CallContextT* context);
+
+    // What its axes ask of the plot (LcsCAxes.cpp); labels and prefixes come from the traces.
+    PVbaseC* PlotObject() override { return this; }
+    int OnAxisChanged(PVaxisC* axis) override;
+    bool AllowXaxisPrefix(const StringC& axisName) override;
+    bool AllowYaxisPrefix(const StringC& axisName) override;
+    void BuildXaxisLabel(const StringC& axisName) override;
+    void BuildYaxisLabel(const StringC& axisName) override;
+    // Hides duplicate, memory-trace and suppressed labels of one side (1 x, 0 y) of the named axis.
+    void SetTraceLabelVisibility(int32_t side, const StringC& axisName);
+    bool HasTraces() override;
+    bool OnlyBusTraces() override;
+    std::vector<TextC*> AxisLabelTexts(const StringC& axisName, int32_t kind) override;
+    void FitMarginsTo(const PVrectT& box, PVviewC* view) override;
 
     FieldsT& Fields() { return fields_; }
     const FieldsT& Fields() const { return fields_; }

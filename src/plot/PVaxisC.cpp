@@ -5,6 +5,8 @@
 #include "plot/PVtickC.h"
 #include "view/TextC.h"
 
+#include <cmath>
+
 namespace {
 
 // An integer default of the axis type, or `fallback` when the registry has none.
@@ -41,7 +43,7 @@ PVaxisC::PVaxisC(const PVaxisC& o)
     : GraphObjC(o), xform_(std::make_unique<PVxformLogPhysC>(*o.xform_)), format_(o.format_), plot_(o.plot_),
       stringLabels_(o.stringLabels_), prefixLetter_(o.prefixLetter_),
       prefixScale_(o.prefixScale_), start_(o.start_), end_(o.end_), orientation_(o.orientation_),
-      minimum_(o.minimum_), maximum_(o.maximum_), axisName_(o.axisName_), ticksOn_(o.ticksOn_),
+      minimum_(o.minimum_), maximum_(o.maximum_), ticksOn_(o.ticksOn_),
       gridOn_(o.gridOn_), labelsOn_(o.labelsOn_), lineThickness_(o.lineThickness_),
       axisLineType_(o.axisLineType_), logarithmic_(o.logarithmic_), fontName_(o.fontName_),
       dataMinimum_(o.dataMinimum_), dataMaximum_(o.dataMaximum_), autoscale_(o.autoscale_),
@@ -71,4 +73,25 @@ void PVaxisC::SetLog(int32_t on) {
 
 double PVaxisC::Step() const {
     return tick_ ? tick_->Step() : 0.0;
+}
+
+void PVaxisC::TakeManualScale(PVplotAxisI& reference) {
+    auto* ref = dynamic_cast<PVaxisC*>(&reference);
+    if (!ref || ref == this) return;
+    autoscale_ = 0;
+    minimum_ = ref->minimum_;
+    maximum_ = ref->maximum_;
+    dataMinimum_ = ref->dataMinimum_;
+    dataMaximum_ = ref->dataMaximum_;
+    logarithmic_ = ref->logarithmic_;
+    xform_->SetLog(ref->xform_->IsLog());
+    xform_->SetLogicalRange(minimum_, std::fabs(maximum_ - minimum_));
+    if (tick_) {
+        tick_->SetMode(PVtickC::kManual);
+        if (const PVtickC* t = ref->tick_.get()) {
+            tick_->SetStep(t->Step());
+            tick_->SetMinorSpacing(t->MinorSpacing());
+            tick_->SetMinorCount(t->MinorCount());
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "model/GraphObjC.h"
 #include "model/NumberFormatT.h"
 #include "plot/PVaxisPlotI.h"
+#include "plot/PVplotAxisI.h"
 #include "plot/PVxformLogPhysC.h"
 
 #include <memory>
@@ -15,7 +16,7 @@ class PVtickC;
 class TextC;
 class PVviewC;
 
-class PVaxisC : public GraphObjC {
+class PVaxisC : public GraphObjC, public PVplotAxisI {
 public:
     static constexpr int32_t kGoType = 15;
     // Orientation codes.
@@ -36,7 +37,10 @@ public:
     // A default tick bound to this axis when it has none.
     virtual void EnsureTick();
 
-    PVaxisPlotI* Plot() const { return plot_; }
+    // The plot that owns the axis: the one set, else the application owner when it is a plot.
+    PVaxisPlotI* Plot() const {
+        return plot_ ? plot_ : dynamic_cast<PVaxisPlotI*>(FindApplicationOwner());
+    }
     void SetPlot(PVaxisPlotI* plot) { plot_ = plot; }
 
     const NumberFormatT& NumberFormat() const { return format_; }
@@ -70,8 +74,9 @@ public:
         dataMinimum_ = minimum;
         dataMaximum_ = maximum;
     }
-    const StringC& AxisName() const { return axisName_; }
-    void SetAxisName(const StringC& name) { axisName_ = name; }
+    // The name traces bind by is the object's name.
+    const StringC& AxisName() const { return Name(); }
+    void SetAxisName(const StringC& name) { SetName(name); }
     int32_t TicksOn() const { return ticksOn_; }
     void SetTicksOn(int32_t on) { ticksOn_ = on; }
     int32_t GridOn() const { return gridOn_; }
@@ -91,6 +96,13 @@ public:
     const StringC& UserLabel() const { return userLabel_; }
     int32_t LabelColor() const { return labelColor_; }
     const StringC& UIName() const { return uiName_; }
+    // What the plot base asks of its axes.
+    int32_t AxisOrientation() const override { return orientation_; }
+    PVpointT AxisStartPoint() const override { return start_; }
+    PVpointT AxisEndPoint() const override { return end_; }
+    PVxformLogPhysC* AxisXform() override { return xform_.get(); }
+    void TakeManualScale(PVplotAxisI& reference) override;
+
     // Distance of the axis line from the plot frame (several axes on one side).
     virtual int32_t AxisOffset() const { return 0; }
     // The tick step; 0 without a tick object.
@@ -160,7 +172,6 @@ private:
     int32_t orientation_ = kXAxis;
     double minimum_ = -1.0;
     double maximum_ = 1.0;
-    StringC axisName_;
     int32_t ticksOn_ = 1, gridOn_ = 1, labelsOn_ = 1;
     int32_t lineThickness_ = 1, axisLineType_ = 0;
     int32_t logarithmic_ = 0;

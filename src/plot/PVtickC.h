@@ -59,7 +59,9 @@ public:
     int32_t Orientation() const { return orientation_; }
     double MajorSpacing() const { return majorSpacing_; }
     double MinorSpacing() const { return minorSpacing_; }
+    void SetMinorSpacing(double s) { minorSpacing_ = s; }
     double MinorCount() const { return minorCount_; }
+    void SetMinorCount(double n) { minorCount_ = n; }
     double RangeStart() const { return rangeStart_; }
     double RangeEnd() const { return rangeEnd_; }
     int32_t MinorTickLength() const { return minorTickLength_; }
