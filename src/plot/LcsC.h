@@ -5,6 +5,7 @@
 // and carries the change marks that make it load its data before it draws.
 #pragma once
 
+#include "plot/PVaxisPlotI.h"
 #include "plot/PVpagedGoC.h"
 
 #include <cstdint>
@@ -12,11 +13,11 @@
 #include <vector>
 
 class GraphObjC;
+class PVaxisC;
 class PVgocFactoryC;
-class PVplotAxisI;
 class PVxformLogPhysC;
 
-class LcsC : public PVpagedGoC {
+class LcsC : public PVpagedGoC, public PVaxisPlotI {
 public:
     static constexpr int32_t kGoType = 9;
     static constexpr int32_t kGoTypeTrace = 14;
@@ -84,16 +85,15 @@ public:
 
     // Look-ups on the active inner page; none when nothing matches.
     // The n-th axis (from 0) of that orientation, in kid order.
-    GraphObjC* FindAxis(int32_t orientation, int32_t n);
-    virtual GraphObjC* FindAxisByName(const StringC& name);
+    PVaxisC* FindAxis(int32_t orientation, int32_t n);
+    virtual PVaxisC* FindAxisByName(const StringC& name);
     virtual PVxformLogPhysC* GetAxisXform(const StringC& name);
     GraphObjC* FindPlotTitle();
     GraphObjC* FindTraceById(int32_t uid);
     // The kids of one GO type (-1 any): axes, legends and line markers in kid order, traces in drawing order.
-    std::vector<GraphObjC*> Axes() const { return InnerKids(kGoTypeAxis); }
+    std::vector<PVaxisC*> Axes() const;
     std::vector<GraphObjC*> Traces() const;
     std::vector<GraphObjC*> InnerKids(int32_t goType) const;
-    static PVplotAxisI* AxisOf(PVbaseC* axis);
 
     // The palette colour of a trace: by its place among the traces, wrapping around the "TraceColors"
     // list. Without a palette the trace keeps its own colour.
@@ -107,7 +107,7 @@ public:
     // fits; 1 when a margin changed.
     int FitMargins(const PVrectT& kidBox, PVviewC* view, CallContextT* context);
     // Every axis of the reference's orientation takes over its manual scale.
-    void CopyAxisScale(GraphObjC* reference);
+    void CopyAxisScale(PVaxisC* reference);
 
     // Plot kinds' operations; the plot base's bodies answer what a plot without that part answers.
     virtual GraphObjC* CreateAxis(int32_t orientation, const StringC& name);
@@ -115,10 +115,7 @@ public:
     virtual double AxisWorldToValue(const StringC& name, double world);
     virtual int32_t GetAxisKind(const StringC& name);
     virtual int32_t GetAxisBaseline(const StringC& name, int32_t flag);
-    // A changed axis: the plot (or its stack) initialises again and the traces bound to it drop their points.
-    virtual void AxisChanged(GraphObjC* axis);
     virtual void UpdateLayout(PVviewC* view, CallContextT* context, int32_t flag);
-    virtual void SetDataChanged(int32_t bits);
     virtual int32_t GetMaxAxisLineThick();
     virtual int32_t GetTuneMode() { return fields_.tuneMode; }
     virtual void SetTuneMode(int32_t on) { fields_.tuneMode = on; }
@@ -132,6 +129,23 @@ public:
     virtual void DrawTraces(PVviewC* view, CallContextT* context);
     virtual void DrawLineMarkers(PVviewC* view, CallContextT* context);
 
+    // What the axes ask of their plot.
+    PVbaseC* PlotObject() override { return this; }
+    // A changed axis: the plot (or its stack) initialises again and the traces bound to it drop their
+    // points; answers 1.
+    int AxisChanged(PVaxisC* axis) override;
+    // The reasons for the next initialisation gather; the plot loads before it next draws.
+    void SetDataChanged(int32_t bits) override;
+    bool AllowXaxisPrefix(const StringC& axisName) override;
+    bool AllowYaxisPrefix(const StringC& axisName) override;
+    void BuildXaxisLabel(const StringC& axisName) override;
+    void BuildYaxisLabel(const StringC& axisName) override;
+    bool HasTraces() override { return !Traces().empty(); }
+    bool OnlyBusTraces() override;
+    std::vector<TextC*> AxisLabelTexts(const StringC& axisName, int32_t kind) override;
+    // Fits the margins around a box in the plot's own inner view.
+    void FitMargins(const PVrectT& box) override;
+
     FieldsT& Fields() { return fields_; }
     const FieldsT& Fields() const { return fields_; }
     GraphObjC* PlotLogo() const { return plotLogo_; }
@@ -139,6 +153,8 @@ public:
 
 private:
     void InitPlotBase();
+    // The plot's axes (on every inner page) answer to it.
+    void BindAxes();
 
     FieldsT fields_;
     // One of the plot's own kids, or none.

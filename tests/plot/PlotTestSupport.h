@@ -9,7 +9,8 @@
 #include "model/PVdefaultsI.h"
 #include "model/PVexprTraceI.h"
 #include "plot/LcsC.h"
-#include "plot/PVplotAxisI.h"
+#include "plot/PVrectAxisC.h"
+#include "plot/PVtickC.h"
 
 #include <gtest/gtest.h>
 
@@ -47,28 +48,14 @@ inline bool readGlobal(const char* name, PVvalT& out) {
     return !out.IsNull();
 }
 
-// An axis as the plot base sees it: a name, an orientation and the end points of its line.
-class TestAxisC : public GraphObjC, public PVplotAxisI {
-public:
-    int32_t orientation = 1;
-    PVpointT start, end;
-    PVplotAxisI* tookScaleOf = nullptr;
-
-    TestAxisC(const char* name, int32_t o) : orientation(o) {
-        SetGoTypeId(LcsC::kGoTypeAxis);
-        SetTypeName("Axis");
-        SetName(name);
-    }
-    int Copy(PVgocC*& out, CallContextT*) override {
-        out = new TestAxisC(*this);
-        return 1;
-    }
-    int32_t AxisOrientation() const override { return orientation; }
-    PVpointT AxisStartPoint() const override { return start; }
-    PVpointT AxisEndPoint() const override { return end; }
-    PVxformLogPhysC* AxisXform() override { return nullptr; }
-    void TakeManualScale(PVplotAxisI& reference) override { tookScaleOf = &reference; }
-};
+// A rectangular axis with a name, an orientation and the end points of its line.
+inline PVrectAxisC* makeAxis(const char* name, int32_t orientation, PVpointT start = {}, PVpointT end = {}) {
+    auto* axis = new PVrectAxisC();
+    axis->SetAxisName(name);
+    axis->SetOrientation(orientation);
+    axis->SetEndPoints(start, end);
+    return axis;
+}
 
 // A trace bound to two axes by name, at a chosen hit distance, that counts the times it dropped its points.
 class TestTraceC : public GraphObjC, public PVexprTraceI {
