@@ -13,8 +13,10 @@
 #include <vector>
 
 class GraphObjC;
+class HitRecordT;
 class PVaxisC;
 class PVgocFactoryC;
+class PVplotTraceI;
 class PVxformLogPhysC;
 
 class LcsC : public PVpagedGoC, public PVaxisPlotI {
@@ -109,6 +111,68 @@ public:
     // Every axis of the reference's orientation takes over its manual scale.
     void CopyAxisScale(PVaxisC* reference);
 
+    // Data loading. "NeedsInitializeString" goes on to every trace and becomes the data-changed flag.
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    // Re-evaluates and initialises a changed plot that is visible and larger than "MinDisplaySize" on
+    // the device; 0 when nothing loaded, else the data-changed value that caused the load.
+    int LoadData(PVviewC* view, CallContextT* context) override;
+    // Asks every trace and line marker to re-evaluate; marks the plot changed when one changed.
+    void BroadcastExpressionEvaluate();
+    virtual int InitializePlot(PVviewC* view, CallContextT* context);
+    virtual int BeforeInitializePlot(PVviewC* view, CallContextT* context);
+    virtual void InitPlotData(PVviewC* view, CallContextT* context, int32_t useXRange, double xMin,
+                              double xMax);
+    virtual void InitTuneData();
+    virtual void RefreshTraceNames();
+    virtual int LoadKidData(PVviewC* view, CallContextT* context);
+    int LoadLineMarkerData(PVviewC* view, CallContextT* context);
+    // Legends rebuild their columns; a plot without legends has nothing to do.
+    virtual void UpdateLegends(PVviewC* view, CallContextT* context);
+    int UpdateExpression(const PVvalT& arg) override;
+    // The data range of the named axis; NaN, infinite and empty ranges are widened to usable ones.
+    virtual void SetAxisDataRange(const StringC& name, double a, double b);
+    void SetAxisKindDataRange(int32_t orientation, double a, double b);
+    void GetAxisKindDataRange(int32_t orientation, double& minimum, double& maximum);
+    virtual void ReinitializePlot(PVviewC* view, CallContextT* context, int32_t bits, int32_t useXRange,
+                                  double xMin, double xMax);
+    // Unlocked traces take the least used palette colours, in drawing order.
+    virtual void AssignTraceColors();
+    void DropTraceData();
+    // Pre- and post-operation notices.
+    int PreHandleEvent(CallContextT* context) override;
+    int HandleEvent(CallContextT* context) override;
+    static PVplotTraceI* TraceOf(PVbaseC* trace);
+    // The registry's tune state: nonzero while the dataset library reports tuning.
+    static int32_t TuneState();
+
+    // Drawing and interaction. A plot too small on the device draws only its outline; otherwise it loads
+    // when changed and lets its kind draw the contents.
+    int Draw(PVviewC* view, CallContextT* context) override;
+    int Erase(PVviewC* view, const PVvalT& arg) override;
+    // The selection outline and handles, in XOR: drawing them again removes them.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+    // The plot's own kids first, then the box and its handles.
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    // A whole move takes the own kids along; a resize by a handle marks the plot changed.
+    int Move(const PVpointT& offset, CallContextT* context) override;
+    int Unselect(HitRecordT* record) override;
+    void ComputeHighlightMargin(PVviewC* view);
+    // The box grown by the highlight margin.
+    PVrectT GetOuterBbox() override;
+    // The box together with the plot's view boxes and logo.
+    PVrectT GetTotalBbox();
+    void DrawBadEquationFrame(PVviewC* view);
+    void DrawPlotTitle(PVviewC* view);
+    // Makes (once), hides or places the logo of the plot kinds that have one.
+    virtual void PlacePlotLogo(PVviewC* view, PVviewC* innerView);
+    bool IsPlotLogoShown();
+    void RedrawViewBoxesAndLogos();
+    // The maker of plot logos, installed by the layer that has them; without one plots get no logo.
+    using LogoMakerT = GraphObjC* (*)();
+    static void InstallLogoMaker(LogoMakerT maker);
+
     // Plot kinds' operations; the plot base's bodies answer what a plot without that part answers.
     virtual GraphObjC* CreateAxis(int32_t orientation, const StringC& name);
     virtual double AxisValueToWorld(const StringC& name, double value);
@@ -150,6 +214,12 @@ public:
     const FieldsT& Fields() const { return fields_; }
     GraphObjC* PlotLogo() const { return plotLogo_; }
     void SetPlotLogo(GraphObjC* logo) { plotLogo_ = logo; }
+
+protected:
+    // A copy of the caller's context with a copy of the view and the given object type.
+    static CallContextT PlotContext(CallContextT* context, PVviewC* view, int32_t objectType);
+    // Neither the device width nor the device height of the box exceeds "MinDisplaySize".
+    bool TooSmallOnDevice(PVviewC* view);
 
 private:
     void InitPlotBase();

@@ -14,33 +14,7 @@ using plottest::PlotTest;
 using plottest::TestKidC;
 using plottest::TestTraceC;
 
-class Plot : public PlotTest {
-protected:
-    // A plot on a page of a document, so it has an owner to tell about changes.
-    PVpageOwnerC document;
-    LcsC* plot = nullptr;
-
-    void SetUp() override {
-        PlotTest::SetUp();
-        plot = new LcsC();
-        ASSERT_FALSE(document.Pages().at(0)->AddKid(plot).IsEmpty());
-    }
-    template <class T> T* Add(T* kid) {
-        EXPECT_FALSE(plot->AddKid(kid).IsEmpty());
-        return kid;
-    }
-    PVrectAxisC* Axis(const char* name, int32_t orientation, PVpointT start = {}, PVpointT end = {}) {
-        return Add(plottest::makeAxis(name, orientation, start, end));
-    }
-    std::vector<PVbaseC*> Own() const {
-        std::vector<PVbaseC*> out;
-        if (plot->Kids())
-            for (const auto& slot : *plot->Kids())
-                if (slot->IsLive()) out.push_back(slot->GetTarget());
-        return out;
-    }
-    std::vector<GraphObjC*> Inner() const { return plot->InnerKids(-1); }
-};
+using Plot = plottest::PlotOnPage;
 
 TEST_F(Plot, MarginsAreFractionsOfTheDrawingResolution) {
     struct RowT {
