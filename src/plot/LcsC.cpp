@@ -7,6 +7,7 @@
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVexprTraceI.h"
+#include "plot/PVaxisC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
@@ -80,6 +81,8 @@ void LcsC::InitPlotBase() {
 }
 
 LcsC::LcsC(const LcsC& o) : PVpagedGoC(o), fields_(o.fields_) {
+    // The cloned axes still name the source as their plot.
+    BindAxes();
     SetDataChanged(1);
     SetStateFlags(kPlotStateBits);
     SetFlagBits(kFlagAutoPlotE, false);
@@ -117,9 +120,19 @@ XactionIDC LcsC::AddKid(PVbaseC* object) {
     case kGoTypeGroup:
     case kGoTypePlotLogo:
         return PVgocC::AddKid(object);
-    default:
-        return PVpagedGoC::AddKid(object);
+    default: {
+        XactionIDC record = PVpagedGoC::AddKid(object);
+        if (auto* axis = dynamic_cast<PVaxisC*>(object); axis && !record.IsEmpty()) axis->SetPlot(this);
+        return record;
     }
+    }
+}
+
+void LcsC::BindAxes() {
+    for (PVpageC* page : InnerPageOwner()->Pages())
+        if (page->Kids())
+            for (const auto& slot : *page->Kids())
+                if (auto* axis = dynamic_cast<PVaxisC*>(slot->GetTarget())) axis->SetPlot(this);
 }
 
 XactionIDC LcsC::InsertKid(PVbaseC* object) {
@@ -160,15 +173,15 @@ void LcsC::SetDataChanged(int32_t bits) {
     GraphObjC::SetDataChanged(1);
 }
 
-void LcsC::AxisChanged(GraphObjC* axis) {
+int LcsC::AxisChanged(PVaxisC* axis) {
     PVbaseC* owner = GetOwner();
-    if (!owner || !axis) return;
+    if (!owner || !axis) return 1;
     // A plot in a stack is laid out by its stack, which initialises all its plots together.
     if (owner->GoTypeId() == kGoTypeStackedPlot)
         owner->Set("InitPlot", PVvalT::InitInt(1));
     else
         SetDataChanged(1);
-    const StringC& name = axis->Name();
+    const StringC& name = axis->AxisName();
     for (GraphObjC* trace : Traces()) {
         PVvalT x, y;
         trace->Get("XaxisName", x);
@@ -177,6 +190,18 @@ void LcsC::AxisChanged(GraphObjC* axis) {
         if (auto* points = dynamic_cast<PVexprTraceI*>(trace)) points->DeleteOldData();
     }
     MarkForRedraw(GetOuterBbox(), 0, GOdrawC::EraseFirstE);
+    return 1;
+}
+
+// What the axes ask about the traces of the plot.
+
+bool LcsC::OnlyBusTraces() {
+    constexpr int32_t kBusTrace = 6;
+    for (GraphObjC* trace : Traces()) {
+        PVvalT type;
+        if (!trace->Get("TraceType", type) || type.AsInt() != kBusTrace) return false;
+    }
+    return true;
 }
 
 // What a plot without axes, traces or layout of its own answers.

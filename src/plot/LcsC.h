@@ -13,8 +13,10 @@
 #include <vector>
 
 class GraphObjC;
+class HitRecordT;
+class PVaxisC;
 class PVgocFactoryC;
-class PVplotAxisI;
+class PVplotTraceI;
 class PVxformLogPhysC;
 
 class LcsC : public PVpagedGoC, public PVaxisPlotI {
@@ -85,16 +87,15 @@ public:
 
     // Look-ups on the active inner page; none when nothing matches.
     // The n-th axis (from 0) of that orientation, in kid order.
-    GraphObjC* FindAxis(int32_t orientation, int32_t n);
-    virtual GraphObjC* FindAxisByName(const StringC& name);
+    PVaxisC* FindAxis(int32_t orientation, int32_t n);
+    virtual PVaxisC* FindAxisByName(const StringC& name);
     virtual PVxformLogPhysC* GetAxisXform(const StringC& name);
     GraphObjC* FindPlotTitle();
     GraphObjC* FindTraceById(int32_t uid);
     // The kids of one GO type (-1 any): axes, legends and line markers in kid order, traces in drawing order.
-    std::vector<GraphObjC*> Axes() const { return InnerKids(kGoTypeAxis); }
+    std::vector<PVaxisC*> Axes() const;
     std::vector<GraphObjC*> Traces() const;
     std::vector<GraphObjC*> InnerKids(int32_t goType) const;
-    static PVplotAxisI* AxisOf(PVbaseC* axis);
 
     // The palette colour of a trace: by its place among the traces, wrapping around the "TraceColors"
     // list. Without a palette the trace keeps its own colour.
@@ -108,7 +109,69 @@ public:
     // fits; 1 when a margin changed.
     int FitMargins(const PVrectT& kidBox, PVviewC* view, CallContextT* context);
     // Every axis of the reference's orientation takes over its manual scale.
-    void CopyAxisScale(GraphObjC* reference);
+    void CopyAxisScale(PVaxisC* reference);
+
+    // Data loading. "NeedsInitializeString" goes on to every trace and becomes the data-changed flag.
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    // Re-evaluates and initialises a changed plot that is visible and larger than "MinDisplaySize" on
+    // the device; 0 when nothing loaded, else the data-changed value that caused the load.
+    int LoadData(PVviewC* view, CallContextT* context) override;
+    // Asks every trace and line marker to re-evaluate; marks the plot changed when one changed.
+    void BroadcastExpressionEvaluate();
+    virtual int InitializePlot(PVviewC* view, CallContextT* context);
+    virtual int BeforeInitializePlot(PVviewC* view, CallContextT* context);
+    virtual void InitPlotData(PVviewC* view, CallContextT* context, int32_t useXRange, double xMin,
+                              double xMax);
+    virtual void InitTuneData();
+    virtual void RefreshTraceNames();
+    virtual int LoadKidData(PVviewC* view, CallContextT* context);
+    int LoadLineMarkerData(PVviewC* view, CallContextT* context);
+    // Legends rebuild their columns; a plot without legends has nothing to do.
+    virtual void UpdateLegends(PVviewC* view, CallContextT* context);
+    int UpdateExpression(const PVvalT& arg) override;
+    // The data range of the named axis; NaN, infinite and empty ranges are widened to usable ones.
+    virtual void SetAxisDataRange(const StringC& name, double a, double b);
+    void SetAxisKindDataRange(int32_t orientation, double a, double b);
+    void GetAxisKindDataRange(int32_t orientation, double& minimum, double& maximum);
+    virtual void ReinitializePlot(PVviewC* view, CallContextT* context, int32_t bits, int32_t useXRange,
+                                  double xMin, double xMax);
+    // Unlocked traces take the least used palette colours, in drawing order.
+    virtual void AssignTraceColors();
+    void DropTraceData();
+    // Pre- and post-operation notices.
+    int PreHandleEvent(CallContextT* context) override;
+    int HandleEvent(CallContextT* context) override;
+    static PVplotTraceI* TraceOf(PVbaseC* trace);
+    // The registry's tune state: nonzero while the dataset library reports tuning.
+    static int32_t TuneState();
+
+    // Drawing and interaction. A plot too small on the device draws only its outline; otherwise it loads
+    // when changed and lets its kind draw the contents.
+    int Draw(PVviewC* view, CallContextT* context) override;
+    int Erase(PVviewC* view, const PVvalT& arg) override;
+    // The selection outline and handles, in XOR: drawing them again removes them.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+    // The plot's own kids first, then the box and its handles.
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    // A whole move takes the own kids along; a resize by a handle marks the plot changed.
+    int Move(const PVpointT& offset, CallContextT* context) override;
+    int Unselect(HitRecordT* record) override;
+    void ComputeHighlightMargin(PVviewC* view);
+    // The box grown by the highlight margin.
+    PVrectT GetOuterBbox() override;
+    // The box together with the plot's view boxes and logo.
+    PVrectT GetTotalBbox();
+    void DrawBadEquationFrame(PVviewC* view);
+    void DrawPlotTitle(PVviewC* view);
+    // Makes (once), hides or places the logo of the plot kinds that have one.
+    virtual void PlacePlotLogo(PVviewC* view, PVviewC* innerView);
+    bool IsPlotLogoShown();
+    void RedrawViewBoxesAndLogos();
+    // The maker of plot logos, installed by the layer that has them; without one plots get no logo.
+    using LogoMakerT = GraphObjC* (*)();
+    static void InstallLogoMaker(LogoMakerT maker);
 
     // Plot kinds' operations; the plot base's bodies answer what a plot without that part answers.
     virtual GraphObjC* CreateAxis(int32_t orientation, const StringC& name);
@@ -116,10 +179,7 @@ public:
     virtual double AxisWorldToValue(const StringC& name, double world);
     virtual int32_t GetAxisKind(const StringC& name);
     virtual int32_t GetAxisBaseline(const StringC& name, int32_t flag);
-    // A changed axis: the plot (or its stack) initialises again and the traces bound to it drop their points.
-    virtual void AxisChanged(GraphObjC* axis);
     virtual void UpdateLayout(PVviewC* view, CallContextT* context, int32_t flag);
-    void SetDataChanged(int32_t bits) override;
     virtual int32_t GetMaxAxisLineThick();
     virtual int32_t GetTuneMode() { return fields_.tuneMode; }
     virtual void SetTuneMode(int32_t on) { fields_.tuneMode = on; }
@@ -133,27 +193,41 @@ public:
     virtual void DrawTraces(PVviewC* view, CallContextT* context);
     virtual void DrawLineMarkers(PVviewC* view, CallContextT* context);
 
-    // What its axes ask of the plot (LcsCAxes.cpp); labels and prefixes come from the traces.
+    // What the axes ask of their plot.
     PVbaseC* PlotObject() override { return this; }
-    int OnAxisChanged(PVaxisC* axis) override;
+    // A changed axis: the plot (or its stack) initialises again and the traces bound to it drop their
+    // points; answers 1.
+    int AxisChanged(PVaxisC* axis) override;
+    // The reasons for the next initialisation gather; the plot loads before it next draws.
+    void SetDataChanged(int32_t bits) override;
+    // Labels and prefixes come from the traces bound to the axis (LcsCAxes.cpp).
     bool AllowXaxisPrefix(const StringC& axisName) override;
     bool AllowYaxisPrefix(const StringC& axisName) override;
     void BuildXaxisLabel(const StringC& axisName) override;
     void BuildYaxisLabel(const StringC& axisName) override;
     // Hides duplicate, memory-trace and suppressed labels of one side (1 x, 0 y) of the named axis.
     void SetTraceLabelVisibility(int32_t side, const StringC& axisName);
-    bool HasTraces() override;
+    bool HasTraces() override { return !Traces().empty(); }
     bool OnlyBusTraces() override;
     std::vector<TextC*> AxisLabelTexts(const StringC& axisName, int32_t kind) override;
-    void FitMarginsTo(const PVrectT& box, PVviewC* view) override;
+    // Fits the margins around a box in the plot's own inner view.
+    void FitMargins(const PVrectT& box) override;
 
     FieldsT& Fields() { return fields_; }
     const FieldsT& Fields() const { return fields_; }
     GraphObjC* PlotLogo() const { return plotLogo_; }
     void SetPlotLogo(GraphObjC* logo) { plotLogo_ = logo; }
 
+protected:
+    // A copy of the caller's context with a copy of the view and the given object type.
+    static CallContextT PlotContext(CallContextT* context, PVviewC* view, int32_t objectType);
+    // Neither the device width nor the device height of the box exceeds "MinDisplaySize".
+    bool TooSmallOnDevice(PVviewC* view);
+
 private:
     void InitPlotBase();
+    // The plot's axes (on every inner page) answer to it.
+    void BindAxes();
 
     FieldsT fields_;
     // One of the plot's own kids, or none.

@@ -1,14 +1,9 @@
-// What the plot base answers its axes: range changes, prefixes and the traces' axis labels.
+// What the plot base answers its axes about the traces' axis labels and the prefixes they allow.
 #include "plot/LcsC.h"
 
 #include "plot/PVaxisC.h"
 #include "plot/PVaxisTraceI.h"
 #include "plot/PVautoAxisLabels.h"
-
-int LcsC::OnAxisChanged(PVaxisC* axis) {
-    AxisChanged(axis);
-    return 1;
-}
 
 bool LcsC::AllowXaxisPrefix(const StringC& axisName) {
     return pvs_allow_x_axis_prefix(axisName, Traces());
@@ -31,18 +26,6 @@ void LcsC::SetTraceLabelVisibility(int32_t side, const StringC& axisName) {
         pvs_set_trace_label_visibility(side, *axis, Traces());
 }
 
-bool LcsC::HasTraces() {
-    return !Traces().empty();
-}
-
-bool LcsC::OnlyBusTraces() {
-    for (GraphObjC* t : Traces()) {
-        auto* trace = dynamic_cast<PVaxisTraceI*>(t);
-        if (!trace || trace->GetTraceType() != PVaxisTraceI::kBusTraceType) return false;
-    }
-    return true;
-}
-
 std::vector<TextC*> LcsC::AxisLabelTexts(const StringC& axisName, int32_t kind) {
     std::vector<TextC*> out;
     for (GraphObjC* t : Traces()) {
@@ -53,6 +36,3 @@ std::vector<TextC*> LcsC::AxisLabelTexts(const StringC& axisName, int32_t kind) 
     return out;
 }
 
-void LcsC::FitMarginsTo(const PVrectT& box, PVviewC* view) {
-    FitMargins(box, view, nullptr);
-}

@@ -4,15 +4,18 @@
 
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
-#include "plot/PVplotAxisI.h"
+#include "plot/PVaxisC.h"
 #include "view/PVpageC.h"
 #include "view/PVviewC.h"
 #include "view/PVvoC.h"
 
 #include <algorithm>
 
-PVplotAxisI* LcsC::AxisOf(PVbaseC* axis) {
-    return dynamic_cast<PVplotAxisI*>(axis);
+std::vector<PVaxisC*> LcsC::Axes() const {
+    std::vector<PVaxisC*> out;
+    for (GraphObjC* kid : InnerKids(kGoTypeAxis))
+        if (auto* axis = dynamic_cast<PVaxisC*>(kid)) out.push_back(axis);
+    return out;
 }
 
 std::vector<GraphObjC*> LcsC::InnerKids(int32_t goType) const {
@@ -40,24 +43,22 @@ std::vector<GraphObjC*> LcsC::Traces() const {
     return out;
 }
 
-GraphObjC* LcsC::FindAxis(int32_t orientation, int32_t n) {
+PVaxisC* LcsC::FindAxis(int32_t orientation, int32_t n) {
     if (n < 0) return nullptr;
-    for (GraphObjC* axis : Axes()) {
-        PVplotAxisI* a = AxisOf(axis);
-        if (a && a->AxisOrientation() == orientation && n-- == 0) return axis;
-    }
+    for (PVaxisC* axis : Axes())
+        if (axis->Orientation() == orientation && n-- == 0) return axis;
     return nullptr;
 }
 
-GraphObjC* LcsC::FindAxisByName(const StringC& name) {
-    for (GraphObjC* axis : Axes())
-        if (axis->Name() == name) return axis;
+PVaxisC* LcsC::FindAxisByName(const StringC& name) {
+    for (PVaxisC* axis : Axes())
+        if (axis->AxisName() == name) return axis;
     return nullptr;
 }
 
 PVxformLogPhysC* LcsC::GetAxisXform(const StringC& name) {
-    PVplotAxisI* a = AxisOf(FindAxisByName(name));
-    return a ? a->AxisXform() : nullptr;
+    PVaxisC* axis = FindAxisByName(name);
+    return axis ? &axis->Transform() : nullptr;
 }
 
 GraphObjC* LcsC::FindPlotTitle() {
@@ -85,19 +86,19 @@ int32_t LcsC::NextTraceColor(GraphObjC* trace) {
 
 PVrectT LcsC::GetPlotRegion() {
     PVrectT region = PVrectT::Init(0, 0, 0, 0);
-    PVplotAxisI* x = AxisOf(FindAxis(XaxisE, 0));
+    PVaxisC* x = FindAxis(XaxisE, 0);
     if (!x) return region;
-    const PVpointT xs = x->AxisStartPoint();
-    const PVpointT xe = x->AxisEndPoint();
+    const PVpointT xs = x->StartPoint();
+    const PVpointT xe = x->EndPoint();
     region.left = xs.x;
     region.bottom = xs.y;
     region.right = xe.x;
     region.top = xe.y;
-    PVplotAxisI* y = AxisOf(FindAxis(LeftYaxisE, 0));
-    if (!y) y = AxisOf(FindAxis(RightYaxisE, 0));
+    PVaxisC* y = FindAxis(LeftYaxisE, 0);
+    if (!y) y = FindAxis(RightYaxisE, 0);
     if (!y) return region;
-    const PVpointT ys = y->AxisStartPoint();
-    const PVpointT ye = y->AxisEndPoint();
+    const PVpointT ys = y->StartPoint();
+    const PVpointT ye = y->EndPoint();
     region.right = std::max(region.right, ye.x);
     region.bottom = std::max(region.bottom, ys.y);
     region.top = std::min(region.top, ye.y);

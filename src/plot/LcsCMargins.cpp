@@ -4,7 +4,9 @@
 
 #include "model/CallContextT.h"
 #include "model/GraphObjC.h"
-#include "plot/PVplotAxisI.h"
+#include "plot/PVaxisC.h"
+#include "plot/PVtickC.h"
+#include "plot/PVxformLogPhysC.h"
 #include "view/PVviewC.h"
 #include "view/PVvoC.h"
 
@@ -62,14 +64,31 @@ int LcsC::FitMargins(const PVrectT& kid, PVviewC* view, CallContextT* context) {
     return 1;
 }
 
-void LcsC::CopyAxisScale(GraphObjC* reference) {
-    PVplotAxisI* ref = AxisOf(reference);
-    if (!ref) return;
-    const int32_t orientation = ref->AxisOrientation();
-    for (GraphObjC* axis : Axes()) {
-        PVplotAxisI* a = AxisOf(axis);
-        if (!a || a->AxisOrientation() != orientation) continue;
-        if (a != ref) a->TakeManualScale(*ref);
+void LcsC::FitMargins(const PVrectT& box) {
+    PVvalT inner;
+    if (!InnerViewOwner() || !InnerViewOwner()->Get("ActiveView", inner) || !inner.GetView()) return;
+    PVviewC view(*inner.GetView());
+    FitMargins(box, &view, nullptr);
+}
+
+void LcsC::CopyAxisScale(PVaxisC* reference) {
+    if (!reference) return;
+    const int32_t orientation = reference->Orientation();
+    for (PVaxisC* axis : Axes()) {
+        if (axis->Orientation() != orientation) continue;
+        axis->SetAutoscale(0);
+        axis->SetRange(reference->Minimum(), reference->Maximum());
+        axis->SetDataRange(reference->DataMinimum(), reference->DataMaximum());
+        axis->SetLog(reference->Logarithmic());
+        PVtickC* tick = axis->Tick();
+        if (tick) tick->SetMode(PVtickC::kManual);
+        axis->Transform().SetLogicalRange(axis->Minimum(), axis->Maximum() - axis->Minimum());
+        axis->Transform().SetLog(reference->Logarithmic());
+        if (tick && reference->Tick()) {
+            tick->SetStep(reference->Tick()->Step());
+            tick->SetMinorSpacing(reference->Tick()->MinorSpacing());
+            tick->SetMinorCount(reference->Tick()->MinorCount());
+        }
         AxisChanged(axis);
     }
 }

@@ -74,24 +74,3 @@ void PVaxisC::SetLog(int32_t on) {
 double PVaxisC::Step() const {
     return tick_ ? tick_->Step() : 0.0;
 }
-
-void PVaxisC::TakeManualScale(PVplotAxisI& reference) {
-    auto* ref = dynamic_cast<PVaxisC*>(&reference);
-    if (!ref || ref == this) return;
-    autoscale_ = 0;
-    minimum_ = ref->minimum_;
-    maximum_ = ref->maximum_;
-    dataMinimum_ = ref->dataMinimum_;
-    dataMaximum_ = ref->dataMaximum_;
-    logarithmic_ = ref->logarithmic_;
-    xform_->SetLog(ref->xform_->IsLog());
-    xform_->SetLogicalRange(minimum_, std::fabs(maximum_ - minimum_));
-    if (tick_) {
-        tick_->SetMode(PVtickC::kManual);
-        if (const PVtickC* t = ref->tick_.get()) {
-            tick_->SetStep(t->Step());
-            tick_->SetMinorSpacing(t->MinorSpacing());
-            tick_->SetMinorCount(t->MinorCount());
-        }
-    }
-}

@@ -6,7 +6,6 @@
 #include "model/GraphObjC.h"
 #include "model/NumberFormatT.h"
 #include "plot/PVaxisPlotI.h"
-#include "plot/PVplotAxisI.h"
 #include "plot/PVxformLogPhysC.h"
 
 #include <memory>
@@ -16,7 +15,7 @@ class PVtickC;
 class TextC;
 class PVviewC;
 
-class PVaxisC : public GraphObjC, public PVplotAxisI {
+class PVaxisC : public GraphObjC {
 public:
     static constexpr int32_t kGoType = 15;
     // Orientation codes.
@@ -96,13 +95,6 @@ public:
     const StringC& UserLabel() const { return userLabel_; }
     int32_t LabelColor() const { return labelColor_; }
     const StringC& UIName() const { return uiName_; }
-    // What the plot base asks of its axes.
-    int32_t AxisOrientation() const override { return orientation_; }
-    PVpointT AxisStartPoint() const override { return start_; }
-    PVpointT AxisEndPoint() const override { return end_; }
-    PVxformLogPhysC* AxisXform() override { return xform_.get(); }
-    void TakeManualScale(PVplotAxisI& reference) override;
-
     // Distance of the axis line from the plot frame (several axes on one side).
     virtual int32_t AxisOffset() const { return 0; }
     // The tick step; 0 without a tick object.

@@ -10,7 +10,7 @@
 #include <numbers>
 
 int PVaxisC::NotifyAxisChanged() {
-    return plot_ ? plot_->OnAxisChanged(this) : 1;
+    return plot_ ? plot_->AxisChanged(this) : 1;
 }
 
 int PVaxisC::SetTrialRange(double a, double b) {

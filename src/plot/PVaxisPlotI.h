@@ -10,7 +10,6 @@
 
 class PVaxisC;
 class PVbaseC;
-class PVviewC;
 class TextC;
 
 class PVaxisPlotI {
@@ -20,7 +19,7 @@ public:
     // The plot as an object (its GO type, its property protocol).
     virtual PVbaseC* PlotObject() = 0;
     // The axis's range or scale changed: re-initialise and drop the points of its traces.
-    virtual int OnAxisChanged(PVaxisC* axis) = 0;
+    virtual int AxisChanged(PVaxisC* axis) = 0;
     virtual void SetDataChanged(int32_t bits) = 0;
     // Whether the tick labels of the named axis may use an engineering prefix.
     virtual bool AllowXaxisPrefix(const StringC& axisName) = 0;
@@ -35,5 +34,5 @@ public:
     // trace order.
     virtual std::vector<TextC*> AxisLabelTexts(const StringC& axisName, int32_t kind) = 0;
     // Widen the margins so that the box is inside the plot.
-    virtual void FitMarginsTo(const PVrectT& box, PVviewC* view) = 0;
+    virtual void FitMargins(const PVrectT& box) = 0;
 };

@@ -155,5 +155,5 @@ void PVplotTextC::UpdateTextBox(PVviewC* view) {
     if (HasFlag(FlagInvisibleE)) return;
     TextC::UpdateTextBox(view);
     auto* plot = dynamic_cast<PVaxisPlotI*>(FindApplicationOwner());
-    if (plot && plot->PlotObject() && holdsTitle(plot->PlotObject()->GoTypeId())) plot->FitMarginsTo(GetBbox(), view);
+    if (plot && plot->PlotObject() && holdsTitle(plot->PlotObject()->GoTypeId())) plot->FitMargins(GetBbox());
 }

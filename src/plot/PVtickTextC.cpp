@@ -91,5 +91,5 @@ void PVtickTextC::UpdateTextBox(PVviewC* view) {
     TextC::UpdateTextBox(view);
     PVaxisC* axis = OwningAxis();
     PVaxisPlotI* plot = axis ? axis->Plot() : nullptr;
-    if (plot && plot->PlotObject() && fitsMargins(plot->PlotObject()->GoTypeId())) plot->FitMarginsTo(GetBbox(), view);
+    if (plot && plot->PlotObject() && fitsMargins(plot->PlotObject()->GoTypeId())) plot->FitMargins(GetBbox());
 }

@@ -13,7 +13,7 @@ namespace axistest {
 class FakePlot : public PVaxisPlotI {
 public:
     PVbaseC* PlotObject() override { return nullptr; }
-    int OnAxisChanged(PVaxisC*) override { return ++axisChanged, 1; }
+    int AxisChanged(PVaxisC*) override { return ++axisChanged, 1; }
     void SetDataChanged(int32_t bits) override { dataChanged |= bits; }
     bool AllowXaxisPrefix(const StringC&) override { return allowPrefix; }
     bool AllowYaxisPrefix(const StringC&) override { return allowPrefix; }
@@ -22,7 +22,7 @@ public:
     bool HasTraces() override { return !labels.empty() || hasTraces; }
     bool OnlyBusTraces() override { return onlyBus; }
     std::vector<TextC*> AxisLabelTexts(const StringC&, int32_t) override { return labels; }
-    void FitMarginsTo(const PVrectT& box, PVviewC*) override { fitted.push_back(box); }
+    void FitMargins(const PVrectT& box) override { fitted.push_back(box); }
 
     int axisChanged = 0;
     int32_t dataChanged = 0;

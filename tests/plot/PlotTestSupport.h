@@ -9,7 +9,11 @@
 #include "model/PVdefaultsI.h"
 #include "model/PVexprTraceI.h"
 #include "plot/LcsC.h"
-#include "plot/PVplotAxisI.h"
+#include "plot/PVplotTraceI.h"
+#include "plot/PVrectAxisC.h"
+#include "plot/PVtickC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
 
 #include <gtest/gtest.h>
 
@@ -47,35 +51,29 @@ inline bool readGlobal(const char* name, PVvalT& out) {
     return !out.IsNull();
 }
 
-// An axis as the plot base sees it: a name, an orientation and the end points of its line.
-class TestAxisC : public GraphObjC, public PVplotAxisI {
-public:
-    int32_t orientation = 1;
-    PVpointT start, end;
-    PVplotAxisI* tookScaleOf = nullptr;
+// A rectangular axis with a name, an orientation and the end points of its line.
+inline PVrectAxisC* makeAxis(const char* name, int32_t orientation, PVpointT start = {}, PVpointT end = {}) {
+    auto* axis = new PVrectAxisC();
+    axis->SetAxisName(name);
+    axis->SetOrientation(orientation);
+    axis->SetEndPoints(start, end);
+    return axis;
+}
 
-    TestAxisC(const char* name, int32_t o) : orientation(o) {
-        SetGoTypeId(LcsC::kGoTypeAxis);
-        SetTypeName("Axis");
-        SetName(name);
-    }
-    int Copy(PVgocC*& out, CallContextT*) override {
-        out = new TestAxisC(*this);
-        return 1;
-    }
-    int32_t AxisOrientation() const override { return orientation; }
-    PVpointT AxisStartPoint() const override { return start; }
-    PVpointT AxisEndPoint() const override { return end; }
-    PVxformLogPhysC* AxisXform() override { return nullptr; }
-    void TakeManualScale(PVplotAxisI& reference) override { tookScaleOf = &reference; }
-};
-
-// A trace bound to two axes by name, at a chosen hit distance, that counts the times it dropped its points.
-class TestTraceC : public GraphObjC, public PVexprTraceI {
+// A trace bound to two axes by name, at a chosen hit distance, that answers the plot's requests with
+// set values and counts them.
+class TestTraceC : public GraphObjC, public PVexprTraceI, public PVplotTraceI {
 public:
     StringC xAxis = "X Axis", yAxis = "Y Axis";
     int32_t distance = 1000;
-    int dropped = 0;
+    int32_t evaluateAnswer = 0;
+    int32_t locked = 0;
+    int32_t historyDepth = 0;
+    int32_t loadAnswer = 0;
+    bool validExpression = true;
+    int dropped = 0, evaluated = 0, loaded = 0, checkedImplicit = 0, renamed = 0;
+    int32_t needsInitialize = -1;
+    GraphObjC* plot = nullptr;
 
     explicit TestTraceC(int32_t colour = 0) {
         SetGoTypeId(LcsC::kGoTypeTrace);
@@ -90,11 +88,27 @@ public:
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
         if (name == "XaxisName") return out.SetString(xAxis), 1;
         if (name == "YaxisName") return out.SetString(yAxis), 1;
+        if (name == "HistoryDepth") return out.SetInt(historyDepth), 1;
         return GraphObjC::Get(name, out, arg);
+    }
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override {
+        if (name == "ExpressionEvaluate") return ++evaluated, evaluateAnswer;
+        if (name == "CheckForImplicitFunction") return ++checkedImplicit, 1;
+        if (name == "NeedsInitializeString") return needsInitialize = value.AsInt(), 1;
+        return GraphObjC::Set(name, value, arg, aux);
     }
     int32_t HitTestPt(const PVpointT&, PVviewC*, int32_t) override { return distance; }
     void CreatePoints() override {}
     void DeleteOldData() override { ++dropped; }
+    void ExpressionChanged(int32_t colour) override {
+        ++renamed;
+        if (!locked) SetColor(colour);
+    }
+    int LoadTraceData(PVviewC*, PVviewC*, CallContextT*) override { return ++loaded, loadAnswer; }
+    int32_t ColourLocked() const override { return locked; }
+    bool HasValidExpression() override { return validExpression; }
+    void SetPlot(GraphObjC* p) override { plot = p; }
 };
 
 // A graphic object of any GO type, copyable.
@@ -131,6 +145,34 @@ protected:
             pointers.push_back(&item);
         return PVvalT::InitList(pointers);
     }
+};
+
+class PlotOnPage : public PlotTest {
+protected:
+    // A plot on a page of a document, so it has an owner to tell about changes.
+    PVpageOwnerC document;
+    LcsC* plot = nullptr;
+
+    void SetUp() override {
+        PlotTest::SetUp();
+        plot = new LcsC();
+        ASSERT_FALSE(document.Pages().at(0)->AddKid(plot).IsEmpty());
+    }
+    template <class T> T* Add(T* kid) {
+        EXPECT_FALSE(plot->AddKid(kid).IsEmpty());
+        return kid;
+    }
+    PVrectAxisC* Axis(const char* name, int32_t orientation, PVpointT start = {}, PVpointT end = {}) {
+        return Add(plottest::makeAxis(name, orientation, start, end));
+    }
+    std::vector<PVbaseC*> Own() const {
+        std::vector<PVbaseC*> out;
+        if (plot->Kids())
+            for (const auto& slot : *plot->Kids())
+                if (slot->IsLive()) out.push_back(slot->GetTarget());
+        return out;
+    }
+    std::vector<GraphObjC*> Inner() const { return plot->InnerKids(-1); }
 };
 
 } // namespace plottest

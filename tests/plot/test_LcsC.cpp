@@ -11,40 +11,10 @@
 namespace {
 
 using plottest::PlotTest;
-using plottest::TestAxisC;
 using plottest::TestKidC;
 using plottest::TestTraceC;
 
-class Plot : public PlotTest {
-protected:
-    // A plot on a page of a document, so it has an owner to tell about changes.
-    PVpageOwnerC document;
-    LcsC* plot = nullptr;
-
-    void SetUp() override {
-        PlotTest::SetUp();
-        plot = new LcsC();
-        ASSERT_FALSE(document.Pages().at(0)->AddKid(plot).IsEmpty());
-    }
-    template <class T> T* Add(T* kid) {
-        EXPECT_FALSE(plot->AddKid(kid).IsEmpty());
-        return kid;
-    }
-    TestAxisC* Axis(const char* name, int32_t orientation, PVpointT start = {}, PVpointT end = {}) {
-        auto* a = Add(new TestAxisC(name, orientation));
-        a->start = start;
-        a->end = end;
-        return a;
-    }
-    std::vector<PVbaseC*> Own() const {
-        std::vector<PVbaseC*> out;
-        if (plot->Kids())
-            for (const auto& slot : *plot->Kids())
-                if (slot->IsLive()) out.push_back(slot->GetTarget());
-        return out;
-    }
-    std::vector<GraphObjC*> Inner() const { return plot->InnerKids(-1); }
-};
+using Plot = plottest::PlotOnPage;
 
 TEST_F(Plot, MarginsAreFractionsOfTheDrawingResolution) {
     struct RowT {
@@ -84,7 +54,7 @@ TEST_F(Plot, ANewPlotStartsChangedWithItsKidMasks) {
 }
 
 TEST_F(Plot, AxesAndTracesLandOnTheInnerPageGroupsAndTheLogoOnThePlot) {
-    TestAxisC* axis = Axis("X Axis", 1);
+    PVrectAxisC* axis = Axis("X Axis", 1);
     auto* trace = Add(new TestTraceC());
     auto* title = Add(new TestKidC(LcsC::kGoTypePlotTitle));
     EXPECT_EQ(Inner(), (std::vector<GraphObjC*>{axis, trace, title}));
@@ -124,7 +94,7 @@ TEST_F(Plot, ATraceMarkerGoesToTheNearestTrace) {
 }
 
 TEST_F(Plot, ACopyOwnsClonedInnerPagesAndStartsChanged) {
-    TestAxisC* axis = Axis("X Axis", 1);
+    PVrectAxisC* axis = Axis("X Axis", 1);
     Add(new TestTraceC(7));
     plot->Fields().leftMargin = 777;
     plot->Fields().lastDatasetUsed = "ds";
@@ -150,9 +120,9 @@ TEST_F(Plot, ACopyOwnsClonedInnerPagesAndStartsChanged) {
 }
 
 TEST_F(Plot, AxesAreFoundByOrientationAndName) {
-    TestAxisC* x = Axis("X Axis", 1);
-    TestAxisC* y = Axis("Y Axis", 2);
-    TestAxisC* y2 = Axis("Second Y", 2);
+    PVrectAxisC* x = Axis("X Axis", 1);
+    PVrectAxisC* y = Axis("Y Axis", 2);
+    PVrectAxisC* y2 = Axis("Second Y", 2);
     EXPECT_EQ(plot->FindAxis(2, 0), y);
     EXPECT_EQ(plot->FindAxis(2, 1), y2);
     EXPECT_EQ(plot->FindAxis(2, 2), nullptr);
@@ -196,10 +166,7 @@ TEST_F(Plot, ThePlotRegionSpansTheFirstAxes) {
     // Without an x axis the region stays empty.
     EXPECT_EQ(plot->GetPlotRegion(), PVrectT::Init(0, 0, 0, 0));
     LcsC lone;
-    ASSERT_FALSE(lone.AddKid(new TestAxisC("X Axis", 1)).IsEmpty());
-    auto* x = dynamic_cast<TestAxisC*>(lone.FindAxisByName("X Axis"));
-    x->start = {120, 800};
-    x->end = {700, 800};
+    ASSERT_FALSE(lone.AddKid(plottest::makeAxis("X Axis", 1, {120, 800}, {700, 800})).IsEmpty());
     EXPECT_EQ(lone.GetPlotRegion(), PVrectT::Init(800, 120, 800, 700));
 
     Axis("X Axis", 1, {120, 800}, {700, 800});
@@ -257,7 +224,7 @@ TEST_F(FitMargins, AKidFarOutSaturatesInsteadOfWrapping) {
 }
 
 TEST_F(Plot, AChangedAxisMarksThePlotAndDropsThePointsOfItsTraces) {
-    TestAxisC* x = Axis("X Axis", 1);
+    PVrectAxisC* x = Axis("X Axis", 1);
     Axis("Y Axis", 2);
     auto* bound = Add(new TestTraceC());
     auto* other = Add(new TestTraceC());
@@ -279,21 +246,57 @@ TEST_F(Plot, AChangedAxisMarksThePlotAndDropsThePointsOfItsTraces) {
     EXPECT_FALSE(loose.HasDataChanged());
 }
 
-TEST_F(Plot, AxesOfTheReferencesOrientationTakeItsScale) {
-    TestAxisC* x = Axis("X Axis", 1);
-    TestAxisC* x2 = Axis("Bottom X Axis", 1);
-    TestAxisC* y = Axis("Y Axis", 2);
+TEST_F(Plot, AxesOfTheReferencesOrientationTakeItsManualScale) {
+    PVrectAxisC* x = Axis("X Axis", 1);
+    PVrectAxisC* x2 = Axis("Bottom X Axis", 1);
+    PVrectAxisC* y = Axis("Y Axis", 2);
     auto* trace = Add(new TestTraceC());
     trace->xAxis = "Bottom X Axis";
-    TestAxisC reference("Shared", 1);
+
+    PVrectAxisC reference;
+    reference.SetOrientation(1);
+    reference.SetRange(10, 1000);
+    reference.SetDataRange(1, 2000);
+    reference.SetLog(1);
+    reference.Tick()->SetStep(0.5);
+    reference.Tick()->SetMinorSpacing(0.1);
+    reference.Tick()->SetMinorCount(9);
+    plot->GraphObjC::SetDataChanged(0);
+
     plot->CopyAxisScale(&reference);
-    EXPECT_EQ(x->tookScaleOf, &reference);
-    EXPECT_EQ(x2->tookScaleOf, &reference);
-    EXPECT_EQ(y->tookScaleOf, nullptr);
+    for (PVrectAxisC* a : {x, x2}) {
+        EXPECT_EQ(a->Autoscale(), 0);
+        EXPECT_EQ(a->Minimum(), 10);
+        EXPECT_EQ(a->Maximum(), 1000);
+        EXPECT_EQ(a->DataMinimum(), 1);
+        EXPECT_EQ(a->DataMaximum(), 2000);
+        EXPECT_EQ(a->Logarithmic(), 1);
+        EXPECT_EQ(a->Transform().IsLog(), 1);
+        EXPECT_EQ(a->Tick()->Mode(), PVtickC::kManual);
+        EXPECT_EQ(a->Tick()->Step(), 0.5);
+        EXPECT_EQ(a->Tick()->MinorSpacing(), 0.1);
+        EXPECT_EQ(a->Tick()->MinorCount(), 9);
+        EXPECT_DOUBLE_EQ(a->Transform().LinearMinimum(), 10);
+        EXPECT_DOUBLE_EQ(a->Transform().LinearMaximum(), 1000);
+    }
+    EXPECT_EQ(y->Autoscale(), 1);
+    EXPECT_EQ(y->Logarithmic(), 0);
     EXPECT_EQ(trace->dropped, 1);
-    TestKidC notAnAxis(LcsC::kGoTypeAxis);
-    plot->CopyAxisScale(&notAnAxis);
-    EXPECT_EQ(trace->dropped, 1);
+    EXPECT_TRUE(plot->HasDataChanged());
+}
+
+TEST_F(Plot, AxesAnswerToThePlotThatHoldsThemAndTheirTransformIsFoundByName) {
+    PVrectAxisC* x = Axis("X Axis", 1);
+    EXPECT_EQ(x->Plot(), plot);
+    EXPECT_EQ(plot->GetAxisXform("X Axis"), &x->Transform());
+    LcsC copy(*plot);
+    PVaxisC* cloned = copy.FindAxisByName("X Axis");
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->Plot(), &copy);
+    // An axis change reaches its plot through the axis.
+    plot->GraphObjC::SetDataChanged(0);
+    EXPECT_EQ(x->Set("AutoscaleOnOff", PVvalT::InitInt(0)), 1);
+    EXPECT_TRUE(plot->HasDataChanged());
 }
 
 } // namespace
