@@ -170,7 +170,7 @@ XactionIDC LcsC::AddOwnKidAdmitted(PVbaseC* object) {
 
 void LcsC::SetDataChanged(int32_t bits) {
     fields_.changeBits |= bits;
-    GraphObjC::SetDataChanged(1);
+    if (busy_ == 0) GraphObjC::SetDataChanged(1);
 }
 
 int LcsC::AxisChanged(PVaxisC* axis) {

@@ -227,6 +227,9 @@ private:
     void BindAxes();
 
     FieldsT fields_;
+    // Nonzero while the plot loads or draws: what is read meanwhile gathers reasons for the next
+    // initialisation but does not make every draw load again.
+    int32_t busy_ = 0;
     // One of the plot's own kids, or none.
     GraphObjC* plotLogo_ = nullptr;
 };

@@ -45,7 +45,9 @@ int LcsC::Draw(PVviewC* view, CallContextT* context) {
     }
     if (HasDataChanged()) LoadData(view, context);
     ComputeHighlightMargin(view);
+    ++busy_;
     DrawContents(view, context);
+    --busy_;
     // While the dataset library tunes, every draw loads again.
     if (TuneState() != 0) GraphObjC::SetDataChanged(1);
     view->SetExtentClip(false);

@@ -123,6 +123,29 @@ TEST_F(PlotOnDevice, ATraceThatChangedMarksThePlotALineMarkerOnlyWithOne) {
     }
 }
 
+TEST_F(PlotOnDevice, ReadingAnAxisWhileDrawingDoesNotReloadEveryDraw) {
+    // A plot kind whose contents read the axis's unit scale, which asks for a new initialisation.
+    class ReadingPlotC : public LcsC {
+    public:
+        int DrawContents(PVviewC*, CallContextT*) override {
+            PVvalT scale;
+            if (PVaxisC* x = FindAxisByName("X Axis")) x->Get("AutoFormatUnits", scale);
+            return 1;
+        }
+    };
+    ReadingPlotC reading;
+    auto* counted = new TestTraceC();
+    ASSERT_FALSE(reading.AddKid(counted).IsEmpty());
+    ASSERT_FALSE(reading.AddKid(plottest::makeAxis("X Axis", 1)).IsEmpty());
+    reading.SetBbox(PVrectT::Init(0, 0, 300, 300));
+    EXPECT_EQ(reading.Draw(view.get(), nullptr), 1);
+    EXPECT_EQ(reading.Draw(view.get(), nullptr), 1);
+    EXPECT_EQ(counted->loaded, 1);
+    EXPECT_FALSE(reading.HasDataChanged());
+    // The reason is kept for the next initialisation.
+    EXPECT_EQ(reading.Fields().changeBits & 2, 2);
+}
+
 class AxisRanges : public PlotOnPage {
 protected:
     PVrectAxisC* x = nullptr;
@@ -302,6 +325,59 @@ TEST_F(PlotOnPage, TheHighlightMarginGrowsWithThePixelSize) {
         EXPECT_EQ(plot->Fields().highlightMargin, r.margin) << r.pixel;
         EXPECT_EQ(plot->GetOuterBbox(), PVrectT::Init(-r.margin, -r.margin, 10 + r.margin, 10 + r.margin));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A plot kind that places its logo at a fixed point.
+class LogoPlotC : public LcsC {
+public:
+    bool GetPlotLogoPosition(PVviewC*, int32_t& x, int32_t& y) override {
+        x = 700;
+        y = 20;
+        return true;
+    }
+};
+
+GraphObjC* makeLogo() {
+    return new TestKidC(LcsC::kGoTypePlotLogo);
+}
+
+TEST_F(PlotOnPage, TheLogoIsMadeOnceHiddenOnRequestAndComesBackUndeleted) {
+    plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoWidth"}] = PVvalT::InitInt(90);
+    plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoHeight"}] = PVvalT::InitInt(30);
+    LogoPlotC logoPlot;
+    logoPlot.PlacePlotLogo(nullptr, nullptr);
+    EXPECT_EQ(logoPlot.PlotLogo(), nullptr);
+
+    LcsC::InstallLogoMaker(makeLogo);
+    logoPlot.PlacePlotLogo(nullptr, nullptr);
+    GraphObjC* logo = logoPlot.PlotLogo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->GetOwner(), &logoPlot);
+    EXPECT_EQ(logo->GetBbox(), PVrectT::Init(20, 700, 50, 790));
+    EXPECT_FALSE(logo->HasFlag(PVbaseC::FlagInvisibleE));
+    EXPECT_EQ(logoPlot.GetTotalBbox(), logoPlot.GetBbox().Union(logo->GetBbox()));
+
+    logoPlot.Fields().plotLogoHidden = 1;
+    logoPlot.PlacePlotLogo(nullptr, nullptr);
+    EXPECT_TRUE(logo->HasFlag(PVbaseC::FlagInvisibleE));
+
+    logoPlot.Fields().plotLogoHidden = 0;
+    logo->SetFlagBits(PVbaseC::FlagDeletedE, true);
+    logoPlot.PlacePlotLogo(nullptr, nullptr);
+    EXPECT_EQ(logoPlot.PlotLogo(), logo);
+    EXPECT_FALSE(logo->HasFlag(PVbaseC::FlagDeletedE));
+    EXPECT_FALSE(logo->HasFlag(PVbaseC::FlagInvisibleE));
+
+    // A slider plot never gets one.
+    LogoPlotC slider;
+    slider.SetGoTypeId(36);
+    slider.PlacePlotLogo(nullptr, nullptr);
+    EXPECT_EQ(slider.PlotLogo(), nullptr);
+    LcsC::InstallLogoMaker(nullptr);
 }
 
 } // namespace

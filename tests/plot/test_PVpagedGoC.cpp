@@ -51,6 +51,10 @@ TEST_F(PagedGo, PageRelationWalksTheInnerPagesAndKeepsItsMarkerPastTheEnd) {
     EXPECT_EQ(it.Kind(), PVpagedGoC::kPageMarkerKind);
     EXPECT_EQ(it.RelationName(), StringC("PagedGOpage"));
     EXPECT_EQ(it.Issuer(), &go);
+    // Properties read through the handle reach the page.
+    PVvalT name;
+    ASSERT_EQ(go.GetIter("Name", name, it, PVvalT::Null()), 1);
+    EXPECT_EQ(name.AsString(), StringC("page 1"));
 
     // A copy of the handle gets its own position through the paged object and walks on by itself.
     IterIdC copy(it);
