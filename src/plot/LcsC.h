@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class DragC;
 class GraphObjC;
 class HitRecordT;
 class PVaxisC;
@@ -158,6 +159,10 @@ public:
     // A whole move takes the own kids along; a resize by a handle marks the plot changed.
     int Move(const PVpointT& offset, CallContextT* context) override;
     int Unselect(HitRecordT* record) override;
+    // Rubber-band boxes of the visible logo and view boxes, moved by the plot's pending offset; plot
+    // kinds add them to their drags.
+    void AddDragImage(DragC* drag);
+    void AddViewBoxDragImages(DragC* drag);
     void ComputeHighlightMargin(PVviewC* view);
     // The box grown by the highlight margin.
     PVrectT GetOuterBbox() override;

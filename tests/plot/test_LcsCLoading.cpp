@@ -5,6 +5,8 @@
 #include "PlotTestSupport.h"
 
 #include "model/CallContextT.h"
+#include "model/DragC.h"
+#include "model/DragImageC.h"
 #include "model/PVeventListT.h"
 #include "model/PVrootLinkT.h"
 #include "plot/PVaxisC.h"
@@ -371,6 +373,25 @@ TEST_F(PlotOnPage, TheLogoIsMadeOnceHiddenOnRequestAndComesBackUndeleted) {
     EXPECT_EQ(logoPlot.PlotLogo(), logo);
     EXPECT_FALSE(logo->HasFlag(PVbaseC::FlagDeletedE));
     EXPECT_FALSE(logo->HasFlag(PVbaseC::FlagInvisibleE));
+
+    // Dragging the plot drags the visible logo's box and the view boxes' along.
+    auto* viewBox = new TestKidC(LcsC::kGoTypeViewBox);
+    viewBox->SetBbox(PVrectT::Init(5, 6, 7, 8));
+    ASSERT_FALSE(logoPlot.InsertKid(viewBox).IsEmpty());
+    DragC drag;
+    logoPlot.AddDragImage(&drag);
+    logoPlot.AddViewBoxDragImages(&drag);
+    ASSERT_EQ(drag.Images().size(), 2u);
+    const auto& first = dynamic_cast<const DragImage2ptC&>(*drag.Images()[0]);
+    EXPECT_EQ(first.cur0, PVpointT::Init(700, 20));
+    EXPECT_EQ(first.cur1, PVpointT::Init(790, 50));
+    const auto& second = dynamic_cast<const DragImage2ptC&>(*drag.Images()[1]);
+    EXPECT_EQ(second.cur0, PVpointT::Init(6, 5));
+    logo->SetFlagBits(PVbaseC::FlagInvisibleE, true);
+    DragC none;
+    logoPlot.AddDragImage(&none);
+    EXPECT_TRUE(none.Images().empty());
+    logo->SetFlagBits(PVbaseC::FlagInvisibleE, false);
 
     // A slider plot never gets one.
     LogoPlotC slider;
