@@ -228,6 +228,20 @@ GraphObjC* LcsC::CreateAxis(int32_t, const StringC&) {
     return nullptr;
 }
 
+GraphObjC* LcsC::CreateTrace(PVexpressC*, const StringC&, const StringC&, int32_t, PVvalT*) {
+    return nullptr;
+}
+
+void LcsC::RebuildTickLabels() {
+    for (PVaxisC* axis : Axes())
+        axis->BuildLabels();
+}
+
+void LcsC::LayoutAllTicks() {
+    for (PVaxisC* axis : Axes())
+        axis->LayoutTicks();
+}
+
 double LcsC::AxisValueToWorld(const StringC&, double) {
     return 0;
 }

@@ -16,6 +16,7 @@ class DragC;
 class GraphObjC;
 class HitRecordT;
 class PVaxisC;
+class PVexpressC;
 class PVgocFactoryC;
 class PVplotTraceI;
 class PVxformLogPhysC;
@@ -180,6 +181,17 @@ public:
 
     // Plot kinds' operations; the plot base's bodies answer what a plot without that part answers.
     virtual GraphObjC* CreateAxis(int32_t orientation, const StringC& name);
+    // A trace of the expression on the two named axes, of the kind the type bits name; the undo value,
+    // when given, receives the record of its addition.
+    virtual GraphObjC* CreateTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                                   int32_t typeBits, PVvalT* undo);
+    GraphObjC* CreateTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                           int32_t typeBits) {
+        return CreateTrace(expression, xAxis, yAxis, typeBits, nullptr);
+    }
+    // Every axis builds its tick labels again; every axis lays out its ticks again.
+    void RebuildTickLabels();
+    void LayoutAllTicks();
     virtual double AxisValueToWorld(const StringC& name, double value);
     virtual double AxisWorldToValue(const StringC& name, double world);
     virtual int32_t GetAxisKind(const StringC& name);

@@ -285,6 +285,17 @@ TEST_F(Plot, AxesOfTheReferencesOrientationTakeItsManualScale) {
     EXPECT_TRUE(plot->HasDataChanged());
 }
 
+TEST_F(Plot, EveryAxisLaysOutItsTicks) {
+    PVrectAxisC* x = Axis("X Axis", 1);
+    x->SetDataRange(0, 7.3);
+    x->SetGeometry(PVrectT::Init(0, 0, 6000, 12000), 1000, 1000, 1000, 1000);
+    plot->LayoutAllTicks();
+    EXPECT_DOUBLE_EQ(x->Minimum(), 0);
+    EXPECT_DOUBLE_EQ(x->Maximum(), 7.5);
+    EXPECT_EQ(plot->CreateTrace(nullptr, "X Axis", "Y Axis", 1), nullptr);
+    EXPECT_EQ(plot->CreateAxis(1, "X Axis"), nullptr);
+}
+
 TEST_F(Plot, AxesAnswerToThePlotThatHoldsThemAndTheirTransformIsFoundByName) {
     PVrectAxisC* x = Axis("X Axis", 1);
     EXPECT_EQ(x->Plot(), plot);
