@@ -93,6 +93,8 @@ public:
     virtual PVaxisC* FindAxisByName(const StringC& name);
     virtual PVxformLogPhysC* GetAxisXform(const StringC& name);
     GraphObjC* FindPlotTitle();
+    // The plot's title, made (centred, fixed, in the plot's title font and colour) when it has none.
+    GraphObjC* GetOrCreatePlotTitle();
     GraphObjC* FindTraceById(int32_t uid);
     // The kids of one GO type (-1 any): axes, legends and line markers in kid order, traces in drawing order.
     std::vector<PVaxisC*> Axes() const;
