@@ -104,7 +104,7 @@ double PVtraceC::GetYMin() {
 }
 
 void PVtraceC::DeleteOldData() {
-    segments_.clear();
+    pvs_recycle_segments(segments_, spareStorage_);
     sweepOffsets_.clear();
     pointsMade_ = 0;
     // The cached lists belong to segments that are gone.
@@ -180,6 +180,8 @@ void PVtraceC::ReleaseExpression() {
     savedExpressionName_ = expression_->Name();
     dropExpression(std::exchange(expression_, nullptr));
     DeleteOldData();
+    // Nothing will be made again until the expression comes back.
+    spareStorage_.clear();
 }
 
 void PVtraceC::RedrawOwnBox() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class PVaxisC;
 class PVdssObjC;
 class PVexpressC;
 
@@ -152,6 +153,10 @@ protected:
     int32_t PlotNextTraceColour();
     // The x axis the trace names in its plot; false without one.
     bool XAxisRange(PVtraceAxisRangeT& out) const;
+    // The plot's axis of that name, or null.
+    PVaxisC* PlotAxis(const StringC& name) const;
+    // The plot region, where the plot knows it; else the trace's own box.
+    PVrectT PlotRegion();
     // Sets on every live kid of the types with a scratch output.
     void SetOnKids(int32_t typeA, int32_t typeB, const StringC& name, const PVvalT& value, const PVvalT& arg);
 
@@ -171,6 +176,8 @@ protected:
     PVexpressC* expression_ = nullptr;
     int32_t traceType_ = 0;
     std::vector<std::unique_ptr<PVtraceViewCacheT>> viewCaches_;
+    // Storage of the last dropped points, for the next point creation only.
+    PVpointStoragePoolT spareStorage_;
     StringC xAxisName_;
     StringC yAxisName_;
     int32_t uiIndex_ = 0;

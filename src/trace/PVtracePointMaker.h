@@ -26,22 +26,39 @@ template <class XformT> struct PVtraceAxesT {
 
 namespace pvs_points {
 
+// The per-point steps must fold into the loops: a call per point would cost more than the memory traffic.
+#define PVS_POINT_INLINE [[gnu::always_inline]] inline
+
+// The smallest pooled storage that holds n points, taken out of the pool; empty storage when none does.
+inline PVpointVectorT takeStorage(PVpointStoragePoolT* pool, int64_t n) {
+    PVpointVectorT out;
+    if (!pool) return out;
+    auto best = pool->end();
+    for (auto it = pool->begin(); it != pool->end(); ++it)
+        if (int64_t(it->capacity()) >= n && (best == pool->end() || it->capacity() < best->capacity())) best = it;
+    if (best != pool->end()) {
+        out = std::move(*best);
+        pool->erase(best);
+    }
+    return out;
+}
+
 // Dependent levels and independent positions, read from the block's arrays at the first index.
 struct IntRead {
     const int32_t* a;
-    double operator()(int64_t k) const { return double(a[k]); }
+    PVS_POINT_INLINE double operator()(int64_t k) const { return double(a[k]); }
 };
 struct BoolRead {
     const int32_t* a;
-    double operator()(int64_t k) const { return a[k] ? 1.0 : 0.0; }
+    PVS_POINT_INLINE double operator()(int64_t k) const { return a[k] ? 1.0 : 0.0; }
 };
 struct RealRead {
     const double* a;
-    double operator()(int64_t k) const { return a[k]; }
+    PVS_POINT_INLINE double operator()(int64_t k) const { return a[k]; }
 };
 struct ComplexRead {
     const double* a;
-    double operator()(int64_t k) const {
+    PVS_POINT_INLINE double operator()(int64_t k) const {
         const double re = a[2 * k], im = a[2 * k + 1];
         return std::sqrt(re * re + im * im);
     }
@@ -49,7 +66,7 @@ struct ComplexRead {
 // String data plot at their data index.
 struct IndexRead {
     int64_t first;
-    double operator()(int64_t k) const { return double(first + k); }
+    PVS_POINT_INLINE double operator()(int64_t k) const { return double(first + k); }
 };
 // Bus words: 0.25 first, flipping at every change of word (or at every point when always is set). Read
 // in order only.
@@ -58,7 +75,7 @@ struct WideRead {
     size_t bytes;
     int32_t always;
     double level = 0.25;
-    double operator()(int64_t k) {
+    PVS_POINT_INLINE double operator()(int64_t k) {
         if (k > 0 && (always || std::memcmp(words[k], words[k - 1], bytes) != 0)) level = 1 - level;
         return level;
     }
@@ -68,7 +85,7 @@ struct WideRead {
 template <class XformT, bool Vertical> struct Place {
     const XformT* x;
     const XformT* y;
-    PVpointT operator()(double position, double level) const {
+    PVS_POINT_INLINE PVpointT operator()(double position, double level) const {
         if constexpr (Vertical)
             return {y->XformT::ToPhysical(level, 0), x->XformT::ToPhysical(position, 2)};
         else
@@ -76,9 +93,10 @@ template <class XformT, bool Vertical> struct Place {
     }
 };
 
-// The tight loop of one type pair: n points into out, the x extent kept on the way.
+// The tight loop of one type pair: n points into out, the x extent kept on the way. Everything it reads
+// is a local copy, so the compiler keeps it in registers; the reader comes back with its state.
 template <class Dep, class Indep, class Placer>
-void fill(Dep& dep, Indep& indep, const Placer& place, int64_t n, PVpointT* out, int32_t& minX, int32_t& maxX) {
+Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* out, int32_t& minX, int32_t& maxX) {
     int32_t lo = minX, hi = maxX;
     for (int64_t k = 0; k < n; ++k) {
         const PVpointT p = place(indep(k), dep(k));
@@ -88,6 +106,7 @@ void fill(Dep& dep, Indep& indep, const Placer& place, int64_t n, PVpointT* out,
     }
     minX = lo;
     maxX = hi;
+    return dep;
 }
 
 // Calls f with the independent reader of the block; false when its array is missing.
@@ -146,11 +165,11 @@ bool fillBlock(PVexpressC& e, int block, int32_t depType, int32_t indepType, int
     bool filled = false;
     withIndep(e, block, indepType, first, [&](auto indep) {
         filled = withDep(e, block, depType, first, always, [&](auto dep) {
-            fill(dep, indep, place, count, s.Points().data(), s.minX, s.maxX);
+            const auto after = fill(dep, indep, place, count, s.Points().data(), s.minX, s.maxX);
             if constexpr (std::is_same_v<decltype(dep), WideRead>) {
                 // The closing point holds the last level one step past the last position.
                 const double position = indep(count - 1) + 1;
-                const PVpointT p = place(position, dep.level);
+                const PVpointT p = place(position, after.level);
                 s.Points()[size_t(count)] = p;
                 s.minX = std::min(s.minX, p.x);
                 s.maxX = std::max(s.maxX, p.x);
@@ -160,13 +179,17 @@ bool fillBlock(PVexpressC& e, int block, int32_t depType, int32_t indepType, int
     return filled;
 }
 
+#undef PVS_POINT_INLINE
+
 } // namespace pvs_points
 
-// Makes one segment per block of the expression (which must validate) and its sweep offset. Answers
-// false when the dependent type is unknown (no segments, the caller leaves its points-made flag).
+// Makes one segment per block of the expression (which must validate) and its sweep offset, with point
+// storage from the pool where it fits. Every slot of a segment is written, or the segment is emptied.
+// Answers false when the dependent type is unknown (no segments, the caller leaves its points-made flag).
 template <class XformT>
 bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int32_t alwaysTransitions,
-                           std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, std::vector<int32_t>& offsets) {
+                           std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, std::vector<int32_t>& offsets,
+                           PVpointStoragePoolT* pool = nullptr) {
     const int blocks = e.GetNumBlocks();
     offsets.clear();
     offsets.reserve(size_t(std::max(blocks, 0)));
@@ -187,7 +210,8 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
             if (count > 0 && points >= 2 && last < points - 1) ++last, ++count, leadOut = 1;
         }
         const int64_t n = std::max(count, last - first + 1) + (wide && count > 0 ? 1 : 0);
-        auto segment = n > 0 ? std::make_unique<PVtraceSegmentC>(n) : std::make_unique<PVtraceSegmentC>();
+        auto segment = n > 0 ? std::make_unique<PVtraceSegmentC>(n, pvs_points::takeStorage(pool, n))
+                             : std::make_unique<PVtraceSegmentC>();
         PVtraceSegmentC& s = *segment;
         s.history = e.IsHistoryBlock(b) ? 1 : 0;
         s.firstIndex = int32_t(first);

@@ -23,6 +23,12 @@ PVtraceSegmentC::PVtraceSegmentC(int64_t n) : PVtraceSegmentC() {
     columns_->assign(ColumnHint(n), PVcolumnRecT{});
 }
 
+PVtraceSegmentC::PVtraceSegmentC(int64_t n, PVpointVectorT&& storage) : PVtraceSegmentC() {
+    points_ = std::move(storage);
+    points_.resize(size_t(n > 0 ? n : 0));
+    columns_->assign(ColumnHint(n), PVcolumnRecT{});
+}
+
 size_t PVtraceSegmentC::ColumnHint(int64_t n) {
     if (n > 4096) return 4096;
     if (n > 1024) return size_t(n / 4);

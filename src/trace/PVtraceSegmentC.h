@@ -6,7 +6,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+// An allocator that leaves new elements of trivial types unset: point storage that point creation
+// writes completely is not cleared first.
+template <class T> struct PVdefaultInitAllocT : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = PVdefaultInitAllocT<U>;
+    };
+    PVdefaultInitAllocT() = default;
+    template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
+    // Points are implicit-lifetime aggregates: the allocation makes them; their values come later.
+    template <class U> void construct(U*) noexcept { static_assert(std::is_trivially_copyable_v<U>); }
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+using PVpointVectorT = std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>>;
 
 class PVtraceSegmentC {
 public:
@@ -15,6 +33,11 @@ public:
     // A segment of exactly n point slots (zeroed until point creation writes them) and the column
     // records the size rule gives.
     explicit PVtraceSegmentC(int64_t n);
+    // A segment of n slots in the given storage (reused when large enough) that the caller writes
+    // completely before anything reads them, or empties.
+    PVtraceSegmentC(int64_t n, PVpointVectorT&& storage);
+    // Hands the point storage on for reuse; the segment is left without points.
+    PVpointVectorT TakePoints() { return std::move(points_); }
     PVtraceSegmentC(const PVtraceSegmentC&) = delete;
     PVtraceSegmentC& operator=(const PVtraceSegmentC&) = delete;
 
@@ -33,8 +56,8 @@ public:
     void UseLists(PVtraceSegmentListsT* lists);
     PVtraceSegmentListsT* Lists() const { return lists_; }
 
-    std::vector<PVpointT>& Points() { return points_; }
-    const std::vector<PVpointT>& Points() const { return points_; }
+    PVpointVectorT& Points() { return points_; }
+    const PVpointVectorT& Points() const { return points_; }
     int64_t Count() const { return int64_t(points_.size()); }
     std::vector<PVcolumnRecT>& Columns() { return *columns_; }
     const std::vector<PVcolumnRecT>& Columns() const { return *columns_; }
@@ -64,8 +87,19 @@ private:
     PVtraceSegmentListsT& EnsureLists();
     void AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const PVpointT& p, int32_t opcode);
 
-    std::vector<PVpointT> points_;
+    PVpointVectorT points_;
     std::unique_ptr<std::vector<PVcolumnRecT>> columns_;
     PVtraceSegmentListsT* lists_ = nullptr;
     std::unique_ptr<PVtraceSegmentListsT> ownLists_;
 };
+
+// Point storage of dropped segments kept for the next point creation, which would otherwise fault
+// in fresh pages for every large sweep.
+using PVpointStoragePoolT = std::vector<PVpointVectorT>;
+
+// Moves the storage of the segments into the pool (large ones only) and drops the segments.
+inline void pvs_recycle_segments(std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, PVpointStoragePoolT& pool) {
+    for (auto& s : segments)
+        if (s->Points().capacity() >= 4096) pool.push_back(s->TakePoints());
+    segments.clear();
+}
