@@ -60,6 +60,9 @@ public:
     double MajorSpacing() const { return majorSpacing_; }
     double MinorSpacing() const { return minorSpacing_; }
     double MinorCount() const { return minorCount_; }
+    // A plot sharing one axis's manual scale with its other axes sets these with the step.
+    void SetMinorSpacing(double s) { minorSpacing_ = s; }
+    void SetMinorCount(double n) { minorCount_ = n; }
     double RangeStart() const { return rangeStart_; }
     double RangeEnd() const { return rangeEnd_; }
     int32_t MinorTickLength() const { return minorTickLength_; }
