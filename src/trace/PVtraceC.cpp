@@ -243,3 +243,26 @@ void PVtraceC::SubscribeWindowClose(int32_t windowId, bool on) {
     else
         unregisterObjectEvent(events, this, PVeventWindowCloseE, "WindowClose", windowId);
 }
+
+PVtraceC* PVtraceC::FindSourceTraceByExpression(const std::vector<GraphObjC*>& traces, const StringC& text) {
+    PVtraceC* found = nullptr;
+    for (GraphObjC* g : traces) {
+        auto* t = dynamic_cast<PVtraceC*>(g);
+        if (t && !(t->traceFlags_ & kMemoryTraceE) && t->expression_ && t->expression_->Text() == text) found = t;
+    }
+    return found;
+}
+
+void PVtraceC::BecomeMemoryTraceOf(PVtraceC& source, const StringC& stateName, const StringC& comment) {
+    const StringC text = source.expression_ ? source.expression_->Text() : source.expressionText_;
+    traceFlags_ |= kMemoryTraceE;
+    sourceTraceId_ = source.Uid();
+    tuneStateName_ = stateName;
+    legendName_ = StringC("mem(") + stateName + " " + text + ")";
+    tuneComment_ = comment;
+    sourceExpressionText_ = text;
+    if (expression_) expression_->Deactivate();
+    SetMemoryTraceStyle(source.Color(), source.memoryTraceCount_);
+    SetFlagBits(kStatusMemoryTraceDeletedE, true);
+    ++source.memoryTraceCount_;
+}

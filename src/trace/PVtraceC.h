@@ -5,6 +5,7 @@
 
 #include "model/GraphObjC.h"
 #include "model/PVexprTraceI.h"
+#include "plot/PVplotTraceI.h"
 #include "trace/PVtraceSegmentC.h"
 #include "trace/PVtraceViewCacheT.h"
 
@@ -24,7 +25,7 @@ struct PVtraceAxisRangeT {
     int32_t orientation = 1;
 };
 
-class PVtraceC : public GraphObjC, public PVexprTraceI {
+class PVtraceC : public GraphObjC, public PVexprTraceI, public PVplotTraceI {
 public:
     static constexpr int32_t kGoType = 14;
     static constexpr int32_t kGoTypeMarker = 19;
@@ -63,8 +64,16 @@ public:
     int UpdateExpression(const PVvalT& arg) override;
     int LoadData(PVviewC* view, CallContextT* context) override { return LoadData(view, view, context); }
 
+    // What the plot asks of its traces.
+    void ExpressionChanged(int32_t colour) override;
+    int LoadTraceData(PVviewC* view, PVviewC* innerView, CallContextT* context) override {
+        return LoadData(view, innerView, context);
+    }
+    bool HasValidExpression() override;
+    void SetPlot(GraphObjC* plot) override { plot_ = plot; }
+    int32_t ColourLocked() const override { return colourLocked_; }
+
     // Trace operations.
-    virtual void ExpressionChanged(int32_t colour);
     virtual double GetXMax();
     virtual double GetYMax();
     virtual double GetXMin();
@@ -80,6 +89,17 @@ public:
     virtual int CopyWithMarkers(PVtraceC*& copy);
     virtual bool CreateTuneTrace(PVtraceC* source, PVdssObjC* datasets, const StringC& name);
 
+    // The last trace among the plot's traces that is no memory trace and whose expression has the text;
+    // null when none has. Finding a source raises no count: only attaching a memory trace does.
+    static PVtraceC* FindSourceTraceByExpression(const std::vector<GraphObjC*>& traces, const StringC& text);
+    // Makes the trace a memory trace of the source: flags, names, the memory style by the source's count,
+    // and the source's count (only the source's) one higher.
+    void BecomeMemoryTraceOf(PVtraceC& source, const StringC& stateName, const StringC& comment);
+    // A memory trace of this trace went: the count falls, never below 0.
+    void MemoryTraceGone() {
+        if (memoryTraceCount_ > 0) --memoryTraceCount_;
+    }
+
     // kind 1 colour, 2 line type, 3 symbol type; other kinds answer 1.
     virtual int IsAutoSequenced(int kind) const;
     // 1 when the sweep's dependent or independent data carries missing-point flags.
@@ -94,7 +114,6 @@ public:
 
     PVexpressC* Expression() const { return expression_; }
     GraphObjC* Plot() const { return plot_; }
-    void SetPlot(GraphObjC* plot) { plot_ = plot; }
     const std::vector<std::unique_ptr<PVtraceSegmentC>>& Segments() const { return segments_; }
     const std::vector<int32_t>& SweepOffsets() const { return sweepOffsets_; }
     int32_t PointsMade() const { return pointsMade_; }
@@ -107,7 +126,6 @@ public:
     const StringC& YaxisName() const { return yAxisName_; }
     uint32_t TraceFlags() const { return traceFlags_; }
     void SetTraceFlags(uint32_t flags) { traceFlags_ = flags; }
-    int32_t ColourLocked() const { return colourLocked_; }
     void SetColourLocked(int32_t on) { colourLocked_ = on; }
     int32_t MemoryTraceCount() const { return memoryTraceCount_; }
     void SetMemoryTraceCount(int32_t n) { memoryTraceCount_ = n; }

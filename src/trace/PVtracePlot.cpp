@@ -1,22 +1,39 @@
 // What a trace asks of its plot: the data-changed request, the next trace colour and the x axis.
 #include "trace/PVtraceC.h"
 
+#include "data/PVexpressC.h"
+#include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
 #include "system/PVdefaultsC.h"
 #include "system/pvs_trace_colors.h"
 
+namespace {
+
+LcsC* plotBase(GraphObjC* plot) { return dynamic_cast<LcsC*>(plot); }
+
+} // namespace
+
 void PVtraceC::PlotDataChanged(int32_t how) {
-    if (plot_) plot_->SetDataChanged(how);
+    if (LcsC* plot = plotBase(plot_)) plot->SetDataChanged(how);
 }
 
 int32_t PVtraceC::PlotNextTraceColour() {
+    if (LcsC* plot = plotBase(plot_)) return plot->NextTraceColor(this);
     int32_t c = 0;
     return pvs_get_trace_colors(pvsDefaultsRegistry, c, 0);
 }
 
-PVaxisC* PVtraceC::PlotAxis(const StringC&) const { return nullptr; }
+bool PVtraceC::HasValidExpression() { return expression_ && expression_->ValidateHandle(); }
 
-PVrectT PVtraceC::PlotRegion() { return GetBbox(); }
+PVaxisC* PVtraceC::PlotAxis(const StringC& name) const {
+    LcsC* plot = plotBase(plot_);
+    return plot ? plot->FindAxisByName(name) : nullptr;
+}
+
+PVrectT PVtraceC::PlotRegion() {
+    LcsC* plot = plotBase(plot_);
+    return plot ? plot->GetPlotRegion() : GetBbox();
+}
 
 bool PVtraceC::XAxisRange(PVtraceAxisRangeT& out) const {
     const PVaxisC* axis = PlotAxis(xAxisName_);

@@ -6,6 +6,7 @@
 #include "model/PVeventC.h"
 #include "model/PVnameTableT.h"
 #include "model/XactionIDC.h"
+#include "plot/PVaxisC.h"
 #include "system/PVsysC.h"
 
 #include <algorithm>
@@ -247,10 +248,12 @@ int PVtraceC::SetCheckForImplicitFunction() {
 int PVtraceC::SetColorProperty(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     colourLocked_ = 1;
     const int answer = GraphObjC::Set("Color", value, arg, aux);
-    // The axes lay out their ticks again when the plot knows them.
-    if (plot_)
-        for (const StringC* axis : {&xAxisName_, &yAxisName_})
-            if (!axis->IsEmpty()) plot_->Set("AxisColorChanged", PVvalT::InitString(*axis));
+    // Axes that colour their labels by their traces lay them out again.
+    for (const StringC* name : {&xAxisName_, &yAxisName_})
+        if (PVaxisC* axis = PlotAxis(*name)) {
+            axis->LayoutTicks();
+            axis->BuildLabels();
+        }
     InitPlot(arg, aux);
     return answer;
 }
