@@ -77,6 +77,7 @@ public:
     int32_t HistoryColour() const { return historyColour_; }
     const StringC& SequenceSweepName() const { return sequenceSweepName_; }
     const NumberFormatT& NumberFormat() const { return numberFormat_; }
+    int32_t NumDigitsOf() const { return numberFormat_.digits; }
     const StringC& Font() const { return font_; }
     int32_t FontSize() const { return fontSize_; }
     int32_t LabelColour() const { return labelColour_; }

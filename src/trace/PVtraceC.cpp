@@ -189,7 +189,8 @@ void PVtraceC::RedrawOwnBox() {
 }
 
 int PVtraceC::InitPlot(const PVvalT& arg, PVvalT* aux) {
-    PVgocC* owner = OwnerGoc();
+    // The draw owner of a trace is its plot; a trace outside a plot asks its container.
+    PVgocC* owner = plot_ ? plot_ : OwnerGoc();
     if (!owner) return 1;
     owner->Set("InitPlot", PVvalT::InitUnsigned(1), arg, aux);
     owner->MarkForRedraw(owner->GetBbox(), 0, 4);
