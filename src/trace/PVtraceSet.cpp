@@ -294,11 +294,14 @@ int PVtraceC::SetExpressionEvaluate(const PVvalT& value) {
 }
 
 int PVtraceC::SetEventIn(const PVvalT& value) {
-    // The event record is a copy handed to this subscriber; it is released here in every case.
-    std::unique_ptr<PVeventC> event(dynamic_cast<PVeventC*>(value.GetGo()));
+    // The event is a copy delivered to this subscriber; answering 1 takes it over, answering 0 leaves
+    // it with the deliverer, which frees it.
+    PVeventC* event = value.Type() == PVvoidPtrE ? static_cast<PVeventC*>(value.GetPointer())
+                                                 : dynamic_cast<PVeventC*>(value.GetGo());
     if (!event || event->Kind() != 4) return 0;
+    std::unique_ptr<PVeventC> owned(event);
     char* end = nullptr;
-    const long id = std::strtol(event->Data().c_str(), &end, 10);
+    const long id = std::strtol(owned->Data().c_str(), &end, 10);
     DropViewCache(int32_t(id));
     return 1;
 }

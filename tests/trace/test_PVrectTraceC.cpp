@@ -1,6 +1,9 @@
 // The rectangular trace's styles: what a new trace takes from the trace defaults, what a copy and a
 // style assignment carry, the memory-trace style, and the odometer of sub-trace styles.
+#include "../data/TableLinkC.h"
 #include "TraceTestSupport.h"
+
+#include "data/PVexpressC.h"
 
 #include "trace/PVrectTraceC.h"
 
@@ -186,6 +189,35 @@ TEST_F(RectTrace, SingleSweepOrOtherTypesAreNotSequenced) {
     EXPECT_EQ(t.GetSubTraceStyle(s, 1, 0, 1).lineType, 4);
     EXPECT_EQ(t.GetSubTraceStyle(s, 3, 1, 0).lineType, 4);
     EXPECT_EQ(t.LineTypeIndex(), 0);
+}
+
+} // namespace
+
+
+namespace {
+
+TEST_F(RectTrace, AutoSequencingAttributeTurnsColourSequencingOn) {
+    TableLinkC link;
+    TableLinkC::ResultT r = TableLinkC::Sweep({1, 2, 3});
+    r.depAttributes = {{"AutoSequencing", "on"}};
+    link.results["s"] = r;
+    link.results["p"] = TableLinkC::Sweep({1, 2, 3});
+    const struct {
+        const char* result;
+        uint32_t before, after;
+    } cases[] = {
+        {"s", 0x333, 297},
+        {"s", 0x333 | 0x80, 0x333 | 0x80}, // a sequence bit already set: unchanged
+        {"p", 0x333, 0x333},               // no attribute
+    };
+    for (const auto& c : cases) {
+        auto* e = new PVexpressC(&link, "e", c.result, 0);
+        ASSERT_EQ(e->Activate(), 1);
+        PVrectTraceC t(nullptr, "X Axis", "Y Axis", e);
+        t.SetAutoSequenceFlags(c.before);
+        t.ApplyAutoSequencingAttribute();
+        EXPECT_EQ(t.AutoSequenceFlags(), c.after) << c.result << " " << c.before;
+    }
 }
 
 } // namespace
