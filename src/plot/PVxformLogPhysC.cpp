@@ -10,26 +10,6 @@ double logOrFloor(double v, double floorValue) {
 
 } // namespace
 
-int32_t PVxformLogPhysC::ToWorld(double v) {
-    // A degenerate range (span rounding to 0) can give NaN; it lands where NaN values land, at 0 offset.
-    if (std::isnan(v)) return 0;
-    if (v > 2147483647.0) return 2147483647;
-    if (v < -2147483648.0) return int32_t(-2147483647 - 1);
-    return int32_t(std::floor(v + 0.5));
-}
-
-int32_t PVxformLogPhysC::ToPhysical(double value, int32_t kind) const {
-    if (log_) value = value <= 0 ? kLogFloorMin : std::log10(value);
-    if (!std::isfinite(value)) {
-        // +infinity goes to the physical end, NaN and -infinity to the origin, whatever the kind.
-        return ToWorld(value > 0 ? physEnd_ : physOrigin_);
-    }
-    const double d = value - logicalMin_;
-    const double r = IsVerticalKind(kind) ? physEnd_ - d * scale_ : physOrigin_ + d * scale_;
-    if (std::isnan(r)) return ToWorld(physOrigin_);
-    return ToWorld(r);
-}
-
 double PVxformLogPhysC::ToLogical(int32_t coordinate, int32_t kind) const {
     const double v = IsVerticalKind(kind) ? logicalMax_ - (coordinate - physOrigin_) / scale_
                                           : (coordinate - physOrigin_) / scale_ + logicalMin_;
