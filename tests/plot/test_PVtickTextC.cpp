@@ -73,6 +73,32 @@ TEST(PVtickTextC, SnapshotAndAutoscale) {
     EXPECT_EQ(loose.Set("AutoscaleOnOff", PVvalT::InitInt(1)), 0);
 }
 
+// A plot object (any graphic kind will do) that is a kid of a page, so handles to it can be made.
+class PlotOnPage : public FakePlot {
+public:
+    PlotOnPage() {
+        page.SetKidMaskWord(-1);
+        page.AddKid(plot);
+    }
+    PVbaseC* PlotObject() override { return plot; }
+    GraphObjC page;
+    GraphObjC* plot = new TextC;
+};
+
+TEST(PVtickTextC, PlotAnswersAHandleToTheAxisPlot) {
+    PlotOnPage host;
+    PVrectAxisC axis;
+    axistest::placeAxis(axis, host, 1, 0, 1);
+    auto* label = new PVtickTextC(PVtickTextC::kFirst);
+    axis.SetKidMaskWord(-1);
+    axis.AddKid(label);
+    PVvalT out;
+    ASSERT_EQ(label->Get("Plot", out), 1);
+    EXPECT_EQ(out.GetIter().GetObject(), host.plot);
+    PVtickTextC loose(PVtickTextC::kLast);
+    EXPECT_EQ(loose.Get("Plot", out), 0);
+}
+
 class LabelLayout : public viewtest::ViewOnRecorder {
 protected:
     viewtest::DefaultsScope defaults{{{"DrawResolution", 1000}}};
