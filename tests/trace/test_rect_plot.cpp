@@ -159,6 +159,24 @@ TEST_F(RectPlotOverData, AFactoryPlotWithOneTraceGetsFourAxesAndDrawsOnlyThoseWi
     EXPECT_EQ(plot->FindAxisByName("Right Y Axis")->DataMinimum(), -1);
 }
 
+TEST_F(RectPlotOverData, ASecondXAxisWithATraceStacksBelowTheFirst) {
+    PVdssObjC* dss = document.GetDatasetObject();
+    auto* e = new PVexpressC(&runs.Link("rlc_bandpass"), dss->MakeUniqueExpressionName("t"), "dB(v(out))", 0);
+    dss->AddExpression(e);
+    ASSERT_EQ(e->Activate(), 1);
+    plot->SetBbox(PVrectT::Init(60, 150, 230, 390));
+    ASSERT_EQ(plot->Draw(view.get(), nullptr), 1);
+    ASSERT_TRUE(plot->CreateTrace(e, "Bottom X Axis", "Y Axis", 0));
+    ASSERT_EQ(plot->Draw(view.get(), nullptr), 1);
+    auto* first = dynamic_cast<PVrectAxisC*>(plot->FindAxisByName("X Axis"));
+    auto* second = dynamic_cast<PVrectAxisC*>(plot->FindAxisByName("Bottom X Axis"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->AxisOffset(), 0);
+    EXPECT_GT(first->LabelWidth(), 0);
+    EXPECT_EQ(second->AxisOffset(), 100 / 8 + first->LabelWidth());
+    EXPECT_TRUE(plot->AxisHasTrace(second));
+}
+
 TEST_F(RectPlotOverData, TheTraceLabelsItsAxesWithItsVariables) {
     ASSERT_EQ(plot->Draw(view.get(), nullptr), 1);
     TextC* indep = trace->AxisLabelText(2);
