@@ -187,6 +187,9 @@ TEST_F(RectPlotOverData, TheTraceLabelsItsAxesWithItsVariables) {
     EXPECT_EQ(trace->SweepCount(), 1);
     EXPECT_EQ(trace->AxisPointCount(), 801);
     EXPECT_EQ(trace->IndepVarLabelName(), StringC("frequency"));
+    // The automatic axis labels found the trace: variable names with their units.
+    EXPECT_NE(indep->GetString().str().find("frequency"), std::string::npos) << indep->GetString().str();
+    EXPECT_FALSE(dep->GetString().IsEmpty());
 }
 
 TEST_F(RectPlotOverData, UnlockedMarginsReturnToTheirDefaultsAfterALayoutChange) {
