@@ -59,6 +59,11 @@ public:
     int IsDeactivated() const { return deactivated_; }
     // Clears the deactivated flag and validates; the owner's step once it holds the expression.
     int Activate();
+    // A deactivated expression answers not valid until it is activated again.
+    void Deactivate() {
+        deactivated_ = 1;
+        validated_ = 0;
+    }
     int IsPreviewing() const { return previewing_; }
     void ClearPreviewing() { previewing_ = 0; }
     void SetUsageKind(int32_t userEquation) { userEquation_ = userEquation; }

@@ -156,7 +156,8 @@ PVgocC* PVgocC::OwnerGoc() const {
 
 XactionIDC PVgocC::AddKid(PVbaseC* object) {
     uint32_t low, high, typeLow, typeHigh;
-    GetKidMask(low, high);
+    // The container's own mask: a graphic object that keeps kids elsewhere answers GetKidMask for them.
+    PVcontainerC::GetKidMask(low, high);
     if (!object || (low == 0 && high == 0)) return XactionIDC();
     KidMaskForType(object->GoTypeId(), typeLow, typeHigh);
     if (!(low & typeLow) && !(high & typeHigh)) return XactionIDC();

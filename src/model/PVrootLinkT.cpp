@@ -27,6 +27,10 @@ PVviewC* PVrootLinkT::CurrentView() {
     return installed().currentView ? installed().currentView() : nullptr;
 }
 
+PVeventListT* PVrootLinkT::Events() {
+    return installed().events ? installed().events() : nullptr;
+}
+
 int32_t PVrootLinkT::RootState() {
     PVbaseC* root = Root();
     PVvalT state;

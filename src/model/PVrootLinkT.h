@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class PVbaseC;
+struct PVeventListT;
 class PVvalT;
 class PVviewC;
 
@@ -22,6 +23,8 @@ struct PVrootLinkT {
     void (*forEachContextView)(const PVvalT& contexts, void (*fn)(PVviewC*, void*), void* data) = nullptr;
     // The current document snaps a page point in the view to its grid; false without a document.
     bool (*snapToGrid)(PVviewC* view, const PVpointT& point, PVpointT& snapped) = nullptr;
+    // The root's object events, under which objects raise and subscribe to one another's events.
+    PVeventListT* (*events)() = nullptr;
 
     static void Install(const PVrootLinkT& link);
     static const PVrootLinkT& Get();
@@ -29,6 +32,8 @@ struct PVrootLinkT {
     static PVbaseC* Root();
     // The current context's view, or null.
     static PVviewC* CurrentView();
+    // The root's object events; null without a root.
+    static PVeventListT* Events();
     // The root's "State" word; 0 without a root.
     static int32_t RootState();
 };

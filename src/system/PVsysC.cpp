@@ -38,6 +38,9 @@ StringC rootDatasetName() {
 PVbaseC* rootObject() {
     return gRoot;
 }
+PVeventListT* rootEvents() {
+    return gRoot ? gRoot->EventList() : nullptr;
+}
 void rebuildAllPageMenus() {
     if (gRoot) gRoot->RebuildPageMenus(nullptr);
 }
@@ -83,7 +86,10 @@ void PVsysC::InstallRoot(PVsysC* root) {
     gRoot = root;
     pvs_set_root_object(root);
     PVrootLinkT link;
-    if (root) link.root = rootObject;
+    if (root) {
+        link.root = rootObject;
+        link.events = rootEvents;
+    }
     PVrootLinkT::Install(link);
     pvs_install_root_links(root);
     PVpageOwnerC::RootHooksT hooks;

@@ -172,26 +172,61 @@ void PVpageOwnerC::InstallRootHooks(const RootHooksT& hooks) {
 }
 
 PVpageOwnerC::PVpageOwnerC() {
-    Init(nullptr);
+    Init(nullptr, true);
 }
 
 PVpageOwnerC::PVpageOwnerC(PVdssObjC* shared) {
-    Init(shared);
+    Init(shared, true);
 }
 
-void PVpageOwnerC::Init(PVdssObjC* shared) {
+PVpageOwnerC::PVpageOwnerC(PVdssObjC* shared, InnerE) {
+    Init(shared, false);
+}
+
+std::unique_ptr<PVpageOwnerC> PVpageOwnerC::MakeInner(PVdssObjC* shared) {
+    return std::unique_ptr<PVpageOwnerC>(new PVpageOwnerC(shared, InnerE{}));
+}
+
+void PVpageOwnerC::Init(PVdssObjC* shared, bool ownIfNone) {
     uint32_t low = 0, high = 0;
     KidMaskForType(kGoTypePage, low, high);
     SetKidMask(low, high);
-    if (shared) {
-        dss_ = shared;
-    } else {
+    if (!shared && ownIfNone) {
         const RootHooksT& hooks = rootHooks();
-        dss_ = new PVdssObjC(hooks.currentDirectory ? hooks.currentDirectory() : StringC("."),
-                             hooks.defaultDatasetName ? hooks.defaultDatasetName() : StringC());
+        shared = new PVdssObjC(hooks.currentDirectory ? hooks.currentDirectory() : StringC("."),
+                               hooks.defaultDatasetName ? hooks.defaultDatasetName() : StringC());
     }
-    dss_->Set("AddReferenceCount", PVvalT::Null());
+    ShareDatasetObject(shared);
     PVgocC::AddKid(new PVpageC());
+}
+
+void PVpageOwnerC::ShareDatasetObject(PVdssObjC* dss) {
+    if (dss == dss_) return;
+    // Taken before the old one goes, so handing back the object already held never frees it.
+    if (dss) dss->Set("AddReferenceCount", PVvalT::Null());
+    if (PVdssObjC* old = dss_) {
+        dss_ = nullptr;
+        old->Set("SubtractReferenceCount", PVvalT::Null());
+        PVvalT count;
+        old->Get("ReferenceCount", count);
+        if (count.AsInt() < 1) delete old;
+    }
+    dss_ = dss;
+}
+
+PVdssObjC* PVpageOwnerC::GetDatasetObject() const {
+    // A page owner inside a graphic object that holds none reads the data of the document around it.
+    return dss_ ? dss_ : PVgocC::GetDatasetObject();
+}
+
+void PVpageOwnerC::GetPageKidMask(uint32_t& low, uint32_t& high) const {
+    low = newPageMask_[0];
+    high = newPageMask_[1];
+}
+
+void PVpageOwnerC::SetPageKidMask(uint32_t low, uint32_t high) {
+    newPageMask_[0] = low;
+    newPageMask_[1] = high;
 }
 
 PVpageOwnerC::~PVpageOwnerC() {
@@ -202,11 +237,7 @@ PVpageOwnerC::~PVpageOwnerC() {
     for (PVvoC* vo : owners)
         vo->Reset();
     viewOwners_.clear();
-    dss_->Set("SubtractReferenceCount", PVvalT::Null());
-    PVvalT count;
-    dss_->Get("ReferenceCount", count);
-    if (count.AsInt() < 1) delete dss_;
-    dss_ = nullptr;
+    ShareDatasetObject(nullptr);
 }
 
 std::vector<PVvoC*> PVpageOwnerC::ViewOwners() const {
@@ -348,7 +379,8 @@ int PVpageOwnerC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, c
     }
     if (kind.Compare("PGO") == 0) {
         PVbaseC* owner = GetOwner();
-        return owner ? owner->GetNew(kind, it, PVvalT::InitString(dss_->LinkName()), aux) : 0;
+        return owner ? owner->GetNew(kind, it, PVvalT::InitString(dss_ ? dss_->LinkName() : StringC()), aux)
+                     : 0;
     }
     (void)args;
     return 0;
@@ -460,6 +492,7 @@ int PVpageOwnerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case GetE::CalculatedActiveViews:
         return CalculatedActiveViews(out, arg);
     case GetE::DatasetServer: {
+        if (!dss_) return 0;
         IterIdC h;
         h.Place(this, dss_, 1, "DatasetServer", nullptr);
         out = PVvalT::InitIter(h);
@@ -467,13 +500,15 @@ int PVpageOwnerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     }
     case GetE::DefaultDatasetPath:
     case GetE::DefaultDataset:
+        if (!dss_) return 0;
         dss_->Get(name, out, arg);
         return 1;
     case GetE::ExternalDatasetList:
-        return dss_->Get(name, out, arg);
+        return dss_ ? dss_->Get(name, out, arg) : 0;
     case GetE::ExpressionList:
     case GetE::ExpressionInfo:
         // The equations live in the dataset object; it answers for the document.
+        if (!dss_) return 0;
         dss_->Get(name, out, arg);
         return 1;
     case GetE::GetUniquePageName:
@@ -525,13 +560,14 @@ int PVpageOwnerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
 int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     switch (kSetNames.Find(name, SetE::None)) {
     case SetE::AddExternalDataset:
-        return dss_->Set(name, value, arg, aux);
+        return dss_ ? dss_->Set(name, value, arg, aux) : 0;
     case SetE::ChangeGlobalHistory:
         ChangeGlobalHistory();
         return 1;
     case SetE::ToDataset:
-        return dss_->Set(name, value, arg, aux);
+        return dss_ ? dss_->Set(name, value, arg, aux) : 0;
     case SetE::DatasetReconnect: {
+        if (!dss_) return 0;
         const int result = dss_->Set(name, value, arg, aux);
         RedrawDocumentWindows(this);
         return result;
@@ -540,7 +576,7 @@ int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         flags_ = value.AsInt() ? (flags_ | DrawSnapGridE) : (flags_ & ~DrawSnapGridE);
         return 1;
     case SetE::EnableExpressionUpdates:
-        return dss_->Set(name, value, PVvalT::Null(), nullptr);
+        return dss_ ? dss_->Set(name, value, PVvalT::Null(), nullptr) : 0;
     case SetE::ToViewOwners:
         for (PVvoC* vo : ViewOwners())
             vo->Set(name, value, arg, aux);
@@ -578,9 +614,10 @@ int PVpageOwnerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         return pages.empty() ? 0 : 1;
     }
     case SetE::Path:
-        return dss_->Set(name, value, arg, aux);
+        return dss_ ? dss_->Set(name, value, arg, aux) : 0;
     case SetE::ResetTimeAndDateFormats:
         // The dataset's time and date equations take the new formats.
+        if (!dss_) return 0;
         dss_->ManagePreDefinedExpressions();
         return 1;
     case SetE::ToggleOwnerSelection: {

@@ -8,6 +8,7 @@
 #include "model/PVgocC.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class PVexpressC;
@@ -40,7 +41,18 @@ public:
     PVpageOwnerC();
     // Shares the given dataset object (a new one of its own when null).
     explicit PVpageOwnerC(PVdssObjC* shared);
+    // The page owner inside a graphic object: it shares the given dataset object, or holds none and
+    // reads the one of the document around it.
+    static std::unique_ptr<PVpageOwnerC> MakeInner(PVdssObjC* shared);
     ~PVpageOwnerC() override;
+
+    // Lets go of the dataset object held (freed with its last reference) and shares the given one; null
+    // leaves it holding none.
+    void ShareDatasetObject(PVdssObjC* dss);
+    bool HoldsDatasetObject() const { return dss_ != nullptr; }
+    // The kid mask every new page of this owner gets.
+    void GetPageKidMask(uint32_t& low, uint32_t& high) const;
+    void SetPageKidMask(uint32_t low, uint32_t high);
 
     // Appends the view owner and has it build one view per page; 1.
     int AddViewOwner(PVvoC* owner);
@@ -55,7 +67,7 @@ public:
     int UnhighliteSelectedOnPage(int32_t pageId);
     // The page's Invisible flag; nonzero also when there is no such page.
     int32_t IsPageHidden(int32_t pageId);
-    PVdssObjC* GetDatasetObject() const override { return dss_; }
+    PVdssObjC* GetDatasetObject() const override;
     PVpageOwnerC* GetPageOwner() const override { return const_cast<PVpageOwnerC*>(this); }
 
     // The live page with that Uid, or null; the live pages in "Kid" order.
@@ -102,7 +114,9 @@ public:
     void ChangeGlobalHistory();
 
 private:
-    void Init(PVdssObjC* shared);
+    struct InnerE {};
+    PVpageOwnerC(PVdssObjC* shared, InnerE);
+    void Init(PVdssObjC* shared, bool ownIfNone);
     int NewPage(IterIdC& it, PVvalT* aux);
     StringC UniquePageName(const StringC& proposed) const;
     bool IsUniquePageName(const StringC& name) const;

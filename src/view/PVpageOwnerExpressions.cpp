@@ -73,7 +73,7 @@ int PVpageOwnerC::UpdateExpressionOnPages(PVexpressC* expression) {
 }
 
 template <class PassFnT> void PVpageOwnerC::WalkExpressions(PassFnT pass) {
-    if (!dss_->GetExpressions()) return;
+    if (!dss_ || !dss_->GetExpressions()) return;
     PassT w = itemsOf(*dss_);
     size_t n = w.size();
     // Objects may delete expressions while a pass runs: only those still in the list are touched.
@@ -111,6 +111,7 @@ int PVpageOwnerC::UpdateAllExpressions(int32_t flag) {
 }
 
 void PVpageOwnerC::ChangeGlobalHistory() {
+    if (!dss_) return;
     const PassT items = itemsOf(*dss_);
     for (const ItemT& item : items) {
         const PassT now = itemsOf(*dss_);
@@ -121,7 +122,7 @@ void PVpageOwnerC::ChangeGlobalHistory() {
 }
 
 int PVpageOwnerC::UpdateExpressionByHandle(const StringC& handleText) {
-    DSScommC* link = dss_->GetLink();
+    DSScommC* link = dss_ ? dss_->GetLink() : nullptr;
     const ExprHandleT handle = link ? link->GetExpressionFromHandle(handleText) : nullptr;
     WalkExpressions([&](const PassT& w, auto alive) {
         for (const ItemT& item : w)

@@ -1,0 +1,139 @@
+// Point creation of a trace: 10^7 real points of one sweep become world points through two axis
+// transforms, against a plain loop that reads the same doubles and writes int32 pairs into a reused
+// buffer with the same linear arithmetic (warm caches). Both are timed in each iteration; the program
+// ends with the median ratio of the repetitions as an aim line (aim at most 1.5).
+#include "data/DSScommC.h"
+#include "data/ExpressInfoC.h"
+#include "data/PVexpressC.h"
+#include "dataserver/dsetsrv.h"
+#include "plot/PVxformLogPhysC.h"
+#include "trace/PVtracePointMaker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kPoints = 10'000'000;
+constexpr double kLimit = 1.5;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A link whose one expression is a real sweep over real values held in memory.
+class MemoryLinkC : public DSScommC {
+public:
+    MemoryLinkC() : x(kPoints), y(kPoints) {
+        for (int64_t i = 0; i < kPoints; ++i)
+            x[size_t(i)] = double(i) * 1e-6, y[size_t(i)] = std::sin(double(i) * 1e-3);
+    }
+    ExprHandleT RegisterExpression(const StringC&, const StringC&, int) override { return &x; }
+    int IsValidExpression(ExprHandleT h) override { return h == &x; }
+    std::unique_ptr<ExpressInfoC> GetExpressInfo(ExprHandleT h) override {
+        auto info = std::make_unique<ExpressInfoC>();
+        if (!h) return info;
+        DexprInfoT d;
+        d.indeps.push_back({true, "time", QYrealT, {}});
+        d.deps.push_back({true, "v", QYrealT, {}});
+        info->Fill(d);
+        return info;
+    }
+    int64_t GetNumberOfPoints(ExprHandleT, const IndexVectorT&) override { return kPoints; }
+    int ReadIndependentData(ExprHandleT, int, const IndexVectorT&, int64_t start, int64_t count, void* out,
+                            std::vector<int32_t>&, int) override {
+        std::memcpy(out, x.data() + start, size_t(count) * sizeof(double));
+        return 1;
+    }
+    int ReadDependentData(ExprHandleT, int, const IndexVectorT&, int64_t start, int64_t count, int, int,
+                          void* out, std::vector<int32_t>&, int32_t&, int) override {
+        std::memcpy(out, y.data() + start, size_t(count) * sizeof(double));
+        return 1;
+    }
+
+    std::vector<double> x, y;
+};
+
+struct WorldPointT {
+    int32_t x, y;
+};
+
+// The same linear mapping the transforms make, written as one loop.
+double plainLoop(const double* x, const double* y, std::vector<WorldPointT>& out) {
+    const double sx = 10000.0 / 10.0, sy = 6000.0 / 2.0;
+    const auto start = Clock::now();
+    WorldPointT* o = out.data();
+    for (int64_t i = 0; i < kPoints; ++i) {
+        o[i].x = int32_t(std::floor(1000.0 + x[i] * sx + 0.5));
+        o[i].y = int32_t(std::floor(7000.0 - (y[i] + 1.0) * sy + 0.5));
+    }
+    benchmark::DoNotOptimize(o);
+    benchmark::ClobberMemory();
+    return secondsSince(start);
+}
+
+std::vector<double>& ratios() {
+    static std::vector<double> r;
+    return r;
+}
+
+void BM_CreatePoints(benchmark::State& state) {
+    MemoryLinkC link;
+    PVexpressC e(&link, "v", "v", 0);
+    e.SetQuiet(true);
+    e.Activate();
+    const double* x = e.GetRealData(0, 1);
+    const double* y = e.GetRealData(0, 0);
+    PVxformLogPhysC xf, yf;
+    xf.SetLogicalRange(0, 10);
+    xf.SetPhysicalRange(1000, 10000);
+    yf.SetLogicalRange(-1, 2);
+    yf.SetPhysicalRange(1000, 6000);
+    PVtraceAxesT<PVxformLogPhysC> axes;
+    axes.x = &xf, axes.y = &yf, axes.all = 1, axes.orientation = 1, axes.pageWidth = 8500;
+    std::vector<std::unique_ptr<PVtraceSegmentC>> segments;
+    std::vector<int32_t> offsets;
+    PVpointStoragePoolT pool;
+    std::vector<WorldPointT> plain(kPoints);
+    // Both warm: the loop's buffer exists, and the trace has made its points once, as a trace that is
+    // loaded again after an axis change has.
+    plainLoop(x, y, plain);
+    pvs_make_trace_points(e, axes, 0, segments, offsets, &pool);
+    double made = 0, loop = 0;
+    for (auto _ : state) {
+        loop += plainLoop(x, y, plain);
+        const auto start = Clock::now();
+        // As the trace drops its old points before it makes new ones.
+        pvs_recycle_segments(segments, pool);
+        pvs_make_trace_points(e, axes, 0, segments, offsets, &pool);
+        benchmark::DoNotOptimize(segments.front()->Points().data());
+        made += secondsSince(start);
+        if (segments.front()->Points()[123].x != plain[123].x) state.SkipWithError("the loops disagree");
+    }
+    state.counters["ratio_to_loop"] = made / loop;
+    state.counters["made_ms"] = made * 1e3 / double(state.iterations());
+    state.counters["loop_ms"] = loop * 1e3 / double(state.iterations());
+    ratios().push_back(made / loop);
+}
+BENCHMARK(BM_CreatePoints)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::vector<double> r = ratios();
+    if (r.empty()) return 1;
+    std::sort(r.begin(), r.end());
+    const double median = r[r.size() / 2];
+    std::printf("aim create_points_vs_plain_loop %.2f <= %.2f\n", median, kLimit);
+    return 0;
+}

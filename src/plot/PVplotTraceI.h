@@ -1,0 +1,27 @@
+// What the plot base asks of its traces (the kids of GO type 14 on its active inner page) beyond their
+// properties. The trace class implements it; the plot reaches a trace through dynamic_cast, so the plot
+// base needs no trace code. Points are dropped through PVexprTraceI.
+#pragma once
+
+#include <cstdint>
+
+class CallContextT;
+class GraphObjC;
+class PVviewC;
+
+class PVplotTraceI {
+public:
+    virtual ~PVplotTraceI() = default;
+    // The trace takes its expression's display text as its name, refreshes its axis labels and takes
+    // the colour unless its colour is locked.
+    virtual void ExpressionChanged(int32_t colour) = 0;
+    // Makes the trace's points for the window view and the plot's inner view; nonzero when new data
+    // were loaded.
+    virtual int LoadTraceData(PVviewC* view, PVviewC* innerView, CallContextT* context) = 0;
+    // Nonzero: the trace keeps its colour when the plot hands out palette colours.
+    virtual int32_t ColourLocked() const = 0;
+    // The trace's expression is registered and validates.
+    virtual bool HasValidExpression() = 0;
+    // The plot whose axes convert the trace's values (a pasted plot claims its traces again).
+    virtual void SetPlot(GraphObjC* plot) = 0;
+};

@@ -1,0 +1,298 @@
+// The tick labels of a rectangular axis: built from the tick plan, laid out beside the axis line (x
+// labels turned when they do not fit), drawn; and the traces' axis-label texts placed beyond them.
+#include "plot/PVrectAxisC.h"
+
+#include "model/PVdefaultsI.h"
+#include "plot/PVaxisKids.h"
+#include "plot/PVplotUnits.h"
+#include "plot/PVtickC.h"
+#include "plot/PVtickLabelPlan.h"
+#include "plot/PVtickTextC.h"
+#include "view/PVviewC.h"
+#include "view/PVviewDefaults.h"
+#include "view/TextC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int32_t kTickLabelType = 28;
+constexpr int32_t kMaxStringLabelLines = 10;
+
+std::unique_ptr<TextC> makeLabel(const StringC& text, const StringC& font, int32_t size, int32_t color) {
+    auto label = std::make_unique<TextC>(text, PVrectT::Init(0, 0, 0, 0), font, size);
+    label->SetTextColor(color);
+    label->SetOutlineOnOff(0);
+    label->SetFillPattern(-1);
+    return label;
+}
+
+// A string label of at most ten lines; more are replaced by a note.
+StringC capLines(const StringC& s) {
+    const std::string& text = s.str();
+    size_t pos = 0;
+    for (int line = 0; line < kMaxStringLabelLines; ++line) {
+        pos = text.find('\n', pos);
+        if (pos == std::string::npos) return s;
+        ++pos;
+    }
+    return StringC(text.substr(0, pos - 1) + "\n\n<Additional Lines Not Displayed>");
+}
+
+} // namespace
+
+void PVrectAxisC::BuildLabels() {
+    if (Orientation() == kXAxis)
+        BuildXLabels();
+    else if (IsYAxis())
+        BuildYLabels();
+}
+
+void PVrectAxisC::BuildTickLabels() {
+    auto& labels = MutableTickLabels();
+    labels.clear();
+    if (!Tick()) return;
+    bool allow = true;
+    if (Plot()) allow = Orientation() == kXAxis ? Plot()->AllowXaxisPrefix(AxisName())
+                                                : Plot()->AllowYaxisPrefix(AxisName());
+    const PVtickLabelPlanT plan = pvs_plan_tick_labels(*this, *Tick(), allow);
+    SetPrefix(plan.prefix.letter, plan.prefix.scale);
+    for (const StringC& text : plan.texts)
+        labels.push_back(makeLabel(text, FontName(), TickFontSize(), 0));
+}
+
+void PVrectAxisC::BuildXLabels() {
+    if (!StringLabels()) {
+        MutableTickLabels().clear();
+        BuildTickLabels();
+    }
+    if (Plot()) Plot()->BuildXaxisLabel(AxisName());
+}
+
+void PVrectAxisC::BuildYLabels() {
+    if (!StringLabels()) {
+        MutableTickLabels().clear();
+        // Bus traces show their own level texts: numbers only when some trace is not a bus.
+        if (Plot() && !Plot()->OnlyBusTraces()) BuildTickLabels();
+    }
+    if (Plot()) Plot()->BuildYaxisLabel(AxisName());
+}
+
+void PVrectAxisC::BuildStringTickLabels(const std::vector<StringC>* strings) {
+    auto& labels = MutableTickLabels();
+    labels.clear();
+    if (!strings) {
+        SetStringLabels(0);
+        return;
+    }
+    const PVvalT size = pvs_get_default(kGoType, "TickFontSize");
+    const int32_t color = pvs_view_global_default("ForegroundColor", 0);
+    for (const StringC& s : *strings)
+        labels.push_back(makeLabel(capLines(s), FontName(), size.AsInt(), color));
+    SetStringLabels(1);
+}
+
+TextC* PVrectAxisC::LabelForTick(int32_t i) {
+    const auto& labels = TickLabels();
+    double index = i;
+    if (StringLabels()) {
+        if (!Tick()) return nullptr;
+        index = std::floor(Tick()->GetTickValue(i) + 0.5);
+    }
+    if (!(index >= 0 && index < double(labels.size()))) return nullptr;
+    return labels[size_t(index)].get();
+}
+
+void PVrectAxisC::SetLabelPen(PVviewC* view) {
+    view->SetFont(FontName());
+    view->SetFontSize(TickFontSize());
+    view->SetForegroundColor(LabelColor());
+    view->SetLineWidth(pvs_draw_resolution() / 72);
+}
+
+bool PVrectAxisC::TickLabelsFit(PVviewC* view) {
+    if (Orientation() != kXAxis || !Tick()) return true;
+    const int64_t p = view->GetPixelSize();
+    const auto n = int32_t(TickLabels().size());
+    for (int32_t i = 0; i < n; ++i) {
+        TextC* label = LabelForTick(i);
+        if (!label) continue;
+        int32_t w = 0;
+        int32_t h = 0;
+        label->MeasureText(view, w, h);
+        int64_t d = 0;
+        if (n == 1) {
+            d = 2 * (int64_t(GetBbox().right) - GetBbox().left);
+        } else {
+            const int32_t j = i + 1 < n ? i + 1 : i - 1;
+            d = std::llabs(int64_t(Transform().ToPhysical(Tick()->GetTickValue(j), 1)) -
+                           Transform().ToPhysical(Tick()->GetTickValue(i), 1));
+        }
+        if (d - 4 * p < w) return false;
+    }
+    return true;
+}
+
+int PVrectAxisC::GetLabelStart(PVviewC*, PVrectT& box, int32_t* position) {
+    const int32_t D = pvs_draw_resolution();
+    const PVpointT s = StartPoint();
+    const bool ticks = TicksOn() != 0;
+    const bool labels = LabelsOn() != 0;
+    const int32_t t = Tick() ? Tick()->TickLength() : 0;
+    int64_t gap = 0;
+    if (labels)
+        gap = Orientation() == kXAxis ? D / 36 : D / 72;
+    else if (ticks)
+        gap = t;
+    const int64_t base = Orientation() == kXAxis ? s.y : s.x;
+    const int64_t sign = Orientation() == kLeftYAxis ? -1 : 1;
+    *position = pvs_saturate_world(base + sign * gap);
+    if (ticks && labels) return 1;
+    switch (Orientation()) {
+    case kLeftYAxis:
+        box.left = *position;
+        break;
+    case kRightYAxis:
+        box.right = *position;
+        break;
+    case kXAxis:
+        box.bottom = *position;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+PVrectT PVrectAxisC::LayoutTickLabels(const PVrectT&, PVviewC* view) {
+    PVrectT answer = GetBbox();
+    int32_t position = 0;
+    if (!GetLabelStart(view, answer, &position)) {
+        labelExtent_ = position;
+        return answer;
+    }
+    int64_t extent = position;
+    SetLabelPen(view);
+    const bool fits = TickLabelsFit(view);
+    const int64_t D = pvs_draw_resolution();
+    const int64_t t = Tick() ? Tick()->TickLength() : 0;
+    const int64_t o = AxisOffset();
+    const PVpointT s = StartPoint();
+    const auto n = int32_t(TickLabels().size());
+    for (int32_t i = 0; i < n; ++i) {
+        TextC* label = LabelForTick(i);
+        if (!label || !Tick()) continue;
+        const double v = Tick()->GetTickValue(i);
+        int32_t w = 0;
+        int32_t h = 0;
+        label->MeasureText(view, w, h);
+        PVrectT b;
+        if (IsYAxis()) {
+            const int64_t f = Transform().ToPhysical(v, 2);
+            if (Orientation() == kLeftYAxis) {
+                b.right = pvs_saturate_world(s.x - t - D / 72 - o);
+                b.left = pvs_saturate_world(int64_t(b.right) - w);
+                extent = std::min<int64_t>(extent, b.left);
+            } else {
+                b.left = pvs_saturate_world(s.x + t + D / 72 + o);
+                b.right = pvs_saturate_world(int64_t(b.left) + w);
+                extent = std::max<int64_t>(extent, b.right);
+            }
+            b.bottom = pvs_saturate_world(f + h / 2);
+            b.top = pvs_saturate_world(int64_t(b.bottom) - h);
+        } else {
+            const int64_t f = Transform().ToPhysical(v, 1);
+            b.top = pvs_saturate_world(s.y + t + D / 36 + o);
+            // Labels that would overlap their neighbours are turned to run downward.
+            const int32_t across = fits ? w : h;
+            b.bottom = pvs_saturate_world(int64_t(b.top) + (fits ? h : w));
+            b.left = pvs_saturate_world(f - across / 2);
+            b.right = pvs_saturate_world(int64_t(b.left) + across);
+            label->SetAngle(fits ? 0.0 : -std::numbers::pi / 2);
+            extent = std::max<int64_t>(extent, b.bottom);
+        }
+        label->SetBbox(b);
+        if (i == 0) PlaceTickLabel(*label, PVtickTextC::kFirst);
+        if (i == n - 1) PlaceTickLabel(*label, PVtickTextC::kLast);
+        answer.Include(b);
+    }
+    labelExtent_ = pvs_saturate_world(extent);
+    return answer;
+}
+
+void PVrectAxisC::PlaceTickLabel(TextC& label, int32_t kind) {
+    for (PVtickTextC* kid : pvs_live_kids<PVtickTextC>(*this)) {
+        if (kid->Kind() != kind) continue;
+        kid->CopyTextAttributes(label);
+        kid->SetEndOfEditChars("\n");
+        kid->SetBbox(label.GetBbox());
+        return;
+    }
+}
+
+void PVrectAxisC::DrawTickLabels(PVviewC* view) {
+    SetLabelPen(view);
+    if (!TicksOn()) return;
+    // The first and last numbers are shown by the two editable labels.
+    const auto n = int32_t(TickLabels().size());
+    for (int32_t i = 1; i < n - 1; ++i)
+        if (TextC* label = LabelForTick(i)) label->Draw(view, nullptr);
+    for (GraphObjC* kid : pvs_live_kids<GraphObjC>(*this))
+        if (kid->GoTypeId() == kTickLabelType) kid->Draw(view, nullptr);
+}
+
+PVrectT PVrectAxisC::LayoutAxisLabels(const PVrectT&, PVviewC* view) {
+    if (!LabelsOn() || !Plot() || !Plot()->HasTraces()) return GetBbox();
+    const int64_t D = pvs_draw_resolution();
+    const PVpointT m = GetMidPoint(view);
+    const PVpointT s = StartPoint();
+    int64_t d = Orientation() == kLeftYAxis ? m.x - D / 8 : Orientation() == kRightYAxis ? m.x + D / 8 : m.y + D / 8;
+    PVrectT answer = GetBbox();
+    bool placed = false;
+    for (TextC* label : Plot()->AxisLabelTexts(AxisName(), IsYAxis() ? 1 : 2)) {
+        if (label->HasFlag(FlagInvisibleE)) continue;
+        label->SetAngle(GetTitleAngle());
+        int32_t w = 0;
+        int32_t h = 0;
+        label->MeasureText(view, w, h);
+        PVrectT b;
+        if (IsYAxis()) {
+            b.top = pvs_saturate_world(m.y - w / 2);
+            b.bottom = pvs_saturate_world(int64_t(b.top) + w);
+            if (Orientation() == kLeftYAxis) {
+                b.right = pvs_saturate_world(d);
+                d -= h;
+                b.left = pvs_saturate_world(d);
+                labelWidth_ = pvs_saturate_world(int64_t(s.x) - b.left);
+            } else {
+                b.left = pvs_saturate_world(d);
+                d += h;
+                b.right = pvs_saturate_world(d);
+                labelWidth_ = pvs_saturate_world(int64_t(b.right) - s.x);
+            }
+        } else {
+            b.top = pvs_saturate_world(d);
+            d += h;
+            b.bottom = pvs_saturate_world(d);
+            b.left = pvs_saturate_world(m.x - w / 2);
+            b.right = pvs_saturate_world(int64_t(b.left) + w);
+            labelWidth_ = pvs_saturate_world(int64_t(b.bottom) - s.y);
+        }
+        label->SetBbox(b);
+        answer = placed ? answer.Union(b) : b;
+        placed = true;
+    }
+    return answer;
+}
+
+StringC PVrectAxisC::FormatAxisValue(double value, int32_t extraDigits) {
+    NumberFormatT f = NumberFormat();
+    if (Tick()) {
+        const PVaxisPrefixT p = pvs_axis_prefix(std::fmax(std::fabs(Minimum()), std::fabs(Maximum())));
+        f = pvs_tick_label_format(*this, *Tick(), PrefixScale(), p.exponent);
+    }
+    f.digits = pvs_saturate_world(int64_t(f.digits) + extraDigits);
+    return formatRealValue(PrefixLetter() ? value * PrefixScale() : value, f);
+}

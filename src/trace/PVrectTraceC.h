@@ -1,0 +1,166 @@
+// The trace of rectangular plots: a data trace bound to a named x axis and a named y axis of its plot,
+// with the rectangular drawing styles and the state of the automatic sequencing of sub-trace styles.
+#pragma once
+
+#include "model/NumberFormatT.h"
+#include "model/PVrectT.h"
+#include "trace/PVtraceC.h"
+
+#include <cstdint>
+
+class PVrectTraceC : public PVtraceC {
+public:
+    // Bits of the auto-sequence word ("AutoSequenceDisplayStatus").
+    static constexpr uint32_t kColourOrderMask = 0x7;
+    static constexpr uint32_t kColourSequenceE = 0x8;
+    static constexpr uint32_t kLineTypeOrderMask = 0x70;
+    static constexpr uint32_t kLineTypeSequenceE = 0x80;
+    static constexpr uint32_t kSymbolOrderMask = 0x700;
+    static constexpr uint32_t kSymbolSequenceE = 0x800;
+    static constexpr uint32_t kBucketSweepPendingE = 0x10000;
+    static constexpr uint32_t kBucketsStaleE = 0x20000;
+    static constexpr int32_t kLastLineType = 6;
+    static constexpr int32_t kFirstSymbol = 1;
+    static constexpr int32_t kLastSymbol = 8;
+
+    // The style of one sub-trace.
+    struct SubTraceStyleT {
+        int32_t colour = 0;
+        int32_t symbolType = 0;
+        int32_t lineType = 0;
+    };
+
+    // Styles from the trace defaults of the registry as they are now; colour from the plot's cycle.
+    PVrectTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName, PVexpressC* expression);
+    PVrectTraceC(const PVrectTraceC& o);
+    ~PVrectTraceC() override;
+    // Style assignment: the line, symbol, fill, label, format, density, clip and sequencing settings.
+    PVrectTraceC& AssignFrom(const PVtraceC& o) override;
+
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    // "Erase" of a kid erases the plot too; "MkrType" goes to the marker the handle names.
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
+    int Copy(PVgocC*& out, CallContextT* context) override;
+    void ExpressionChanged(int32_t colour) override;
+    void CreatePoints() override;
+    void SetMemoryTraceStyle(int32_t colour, int32_t memoryIndex) override;
+    int LoadData(PVviewC* view, PVviewC* innerView, CallContextT* context) override;
+    using PVtraceC::LoadData;
+    int CopyWithMarkers(PVtraceC*& copy) override;
+    bool CreateTuneTrace(PVtraceC* source, PVdssObjC* datasets, const StringC& name) override;
+    int IsAutoSequenced(int kind) const override;
+
+    // First and last independent steps of the sweeps inside the x axis range.
+    virtual void ComputeIndepSteps();
+
+    // Sub-trace styles (PVrectTraceSequence.cpp).
+    void ResetStyleSequence(int32_t traceType);
+    void StepSequence(int sequencing);
+    void StepSequenceBack(int sequencing);
+    int StepSequenceCounter(int kind);
+    SubTraceStyleT GetSubTraceStyle(PVtraceSegmentC& segment, int32_t traceType, int32_t segmentIndex,
+                                    int singleSweep);
+    void UpdateAutoSequenceBuckets();
+    void ApplyAutoSequencingAttribute();
+    // Orders read from the word: 1 fastest, 3 slowest.
+    int ColourOrder() const;
+    int LineTypeOrder() const;
+    int SymbolOrder() const;
+
+    uint32_t AutoSequenceFlags() const { return autoSequenceFlags_; }
+    void SetAutoSequenceFlags(uint32_t flags) { autoSequenceFlags_ = flags; }
+    int32_t ColourIndex() const { return colourIndex_; }
+    int32_t LineTypeIndex() const { return lineTypeIndex_; }
+    int32_t SymbolIndex() const { return symbolIndex_; }
+    int32_t BucketDepth() const { return bucketDepth_; }
+    int32_t BucketCountMinusOne() const { return bucketCountMinusOne_; }
+    int32_t SequencePosition() const { return sequencePosition_; }
+    int32_t HistoryColour() const { return historyColour_; }
+    const StringC& SequenceSweepName() const { return sequenceSweepName_; }
+    const NumberFormatT& NumberFormat() const { return numberFormat_; }
+    int32_t NumDigitsOf() const { return numberFormat_.digits; }
+    const StringC& Font() const { return font_; }
+    int32_t FontSize() const { return fontSize_; }
+    int32_t LabelColour() const { return labelColour_; }
+    int32_t LabelSubtraces() const { return labelSubtraces_; }
+    int32_t FillHistograms() const { return fillHistograms_; }
+    int32_t FastDisplay() const { return fastDisplay_; }
+    int32_t DisplayHashTable() const { return displayHashTable_; }
+    int32_t DensityColours() const { return densityColours_; }
+    int32_t DensityPixels() const { return densityPixels_; }
+    int32_t DensityColourOffset() const { return densityColourOffset_; }
+    int32_t DensitySymbolType() const { return densitySymbolType_; }
+    int32_t DensityStartColour() const { return densityStartColour_; }
+    int32_t DensityColourCount() const { return densityColourCount_; }
+    int32_t CachedDensityIndex() const { return cachedDensityIndex_; }
+    int32_t CachedDensityColour() const { return cachedDensityColour_; }
+    uint8_t SinglePointSymbols() const { return singlePointSymbols_; }
+    uint8_t ClipTraces() const { return clipTraces_; }
+    uint8_t ClipZoomedTracesOnly() const { return clipZoomedTracesOnly_; }
+    int32_t SymbolSize() const { return symbolSize_; }
+
+protected:
+    // Reads the sequencing defaults of the trace defaults into the word and the bucket count.
+    void ReadAutoSequenceDefaults();
+    // Bucket count minus one from a value: integers and reals clamped, any other value 99.
+    static int32_t BucketCountFrom(const PVvalT& value);
+    // The registry's font of that name (outline list, then stroke list); the name itself without one.
+    static StringC ResolveFontName(const StringC& name);
+
+private:
+    int SetStyle(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled);
+    // Stores a changed value and re-initialises the drawing; 1 either way.
+    int Store(int32_t& field, int32_t value, const PVvalT& arg, PVvalT* aux);
+    int Store(uint8_t& field, int32_t value, const PVvalT& arg, PVvalT* aux);
+    int SetOrder(uint32_t mask, uint32_t one, uint32_t two, int32_t order, const PVvalT& arg, PVvalT* aux);
+    int SetSequenceBit(uint32_t bit, int32_t on, const PVvalT& arg, PVvalT* aux);
+    int SetFontName(const StringC& name, const PVvalT& arg, PVvalT* aux);
+    int SetFontSize(int32_t size, bool always, const PVvalT& arg, PVvalT* aux);
+    int UpdateMarkerSweepExpressions(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    // One counter one step; true on a wrap (or borrow). Kinds: 1 colour, 2 line type, 3 symbol.
+    bool Advance(int kind, bool forward);
+    bool SequenceBit(int kind) const;
+    void BucketByInnerSweep();
+    void BucketBySweepText();
+    int32_t NumTraceColours() const;
+
+    int32_t labelSubtraces_ = 0;
+    int32_t fillHistograms_ = 0;
+    NumberFormatT numberFormat_;
+    StringC font_;
+    int32_t fontSize_ = 0;
+    int32_t labelColour_ = 0;
+    int32_t fastDisplay_ = 0;
+    int32_t displayHashTable_ = 0;
+    int32_t colourIndex_ = 0;
+    int32_t lineTypeIndex_ = 0;
+    int32_t symbolIndex_ = kFirstSymbol;
+    uint32_t autoSequenceFlags_ = 0;
+    int32_t historyColour_ = 0;
+    StringC sequenceSweepName_;
+    int32_t bucketDepth_ = -1;
+    int32_t bucketCountMinusOne_ = 99;
+    int32_t sequencePosition_ = -1;
+    double bucketMinimum_ = 0;
+    double bucketMaximum_ = 0;
+    int32_t pageWidth_ = 0;
+    PVrectT clipRect_;
+    int32_t clipRectValid_ = 0;
+    int32_t densityColours_ = 0;
+    int32_t densityPixels_ = 0;
+    int32_t densityColourOffset_ = 0;
+    int32_t densitySymbolType_ = 0;
+    int32_t densityStartColour_ = 0;
+    int32_t densityColourCursor_ = 0;
+    int32_t densityStep_ = 0;
+    int32_t densityColourCount_ = 105;
+    // No density pass has run yet.
+    int32_t cachedDensityIndex_ = -1;
+    int32_t cachedDensityColour_ = 0;
+    uint8_t singlePointSymbols_ = 1;
+    uint8_t clipTraces_ = 0;
+    uint8_t clipZoomedTracesOnly_ = 0;
+    int32_t symbolSize_ = 0;
+};

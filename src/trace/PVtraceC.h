@@ -1,0 +1,272 @@
+// The data trace (GO type 14): a graphic object that shows the result of one registered expression. It
+// owns the world points made from the result (one segment per sweep), the per-window caches of drawing
+// lists, and the trace style; its kids are trace markers and axis labels.
+#pragma once
+
+#include "model/GraphObjC.h"
+#include "model/PVexprTraceI.h"
+#include "plot/PVaxisTraceI.h"
+#include "plot/PVplotTraceI.h"
+#include "trace/PVtraceSegmentC.h"
+#include "trace/PVtraceViewCacheT.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PVaxisC;
+class PVdssObjC;
+class PVexpressC;
+
+// The x axis of a trace as point creation and the step computation read it.
+struct PVtraceAxisRangeT {
+    double minimum = 0;
+    double maximum = 0;
+    int32_t all = 0;
+    int32_t orientation = 1;
+};
+
+class PVtraceC : public GraphObjC, public PVexprTraceI, public PVplotTraceI, public PVaxisTraceI {
+public:
+    static constexpr int32_t kGoType = 14;
+    static constexpr int32_t kGoTypeMarker = 19;
+    static constexpr int32_t kGoTypeTraceMarker = 20;
+    static constexpr int32_t kGoTypeViewBox = 23;
+    static constexpr int32_t kGoTypeAxisLabel = 26;
+    static constexpr int32_t kGoTypeStackedPlot = 13;
+    // Status bits of traces.
+    static constexpr int32_t kStatusTraceE = 0x800;
+    static constexpr int32_t kStatusCopyE = 0xA000;
+    static constexpr int32_t kStatusMemoryTraceDeletedE = 0x10000;
+    // Trace flag bits.
+    static constexpr uint32_t kMemoryTraceE = 0x1;
+    static constexpr uint32_t kDimmedE = 0x1000000;
+    static constexpr uint32_t kNoDependentLabelE = 0x2000000;
+    static constexpr uint32_t kNoIndependentLabelE = 0x4000000;
+    static constexpr uint32_t kNoLegendE = 0x8000000;
+    static constexpr uint32_t kNotUserTraceE = 0x10000000;
+    // Nearest distance meaning "no search yet".
+    static constexpr double kNoDistance = 1e37;
+
+    // The expression may be null; the trace owns it through the document's dataset object.
+    explicit PVtraceC(PVexpressC* expression);
+    // A copy has no expression and no points until its expression is set again.
+    PVtraceC(const PVtraceC& o);
+    ~PVtraceC() override;
+    // Takes the other trace's trace type and drops the points; each trace keeps its own expression.
+    virtual PVtraceC& AssignFrom(const PVtraceC& o);
+
+    // Property protocol (setter in PVtraceSet.cpp).
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    void* NewIteratorPtr(const IterIdC& it) override;
+    int Draw(PVviewC* view, CallContextT* context) override;
+    int HandleEvent(CallContextT* context) override;
+    int UpdateExpression(const PVvalT& arg) override;
+    int LoadData(PVviewC* view, CallContextT* context) override { return LoadData(view, view, context); }
+
+    // What the plot asks of its traces.
+    void ExpressionChanged(int32_t colour) override;
+    int LoadTraceData(PVviewC* view, PVviewC* innerView, CallContextT* context) override {
+        return LoadData(view, innerView, context);
+    }
+    bool HasValidExpression() override;
+    void SetPlot(GraphObjC* plot) override { plot_ = plot; }
+    int32_t ColourLocked() const override { return colourLocked_; }
+
+    // What the plot asks to label and scale the axes the trace is bound to (PVtraceAxis.cpp).
+    int32_t AxisTraceColor() override { return Color(); }
+    int32_t SweepCount() override;
+    StringC IndepVarLabelName() override;
+    StringC IndepUnits() override;
+    StringC DepLabelName() override;
+    StringC DepUnits() override;
+    int32_t AxisHistoryDepth() override;
+    StringC HistoryIndicatorText() override;
+    TextC* AxisLabelText(int32_t kind) override;
+    double AxisXMin() override { return GetXMin(); }
+    double AxisXMax() override { return GetXMax(); }
+    double AxisYMin() override { return GetYMin(); }
+    double AxisYMax() override { return GetYMax(); }
+    int64_t AxisPointCount() override;
+    PVexpressC* AxisExpression() override { return expression_; }
+    int32_t SourceTraceUid() const override { return sourceTraceId_; }
+
+    // Trace operations.
+    virtual double GetXMax();
+    virtual double GetYMax();
+    virtual double GetXMin();
+    virtual double GetYMin();
+    void CreatePoints() override;
+    void DeleteOldData() override;
+    int32_t GetTraceType() override;
+    virtual int GetNumIndeps();
+    // Largest point count of one sweep: all points with an auto-scaled x axis or `all`, else those in
+    // the x axis range.
+    virtual int64_t GetMaxPointsPerSweep(int all);
+    // The plot's conversions on a named axis; the value (or world coordinate) itself without a plot.
+    virtual double AxisValueToWorld(const StringC& axis, double value);
+    virtual double AxisWorldToValue(const StringC& axis, double world);
+    virtual void SetMemoryTraceStyle(int32_t colour, int32_t memoryIndex);
+    virtual int LoadData(PVviewC* view, PVviewC* innerView, CallContextT* context);
+    // The wrapping function the trace's expression asks for ("permute"), or empty.
+    virtual StringC GetImplicitFunctionName();
+    virtual int CopyWithMarkers(PVtraceC*& copy);
+    virtual bool CreateTuneTrace(PVtraceC* source, PVdssObjC* datasets, const StringC& name);
+
+    // The last trace among the plot's traces that is no memory trace and whose expression has the text;
+    // null when none has. Finding a source raises no count: only attaching a memory trace does.
+    static PVtraceC* FindSourceTraceByExpression(const std::vector<GraphObjC*>& traces, const StringC& text);
+    // Makes the trace a memory trace of the source: flags, names, the memory style by the source's count,
+    // and the source's count (only the source's) one higher.
+    void BecomeMemoryTraceOf(PVtraceC& source, const StringC& stateName, const StringC& comment);
+    // A memory trace of this trace went: the count falls, never below 0.
+    void MemoryTraceGone() {
+        if (memoryTraceCount_ > 0) --memoryTraceCount_;
+    }
+
+    // kind 1 colour, 2 line type, 3 symbol type; other kinds answer 1.
+    int IsAutoSequenced(int kind) const override;
+    // 1 when the sweep's dependent or independent data carries missing-point flags.
+    int HasSweepData(int sweep);
+    // 1 when the trace was undeleted with its expression made again.
+    int Undelete(const PVvalT& arg);
+    // A new view cache entry for the window, with one list set per segment (the segments use them).
+    PVtraceViewCacheT* NewViewCache(PVviewC* view, int32_t sweepCount, int32_t windowId);
+    void DropViewCache(int32_t windowId);
+    void DropAllViewCaches();
+    const std::vector<std::unique_ptr<PVtraceViewCacheT>>& ViewCaches() const { return viewCaches_; }
+
+    PVexpressC* Expression() const { return expression_; }
+    GraphObjC* Plot() const { return plot_; }
+    const std::vector<std::unique_ptr<PVtraceSegmentC>>& Segments() const { return segments_; }
+    const std::vector<int32_t>& SweepOffsets() const { return sweepOffsets_; }
+    int32_t PointsMade() const { return pointsMade_; }
+    double FirstStep() const { return firstStep_; }
+    double LastStep() const { return lastStep_; }
+    const StringC& DisplayName() const { return displayName_; }
+    void SetTraceName(const StringC& name) { displayName_ = name; }
+    const StringC& ExpressionText() const { return expressionText_; }
+    const StringC& XaxisName() const override { return xAxisName_; }
+    const StringC& YaxisName() const override { return yAxisName_; }
+    uint32_t TraceFlags() const override { return traceFlags_; }
+    void SetTraceFlags(uint32_t flags) { traceFlags_ = flags; }
+    void SetColourLocked(int32_t on) { colourLocked_ = on; }
+    int32_t MemoryTraceCount() const { return memoryTraceCount_; }
+    void SetMemoryTraceCount(int32_t n) { memoryTraceCount_ = n; }
+    uint8_t HasTuneTraces() const { return hasTuneTraces_; }
+    void SetHasTuneTraces(uint8_t on) { hasTuneTraces_ = on; }
+    int32_t SourceTraceId() const { return sourceTraceId_; }
+    const StringC& SourceExpressionText() const { return sourceExpressionText_; }
+    const StringC& LegendName() const { return legendName_; }
+    int32_t CopiedFrom() const { return copiedFrom_; }
+    int32_t UIIndex() const { return uiIndex_; }
+    const StringC& DisplayData() const { return displayData_; }
+    const StringC& TuneStateName() const { return tuneStateName_; }
+    const StringC& TuneComment() const { return tuneComment_; }
+    const StringC& SavedExpressionName() const { return savedExpressionName_; }
+    int32_t SymbolsOn() const { return symbolsOn_; }
+    int32_t SymbolSpacing() const { return symbolSpacing_; }
+    int32_t SymbolType() const { return symbolType_; }
+    int32_t TraceLineType() const { return traceLineType_; }
+    int32_t LineThickness() const { return lineThickness_; }
+    int32_t FillPattern() const { return fillPattern_; }
+    int32_t SpectralArrowheads() const { return spectralArrowheads_; }
+    int32_t AlwaysDisplayTransitions() const { return alwaysDisplayTransitions_; }
+    int32_t StoredTraceType() const { return traceType_; }
+
+protected:
+    // The kids of the GO types given, live ones only, in kid order.
+    std::vector<PVbaseC*> LiveKidsOfType(int32_t typeA, int32_t typeB = -2) const;
+    std::vector<PVbaseC*> LiveKids() const;
+    // Registers or replaces the expression text ("Expression"): 1 when a text was set.
+    int SetExpression(const StringC& text);
+    // Takes the expression out of the dataset object and keeps its text and name for an undelete.
+    void ReleaseExpression();
+    // The expression's display text, or empty.
+    StringC ExpressionDisplayText();
+    // The document's dataset object, through the trace's owners or its expression.
+    PVdssObjC* DatasetObject() const;
+    // Sends "InitPlot" on to the draw owner and lets it redraw its box.
+    int InitPlot(const PVvalT& arg, PVvalT* aux);
+    void RedrawOwnBox();
+    // The plot's data-changed request, when the trace has a plot.
+    void PlotDataChanged(int32_t how);
+    // The next colour of the plot's trace cycle.
+    int32_t PlotNextTraceColour();
+    // The x axis the trace names in its plot; false without one.
+    bool XAxisRange(PVtraceAxisRangeT& out) const;
+    // The plot's axis of that name, or null.
+    PVaxisC* PlotAxis(const StringC& name) const;
+    // The plot region, where the plot knows it; else the trace's own box.
+    PVrectT PlotRegion();
+    // Sets on every live kid of the types with a scratch output.
+    void SetOnKids(int32_t typeA, int32_t typeB, const StringC& name, const PVvalT& value, const PVvalT& arg);
+
+    // Fields, in the order the trace keeps them.
+    StringC displayName_;
+    std::vector<std::unique_ptr<PVtraceSegmentC>> segments_;
+    GraphObjC* plot_ = nullptr;
+    int32_t pointsMade_ = 0;
+    double firstStep_ = 0;
+    double lastStep_ = 0;
+    int32_t colourLocked_ = 0;
+    int32_t nearestSweep_ = 0;
+    int32_t nearestIndex_ = 0;
+    double nearestDistance_ = kNoDistance;
+    std::vector<int32_t> sweepOffsets_;
+    StringC expressionText_;
+    PVexpressC* expression_ = nullptr;
+    int32_t traceType_ = 0;
+    std::vector<std::unique_ptr<PVtraceViewCacheT>> viewCaches_;
+    // Storage of the last dropped points, for the next point creation only.
+    PVpointStoragePoolT spareStorage_;
+    StringC xAxisName_;
+    StringC yAxisName_;
+    int32_t uiIndex_ = 0;
+    StringC displayData_;
+    int32_t sweepTextFlag_ = 1;
+    StringC expressionName_;
+    int32_t sourceTraceId_ = 0;
+    StringC sourceExpressionText_;
+    StringC tuneStateName_;
+    int32_t memoryTraceCount_ = 0;
+    uint8_t hasTuneTraces_ = 0;
+    StringC legendName_;
+    StringC tuneComment_;
+    uint32_t traceFlags_ = 0;
+    uint8_t graphical_ = 0;
+    int32_t copiedFrom_ = 0;
+    // Style fields: set by every concrete trace, but never left unset (a bare trace reads solid,
+    // thickness 0, no fill, no symbols, every point a symbol candidate).
+    int32_t spectralArrowheads_ = 0;
+    int32_t alwaysDisplayTransitions_ = 0;
+    int32_t traceLineType_ = 0;
+    int32_t lineThickness_ = 0;
+    int32_t fillPattern_ = 0;
+    int32_t symbolType_ = 0;
+    int32_t symbolsOn_ = 0;
+    int32_t symbolSpacing_ = 1;
+    // Kept for an undelete while the expression is released.
+    StringC savedExpressionText_;
+    StringC savedExpressionName_;
+
+private:
+    int SetByName(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled);
+    int SetColorProperty(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    int SetExpressionEvaluate(const PVvalT& value);
+    int SetEventIn(const PVvalT& value);
+    int SetHistoryDepth(const PVvalT& value, PVvalT* aux);
+    int SetContainerDelete(PVvalT* aux);
+    int SetDelete(const PVvalT& arg, PVvalT* aux);
+    int SetDeleteContents(const PVvalT& arg);
+    int SetActivation(bool activate, const PVvalT& value);
+    int SetCheckForImplicitFunction();
+    int SetAxisName(StringC& field, const PVvalT& value);
+    int SetKidLabel(int32_t kind, const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    // Refreshes, re-validates and renames; true when the expression then validates.
+    bool Reevaluate();
+    PVbaseC* AxisLabelKid(int32_t kind) const;
+    void SubscribeWindowClose(int32_t windowId, bool on);
+    void DetachSegmentsFrom(const PVtraceViewCacheT& entry);
+};

@@ -1,0 +1,243 @@
+// Point creation: the values of every sweep block of an expression become integer world points through
+// the two axis transforms. Each pair of dependent and independent data types has its own tight loop over
+// the typed arrays; the pair is chosen once per block, never per point.
+#pragma once
+
+#include "data/PVexpressC.h"
+#include "trace/PVtraceSegmentC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// What point creation needs of the plot: the transforms of the trace's two axes, the x axis range and
+// auto-scaling, its orientation (1 horizontal; 2 and 4 vertical) and the page width for the x extent.
+template <class XformT> struct PVtraceAxesT {
+    const XformT* x = nullptr;
+    const XformT* y = nullptr;
+    double xmin = 0;
+    double xmax = 0;
+    int32_t all = 0;
+    int32_t orientation = 1;
+    int32_t pageWidth = 0;
+};
+
+namespace pvs_points {
+
+// The per-point steps must fold into the loops: a call per point would cost more than the memory traffic.
+#define PVS_POINT_INLINE [[gnu::always_inline]] inline
+
+// The smallest pooled storage that holds n points, taken out of the pool; empty storage when none does.
+inline PVpointVectorT takeStorage(PVpointStoragePoolT* pool, int64_t n) {
+    PVpointVectorT out;
+    if (!pool) return out;
+    auto best = pool->end();
+    for (auto it = pool->begin(); it != pool->end(); ++it)
+        if (int64_t(it->capacity()) >= n && (best == pool->end() || it->capacity() < best->capacity())) best = it;
+    if (best != pool->end()) {
+        out = std::move(*best);
+        pool->erase(best);
+    }
+    return out;
+}
+
+// Dependent levels and independent positions, read from the block's arrays at the first index.
+struct IntRead {
+    const int32_t* a;
+    PVS_POINT_INLINE double operator()(int64_t k) const { return double(a[k]); }
+};
+struct BoolRead {
+    const int32_t* a;
+    PVS_POINT_INLINE double operator()(int64_t k) const { return a[k] ? 1.0 : 0.0; }
+};
+struct RealRead {
+    const double* a;
+    PVS_POINT_INLINE double operator()(int64_t k) const { return a[k]; }
+};
+struct ComplexRead {
+    const double* a;
+    PVS_POINT_INLINE double operator()(int64_t k) const {
+        const double re = a[2 * k], im = a[2 * k + 1];
+        return std::sqrt(re * re + im * im);
+    }
+};
+// String data plot at their data index.
+struct IndexRead {
+    int64_t first;
+    PVS_POINT_INLINE double operator()(int64_t k) const { return double(first + k); }
+};
+// Bus words: 0.25 first, flipping at every change of word (or at every point when always is set). Read
+// in order only.
+struct WideRead {
+    uint8_t* const* words;
+    size_t bytes;
+    int32_t always;
+    double level = 0.25;
+    PVS_POINT_INLINE double operator()(int64_t k) {
+        if (k > 0 && (always || std::memcmp(words[k], words[k - 1], bytes) != 0)) level = 1 - level;
+        return level;
+    }
+};
+
+// Places a (position, level) pair: on a horizontal x axis as (X, Y), on a vertical one swapped.
+template <class XformT, bool Vertical> struct Place {
+    const XformT* x;
+    const XformT* y;
+    PVS_POINT_INLINE PVpointT operator()(double position, double level) const {
+        if constexpr (Vertical)
+            return {y->XformT::ToPhysical(level, 0), x->XformT::ToPhysical(position, 2)};
+        else
+            return {x->XformT::ToPhysical(position, 0), y->XformT::ToPhysical(level, 2)};
+    }
+};
+
+// The tight loop of one type pair: n points into out, the x extent kept on the way. Everything it reads
+// is a local copy, so the compiler keeps it in registers; the reader comes back with its state.
+template <class Dep, class Indep, class Placer>
+Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* out, int32_t& minX, int32_t& maxX) {
+    int32_t lo = minX, hi = maxX;
+    for (int64_t k = 0; k < n; ++k) {
+        const PVpointT p = place(indep(k), dep(k));
+        out[k] = p;
+        lo = p.x < lo ? p.x : lo;
+        hi = p.x > hi ? p.x : hi;
+    }
+    minX = lo;
+    maxX = hi;
+    return dep;
+}
+
+// Calls f with the independent reader of the block; false when its array is missing.
+template <class F> bool withIndep(PVexpressC& e, int block, int32_t type, int64_t first, F&& f) {
+    const int side = PVexpressC::kIndependent;
+    switch (type) {
+    case 0:
+    case 2:
+        if (const int32_t* a = e.GetIntDataAt(block, side, first)) return f(IntRead{a}), true;
+        return false;
+    case 1:
+        if (const int32_t* a = e.GetBoolDataAt(block, side, first)) return f(BoolRead{a}), true;
+        return false;
+    case 3:
+        if (const double* a = e.GetRealDataAt(block, side, first)) return f(RealRead{a}), true;
+        return false;
+    default:
+        return f(IndexRead{first}), true;
+    }
+}
+
+// Calls f with the dependent reader of the block; false when its array is missing.
+template <class F>
+bool withDep(PVexpressC& e, int block, int32_t type, int64_t first, int32_t always, F&& f) {
+    const int side = PVexpressC::kDependent;
+    switch (type) {
+    case 0:
+    case 2:
+        if (const int32_t* a = e.GetIntDataAt(block, side, first)) return f(IntRead{a}), true;
+        return false;
+    case 1:
+        if (const int32_t* a = e.GetBoolDataAt(block, side, first)) return f(BoolRead{a}), true;
+        return false;
+    case 3:
+        if (const double* a = e.GetRealDataAt(block, side, first)) return f(RealRead{a}), true;
+        return false;
+    case 4:
+        if (const double* a = e.GetComplexDataAt(block, side, first)) return f(ComplexRead{a}), true;
+        return false;
+    case 5:
+        return f(IndexRead{first}), true;
+    default: {
+        int32_t width = 0;
+        uint8_t** w = e.GetWideWordDataAt(block, side, width, first);
+        if (!w || width <= 0) return false;
+        return f(WideRead{w, size_t((width - 1) / 8) + 1, always}), true;
+    }
+    }
+}
+
+// The points of one block into the segment (sized for them); false when an array is missing.
+template <class XformT, bool Vertical>
+bool fillBlock(PVexpressC& e, int block, int32_t depType, int32_t indepType, int64_t first, int64_t count,
+               int32_t always, const PVtraceAxesT<XformT>& axes, PVtraceSegmentC& s) {
+    const Place<XformT, Vertical> place{axes.x, axes.y};
+    bool filled = false;
+    withIndep(e, block, indepType, first, [&](auto indep) {
+        filled = withDep(e, block, depType, first, always, [&](auto dep) {
+            const auto after = fill(dep, indep, place, count, s.Points().data(), s.minX, s.maxX);
+            if constexpr (std::is_same_v<decltype(dep), WideRead>) {
+                // The closing point holds the last level one step past the last position.
+                const double position = indep(count - 1) + 1;
+                const PVpointT p = place(position, after.level);
+                s.Points()[size_t(count)] = p;
+                s.minX = std::min(s.minX, p.x);
+                s.maxX = std::max(s.maxX, p.x);
+            }
+        });
+    });
+    return filled;
+}
+
+#undef PVS_POINT_INLINE
+
+} // namespace pvs_points
+
+// Makes one segment per block of the expression (which must validate) and its sweep offset, with point
+// storage from the pool where it fits. Every slot of a segment is written, or the segment is emptied.
+// Answers false when the dependent type is unknown (no segments, the caller leaves its points-made flag).
+template <class XformT>
+bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int32_t alwaysTransitions,
+                           std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, std::vector<int32_t>& offsets,
+                           PVpointStoragePoolT* pool = nullptr) {
+    const int blocks = e.GetNumBlocks();
+    offsets.clear();
+    offsets.reserve(size_t(std::max(blocks, 0)));
+    const int32_t depType = e.GetDataType(PVexpressC::kDependent);
+    if (depType > 6) return false;
+    const int32_t indepType = e.GetDataType(PVexpressC::kIndependent);
+    if (indepType != 0 && indepType != 1 && indepType != 2 && indepType != 3 && indepType != 5) return true;
+    const bool wide = depType == 6;
+    for (int b = 0; b < blocks; ++b) {
+        const int64_t points = e.GetNumPoints(b);
+        int64_t first = 0, last = points - 1, count = points;
+        int32_t leadIn = 0, leadOut = 0;
+        int64_t f = 0, l = 0;
+        const int64_t inRange = axes.all ? 0 : e.FindIndexRange(b, axes.xmin, axes.xmax, f, l);
+        if (inRange > 0) {
+            first = f, last = l, count = inRange;
+            if (first > 0) --first, ++count, leadIn = 1;
+            if (count > 0 && points >= 2 && last < points - 1) ++last, ++count, leadOut = 1;
+        }
+        const int64_t n = std::max(count, last - first + 1) + (wide && count > 0 ? 1 : 0);
+        auto segment = n > 0 ? std::make_unique<PVtraceSegmentC>(n, pvs_points::takeStorage(pool, n))
+                             : std::make_unique<PVtraceSegmentC>();
+        PVtraceSegmentC& s = *segment;
+        s.history = e.IsHistoryBlock(b) ? 1 : 0;
+        s.firstIndex = int32_t(first);
+        segments.push_back(std::move(segment));
+        offsets.push_back(int32_t(first));
+        if (n == 0) continue;
+        s.leadIn = leadIn;
+        s.leadOut = leadOut;
+        s.minX = axes.pageWidth;
+        s.maxX = -1;
+        const int64_t convert = last - first + 1;
+        bool filled = false;
+        if (axes.orientation == 1)
+            filled = pvs_points::fillBlock<XformT, false>(e, b, depType, indepType, first, convert, alwaysTransitions,
+                                                          axes, s);
+        else if (axes.orientation == 2 || axes.orientation == 4)
+            filled = pvs_points::fillBlock<XformT, true>(e, b, depType, indepType, first, convert, alwaysTransitions,
+                                                         axes, s);
+        if (filled) {
+            s.Points().resize(size_t(convert + (wide ? 1 : 0)));
+        } else {
+            // Slots no value reached are never left for the drawing to read: the block shows nothing.
+            s.Points().clear();
+            s.Columns().clear();
+            s.minX = s.maxX = -1;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,105 @@
+// The points of one sweep of a trace, in data order, with their x extent, the circle they may form, the
+// decimation column records it owns and the drawing lists it borrows from the current view cache entry.
+#pragma once
+
+#include "trace/PVtraceRecordsT.h"
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+// An allocator that leaves new elements of trivial types unset: point storage that point creation
+// writes completely is not cleared first.
+template <class T> struct PVdefaultInitAllocT : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = PVdefaultInitAllocT<U>;
+    };
+    PVdefaultInitAllocT() = default;
+    template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
+    // Points are implicit-lifetime aggregates: the allocation makes them; their values come later.
+    template <class U> void construct(U*) noexcept { static_assert(std::is_trivially_copyable_v<U>); }
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+using PVpointVectorT = std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>>;
+
+class PVtraceSegmentC {
+public:
+    // An empty segment.
+    PVtraceSegmentC();
+    // A segment of exactly n point slots (zeroed until point creation writes them) and the column
+    // records the size rule gives.
+    explicit PVtraceSegmentC(int64_t n);
+    // A segment of n slots in the given storage (reused when large enough) that the caller writes
+    // completely before anything reads them, or empties.
+    PVtraceSegmentC(int64_t n, PVpointVectorT&& storage);
+    // Hands the point storage on for reuse; the segment is left without points.
+    PVpointVectorT TakePoints() { return std::move(points_); }
+    PVtraceSegmentC(const PVtraceSegmentC&) = delete;
+    PVtraceSegmentC& operator=(const PVtraceSegmentC&) = delete;
+
+    // Column records kept for n points: one per point up to 1024, one per four points up to 4096,
+    // then a fixed 4096.
+    static size_t ColumnHint(int64_t n);
+
+    // Drawing list appends; a move or line record repeating the last move or line point is dropped.
+    void AppendLine(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::lines, p, opcode); }
+    void AppendSymbol(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::symbols, p, opcode); }
+    void AppendAlternateSymbol(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::alternateSymbols, p, opcode); }
+    void AppendColumn(const PVcolumnRecT& column) { columns_->push_back(column); }
+    // Empties the lists and the column records and gives each room for the hint of the point count.
+    void ResetOutputLists();
+    // Points the segment at a cache entry's lists (null detaches it).
+    void UseLists(PVtraceSegmentListsT* lists);
+    PVtraceSegmentListsT* Lists() const { return lists_; }
+
+    PVpointVectorT& Points() { return points_; }
+    const PVpointVectorT& Points() const { return points_; }
+    int64_t Count() const { return int64_t(points_.size()); }
+    std::vector<PVcolumnRecT>& Columns() { return *columns_; }
+    const std::vector<PVcolumnRecT>& Columns() const { return *columns_; }
+    PVopcodeListT* LineList() const { return lists_ ? &lists_->lines : nullptr; }
+    PVopcodeListT* SymbolList() const { return lists_ ? &lists_->symbols : nullptr; }
+    PVopcodeListT* AlternateSymbolList() const { return lists_ ? &lists_->alternateSymbols : nullptr; }
+    PVlabelListT* StringList() const { return lists_ ? &lists_->strings : nullptr; }
+
+    int32_t minX = -1;
+    int32_t maxX = -1;
+    int32_t leadIn = 0;
+    int32_t leadOut = 0;
+    int32_t circle = 0;
+    double centreX = 0;
+    double centreY = 0;
+    double radius = 0;
+    double sweepAngle = 0;
+    int32_t firstIndex = 0;
+    int32_t history = 0;
+    int32_t colour = 0;
+    int32_t colourCached = 0;
+    int32_t bucket = -1;
+    int32_t sequenceIndex = -1;
+
+private:
+    // Appending needs a list: without a cache entry the segment keeps lists of its own.
+    PVtraceSegmentListsT& EnsureLists();
+    void AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const PVpointT& p, int32_t opcode);
+
+    PVpointVectorT points_;
+    std::unique_ptr<std::vector<PVcolumnRecT>> columns_;
+    PVtraceSegmentListsT* lists_ = nullptr;
+    std::unique_ptr<PVtraceSegmentListsT> ownLists_;
+};
+
+// Point storage of dropped segments kept for the next point creation, which would otherwise fault
+// in fresh pages for every large sweep.
+using PVpointStoragePoolT = std::vector<PVpointVectorT>;
+
+// Moves the storage of the segments into the pool (large ones only) and drops the segments.
+inline void pvs_recycle_segments(std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, PVpointStoragePoolT& pool) {
+    for (auto& s : segments)
+        if (s->Points().capacity() >= 4096) pool.push_back(s->TakePoints());
+    segments.clear();
+}

@@ -1,0 +1,88 @@
+// The trace setter's commands outside a plot: the history depth, the window-close event of a view cache,
+// the kid labels, the auto-plot mark and the implicit function.
+#include "../data/TableLinkC.h"
+#include "TraceTestSupport.h"
+
+#include "data/PVexpressC.h"
+#include "model/PVeventC.h"
+#include "trace/PVrectTraceC.h"
+
+namespace {
+
+using tracetest::TraceTest;
+
+class TraceSet : public TraceTest {
+protected:
+    TableLinkC link;
+    PVrectTraceC* trace = nullptr;
+    std::unique_ptr<PVrectTraceC> owned;
+
+    void SetUp() override {
+        TraceTest::SetUp();
+        link.results["v"] = TableLinkC::Sweep({1, 2, 3});
+        auto* e = new PVexpressC(&link, "v", "v", 0);
+        e->Activate();
+        owned = std::make_unique<PVrectTraceC>(nullptr, "X Axis", "Y Axis", e);
+        trace = owned.get();
+    }
+    void TearDown() override {
+        owned.reset();
+        TraceTest::TearDown();
+    }
+};
+
+TEST_F(TraceSet, HistoryDepthIsStoredAndLoweringDropsThePoints) {
+    PVrectTraceC bare(nullptr, "X Axis", "Y Axis", nullptr);
+    EXPECT_EQ(bare.Set("HistoryDepth", PVvalT::InitInt(2)), 0);
+    EXPECT_EQ(trace->Set("HistoryDepth", PVvalT::InitInt(3)), 1);
+    EXPECT_EQ(trace->Expression()->HistoryDepth(), 3);
+    trace->NewViewCache(nullptr, 0, 1);
+    EXPECT_EQ(trace->Set("HistoryDepth", PVvalT::InitInt(3)), 1);
+    EXPECT_EQ(trace->ViewCaches().size(), 1u) << "the same depth changes nothing";
+    EXPECT_EQ(trace->Set("HistoryDepth", PVvalT::InitInt(1)), 1);
+    EXPECT_EQ(trace->Expression()->HistoryDepth(), 1);
+    EXPECT_TRUE(trace->ViewCaches().empty()) << "a lower depth trims and drops the points";
+}
+
+TEST_F(TraceSet, WindowCloseDropsThatWindowsCache) {
+    trace->NewViewCache(nullptr, 0, 11);
+    trace->NewViewCache(nullptr, 0, 12);
+    trace->NewViewCache(nullptr, 0, 12);
+    EXPECT_EQ(trace->ViewCaches().size(), 2u) << "a new entry replaces the window's old one";
+    PVeventC moved(nullptr, 1, "PlotMoved:1");
+    moved.AddSubscriber(trace);
+    moved.Fire(nullptr, "11", 0, 0, 0);
+    EXPECT_EQ(trace->ViewCaches().size(), 2u) << "another event kind leaves the caches";
+    PVeventC close(nullptr, 4, "WindowClose:11");
+    close.AddSubscriber(trace);
+    close.Fire(nullptr, "11", 0, 0, 0);
+    ASSERT_EQ(trace->ViewCaches().size(), 1u);
+    EXPECT_EQ(trace->ViewCaches()[0]->windowId, 12);
+}
+
+TEST_F(TraceSet, AutoPlotMarkAndPlainValues) {
+    trace->Set("IsAutoPlotObject", PVvalT::InitInt(1));
+    EXPECT_TRUE(trace->HasFlag(GraphObjC::kFlagAutoPlotE));
+    trace->Set("IsAllContainedAutoPlotObjects", PVvalT::InitInt(0));
+    EXPECT_FALSE(trace->HasFlag(GraphObjC::kFlagAutoPlotE));
+    trace->Set("UIIndex", PVvalT::InitInt(4));
+    trace->Set("DpyData", PVvalT::InitChars("d"));
+    trace->Set("TuneStateName", PVvalT::InitChars("s"));
+    trace->Set("Name", PVvalT::InitChars("shown"));
+    EXPECT_EQ(trace->UIIndex(), 4);
+    EXPECT_EQ(trace->DisplayData(), StringC("d"));
+    EXPECT_EQ(trace->TuneStateName(), StringC("s"));
+    EXPECT_EQ(trace->DisplayName(), StringC("shown"));
+    EXPECT_EQ(trace->Set("InvisibleKids", PVvalT::InitInt(1), PVvalT::InitChars("Z Axis")), 0);
+    EXPECT_EQ(trace->Set("InvisibleKids", PVvalT::InitInt(1), PVvalT::InitChars("Y Axis")), 1);
+}
+
+TEST_F(TraceSet, ImplicitFunctionWrapsThePermutedExpression) {
+    TableLinkC::ResultT r = TableLinkC::Sweep({1, 2});
+    link.results["p"] = r;
+    trace->Set("CheckForImplicitFunction", PVvalT::InitInt(1));
+    EXPECT_EQ(trace->Expression()->Text(), StringC("v")) << "no permute flag: unchanged";
+    EXPECT_EQ(trace->GetImplicitFunctionName(), StringC());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// Loading and change events of a trace in a plot: buckets of sub-trace styles over a stepped run, the
+// independent steps, the expression's re-evaluation, the name and colour a new expression brings, the
+// paste and arrange events and the tune trace made from a source.
+#include "../plot/PlotTestSupport.h"
+#include "TraceDataT.h"
+
+#include "data/PVdssObjC.h"
+#include "model/CallContextT.h"
+#include "trace/PVrectTraceC.h"
+
+namespace {
+
+using plottest::PlotOnPage;
+
+class TraceLoading : public PlotOnPage {
+protected:
+    tracetest::TraceDataT runs;
+    PVrectAxisC* x = nullptr;
+
+    void SetUp() override {
+        PlotOnPage::SetUp();
+        x = Axis("X Axis", 1);
+        Axis("Y Axis", 2);
+        x->SetAutoscale(1);
+        runs.ImportSteppedRaw("run", 3, 50);
+    }
+    void TearDown() override {
+        document.Pages().at(0)->DeleteAllKids();
+        PlotOnPage::TearDown();
+    }
+    PVrectTraceC* TraceOver(const char* text) {
+        PVdssObjC* dss = document.GetDatasetObject();
+        auto* e = new PVexpressC(&runs.Link("run"), dss->MakeUniqueExpressionName("t"), text, 0);
+        dss->AddExpression(e);
+        EXPECT_EQ(e->Activate(), 1) << e->ErrorMessage().str();
+        return Add(new PVrectTraceC(plot, "X Axis", "Y Axis", e));
+    }
+    static std::vector<int32_t> SequenceIndexes(const PVrectTraceC& t) {
+        std::vector<int32_t> out;
+        for (const auto& s : t.Segments())
+            out.push_back(s->sequenceIndex);
+        return out;
+    }
+};
+
+TEST_F(TraceLoading, BucketsBySweepTextOrByValue) {
+    PVrectTraceC* t = TraceOver("v(a)");
+    t->Set("AutoSequenceIndependentSweepName", PVvalT::InitChars("step"));
+    t->LoadTraceData(nullptr, nullptr, nullptr);
+    EXPECT_EQ(t->BucketDepth(), 2);
+    EXPECT_EQ(SequenceIndexes(*t), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_FALSE(t->AutoSequenceFlags() & (PVrectTraceC::kBucketsStaleE | PVrectTraceC::kBucketSweepPendingE));
+    // The inner sweep starts at the same value in every step: one bucket, one style.
+    t->Set("AutoSequenceIndependentSweepName", PVvalT::InitChars("time"));
+    t->LoadTraceData(nullptr, nullptr, nullptr);
+    EXPECT_EQ(t->BucketDepth(), 1);
+    EXPECT_EQ(SequenceIndexes(*t), (std::vector<int32_t>{0, 0, 0}));
+    // An unknown name is looked up again at the next load.
+    t->Set("AutoSequenceIndependentSweepName", PVvalT::InitChars("nothing"));
+    t->LoadTraceData(nullptr, nullptr, nullptr);
+    EXPECT_EQ(t->BucketDepth(), -1);
+    EXPECT_TRUE(t->AutoSequenceFlags() & PVrectTraceC::kBucketSweepPendingE);
+}
+
+TEST_F(TraceLoading, BucketedSegmentsShareTheirStyle) {
+    PVrectTraceC* t = TraceOver("v(a)");
+    t->Set("AutoSequenceDisplayStatus", PVvalT::InitInt(0x1 | 0x20 | 0x80 | 0x300));
+    t->Set("AutoSequenceIndependentSweepName", PVvalT::InitChars("time"));
+    t->LoadTraceData(nullptr, nullptr, nullptr);
+    t->ResetStyleSequence(1);
+    std::vector<int32_t> lines;
+    for (size_t i = 0; i < t->Segments().size(); ++i)
+        lines.push_back(t->GetSubTraceStyle(*t->Segments()[i], 1, int32_t(i), 0).lineType);
+    EXPECT_EQ(lines, (std::vector<int32_t>{0, 0, 0}));
+}
+
+TEST_F(TraceLoading, OneSweepGetsNoBuckets) {
+    runs.ImportSteppedRaw("one", 1, 20);
+    PVdssObjC* dss = document.GetDatasetObject();
+    auto* e = new PVexpressC(&runs.Link("one"), dss->MakeUniqueExpressionName("t"), "v(a)", 0);
+    dss->AddExpression(e);
+    ASSERT_EQ(e->Activate(), 1);
+    PVrectTraceC* t = Add(new PVrectTraceC(plot, "X Axis", "Y Axis", e));
+    t->Set("AutoSequenceIndependentSweepName", PVvalT::InitChars("time"));
+    t->LoadTraceData(nullptr, nullptr, nullptr);
+    EXPECT_EQ(t->BucketDepth(), -1);
+    EXPECT_EQ(SequenceIndexes(*t), (std::vector<int32_t>{-1}));
+}
+
+TEST_F(TraceLoading, StepsOfTheVisibleSweepsAndTheNewExpressionsName) {
+    PVrectTraceC* t = TraceOver("v(a)");
+    t->ExpressionChanged(6);
+    EXPECT_EQ(t->FirstStep(), 1);
+    EXPECT_EQ(t->LastStep(), 1);
+    EXPECT_EQ(t->Color(), 6);
+    EXPECT_EQ(t->DisplayName(), t->Expression()->GetDisplayText(0));
+    t->SetMemoryTraceStyle(9, 0);
+    t->ExpressionChanged(7);
+    EXPECT_EQ(t->Color(), 9) << "a locked colour stays";
+}
+
+TEST_F(TraceLoading, EvaluateAnswersWhetherThereIsSomethingNewToLoad) {
+    PVrectTraceC* t = TraceOver("v(a)");
+    PVrectTraceC bare(plot, "X Axis", "Y Axis", nullptr);
+    EXPECT_EQ(bare.Set("ExpressionEvaluate", PVvalT::InitInt(1)), 0);
+    EXPECT_EQ(t->Set("ExpressionEvaluate", PVvalT::InitInt(1)), 1) << "no points yet";
+    t->LoadTraceData(nullptr, nullptr, nullptr);
+    EXPECT_EQ(t->Set("ExpressionEvaluate", PVvalT::InitInt(1)), 0);
+    t->Expression()->Deactivate();
+    t->DeleteOldData();
+    EXPECT_EQ(t->Set("ExpressionEvaluate", PVvalT::InitInt(1)), 1);
+    EXPECT_EQ(t->Expression()->IsDeactivated(), 0) << "re-evaluated and valid again";
+    EXPECT_EQ(t->UpdateExpression(PVvalT::InitVoidPtr(t->Expression())), 1);
+    EXPECT_EQ(t->UpdateExpression(PVvalT::InitVoidPtr(nullptr)), 0);
+}
+
+TEST_F(TraceLoading, PasteRegistersTheExpressionAgain) {
+    PVrectTraceC* t = TraceOver("v(a)");
+    CallContextT paste;
+    paste.operation = 27;
+    EXPECT_EQ(t->HandleEvent(&paste), 1);
+    EXPECT_EQ(t->Expression()->Text(), StringC("v(a)"));
+    PVrectTraceC pasted(*t);
+    pasted.SetPlot(plot);
+    EXPECT_EQ(pasted.Expression(), nullptr);
+    pasted.HandleEvent(&paste);
+    ASSERT_NE(pasted.Expression(), nullptr) << "a copy registers its own expression";
+    EXPECT_NE(pasted.Expression(), t->Expression());
+    EXPECT_EQ(pasted.Expression()->Text(), StringC("v(a)"));
+}
+
+TEST_F(TraceLoading, TuneTracesTakeTwoNumbersEach) {
+    PVrectTraceC* source = TraceOver("v(a)");
+    PVdssObjC* dss = document.GetDatasetObject();
+    auto* a = Add(new PVrectTraceC(plot, "X Axis", "Y Axis", nullptr));
+    auto* b = Add(new PVrectTraceC(plot, "X Axis", "Y Axis", nullptr));
+    ASSERT_TRUE(a->CreateTuneTrace(source, dss, StringC()));
+    ASSERT_TRUE(b->CreateTuneTrace(source, dss, StringC()));
+    const std::string ta = a->Expression()->Text().str(), tb = b->Expression()->Text().str();
+    const std::string prefix = "_OptimizationTuneTraceExpName";
+    ASSERT_EQ(ta.rfind(prefix, 0), 0u);
+    EXPECT_EQ(std::stoll(tb.substr(prefix.size())), std::stoll(ta.substr(prefix.size())) + 2);
+    EXPECT_NE(dss->FindExpression(StringC(ta)), nullptr);
+    EXPECT_TRUE(a->TraceFlags() & PVtraceC::kDimmedE);
+    EXPECT_EQ(a->SourceTraceId(), source->Uid());
+    EXPECT_EQ(a->LegendName(), StringC("v(a)"));
+    EXPECT_EQ(source->HasTuneTraces(), 1);
+    EXPECT_EQ(a->Expression()->ValidateHandle(), 0) << "held";
+}
+
+} // namespace

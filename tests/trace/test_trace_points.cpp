@@ -1,0 +1,168 @@
+// Point creation over imported datasets: one segment per sweep block, the visible range with its lead-in
+// and lead-out points, the levels of each data type, the bus closing point and the vertical x axis.
+#include "TraceDataT.h"
+#include "TraceTestSupport.h"
+
+#include "../data/TableLinkC.h"
+
+#include "trace/PVtracePointMaker.h"
+
+#include <cstring>
+
+namespace {
+
+// Equations do not read multi-word integers, so a bus comes from a link standing for a simulator's
+// server: the result "bus" holds one 32-bit word per point over the positions 0, 1, 2 ...
+class BusLinkC : public TableLinkC {
+public:
+    explicit BusLinkC(std::vector<uint32_t> w) : words(std::move(w)) {
+        ResultT r = Sweep(std::vector<double>(words.size()), 1, QYwideT);
+        for (size_t i = 0; i < words.size(); ++i)
+            r.inner[i] = double(i);
+        r.depAttributes = {{"length", "32"}};
+        results["bus"] = r;
+    }
+    int ReadDependentData(ExprHandleT h, int type, const IndexVectorT& index, int64_t start, int64_t count, int n,
+                          int dep, void* out, std::vector<int32_t>& invalid, int32_t& colour, int bytes) override {
+        if (type != 6) return TableLinkC::ReadDependentData(h, type, index, start, count, n, dep, out, invalid, colour, bytes);
+        for (int64_t i = 0; i < count; ++i)
+            std::memcpy(static_cast<uint8_t**>(out)[i], &words[size_t(start + i)], sizeof(uint32_t));
+        return 1;
+    }
+    std::vector<uint32_t> words;
+};
+
+using tracetest::LinearXformT;
+using tracetest::TraceDataT;
+using tracetest::TraceTest;
+
+class TracePoints : public TraceTest {
+protected:
+    TraceDataT data;
+    // x: world = 10 * value; y: world = 1000 - 100 * level.
+    LinearXformT xf{0, 10, 0};
+    LinearXformT yf{0, 100, 1000};
+    std::vector<std::unique_ptr<PVtraceSegmentC>> segments;
+    std::vector<int32_t> offsets;
+
+    PVtraceAxesT<LinearXformT> Axes(int32_t all, double lo = 0, double hi = 0, int32_t orientation = 1) {
+        PVtraceAxesT<LinearXformT> a;
+        a.x = &xf, a.y = &yf, a.all = all, a.xmin = lo, a.xmax = hi, a.orientation = orientation;
+        a.pageWidth = 8500;
+        return a;
+    }
+    bool Make(PVexpressC& e, const PVtraceAxesT<LinearXformT>& axes, int32_t always = 0) {
+        segments.clear();
+        return pvs_make_trace_points(e, axes, always, segments, offsets);
+    }
+    std::vector<double> Levels(const PVtraceSegmentC& s) const {
+        std::vector<double> out;
+        for (const PVpointT& p : s.Points())
+            out.push_back((1000 - p.y) / 100.0);
+        return out;
+    }
+};
+
+TEST_F(TracePoints, EquationOverSteppedRunGivesOneSegmentPerBlock) {
+    data.ImportSteppedRaw("run", 3, 1000);
+    PVexpressC e(&data.Link("run"), "e", "v(a)*2", 0);
+    ASSERT_EQ(e.Activate(), 1) << e.ErrorMessage().str();
+    ASSERT_EQ(e.GetNumBlocks(), 3);
+    ASSERT_TRUE(Make(e, Axes(1)));
+    ASSERT_EQ(segments.size(), 3u);
+    for (int b = 0; b < 3; ++b) {
+        const PVtraceSegmentC& s = *segments[size_t(b)];
+        ASSERT_EQ(s.Count(), 1000);
+        EXPECT_EQ(s.Points()[10].x, 100);
+        EXPECT_EQ(s.Points()[10].y, 1000 - 100 * 2 * (b + 1) * 10);
+        EXPECT_EQ(s.minX, 0);
+        EXPECT_EQ(s.maxX, 9990);
+        EXPECT_EQ(s.leadIn + s.leadOut, 0);
+        EXPECT_EQ(offsets[size_t(b)], 0);
+    }
+}
+
+TEST_F(TracePoints, VisibleRangeAddsOneLeadPointEachSide) {
+    data.ImportSteppedRaw("run", 1, 1000);
+    PVexpressC e(&data.Link("run"), "e", "v(a)", 0);
+    ASSERT_EQ(e.Activate(), 1);
+    const struct {
+        double lo, hi;
+        int64_t count;
+        int32_t first, leadIn, leadOut;
+    } cases[] = {
+        {100, 199, 102, 99, 1, 1},  // indices 99 to 200
+        {0, 9, 11, 0, 0, 1},        // the first in-range point is the first point
+        {990, 5000, 11, 989, 1, 0}, // the last in-range point is the last point
+        {-5, -1, 1000, 0, 0, 0},    // nothing in range: the whole sweep
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Make(e, Axes(0, c.lo, c.hi)));
+        const PVtraceSegmentC& s = *segments[0];
+        EXPECT_EQ(s.Count(), c.count) << c.lo;
+        EXPECT_EQ(s.firstIndex, c.first) << c.lo;
+        EXPECT_EQ(offsets[0], c.first) << c.lo;
+        EXPECT_EQ(s.leadIn, c.leadIn) << c.lo;
+        EXPECT_EQ(s.leadOut, c.leadOut) << c.lo;
+        EXPECT_EQ(s.Points().front().x, 10 * c.first) << c.lo;
+    }
+}
+
+TEST_F(TracePoints, ComplexPlotsAtItsMagnitudeAndStringsAtTheirIndex) {
+    data.Import("z.csv", "f,z,name\n1,3+4j,a\n2,0+1j,b\n4,-6-8j,c\n", DioCsvK, "z");
+    DatasetLibraryC& link = data.Link("z");
+    PVexpressC z(&link, "z", "z", 0);
+    ASSERT_EQ(z.Activate(), 1) << z.ErrorMessage().str();
+    ASSERT_EQ(z.GetDataType(0), 4);
+    ASSERT_TRUE(Make(z, Axes(1)));
+    EXPECT_EQ(Levels(*segments[0]), (std::vector<double>{5, 1, 10}));
+    PVexpressC name(&link, "n", "name", 0);
+    ASSERT_EQ(name.Activate(), 1) << name.ErrorMessage().str();
+    ASSERT_EQ(name.GetDataType(0), 5);
+    ASSERT_TRUE(Make(name, Axes(1)));
+    EXPECT_EQ(Levels(*segments[0]), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(segments[0]->Points()[2].x, 40);
+}
+
+TEST_F(TracePoints, BusLevelsFlipAtChangesAndCloseOnePositionLater) {
+    BusLinkC link({0xA, 0xA, 0xB, 0xB, 0xA});
+    PVexpressC e(&link, "b", "bus", 0);
+    ASSERT_EQ(e.Activate(), 1) << e.ErrorMessage().str();
+    ASSERT_EQ(e.GetDataType(0), 6);
+    ASSERT_TRUE(Make(e, Axes(1)));
+    EXPECT_EQ(Levels(*segments[0]), (std::vector<double>{.25, .25, .75, .75, .25, .25}));
+    EXPECT_EQ(segments[0]->Points().back().x, 50);
+    EXPECT_EQ(segments[0]->maxX, 50);
+    ASSERT_TRUE(Make(e, Axes(1), 1));
+    EXPECT_EQ(Levels(*segments[0]), (std::vector<double>{.25, .75, .25, .75, .25, .25}));
+}
+
+TEST_F(TracePoints, VerticalXAxisSwapsTheCoordinates) {
+    BusLinkC link({1, 2});
+    PVexpressC e(&link, "b", "bus", 0);
+    ASSERT_EQ(e.Activate(), 1);
+    for (int32_t orientation : {2, 4}) {
+        ASSERT_TRUE(Make(e, Axes(1, 0, 0, orientation)));
+        const auto& p = segments[0]->Points();
+        ASSERT_EQ(p.size(), 3u);
+        // x from the y transform (kind 0), y from the x transform (kind 2).
+        EXPECT_EQ(p[0].x, 25);
+        EXPECT_EQ(p[1].x, 75);
+        EXPECT_EQ(p[2].x, 75);
+        EXPECT_EQ(p[2].y, 0 - 10 * 2);
+    }
+}
+
+TEST_F(TracePoints, UnknownOrientationLeavesNoUnwrittenSlots) {
+    data.ImportSteppedRaw("run", 2, 10);
+    PVexpressC e(&data.Link("run"), "e", "v(a)", 0);
+    ASSERT_EQ(e.Activate(), 1);
+    ASSERT_TRUE(Make(e, Axes(1, 0, 0, 3)));
+    ASSERT_EQ(segments.size(), 2u);
+    for (const auto& s : segments) {
+        EXPECT_EQ(s->Count(), 0);
+        EXPECT_EQ(s->minX, -1);
+    }
+}
+
+} // namespace
