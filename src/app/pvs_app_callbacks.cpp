@@ -4,6 +4,7 @@
 
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_gemx_intake.h"
+#include "app/pvs_parent_watch.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
 #include "cmdsrv/genserver.h"
@@ -115,6 +116,7 @@ int pvs_app_init_cb(int argc, char** argv) {
     pvs_answer_messages_without_screen();
     setUpDebugLog();
     pvs_install_parent_commands();
+    pvs_watch_parent();
     return gemx_dataset_is_merged() ? initMerged(argc, argv) : initSeparate(argc, argv);
 }
 
