@@ -70,6 +70,8 @@ void check() {
 void pvs_watch_parent() {
     static QTimer* timer = nullptr;
     if (timer) return;
+    // A program started to outlive its parent (pvsctl --keep) stays for later parents.
+    if (const char* keep = std::getenv("PVS_KEEP_WITHOUT_PARENT"); keep && std::string(keep) == "1") return;
     if (const char* address = std::getenv(GEMX_ENV_PARENT)) parentAddress() = address;
     timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, check);

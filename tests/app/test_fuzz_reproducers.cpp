@@ -68,6 +68,29 @@ TEST(FuzzReproducers, EveryCommandIsAnsweredAndTheProgramGoesOn) {
     }
 }
 
+// A parent's save of a read-only document is refused with 12 and leaves the file as it was.
+TEST(FuzzReproducers, SavingAReadOnlyFileIsRefused) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("ro.pvs");
+    ASSERT_TRUE(QFile::copy(PVS_FIXTURES "/c3/amp.pvs", file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray text = before.readAll();
+    const PvsctlRunT run = pvs_run_pvsctl(
+        dir.path(), {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/ro.pvs",
+                     "RUN_ZSL set(get(get_pvs(), \"CurrentObject\"), \"PVOstateSet\", 1);", "SAVE_FILE {dir}/ro.pvs"});
+    ASSERT_TRUE(run.finished) << run.err;
+    const std::vector<std::string> replies = Replies(run.out);
+    ASSERT_EQ(replies.size(), 4u) << run.out;
+    EXPECT_EQ(replies[3].rfind("12 ", 0), 0u) << replies[3];
+    EXPECT_NE(run.err.find("The file cannot be saved: it is read-only."), std::string::npos) << run.err;
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), text);
+    EXPECT_FALSE(QFile::exists(file + "~"));
+}
+
 // A headless program whose parent was killed ends by itself, naming an unsaved document on its way out.
 TEST(FuzzReproducers, AHeadlessProgramEndsWhenItsParentIsGone) {
     for (const bool modified : {false, true}) {
