@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
 namespace {
 
 bool inChild = false;
@@ -44,6 +46,11 @@ void LimitMemory() {
 
 [[noreturn]] void ChildMain(int out, const std::function<bool(std::string&)>& check) {
     inChild = true;
+    // The child's end by damage is the answer, not a fault of this program: no crash report, no
+    // sanitizer or fuzzer finding (their handlers came along with the fork).
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(sig, SIG_DFL);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
     // What the library or a sanitizer prints while it trips over the damage is the child's own affair.
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) dup2(null, STDERR_FILENO), dup2(null, STDOUT_FILENO);
