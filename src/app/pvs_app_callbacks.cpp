@@ -4,6 +4,7 @@
 
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_gemx_intake.h"
+#include "app/pvs_parent_watch.h"
 #include "app/pvs_script_library.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
@@ -117,6 +118,7 @@ int pvs_app_init_cb(int argc, char** argv) {
     setUpDebugLog();
     pvs_install_parent_commands();
     pvs_use_script_library();
+    pvs_watch_parent();
     return gemx_dataset_is_merged() ? initMerged(argc, argv) : initSeparate(argc, argv);
 }
 

@@ -1,17 +1,22 @@
 #include "app/pvs_modal_dialogs.h"
 
+#include "system/pvs_archive_wait_box.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <string>
 
 namespace {
 
-// Only a visible, titled, modal dialog window stops a command.
+// Only a visible, titled, modal dialog window stops a command. The archive wait box is not one: the
+// parent's FILE_ARCHIVE_DONE closes it, and that command cannot arrive while another one waits for it.
 bool isOpenModalDialog(const QWidget* widget) {
     return !widget->isHidden() && widget->isWindow() && widget->windowType() == Qt::Dialog &&
-           widget->windowModality() != Qt::NonModal && !widget->windowTitle().isEmpty();
+           widget->windowModality() != Qt::NonModal && !widget->windowTitle().isEmpty() &&
+           widget != pvs_archive_wait_box();
 }
 
 } // namespace

@@ -8,12 +8,20 @@
 #include "system/pvs_script_call.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const char* const kSaveErrorTitle = "File Save Error";
-const char* const kRestoreErrorTitle = "Restore Backup File Error";
 constexpr int32_t kTemplateMode = 11;
 constexpr int32_t kPlainSaveMode = 8;
 // Snapshot modes a document save keeps as they are; any other code saves as a plain save.
@@ -43,10 +51,44 @@ bool exists(const StringC& path) {
     return QFile::exists(opdefs_q(path));
 }
 
-// The copy of a file that a save overwrites in place (no rotation moved it away first); it lives only
-// while the save runs and puts the file back when both attempts fail.
-StringC safetyCopyName(const StringC& path) {
+// The file a save writes, beside the document's file; it lives only while the save runs.
+StringC savingName(const StringC& path) {
     return path + "_saving";
+}
+
+// The file's data on the disk before it takes the document's name: a crash after the rename must not
+// leave an empty file there.
+bool syncFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// The folder's entry of a renamed file on the disk.
+void syncFolderOf(const StringC& path) {
+    const std::string folder = QFileInfo(opdefs_q(path)).absolutePath().toStdString();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A process limit on file sizes would end the program by SIGXFSZ in the middle of a write; ignored, the
+// write fails instead and the save reports it.
+void writeErrorsInsteadOfSignals() {
+    static const bool done = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
+// A file without write permission for anyone is read-only even to a user who could write it anyway.
+bool readOnlyFile(const StringC& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
 int32_t chooseMode(int32_t before, bool isTemplate) {
@@ -56,9 +98,14 @@ int32_t chooseMode(int32_t before, bool isTemplate) {
     return kPlainSaveMode;
 }
 
-void callWriter(const IterIdC& document, const StringC& path, bool isTemplate) {
-    pvs_call_script("PVS_ZSL", isTemplate ? "TplSnapShot" : "PVOSnapShot",
-                    {aval_copy_string(path.c_str()), pvs_make_zsl_id_value(document)});
+// Runs the script writer into path; false when it says the write failed (FALSE) or the written file
+// cannot be flushed to the disk. The check of the text follows separately.
+bool callWriter(const IterIdC& document, const StringC& path, bool isTemplate) {
+    AvalPtrT answer = pvs_call_script("PVS_ZSL", isTemplate ? "TplSnapShot" : "PVOSnapShot",
+                                      {aval_copy_string(path.c_str()), pvs_make_zsl_id_value(document)});
+    int said = 1;
+    if (answer && aval_boolean_value(answer.get(), &said) && !said) return false;
+    return syncFile(path.c_str());
 }
 
 void removeTempBackup(const StringC& path, bool isTemplate) {
@@ -72,30 +119,6 @@ void removeTempBackup(const StringC& path, bool isTemplate) {
             "Unable to remove the temporary backup file that was created during the save operation.\n\n") +
             opdefs_tr("Temporary Backup File: ") + opdefs_q(temp) + "\n\n" + opdefs_tr("Error message: ") +
             file.errorString());
-}
-
-void restoreBackup(const StringC& backup, const StringC& target) {
-    if (exists(target)) {
-        opdefs_file_error(
-            kRestoreErrorTitle,
-            opdefs_tr("Unable to restore the backup file because the original file exists.\n\n") +
-                opdefs_tr("Backup File: ") + opdefs_q(backup) + "\n" + opdefs_tr("Original File: ") +
-                opdefs_q(target));
-        return;
-    }
-    QFile file(opdefs_q(backup));
-    if (!file.exists() || file.rename(opdefs_q(target))) return;
-    opdefs_file_error(kRestoreErrorTitle,
-                      opdefs_tr("Rename of the backup file back to the orignal file has failed.\n\n") +
-                          opdefs_tr("Backup File: ") + opdefs_q(backup) + "\n" +
-                          opdefs_tr("Original File: ") + opdefs_q(target) + "\n\n" +
-                          opdefs_tr("Error message: ") + file.errorString());
-}
-
-void restoreBackups(const StringC& path, bool isTemplate) {
-    if (!backupsOn(isTemplate)) return;
-    restoreBackup(opdefs_backup_name(path), path);
-    restoreBackup(opdefs_temp_backup_name(path), opdefs_backup_name(path));
 }
 
 void reportRetry(const StringC& corrupt) {
@@ -118,6 +141,58 @@ void reportFailure(const StringC& path, const StringC& first, const StringC& sec
             opdefs_tr(kSupportLines) +
             opdefs_tr("Two corrupt files have been created during this process. They are\n") +
             opdefs_tr("saved as:\n\n") + opdefs_q(first) + "\n" + opdefs_q(second));
+}
+
+// Rotates the backups (backup to temporary backup, the file itself to the backup, which keeps the file at
+// its name) and renames the written file into place. False, the document's file untouched, after telling
+// the user why when a step fails.
+bool install(const StringC& written, const StringC& path, bool isTemplate) {
+    const QString target = opdefs_q(path);
+    const bool rotate = backupsOn(isTemplate) && exists(path);
+    const StringC backup = opdefs_backup_name(path), temp = opdefs_temp_backup_name(path);
+    if (rotate) {
+        QFile tempFile(opdefs_q(temp));
+        if (tempFile.exists() && !tempFile.remove()) {
+            opdefs_file_error("File Remove Error",
+                              opdefs_tr("Failed to remove a file during the backup operation.\n"
+                                        "The file save operation has been aborted!\n\n") +
+                                  opdefs_tr("File to be removed: ") + opdefs_q(temp) + "\n\n" +
+                                  opdefs_tr("Error message: ") + tempFile.errorString());
+            QFile::remove(opdefs_q(written));
+            return false;
+        }
+        if (!opdefs_backup_rename(backup, temp)) {
+            QFile::remove(opdefs_q(written));
+            return false;
+        }
+        // A hard link keeps the file at its name while the backup names it too; a copy where links fail.
+        if (::link(path.c_str(), backup.c_str()) != 0 && !QFile::copy(target, opdefs_q(backup))) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            opdefs_backup_rename(temp, backup);
+            opdefs_file_error("File Rename Error",
+                              opdefs_tr("Failed to rename a file during the backup operation.\n"
+                                        "The file save operation has been aborted!\n\n") +
+                                  opdefs_tr("Original File: ") + target + "\n" + opdefs_tr("Backup File: ") +
+                                  opdefs_q(backup) + "\n\n" + opdefs_tr("Error message: ") + reason);
+            QFile::remove(opdefs_q(written));
+            return false;
+        }
+    }
+    if (std::rename(written.c_str(), path.c_str()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(opdefs_q(written));
+        if (rotate) {
+            QFile::remove(opdefs_q(backup));
+            opdefs_backup_rename(temp, backup);
+        }
+        opdefs_file_error(kSaveErrorTitle, opdefs_tr("The saved file could not take the document's name.\n"
+                                                     "Your changes have not been saved.\n\n") +
+                                               opdefs_tr("File: ") + target + "\n\n" +
+                                               opdefs_tr("Error message: ") + reason);
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
 }
 
 // The text of line before its first double quote; the whole line without one.
@@ -151,22 +226,26 @@ bool opdefs_backup_rename(const StringC& from, const StringC& to) {
 PVopResultE opdefs_backup_file(PVobjC*, MouseInC*, ActionInC* action, KeyInC*, OpContextT** context) {
     const char* extension = action ? opdefs_save_extension(action->command) : nullptr;
     if (!extension || !context || !*context) return PVopCancelE;
-    if (!backupsOn(StringC(extension) == ".pvt")) return PVopNullE;
     const OpContextT& c = **context;
     const StringC path = opdefs_join_path(c.directory, opdefs_with_extension(c.fileName, extension));
-    const StringC backup = opdefs_backup_name(path);
-    const StringC temp = opdefs_temp_backup_name(path);
-    QFile tempFile(opdefs_q(temp));
-    if (tempFile.exists() && !tempFile.remove()) {
-        opdefs_file_error("File Remove Error",
-                          opdefs_tr("Failed to remove a file during the backup operation.\n"
-                                    "The file save operation has been aborted!\n\n") +
-                              opdefs_tr("File to be removed: ") + opdefs_q(temp) + "\n\n" +
-                              opdefs_tr("Error message: ") + tempFile.errorString());
-        return PVopCancelE;
+    // The backups rotate once the new file is written and checked (opdefs_safe_save): until then the
+    // document's name keeps the complete previous file.
+    return opdefs_refuse_save_target(path) ? PVopCancelE : PVopNullE;
+}
+
+bool opdefs_refuse_save_target(const StringC& path) {
+    const QFileInfo info(opdefs_q(path));
+    if (info.isDir()) {
+        opdefs_file_error(kSaveErrorTitle, opdefs_tr("The file cannot be saved: a folder has its name.\n\n") +
+                                               opdefs_tr("File: ") + opdefs_q(path));
+        return true;
     }
-    if (!opdefs_backup_rename(backup, temp)) return PVopCancelE;
-    return opdefs_backup_rename(path, backup) ? PVopNullE : PVopCancelE;
+    if (info.exists() && readOnlyFile(path)) {
+        opdefs_file_error(kSaveErrorTitle, opdefs_tr("The file cannot be saved: it is read-only.\n\n") +
+                                               opdefs_tr("File: ") + opdefs_q(path));
+        return true;
+    }
+    return false;
 }
 
 bool opdefs_verify_saved_file(const StringC& path, bool isTemplate) {
@@ -215,38 +294,35 @@ void opdefs_save_op_values(const StringC& path, const StringC& corruptName, int3
 }
 
 bool opdefs_safe_save(const IterIdC& document, const StringC& path, bool isTemplate) {
+    writeErrorsInsteadOfSignals();
+    if (opdefs_refuse_save_target(path)) return false;
     const int32_t before = opdefs_sys_operation();
     const int32_t mode = chooseMode(before, isTemplate);
     if (mode != before) opdefs_set_sys_operation(mode);
-    // A file still in place was not rotated away: keep a copy so that a failed save cannot lose it.
-    const StringC safety = safetyCopyName(path);
-    QFile::remove(opdefs_q(safety));
-    const bool hasSafetyCopy = exists(path) && QFile::copy(opdefs_q(path), opdefs_q(safety));
-
-    callWriter(document, path, isTemplate);
+    // The text goes to a file of its own in the same folder and takes the document's name only once it
+    // is complete and checked: a save that stops anywhere leaves the previous file at the name.
+    const StringC written = savingName(path);
+    QFile::remove(opdefs_q(written));
+    bool ok = callWriter(document, written, isTemplate) && opdefs_verify_saved_file(written, isTemplate);
     const int32_t after = opdefs_sys_operation();
-    if (opdefs_verify_saved_file(path, isTemplate)) {
-        QFile::remove(opdefs_q(safety));
+    if (ok) {
+        if (!install(written, path, isTemplate)) return false;
         removeTempBackup(path, isTemplate);
         return true;
     }
     const StringC first = path + "_corrupt_1";
-    opdefs_save_op_values(path, first, before, after, mode);
+    opdefs_save_op_values(written, first, before, after, mode);
     if (after != mode) opdefs_set_sys_operation(mode);
-    callWriter(document, path, isTemplate);
+    ok = callWriter(document, written, isTemplate) && opdefs_verify_saved_file(written, isTemplate);
     const int32_t after2 = opdefs_sys_operation();
-    if (opdefs_verify_saved_file(path, isTemplate)) {
-        QFile::remove(opdefs_q(safety));
+    if (ok) {
+        if (!install(written, path, isTemplate)) return false;
         removeTempBackup(path, isTemplate);
         reportRetry(first);
         return true;
     }
     const StringC second = path + "_corrupt_2";
-    opdefs_save_op_values(path, second, before, after2, mode);
-    if (hasSafetyCopy)
-        restoreBackup(safety, path);
-    else
-        restoreBackups(path, isTemplate);
+    opdefs_save_op_values(written, second, before, after2, mode);
     reportFailure(path, first, second);
     return false;
 }

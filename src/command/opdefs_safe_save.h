@@ -1,6 +1,6 @@
-// Backups and the safe save: the existing file is rotated into backups before a save, the written file is
-// read back and checked, a failed write is kept aside as a corrupt copy and retried once, and when the
-// retry fails too the previous file is put back where it was.
+// Backups and the safe save: the document is written to a file beside its own, flushed and read back;
+// only a checked file has the backups rotated and is renamed into place, so the document's name always
+// holds a complete file. A failed write is kept aside as a corrupt copy and retried once.
 #pragma once
 #include "command/PVopResultE.h"
 #include "model/IterIdC.h"
@@ -8,13 +8,16 @@
 
 #include <cstdint>
 
-// Rotates P (op context's directory and file name with the save's extension) to its backup and that
-// backup to the temporary backup. Cancels without a save action code or when a file cannot be moved.
+// Checks that P (op context's directory and file name with the save's extension) may be saved: cancels
+// without a save action code, when P is a folder or a read-only file. The backups rotate in the save.
 PVopResultE opdefs_backup_file(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                                OpContextT** context);
 
-// Writes the document (or template) to path with the script writer, verifies, retries once; true when a
-// verified file is at path. The handle is the document's.
+// True, after telling the user, when path is a folder or a read-only file, which a save must leave alone.
+bool opdefs_refuse_save_target(const StringC& path);
+// Writes the document (or template) beside path with the script writer, verifies, retries once, rotates
+// the backups and renames the file into place; true when a verified file is at path. The handle is the
+// document's.
 bool opdefs_safe_save(const IterIdC& document, const StringC& path, bool isTemplate);
 // True when the file at path is one well-formed script function definition followed by its call (or
 // verification is off for the kind).

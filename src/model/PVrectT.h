@@ -1,7 +1,14 @@
 // Points and rectangles in integer page world coordinates. Rectangles are inclusive of their edges.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+// A wide intermediate result saturated into the 32-bit coordinate range: coordinates near the limits
+// must not wrap around.
+inline int32_t PVsaturate(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 struct PVpointT {
     int32_t x = 0;

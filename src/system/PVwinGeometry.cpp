@@ -72,28 +72,32 @@ void PVwinC::SetExtentAndPort(const int32_t w[4]) {
 }
 
 void PVwinC::UpdateWorldRect(const PVrectT& r) {
-    const int32_t height = pageHeight();
-    int32_t left = std::min(r.left, 0), right = std::max(r.right, pageWidth());
-    int32_t top = height - std::min(r.top, 0), bottom = height - std::max(r.bottom, height);
+    // Wide arithmetic, the result kept in the range the view mapping takes: a shape at the 32-bit
+    // limits must not wrap the world around.
+    const int64_t height = pageHeight();
+    int64_t left = std::min(r.left, 0), right = std::max(r.right, pageWidth());
+    int64_t top = height - std::min<int64_t>(r.top, 0), bottom = height - std::max<int64_t>(r.bottom, height);
     int32_t v[4];
     if (ReadViewRect(v)) {
-        left = std::min(left, v[0]);
-        right = std::max(right, v[2]);
-        top = std::max(top, v[3]);
-        bottom = std::min(bottom, v[1]);
+        left = std::min<int64_t>(left, v[0]);
+        right = std::max<int64_t>(right, v[2]);
+        top = std::max<int64_t>(top, v[3]);
+        bottom = std::min<int64_t>(bottom, v[1]);
     }
     PVpageOwnerC* owner = viewOwner_->PageOwner();
     if (PVpageC* page = owner ? owner->FindPage(currentPage_) : nullptr) {
         PVvalT box;
         if (page->Get("Bbox", box)) {
             const PVrectT b = box.GetRect();
-            left = std::min(left, b.left);
-            right = std::max(right, b.right);
+            left = std::min<int64_t>(left, b.left);
+            right = std::max<int64_t>(right, b.right);
             bottom = std::min(bottom, height - b.bottom);
             top = std::max(top, height - b.top);
         }
     }
-    const PVrectT result = PVrectT::Init(top, left, bottom, right);
+    const auto inRange = [](int64_t x) { return int32_t(std::clamp<int64_t>(x, kLowest, kHighest)); };
+    const PVrectT result = PVrectT::Init(inRange(top), inRange(left), inRange(bottom), inRange(right));
+    left = result.left, right = result.right, top = result.top, bottom = result.bottom;
     if (drawn_ != 0 && result.top == worldRect_.top && result.left == worldRect_.left &&
         result.bottom == worldRect_.bottom && result.right == worldRect_.right)
         return;
@@ -101,9 +105,9 @@ void PVwinC::UpdateWorldRect(const PVrectT& r) {
     const int32_t m = 3 * drawResolution_;
     for (const char* word : {"api_set_graph_db_world_rect", "api_justify_graph_db_world_rect"})
         pvs_call_script("ZSL", word,
-                        {aval_dup_value(graph_.get()), aval_copy_integer(left - m),
-                         aval_copy_integer(bottom - m), aval_copy_integer(right + m),
-                         aval_copy_integer(top + m)});
+                        {aval_dup_value(graph_.get()), aval_copy_integer(PVsaturate(left - m)),
+                         aval_copy_integer(PVsaturate(bottom - m)), aval_copy_integer(PVsaturate(right + m)),
+                         aval_copy_integer(PVsaturate(top + m))});
     int32_t w[4];
     AvalPtrT world =
         pvs_call_script("PVS_ZSL", "api_get_graph_db_world_rect", {aval_dup_value(graph_.get())});
@@ -114,19 +118,24 @@ void PVwinC::UpdateWorldRect(const PVrectT& r) {
 void PVwinC::ShowRect(PVrectT r) {
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    // Kept in the range the view mapping takes, so that the arithmetic below cannot overflow.
+    const auto inRange = [](double x) {
+        return int32_t(std::clamp(std::floor(x), double(kLowest), double(kHighest)));
+    };
+    r = PVrectT::Init(inRange(r.top), inRange(r.left), inRange(r.bottom), inRange(r.right));
     if (r.right - r.left < 2) ++r.right, --r.left;
     if (r.bottom - r.top < 2) ++r.bottom, --r.top;
     const PVrectT given = r;
     UpdateWorldRect(r);
     int w = 0, h = 0;
-    if (!DeviceSize(w, h)) return;
+    if (!DeviceSize(w, h) || w <= 0 || h <= 0) return;
     const double d = double(w) / h, e = r.right - r.left, f = r.bottom - r.top;
     if (d > e / f) {
-        const auto g = int32_t(std::floor((d / (e / f) - 1) * e * 0.5 + 0.5));
-        r.left -= g, r.right += g;
+        const double g = std::floor((d / (e / f) - 1) * e * 0.5 + 0.5);
+        r.left = inRange(r.left - g), r.right = inRange(r.right + g);
     } else {
-        const auto g = int32_t(std::floor((e / f / d - 1) * f * 0.5 + 0.5));
-        r.top -= g, r.bottom += g;
+        const double g = std::floor((e / f / d - 1) * f * 0.5 + 0.5);
+        r.top = inRange(r.top - g), r.bottom = inRange(r.bottom + g);
     }
     const int32_t height = pageHeight();
     SendViewRect("PVS_ZSL", r.left, height - r.bottom, r.right, height - r.top);

@@ -3,7 +3,8 @@
 #include "model/pvs_text_utils.h"
 
 #include <QString>
-#include <regex>
+#include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -32,12 +33,48 @@ bool pvs_check_file_extension(const std::string& name, std::string& base, const 
 }
 
 std::vector<std::string> pvs_split_quoted_args(const char* text) {
+    // A plain scan: a regular expression recursed once per character of a quoted argument and ran out
+    // of stack on long ones.
     std::vector<std::string> out;
     if (!text) return out;
-    static const std::regex kArg("((?:[^\\s\"]+)|(?:\"(?:\\\\\"|[^\"])*\"))");
-    const std::string s(text);
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), kArg); it != std::sregex_iterator(); ++it)
-        out.push_back((*it)[1].str());
+    const std::string_view s(text);
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (std::isspace(c)) {
+            ++i;
+            continue;
+        }
+        if (c != '"') {
+            size_t j = i;
+            while (j < s.size() && s[j] != '"' && !std::isspace(static_cast<unsigned char>(s[j])))
+                ++j;
+            out.emplace_back(s.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        // A quoted string ends at the first quote no backslash escapes; when none does, at the quote of
+        // its last \" (that backslash then stands for itself). No closing quote at all: the quote is
+        // skipped.
+        size_t close = std::string_view::npos, lastEscaped = std::string_view::npos;
+        for (size_t j = i + 1; j < s.size(); ++j) {
+            if (s[j] == '\\' && j + 1 < s.size() && s[j + 1] == '"') {
+                lastEscaped = ++j;
+                continue;
+            }
+            if (s[j] == '"') {
+                close = j;
+                break;
+            }
+        }
+        if (close == std::string_view::npos) close = lastEscaped;
+        if (close == std::string_view::npos) {
+            ++i;
+            continue;
+        }
+        out.emplace_back(s.substr(i, close - i + 1));
+        i = close + 1;
+    }
     return out;
 }
 

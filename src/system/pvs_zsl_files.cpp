@@ -190,6 +190,15 @@ int pvs_load_zsl_file(const char* name, const char* path, int asDocument, const 
         return 0;
     }
     const std::string file = documentPath(folder, name);
+    if (!QFile::exists(q(file)) && QFile::exists(q(file + backupExtension()))) {
+        // A save that was stopped by older versions could leave only the backup behind.
+        const bool useBackup = askYesNo(
+            tr(kLoadErrorTitle), tr("The PVS file does not exist.\n\n") + tr("PVS File Name: ") + q(file) +
+                                     tr("\n\n") + tr("A backup PVS file exists. Would you like to\n") +
+                                     tr("load the backup PVS file instead?"));
+        if (!useBackup || !QFile::copy(q(file + backupExtension()), q(file))) return 0;
+        return pvs_load_zsl_file(name, path, asDocument, vocabulary);
+    }
     if (!QFile::exists(q(file))) {
         const QString text = tr("The PVS file does not exist and can not be opened.\n\n") +
                              tr("PVS File Name: ") + q(file);

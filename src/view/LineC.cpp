@@ -73,9 +73,11 @@ LineC::LineC(const LineC& o) : GraphObjC() {
 LineC::~LineC() = default;
 
 void LineC::UpdateBbox() {
-    const int32_t w = LineWidth();
-    GraphObjC::SetBbox(PVrectT::Init(std::min(start_.y, end_.y) - w, std::min(start_.x, end_.x) - w,
-                                     std::max(start_.y, end_.y) + w, std::max(start_.x, end_.x) + w));
+    const int64_t w = LineWidth();
+    GraphObjC::SetBbox(PVrectT::Init(PVsaturate(std::min(start_.y, end_.y) - w),
+                                     PVsaturate(std::min(start_.x, end_.x) - w),
+                                     PVsaturate(std::max(start_.y, end_.y) + w),
+                                     PVsaturate(std::max(start_.x, end_.x) + w)));
 }
 
 LineC& LineC::CopyLineAttributes(const LineC& o) {

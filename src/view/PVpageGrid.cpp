@@ -2,11 +2,14 @@
 #include "view/PVpageGrid.h"
 
 #include "model/PVbaseC.h"
+#include "plotdev/GPlot.h"
 #include "model/PVrootLinkT.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
 #include "view/PVviewDefaults.h"
+
+#include <utility>
 
 namespace {
 
@@ -19,6 +22,28 @@ int32_t intOf(PVbaseC* object, const char* name) {
 // The first grid line at or before the edge: the edge less its remainder, which keeps the edge's sign.
 int32_t gridOrigin(int32_t edge, int32_t spacing) {
     return edge - edge % spacing;
+}
+
+// The part of the rectangle the view's device shows: a damaged rectangle of a shape far off the page
+// would otherwise have the grid walk every point of it. False when nothing of it is shown.
+bool shownPart(PVviewC* view, const PVrectT& r, PVrectT& out) {
+    out = r;
+    GPlot* dev = view->Device();
+    int32_t x0, y0, x1, y1;
+    if (!dev || gplot_get_world(dev, &x0, &y0, &x1, &y1) != 0 || x0 == x1 || y0 == y1) return true;
+    PVrectT shown = view->ExtentRectToPort(PVrectT::Init(y0, x0, y1, x1));
+    if (shown.left > shown.right) std::swap(shown.left, shown.right);
+    if (shown.top > shown.bottom) std::swap(shown.top, shown.bottom);
+    if (!shown.Intersects(r)) return false;
+    out = shown.Intersection(r);
+    return true;
+}
+
+// Grids of more points than a screen has pixels are never drawn: their points would touch.
+constexpr int64_t kMostGridPoints = int64_t(1) << 22;
+
+int64_t gridSteps(int32_t from, int32_t to, int32_t spacing) {
+    return to < from ? 0 : (int64_t(to) - from) / spacing + 1;
 }
 
 } // namespace
@@ -52,10 +77,12 @@ void DrawGridInRects(PVviewC* view, const PVgridSettingsT& grid, const PVrectT* 
     view->SetLineWidth(1);
     view->BeginDrawBatch();
     for (size_t i = 0; i < count; ++i) {
+        PVrectT r;
+        if (!shownPart(view, rects[i], r)) continue;
         if (grid.type == 0)
-            DrawDotGrid(view, grid.dx, grid.dy, rects[i]);
+            DrawDotGrid(view, grid.dx, grid.dy, r);
         else if (grid.type == 1)
-            DrawLineGrid(view, grid.dx, grid.dy, rects[i]);
+            DrawLineGrid(view, grid.dx, grid.dy, r);
     }
     view->EndDrawBatch();
     view->SetLineWidth(width);
@@ -74,6 +101,8 @@ void DrawPageSnapGrid(PVpageC* page, PVviewC* view) {
 
 void DrawDotGrid(PVviewC* view, int32_t a, int32_t b, const PVrectT& r) {
     if (a <= 0 || b <= 0) return;
+    const int64_t columns = gridSteps(r.left, r.right, a), rows = gridSteps(r.top, r.bottom, b);
+    if (columns > kMostGridPoints || rows > kMostGridPoints || columns * rows > kMostGridPoints) return;
     // 64-bit steps: a rectangle near the end of the range must not wrap into an endless walk.
     for (int64_t x = gridOrigin(r.left, a); x <= r.right; x += a)
         for (int64_t y = gridOrigin(r.top, b); y <= r.bottom; y += b)
@@ -82,6 +111,7 @@ void DrawDotGrid(PVviewC* view, int32_t a, int32_t b, const PVrectT& r) {
 
 void DrawLineGrid(PVviewC* view, int32_t a, int32_t b, const PVrectT& r) {
     if (a <= 0 || b <= 0) return;
+    if (gridSteps(r.left, r.right, a) + gridSteps(r.top, r.bottom, b) > kMostGridPoints) return;
     for (int64_t x = gridOrigin(r.left, a); x <= r.right; x += a)
         view->DrawLine({int32_t(x), r.top}, {int32_t(x), r.bottom});
     for (int64_t y = gridOrigin(r.top, b); y <= r.bottom; y += b)

@@ -57,9 +57,31 @@ HdfHandleC FileType(int type) {
     }
 }
 
+// A stored integer or float whose layout the library can convert without reading outside a value: a
+// damaged type (a field beyond the value's bytes, a size no machine has) takes the conversion off the
+// end of its buffers.
+bool SaneNumber(hid_t t) {
+    const H5T_class_t c = H5Tget_class(t);
+    const size_t size = H5Tget_size(t);
+    const int precision = int(H5Tget_precision(t));
+    const int offset = H5Tget_offset(t);
+    if (c != H5T_INTEGER && c != H5T_FLOAT) return false;
+    if (size != 1 && size != 2 && size != 4 && size != 8) return false;
+    if (precision < 1 || offset < 0 || offset + precision > int(size * 8)) return false;
+    if (c == H5T_INTEGER) return true;
+    size_t spos, epos, esize, mpos, msize;
+    if (H5Tget_fields(t, &spos, &epos, &esize, &mpos, &msize) < 0) return false;
+    const size_t bits = size * 8;
+    return esize >= 1 && msize >= 1 && spos < bits && epos + esize <= bits && mpos + msize <= bits &&
+           esize < 64 && msize < 64;
+}
+
 // Whether a stored type converts to the memory type of a code.
 bool Compatible(hid_t fileType, int type) {
     H5T_class_t c = H5Tget_class(fileType);
+    if (c == H5T_INTEGER || c == H5T_FLOAT) {
+        if (!SaneNumber(fileType)) return false;
+    }
     switch (type) {
     case QYindexT:
     case QYintegerT:
@@ -72,11 +94,22 @@ bool Compatible(hid_t fileType, int type) {
         return c == H5T_STRING && H5Tis_variable_str(fileType) > 0;
     case QYcomplexT: {
         if (c != H5T_COMPOUND) return false;
+        // Every member must lie inside the compound value, or the conversion copies from beyond it.
+        const size_t size = H5Tget_size(fileType);
+        const int members = H5Tget_nmembers(fileType);
+        if (size < 2 || size > 64 || members < 2 || members > 16) return false;
+        for (int k = 0; k < members; ++k) {
+            HdfHandleC m(H5Tget_member_type(fileType, unsigned(k)));
+            const size_t at = H5Tget_member_offset(fileType, unsigned(k));
+            const size_t msize = m.valid() ? H5Tget_size(m.get()) : 0;
+            if (msize == 0 || at > size || msize > size - at) return false;
+        }
         for (const char* f : {"r", "i"}) {
             int idx = H5Tget_member_index(fileType, f);
             if (idx < 0) return false;
             HdfHandleC m(H5Tget_member_type(fileType, unsigned(idx)));
             if (H5Tget_class(m.get()) != H5T_FLOAT && H5Tget_class(m.get()) != H5T_INTEGER) return false;
+            if (!SaneNumber(m.get())) return false;
         }
         return true;
     }

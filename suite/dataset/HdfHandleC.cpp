@@ -1,5 +1,6 @@
 #include "dataset/HdfHandleC.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -7,6 +8,16 @@ namespace {
 HdfHandleC VlenStringType() {
     HdfHandleC t(H5Tcopy(H5T_C_S1));
     H5Tset_size(t.get(), H5T_VARIABLE);
+    H5Tset_cset(t.get(), H5T_CSET_UTF8);
+    return t;
+}
+
+// Attributes are written as fixed-length strings: their bytes sit in the attribute itself, where a reader
+// can check their size, instead of in a heap that a damaged file can make the library misread.
+HdfHandleC FixedStringType(size_t width) {
+    HdfHandleC t(H5Tcopy(H5T_C_S1));
+    H5Tset_size(t.get(), width < 1 ? 1 : width);
+    H5Tset_strpad(t.get(), H5T_STR_NULLPAD);
     H5Tset_cset(t.get(), H5T_CSET_UTF8);
     return t;
 }
@@ -31,9 +42,13 @@ std::optional<std::vector<std::string>> ReadStrings(hid_t attr) {
     }
     size_t w = H5Tget_size(ftype.get());
     if (w == 0 || w > (1u << 20)) return std::nullopt;
+    // The stored bytes must be exactly what the type and count say before the library copies them.
+    if (H5Aget_storage_size(attr) != hsize_t(n) * w) return std::nullopt;
     HdfHandleC mtype(H5Tcopy(H5T_C_S1));
     H5Tset_size(mtype.get(), w);
     H5Tset_strpad(mtype.get(), H5T_STR_NULLPAD);
+    // The library converts between character sets only by refusing to: read in the file's own.
+    H5Tset_cset(mtype.get(), H5Tget_cset(ftype.get()));
     std::vector<char> buf(size_t(n) * w);
     if (n > 0 && H5Aread(attr, mtype.get(), buf.data()) < 0) return std::nullopt;
     for (hssize_t i = 0; i < n; ++i) {
@@ -119,9 +134,12 @@ std::optional<std::vector<int64_t>> HdfHandleC::ReadIntListAttr(hid_t obj, const
     HdfHandleC attr(H5Aopen(obj, name, H5P_DEFAULT));
     HdfHandleC ftype(H5Aget_type(attr.get()));
     if (H5Tget_class(ftype.get()) != H5T_INTEGER) return std::nullopt;
+    const size_t size = H5Tget_size(ftype.get());
+    if (size != 1 && size != 2 && size != 4 && size != 8) return std::nullopt;
     HdfHandleC space(H5Aget_space(attr.get()));
     hssize_t n = H5Sget_simple_extent_npoints(space.get());
     if (n < 0 || n > (1 << 24) || H5Sget_simple_extent_ndims(space.get()) > 1) return std::nullopt;
+    if (H5Aget_storage_size(attr.get()) != hsize_t(n) * size) return std::nullopt;
     std::vector<int64_t> out(static_cast<size_t>(n));
     if (n > 0 && H5Aread(attr.get(), H5T_NATIVE_INT64, out.data()) < 0) return std::nullopt;
     return out;
@@ -134,24 +152,23 @@ std::optional<int64_t> HdfHandleC::ReadIntAttr(hid_t obj, const char* name) {
 }
 
 bool HdfHandleC::WriteStringAttr(hid_t obj, const char* name, const std::string& value) {
-    if (!Replace(obj, name)) return false;
-    HdfHandleC type = VlenStringType();
-    HdfHandleC space(H5Screate(H5S_SCALAR));
-    HdfHandleC attr(H5Acreate2(obj, name, type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT));
-    const char* p = value.c_str();
-    return attr.valid() && H5Awrite(attr.get(), type.get(), &p) >= 0;
+    return WriteStringListAttr(obj, name, {value}, true);
 }
 
-bool HdfHandleC::WriteStringListAttr(hid_t obj, const char* name, const std::vector<std::string>& values) {
+bool HdfHandleC::WriteStringListAttr(hid_t obj, const char* name, const std::vector<std::string>& values,
+                                     bool scalar) {
     if (!Replace(obj, name)) return false;
-    HdfHandleC type = VlenStringType();
-    hsize_t n = values.size();
-    HdfHandleC space(H5Screate_simple(1, &n, nullptr));
-    HdfHandleC attr(H5Acreate2(obj, name, type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT));
-    std::vector<const char*> ptrs;
+    size_t width = 1;
     for (const auto& s : values)
-        ptrs.push_back(s.c_str());
-    return attr.valid() && (n == 0 || H5Awrite(attr.get(), type.get(), ptrs.data()) >= 0);
+        width = std::max(width, s.size());
+    HdfHandleC type = FixedStringType(width);
+    hsize_t n = values.size();
+    HdfHandleC space(scalar ? H5Screate(H5S_SCALAR) : H5Screate_simple(1, &n, nullptr));
+    HdfHandleC attr(H5Acreate2(obj, name, type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT));
+    std::vector<char> bytes(size_t(n) * width, '\0');
+    for (size_t i = 0; i < values.size(); ++i)
+        std::memcpy(bytes.data() + i * width, values[i].data(), values[i].size());
+    return attr.valid() && (n == 0 || H5Awrite(attr.get(), type.get(), bytes.data()) >= 0);
 }
 
 bool HdfHandleC::WriteIntListAttr(hid_t obj, const char* name, const std::vector<int64_t>& values) {

@@ -33,7 +33,10 @@ public:
     static std::optional<int64_t> ReadIntAttr(hid_t obj, const char* name);
 
     static bool WriteStringAttr(hid_t obj, const char* name, const std::string& value);
-    static bool WriteStringListAttr(hid_t obj, const char* name, const std::vector<std::string>& values);
+    // Strings are written with a fixed length (old files with variable-length strings still read); a
+    // scalar attribute holds exactly one value.
+    static bool WriteStringListAttr(hid_t obj, const char* name, const std::vector<std::string>& values,
+                                    bool scalar = false);
     static bool WriteIntListAttr(hid_t obj, const char* name, const std::vector<int64_t>& values);
     static bool WriteIntAttr(hid_t obj, const char* name, int64_t value);
 

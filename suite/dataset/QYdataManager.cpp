@@ -1,5 +1,6 @@
 #include "dataset/QYdataManager.h"
 
+#include "dataset/HdfProbeC.h"
 #include "dataset/QYdatasetFileC.h"
 
 #include <algorithm>
@@ -106,6 +107,31 @@ bool DescriptionValid(const std::vector<QYcolumnInfoT>& indeps, const std::vecto
     return true;
 }
 
+// Reads every text column of the variable's innermost nodes: texts live in the file's heap, which a
+// damaged file can make the library misread, so the child process of the check reads them all once.
+bool ReadsAllTexts(QYvar* v, std::vector<int64_t>& index) {
+    QYdatanodeT node;
+    if (!QYvar_locate_data_node(v, index, node)) return false;
+    std::vector<std::string> texts;
+    if (v->indeps()[size_t(node.level)].type == QYstringT &&
+        QYdatanode_read_strings(node, -1, 0, node.npoints, texts) != node.npoints)
+        return false;
+    if (QYdatanode_is_innermost(node)) {
+        for (size_t c = 0; c < v->deps().size(); ++c)
+            if (v->deps()[c].type == QYstringT &&
+                QYdatanode_read_strings(node, int(c), 0, node.npoints, texts) != node.npoints)
+                return false;
+        return true;
+    }
+    for (int64_t i = 0; i < node.npoints; ++i) {
+        index.push_back(i);
+        const bool ok = ReadsAllTexts(v, index);
+        index.pop_back();
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::string TempPathFor(const std::string& path) {
     static std::atomic<int> serial{0};
     return path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(serial++);
@@ -139,7 +165,30 @@ std::unique_ptr<QYdataManager> QYdataManager::dm_new(int kind, const std::string
     const bool write = (params.flags & QYdmParamsT::WriteF) != 0;
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
-    if (exists || !write) {
+    // A damaged file is read in a child process first, so that the library cannot take this one down; a
+    // file that fails there is never opened here (a writer may still replace it).
+    const bool trusted =
+        !exists || HdfProbeC::InChild() ||
+        HdfProbeC::Run(
+            path,
+            [&](std::string& e) {
+                auto probe = dm_new(kind, path, {}, &e);
+                if (!probe) return false;
+                bool texts = true;
+                probe->dm_foreach_var(0, [&](QYvar* v) {
+                    std::vector<int64_t> index;
+                    const auto isText = [](const QYcolumnInfoT& c) { return c.type == QYstringT; };
+                    const bool hasTexts = std::any_of(v->indeps().begin(), v->indeps().end(), isText) ||
+                                          std::any_of(v->deps().begin(), v->deps().end(), isText);
+                    texts = v->indeps().empty() || !hasTexts || ReadsAllTexts(v, index);
+                    return texts;
+                });
+                if (!texts) e = path + ": the texts of the dataset cannot be read";
+                return texts;
+            },
+            err);
+    if (!trusted && !write) return fail(err);
+    if (trusted && (exists || !write)) {
         dm->file_ = QYdatasetFileC::Open(path, false, params.cacheKb, params.cacheSlots, err);
         if (!dm->file_ && !(write && exists)) return fail(err);
         // A broken dataset may be replaced by a new one, but not read.
@@ -501,8 +550,8 @@ int QYdataManager_get_file_status(const char* path, QYfileStatusT* status) {
         status->words[1] = 6;
         return 0;
     }
-    auto file = QYdatasetFileC::Open(path, false, 0, 0, error);
-    if (!file) {
+    const auto openable = [&](std::string& e) { return QYdatasetFileC::Open(path, false, 0, 0, e) != nullptr; };
+    if (!(HdfProbeC::InChild() ? openable(error) : HdfProbeC::Run(path, openable, error) && openable(error))) {
         status->words[1] = 5;
         return 0;
     }

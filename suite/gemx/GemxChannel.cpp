@@ -4,9 +4,11 @@
 #include "gemx/GemxRuntimeDir.h"
 #include "gemx/GemxSocket.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -346,8 +348,18 @@ void GemxChannel::Requeue(GemxMessage* message) {
     }
 }
 
-bool GemxChannel::TakeNext(int handle, GemxMessage* out, int timeoutMs) {
+bool GemxChannel::TakeNext(int handle, GemxMessage* out, int timeoutMs, int stallMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto lastSign = Clock::now();
+    awaited_.push_back(handle);
+    // What was held back for this wait goes to the callback once the wait ends.
+    struct PopT {
+        GemxChannel* channel;
+        ~PopT() {
+            channel->awaited_.pop_back();
+            if (!channel->inbox_.empty()) channel->ScheduleDispatch();
+        }
+    } pop{this};
     for (;;) {
         for (auto it = inbox_.begin(); it != inbox_.end(); ++it) {
             if (it->lostHandle == handle) return false;
@@ -359,7 +371,17 @@ bool GemxChannel::TakeNext(int handle, GemxMessage* out, int timeoutMs) {
         }
         const int left = MillisecondsLeft(deadline);
         if (!Alive(handle) || left == 0 || closed_) return false;
-        Pump(left);
+        if (stallMs > 0 && Clock::now() - lastSign > std::chrono::milliseconds(stallMs)) {
+            DropPeer(handle, "sent nothing for " + std::to_string(stallMs / 1000) + " seconds", true);
+            return false;
+        }
+        // Short rounds: the user interface and the other peers are served in between.
+        GemxPeer* peer = Peer(handle);
+        const size_t had = peer ? peer->BufferedInput() : 0;
+        Pump(std::min(left, 50));
+        peer = Peer(handle);
+        if (peer && peer->BufferedInput() != had) lastSign = Clock::now();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
 }
 
@@ -373,17 +395,24 @@ void GemxChannel::ScheduleDispatch() {
 }
 
 void GemxChannel::Dispatch() {
-    while (!closed_ && !inbox_.empty()) {
-        EntryT& front = inbox_.front();
-        if (front.lostHandle >= 0) {
-            const int handle = front.lostHandle;
-            inbox_.pop_front();
+    // Messages (and the loss) of a peer that a handler waits for stay for that handler.
+    const auto awaited = [this](const EntryT& e) {
+        const int handle = e.message ? e.message->sender() : e.lostHandle;
+        return std::find(awaited_.begin(), awaited_.end(), handle) != awaited_.end();
+    };
+    for (;;) {
+        if (closed_) return;
+        auto next = std::find_if_not(inbox_.begin(), inbox_.end(), awaited);
+        if (next == inbox_.end()) return;
+        if (next->lostHandle >= 0) {
+            const int handle = next->lostHandle;
+            inbox_.erase(next);
             if (peerLost_) peerLost_(handle);
             continue;
         }
         if (!callback_) return;
-        std::unique_ptr<GemxMessage> message = std::move(front.message);
-        inbox_.pop_front();
+        std::unique_ptr<GemxMessage> message = std::move(next->message);
+        inbox_.erase(next);
         Deliver(std::move(message));
     }
 }

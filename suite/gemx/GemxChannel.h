@@ -54,8 +54,10 @@ public:
     void SetPeerLost(GemxPeerLostFn callback) { peerLost_ = callback; }
     GemxMessage* Current(int handle) const;
     void Requeue(GemxMessage* message);
-    // The next message of that peer, past the callback; waits up to timeout milliseconds.
-    bool TakeNext(int handle, GemxMessage* out, int timeoutMs);
+    // The next message of that peer, past the callback; waits up to timeout milliseconds. While it waits
+    // the event loop runs (other peers' messages reach the callback, whose busy test decides); a peer
+    // that sends nothing more for stallMs (when > 0) is dropped, so that it cannot hold the program.
+    bool TakeNext(int handle, GemxMessage* out, int timeoutMs, int stallMs = 0);
     // One round of waiting for socket events (up to timeout milliseconds) and handling them.
     void Pump(int timeoutMs);
     // Pumps until every link's buffered output is written or the time is up.
@@ -96,6 +98,7 @@ private:
     std::deque<EntryT> inbox_;
     std::deque<std::unique_ptr<GemxMessage>> deferred_;
     std::vector<std::unique_ptr<GemxMessage>> frames_; // messages of the running callbacks, innermost last
+    std::vector<int> awaited_; // peers whose next messages a TakeNext waits for: never dispatched
     int depth_ = 0;
     bool dispatchScheduled_ = false;
     bool closed_ = false;

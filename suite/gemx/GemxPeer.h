@@ -34,6 +34,8 @@ public:
     // Writes buffered bytes. False when the link failed.
     bool Flush(std::string* error);
     bool HasPendingOutput() const { return outPos_ < out_.size(); }
+    // Bytes received and not yet part of a complete frame: their growth shows a peer still sending.
+    size_t BufferedInput() const { return in_.size() - inPos_; }
     // Reads what the socket holds and appends every complete frame to frames. False when the link ended
     // or sent a frame that breaks the protocol (error tells why).
     template <class Sink> bool Read(Sink&& sink, std::string* error);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +137,9 @@ void gemx_put_message_in_queue(GemxMessage* message) {
 int gemx_read_and_process_data_message(int handle, GemxMessage* message) {
     GemxChannel* channel = Channel();
     if (!channel || !message) return 0;
-    if (!channel->TakeNext(handle, message, gWaitTimeoutMs))
+    // A peer that sends nothing at all for this long in the middle of a transfer is dropped.
+    constexpr int kStallMs = 10000;
+    if (!channel->TakeNext(handle, message, gWaitTimeoutMs, std::min(kStallMs, gWaitTimeoutMs)))
         return Fail("no message from peer " + std::to_string(handle));
     return 1;
 }

@@ -60,7 +60,8 @@ GemxMessage* gemx_get_received_message_for_callback(int handle);
 // Delivers the message again once no callback runs any more, before newer messages.
 void gemx_put_message_in_queue(GemxMessage* message);
 // Waits (gemx_set_wait_timeout) for the next message from that peer and moves it into *message, past the
-// callback. 0 on time-out or when the peer has gone and sent nothing more.
+// callback, serving the event loop and the other peers meanwhile. 0 on time-out or when the peer has gone
+// and sent nothing more; a peer that sends nothing at all for 10 seconds is dropped.
 int gemx_read_and_process_data_message(int handle, GemxMessage* message);
 // Milliseconds the waiting calls wait at most (default 30000).
 void gemx_set_wait_timeout(int milliseconds);

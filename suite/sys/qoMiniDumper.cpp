@@ -15,6 +15,10 @@ constexpr int kCount = int(sizeof kSignals / sizeof kSignals[0]);
 char gReport[kCount][256];
 struct sigaction gPrevious[kCount];
 int gInstalled = 0;
+// The handler runs here, so that a stack overflow still gets its report line.
+alignas(16) char gAltStack[64 * 1024];
+stack_t gPreviousAltStack;
+bool gAltStackSet = false;
 
 int slot(int sig) {
     for (int i = 0; i < kCount; ++i)
@@ -44,6 +48,10 @@ std::string qoMiniDumper::ReportText(int sig) {
 qoMiniDumper::qoMiniDumper(const char* program, const char* version, const char* product, void*,
                            const char* extraText, int) {
     if (gInstalled++) return;
+    stack_t ss{};
+    ss.ss_sp = gAltStack;
+    ss.ss_size = sizeof gAltStack;
+    gAltStackSet = sigaltstack(&ss, &gPreviousAltStack) == 0;
     for (int i = 0; i < kCount; ++i) {
         std::snprintf(gReport[i], sizeof gReport[i], "*** %s %s (%s) ended by signal %d (%s)%s%s ***\n",
                       program ? program : "?", version ? version : "", product ? product : "", kSignals[i],
@@ -52,7 +60,7 @@ qoMiniDumper::qoMiniDumper(const char* program, const char* version, const char*
         struct sigaction sa {};
         sa.sa_handler = onFatalSignal;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
+        sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
         sigaction(kSignals[i], &sa, &gPrevious[i]);
     }
 }
@@ -60,4 +68,6 @@ qoMiniDumper::qoMiniDumper(const char* program, const char* version, const char*
 qoMiniDumper::~qoMiniDumper() {
     if (--gInstalled) return;
     for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+    if (gAltStackSet) sigaltstack(&gPreviousAltStack, nullptr);
+    gAltStackSet = false;
 }

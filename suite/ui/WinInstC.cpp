@@ -14,10 +14,20 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
-WinInstC::WinInstC(int type, const QString& title, int x, int y, int width, int height)
+QRect WinInstC::SaneGeometry(int64_t x, int64_t y, int64_t width, int64_t height) {
+    const auto side = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, kMaxWindowSide)); };
+    const auto place = [](int64_t v) { return int(std::clamp<int64_t>(v, -kMaxWindowSide, kMaxWindowSide)); };
+    return QRect(place(x), place(y), side(width), side(height));
+}
+
+WinInstC::WinInstC(int type, const QString& title, int64_t x64, int64_t y64, int64_t width64, int64_t height64)
     : id_(ui::Windows().Add(this)), template_(title.toStdString(), nullptr, type) {
+    const QRect geometry = SaneGeometry(x64, y64, width64, height64);
+    const int x = geometry.x(), y = geometry.y(), width = geometry.width(), height = geometry.height();
     setWindowTitle(title);
     auto* central = new QWidget(this);
     auto* grid = new QGridLayout(central);
@@ -159,14 +169,20 @@ void WinInstC::UpdateScrollBars() {
     const GraphRectT w = g->World(), v = g->View();
     if (v.IsEmpty()) return;
     const double upp = g->UnitsPerPixel();
-    auto px = [upp](double units) { return int(std::lround(units / upp)); };
+    // Differences of coordinates near the 32-bit limits are taken in doubles and the pixel counts
+    // saturated: a scroll bar cannot hold more than an int.
+    auto px = [upp](double units) {
+        const double p = std::round(units / upp);
+        return p != p ? 0 : int(std::clamp(p, -double(INT_MAX / 2), double(INT_MAX / 2)));
+    };
+    auto span = [](int32_t a, int32_t b) { return double(b) - double(a); };
     updatingBars_ = true;
-    hbar_->setRange(0, std::max(0, px(double(w.x2 - w.x1) - (v.x2 - v.x1))));
-    hbar_->setPageStep(std::max(1, px(v.x2 - v.x1)));
-    hbar_->setValue(px(v.x1 - w.x1));
-    vbar_->setRange(0, std::max(0, px(double(w.y2 - w.y1) - (v.y2 - v.y1))));
-    vbar_->setPageStep(std::max(1, px(v.y2 - v.y1)));
-    vbar_->setValue(px(w.y2 - v.y2));
+    hbar_->setRange(0, std::max(0, px(span(w.x1, w.x2) - span(v.x1, v.x2))));
+    hbar_->setPageStep(std::max(1, px(span(v.x1, v.x2))));
+    hbar_->setValue(px(span(w.x1, v.x1)));
+    vbar_->setRange(0, std::max(0, px(span(w.y1, w.y2) - span(v.y1, v.y2))));
+    vbar_->setPageStep(std::max(1, px(span(v.y1, v.y2))));
+    vbar_->setValue(px(span(v.y2, w.y2)));
     updatingBars_ = false;
 }
 

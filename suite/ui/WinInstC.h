@@ -20,8 +20,14 @@ class WinInstC : public QMainWindow {
     Q_OBJECT
 public:
     // type: the window type hot keys are kept by (1000 for the program's windows).
-    WinInstC(int type, const QString& title, int x, int y, int width, int height);
+    // The geometry is saturated (see SaneGeometry); a width or height of 0 leaves the window's own size.
+    WinInstC(int type, const QString& title, int64_t x, int64_t y, int64_t width, int64_t height);
     ~WinInstC() override;
+
+    // Largest window side and farthest position in pixels: geometry beyond them is saturated, so that a
+    // parent's number near the 32-bit limits neither wraps around nor asks for a giant drawing buffer.
+    static constexpr int kMaxWindowSide = 32767;
+    static QRect SaneGeometry(int64_t x, int64_t y, int64_t width, int64_t height);
 
     int64_t Id() const { return id_; }
     int type() const { return template_.type(); }

@@ -25,7 +25,7 @@ AvalT* CreateWindow() {
     if (!IntArg(0, type) || !QTextArg(1, title) || !IntArg(2, x) || !IntArg(3, y) || !IntArg(4, w) ||
         !IntArg(5, h) || w < 0 || h < 0)
         return nullptr;
-    auto* window = new WinInstC(int(type), title, int(x), int(y), int(w), int(h));
+    auto* window = new WinInstC(int(type), title, x, y, w, h);
     AvalT* value = MakeWinInstValue(window);
     if (ApplicationC* app = ApplicationC::Instance()) app->NotifyWindowCreated(value);
     return value;
@@ -79,7 +79,7 @@ AvalT* SetWindowRect() {
     int64_t x, y, wd, ht;
     if (!w || !IntArg(1, x) || !IntArg(2, y) || !IntArg(3, wd) || !IntArg(4, ht) || wd <= 0 || ht <= 0)
         return nullptr;
-    w->setGeometry(int(x), int(y), int(wd), int(ht));
+    w->setGeometry(WinInstC::SaneGeometry(x, y, wd, ht));
     return Truth(true);
 }
 

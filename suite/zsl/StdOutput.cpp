@@ -18,9 +18,10 @@ struct StreamT {
 
 int CloseStream(void* payload) {
     auto* s = static_cast<StreamT*>(payload);
-    if (s->file && !s->standard) std::fclose(s->file);
+    // fclose writes what is still buffered: its failure is a failed write.
+    const int ok = s->file && !s->standard ? std::fclose(s->file) == 0 : 1;
     s->file = nullptr;
-    return 1;
+    return ok;
 }
 
 const AvalTypeT* StreamType() {
@@ -49,7 +50,10 @@ StreamT* ArgStream(int i) {
 AvalT* Print() {
     std::string line;
     for (int i = 0; i < ArgCount(); ++i)
-        AppendText(line, Arg(i), false);
+        if (!AppendText(line, Arg(i), false)) {
+            aerr_error("string too long");
+            return nullptr;
+        }
     line += '\n';
     WriteOutput(line);
     return nullptr;
@@ -90,7 +94,7 @@ AvalT* Fclose() {
     StreamT* s = ArgStream(0);
     if (!s) return nullptr;
     int ok = s->file != nullptr;
-    CloseStream(s);
+    ok = CloseStream(s) && ok;
     return ReturnInteger(ok);
 }
 

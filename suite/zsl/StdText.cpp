@@ -13,6 +13,14 @@ namespace zsl {
 
 namespace {
 
+// The text of a value within the interpreter's string limit; false with an error beyond it.
+bool TextWithinLimit(const AvalT& v, bool source, std::string& out) {
+    if (AppendText(out, v, source)) return true;
+    out.clear();
+    aerr_error("string too long");
+    return false;
+}
+
 AvalT* Strlen() {
     std::string s;
     return ArgString(0, s) ? ReturnInteger(int64_t(s.size())) : nullptr;
@@ -21,8 +29,7 @@ AvalT* Strlen() {
 AvalT* Strcat() {
     std::string out;
     for (int i = 0; i < ArgCount(); ++i) {
-        AppendText(out, Arg(i), false);
-        if (out.size() > kMaxStringLength) {
+        if (!AppendText(out, Arg(i), false)) {
             aerr_error("string too long");
             return nullptr;
         }
@@ -78,10 +85,12 @@ AvalT* Itoa() {
 }
 
 AvalT* Str() {
-    return ArgsAtLeast(1) ? ReturnString(Text(Arg(0))) : nullptr;
+    std::string s;
+    return ArgsAtLeast(1) && TextWithinLimit(Arg(0), false, s) ? ReturnString(std::move(s)) : nullptr;
 }
 AvalT* IdentifyValue() {
-    return ArgsAtLeast(1) ? ReturnString(SourceText(Arg(0))) : nullptr;
+    std::string s;
+    return ArgsAtLeast(1) && TextWithinLimit(Arg(0), true, s) ? ReturnString(std::move(s)) : nullptr;
 }
 
 // One conversion of sprintf: spec is "%[flags][width][.precision]" without the conversion letter.
@@ -124,7 +133,8 @@ bool FormatOne(std::string& out, std::string spec, char conversion, int argIndex
     }
     case 's': {
         if (!ArgsAtLeast(argIndex + 1)) return false;
-        std::string text = Text(Arg(argIndex));
+        std::string text;
+        if (!TextWithinLimit(Arg(argIndex), false, text)) return false;
         int need = std::snprintf(nullptr, 0, spec.c_str(), text.c_str());
         if (need < 0) return false;
         std::string formatted(size_t(need) + 1, '\0');

@@ -289,7 +289,8 @@ std::string QuoteString(const std::string& s) {
     return out;
 }
 
-void AppendText(std::string& out, const AvalT& v, bool source) {
+bool AppendText(std::string& out, const AvalT& v, bool source) {
+    if (out.size() > kMaxStringLength) return false;
     switch (v.tag()) {
     case AvalT::NullE:
         out += "NULL";
@@ -319,7 +320,7 @@ void AppendText(std::string& out, const AvalT& v, bool source) {
         for (const AvalT& item : AsList(v)->items) {
             if (!first) out += ", ";
             first = false;
-            AppendText(out, item, true);
+            if (!AppendText(out, item, true)) return false;
         }
         out += ")";
         break;
@@ -328,7 +329,9 @@ void AppendText(std::string& out, const AvalT& v, bool source) {
         out += std::string("<") + AsTyped(v)->type->name + ">";
         break;
     }
+    return out.size() <= kMaxStringLength;
 }
+
 
 std::string Text(const AvalT& v) {
     std::string s;

@@ -17,10 +17,13 @@ bool Arith(OpE op, const AvalT& a, const AvalT& b, AvalT& out, std::string& erro
 bool Order(OpE op, const AvalT& a, const AvalT& b, AvalT& out, std::string& error);
 bool Negate(const AvalT& a, AvalT& out, std::string& error);
 
-// The text of a value (print, str, strcat); source form (identify_value) quotes strings.
+// The text of a value (print, str, strcat); source form (identify_value) quotes strings. The text stops
+// growing past kMaxStringLength (a list that holds itself many times over would otherwise print without
+// end): AppendText then answers false, and callers report "string too long".
 std::string Text(const AvalT& v);
 std::string SourceText(const AvalT& v);
-void AppendText(std::string& out, const AvalT& v, bool source);
+bool AppendText(std::string& out, const AvalT& v, bool source);
+
 std::string QuoteString(const std::string& s);
 // A real as "%.15g".
 std::string RealText(double x);

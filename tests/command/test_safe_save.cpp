@@ -6,6 +6,13 @@
 #include "command/opdefs_safe_save.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +103,8 @@ struct RotationCase {
     const char* saved; // the file the write goes to
 };
 
-TEST_F(SafeSave, BackupRotationMovesFileToBackupAndBackupToTemporary) {
+// The backups rotate only once the new file is written and checked; until then the file keeps its name.
+TEST_F(SafeSave, BackupsRotateWhenTheCheckedFileTakesItsName) {
     const RotationCase cases[] = {
         {"default extension", "~", "~", 8, "a", "a.pvs"},
         {"empty extension", "", "~", 8, "a.pvs", "a.pvs"},
@@ -104,20 +112,25 @@ TEST_F(SafeSave, BackupRotationMovesFileToBackupAndBackupToTemporary) {
         {"template", "~", "~", 11, "t", "t.pvt"},
         {"name with a further extension", "~", "~", 9, "a.pvs.old", "a.pvs.old.pvs"},
     };
+    const std::string good = GoodText();
     for (const RotationCase& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(scratch.path()).removeRecursively();
         QDir().mkpath(scratch.path());
         SetDefault("BackupFileExtension", PVvalT::InitString(StringC(c.extension)));
+        WriterTexts({good});
         const std::string saved = c.saved;
         const std::string b = saved + c.backup, t = b + c.backup;
         WriteFile(saved, "n");
         WriteFile(b, "n-1");
         WriteFile(t, "left over");
         EXPECT_EQ(RunOp("BACKUPFILE", Document(), c.code, c.fileName), PVopNullE);
-        EXPECT_EQ(ReadFile(saved), "<none>");
+        EXPECT_EQ(ReadFile(saved), "n");
+        EXPECT_EQ(ReadFile(b), "n-1");
+        EXPECT_TRUE(opdefs_safe_save(opdefs_document_handle(Document()), StringC(Path(saved)), c.code == 11));
+        EXPECT_EQ(ReadFile(saved), good);
         EXPECT_EQ(ReadFile(b), "n");
-        EXPECT_EQ(ReadFile(t), "n-1");
+        EXPECT_EQ(ReadFile(t), "<none>");
     }
     EXPECT_TRUE(messages.empty());
 }
@@ -149,11 +162,14 @@ TEST_F(SafeSave, BackupRotationIsRefusedOrSkipped) {
 TEST_F(SafeSave, BackupRotationStopsWhenTheTemporaryBackupCannotGo) {
     WriteFile("a.pvs", "n");
     WriteFile("a.pvs~", "n-1");
+    WriterTexts({GoodText()});
     // A folder that is not empty cannot be removed as a file.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("a.pvs~~/inside"))));
-    EXPECT_EQ(RunOp("BACKUPFILE", Document(), 8, "a"), PVopCancelE);
+    EXPECT_EQ(RunOp("BACKUPFILE", Document(), 8, "a"), PVopNullE);
+    EXPECT_FALSE(opdefs_safe_save(opdefs_document_handle(Document()), StringC(Path("a.pvs")), false));
     EXPECT_EQ(ReadFile("a.pvs"), "n");
     EXPECT_EQ(ReadFile("a.pvs~"), "n-1");
+    EXPECT_EQ(ReadFile("a.pvs_saving"), "<none>");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "File Remove Error");
     EXPECT_EQ(messages[0].text.rfind("Failed to remove a file during the backup operation.\n"
@@ -163,20 +179,80 @@ TEST_F(SafeSave, BackupRotationStopsWhenTheTemporaryBackupCannotGo) {
               0u);
 }
 
-TEST_F(SafeSave, BackupRotationStopsWhenTheFileCannotBeMoved) {
-    // The backup's name is longer than a file name may be, so the file cannot be renamed to it.
-    const std::string name(250, 'a');
+TEST_F(SafeSave, BackupRotationStopsWhenTheBackupCannotBeMade) {
+    // The backup's name is longer than a file name may be, while the file and its saving copy fit.
+    const std::string name(240, 'a');
     WriteFile(name + ".pvs", "n");
-    SetDefault("BackupFileExtension", PVvalT::InitString(StringC(".bak")));
-    EXPECT_EQ(RunOp("BACKUPFILE", Document(), 8, name), PVopCancelE);
+    WriterTexts({GoodText()});
+    SetDefault("BackupFileExtension", PVvalT::InitString(StringC(".backup-file")));
+    EXPECT_FALSE(opdefs_safe_save(opdefs_document_handle(Document()), StringC(Path(name + ".pvs")), false));
     EXPECT_EQ(ReadFile(name + ".pvs"), "n");
+    EXPECT_EQ(ReadFile(name + ".pvs_saving"), "<none>");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "File Rename Error");
     EXPECT_EQ(messages[0].text.rfind("Failed to rename a file during the backup operation.\n"
                                      "The file save operation has been aborted!\n\nOriginal File: " +
-                                         Path(name + ".pvs") + "\nBackup File: " + Path(name + ".pvs.bak"),
+                                         Path(name + ".pvs") + "\nBackup File: " +
+                                         Path(name + ".pvs.backup-file"),
                                      0),
               0u);
+}
+
+// A read-only file and a folder at the file's name are refused before anything is written.
+TEST_F(SafeSave, ReadOnlyFilesAndFoldersAreRefused) {
+    WriterTexts({GoodText()});
+    WriteFile("ro.pvs", "n");
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(Path("ro.pvs")), QFile::ReadOwner | QFile::ReadGroup |
+                                                                                QFile::ReadOther));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("dir.pvs"))));
+    const std::pair<const char*, const char*> cases[] = {
+        {"ro", "The file cannot be saved: it is read-only."},
+        {"dir", "The file cannot be saved: a folder has its name."},
+    };
+    for (const auto& [name, says] : cases) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        const std::string file = std::string(name) + ".pvs";
+        EXPECT_EQ(RunOp("BACKUPFILE", Document(), 8, name), PVopCancelE);
+        EXPECT_FALSE(opdefs_safe_save(opdefs_document_handle(Document()), StringC(Path(file)), false));
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].title, "File Save Error");
+        EXPECT_EQ(messages[1].text.rfind(says, 0), 0u) << messages[1].text;
+        EXPECT_EQ(ReadFile(file + "~"), "<none>");
+        EXPECT_EQ(ReadFile(file + "_saving"), "<none>");
+    }
+    EXPECT_EQ(ReadFile("ro.pvs"), "n");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Path("dir.pvs"))).isDir());
+}
+
+// A save killed at any moment leaves the complete previous file or the complete new one at the name.
+TEST_F(SafeSave, AKillAtAnyPointLeavesACompleteFile) {
+    std::string body;
+    for (int i = 0; i < 20000; ++i)
+        body += "set(goId, \"Left\", " + std::to_string(i) + ");\n";
+    const std::string good = GoodText(body);
+    const std::string old = GoodText("old = 1;");
+    for (int delayUs : {0, 200, 1000, 3000, 10000, 30000, 100000, 300000}) {
+        SCOPED_TRACE(delayUs);
+        WriteFile("a.pvs", old);
+        WriteFile("a.pvs~", "n-1");
+        WriterTexts({good});
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            opdefs_safe_save(opdefs_document_handle(Document()), StringC(Path("a.pvs")), false);
+            _exit(0);
+        }
+        usleep(useconds_t(delayUs));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string now = ReadFile("a.pvs");
+        EXPECT_TRUE(now == old || now == good) << now.substr(0, 200);
+        const std::string backup = ReadFile("a.pvs~");
+        EXPECT_TRUE(backup == "n-1" || backup == old) << backup.substr(0, 200);
+    }
 }
 
 struct SaveCase {

@@ -1,6 +1,7 @@
 // Extension checks with the user's messages, and argument texts cut into words and quoted strings.
 #include "system/pvs_arg_text.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,10 +45,26 @@ TEST(QuotedArgs, WordsAndQuotedStringsInOrder) {
         {"\"say \\\"hi\\\"\" next", {"\"say \\\"hi\\\"\"", "next"}},
         {"", {}},
         {"\"unclosed rest", {"unclosed", "rest"}},
+        {"\"a\\\" b", {"\"a\\\"", "b"}},
+        {"\"a\\\" \\\" b", {"\"a\\\" \\\"", "b"}},
+        {"a\tb\nc", {"a", "b", "c"}},
     };
     for (const SplitCaseT& c : cases)
         EXPECT_EQ(pvs_split_quoted_args(c.text), c.words) << c.text;
     EXPECT_TRUE(pvs_split_quoted_args(nullptr).empty());
+}
+
+// A parent command with one long quoted argument once overflowed the stack of the argument splitter.
+TEST(QuotedArgs, LongQuotedArgumentOfTheFuzzingReproducer) {
+    std::ifstream in(std::string(PVS_FIXTURES) + "/fuzz/gemx-quoted-arg-regex-stack-overflow-3.cmds");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line) && std::getline(in, line));
+    const auto words = pvs_split_quoted_args(line.c_str());
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0], "SET_DEFAULT_DATASET");
+    EXPECT_GE(words[1].size(), 50000u);
+    const std::string huge = "\"" + std::string(4000000, 'x') + "\"";
+    EXPECT_EQ(pvs_split_quoted_args(huge.c_str()), std::vector<std::string>{huge});
 }
 
 TEST(Quoting, QuoteIfBlankAndStripQuotes) {

@@ -85,6 +85,8 @@ bool PvsctlSession::Reach() {
     }
     std::string why;
     const std::string program = Program();
+    // A kept program outlives this parent on purpose; others end when their parent is gone.
+    if (options_.keep) setenv("PVS_KEEP_WITHOUT_PARENT", "1", 1);
     if (!child_.Start(program, {}, std::string(GEMX_ENV_PARENT) + "=" + gemx_own_address(), &why)) {
         fprintf(stderr, "pvsctl: %s\n", why.c_str());
         return false;

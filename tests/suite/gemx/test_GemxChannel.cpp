@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -240,6 +242,28 @@ TEST(GemxUninitialised, CallsFailWithoutAChannel) {
     EXPECT_EQ(gemx_get_received_message_for_callback(1), nullptr);
     GemxMessage m;
     EXPECT_FALSE(gemx_read_and_process_data_message(1, &m));
+}
+
+// A peer that goes silent in the middle of a transfer is dropped after a bounded time, and the event
+// loop keeps running while the program waits for it.
+TEST_F(ChannelTest, ASilentPeerIsDroppedAndTheEventLoopRunsMeanwhile) {
+    gemxtest::Child child;
+    ASSERT_GE(child.handle(), 0);
+    gemx_set_wait_timeout(60000);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(100);
+    // BUSY makes the child answer only after 30 s: to the program it is silent meanwhile.
+    ASSERT_TRUE(gemx_send_msg(child.handle(), 7, "BUSY 30000", 0));
+    const auto start = std::chrono::steady_clock::now();
+    GemxMessage m;
+    EXPECT_FALSE(gemx_read_and_process_data_message(child.handle(), &m));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::seconds(9));
+    EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_GT(ticks, 20);
+    EXPECT_FALSE(gemx_query_handle_address(child.handle(), nullptr));
 }
 
 } // namespace

@@ -26,3 +26,28 @@ TEST(QoMiniDumper, HandlersComeAndGoWithTheObject) {
     sigaction(SIGFPE, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
+
+namespace {
+
+volatile bool gStop = false;
+
+// Recursion the compiler cannot turn into a loop; it only ends by running out of stack.
+int Deep(int n) {
+    volatile char pad[512];
+    pad[0] = char(n);
+    if (gStop) return pad[0];
+    return Deep(n + 1) + pad[0];
+}
+
+} // namespace
+
+// The report is written on a stack of its own: a stack overflow leaves none to run the handler on.
+TEST(QoMiniDumperDeathTest, StackOverflowStillWritesTheReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            qoMiniDumper dumper("deep", "1", "suite", nullptr, "", 0);
+            Deep(0);
+        },
+        "\\*\\*\\* deep 1 \\(suite\\) ended by signal 11");
+}

@@ -50,3 +50,17 @@ TEST(ZslrunTest, ExitCodesAndErrorLines) {
 }
 
 } // namespace
+
+// Scripts found by fuzzing that once ran without end: each ends quickly, with its result or an error.
+TEST(ZslrunTest, FuzzingReproducersEndWithAResultOrAnError) {
+    const std::string dir = std::string(PVS_FIXTURES) + "/fuzz/";
+    const std::pair<const char*, const char*> cases[] = {
+        {"zsl-str-of-shared-list-exponential-hang-1.zsl", "string too long"},
+        {"zsl-libfuzzer-timeout-string-growth-2.zsl", ""},
+    };
+    for (const auto& [file, says] : cases) {
+        const RunT r = RunTool(dir + file);
+        EXPECT_TRUE(r.status == 0 || r.status == 1) << file << ": " << r.output.substr(0, 500);
+        EXPECT_NE(r.output.find(says), std::string::npos) << file << ": " << r.output.substr(0, 500);
+    }
+}

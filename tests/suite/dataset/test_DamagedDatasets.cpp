@@ -1,0 +1,66 @@
+// Damaged dataset files found by fuzzing once crashed or hung the HDF5 library inside the program; each
+// is now refused with a message naming the file, in bounded time. Strings are written with a fixed
+// length, and files with variable-length strings (older versions, h5py) still read.
+#include "dataset/HdfHandleC.h"
+#include "dataset/QYdataManager.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::filesystem::path fuzzDir = std::filesystem::path(PVS_FIXTURES) / "fuzz";
+
+TEST(DamagedDatasets, EveryReproducerIsRefusedWithAMessage) {
+    int seen = 0;
+    for (const auto& f : std::filesystem::directory_iterator(fuzzDir)) {
+        if (f.path().extension() != ".ds") continue;
+        SCOPED_TRACE(f.path().filename().string());
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        auto dm = QYdataManager::dm_new(QYdatasetKind, f.path().string(), {}, &error);
+        EXPECT_FALSE(dm);
+        EXPECT_EQ(error.rfind(f.path().string() + ": ", 0), 0u) << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        QYfileStatusT status;
+        EXPECT_EQ(QYdataManager_get_file_status(f.path().c_str(), &status), 0);
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST(DamagedDatasets, NewFilesHoldFixedLengthStringsAndOldVariableLengthOnesStillRead) {
+    QTemporaryDir dir;
+    const std::string fresh = dir.filePath("new.ds").toStdString();
+    std::string error;
+    {
+        auto dm = QYdataManager::dm_new(QYdatasetKind, fresh, {1024, 8, QYdmParamsT::WriteF}, &error);
+        ASSERT_TRUE(dm) << error;
+        ASSERT_TRUE(dm->dm_commit(error)) << error;
+    }
+    {
+        HdfHandleC file(H5Fopen(fresh.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT));
+        HdfHandleC attr(H5Aopen(file.get(), "format", H5P_DEFAULT));
+        HdfHandleC type(H5Aget_type(attr.get()));
+        EXPECT_EQ(H5Tis_variable_str(type.get()), 0);
+    }
+    // An older file: the same marks as variable-length strings.
+    const std::string old = dir.filePath("old.ds").toStdString();
+    {
+        HdfHandleC file(H5Fcreate(old.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT));
+        HdfHandleC vars(H5Gcreate2(file.get(), "vars", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT));
+        HdfHandleC type(H5Tcopy(H5T_C_S1));
+        H5Tset_size(type.get(), H5T_VARIABLE);
+        HdfHandleC space(H5Screate(H5S_SCALAR));
+        HdfHandleC attr(H5Acreate2(file.get(), "format", type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT));
+        const char* text = "pvs-dataset";
+        ASSERT_GE(H5Awrite(attr.get(), type.get(), &text), 0);
+        ASSERT_TRUE(HdfHandleC::WriteIntAttr(file.get(), "version", 1));
+    }
+    auto dm = QYdataManager::dm_new(QYdatasetKind, old, {}, &error);
+    EXPECT_TRUE(dm) << error;
+}
+
+} // namespace
