@@ -13,6 +13,7 @@
 #include "system/PVwinC.h"
 #include "system/pvs_zsl_files.h"
 #include "trace/pvs_line_marker_kinds.h"
+#include "trace/pvs_plot_kinds.h"
 #include "view/PVshapeKinds.h"
 #include "zsl/Aval.h"
 
@@ -87,6 +88,7 @@ void pvs_startup_once(bool withMonitor) {
 int pvs_startup() {
     pvs_register_shape_kinds();
     pvs_register_line_marker_kinds();
+    pvs_register_plot_kinds();
     pvs_install_data_hooks();
     auto* root = new PVsysC();
     PVsysC::InstallRoot(root);

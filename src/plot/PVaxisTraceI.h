@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class PVexpressC;
 class TextC;
 
 class PVaxisTraceI {
@@ -38,4 +39,17 @@ public:
     virtual StringC HistoryIndicatorText() = 0;
     // The axis-label text of a side: 1 dependent (y axis), 2 independent (x axis); null when none.
     virtual TextC* AxisLabelText(int32_t kind) = 0;
+
+    // What the rectangular plot scales its axes and makes string axes by; a trace without data answers
+    // the defaults.
+    // The range of the independent (x) and dependent (y) values over all sweeps.
+    virtual double AxisXMin() { return -1; }
+    virtual double AxisXMax() { return 1; }
+    virtual double AxisYMin() { return -1; }
+    virtual double AxisYMax() { return 1; }
+    // The number of data points over all sweeps.
+    virtual int64_t AxisPointCount() { return 0; }
+    virtual PVexpressC* AxisExpression() { return nullptr; }
+    // The uid of the trace a tune trace follows; 0 for any other trace.
+    virtual int32_t SourceTraceUid() const { return 0; }
 };

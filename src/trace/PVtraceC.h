@@ -5,6 +5,7 @@
 
 #include "model/GraphObjC.h"
 #include "model/PVexprTraceI.h"
+#include "plot/PVaxisTraceI.h"
 #include "plot/PVplotTraceI.h"
 #include "trace/PVtraceSegmentC.h"
 #include "trace/PVtraceViewCacheT.h"
@@ -25,7 +26,7 @@ struct PVtraceAxisRangeT {
     int32_t orientation = 1;
 };
 
-class PVtraceC : public GraphObjC, public PVexprTraceI, public PVplotTraceI {
+class PVtraceC : public GraphObjC, public PVexprTraceI, public PVplotTraceI, public PVaxisTraceI {
 public:
     static constexpr int32_t kGoType = 14;
     static constexpr int32_t kGoTypeMarker = 19;
@@ -73,6 +74,24 @@ public:
     void SetPlot(GraphObjC* plot) override { plot_ = plot; }
     int32_t ColourLocked() const override { return colourLocked_; }
 
+    // What the plot asks to label and scale the axes the trace is bound to (PVtraceAxis.cpp).
+    int32_t AxisTraceColor() override { return Color(); }
+    int32_t SweepCount() override;
+    StringC IndepVarLabelName() override;
+    StringC IndepUnits() override;
+    StringC DepLabelName() override;
+    StringC DepUnits() override;
+    int32_t AxisHistoryDepth() override;
+    StringC HistoryIndicatorText() override;
+    TextC* AxisLabelText(int32_t kind) override;
+    double AxisXMin() override { return GetXMin(); }
+    double AxisXMax() override { return GetXMax(); }
+    double AxisYMin() override { return GetYMin(); }
+    double AxisYMax() override { return GetYMax(); }
+    int64_t AxisPointCount() override;
+    PVexpressC* AxisExpression() override { return expression_; }
+    int32_t SourceTraceUid() const override { return sourceTraceId_; }
+
     // Trace operations.
     virtual double GetXMax();
     virtual double GetYMax();
@@ -80,7 +99,7 @@ public:
     virtual double GetYMin();
     void CreatePoints() override;
     void DeleteOldData() override;
-    virtual int32_t GetTraceType();
+    int32_t GetTraceType() override;
     virtual int GetNumIndeps();
     // Largest point count of one sweep: all points with an auto-scaled x axis or `all`, else those in
     // the x axis range.
@@ -107,7 +126,7 @@ public:
     }
 
     // kind 1 colour, 2 line type, 3 symbol type; other kinds answer 1.
-    virtual int IsAutoSequenced(int kind) const;
+    int IsAutoSequenced(int kind) const override;
     // 1 when the sweep's dependent or independent data carries missing-point flags.
     int HasSweepData(int sweep);
     // 1 when the trace was undeleted with its expression made again.
@@ -128,8 +147,8 @@ public:
     const StringC& DisplayName() const override { return displayName_; }
     void SetTraceName(const StringC& name) { displayName_ = name; }
     const StringC& ExpressionText() const override { return expressionText_; }
-    const StringC& XaxisName() const { return xAxisName_; }
-    const StringC& YaxisName() const { return yAxisName_; }
+    const StringC& XaxisName() const override { return xAxisName_; }
+    const StringC& YaxisName() const override { return yAxisName_; }
     uint32_t TraceFlags() const override { return traceFlags_; }
     void SetTraceFlags(uint32_t flags) override { traceFlags_ = flags; }
     void SetColourLocked(int32_t on) { colourLocked_ = on; }

@@ -1,0 +1,36 @@
+#include "trace/pvs_plot_kinds.h"
+
+#include "model/PVgocFactoryC.h"
+#include "plot/RcsC.h"
+#include "trace/PVrectTraceC.h"
+
+namespace {
+
+// Type bits of the graphical traces (mask shapes, pointer, goal line); any other value, combinations
+// included, names a data trace.
+bool isGraphicalTrace(int32_t typeBits) {
+    switch (typeBits) {
+    case 2: case 4: case 8: case 16: case 32: case 64: case 128:
+        return true;
+    default:
+        return false;
+    }
+}
+
+GraphObjC* makeTrace(RcsC& plot, PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                     int32_t typeBits) {
+    // The graphical traces are not made by this build: the plot answers that no trace was made.
+    if (isGraphicalTrace(typeBits)) return nullptr;
+    return new PVrectTraceC(&plot, xAxis, yAxis, expression);
+}
+
+PVgocC* makePlot(PVgocFactoryC& factory) {
+    return new RcsC(factory);
+}
+
+} // namespace
+
+void pvs_register_plot_kinds() {
+    PVgocFactoryC::RegisterKind("Plot", makePlot);
+    RcsC::InstallTraceMaker(makeTrace);
+}
