@@ -311,7 +311,7 @@ int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg
     }
     case CmdE::InitPlot:
         // A document being opened initialises everything once it is read.
-        if (pvs_get_default(-1, "SysOperation").AsInt() == kSysOperationFileOpen)
+        if (GlobalDefault("SysOperation").AsInt() == kSysOperationFileOpen)
             SetDataChanged(32);
         else
             SetDataChanged(value.Type() == PVintE ? value.AsInt() | 2 : 2);

@@ -337,7 +337,7 @@ int LcsC::NewMemoryTrace(IterIdC& it, const PVvalT& args) {
     if (args.GetList()) {
         for (GraphObjC* trace : Traces()) {
             auto* t = TraceOf(trace);
-            if (!t || (t->TraceFlags() & kMemoryFlag) || t->ExpressionText() != source) continue;
+            if (!t || (t->TraceFlags() & kMemoryFlag) || t->EquationText() != source) continue;
             t->SetMemoryTraceCount(t->MemoryTraceCount() + 1);
             lookedUp = trace->Uid();
         }

@@ -33,7 +33,8 @@ public:
     virtual int32_t MemoryTraceCount() const = 0;
     virtual void SetMemoryTraceCount(int32_t n) = 0;
     virtual const StringC& DisplayName() const = 0;
-    virtual const StringC& ExpressionText() const = 0;
+    // The text of the trace's equation (empty without one).
+    virtual StringC EquationText() const = 0;
     // What a memory trace remembers of the trace it was taken from.
     virtual void SetMemoryTraceSource(const StringC& stateName, const StringC& legendName,
                                       const StringC& tuneComment, const StringC& sourceExpression,

@@ -146,7 +146,8 @@ public:
     double LastStep() const { return lastStep_; }
     const StringC& DisplayName() const override { return displayName_; }
     void SetTraceName(const StringC& name) { displayName_ = name; }
-    const StringC& ExpressionText() const override { return expressionText_; }
+    const StringC& ExpressionText() const { return expressionText_; }
+    StringC EquationText() const override;
     const StringC& XaxisName() const override { return xAxisName_; }
     const StringC& YaxisName() const override { return yAxisName_; }
     uint32_t TraceFlags() const override { return traceFlags_; }

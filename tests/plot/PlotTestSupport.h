@@ -119,7 +119,7 @@ public:
     int32_t MemoryTraceCount() const override { return memoryCount; }
     void SetMemoryTraceCount(int32_t n) override { memoryCount = n; }
     const StringC& DisplayName() const override { return name; }
-    const StringC& ExpressionText() const override { return expressionText; }
+    StringC EquationText() const override { return expressionText; }
     void SetMemoryTraceSource(const StringC& state, const StringC& legend, const StringC& comment,
                               const StringC& source, int32_t id) override {
         stateName = state, legendName = legend, tuneComment = comment, sourceExpression = source;
