@@ -286,6 +286,10 @@ private:
     int NewTuneTrace(IterIdC& it, const PVvalT& args);
     std::vector<PVbaseC*> OwnKids() const;
     int ErasePlot(const PVvalT& value);
+    // "AddTrace": a handle of an expression and two axis names; "AddAxis": a kind and a name. Malformed
+    // lists and refusals of the factory answer 0.
+    int AddTraceFromList(const PVvalT& value);
+    int AddAxisFromList(const PVvalT& value);
     int GetValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     int SetValue(const StringC& name, const PVvalT& value, bool& handled);
     int SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled);

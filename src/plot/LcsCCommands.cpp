@@ -3,6 +3,7 @@
 // scrolling and the undo hooks), and the dispatch of Set between values, commands and the paged object.
 #include "plot/LcsC.h"
 
+#include "data/PVexpressC.h"
 #include "model/CallContextT.h"
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
@@ -48,6 +49,8 @@ enum class CmdE {
     PostUndoRedo,
     PlotLogoHide,
     LineMarker,
+    AddTrace,
+    AddAxis,
 };
 
 const PVnameTableT<CmdE> kCommands = {
@@ -86,6 +89,8 @@ const PVnameTableT<CmdE> kCommands = {
     {"PlotLogoHide", CmdE::PlotLogoHide},
     {"LineMarker", CmdE::LineMarker},
     {"LineMarkerNew", CmdE::LineMarker},
+    {"AddTrace", CmdE::AddTrace},
+    {"AddAxis", CmdE::AddAxis},
 };
 
 // The scroll commands: which test and which move every x axis gets.
@@ -345,6 +350,10 @@ int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg
         MarkForRedraw(GetOuterBbox(), 0, 4);
         SetDataChanged(1);
         return 1;
+    case CmdE::AddTrace:
+        return AddTraceFromList(value);
+    case CmdE::AddAxis:
+        return AddAxisFromList(value);
     case CmdE::LineMarker:
         // Line markers are made by the marker layer, which plots do not reach yet.
         return 0;
@@ -366,4 +375,29 @@ int LcsC::ErasePlot(const PVvalT& value) {
         view->ClearRect(view->PageId() == uid.AsInt() ? GraphObjC::GetBbox() : view->Extent());
     }
     return 1;
+}
+
+int LcsC::AddTraceFromList(const PVvalT& value) {
+    // The expression comes only from an object handle that stands for one; a raw pointer is never
+    // taken for an expression.
+    const PVvalT::ListT* list = value.GetList();
+    if (!list || list->size() != 3 || !(*list)[0] || (*list)[0]->Type() != PViterE) return 0;
+    const IterIdC handle = (*list)[0]->GetIter();
+    auto* expression = dynamic_cast<PVexpressC*>(handle.GetObject());
+    const PVvalT* x = (*list)[1];
+    const PVvalT* y = (*list)[2];
+    if (!expression || !x || !y || !x->IsText() || !y->IsText()) return 0;
+    // A refusal of the factory is a failure the caller hears of.
+    return CreateTrace(expression, x->AsString(), y->AsString(), 0) ? 1 : 0;
+}
+
+int LcsC::AddAxisFromList(const PVvalT& value) {
+    const PVvalT::ListT* list = value.GetList();
+    if (!list || list->size() != 2 || !(*list)[0] || !(*list)[1]) return 0;
+    const PVvalT& kind = *(*list)[0];
+    const PVvalT& name = *(*list)[1];
+    if (kind.Type() != PVintE || !name.IsText()) return 0;
+    const int32_t orientation = kind.AsInt();
+    if (orientation != XaxisE && orientation != LeftYaxisE && orientation != RightYaxisE) return 0;
+    return CreateAxis(orientation, name.AsString()) ? 1 : 0;
 }

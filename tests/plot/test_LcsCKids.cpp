@@ -337,6 +337,40 @@ TEST_F(PlotKids, ErasePlotWantsAContextListAndAnOwner) {
     EXPECT_EQ(alone.Set("ErasePlot", PVvalT::Null()), 0);
 }
 
+TEST_F(PlotKids, AddTraceTakesAnExpressionOnlyFromAHandleAndReportsRefusals) {
+    PVexpressC expression(nullptr);
+    auto* axis = Add(plottest::makeAxis("X Axis", LcsC::XaxisE));
+    IterIdC onExpression, onAxis;
+    onExpression.Place(plot, &expression, IterIdC::KindNoneE, "Object", nullptr);
+    onAxis.Place(plot, axis, IterIdC::KindNoneE, "Object", nullptr);
+    const PVvalT refused[] = {
+        listOf({PVvalT::InitVoidPtr(&expression), text("X Axis"), text("Y Axis")}), // a raw pointer
+        listOf({PVvalT::InitIter(onAxis), text("X Axis"), text("Y Axis")}),         // a handle of no expression
+        listOf({PVvalT::InitIter(onExpression), PVvalT::InitInt(1), text("Y Axis")}),
+        listOf({PVvalT::InitIter(onExpression), text("X Axis")}),
+        PVvalT::InitIter(onExpression),
+    };
+    for (const PVvalT& v : refused)
+        EXPECT_EQ(plot->Set("AddTrace", v), 0);
+    EXPECT_EQ(plot->tracesMade, 0);
+
+    const PVvalT good = listOf({PVvalT::InitIter(onExpression), text("X Axis"), text("Y Axis")});
+    plot->refuseTraces = true;
+    EXPECT_EQ(plot->Set("AddTrace", good), 0);
+    plot->refuseTraces = false;
+    EXPECT_EQ(plot->Set("AddTrace", good), 1);
+    EXPECT_EQ(plot->tracesMade, 1);
+}
+
+TEST_F(PlotKids, AddAxisNeedsAKindAndANameAndReportsATakenName) {
+    EXPECT_EQ(plot->Set("AddAxis", listOf({PVvalT::InitInt(1), text("X Axis")})), 1);
+    EXPECT_EQ(plot->Set("AddAxis", listOf({PVvalT::InitInt(2), text("X Axis")})), 0);
+    EXPECT_EQ(plot->Set("AddAxis", listOf({PVvalT::InitInt(1)})), 0);
+    EXPECT_EQ(plot->Set("AddAxis", listOf({text("1"), text("Y")})), 0);
+    EXPECT_EQ(plot->Set("AddAxis", listOf({PVvalT::InitInt(3), text("Z")})), 0);
+    EXPECT_EQ(plot->Axes().size(), 1u);
+}
+
 TEST_F(PlotKids, AutoscaleAnswersWhetherAnAxisAccepted) {
     EXPECT_EQ(plot->Set("AutoscaleOnOff", PVvalT::InitInt(1)), 0);
     EXPECT_TRUE(plot->HasDataChanged());
