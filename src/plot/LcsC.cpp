@@ -8,6 +8,7 @@
 #include "model/PVdefaultsI.h"
 #include "model/PVexprTraceI.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVaxisTraceI.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
@@ -183,10 +184,16 @@ int LcsC::AxisChanged(PVaxisC* axis) {
         SetDataChanged(1);
     const StringC& name = axis->AxisName();
     for (GraphObjC* trace : Traces()) {
-        PVvalT x, y;
-        trace->Get("XaxisName", x);
-        trace->Get("YaxisName", y);
-        if (x.AsString() != name && y.AsString() != name) continue;
+        StringC x, y;
+        if (auto* bound = dynamic_cast<PVaxisTraceI*>(trace)) {
+            x = bound->XaxisName();
+            y = bound->YaxisName();
+        } else {
+            PVvalT v;
+            if (trace->Get("XaxisName", v)) x = v.AsString();
+            if (trace->Get("YaxisName", v)) y = v.AsString();
+        }
+        if (x != name && y != name) continue;
         if (auto* points = dynamic_cast<PVexprTraceI*>(trace)) points->DeleteOldData();
     }
     MarkForRedraw(GetOuterBbox(), 0, GOdrawC::EraseFirstE);

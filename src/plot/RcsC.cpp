@@ -6,6 +6,7 @@
 #include "model/GoTables.h"
 #include "model/PVdefaultsI.h"
 #include "model/XactionIDC.h"
+#include "plot/PVaxisLabelTextC.h"
 #include "plot/PVrectAxisC.h"
 #include "plot/PVtickTextC.h"
 #include "view/BoxC.h"
@@ -134,13 +135,7 @@ GraphObjC* RcsC::CreateTrace(PVexpressC* expression, const StringC& xAxis, const
     std::unique_ptr<GraphObjC> trace(maker(*this, expression, xAxis, yAxis, typeBits));
     if (!trace) return nullptr;
     // The labels of the independent side (shown at the x axis, kind 2) and the dependent side (kind 1).
-    std::unique_ptr<TextC> labels[2];
-    // The trace tells them apart by their order.
-    for (auto& label : labels) {
-        label = std::make_unique<TextC>();
-        label->SetGoTypeId(kGoTypeAxisLabel);
-        label->SetTypeName(GoTypeName(kGoTypeAxisLabel));
-    }
+    std::unique_ptr<TextC> labels[2] = {std::make_unique<PVaxisLabelTextC>(2), std::make_unique<PVaxisLabelTextC>(1)};
     XactionIDC record = AddKidAdmitted(trace.get());
     if (record.IsEmpty()) return nullptr;
     GraphObjC* made = trace.release();

@@ -91,7 +91,13 @@ void RcsC::InitPlotData(PVviewC* view, CallContextT* context, int32_t useXRange,
     AssignTraceColors();
     if (useXRange) SetAxisKindDataRange(XaxisE, xMin, xMax);
     std::unique_ptr<PVviewC> inner = MakeInnerView(view);
-    if ((bits & (kChangeLayout | kChangeStack)) && inner) LayoutAxes(inner->Port());
+    if ((bits & (kChangeLayout | kChangeStack)) && inner) {
+        const size_t before = Axes().size();
+        LayoutAxes(inner->Port());
+        // Axes made just now have not seen the traces' ranges yet (a plot loaded for the first time
+        // with its traces would otherwise show -1 to 1 until its next change).
+        if (Axes().size() != before && TuneState() == 0) InitAxisRanges();
+    }
     LayoutAllTicks();
     RebuildTickLabels();
     if (historyIndicator_) PlaceHistoryIndicator(inner.get());

@@ -22,9 +22,14 @@ struct RcsCTraceInfoT {
         RcsCTraceInfoT info;
         info.object = trace;
         info.axisTrace = dynamic_cast<PVaxisTraceI*>(trace);
-        PVvalT name;
-        if (trace->Get("XaxisName", name)) info.xAxis = name.AsString();
-        if (trace->Get("YaxisName", name)) info.yAxis = name.AsString();
+        if (info.axisTrace) {
+            info.xAxis = info.axisTrace->XaxisName();
+            info.yAxis = info.axisTrace->YaxisName();
+        } else {
+            PVvalT name;
+            if (trace->Get("XaxisName", name)) info.xAxis = name.AsString();
+            if (trace->Get("YaxisName", name)) info.yAxis = name.AsString();
+        }
         auto* plotTrace = dynamic_cast<PVplotTraceI*>(trace);
         info.valid = plotTrace && plotTrace->HasValidExpression();
         info.visible = !trace->HasFlag(PVbaseC::FlagInvisibleE);

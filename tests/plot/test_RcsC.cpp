@@ -173,6 +173,26 @@ TEST_F(RectPlot, AxisServicesConvertAndFindTheZeroLine) {
     EXPECT_EQ(plot->GetMaxAxisLineThick(), 7);
 }
 
+TEST_F(RectPlot, ANewPlotPutsItsPlotRegionOnTheDraggedBox) {
+    plot->SetBbox(PVrectT::Init(0, 0, 4000, 6000));
+    plot->LayoutAxes(PVrectT::Init(0, 0, 4000, 6000));
+    ASSERT_EQ(plot->GetPlotRegion(), PVrectT::Init(125, 500, 3500, 5900));
+    const PVrectT dragged = PVrectT::Init(1000, 2000, 3000, 5000);
+
+    // Keeping the size moves the plot so the region's corner lies on the box's corner.
+    plot->PlaceNewPlot(nullptr, dragged, true);
+    EXPECT_EQ(plot->GetBbox(), PVrectT::Init(875, 1500, 4875, 7500));
+
+    plot->SetBbox(PVrectT::Init(0, 0, 4000, 6000));
+    plot->PlaceNewPlot(nullptr, dragged, false);
+    const PVrectT box = plot->GetBbox();
+    const LcsC::FieldsT& f = plot->Fields();
+    EXPECT_EQ(PVrectT::Init(box.top + f.topMargin, box.left + f.leftMargin, box.bottom - f.bottomMargin,
+                            box.right - f.rightMargin),
+              dragged)
+        << "the margins with the labels lie outside the dragged box";
+}
+
 TEST_F(RectPlot, ACopyIsARectangularPlotWithItsOwnAxes) {
     plot->LayoutAxes(PVrectT::Init(0, 0, 4000, 6000));
     PVgocC* out = nullptr;
