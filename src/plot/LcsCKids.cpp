@@ -247,8 +247,8 @@ int LcsC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVv
     case NewE::MemoryTrace:
         return NewMemoryTrace(it, args);
     case NewE::Legend:
-        // Legends are not built yet: nothing is made and the handle stays as it was.
-        return 0;
+        // Legends are not built yet: nothing is made, and the handle is cleared as for any failed creation.
+        break;
     case NewE::LineMarker:
         result = NewLineMarker(kind, it, args);
         break;

@@ -181,6 +181,8 @@ TEST_F(PlotKids, RefusedCreationsTouchNothingTheyShouldNot) {
     // Legends are not built: refused without a handle or a kid.
     EXPECT_EQ(plot->GetNew("Legend", placed, listOf({PVvalT::InitInt(1), PVvalT::InitInt(2)}), PVvalT::Null()), 0);
     EXPECT_TRUE(plot->InnerKids(LcsC::kGoTypeLegend).empty());
+    EXPECT_TRUE(placed.IsNull());
+    ASSERT_EQ(plot->GetFirst("Axis", placed), 1);
 
     // A factory that refuses: no trace, the handle cleared.
     plot->refuseTraces = true;
