@@ -226,6 +226,7 @@ public:
 
     uint32_t GocState() const { return gocState_; }
     void SetStateFlags(uint32_t bits) { gocState_ |= bits; }
+    void ClearStateFlags(uint32_t bits) { gocState_ &= ~bits; }
     const DrawListT& DrawList() const { return drawList_; }
     TransactionC* Xaction() const { return xaction_.get(); }
     const PVrectT& AuxRect() const { return auxRect_; }

@@ -18,6 +18,8 @@ class HitRecordT;
 class PVaxisC;
 class PVexpressC;
 class PVgocFactoryC;
+class PVpageC;
+class PVslotC;
 class PVplotTraceI;
 class PVxformLogPhysC;
 
@@ -117,7 +119,7 @@ public:
     // Every axis of the reference's orientation takes over its manual scale.
     void CopyAxisScale(PVaxisC* reference);
 
-    // Data loading. "NeedsInitializeString" goes on to every trace and becomes the data-changed flag.
+    // Plot values first, then the plot commands (LcsCCommands.cpp), then the paged object.
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
     // Re-evaluates and initialises a changed plot that is visible and larger than "MinDisplaySize" on
@@ -234,6 +236,30 @@ public:
     // Fits the margins around a box in the plot's own inner view.
     void FitMargins(const PVrectT& box) override;
 
+    // Kids by kind (LcsCKids.cpp): "Axis", "Legend", "LineMarker", "LineMarkerNew", "PlotKids" and the
+    // trace kinds on the active inner page; other relations go to the paged object.
+    int GetFirst(const StringC& relation, IterIdC& it) override;
+    int GetNext(IterIdC& it) override;
+    // Axes, data and memory traces from script argument lists; refusals of the trace kinds before
+    // anything is made leave the handle as it was, other failures clear it.
+    int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) override;
+    int GetIterOn(IterIdC& out, const StringC& relation, PVbaseC* object) override;
+    int GetIterOn(IterIdC& out, const StringC& relation, PVslotC* slot) override;
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
+    void* NewIteratorPtr(const IterIdC& it) override;
+    void DeleteIteratorPtr(IterIdC& it) override;
+    static bool IsKidKind(const StringC& relation);
+    // Refreshes the equation-hierarchy dialog and the expression manager (1 rebuilds); installed by the
+    // dialogs layer, nothing happens without one.
+    using DialogRefreshT = void (*)(int32_t rebuild);
+    static void InstallDialogRefresh(DialogRefreshT refresh);
+    // Folds tune traces back into their sources.
+    virtual void RemoveTuneTraces();
+
+    // Plot values (LcsCProps.cpp) and commands (LcsCCommands.cpp).
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+
     FieldsT& Fields() { return fields_; }
     const FieldsT& Fields() const { return fields_; }
     GraphObjC* PlotLogo() const { return plotLogo_; }
@@ -247,6 +273,26 @@ protected:
 
 private:
     void InitPlotBase();
+    int FindKidInActivePage(const StringC& kindName, IterIdC& it);
+    PVpageC* IterationPage() const;
+    PVexpressC* NewTraceExpression(const StringC& text);
+    void TraceAxisNames(const PVvalT& args, StringC& xAxis, StringC& yAxis);
+    int PlaceOnNew(IterIdC& it, const StringC& kindName, GraphObjC* made);
+    int NewDataTrace(IterIdC& it, const PVvalT& args);
+    int NewGraphicalTrace(IterIdC& it, const PVvalT& args, int32_t typeCode);
+    int NewAxis(IterIdC& it, const PVvalT& args);
+    int NewMemoryTrace(IterIdC& it, const PVvalT& args);
+    int NewLineMarker(const StringC& kind, IterIdC& it, const PVvalT& args);
+    int NewTuneTrace(IterIdC& it, const PVvalT& args);
+    std::vector<PVbaseC*> OwnKids() const;
+    int ErasePlot(const PVvalT& value);
+    // "AddTrace": a handle of an expression and two axis names; "AddAxis": a kind and a name. Malformed
+    // lists and refusals of the factory answer 0.
+    int AddTraceFromList(const PVvalT& value);
+    int AddAxisFromList(const PVvalT& value);
+    int GetValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
+    int SetValue(const StringC& name, const PVvalT& value, bool& handled);
+    int SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled);
     // The plot's axes (on every inner page) answer to it.
     void BindAxes();
 
@@ -256,4 +302,7 @@ private:
     int32_t busy_ = 0;
     // One of the plot's own kids, or none.
     GraphObjC* plotLogo_ = nullptr;
+    // The inner page the last kid search ran on; handles of the plot's kinds step on it.
+    PVpageC* iterPage_ = nullptr;
+    int32_t iterPageId_ = 0;
 };

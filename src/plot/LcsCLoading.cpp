@@ -64,16 +64,6 @@ bool LcsC::TooSmallOnDevice(PVviewC* view) {
     return width <= minimum && height <= minimum;
 }
 
-int LcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    if (name == "NeedsInitializeString") {
-        for (GraphObjC* trace : Traces())
-            if (!trace->IsDeleted()) trace->Set(name, value, arg, aux);
-        GraphObjC::SetDataChanged(value.AsInt());
-        return 1;
-    }
-    return PVpagedGoC::Set(name, value, arg, aux);
-}
-
 int LcsC::LoadData(PVviewC* view, CallContextT* context) {
     if (HasFlag(FlagInvisibleE) || TooSmallOnDevice(view)) return 0;
     BroadcastExpressionEvaluate();

@@ -3,6 +3,8 @@
 // base needs no trace code. Points are dropped through PVexprTraceI.
 #pragma once
 
+#include "sys/StringC.h"
+
 #include <cstdint>
 
 class CallContextT;
@@ -24,4 +26,17 @@ public:
     virtual bool HasValidExpression() = 0;
     // The plot whose axes convert the trace's values (a pasted plot claims its traces again).
     virtual void SetPlot(GraphObjC* plot) = 0;
+    // Trace flags: 0x1 memory trace, 0x1000000 tune trace, 0x10000000 no user trace.
+    virtual uint32_t TraceFlags() const = 0;
+    virtual void SetTraceFlags(uint32_t flags) = 0;
+    // How many memory traces were taken of this trace.
+    virtual int32_t MemoryTraceCount() const = 0;
+    virtual void SetMemoryTraceCount(int32_t n) = 0;
+    virtual const StringC& DisplayName() const = 0;
+    // The text of the trace's equation (empty without one).
+    virtual StringC EquationText() const = 0;
+    // What a memory trace remembers of the trace it was taken from.
+    virtual void SetMemoryTraceSource(const StringC& stateName, const StringC& legendName,
+                                      const StringC& tuneComment, const StringC& sourceExpression,
+                                      int32_t sourceTraceId) = 0;
 };

@@ -267,3 +267,7 @@ void PVtraceC::BecomeMemoryTraceOf(PVtraceC& source, const StringC& stateName, c
     SetFlagBits(kStatusMemoryTraceDeletedE, true);
     ++source.memoryTraceCount_;
 }
+
+StringC PVtraceC::EquationText() const {
+    return expression_ ? expression_->Text() : expressionText_;
+}

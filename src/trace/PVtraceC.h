@@ -144,19 +144,28 @@ public:
     int32_t PointsMade() const { return pointsMade_; }
     double FirstStep() const { return firstStep_; }
     double LastStep() const { return lastStep_; }
-    const StringC& DisplayName() const { return displayName_; }
+    const StringC& DisplayName() const override { return displayName_; }
     void SetTraceName(const StringC& name) { displayName_ = name; }
     const StringC& ExpressionText() const { return expressionText_; }
+    StringC EquationText() const override;
     const StringC& XaxisName() const override { return xAxisName_; }
     const StringC& YaxisName() const override { return yAxisName_; }
     uint32_t TraceFlags() const override { return traceFlags_; }
-    void SetTraceFlags(uint32_t flags) { traceFlags_ = flags; }
+    void SetTraceFlags(uint32_t flags) override { traceFlags_ = flags; }
     void SetColourLocked(int32_t on) { colourLocked_ = on; }
-    int32_t MemoryTraceCount() const { return memoryTraceCount_; }
-    void SetMemoryTraceCount(int32_t n) { memoryTraceCount_ = n; }
+    int32_t MemoryTraceCount() const override { return memoryTraceCount_; }
+    void SetMemoryTraceCount(int32_t n) override { memoryTraceCount_ = n; }
     uint8_t HasTuneTraces() const { return hasTuneTraces_; }
     void SetHasTuneTraces(uint8_t on) { hasTuneTraces_ = on; }
     int32_t SourceTraceId() const { return sourceTraceId_; }
+    void SetMemoryTraceSource(const StringC& stateName, const StringC& legendName, const StringC& tuneComment,
+                              const StringC& sourceExpression, int32_t sourceTraceId) override {
+        tuneStateName_ = stateName;
+        legendName_ = legendName;
+        tuneComment_ = tuneComment;
+        sourceExpressionText_ = sourceExpression;
+        sourceTraceId_ = sourceTraceId;
+    }
     const StringC& SourceExpressionText() const { return sourceExpressionText_; }
     const StringC& LegendName() const { return legendName_; }
     int32_t CopiedFrom() const { return copiedFrom_; }

@@ -96,6 +96,7 @@ public:
         if (name == "ExpressionEvaluate") return ++evaluated, evaluateAnswer;
         if (name == "CheckForImplicitFunction") return ++checkedImplicit, 1;
         if (name == "NeedsInitializeString") return needsInitialize = value.AsInt(), 1;
+        if (name == "Deactivate" || name == "Activate") return SetDeactivated(name == "Deactivate"), 1;
         return GraphObjC::Set(name, value, arg, aux);
     }
     int32_t HitTestPt(const PVpointT&, PVviewC*, int32_t) override { return distance; }
@@ -109,6 +110,21 @@ public:
     int32_t ColourLocked() const override { return locked; }
     bool HasValidExpression() override { return validExpression; }
     void SetPlot(GraphObjC* p) override { plot = p; }
+    uint32_t flags = 0;
+    int32_t memoryCount = 0;
+    StringC name, expressionText, stateName, legendName, tuneComment, sourceExpression;
+    int32_t sourceId = 0;
+    uint32_t TraceFlags() const override { return flags; }
+    void SetTraceFlags(uint32_t f) override { flags = f; }
+    int32_t MemoryTraceCount() const override { return memoryCount; }
+    void SetMemoryTraceCount(int32_t n) override { memoryCount = n; }
+    const StringC& DisplayName() const override { return name; }
+    StringC EquationText() const override { return expressionText; }
+    void SetMemoryTraceSource(const StringC& state, const StringC& legend, const StringC& comment,
+                              const StringC& source, int32_t id) override {
+        stateName = state, legendName = legend, tuneComment = comment, sourceExpression = source;
+        sourceId = id;
+    }
 };
 
 // A graphic object of any GO type, copyable.
