@@ -1,7 +1,7 @@
 #include "app/pvs_parent_watch.h"
 
 #include "app/pvs_exit_command.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
 #include "gemx/gemx.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"
