@@ -1,8 +1,8 @@
 // Opening and saving a document of many objects (pages with their blocks), each against running the same
 // saved file with natives that do nothing: the cost of the interpreter alone. The objects are boxes
 // spread over ten pages.
-#include "app/pvs_object_access.h"
 #include "model/pvsZslIdType.h"
+#include "model/pvs_object_access.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"

@@ -1,9 +1,9 @@
 // Opening, saving and closing a document of many objects, each against a baseline in the same run:
 // opening against running a script of the same length that touches no object, saving against formatting
 // the same lines into a string, closing against freeing as many plain heap objects.
-#include "app/pvs_object_access.h"
 #include "model/CallContextT.h"
 #include "model/PVgocC.h"
+#include "model/pvs_object_access.h"
 #include "zsl/Autil.h"
 
 #include <benchmark/benchmark.h>

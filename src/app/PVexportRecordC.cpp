@@ -1,9 +1,9 @@
 #include "app/PVexportRecordC.h"
 
 #include "app/SysOperationScopeT.h"
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
+#include "system/ActionInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "view/PVobjC.h"

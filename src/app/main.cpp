@@ -1,7 +1,7 @@
 // Plotview Server's entry point: the application object, the version request, then the UI framework.
 #include "app/pvs_app_callbacks.h"
-#include "app/pvs_version.h"
 #include "app/pvs_vocabulary.h"
+#include "model/pvs_version.h"
 #include "sys/qoMiniDumper.h"
 #include "ui/ApplicationC.h"
 

@@ -1,14 +1,14 @@
 // Actions by code. The select owner learns the code so that its next edit knows which command made it.
 #include "app/pvs_actions.h"
 
-#include "app/ZslValueC.h"
 #include "app/pvs_context_selection.h"
 #include "app/pvs_document_ops.h"
 #include "app/pvs_input_values.h"
 #include "app/pvs_window_of_handle.h"
-#include "command/ActionInC.h"
 #include "model/PVbaseC.h"
 #include "model/PVdefaultsI.h"
+#include "model/ZslValueC.h"
+#include "system/ActionInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "zsl/Arun.h"

@@ -1,6 +1,6 @@
 // Library set-up in the order the dataset server's mode needs, and the negotiated shut-down.
 #include "app/pvs_app_callbacks.h"
-#include "app/pvs_user_messages.h"
+#include "system/pvs_user_messages.h"
 
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_gemx_intake.h"

@@ -3,7 +3,7 @@
 #include "app/pvs_var_name_maps.h"
 #include "app/pvs_vocabulary.h"
 #include "app/pvs_zsl_args.h"
-#include "app/pvs_zsl_calls.h"
+#include "model/pvs_zsl_calls.h"
 #include "ui/TreeList.h"
 #include "ui/UiApi.h"
 #include "zsl/Arun.h"

@@ -1,9 +1,9 @@
 #include "app/pvs_data_hooks.h"
 
 #include "app/pvs_dataset_notices.h"
-#include "app/pvs_zsl_calls.h"
 #include "data/DataHooksT.h"
 #include "data/PVdssObjC.h"
+#include "model/pvs_zsl_calls.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "system/pvs_trace_colors.h"

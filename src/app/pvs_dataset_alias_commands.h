@@ -1,8 +1,8 @@
 // The parent's commands that name datasets in the current document by dataset aliases.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

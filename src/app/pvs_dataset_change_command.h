@@ -1,8 +1,8 @@
 // The parent's (or the dataset monitor's) notice that a dataset changed on disk, was deleted or was added.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The parent's commands about the datasets the documents use, their archiving, and preview mode.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // dataset link, simulator result files translated on the way.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "app/pvs_dataset_words.h"
 
-#include "app/pvs_zsl_calls.h"
 #include "data/DSScommC.h"
 #include "data/PVdssObjC.h"
 #include "model/IterIdC.h"
+#include "model/pvs_zsl_calls.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"

@@ -1,8 +1,8 @@
 // The parent's commands that open, show, save and close documents and windows as the menus would.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // document when it is open, otherwise by scanning the saved script text of the file.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

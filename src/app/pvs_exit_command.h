@@ -1,8 +1,8 @@
 // The parent's command that ends the program.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

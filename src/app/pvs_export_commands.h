@@ -1,8 +1,8 @@
 // The parent's batch export of pages and named views of stored documents to SVG or EMF pictures.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "app/pvs_expression_ids.h"
 
-#include "app/pvs_object_access.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/PVgocC.h"
 #include "model/pvsZslIdType.h"
+#include "model/pvs_object_access.h"
 #include "zsl/Aval.h"
 
 #include <algorithm>

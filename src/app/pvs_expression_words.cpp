@@ -2,10 +2,10 @@
 
 #include "app/pvs_actions.h"
 #include "app/pvs_expression_ids.h"
-#include "app/pvs_object_access.h"
-#include "app/pvs_user_messages.h"
 #include "app/pvs_zsl_args.h"
+#include "model/pvs_object_access.h"
 #include "model/pvs_text_utils.h"
+#include "system/pvs_user_messages.h"
 #include "zsl/Arun.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 // the handlers copy, move and delete files themselves. Every failure is one error reply saying why.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // table and the command run on the root.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

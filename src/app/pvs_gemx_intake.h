@@ -2,7 +2,7 @@
 // commands and the hand-over of every other command text to the parent-command table.
 #pragma once
 
-#include "app/GemxReplyT.h"
+#include "system/GemxReplyT.h"
 
 class AvalT;
 

@@ -1,7 +1,7 @@
 #include "app/pvs_gemx_script.h"
 
 #include "app/pvs_vocabulary.h"
-#include "app/pvs_zsl_calls.h"
+#include "model/pvs_zsl_calls.h"
 
 #include <vector>
 

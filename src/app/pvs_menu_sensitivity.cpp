@@ -2,7 +2,6 @@
 // row answer 9 (sensitive, unchecked).
 #include "app/pvs_menu_sensitivity.h"
 
-#include "app/ZslValueC.h"
 #include "app/pvs_actions.h"
 #include "app/pvs_context_selection.h"
 #include "app/pvs_input_values.h"
@@ -10,6 +9,7 @@
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
 #include "model/TransactionC.h"
+#include "model/ZslValueC.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"
 #include "zsl/Arun.h"

@@ -2,8 +2,8 @@
 // one is open.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 #include "app/pvs_quick_start.h"
 
 #include "app/SelectPlotOverlayWidgetInfo.h"
-#include "app/ZslWinInstC.h"
 #include "app/pvs_window_of_handle.h"
 #include "app/pvs_zsl_args.h"
 #include "guikit/OverlayWidget.h"
 #include "model/PVdefaultsI.h"
+#include "model/ZslWinInstC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "zsl/Arun.h"

@@ -1,10 +1,10 @@
 // Redraw requests. A guard keeps a redraw that scripts start during a redraw from nesting.
 #include "app/pvs_redraw.h"
 
-#include "app/ZslWinInstC.h"
 #include "app/pvs_input_values.h"
 #include "app/pvs_window_of_handle.h"
 #include "data/DSStraceC.h"
+#include "model/ZslWinInstC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "zsl/Arun.h"

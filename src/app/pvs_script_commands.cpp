@@ -2,11 +2,11 @@
 
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_vocabulary.h"
-#include "app/pvs_zsl_calls.h"
-#include "app/pvs_zsl_files.h"
+#include "model/pvs_zsl_calls.h"
 #include "sys/astr.h"
 #include "system/PVsysC.h"
 #include "system/pvs_arg_text.h"
+#include "system/pvs_zsl_files.h"
 #include "zsl/Aval.h"
 
 #include <cstdlib>

@@ -2,9 +2,9 @@
 
 #include "app/pvs_gemx_script.h"
 #include "app/pvs_gemx_words.h"
-#include "app/pvs_version.h"
 #include "dataset/QYdebug.h"
 #include "gemx/gemx.h"
+#include "model/pvs_version.h"
 #include "sys/gfile.h"
 #include "system/PVsysC.h"
 #include "system/pvs_arg_text.h"

@@ -1,8 +1,8 @@
 // The parent's optimisation tune mode, the end of tuning, and hiding a memory trace on every plot.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

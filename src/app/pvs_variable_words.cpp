@@ -3,13 +3,13 @@
 #include "app/pvs_dataset_words.h"
 #include "app/pvs_vocabulary.h"
 #include "app/pvs_zsl_args.h"
-#include "app/pvs_zsl_calls.h"
 #include "data/DSScommC.h"
 #include "data/DSStraceC.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/NumberFormatT.h"
 #include "model/PVdefaultsI.h"
+#include "model/pvs_zsl_calls.h"
 
 #include <algorithm>
 #include <climits>

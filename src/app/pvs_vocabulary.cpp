@@ -8,23 +8,22 @@
 #include "app/pvs_expression_words.h"
 #include "app/pvs_gemx_intake.h"
 #include "app/pvs_gestures.h"
-#include "app/pvs_help_topics.h"
 #include "app/pvs_keys.h"
 #include "app/pvs_menu_sensitivity.h"
-#include "app/pvs_object_access.h"
 #include "app/pvs_quick_start.h"
 #include "app/pvs_redraw.h"
 #include "app/pvs_utility_words.h"
 #include "app/pvs_var_name_maps.h"
 #include "app/pvs_variable_words.h"
-#include "app/pvs_version.h"
+#include "command/pvs_help_topics.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
+#include "model/pvs_object_access.h"
+#include "model/pvs_version.h"
 #include "zsl/Aval.h"
 
 #include <iterator>
 
-const char kPvsVocabularyName[] = "PVS_ZSL";
 const char kZslVocabularyName[] = "ZSL";
 
 namespace {

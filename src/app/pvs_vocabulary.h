@@ -1,10 +1,10 @@
 // The program's script vocabulary "PVS_ZSL": every native function and constant scripts may name.
 #pragma once
 
+#include "model/pvs_zsl_calls.h"
 #include "zsl/Avoc.h"
 
-// The program's vocabulary name, shared by the descriptor and the PVS_ZSL_VOC_NAME constant.
-extern const char kPvsVocabularyName[];
+// The vocabulary's name, kPvsVocabularyName, is declared with the script calls, where every layer sees it.
 // The interpreter's default vocabulary.
 extern const char kZslVocabularyName[];
 

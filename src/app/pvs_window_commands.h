@@ -2,8 +2,8 @@
 // for the user to close the open modal dialogs, the menu hot keys, help books and the template browser.
 #pragma once
 
-#include "app/GemxReplyT.h"
-#include "command/GemxInC.h"
+#include "system/GemxInC.h"
+#include "system/GemxReplyT.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Window lookup by framework value: copies share their payload, so most lookups need no script call.
 #include "app/pvs_window_of_handle.h"
 
-#include "app/ZslWinInstC.h"
+#include "model/ZslWinInstC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "zsl/Aval.h"

@@ -1,7 +1,7 @@
 // Reading the arguments of a running native script function as owned value wrappers.
 #pragma once
 
-#include "app/ZslValueC.h"
+#include "model/ZslValueC.h"
 
 #include <initializer_list>
 

@@ -4,13 +4,13 @@
 // one, push the drag command, hand the input down as a follow-up, or run another list of the current
 // command.
 #pragma once
-#include "command/ActionInC.h"
 #include "command/CmdC.h"
 #include "command/CommandTableRowT.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "sys/StringC.h"
+#include "system/ActionInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 
 #include <array>
 #include <cstdint>

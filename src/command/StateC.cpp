@@ -1,10 +1,10 @@
 #include "command/StateC.h"
 
-#include "command/ActionInC.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_script_call.h"
+#include "system/ActionInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 
 #include <vector>
 

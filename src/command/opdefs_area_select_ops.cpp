@@ -1,11 +1,11 @@
 #include "command/opdefs_area_select_ops.h"
 
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_select_ops.h"
 #include "command/opdefs_selection_support.h"
 #include "model/DragC.h"
 #include "model/PVgocC.h"
+#include "system/MouseInC.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"

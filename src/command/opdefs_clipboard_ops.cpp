@@ -1,7 +1,5 @@
 #include "command/opdefs_clipboard_ops.h"
 
-#include "app/pvs_object_access.h"
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_delete_ops.h"
 #include "command/opdefs_event_window.h"
@@ -10,6 +8,8 @@
 #include "model/CallContextT.h"
 #include "model/DragC.h"
 #include "model/PVgocC.h"
+#include "model/pvs_object_access.h"
+#include "system/MouseInC.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"

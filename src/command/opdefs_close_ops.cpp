@@ -1,16 +1,16 @@
 #include "command/opdefs_close_ops.h"
 
-#include "app/pvs_user_messages.h"
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
 #include "command/opdefs_safe_save.h"
 #include "command/opdefs_save_ops.h"
+#include "system/ActionInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "system/pvs_script_call.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 
 #include <memory>

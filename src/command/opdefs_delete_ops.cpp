@@ -1,11 +1,11 @@
 #include "command/opdefs_delete_ops.h"
 
-#include "app/pvs_object_access.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_selection_support.h"
 #include "model/PVgocC.h"
 #include "model/TransactionC.h"
 #include "model/XactionIDC.h"
+#include "model/pvs_object_access.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVwinC.h"
 #include "system/pvs_script_call.h"

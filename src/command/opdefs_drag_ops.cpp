@@ -1,8 +1,5 @@
 #include "command/opdefs_drag_ops.h"
 
-#include "command/ActionInC.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_drag_support.h"
@@ -10,6 +7,9 @@
 #include "model/CallContextT.h"
 #include "model/DragC.h"
 #include "model/PVgocC.h"
+#include "system/ActionInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "system/pvs_script_call.h"

@@ -1,11 +1,11 @@
 #include "command/opdefs_drag_support.h"
 
 #include "command/DragViewPainterC.h"
-#include "command/MouseInC.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
 #include "model/DragC.h"
 #include "model/PVgocC.h"
+#include "system/MouseInC.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"

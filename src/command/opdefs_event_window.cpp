@@ -1,9 +1,9 @@
 #include "command/opdefs_event_window.h"
 
-#include "command/ActionInC.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "model/pvsZslIdType.h"
+#include "system/ActionInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 #include "system/pvs_script_call.h"
 
 PVwinBaseC* opdefs_event_window(const MouseInC* mouse, const ActionInC* action, const KeyInC* key) {

@@ -1,11 +1,11 @@
 #include "command/opdefs_export_ops.h"
 
-#include "app/pvs_user_messages.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_page_output.h"
 #include "plotdev/GPlot.h"
 #include "system/PVsysC.h"
+#include "system/pvs_user_messages.h"
 #include "ui/UiApi.h"
 #include "view/PVobjC.h"
 #include "view/PVviewC.h"

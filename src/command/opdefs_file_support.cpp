@@ -1,11 +1,11 @@
 #include "command/opdefs_file_support.h"
 
-#include "app/pvs_user_messages.h"
 #include "command/OpContextT.h"
 #include "model/PVdefaultsI.h"
 #include "model/pvs_path_utils.h"
 #include "sys/gfile.h"
 #include "system/PVsysC.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"

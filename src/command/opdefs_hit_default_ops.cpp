@@ -1,8 +1,5 @@
 #include "command/opdefs_hit_default_ops.h"
 
-#include "app/pvs_object_access.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_drag_support.h"
@@ -13,6 +10,9 @@
 #include "model/PVgocC.h"
 #include "model/TransactionC.h"
 #include "model/XactionIDC.h"
+#include "model/pvs_object_access.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"

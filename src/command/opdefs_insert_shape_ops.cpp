@@ -1,10 +1,10 @@
 #include "command/opdefs_insert_shape_ops.h"
 
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_drag_support.h"
 #include "model/DragC.h"
 #include "model/TransactionC.h"
+#include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "view/BoxC.h"

@@ -1,7 +1,5 @@
 #include "command/opdefs_move_ops.h"
 
-#include "app/pvs_user_messages.h"
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_drag_support.h"
@@ -11,8 +9,10 @@
 #include "model/PVgocC.h"
 #include "model/TransactionC.h"
 #include "model/XactionIDC.h"
+#include "system/MouseInC.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
 

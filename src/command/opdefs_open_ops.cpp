@@ -1,7 +1,5 @@
 #include "command/opdefs_open_ops.h"
 
-#include "app/pvs_zsl_files.h"
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
@@ -9,9 +7,11 @@
 #include "model/PVdefaultsI.h"
 #include "model/pvsZslIdType.h"
 #include "sys/gfile.h"
+#include "system/ActionInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "system/pvs_script_call.h"
+#include "system/pvs_zsl_files.h"
 #include "view/PVobjC.h"
 #include "zsl/Autil.h"
 

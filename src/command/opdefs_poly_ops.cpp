@@ -1,10 +1,10 @@
 #include "command/opdefs_poly_ops.h"
 
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_drag_ops.h"
 #include "command/opdefs_drag_support.h"
 #include "model/DragC.h"
+#include "system/ActionInC.h"
 #include "view/PVobjC.h"
 #include "view/PVviewC.h"
 

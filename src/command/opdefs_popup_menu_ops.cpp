@@ -1,8 +1,8 @@
 #include "command/opdefs_popup_menu_ops.h"
 
-#include "app/pvs_object_access.h"
 #include "command/opdefs_selection_support.h"
 #include "model/CallContextT.h"
+#include "model/pvs_object_access.h"
 #include "system/pvs_script_call.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "command/opdefs_print_ops.h"
 
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_event_window.h"
@@ -10,6 +9,7 @@
 #include "sys/astr.h"
 #include "sys/gfile.h"
 #include "sys/sysenv.h"
+#include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "ui/UiApi.h"

@@ -1,10 +1,10 @@
 #include "command/opdefs_safe_save.h"
 
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_file_support.h"
 #include "model/PVdefaultsI.h"
 #include "model/pvsZslIdType.h"
+#include "system/ActionInC.h"
 #include "system/pvs_script_call.h"
 
 #include <QFile>

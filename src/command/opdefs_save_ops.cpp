@@ -1,6 +1,5 @@
 #include "command/opdefs_save_ops.h"
 
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
@@ -8,6 +7,7 @@
 #include "command/pvs_file_chooser.h"
 #include "model/pvsZslIdType.h"
 #include "sys/gfile.h"
+#include "system/ActionInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "system/pvs_script_call.h"

@@ -1,10 +1,10 @@
 #include "command/opdefs_script_call.h"
 
-#include "app/pvs_zsl_files.h"
-#include "command/ActionInC.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
+#include "system/ActionInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 #include "system/PVsysC.h"
+#include "system/pvs_zsl_files.h"
 #include "view/PVobjC.h"
 
 #include <cstring>

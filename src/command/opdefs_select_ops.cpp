@@ -1,9 +1,9 @@
 #include "command/opdefs_select_ops.h"
 
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_selection_support.h"
 #include "model/PVgocC.h"
+#include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"
 #include "view/PVvoC.h"

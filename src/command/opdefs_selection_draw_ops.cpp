@@ -1,11 +1,11 @@
 #include "command/opdefs_selection_draw_ops.h"
 
-#include "app/pvs_object_access.h"
 #include "command/opdefs_drag_support.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
 #include "command/opdefs_selection_support.h"
 #include "model/PVgocC.h"
+#include "model/pvs_object_access.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVwinBaseC.h"
 #include "view/PVobjC.h"

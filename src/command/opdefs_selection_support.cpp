@@ -1,9 +1,9 @@
 #include "command/opdefs_selection_support.h"
 
-#include "app/pvs_object_access.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
 #include "model/PVgocC.h"
+#include "model/pvs_object_access.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
 #include "system/pvs_script_call.h"

@@ -1,8 +1,8 @@
 #include "command/opdefs_steering_ops.h"
 
-#include "command/ActionInC.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_script_call.h"
+#include "system/ActionInC.h"
 
 PVopResultE opdefs_null(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
     return PVopNullE;

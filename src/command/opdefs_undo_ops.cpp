@@ -1,10 +1,10 @@
 #include "command/opdefs_undo_ops.h"
 
-#include "command/ActionInC.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "command/opdefs_selection_support.h"
 #include "model/TransactionC.h"
+#include "system/ActionInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 #include "system/PVctxEntryT.h"
 #include "system/pvs_script_call.h"
 #include "view/PVobjC.h"

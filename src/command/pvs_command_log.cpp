@@ -1,6 +1,6 @@
 #include "command/pvs_command_log.h"
 
-#include "command/MouseInC.h"
+#include "system/MouseInC.h"
 #include "system/pvs_script_call.h"
 #include "view/PVobjC.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/AboutTextViewers.h"
 
-#include "app/pvs_version.h"
+#include "model/pvs_version.h"
 #include "sys/astr.h"
 
 #include <QAbstractButton>

@@ -3,9 +3,9 @@
 // active commands and the command dictionary behind the root's "Command" relation. The engine installs
 // a factory; until it does the system object has no controller and drops input.
 #pragma once
-#include "command/ActionInC.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
+#include "system/ActionInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 
 #include <cstdint>
 #include <functional>

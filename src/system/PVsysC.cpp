@@ -1,6 +1,6 @@
 #include "system/PVsysC.h"
 
-#include "app/pvs_object_access.h"
+#include "model/pvs_object_access.h"
 #include "model/PVdefaultsI.h"
 #include "data/PVdssObjC.h"
 #include "model/PVeventListT.h"

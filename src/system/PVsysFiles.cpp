@@ -2,10 +2,10 @@
 // document before the parent's next one.
 #include "system/PVsysC.h"
 
-#include "app/GemxReplyT.h"
 #include "model/PVdefaultsI.h"
 #include "model/pvsZslIdType.h"
 #include "model/pvs_path_utils.h"
+#include "system/GemxReplyT.h"
 #include "view/PVobjC.h"
 #include "zsl/Autil.h"
 

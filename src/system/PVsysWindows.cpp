@@ -2,7 +2,7 @@
 // the routing of actions, keys and mouse events to the controller stack.
 #include "system/PVsysC.h"
 
-#include "app/pvs_object_access.h"
+#include "model/pvs_object_access.h"
 #include "gemx/gemx.h"
 #include "model/PVdefaultsI.h"
 #include "data/PVdssObjC.h"

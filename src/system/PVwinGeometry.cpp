@@ -1,7 +1,7 @@
 // The window's view geometry: the world rectangle around the page, showing a rectangle with the
 // window's aspect, zooming about the view's centre, scrolling and the per-page view memory.
 #include "plotdev/GPlot.h"
-#include "command/MouseInC.h"
+#include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "view/PVpageC.h"

@@ -3,7 +3,7 @@
 // check their shape.
 #pragma once
 
-#include "ObjectWorld.h"
+#include "../model/ObjectWorld.h"
 
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"

@@ -1,4 +1,4 @@
-#include "ObjectWorld.h"
+#include "../model/ObjectWorld.h"
 
 #include "model/CallContextT.h"
 #include "model/TransactionC.h"

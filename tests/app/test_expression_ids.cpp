@@ -1,10 +1,10 @@
 // Id strings of equations and traces, finding them again in the current document, and the equation
 // list with statuses, over a small document of pages, equations and plots with traces.
-#include "ObjectWorld.h"
+#include "../model/ObjectWorld.h"
 
 #include "app/pvs_expression_ids.h"
-#include "app/pvs_user_messages.h"
 #include "app/pvs_vocabulary.h"
+#include "system/pvs_user_messages.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 // Parent commands: the word lookup in-process, and the intake end to end through pvsctl and the program.
 #include "app/pvs_gemx_commands.h"
-#include "app/pvs_version.h"
+#include "model/pvs_version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A parent message that arrives while another is being handled waits for it: it is handled after it,
 // once, and not lost. The test process is the program's parent on the message channel.
-#include "app/pvs_version.h"
 #include "gemx/gemx.h"
+#include "model/pvs_version.h"
 
 #include <gtest/gtest.h>
 

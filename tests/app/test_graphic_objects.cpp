@@ -1,6 +1,6 @@
 // Graphic objects as scripts reach them: property writes through kid handles, their script block, and
 // ZSL trigger functions that refuse an operation or act on the object through the handle they receive.
-#include "ObjectWorld.h"
+#include "../model/ObjectWorld.h"
 
 #include "model/GraphObjC.h"
 

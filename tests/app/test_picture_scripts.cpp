@@ -1,6 +1,6 @@
 // A picture made by a script, saved with its page in a document snapshot and run again comes back as a
 // picture with its image.
-#include "ObjectWorld.h"
+#include "../model/ObjectWorld.h"
 
 #include "model/CallContextT.h"
 #include "view/PVpageC.h"

@@ -1,5 +1,5 @@
-#include "app/pvs_version.h"
 #include "app/pvs_vocabulary.h"
+#include "model/pvs_version.h"
 #include "zsl/Autil.h"
 
 #include <gtest/gtest.h>

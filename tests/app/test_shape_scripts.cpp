@@ -1,7 +1,7 @@
 // Shapes as scripts make and save them: get_new of each kind on a page puts the shape on top, a script
 // builds a polyline and a polygon vertex by vertex, and the kid script of a page saved in mode 8 or 6 and
 // run again rebuilds the same objects, whose script is the same text.
-#include "ObjectWorld.h"
+#include "../model/ObjectWorld.h"
 
 #include "model/CallContextT.h"
 #include "model/TransactionC.h"

@@ -1,6 +1,6 @@
 // Texts as scripts make and save them: a text written as its script block and read back into a new text
 // keeps its angle, string, font size, outline and box.
-#include "ObjectWorld.h"
+#include "../model/ObjectWorld.h"
 
 #include "view/PVshapeKinds.h"
 #include "view/TextC.h"

@@ -1,8 +1,8 @@
 // The variable script functions over the current document's dataset link, here the synthetic debug
 // datasets, and their answers without a document.
 #include "app/pvs_vocabulary.h"
-#include "app/pvs_zsl_calls.h"
 #include "command/CmdVenturiC.h"
+#include "model/pvs_zsl_calls.h"
 #include "system/PVdefaultsC.h"
 #include "system/PVsysC.h"
 #include "zsl/Autil.h"

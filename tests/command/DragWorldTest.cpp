@@ -1,9 +1,9 @@
 #include "DragWorldTest.h"
 
 #include "command/CmdVenturiC.h"
-#include "command/MouseInC.h"
 #include "model/HitRecordT.h"
 #include "model/TransactionC.h"
+#include "system/MouseInC.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"

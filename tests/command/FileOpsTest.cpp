@@ -1,8 +1,8 @@
 #include "FileOpsTest.h"
 
-#include "app/pvs_user_messages.h"
 #include "command/pvs_file_chooser.h"
 #include "model/PVdefaultsI.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVshapeKinds.h"
 #include "zsl/Autil.h"

@@ -4,8 +4,8 @@
 #pragma once
 #include "RootCommandTest.h"
 
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
+#include "system/ActionInC.h"
 
 #include <QTemporaryDir>
 

@@ -1,10 +1,10 @@
 #include "PageWindowTest.h"
 
-#include "app/pvs_user_messages.h"
-#include "command/ActionInC.h"
 #include "command/CmdVenturiC.h"
 #include "command/OpDefTable.h"
+#include "system/ActionInC.h"
 #include "system/PVctxEntryT.h"
+#include "system/pvs_user_messages.h"
 #include "ui/WinInstC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"

@@ -3,9 +3,9 @@
 #include "CtrlHarness.h"
 
 #include "app/pvs_vocabulary.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 #include "zsl/Autil.h"
 
 #include <algorithm>

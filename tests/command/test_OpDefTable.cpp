@@ -2,9 +2,9 @@
 // code, and running an operation, script function or script file by name.
 #include "CommandTestSupport.h"
 
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
 #include "command/opdefs_steering_ops.h"
+#include "system/ActionInC.h"
 
 #include <QTemporaryDir>
 #include <fstream>

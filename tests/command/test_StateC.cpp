@@ -2,11 +2,11 @@
 // and stops at suspend and cancel codes at any depth, and script items get their calls.
 #include "CommandTestSupport.h"
 
-#include "command/ActionInC.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "command/OpContextT.h"
 #include "command/StateC.h"
+#include "system/ActionInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 
 #include <QTemporaryDir>
 #include <fstream>

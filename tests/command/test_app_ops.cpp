@@ -2,17 +2,17 @@
 #include "RootCommandTest.h"
 #include "WinTestSupport.h"
 
-#include "command/ActionInC.h"
 #include "command/OpDefTable.h"
 #include "dialogs/XolAboutDialog.h"
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
-#include "view/PVshapeKinds.h"
+#include "system/ActionInC.h"
 #include "system/PVwinC.h"
 #include "view/BoxC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
+#include "view/PVshapeKinds.h"
 
 #include <QLabel>
 

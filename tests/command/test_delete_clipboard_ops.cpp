@@ -1,10 +1,10 @@
 // Deleting, undoing and redoing, and cut, copy and paste, through menu actions and the delete tool.
 #include "SelectionOpsTest.h"
 
-#include "command/MouseInC.h"
 #include "command/opdefs_delete_ops.h"
 #include "model/DragC.h"
 #include "model/TransactionC.h"
+#include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "view/PVobjC.h"
 

@@ -2,12 +2,12 @@
 // draw, and the document's grid setting kept.
 #include "WinTestSupport.h"
 
-#include "app/pvs_user_messages.h"
-#include "command/ActionInC.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_print_ops.h"
 #include "plotdev/GPlot.h"
+#include "system/ActionInC.h"
+#include "system/pvs_user_messages.h"
 #include "ui/UiApi.h"
 #include "view/BoxC.h"
 #include "view/PVobjC.h"

@@ -4,12 +4,12 @@
 
 #include "CommandTestSupport.h"
 
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
 #include "command/opdefs_hit_default_ops.h"
 #include "command/opdefs_select_ops.h"
 #include "model/DragC.h"
 #include "model/TransactionC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 #include "view/PVobjC.h"
 
 namespace {

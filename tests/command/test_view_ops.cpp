@@ -3,10 +3,10 @@
 // selected-plot forms without a plot.
 #include "PageWindowTest.h"
 
-#include "command/MouseInC.h"
 #include "command/OpDefTable.h"
 #include "command/PVopResultE.h"
 #include "model/DragC.h"
+#include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "system/pvs_script_call.h"
 #include "view/PVobjC.h"

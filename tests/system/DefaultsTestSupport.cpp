@@ -1,6 +1,6 @@
 #include "DefaultsTestSupport.h"
 
-#include "app/pvs_object_access.h"
+#include "model/pvs_object_access.h"
 #include "zsl/Autil.h"
 
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // the clipboard's move and drag helpers, path splitting and lookup by file, and save-and-get-next.
 #include "SysTestSupport.h"
 
-#include "app/GemxReplyT.h"
 #include "model/CallContextT.h"
 #include "model/DragC.h"
 #include "model/GraphObjC.h"
+#include "system/GemxReplyT.h"
 #include "system/PVmemoryTraceI.h"
 #include "system/pvs_paste_objects.h"
 #include "view/PVobjC.h"

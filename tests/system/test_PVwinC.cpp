@@ -2,8 +2,8 @@
 // title, zoom and the view geometry, the per-page view memory and the window's script block.
 #include "WinTestSupport.h"
 
-#include "command/MouseInC.h"
 #include "plotdev/GPlot.h"
+#include "system/MouseInC.h"
 #include "system/PVwinC.h"
 #include "ui/UiHandles.h"
 #include "ui/WinInstC.h"

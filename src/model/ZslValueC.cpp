@@ -1,5 +1,5 @@
 // Value wrapper: classification, typed reads and owned copies.
-#include "app/ZslValueC.h"
+#include "model/ZslValueC.h"
 
 #include "model/IterIdC.h"
 #include "model/pvsZslIdType.h"

@@ -1,7 +1,7 @@
 // A command from the parent process: its index in the parent-command table and the rest of its line.
 // Parent commands are run by the system object, never by the command controller.
 #pragma once
-#include "command/FromUIC.h"
+#include "system/FromUIC.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Modal messages through Qt's message boxes, or through an installed answerer.
-#include "app/pvs_user_messages.h"
+#include "system/pvs_user_messages.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

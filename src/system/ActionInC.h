@@ -1,8 +1,8 @@
 // A menu, palette, script or replayed action: the command id it starts, an optional command or
 // operation name and an optional object to act on.
 #pragma once
-#include "command/FromUIC.h"
 #include "sys/StringC.h"
+#include "system/FromUIC.h"
 
 class PVbaseC;
 

@@ -1,6 +1,6 @@
 // Object access for scripts and program code: every call becomes a GetFirst, GetNext, GetNew, Get(Iter)
 // or Set(Iter) of the object a handle names, with values converted to and from the interpreter's.
-#include "app/pvs_object_access.h"
+#include "model/pvs_object_access.h"
 
 #include "model/PVbaseC.h"
 #include "model/PVpropsC.h"

@@ -1,7 +1,7 @@
 // A reference to one slot of a wrapped list.
 #pragma once
 
-#include "app/ZslListC.h"
+#include "model/ZslListC.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // One interpreter list with whether this wrapper releases it.
 #pragma once
 
-#include "app/ZslValueC.h"
+#include "model/ZslValueC.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // A mouse gesture: its point, its kind and the modifier keys held.
 #pragma once
-#include "command/FromUIC.h"
+#include "system/FromUIC.h"
 
 class MouseInC : public FromUIC {
 public:

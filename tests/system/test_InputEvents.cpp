@@ -1,8 +1,8 @@
 // Input events: what a new event holds, what copies and assignments carry, and when two are equal.
-#include "command/ActionInC.h"
-#include "command/GemxInC.h"
-#include "command/KeyInC.h"
-#include "command/MouseInC.h"
+#include "system/ActionInC.h"
+#include "system/GemxInC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
 
 #include <gtest/gtest.h>
 

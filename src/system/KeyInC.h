@@ -1,6 +1,6 @@
 // A key: a printable character or one of the named keys.
 #pragma once
-#include "command/FromUIC.h"
+#include "system/FromUIC.h"
 
 class KeyInC : public FromUIC {
 public:

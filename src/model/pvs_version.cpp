@@ -1,5 +1,5 @@
 // The version text: release, build tag and the date this file was compiled.
-#include "app/pvs_version.h"
+#include "model/pvs_version.h"
 
 #include "zsl/Aval.h"
 

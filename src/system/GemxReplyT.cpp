@@ -1,4 +1,4 @@
-#include "app/GemxReplyT.h"
+#include "system/GemxReplyT.h"
 
 std::unique_ptr<GemxReplyT> GemxReplyT::Init() {
     return std::make_unique<GemxReplyT>();

@@ -1,7 +1,7 @@
-#include "app/pvs_user_messages.h"
 #include "app/pvs_vocabulary.h"
-#include "app/pvs_zsl_calls.h"
-#include "app/pvs_zsl_files.h"
+#include "model/pvs_zsl_calls.h"
+#include "system/pvs_user_messages.h"
+#include "system/pvs_zsl_files.h"
 #include "zsl/Autil.h"
 
 #include <QFile>

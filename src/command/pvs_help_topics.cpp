@@ -1,10 +1,9 @@
-#include "app/pvs_help_topics.h"
+#include "command/pvs_help_topics.h"
 
-#include "app/pvs_vocabulary.h"
-#include "app/pvs_zsl_calls.h"
 #include "gemx/gemx.h"
 #include "guikit/QtHelp.h"
 #include "model/PVdefaultsI.h"
+#include "model/pvs_zsl_calls.h"
 #include "sys/astr.h"
 #include "zsl/Arun.h"
 

@@ -1,7 +1,7 @@
 // Window-instance handle: equality through the UI framework's script function.
-#include "app/ZslWinInstC.h"
+#include "model/ZslWinInstC.h"
 
-#include "app/ZslValueC.h"
+#include "model/ZslValueC.h"
 #include "zsl/Autil.h"
 
 #include <cstring>

@@ -2,10 +2,10 @@
 // the few graphic-object names the container's undo texts use.
 #pragma once
 
-#include "app/pvs_object_access.h"
 #include "model/PVgocC.h"
 #include "model/PVviewOpsT.h"
 #include "model/pvsZslIdType.h"
+#include "model/pvs_object_access.h"
 #include "zsl/Autil.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,13 @@
 // The script-file loader. The interpreter's search path is the loader's to change only for the length of
 // one call; a failed document is never overwritten: it is kept under "_corrupt" before the backup replaces
 // it.
-#include "app/pvs_zsl_files.h"
+#include "system/pvs_zsl_files.h"
 
-#include "app/pvs_user_messages.h"
-#include "app/pvs_vocabulary.h"
-#include "app/pvs_zsl_calls.h"
 #include "model/PVdefaultsI.h"
+#include "model/pvs_zsl_calls.h"
 #include "sys/astr.h"
 #include "system/PVsysC.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "zsl/Autil.h"
 

@@ -1,7 +1,7 @@
 // The part every input event shares: the framework values of the window and view it came from, the
 // window object it is for and a flag word. Mouse, key, action and parent-command events derive from it.
 #pragma once
-#include "app/ZslWinInstC.h"
+#include "model/ZslWinInstC.h"
 
 #include <cstdint>
 

@@ -4,6 +4,9 @@
 
 class AvalT;
 
+// The program's script vocabulary, "PVS_ZSL", where scripts and the program's native words live.
+extern const char kPvsVocabularyName[];
+
 // Calls function of vocabulary with n values. With keepResult the caller owns the answer; otherwise the
 // answer is released here and null returned. Null also when the call fails.
 AvalT* pvs_call_zsl_function(const char* vocabulary, const char* function, int keepResult, int n,

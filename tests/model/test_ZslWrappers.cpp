@@ -1,9 +1,9 @@
 // The value wrappers: kinds, typed reads, owned copies, list slots and window-instance handles.
-#include "app/ZslListC.h"
-#include "app/ZslListItemC.h"
-#include "app/ZslValueC.h"
-#include "app/ZslWinInstC.h"
 #include "model/IterIdC.h"
+#include "model/ZslListC.h"
+#include "model/ZslListItemC.h"
+#include "model/ZslValueC.h"
+#include "model/ZslWinInstC.h"
 #include "zsl/Arun.h"
 #include "zsl/Avoc.h"
 

@@ -1,5 +1,5 @@
 // List slot reference: setters put a value into the slot, getters read it.
-#include "app/ZslListItemC.h"
+#include "model/ZslListItemC.h"
 
 void ZslListItemC::Put(const AvalT* value) {
     list_->EnsureSlots(index_ + 1);

@@ -1,7 +1,7 @@
 // List wrapper: creation, copies, item access and insertion.
-#include "app/ZslListC.h"
+#include "model/ZslListC.h"
 
-#include "app/ZslListItemC.h"
+#include "model/ZslListItemC.h"
 
 ZslListC::ZslListC(ZslListC&& o) noexcept : list_(o.list_), owned_(o.owned_) {
     o.list_ = nullptr;

@@ -1,8 +1,9 @@
 // Script calls by name and the busy-cursor depth shared by every long operation.
-#include "app/pvs_zsl_calls.h"
+#include "model/pvs_zsl_calls.h"
 
-#include "app/pvs_vocabulary.h"
 #include "zsl/Autil.h"
+
+const char kPvsVocabularyName[] = "PVS_ZSL";
 
 namespace {
 
