@@ -209,3 +209,19 @@ int PVrectTraceC::CopyWithMarkers(PVtraceC*& copy) {
     }
     return 1;
 }
+
+int PVrectTraceC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+    PVbaseC* kid = it.IsValid() ? it.GetObject() : nullptr;
+    if (name == "Erase") {
+        if (kid && !kid->IsDeleted()) kid->Set("Erase", value, arg, aux);
+        return plot_ ? plot_->Set("ErasePlot", value, arg, aux) : 0;
+    }
+    if (name == "MkrType") {
+        if (!kid) return 0;
+        if (kid->GoTypeId() == kGoTypeMarker || kid->GoTypeId() == kGoTypeTraceMarker) {
+            IterIdC own;
+            return kid->SetIter(name, value, own, arg, aux);
+        }
+    }
+    return GraphObjC::SetIter(name, value, it, arg, aux);
+}

@@ -41,6 +41,9 @@ public:
 
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
+    // "Erase" of a kid erases the plot too; "MkrType" goes to the marker the handle names.
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
     void ExpressionChanged(int32_t colour) override;
     void CreatePoints() override;

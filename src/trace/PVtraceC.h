@@ -82,6 +82,12 @@ public:
     void DeleteOldData() override;
     virtual int32_t GetTraceType();
     virtual int GetNumIndeps();
+    // Largest point count of one sweep: all points with an auto-scaled x axis or `all`, else those in
+    // the x axis range.
+    virtual int64_t GetMaxPointsPerSweep(int all);
+    // The plot's conversions on a named axis; the value (or world coordinate) itself without a plot.
+    virtual double AxisValueToWorld(const StringC& axis, double value);
+    virtual double AxisWorldToValue(const StringC& axis, double world);
     virtual void SetMemoryTraceStyle(int32_t colour, int32_t memoryIndex);
     virtual int LoadData(PVviewC* view, PVviewC* innerView, CallContextT* context);
     // The wrapping function the trace's expression asks for ("permute"), or empty.

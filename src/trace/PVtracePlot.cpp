@@ -7,6 +7,8 @@
 #include "system/PVdefaultsC.h"
 #include "system/pvs_trace_colors.h"
 
+#include <algorithm>
+
 namespace {
 
 LcsC* plotBase(GraphObjC* plot) { return dynamic_cast<LcsC*>(plot); }
@@ -49,4 +51,28 @@ void PVtraceC::CreatePoints() {
     pointsMade_ = 1;
     firstStep_ = lastStep_ = 0;
     if (!graphical_) SetBbox(PlotRegion());
+}
+
+int64_t PVtraceC::GetMaxPointsPerSweep(int all) {
+    if (!expression_) return 0;
+    PVtraceAxisRangeT axis;
+    const bool ranged = !all && XAxisRange(axis) && !axis.all;
+    int64_t most = 0;
+    for (int b = 0, n = expression_->GetNumBlocks(); b < n; ++b) {
+        int64_t first = 0, last = 0;
+        const int64_t count = ranged ? expression_->FindIndexRange(b, axis.minimum, axis.maximum, first, last)
+                                     : expression_->GetNumPoints(b);
+        most = std::max(most, count);
+    }
+    return most;
+}
+
+double PVtraceC::AxisValueToWorld(const StringC& axis, double value) {
+    LcsC* plot = plotBase(plot_);
+    return plot ? plot->AxisValueToWorld(axis, value) : value;
+}
+
+double PVtraceC::AxisWorldToValue(const StringC& axis, double world) {
+    LcsC* plot = plotBase(plot_);
+    return plot ? plot->AxisWorldToValue(axis, world) : world;
 }

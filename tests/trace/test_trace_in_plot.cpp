@@ -63,6 +63,17 @@ TEST_F(TraceInPlot, PointsFollowTheXAxisRangeOfThePlot) {
     EXPECT_EQ(t->Segments()[0]->Count(), 1000) << "an auto-scaled axis converts every point";
 }
 
+TEST_F(TraceInPlot, MaxPointsPerSweepCountsTheVisibleRange) {
+    PVrectTraceC* t = TraceOver("v(a)");
+    x->SetAutoscale(0);
+    x->SetRange(100, 199);
+    EXPECT_EQ(t->GetMaxPointsPerSweep(0), 100);
+    EXPECT_EQ(t->GetMaxPointsPerSweep(1), 1000);
+    x->SetAutoscale(1);
+    EXPECT_EQ(t->GetMaxPointsPerSweep(0), 1000);
+    EXPECT_EQ(PVrectTraceC(plot, "X Axis", "Y Axis", nullptr).GetMaxPointsPerSweep(0), 0);
+}
+
 TEST_F(TraceInPlot, LoadingMakesPointsOnceAndATypeChangeDropsThem) {
     PVrectTraceC* t = TraceOver("v(a)");
     x->SetAutoscale(1);
