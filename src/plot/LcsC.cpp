@@ -204,24 +204,6 @@ bool LcsC::OnlyBusTraces() {
     return true;
 }
 
-// The traces' axis-label texts belong to the traces; a plot base that knows none of their labels allows
-// every prefix and has no label to fill or to lay out.
-bool LcsC::AllowXaxisPrefix(const StringC&) {
-    return true;
-}
-
-bool LcsC::AllowYaxisPrefix(const StringC&) {
-    return true;
-}
-
-void LcsC::BuildXaxisLabel(const StringC&) {}
-
-void LcsC::BuildYaxisLabel(const StringC&) {}
-
-std::vector<TextC*> LcsC::AxisLabelTexts(const StringC&, int32_t) {
-    return {};
-}
-
 // What a plot without axes, traces or layout of its own answers.
 
 GraphObjC* LcsC::CreateAxis(int32_t, const StringC&) {

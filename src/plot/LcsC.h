@@ -200,10 +200,13 @@ public:
     int AxisChanged(PVaxisC* axis) override;
     // The reasons for the next initialisation gather; the plot loads before it next draws.
     void SetDataChanged(int32_t bits) override;
+    // Labels and prefixes come from the traces bound to the axis (LcsCAxes.cpp).
     bool AllowXaxisPrefix(const StringC& axisName) override;
     bool AllowYaxisPrefix(const StringC& axisName) override;
     void BuildXaxisLabel(const StringC& axisName) override;
     void BuildYaxisLabel(const StringC& axisName) override;
+    // Hides duplicate, memory-trace and suppressed labels of one side (1 x, 0 y) of the named axis.
+    void SetTraceLabelVisibility(int32_t side, const StringC& axisName);
     bool HasTraces() override { return !Traces().empty(); }
     bool OnlyBusTraces() override;
     std::vector<TextC*> AxisLabelTexts(const StringC& axisName, int32_t kind) override;

@@ -5,6 +5,8 @@
 #include "plot/PVtickC.h"
 #include "view/TextC.h"
 
+#include <cmath>
+
 namespace {
 
 // An integer default of the axis type, or `fallback` when the registry has none.
@@ -41,7 +43,7 @@ PVaxisC::PVaxisC(const PVaxisC& o)
     : GraphObjC(o), xform_(std::make_unique<PVxformLogPhysC>(*o.xform_)), format_(o.format_), plot_(o.plot_),
       stringLabels_(o.stringLabels_), prefixLetter_(o.prefixLetter_),
       prefixScale_(o.prefixScale_), start_(o.start_), end_(o.end_), orientation_(o.orientation_),
-      minimum_(o.minimum_), maximum_(o.maximum_), axisName_(o.axisName_), ticksOn_(o.ticksOn_),
+      minimum_(o.minimum_), maximum_(o.maximum_), ticksOn_(o.ticksOn_),
       gridOn_(o.gridOn_), labelsOn_(o.labelsOn_), lineThickness_(o.lineThickness_),
       axisLineType_(o.axisLineType_), logarithmic_(o.logarithmic_), fontName_(o.fontName_),
       dataMinimum_(o.dataMinimum_), dataMaximum_(o.dataMaximum_), autoscale_(o.autoscale_),

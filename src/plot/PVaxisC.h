@@ -36,7 +36,10 @@ public:
     // A default tick bound to this axis when it has none.
     virtual void EnsureTick();
 
-    PVaxisPlotI* Plot() const { return plot_; }
+    // The plot that owns the axis: the one set, else the application owner when it is a plot.
+    PVaxisPlotI* Plot() const {
+        return plot_ ? plot_ : dynamic_cast<PVaxisPlotI*>(FindApplicationOwner());
+    }
     void SetPlot(PVaxisPlotI* plot) { plot_ = plot; }
 
     const NumberFormatT& NumberFormat() const { return format_; }
@@ -70,8 +73,9 @@ public:
         dataMinimum_ = minimum;
         dataMaximum_ = maximum;
     }
-    const StringC& AxisName() const { return axisName_; }
-    void SetAxisName(const StringC& name) { axisName_ = name; }
+    // The name traces bind by is the object's name.
+    const StringC& AxisName() const { return Name(); }
+    void SetAxisName(const StringC& name) { SetName(name); }
     int32_t TicksOn() const { return ticksOn_; }
     void SetTicksOn(int32_t on) { ticksOn_ = on; }
     int32_t GridOn() const { return gridOn_; }
@@ -160,7 +164,6 @@ private:
     int32_t orientation_ = kXAxis;
     double minimum_ = -1.0;
     double maximum_ = 1.0;
-    StringC axisName_;
     int32_t ticksOn_ = 1, gridOn_ = 1, labelsOn_ = 1;
     int32_t lineThickness_ = 1, axisLineType_ = 0;
     int32_t logarithmic_ = 0;

@@ -152,7 +152,7 @@ int PVaxisC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case PropE::MinValue:
         return out.SetReal(minimum_), 1;
     case PropE::Name:
-        return out.SetString(axisName_), 1;
+        return out.SetString(Name()), 1;
     case PropE::NumDigits:
         return out.SetInt(format_.digits), 1;
     case PropE::Orientation:

@@ -1,6 +1,10 @@
 #include "plot/PVplotUnits.h"
 
+#include "model/PVdefaultsI.h"
 #include "view/PVviewDefaults.h"
+
+#include <algorithm>
+#include <climits>
 
 #include <cmath>
 
@@ -13,4 +17,13 @@ int32_t pvs_saturate_int(double v) {
     if (v >= 2147483647.0) return 2147483647;
     if (v <= -2147483648.0) return int32_t(-2147483647 - 1);
     return int32_t(v);
+}
+
+int32_t pvs_saturate_world(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+int32_t pvs_tune_state() {
+    PVdefaultsI* d = pvs_defaults();
+    return d ? d->DatasetBusyState() : 0;
 }

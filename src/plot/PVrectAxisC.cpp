@@ -4,6 +4,7 @@
 #include "model/PVdefaultsI.h"
 #include "model/PVtriggerListT.h"
 #include "plot/PVaxisKids.h"
+#include "plot/PVplotUnits.h"
 #include "plot/PVtickC.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
@@ -14,16 +15,6 @@ namespace {
 
 constexpr int32_t kFixedFlags = 0xa000;
 constexpr int32_t kTickLabelType = 28;
-
-// Page arithmetic in 64 bits, saturated back to a world coordinate.
-int32_t sat32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-int32_t tuneState() {
-    PVdefaultsI* d = pvs_defaults();
-    return d ? d->DatasetBusyState() : 0;
-}
 
 } // namespace
 
@@ -65,23 +56,23 @@ int PVrectAxisC::SetGeometry(const PVrectT& box, int32_t left, int32_t bottom, i
     bottomMargin_ = bottom;
     rightMargin_ = right;
     topMargin_ = top;
-    const int32_t x0 = sat32(int64_t(box.left) + left);
-    const int32_t x1 = sat32(int64_t(box.right) - right);
-    const int32_t y0 = sat32(int64_t(box.top) + top);
-    const int32_t y1 = sat32(int64_t(box.bottom) - bottom);
+    const int32_t x0 = pvs_saturate_world(int64_t(box.left) + left);
+    const int32_t x1 = pvs_saturate_world(int64_t(box.right) - right);
+    const int32_t y0 = pvs_saturate_world(int64_t(box.top) + top);
+    const int32_t y1 = pvs_saturate_world(int64_t(box.bottom) - bottom);
     switch (Orientation()) {
     case kXAxis:
-        plotDepth_ = sat32(int64_t(y1) - top - box.top);
+        plotDepth_ = pvs_saturate_world(int64_t(y1) - top - box.top);
         Transform().SetPhysicalRange(x0, double(x1) - x0);
         SetBbox(PVrectT::Init(y1, x0, y1, x1));
         break;
     case kLeftYAxis:
-        plotDepth_ = sat32(int64_t(box.right) - right - x0);
+        plotDepth_ = pvs_saturate_world(int64_t(box.right) - right - x0);
         Transform().SetPhysicalRange(y0, double(y1) - y0);
         SetBbox(PVrectT::Init(y0, x0, y1, x0));
         break;
     case kRightYAxis:
-        plotDepth_ = sat32(int64_t(x1) - left - box.left);
+        plotDepth_ = pvs_saturate_world(int64_t(x1) - left - box.left);
         Transform().SetPhysicalRange(y0, double(y1) - y0);
         SetBbox(PVrectT::Init(y0, x1, y1, x1));
         break;
@@ -105,8 +96,8 @@ int PVrectAxisC::LayoutTicks() {
 PVpointT PVrectAxisC::GetMidPoint(PVviewC* view) {
     const PVpointT& s = StartPoint();
     const PVpointT& e = EndPoint();
-    if (Orientation() == kXAxis) return {sat32((int64_t(s.x) + e.x) / 2), labelExtent_};
-    if (IsYAxis()) return {labelExtent_, sat32((int64_t(s.y) + e.y) / 2)};
+    if (Orientation() == kXAxis) return {pvs_saturate_world((int64_t(s.x) + e.x) / 2), labelExtent_};
+    if (IsYAxis()) return {labelExtent_, pvs_saturate_world((int64_t(s.y) + e.y) / 2)};
     return PVaxisC::GetMidPoint(view);
 }
 
@@ -166,7 +157,7 @@ int PVrectAxisC::Draw(PVviewC* view, CallContextT* context) {
     view->SetLineWidth(LineThickness());
     view->SetLineType(AxisLineType());
     view->SetForegroundColor(Color());
-    const bool tuning = tuneState() != 0 && Orientation() != kRightYAxis;
+    const bool tuning = pvs_tune_state() != 0 && Orientation() != kRightYAxis;
     if (PVtickC* tick = Tick()) {
         // Bus traces show levels, not numbers: their y axes get no tick marks.
         const bool noMarks = (IsYAxis() && (!Plot() || Plot()->OnlyBusTraces())) || tuning;

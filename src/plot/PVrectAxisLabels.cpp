@@ -21,10 +21,6 @@ namespace {
 constexpr int32_t kTickLabelType = 28;
 constexpr int32_t kMaxStringLabelLines = 10;
 
-int32_t sat32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 std::unique_ptr<TextC> makeLabel(const StringC& text, const StringC& font, int32_t size, int32_t color) {
     auto label = std::make_unique<TextC>(text, PVrectT::Init(0, 0, 0, 0), font, size);
     label->SetTextColor(color);
@@ -152,7 +148,7 @@ int PVrectAxisC::GetLabelStart(PVviewC*, PVrectT& box, int32_t* position) {
         gap = t;
     const int64_t base = Orientation() == kXAxis ? s.y : s.x;
     const int64_t sign = Orientation() == kLeftYAxis ? -1 : 1;
-    *position = sat32(base + sign * gap);
+    *position = pvs_saturate_world(base + sign * gap);
     if (ticks && labels) return 1;
     switch (Orientation()) {
     case kLeftYAxis:
@@ -196,24 +192,24 @@ PVrectT PVrectAxisC::LayoutTickLabels(const PVrectT&, PVviewC* view) {
         if (IsYAxis()) {
             const int64_t f = Transform().ToPhysical(v, 2);
             if (Orientation() == kLeftYAxis) {
-                b.right = sat32(s.x - t - D / 72 - o);
-                b.left = sat32(int64_t(b.right) - w);
+                b.right = pvs_saturate_world(s.x - t - D / 72 - o);
+                b.left = pvs_saturate_world(int64_t(b.right) - w);
                 extent = std::min<int64_t>(extent, b.left);
             } else {
-                b.left = sat32(s.x + t + D / 72 + o);
-                b.right = sat32(int64_t(b.left) + w);
+                b.left = pvs_saturate_world(s.x + t + D / 72 + o);
+                b.right = pvs_saturate_world(int64_t(b.left) + w);
                 extent = std::max<int64_t>(extent, b.right);
             }
-            b.bottom = sat32(f + h / 2);
-            b.top = sat32(int64_t(b.bottom) - h);
+            b.bottom = pvs_saturate_world(f + h / 2);
+            b.top = pvs_saturate_world(int64_t(b.bottom) - h);
         } else {
             const int64_t f = Transform().ToPhysical(v, 1);
-            b.top = sat32(s.y + t + D / 36 + o);
+            b.top = pvs_saturate_world(s.y + t + D / 36 + o);
             // Labels that would overlap their neighbours are turned to run downward.
             const int32_t across = fits ? w : h;
-            b.bottom = sat32(int64_t(b.top) + (fits ? h : w));
-            b.left = sat32(f - across / 2);
-            b.right = sat32(int64_t(b.left) + across);
+            b.bottom = pvs_saturate_world(int64_t(b.top) + (fits ? h : w));
+            b.left = pvs_saturate_world(f - across / 2);
+            b.right = pvs_saturate_world(int64_t(b.left) + across);
             label->SetAngle(fits ? 0.0 : -std::numbers::pi / 2);
             extent = std::max<int64_t>(extent, b.bottom);
         }
@@ -222,7 +218,7 @@ PVrectT PVrectAxisC::LayoutTickLabels(const PVrectT&, PVviewC* view) {
         if (i == n - 1) PlaceTickLabel(*label, PVtickTextC::kLast);
         answer.Include(b);
     }
-    labelExtent_ = sat32(extent);
+    labelExtent_ = pvs_saturate_world(extent);
     return answer;
 }
 
@@ -263,26 +259,26 @@ PVrectT PVrectAxisC::LayoutAxisLabels(const PVrectT&, PVviewC* view) {
         label->MeasureText(view, w, h);
         PVrectT b;
         if (IsYAxis()) {
-            b.top = sat32(m.y - w / 2);
-            b.bottom = sat32(int64_t(b.top) + w);
+            b.top = pvs_saturate_world(m.y - w / 2);
+            b.bottom = pvs_saturate_world(int64_t(b.top) + w);
             if (Orientation() == kLeftYAxis) {
-                b.right = sat32(d);
+                b.right = pvs_saturate_world(d);
                 d -= h;
-                b.left = sat32(d);
-                labelWidth_ = sat32(int64_t(s.x) - b.left);
+                b.left = pvs_saturate_world(d);
+                labelWidth_ = pvs_saturate_world(int64_t(s.x) - b.left);
             } else {
-                b.left = sat32(d);
+                b.left = pvs_saturate_world(d);
                 d += h;
-                b.right = sat32(d);
-                labelWidth_ = sat32(int64_t(b.right) - s.x);
+                b.right = pvs_saturate_world(d);
+                labelWidth_ = pvs_saturate_world(int64_t(b.right) - s.x);
             }
         } else {
-            b.top = sat32(d);
+            b.top = pvs_saturate_world(d);
             d += h;
-            b.bottom = sat32(d);
-            b.left = sat32(m.x - w / 2);
-            b.right = sat32(int64_t(b.left) + w);
-            labelWidth_ = sat32(int64_t(b.bottom) - s.y);
+            b.bottom = pvs_saturate_world(d);
+            b.left = pvs_saturate_world(m.x - w / 2);
+            b.right = pvs_saturate_world(int64_t(b.left) + w);
+            labelWidth_ = pvs_saturate_world(int64_t(b.bottom) - s.y);
         }
         label->SetBbox(b);
         answer = placed ? answer.Union(b) : b;
@@ -297,6 +293,6 @@ StringC PVrectAxisC::FormatAxisValue(double value, int32_t extraDigits) {
         const PVaxisPrefixT p = pvs_axis_prefix(std::fmax(std::fabs(Minimum()), std::fabs(Maximum())));
         f = pvs_tick_label_format(*this, *Tick(), PrefixScale(), p.exponent);
     }
-    f.digits = sat32(int64_t(f.digits) + extraDigits);
+    f.digits = pvs_saturate_world(int64_t(f.digits) + extraDigits);
     return formatRealValue(PrefixLetter() ? value * PrefixScale() : value, f);
 }

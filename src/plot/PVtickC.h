@@ -59,9 +59,8 @@ public:
     int32_t Orientation() const { return orientation_; }
     double MajorSpacing() const { return majorSpacing_; }
     double MinorSpacing() const { return minorSpacing_; }
-    double MinorCount() const { return minorCount_; }
-    // A plot sharing one axis's manual scale with its other axes sets these with the step.
     void SetMinorSpacing(double s) { minorSpacing_ = s; }
+    double MinorCount() const { return minorCount_; }
     void SetMinorCount(double n) { minorCount_ = n; }
     double RangeStart() const { return rangeStart_; }
     double RangeEnd() const { return rangeEnd_; }

@@ -30,13 +30,8 @@ void line(PVviewC* view, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     view->DrawTo({x1, y1});
 }
 
-int32_t tuneState() {
-    PVdefaultsI* d = pvs_defaults();
-    return d ? d->DatasetBusyState() : 0;
-}
-
 int32_t add(int64_t a, int64_t b) {
-    return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+    return pvs_saturate_world(a + b);
 }
 
 // Sides of tick marks: where outward points.
@@ -158,7 +153,7 @@ void PVtickC::DrawMarks(PVviewC* view, int32_t side) {
     auto inside = [&](int64_t p) { return horizontal ? p > first && p < last : p < first && p > last; };
 
     across_line(first, outward, inward);
-    const bool tuneBlocks = side != kRight && tuneState() != 0;
+    const bool tuneBlocks = side != kRight && pvs_tune_state() != 0;
     if (ticksOn && !tuneBlocks) {
         const PVxformLogPhysC& xf = axis_->Transform();
         const int32_t kind = horizontal ? 1 : 2;

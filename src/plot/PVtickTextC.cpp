@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int32_t kStackedPlotType = 13;
+
 // Plot kinds whose margins grow to hold an end label: plot, polar, Smith, antenna and slider plots.
 bool fitsMargins(int32_t goType) {
     return goType == 9 || goType == 10 || goType == 11 || goType == 35 || goType == 36;
@@ -38,6 +40,18 @@ int PVtickTextC::Copy(PVgocC*& out, CallContextT*) {
 }
 
 int PVtickTextC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
+    if (name == "Plot") {
+        // The plot of the axis, or the stack that holds that plot.
+        PVaxisC* axis = OwningAxis();
+        PVbaseC* target = axis && axis->Plot() ? axis->Plot()->PlotObject() : nullptr;
+        for (PVbaseC* o = target ? target->GetOwner() : nullptr; o; o = o->GetOwner())
+            if (o->GoTypeId() == kStackedPlotType) target = o;
+        auto* holder = target ? dynamic_cast<PVcontainerC*>(target->GetOwner()) : nullptr;
+        IterIdC h;
+        if (!holder || !holder->GetIterOn(h, StringC("Kid"), target)) return 0;
+        out.SetIter(h);
+        return 1;
+    }
     if (name == "SelfSnapshot") {
         const StringC var = VariableName(arg, "goId");
         const PVaxisC* axis = OwningAxis();
