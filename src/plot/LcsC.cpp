@@ -170,7 +170,7 @@ XactionIDC LcsC::AddOwnKidAdmitted(PVbaseC* object) {
 
 void LcsC::SetDataChanged(int32_t bits) {
     fields_.changeBits |= bits;
-    GraphObjC::SetDataChanged(1);
+    if (busy_ == 0) GraphObjC::SetDataChanged(1);
 }
 
 int LcsC::AxisChanged(PVaxisC* axis) {
@@ -208,6 +208,20 @@ bool LcsC::OnlyBusTraces() {
 
 GraphObjC* LcsC::CreateAxis(int32_t, const StringC&) {
     return nullptr;
+}
+
+GraphObjC* LcsC::CreateTrace(PVexpressC*, const StringC&, const StringC&, int32_t, PVvalT*) {
+    return nullptr;
+}
+
+void LcsC::RebuildTickLabels() {
+    for (PVaxisC* axis : Axes())
+        axis->BuildLabels();
+}
+
+void LcsC::LayoutAllTicks() {
+    for (PVaxisC* axis : Axes())
+        axis->LayoutTicks();
 }
 
 double LcsC::AxisValueToWorld(const StringC&, double) {

@@ -12,9 +12,11 @@
 #include <memory>
 #include <vector>
 
+class DragC;
 class GraphObjC;
 class HitRecordT;
 class PVaxisC;
+class PVexpressC;
 class PVgocFactoryC;
 class PVplotTraceI;
 class PVxformLogPhysC;
@@ -91,6 +93,8 @@ public:
     virtual PVaxisC* FindAxisByName(const StringC& name);
     virtual PVxformLogPhysC* GetAxisXform(const StringC& name);
     GraphObjC* FindPlotTitle();
+    // The plot's title, made (centred, fixed, in the plot's title font and colour) when it has none.
+    GraphObjC* GetOrCreatePlotTitle();
     GraphObjC* FindTraceById(int32_t uid);
     // The kids of one GO type (-1 any): axes, legends and line markers in kid order, traces in drawing order.
     std::vector<PVaxisC*> Axes() const;
@@ -158,6 +162,10 @@ public:
     // A whole move takes the own kids along; a resize by a handle marks the plot changed.
     int Move(const PVpointT& offset, CallContextT* context) override;
     int Unselect(HitRecordT* record) override;
+    // Rubber-band boxes of the visible logo and view boxes, moved by the plot's pending offset; plot
+    // kinds add them to their drags.
+    void AddDragImage(DragC* drag);
+    void AddViewBoxDragImages(DragC* drag);
     void ComputeHighlightMargin(PVviewC* view);
     // The box grown by the highlight margin.
     PVrectT GetOuterBbox() override;
@@ -175,6 +183,17 @@ public:
 
     // Plot kinds' operations; the plot base's bodies answer what a plot without that part answers.
     virtual GraphObjC* CreateAxis(int32_t orientation, const StringC& name);
+    // A trace of the expression on the two named axes, of the kind the type bits name; the undo value,
+    // when given, receives the record of its addition.
+    virtual GraphObjC* CreateTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                                   int32_t typeBits, PVvalT* undo);
+    GraphObjC* CreateTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                           int32_t typeBits) {
+        return CreateTrace(expression, xAxis, yAxis, typeBits, nullptr);
+    }
+    // Every axis builds its tick labels again; every axis lays out its ticks again.
+    void RebuildTickLabels();
+    void LayoutAllTicks();
     virtual double AxisValueToWorld(const StringC& name, double value);
     virtual double AxisWorldToValue(const StringC& name, double world);
     virtual int32_t GetAxisKind(const StringC& name);
@@ -230,6 +249,9 @@ private:
     void BindAxes();
 
     FieldsT fields_;
+    // Nonzero while the plot loads or draws: what is read meanwhile gathers reasons for the next
+    // initialisation but does not make every draw load again.
+    int32_t busy_ = 0;
     // One of the plot's own kids, or none.
     GraphObjC* plotLogo_ = nullptr;
 };

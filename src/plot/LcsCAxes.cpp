@@ -1,9 +1,9 @@
 // What the plot base answers its axes about the traces' axis labels and the prefixes they allow.
 #include "plot/LcsC.h"
 
+#include "plot/PVautoAxisLabels.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVaxisTraceI.h"
-#include "plot/PVautoAxisLabels.h"
 
 bool LcsC::AllowXaxisPrefix(const StringC& axisName) {
     return pvs_allow_x_axis_prefix(axisName, Traces());
@@ -14,11 +14,13 @@ bool LcsC::AllowYaxisPrefix(const StringC& axisName) {
 }
 
 void LcsC::BuildXaxisLabel(const StringC& axisName) {
-    if (auto* axis = dynamic_cast<PVaxisC*>(FindAxisByName(axisName))) pvs_build_x_axis_label(*axis, Traces());
+    if (auto* axis = dynamic_cast<PVaxisC*>(FindAxisByName(axisName)))
+        pvs_build_x_axis_label(*axis, Traces());
 }
 
 void LcsC::BuildYaxisLabel(const StringC& axisName) {
-    if (auto* axis = dynamic_cast<PVaxisC*>(FindAxisByName(axisName))) pvs_build_y_axis_label(*axis, Traces());
+    if (auto* axis = dynamic_cast<PVaxisC*>(FindAxisByName(axisName)))
+        pvs_build_y_axis_label(*axis, Traces());
 }
 
 void LcsC::SetTraceLabelVisibility(int32_t side, const StringC& axisName) {
@@ -35,4 +37,3 @@ std::vector<TextC*> LcsC::AxisLabelTexts(const StringC& axisName, int32_t kind) 
     }
     return out;
 }
-

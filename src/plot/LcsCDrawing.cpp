@@ -3,6 +3,7 @@
 #include "plot/LcsC.h"
 
 #include "model/CallContextT.h"
+#include "model/DragC.h"
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
 #include "view/PVviewC.h"
@@ -45,7 +46,9 @@ int LcsC::Draw(PVviewC* view, CallContextT* context) {
     }
     if (HasDataChanged()) LoadData(view, context);
     ComputeHighlightMargin(view);
+    ++busy_;
     DrawContents(view, context);
+    --busy_;
     // While the dataset library tunes, every draw loads again.
     if (TuneState() != 0) GraphObjC::SetDataChanged(1);
     view->SetExtentClip(false);
@@ -152,6 +155,29 @@ int LcsC::Move(const PVpointT& offset, CallContextT* context) {
 int LcsC::Unselect(HitRecordT* record) {
     GraphObjC::Unselect(record);
     return 1;
+}
+
+namespace {
+
+void addBoxImage(DragC* drag, const PVrectT& box, const PVpointT& offset) {
+    drag->AddImage(DragC::RectE, PVpointT::Init(box.left + offset.x, box.top + offset.y),
+                   PVpointT::Init(box.right + offset.x, box.bottom + offset.y));
+}
+
+} // namespace
+
+void LcsC::AddDragImage(DragC* drag) {
+    if (drag && plotLogo_ && !plotLogo_->HasFlag(FlagInvisibleE) && !plotLogo_->IsDeleted())
+        addBoxImage(drag, plotLogo_->GetBbox(), SnapOffset());
+}
+
+void LcsC::AddViewBoxDragImages(DragC* drag) {
+    if (!drag || !Kids()) return;
+    for (const auto& slot : *Kids())
+        if (slot->IsLive())
+            if (auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget());
+                kid && kid->GoTypeId() == kGoTypeViewBox && !kid->HasFlag(FlagInvisibleE))
+                addBoxImage(drag, kid->GetBbox(), SnapOffset());
 }
 
 void LcsC::DrawBadEquationFrame(PVviewC* view) {

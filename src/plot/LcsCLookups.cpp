@@ -5,6 +5,7 @@
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVplotTextC.h"
 #include "view/PVpageC.h"
 #include "view/PVviewC.h"
 #include "view/PVvoC.h"
@@ -64,6 +65,27 @@ PVxformLogPhysC* LcsC::GetAxisXform(const StringC& name) {
 GraphObjC* LcsC::FindPlotTitle() {
     const std::vector<GraphObjC*> titles = InnerKids(kGoTypePlotTitle);
     return titles.empty() ? nullptr : titles.front();
+}
+
+GraphObjC* LcsC::GetOrCreatePlotTitle() {
+    if (GraphObjC* title = FindPlotTitle()) return title;
+    auto* title = new PVplotTextC();
+    if (AddKidAdmitted(title).IsEmpty()) {
+        delete title;
+        return nullptr;
+    }
+    const struct {
+        const char* fromDefault;
+        const char* property;
+    } styles[] = {{"TitleFont", "Font"}, {"TitleFontSize", "FontSize"}, {"TitleColor", "TextColor"}};
+    for (const auto& style : styles) {
+        const PVvalT v = pvs_get_default(kGoType, style.fromDefault);
+        if (!v.IsNull()) title->Set(style.property, v);
+    }
+    title->SetJustification(1);
+    // Kept in place by the plot and left out of clipboard copies.
+    title->SetFlagBits(FlagNotMovableE | 0x8000, true);
+    return title;
 }
 
 GraphObjC* LcsC::FindTraceById(int32_t uid) {

@@ -43,6 +43,12 @@ std::unique_ptr<PVpageOwnerC> innerPageOwner(const PVvalT& how) {
             made->AddReference();
             if (auto* list = dynamic_cast<PVcontainerC*>(root)) list->RemoveKidObject(made);
             made->SetOwner(nullptr);
+            // A dataset object nobody else holds was made for it alone: an inner world keeps none of its
+            // own and reads the data of the document it is in.
+            PVvalT count;
+            if (PVdssObjC* dss = made->GetDatasetObject();
+                dss && made->HoldsDatasetObject() && dss->Get("ReferenceCount", count) && count.AsInt() < 2)
+                made->ShareDatasetObject(nullptr);
             return std::unique_ptr<PVpageOwnerC>(made);
         }
     }

@@ -17,6 +17,11 @@ int32_t saturate(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// The length between two coordinates; a rectangle wider than 32 bits reach saturates instead of wrapping.
+int32_t span(int32_t from, int32_t to) {
+    return saturate(std::llabs(int64_t(to) - int64_t(from)));
+}
+
 // Truncation toward zero, saturating outside the 64-bit range.
 int64_t trunc64(double v) {
     if (!(v == v)) return 0;
@@ -58,8 +63,8 @@ PVviewC::PVviewC(const PVrectT& extent, const PVrectT& port, double zoom, int an
     zoom_ = static_cast<float>(zoom);
     yInverted_ = extent.top > extent.bottom ? 1 : 0;
     extent_ = extent;
-    extentWidth_ = std::abs(extent.right - extent.left);
-    extentHeight_ = std::abs(extent.bottom - extent.top);
+    extentWidth_ = span(extent.left, extent.right);
+    extentHeight_ = span(extent.top, extent.bottom);
     port_ = port;
     if (yInverted_) port_.top = height - port.top;
     if (zoom_ != 0) {
@@ -98,8 +103,8 @@ PVviewC::PVviewC(const PVviewC& outer, const PVviewC& inner) : viewId_(inner.vie
 
     zoom_ = inner.zoom_ * outer.zoom_;
     const PVrectT r = outer.PortRectToExtent(inner.extent_);
-    extentWidth_ = std::abs(r.right - r.left);
-    extentHeight_ = std::abs(r.bottom - r.top);
+    extentWidth_ = span(r.left, r.right);
+    extentHeight_ = span(r.top, r.bottom);
     extentAnchor_ = {r.left, r.top};
     extent_ = outer.ClipToExtent(r);
     ClearDeviceClip();
@@ -349,8 +354,8 @@ void PVviewC::SetPortRect(const PVrectT& r) {
         zoom_ = 1.0f;
         return;
     }
-    const int32_t w = r.right - r.left;
-    const int32_t h = r.bottom - r.top;
+    const int32_t w = saturate(int64_t(r.right) - r.left);
+    const int32_t h = saturate(int64_t(r.bottom) - r.top);
     if (w == 0 || h == 0) return; // an empty Port keeps the Zoom rather than dividing by zero
     zoom_ = std::min(static_cast<float>(extentWidth_) / static_cast<float>(w),
                      static_cast<float>(extentHeight_) / static_cast<float>(h));
@@ -359,8 +364,8 @@ void PVviewC::SetPortRect(const PVrectT& r) {
 void PVviewC::SetExtentRect(const PVrectT& r) {
     extent_ = r;
     yInverted_ = r.bottom < r.top ? 1 : 0;
-    extentHeight_ = std::abs(r.bottom - r.top);
-    extentWidth_ = std::abs(r.right - r.left);
+    extentHeight_ = span(r.top, r.bottom);
+    extentWidth_ = span(r.left, r.right);
     if (viewStatus_ & ZoomFollowsExtentE) {
         const int32_t w = port_.right - port_.left;
         if (w != 0) zoom_ = static_cast<float>(extentWidth_) / static_cast<float>(w);

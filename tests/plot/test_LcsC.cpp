@@ -4,6 +4,7 @@
 
 #include "model/CallContextT.h"
 #include "plot/LcsC.h"
+#include "plot/PVplotTextC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
@@ -75,6 +76,27 @@ TEST_F(Plot, AxesAndTracesLandOnTheInnerPageGroupsAndTheLogoOnThePlot) {
     // The logo was admitted for its own addition only.
     TestKidC another(LcsC::kGoTypePlotLogo);
     EXPECT_TRUE(plot->AddKid(&another).IsEmpty());
+}
+
+TEST_F(Plot, TheTitleIsMadeOnceInThePlotsTitleStyle) {
+    plottest::standIn().values[{LcsC::kGoType, "TitleFontSize"}] = PVvalT::InitInt(240);
+    plottest::standIn().values[{LcsC::kGoType, "TitleColor"}] = PVvalT::InitInt(6);
+    EXPECT_EQ(plot->FindPlotTitle(), nullptr);
+    GraphObjC* title = plot->GetOrCreatePlotTitle();
+    ASSERT_NE(title, nullptr);
+    auto* text = dynamic_cast<PVplotTextC*>(title);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(plot->GetOrCreatePlotTitle(), title);
+    EXPECT_EQ(Inner(), std::vector<GraphObjC*>{title});
+    EXPECT_EQ(text->GetFontSize(), 240);
+    EXPECT_EQ(text->GetTextColor(), 6);
+    EXPECT_EQ(text->Justification(), 1);
+    EXPECT_TRUE(title->HasFlag(PVbaseC::FlagNotMovableE));
+    EXPECT_TRUE(title->HasFlag(0x8000));
+    // The inner page owner's mask was widened for the title only.
+    uint32_t low = 0, high = 0;
+    plot->GetKidMask(low, high);
+    EXPECT_EQ(low & (1u << LcsC::kGoTypePlotTitle), 0u);
 }
 
 TEST_F(Plot, ATraceMarkerGoesToTheNearestTrace) {
@@ -283,6 +305,17 @@ TEST_F(Plot, AxesOfTheReferencesOrientationTakeItsManualScale) {
     EXPECT_EQ(y->Logarithmic(), 0);
     EXPECT_EQ(trace->dropped, 1);
     EXPECT_TRUE(plot->HasDataChanged());
+}
+
+TEST_F(Plot, EveryAxisLaysOutItsTicks) {
+    PVrectAxisC* x = Axis("X Axis", 1);
+    x->SetDataRange(0, 7.3);
+    x->SetGeometry(PVrectT::Init(0, 0, 6000, 12000), 1000, 1000, 1000, 1000);
+    plot->LayoutAllTicks();
+    EXPECT_DOUBLE_EQ(x->Minimum(), 0);
+    EXPECT_DOUBLE_EQ(x->Maximum(), 7.5);
+    EXPECT_EQ(plot->CreateTrace(nullptr, "X Axis", "Y Axis", 1), nullptr);
+    EXPECT_EQ(plot->CreateAxis(1, "X Axis"), nullptr);
 }
 
 TEST_F(Plot, AxesAnswerToThePlotThatHoldsThemAndTheirTransformIsFoundByName) {

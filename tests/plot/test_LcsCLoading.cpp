@@ -5,6 +5,8 @@
 #include "PlotTestSupport.h"
 
 #include "model/CallContextT.h"
+#include "model/DragC.h"
+#include "model/DragImageC.h"
 #include "model/PVeventListT.h"
 #include "model/PVrootLinkT.h"
 #include "plot/PVaxisC.h"
@@ -121,6 +123,29 @@ TEST_F(PlotOnDevice, ATraceThatChangedMarksThePlotALineMarkerOnlyWithOne) {
         EXPECT_EQ(plot.HasDataChanged(), r.marks) << r.second << " " << r.marker;
         EXPECT_EQ(trace->evaluated, before + 1);
     }
+}
+
+TEST_F(PlotOnDevice, ReadingAnAxisWhileDrawingDoesNotReloadEveryDraw) {
+    // A plot kind whose contents read the axis's unit scale, which asks for a new initialisation.
+    class ReadingPlotC : public LcsC {
+    public:
+        int DrawContents(PVviewC*, CallContextT*) override {
+            PVvalT scale;
+            if (PVaxisC* x = FindAxisByName("X Axis")) x->Get("AutoFormatUnits", scale);
+            return 1;
+        }
+    };
+    ReadingPlotC reading;
+    auto* counted = new TestTraceC();
+    ASSERT_FALSE(reading.AddKid(counted).IsEmpty());
+    ASSERT_FALSE(reading.AddKid(plottest::makeAxis("X Axis", 1)).IsEmpty());
+    reading.SetBbox(PVrectT::Init(0, 0, 300, 300));
+    EXPECT_EQ(reading.Draw(view.get(), nullptr), 1);
+    EXPECT_EQ(reading.Draw(view.get(), nullptr), 1);
+    EXPECT_EQ(counted->loaded, 1);
+    EXPECT_FALSE(reading.HasDataChanged());
+    // The reason is kept for the next initialisation.
+    EXPECT_EQ(reading.Fields().changeBits & 2, 2);
 }
 
 class AxisRanges : public PlotOnPage {
@@ -302,6 +327,78 @@ TEST_F(PlotOnPage, TheHighlightMarginGrowsWithThePixelSize) {
         EXPECT_EQ(plot->Fields().highlightMargin, r.margin) << r.pixel;
         EXPECT_EQ(plot->GetOuterBbox(), PVrectT::Init(-r.margin, -r.margin, 10 + r.margin, 10 + r.margin));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A plot kind that places its logo at a fixed point.
+class LogoPlotC : public LcsC {
+public:
+    bool GetPlotLogoPosition(PVviewC*, int32_t& x, int32_t& y) override {
+        x = 700;
+        y = 20;
+        return true;
+    }
+};
+
+GraphObjC* makeLogo() {
+    return new TestKidC(LcsC::kGoTypePlotLogo);
+}
+
+TEST_F(PlotOnPage, TheLogoIsMadeOnceHiddenOnRequestAndComesBackUndeleted) {
+    plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoWidth"}] = PVvalT::InitInt(90);
+    plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoHeight"}] = PVvalT::InitInt(30);
+    LogoPlotC logoPlot;
+    logoPlot.PlacePlotLogo(nullptr, nullptr);
+    EXPECT_EQ(logoPlot.PlotLogo(), nullptr);
+
+    LcsC::InstallLogoMaker(makeLogo);
+    logoPlot.PlacePlotLogo(nullptr, nullptr);
+    GraphObjC* logo = logoPlot.PlotLogo();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->GetOwner(), &logoPlot);
+    EXPECT_EQ(logo->GetBbox(), PVrectT::Init(20, 700, 50, 790));
+    EXPECT_FALSE(logo->HasFlag(PVbaseC::FlagInvisibleE));
+    EXPECT_EQ(logoPlot.GetTotalBbox(), logoPlot.GetBbox().Union(logo->GetBbox()));
+
+    logoPlot.Fields().plotLogoHidden = 1;
+    logoPlot.PlacePlotLogo(nullptr, nullptr);
+    EXPECT_TRUE(logo->HasFlag(PVbaseC::FlagInvisibleE));
+
+    logoPlot.Fields().plotLogoHidden = 0;
+    logo->SetFlagBits(PVbaseC::FlagDeletedE, true);
+    logoPlot.PlacePlotLogo(nullptr, nullptr);
+    EXPECT_EQ(logoPlot.PlotLogo(), logo);
+    EXPECT_FALSE(logo->HasFlag(PVbaseC::FlagDeletedE));
+    EXPECT_FALSE(logo->HasFlag(PVbaseC::FlagInvisibleE));
+
+    // Dragging the plot drags the visible logo's box and the view boxes' along.
+    auto* viewBox = new TestKidC(LcsC::kGoTypeViewBox);
+    viewBox->SetBbox(PVrectT::Init(5, 6, 7, 8));
+    ASSERT_FALSE(logoPlot.InsertKid(viewBox).IsEmpty());
+    DragC drag;
+    logoPlot.AddDragImage(&drag);
+    logoPlot.AddViewBoxDragImages(&drag);
+    ASSERT_EQ(drag.Images().size(), 2u);
+    const auto& first = dynamic_cast<const DragImage2ptC&>(*drag.Images()[0]);
+    EXPECT_EQ(first.cur0, PVpointT::Init(700, 20));
+    EXPECT_EQ(first.cur1, PVpointT::Init(790, 50));
+    const auto& second = dynamic_cast<const DragImage2ptC&>(*drag.Images()[1]);
+    EXPECT_EQ(second.cur0, PVpointT::Init(6, 5));
+    logo->SetFlagBits(PVbaseC::FlagInvisibleE, true);
+    DragC none;
+    logoPlot.AddDragImage(&none);
+    EXPECT_TRUE(none.Images().empty());
+    logo->SetFlagBits(PVbaseC::FlagInvisibleE, false);
+
+    // A slider plot never gets one.
+    LogoPlotC slider;
+    slider.SetGoTypeId(36);
+    slider.PlacePlotLogo(nullptr, nullptr);
+    EXPECT_EQ(slider.PlotLogo(), nullptr);
+    LcsC::InstallLogoMaker(nullptr);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "data/PVdssObjC.h"
 #include "model/CallContextT.h"
+#include "model/PVgocFactoryC.h"
+#include "model/PVrootLinkT.h"
 #include "plot/PVpagedGoC.h"
 #include "view/BoxC.h"
 #include "view/PVpageC.h"
@@ -51,6 +53,10 @@ TEST_F(PagedGo, PageRelationWalksTheInnerPagesAndKeepsItsMarkerPastTheEnd) {
     EXPECT_EQ(it.Kind(), PVpagedGoC::kPageMarkerKind);
     EXPECT_EQ(it.RelationName(), StringC("PagedGOpage"));
     EXPECT_EQ(it.Issuer(), &go);
+    // Properties read through the handle reach the page.
+    PVvalT name;
+    ASSERT_EQ(go.GetIter("Name", name, it, PVvalT::Null()), 1);
+    EXPECT_EQ(name.AsString(), StringC("page 1"));
 
     // A copy of the handle gets its own position through the paged object and walks on by itself.
     IterIdC copy(it);
@@ -183,6 +189,61 @@ TEST_F(PagedGo, PastedObjectsShareTheDocumentsDataAndCopiedOnesLetGo) {
     k.operation = PVpagedGoC::kOpPaste;
     EXPECT_EQ(loose.HandleEvent(&k), 1);
     EXPECT_FALSE(loose.InnerPageOwner()->HoldsDatasetObject());
+}
+
+// A root that makes page owners as its kids, sharing a given dataset object or making one of their own.
+class PageOwnerRootC : public PVcontainerC {
+public:
+    PVdssObjC* share = nullptr;
+    PVvalT asked;
+    PageOwnerRootC() { SetKidMask(0xffffffffu, 0xffffffffu); }
+    int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT&) override {
+        if (kind != "PGO") return 0;
+        asked = args;
+        auto* owner = share ? new PVpageOwnerC(share) : new PVpageOwnerC();
+        XactionIDC record = AddKid(owner);
+        it.Assign(record.Object());
+        return 1;
+    }
+    static PageOwnerRootC*& Current() {
+        static PageOwnerRootC* r = nullptr;
+        return r;
+    }
+};
+
+TEST_F(PagedGo, TheRootMakesTheInnerPageOwnerWhichLeavesItsList) {
+    PageOwnerRootC root;
+    PageOwnerRootC::Current() = &root;
+    PVrootLinkT link;
+    link.root = [] { return static_cast<PVbaseC*>(PageOwnerRootC::Current()); };
+    PVrootLinkT::Install(link);
+
+    PVpageOwnerC document;
+    root.share = document.GetDatasetObject();
+    {
+        PVpagedGoC shared;
+        EXPECT_TRUE(shared.InnerPageOwner()->HoldsDatasetObject());
+        EXPECT_EQ(shared.InnerPageOwner()->GetDatasetObject(), document.GetDatasetObject());
+        EXPECT_EQ(referenceCount(document.GetDatasetObject()), 2);
+        EXPECT_EQ(root.CountKids(), 0);
+        EXPECT_EQ(shared.InnerPageOwner()->GetOwner(), &shared);
+    }
+    EXPECT_EQ(referenceCount(document.GetDatasetObject()), 1);
+
+    // A dataset object made for the inner world alone is let go of at once.
+    root.share = nullptr;
+    PVpagedGoC own;
+    EXPECT_FALSE(own.InnerPageOwner()->HoldsDatasetObject());
+    EXPECT_EQ(root.CountKids(), 0);
+
+    // Made by a container's factory, the root is asked for the data of that container.
+    PVgocFactoryC factory(document.Pages().at(0));
+    PVpagedGoC made(factory);
+    EXPECT_EQ(root.asked.Type(), PVvoidPtrE);
+    EXPECT_EQ(root.asked.GetPointer(), static_cast<void*>(static_cast<PVbaseC*>(document.Pages().at(0))));
+
+    PVrootLinkT::Install({});
+    PageOwnerRootC::Current() = nullptr;
 }
 
 TEST_F(PagedGo, InsideAndTheOwnedObjectsAnswerByName) {

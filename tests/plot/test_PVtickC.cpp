@@ -116,7 +116,8 @@ TEST(PVtickC, NothingChangesOnDegenerateInput) {
         const char* what;
         double dmin, dmax, min, max;
         int32_t length;
-    } cases[] = {{"zero-length axis", 0, 100, 0, 7.5, 0}, {"equal data limits", 3, 3, 0, 7.5, 10000},
+    } cases[] = {{"zero-length axis", 0, 100, 0, 7.5, 0},
+                 {"equal data limits", 3, 3, 0, 7.5, 10000},
                  {"equal axis limits", 0, 100, 2, 2, 10000}};
     for (const auto& c : cases) {
         PlacedAxis q(1, 10000, 0, 7.3);
@@ -255,8 +256,8 @@ TEST(PVtickC, LabelDigits) {
     struct {
         double step, scale;
         int32_t digits;
-    } cases[] = {{0.2, 1, 1}, {0.05, 1, 2}, {0.001, 1000, 0}, {0.5, 1, 1}, {25, 1, 0}, {0, 1, 300},
-                 {-1, 1, 300}, {1e-20, 0, 300}, {kNaN, 1, 0}};
+    } cases[] = {{0.2, 1, 1}, {0.05, 1, 2}, {0.001, 1000, 0}, {0.5, 1, 1}, {25, 1, 0},
+                 {0, 1, 300}, {-1, 1, 300}, {1e-20, 0, 300},  {kNaN, 1, 0}};
     PlacedAxis p(1, 10000, 0, 7.3);
     for (const auto& c : cases) {
         p.tick.SetStep(c.step);
@@ -301,9 +302,10 @@ TEST(PVtickRange, NiceRanges) {
         int32_t c;
         double lo, hi;
         int32_t count;
-    } cases[] = {{0, 10000, 20, 0, 10000, 20},  {0, 7.3, 20, 0, 7.5, 15},       {-1, 1, 20, -1, 1, 20},
-                 {-2.0000000000000004, 2, 4, -2, 2, 4},        {-7.3, 0, 20, -7.5, 0, 15},     {1e9, 1e9 + 1, 4, 1e9, 1e9 + 1, 4},
-                 {0, kInf, 5, 0, kInf, 5},      {kNaN, 1, 5, kNaN, 1, 5}};
+    } cases[] = {{0, 10000, 20, 0, 10000, 20}, {0, 7.3, 20, 0, 7.5, 15},
+                 {-1, 1, 20, -1, 1, 20},       {-2.0000000000000004, 2, 4, -2, 2, 4},
+                 {-7.3, 0, 20, -7.5, 0, 15},   {1e9, 1e9 + 1, 4, 1e9, 1e9 + 1, 4},
+                 {0, kInf, 5, 0, kInf, 5},     {kNaN, 1, 5, kNaN, 1, 5}};
     for (const auto& c : cases) {
         const PVtickRangeT r = niceTickRange(c.a, c.b, c.c);
         if (std::isnan(c.lo))

@@ -35,18 +35,16 @@ TEST_P(LogMapping, ValueToWorld) {
     EXPECT_EQ(x.ToPhysical(c.value, c.kind), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LogMapping,
-                         ::testing::Values(MapCase{"10 on x", 10, 1, 200}, MapCase{"10 on left y", 10, 2, 200},
-                                           MapCase{"100 on x", 100, 1, 300},
-                                           MapCase{"100 on left y", 100, 2, 100},
-                                           MapCase{"100 on right y", 100, 4, 100},
-                                           MapCase{"kind 0 is horizontal", 100, 0, 300},
-                                           MapCase{"0 uses the -300 floor", 0, 1, -29900},
-                                           MapCase{"negatives too", -5, 1, -29900},
-                                           MapCase{"+inf on x at the end", kInf, 1, 300},
-                                           MapCase{"+inf on y at the end", kInf, 2, 300},
-                                           MapCase{"NaN at the origin", kNaN, 2, 100},
-                                           MapCase{"-inf is <= 0 in log mode", -kInf, 1, -29900}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogMapping,
+    ::testing::Values(MapCase{"10 on x", 10, 1, 200}, MapCase{"10 on left y", 10, 2, 200},
+                      MapCase{"100 on x", 100, 1, 300}, MapCase{"100 on left y", 100, 2, 100},
+                      MapCase{"100 on right y", 100, 4, 100}, MapCase{"kind 0 is horizontal", 100, 0, 300},
+                      MapCase{"0 uses the -300 floor", 0, 1, -29900}, MapCase{"negatives too", -5, 1, -29900},
+                      MapCase{"+inf on x at the end", kInf, 1, 300},
+                      MapCase{"+inf on y at the end", kInf, 2, 300},
+                      MapCase{"NaN at the origin", kNaN, 2, 100},
+                      MapCase{"-inf is <= 0 in log mode", -kInf, 1, -29900}));
 
 TEST(PVxformLogPhysC, NewTransformIsIdentityOnXAndFlippedOnY) {
     const PVxformLogPhysC x;
