@@ -3,6 +3,8 @@
 #include "TraceTestSupport.h"
 
 #include "model/PVeventC.h"
+#include "plotdev/GPlot.h"
+#include "view/PVdeviceRefT.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceC.h"
 #include "view/PVviewC.h"
@@ -162,7 +164,14 @@ const CaseT kCases[] = {
     {"cache: a cached span of 1000 hits current spans 200 to 1000, misses 199 and 1001",
      [] {
          PVtraceC trace(nullptr);
+         // Device pixels equal to extent units, y down: spans grow with the port in x and y.
+         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 200, 100),
+                                                      gplot_close);
+         gplot_set_world(dev.get(), 0, 100, 200, 0);
+         auto holder = std::make_shared<PVdeviceRefT>();
+         holder->device = dev.get();
          PVviewC view(PVrectT::Init(0, 0, 1000, 1000), PVrectT::Init(0, 0, 1000, 1000), 1.0, 1);
+         view.SetDevice(holder);
          view.SetZoom(1000.0f / 12800);
          trace.NewViewCache(&view, 1, 7);
          ASSERT_EQ(trace.ViewCaches()[0]->deviceB.x - trace.ViewCaches()[0]->deviceA.x, 1000);
