@@ -157,11 +157,22 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     std::vector<ColumnT> cols(kW);
     QcpT qcp1(data.qcp, 1), qcp2(data.qcp, 2);
     double tQcp[3] = {}, tMiss[3] = {}, tHit = 0, tDec = 0, tFloor = 0;
+    // QCustomPlot's 2-px replot of noise takes tens of seconds per frame even with the fast-polyline hint
+    // on this machine: it is timed for 10^5 points only, one frame per repetition, and the larger noise
+    // rows hold our 2-px miss to QCustomPlot's 1-px replot instead (a stricter comparison).
+    const bool qcpWide = !(noisy && n > 100000);
+    int qcpWideFrames = 0;
     for (auto _ : state) {
         for (int px : {1, 2}) {
             auto s = Clock::now();
-            (px == 1 ? qcp1 : qcp2).Replot();
-            tQcp[px] += secondsSince(s);
+            if (px == 1) {
+                qcp1.Replot();
+                tQcp[1] += secondsSince(s);
+            } else if (qcpWide && (qcpWideFrames == 0 || !noisy)) {
+                qcp2.Replot();
+                tQcp[2] += secondsSince(s);
+                ++qcpWideFrames;
+            }
             s = Clock::now();
             ours.Miss(*data.segment, px);
             tMiss[px] += secondsSince(s);
@@ -178,14 +189,17 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         tFloor += secondsSince(s);
     }
     const double it = double(state.iterations());
+    // Per-frame times.
+    double qcp[3] = {0, tQcp[1] / it, qcpWideFrames ? tQcp[2] / qcpWideFrames : tQcp[1] / it};
     for (int px : {1, 2}) {
         const std::string name = "draw_" + tag + "_" + std::to_string(px) + "px";
-        state.counters["qcp_ms_" + std::to_string(px)] = tQcp[px] * 1e3 / it;
-        state.counters["miss_ms_" + std::to_string(px)] = tMiss[px] * 1e3 / it;
-        if (0.5 * tQcp[px] < tFloor)
-            record(name + "_vs_floor", tMiss[px] / tFloor, 1.5);
+        const double miss = tMiss[px] / it, floor = tFloor / it;
+        state.counters["qcp_ms_" + std::to_string(px)] = qcp[px] * 1e3;
+        state.counters["miss_ms_" + std::to_string(px)] = miss * 1e3;
+        if (0.5 * qcp[px] < floor)
+            record(name + "_vs_floor", miss / floor, 1.5);
         else
-            record(name + "_vs_qcustomplot", tMiss[px] / tQcp[px], 0.5);
+            record(name + (px == 2 && !qcpWideFrames ? "_vs_qcustomplot_1px" : "_vs_qcustomplot"), miss / qcp[px], 0.5);
     }
     state.counters["floor_ms"] = tFloor * 1e3 / it;
     state.counters["decimate_ms"] = tDec * 1e3 / it;
@@ -206,7 +220,7 @@ int main(int argc, char** argv) {
             const std::string name = std::string("BM_TraceDraw/") + (noisy ? "noise/" : "smooth/") + std::to_string(n);
             benchmark::RegisterBenchmark(name.c_str(), BM_TraceDraw, noisy, n)
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(n >= 10000000 ? 2 : 5)
+                ->Iterations(n >= 10000000 ? 2 : 3)
                 ->Repetitions(kRepetitions);
         }
     benchmark::RunSpecifiedBenchmarks();

@@ -48,18 +48,19 @@ struct PVcellMapperT {
         return m;
     }
 
-    // The view's PortToDevice, step for step.
+    // The view's PortToDevice, step for step (the same float and double arithmetic, with casts in place
+    // of the library's trunc and floor where the values are in range).
     PVpointT PortToDevice(int64_t px, int64_t py) const {
-        const float fx = static_cast<float>(px - portAnchorX) * zoom;
-        const int64_t ex = saturate(trunc64(static_cast<double>(fx) + 0.5) + extentAnchorX);
-        const float fy = static_cast<float>(py - portAnchorY) * zoom;
-        const int64_t dy = trunc64(static_cast<double>(fy) + 0.5);
+        const double vx = static_cast<double>(static_cast<float>(px - portAnchorX) * zoom) + 0.5;
+        const double vy = static_cast<double>(static_cast<float>(py - portAnchorY) * zoom) + 0.5;
+        const int64_t ex = saturate(trunc64(vx) + extentAnchorX);
+        const int64_t dy = trunc64(vy);
         const int64_t ey = saturate(yInverted ? extentAnchorY - dy : extentAnchorY + dy);
         if (!hasDevice) return {static_cast<int32_t>(ex), static_cast<int32_t>(ey)};
         constexpr double kLimit = 1 << 24;
-        const double x = std::clamp(ox + sx * static_cast<int32_t>(ex), -kLimit, kLimit);
-        const double y = std::clamp(oy + sy * static_cast<int32_t>(ey), -kLimit, kLimit);
-        return {static_cast<int32_t>(std::floor(x + 0.5)), static_cast<int32_t>(std::floor(y + 0.5))};
+        const double x = std::clamp(ox + sx * static_cast<int32_t>(ex), -kLimit, kLimit) + 0.5;
+        const double y = std::clamp(oy + sy * static_cast<int32_t>(ey), -kLimit, kLimit) + 0.5;
+        return {floor32(x), floor32(y)};
     }
     // The cell of a world point: doubled in 64 bits, since 2x overflows 32 bits for far-out points.
     PVpointT Cell(const PVpointT& p) const { return PortToDevice(2 * int64_t(p.x), 2 * int64_t(p.y)); }
@@ -70,7 +71,13 @@ private:
         return std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     }
     static int64_t trunc64(double v) {
+        if (v > -9.2e18 && v < 9.2e18) return static_cast<int64_t>(v); // the cast truncates toward zero
         if (!(v == v)) return 0;
-        return static_cast<int64_t>(std::clamp(std::trunc(v), -9.2e18, 9.2e18));
+        return v < 0 ? int64_t(-9.2e18) : int64_t(9.2e18);
+    }
+    // Floor of a value within +-2^24 + 1.
+    static int32_t floor32(double v) {
+        const int32_t t = static_cast<int32_t>(v);
+        return v < t ? t - 1 : t;
     }
 };

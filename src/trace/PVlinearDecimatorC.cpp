@@ -190,6 +190,8 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
                 continue;
             }
         }
+        // A repeated world point lands in the cell of the point before it: nothing to map or decide.
+        if (P.x == pts[i - 1].x && P.y == pts[i - 1].y) continue;
         const PVpointT c = map_.Cell(P);
         if (c.x == p.x && c.y == p.y) continue;
         last = P;
