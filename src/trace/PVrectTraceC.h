@@ -6,6 +6,8 @@
 #include "model/PVrectT.h"
 #include "trace/PVtraceC.h"
 
+class LcsC;
+
 #include <cstdint>
 
 class PVrectTraceC : public PVtraceC {
@@ -51,6 +53,22 @@ public:
     int CopyWithMarkers(PVtraceC*& copy) override;
     bool CreateTuneTrace(PVtraceC* source, PVdssObjC* datasets, const StringC& name) override;
     int IsAutoSequenced(int kind) const override;
+
+    // Drawing (PVrectTraceDraw.cpp): the type dispatch, the linear path's filtering (decimation, view
+    // cache, clipping) and the replay of its lists.
+    int Draw(PVviewC* view, CallContextT* context) override;
+    virtual void DrawByType(PVviewC* view, CallContextT* context);
+    void FilterLinearData(PVviewC* view, CallContextT* context);
+    void FilterLinearDataClipToRegion(PVviewC* view, PVtraceViewCacheT* entry);
+    void DrawLinearTraceClipped(PVviewC* view, CallContextT* context, int32_t traceType);
+    void DrawLinearNonClipped(PVviewC* view, CallContextT* context, int32_t traceType);
+    void DrawLinearTraceLabels(PVviewC* view, CallContextT* context, int32_t traceType);
+    // More than 100 points in all segments together.
+    bool HasLotsOfData() const;
+    // The view's clip for one segment of a trace of the type; sent only when it changes within a draw.
+    void ClipToPlotArea(PVviewC* view, int32_t xMin, int32_t xMax);
+    void SetTraceClip(PVviewC* view, PVrectT rect, int32_t traceType, int32_t xMin, int32_t xMax);
+    int32_t ClipRectValid() const { return clipRectValid_; }
 
     // First and last independent steps of the sweeps inside the x axis range.
     virtual void ComputeIndepSteps();

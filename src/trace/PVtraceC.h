@@ -134,6 +134,11 @@ public:
     // A new view cache entry for the window, with one list set per segment (the segments use them).
     PVtraceViewCacheT* NewViewCache(PVviewC* view, int32_t sweepCount, int32_t windowId);
     void DropViewCache(int32_t windowId);
+    // The window's entry when it still fits the view (same scale, or zoomed out up to five times); its
+    // lists are then the segments' lists. Null on a miss.
+    PVtraceViewCacheT* FindCachedTraceData(PVviewC* view, int32_t windowId);
+    // Clears the trace's own area (its box within the view's port), not the whole port.
+    int Erase(PVviewC* view, const PVvalT& arg) override;
     void DropAllViewCaches();
     const std::vector<std::unique_ptr<PVtraceViewCacheT>>& ViewCaches() const { return viewCaches_; }
 

@@ -66,6 +66,9 @@ public:
     PVopcodeListT* AlternateSymbolList() const { return lists_ ? &lists_->alternateSymbols : nullptr; }
     PVlabelListT* StringList() const { return lists_ ? &lists_->strings : nullptr; }
 
+    // Recognises a closed segment of 4 to 1002 points as a circle (circle, centre, radius, sweep angle).
+    void DetectCircle();
+
     int32_t minX = -1;
     int32_t maxX = -1;
     int32_t leadIn = 0;

@@ -1,0 +1,267 @@
+// The per-segment decimation pass and its column steps.
+#include "trace/PVlinearDecimatorC.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Column record slots: cells, then the points of the same four.
+enum : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHighPt, kLowPt };
+
+bool sameCell(const PVpointT& a, const PVpointT& b) { return a.x == b.x && a.y == b.y; }
+
+bool singleCell(const PVcolumnRecT& c) {
+    return sameCell(c[kFirstCell], c[kLastCell]) && sameCell(c[kFirstCell], c[kHighCell]) &&
+           sameCell(c[kFirstCell], c[kLowCell]);
+}
+
+void openColumn(PVcolumnRecT& c, const PVpointT& cell, const PVpointT& p) {
+    c[kFirstCell] = c[kLastCell] = c[kHighCell] = c[kLowCell] = cell;
+    c[kFirstPt] = c[kLastPt] = c[kHighPt] = c[kLowPt] = p;
+}
+
+// Symbol placement at a minimum spacing f from two reference points.
+struct SymbolPlacerT {
+    int64_t f = 0;
+    PVpointT s1{}, s2{};
+
+    void Start(const PVpointT& p0) {
+        s1 = s2 = {int32_t(p0.x + 2 * f), int32_t(p0.y + 2 * f)};
+    }
+    static bool Near(int64_t a, int64_t b, int64_t f) { return std::llabs(a - b) < f; }
+    // The two-reference rule.
+    void Offer(PVtraceSegmentC& seg, const PVpointT& q) {
+        const bool nearY = Near(q.y, s1.y, f) || Near(q.y, s2.y, f);
+        const bool nearX = Near(q.x, s1.x, f) || Near(q.x, s2.x, f);
+        if (nearY && nearX) return;
+        seg.AppendSymbol(q, PVopSymbolE);
+        s1 = s2 = q;
+    }
+    // One reference alone (a column's highest point against S1, its lowest against S2).
+    void OfferAgainst(PVtraceSegmentC& seg, const PVpointT& q, PVpointT& s) {
+        if (Near(q.y, s.y, f) && Near(q.x, s.x, f)) return;
+        seg.AppendSymbol(q, PVopSymbolE);
+        s = q;
+    }
+};
+
+} // namespace
+
+int32_t PVlinearDecimatorC::Tolerance(int32_t low, int32_t high) {
+    int32_t t = int32_t((double(high) - double(low)) * 0.2 + 0.5);
+    if (t <= 2) return 1;
+    return t > 10 ? 10 : t;
+}
+
+void PVlinearDecimatorC::EmitColumnPoints(PVtraceSegmentC& seg, const PVcolumnRecT& c, const PVpointT& next,
+                                          bool skipExtremes, bool noNext) {
+    seg.AppendLine(c[kFirstPt], PVopLineE);
+    if (!skipExtremes) {
+        const PVpointT &first = c[kFirstCell], &last = c[kLastCell], &high = c[kHighCell], &low = c[kLowCell];
+        if (sameCell(first, high)) {
+            seg.AppendLine(c[kLowPt], PVopLineE);
+            if (!sameCell(last, low)) seg.AppendLine(c[kLastPt], PVopLineE);
+        } else if (sameCell(first, low)) {
+            seg.AppendLine(c[kHighPt], PVopLineE);
+            if (!sameCell(last, high)) seg.AppendLine(c[kLastPt], PVopLineE);
+        } else if (sameCell(last, high)) {
+            seg.AppendLine(c[kLowPt], PVopLineE);
+            seg.AppendLine(c[kLastPt], PVopLineE);
+        } else if (sameCell(last, low)) {
+            seg.AppendLine(c[kHighPt], PVopLineE);
+            seg.AppendLine(c[kLastPt], PVopLineE);
+        } else {
+            seg.AppendLine(c[kHighPt], PVopLineE);
+            seg.AppendLine(c[kLowPt], PVopLineE);
+            seg.AppendLine(c[kLastPt], PVopLineE);
+        }
+    }
+    if (!noNext) seg.AppendLine(next, PVopLineE);
+}
+
+void PVlinearDecimatorC::EmitRunEnvelope(PVtraceSegmentC& seg) {
+    const auto& run = seg.Columns();
+    const PVpointT start = run.front()[kFirstPt];
+    seg.AppendLine(start, PVopLineE);
+    seg.AppendLine(start, PVopPolygonVertexE);
+    for (const auto& c : run) seg.AppendLine(c[kHighPt], PVopPolygonVertexE);
+    for (auto it = run.rbegin(); it != run.rend(); ++it) seg.AppendLine((*it)[kLowPt], PVopPolygonVertexE);
+    seg.AppendLine(start, PVopPolygonCloseE);
+    seg.AppendLine(run.back()[kLastPt], PVopMoveE);
+}
+
+void PVlinearDecimatorC::FlushColumnRun(PVtraceSegmentC& seg) {
+    auto& run = seg.Columns();
+    if (run.empty()) return;
+    if (run.size() >= 3) {
+        EmitRunEnvelope(seg);
+    } else {
+        for (const auto& c : run) EmitColumnPoints(seg, c, PVpointT{}, false, true);
+    }
+    run.clear();
+}
+
+void PVlinearDecimatorC::AddColumn(PVtraceSegmentC& seg, const PVcolumnRecT& c, RunT& run, const PVpointT& next,
+                                   bool noNext) {
+    if (singleCell(c)) {
+        FlushColumnRun(seg);
+        seg.AppendLine(c[kFirstPt], PVopLineE);
+        if (!noNext) seg.AppendLine(next, PVopLineE);
+        return;
+    }
+    const int32_t low = c[kLowCell].y, high = c[kHighCell].y;
+    const int32_t t = Tolerance(low, high);
+    auto& columns = seg.Columns();
+    if (columns.empty() || (low < run.upper && run.lower < high)) {
+        seg.AppendColumn(c);
+        run.upper = high - t;
+        run.lower = low + t;
+        return;
+    }
+    FlushColumnRun(seg);
+    EmitColumnPoints(seg, c, next, false, noNext);
+}
+
+template <bool Gaps, bool Symbols>
+void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* present, PVtraceAccumulatorT* acc) {
+    const PVpointT* pts = seg.Points().data();
+    const int64_t n = seg.Count();
+    if (n <= 0) return;
+    seg.Columns().clear();
+    PVtraceAccumulatorT scratch;
+    PVtraceAccumulatorT& box = acc ? *acc : scratch;
+    SymbolPlacerT sym;
+    sym.f = spacing_;
+
+    int64_t i = 0;
+    if constexpr (Gaps) {
+        while (i < n && !(*present)(i)) seg.AppendLine({pts[i].x, 0}, PVopMissingPointE), ++i;
+        if (i == n) return;
+    }
+    PVpointT last = pts[i];
+    PVpointT p = map_.Cell(last);
+    seg.AppendLine(last, PVopMoveE);
+    box.Add(p);
+    if (n == 1) {
+        if (InRegion(last)) {
+            seg.AppendSymbol(last, PVopSinglePointSymbolE);
+            if (acc) acc->last = last;
+        }
+        return;
+    }
+    if constexpr (Symbols) {
+        sym.Start(last);
+        if (InRegion(last)) sym.Offer(seg, last);
+    }
+    PVcolumnRecT col;
+    bool open = false;
+    if (i + 1 < n && map_.Cell(pts[i + 1]).x == p.x) {
+        openColumn(col, p, last);
+        open = true;
+    }
+    RunT run;
+    int32_t single = 1;
+    bool endsMissing = false;
+    for (++i; i < n; ++i) {
+        const PVpointT P = pts[i];
+        if constexpr (Gaps) {
+            if (!(*present)(i)) {
+                if (open) {
+                    FlushColumnRun(seg);
+                    const bool one = singleCell(col);
+                    EmitColumnPoints(seg, col, PVpointT{}, one, true);
+                    if (!one) single = 0;
+                    open = false;
+                }
+                if (single == 1 && InRegion(last)) seg.AppendSymbol(last, PVopSinglePointSymbolE);
+                while (i < n && !(*present)(i)) seg.AppendLine({pts[i].x, 0}, PVopMissingPointE), ++i;
+                if (i == n) {
+                    endsMissing = true;
+                    break;
+                }
+                last = pts[i];
+                p = map_.Cell(last);
+                seg.AppendLine(last, PVopMoveE);
+                box.Add(p);
+                single = 1;
+                if constexpr (Symbols) {
+                    if (InRegion(last)) sym.Offer(seg, last);
+                }
+                continue;
+            }
+        }
+        // A repeated world point lands in the cell of the point before it: nothing to map or decide.
+        if (P.x == pts[i - 1].x && P.y == pts[i - 1].y) continue;
+        const PVpointT c = map_.Cell(P);
+        if (c.x == p.x && c.y == p.y) continue;
+        last = P;
+        box.Add(c);
+        if (c.x == p.x) {
+            if (open) {
+                col[kLastCell] = c;
+                col[kLastPt] = P;
+                if (c.y > col[kHighCell].y) col[kHighCell] = c, col[kHighPt] = P;
+                if (c.y < col[kLowCell].y) col[kLowCell] = c, col[kLowPt] = P;
+            } else {
+                openColumn(col, c, P);
+                open = true;
+            }
+        } else if (!open) {
+            FlushColumnRun(seg);
+            seg.AppendLine(P, PVopLineE);
+            single = 0;
+        } else {
+            const size_t before = seg.Columns().size();
+            AddColumn(seg, col, run, P, false);
+            if constexpr (Symbols) {
+                if (seg.Columns().size() > before) {
+                    if (InRegion(col[kHighPt])) sym.OfferAgainst(seg, col[kHighPt], sym.s1);
+                    if (InRegion(col[kLowPt])) sym.OfferAgainst(seg, col[kLowPt], sym.s2);
+                }
+            }
+            if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
+            single = 0;
+            openColumn(col, c, P);
+        }
+        p = c;
+        if constexpr (Symbols) {
+            if (seg.Columns().empty() && InRegion(P)) sym.Offer(seg, P);
+        }
+    }
+    if (endsMissing) return;
+    if (open) {
+        if (!sameCell(col[kFirstCell], col[kLastCell])) single = 0;
+        const size_t before = seg.Columns().size();
+        AddColumn(seg, col, run, PVpointT{}, true);
+        if constexpr (Symbols) {
+            if (seg.Columns().size() > before) {
+                if (InRegion(col[kHighPt])) sym.OfferAgainst(seg, col[kHighPt], sym.s1);
+                if (InRegion(col[kLowPt])) sym.OfferAgainst(seg, col[kLowPt], sym.s2);
+            }
+        }
+    }
+    FlushColumnRun(seg);
+    if (single == 1 && InRegion(last)) seg.AppendSymbol(last, PVopSinglePointSymbolE);
+    if constexpr (Symbols) {
+        if (InRegion(last)) sym.Offer(seg, last);
+    }
+    if (acc) {
+        acc->last = last;
+        if (acc->singleCell == 1) acc->singleCell = single;
+    }
+}
+
+void PVlinearDecimatorC::DecimateSegment(PVtraceSegmentC& seg, PVtraceAccumulatorT& acc) {
+    Pass<false, false>(seg, nullptr, &acc);
+}
+
+void PVlinearDecimatorC::DecimateSegmentWithGaps(PVtraceSegmentC& seg, const PVpointPresentF& present,
+                                                 PVtraceAccumulatorT& acc) {
+    Pass<true, false>(seg, &present, &acc);
+}
+
+void PVlinearDecimatorC::DecimateSegmentWithSymbols(PVtraceSegmentC& seg) { Pass<false, true>(seg, nullptr, nullptr); }
+
+void PVlinearDecimatorC::DecimateSegmentWithGapsAndSymbols(PVtraceSegmentC& seg, const PVpointPresentF& present) {
+    Pass<true, true>(seg, &present, nullptr);
+}

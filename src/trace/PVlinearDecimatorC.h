@@ -1,0 +1,89 @@
+// Decimation of a linear trace: reduces each point segment to the drawing records a view needs. Points
+// that share a half-pixel cell are dropped, a cell column keeps at most its first, lowest, highest and
+// last point, and runs of three or more overlapping columns become one envelope polygon. Symbols are
+// placed at a minimum spacing in the same pass. This only decides; the replay draws (PVtraceReplay.h).
+#pragma once
+
+#include "model/PVrectT.h"
+#include "trace/PVcellMapperT.h"
+#include "trace/PVtraceSegmentC.h"
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+
+// What the segments of one filtering share: the trace's cell box, its last point and whether every
+// segment so far stayed in one cell (a trace covering only a few pixels shows as one symbol).
+struct PVtraceAccumulatorT {
+    int32_t minX = INT32_MAX;
+    int32_t minY = INT32_MAX;
+    int32_t maxX = INT32_MIN;
+    int32_t maxY = INT32_MIN;
+    PVpointT last{};
+    int32_t collapse = 7;
+    int32_t singleCell = 1;
+    int32_t empty = 1;
+
+    void Add(const PVpointT& c) {
+        minX = c.x < minX ? c.x : minX;
+        maxX = c.x > maxX ? c.x : maxX;
+        minY = c.y < minY ? c.y : minY;
+        maxY = c.y > maxY ? c.y : maxY;
+        empty = 0;
+    }
+    // The trace collapses to one single-point symbol at its last point.
+    bool Collapses() const {
+        return !empty && singleCell == 0 && int64_t(maxX) - minX < collapse && int64_t(maxY) - minY < collapse;
+    }
+};
+
+// Whether the point at an index of the segment is present (both data sides); used by the variants with
+// missing points only.
+using PVpointPresentF = std::function<bool(int64_t index)>;
+
+class PVlinearDecimatorC {
+public:
+    // `region` is the plot region (bounds inclusive); `symbolSpacing` is the pixel size times the trace's
+    // symbol spacing, in world units.
+    PVlinearDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, int32_t symbolSpacing = 0)
+        : map_(mapper), region_(Normalize(region)), spacing_(symbolSpacing) {}
+
+    // The four variants of the per-segment pass; the segment's lists must be empty.
+    void DecimateSegment(PVtraceSegmentC& segment, PVtraceAccumulatorT& acc);
+    void DecimateSegmentWithGaps(PVtraceSegmentC& segment, const PVpointPresentF& present, PVtraceAccumulatorT& acc);
+    void DecimateSegmentWithSymbols(PVtraceSegmentC& segment);
+    void DecimateSegmentWithGapsAndSymbols(PVtraceSegmentC& segment, const PVpointPresentF& present);
+
+    // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
+    static int32_t Tolerance(int32_t low, int32_t high);
+
+    // The run of columns waiting in the segment's column records, with its limits.
+    struct RunT {
+        int32_t upper = 0;
+        int32_t lower = 0;
+    };
+    // Finishes one column: alone, into the run, or with the run flushed first. `next` follows the column's
+    // points unless `noNext`.
+    static void AddColumn(PVtraceSegmentC& segment, const PVcolumnRecT& column, RunT& run, const PVpointT& next,
+                          bool noNext);
+    static void FlushColumnRun(PVtraceSegmentC& segment);
+    static void EmitRunEnvelope(PVtraceSegmentC& segment);
+    static void EmitColumnPoints(PVtraceSegmentC& segment, const PVcolumnRecT& column, const PVpointT& next,
+                                 bool skipExtremes, bool noNext);
+
+private:
+    template <bool Gaps, bool Symbols>
+    void Pass(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT* acc);
+
+    static PVrectT Normalize(const PVrectT& r) {
+        return {r.top < r.bottom ? r.top : r.bottom, r.left < r.right ? r.left : r.right,
+                r.top < r.bottom ? r.bottom : r.top, r.left < r.right ? r.right : r.left};
+    }
+    bool InRegion(const PVpointT& p) const {
+        return p.x >= region_.left && p.x <= region_.right && p.y >= region_.top && p.y <= region_.bottom;
+    }
+
+    PVcellMapperT map_;
+    PVrectT region_;
+    int32_t spacing_;
+};

@@ -1,0 +1,287 @@
+// Drawing of rectangular traces: the type dispatch and its pen, the linear path (filtering through the
+// view cache, decimation and clipping, then the replay of the lists), and the trace's clip and erase.
+#include "trace/PVrectTraceC.h"
+
+#include "data/PVexpressC.h"
+#include "model/PVdefaultsI.h"
+#include "plot/LcsC.h"
+#include "plot/PVaxisC.h"
+#include "trace/PVcellMapperT.h"
+#include "trace/PVlinearDecimatorC.h"
+#include "trace/PVtraceRegionClipperC.h"
+#include "trace/PVtraceReplay.h"
+
+#include <QApplication>
+#include <QDesktopWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kXorMode = 1;
+
+PVvalT traceDefault(const char* name) { return pvs_get_default(PVtraceC::kGoType, name); }
+
+// The desktop's integer device pixel ratio; 1 below 2 and without an application.
+int32_t desktopPixelRatio() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) return 1;
+    const int r = QApplication::desktop()->devicePixelRatio();
+    return r < 2 ? 1 : r;
+}
+
+// A span test that holds for either direction of the device axis: the signs must agree, the sizes fit.
+bool spanFits(int64_t cached, int64_t current) {
+    if ((cached < 0) != (current < 0)) return false;
+    cached = std::llabs(cached), current = std::llabs(current);
+    return cached >= current && current >= cached / 5;
+}
+
+} // namespace
+
+PVtraceViewCacheT* PVtraceC::FindCachedTraceData(PVviewC* view, int32_t windowId) {
+    for (auto& entry : viewCaches_) {
+        if (entry->windowId != windowId) continue;
+        const PVpointT a = view ? view->PortToDevice(entry->worldA) : entry->worldA;
+        const PVpointT b = view ? view->PortToDevice(entry->worldB) : entry->worldB;
+        const int64_t cx = int64_t(entry->deviceB.x) - entry->deviceA.x, cy = int64_t(entry->deviceB.y) - entry->deviceA.y;
+        const int64_t nx = int64_t(b.x) - a.x, ny = int64_t(b.y) - a.y;
+        if (!spanFits(cx, nx) || !spanFits(cy, ny)) return nullptr;
+        for (size_t i = 0; i < segments_.size() && i < entry->lists.size(); ++i)
+            segments_[i]->UseLists(entry->lists[i].get());
+        return entry.get();
+    }
+    return nullptr;
+}
+
+int PVtraceC::Erase(PVviewC* view, const PVvalT&) {
+    if (!view) return 1;
+    // Only the trace's own box: clearing the whole port would wipe the other objects of the page.
+    PVviewC copy(*view);
+    const PVrectT port = copy.Port();
+    const PVrectT box = GetBbox();
+    if (box.Intersects(port)) copy.ClearRect(box.Intersection(port));
+    return 1;
+}
+
+bool PVrectTraceC::HasLotsOfData() const {
+    int64_t sum = 0;
+    for (const auto& s : segments_) {
+        sum += s->Count();
+        if (sum > 100) return true;
+    }
+    return false;
+}
+
+int PVrectTraceC::Draw(PVviewC* view, CallContextT* context) {
+    if (!expression_) return 0;
+    DrawByType(view, context);
+    GraphObjC::Draw(view, context);
+    return 1;
+}
+
+void PVrectTraceC::DrawByType(PVviewC* view, CallContextT* context) {
+    if (!view || HasFlag(FlagInvisibleE) || !pointsMade_) return;
+    colourLocked_ = 1;
+    pageWidth_ = pvs_get_default(-1, "PageWidth").AsInt();
+    if (!expression_ || !expression_->ValidateHandle()) return;
+    view->SetFillPattern(-1);
+    view->SetForegroundColor(Color());
+    view->BeginDrawBatch();
+    clipRectValid_ = 0;
+    const int32_t type = GetTraceType();
+    // Spectral, histogram, scatter, digital, bus, sampled and density paths draw as linear traces for now.
+    int32_t width = traceDefault("UseFastTraceDisplay").AsInt() ? 1 : lineThickness_;
+    if (type == 8 && densitySymbolType_ == 0) width += 4;
+    view->SetLineWidth(width);
+    view->SetForegroundColor(Color());
+    view->SetLineType(traceLineType_);
+    view->SetFont(font_);
+    view->SetTextAngle(0);
+    view->SetFontSize(fontSize_);
+    if (type != 4 && type != 8) ApplyAutoSequencingAttribute();
+    FilterLinearData(view, context);
+    DrawLinearTraceClipped(view, context, type);
+    DrawLinearNonClipped(view, context, type);
+    DrawLinearTraceLabels(view, context, type);
+    view->EndDrawBatch();
+}
+
+void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
+    const int32_t window = view->WindowId();
+    if (FindCachedTraceData(view, window)) return;
+    PVtraceViewCacheT* entry = NewViewCache(view, expression_ ? expression_->GetNumBlocks() : 1, window);
+    const int blocks = expression_ ? expression_->GetNumBlocks() : 1;
+    const bool symbols = symbolsOn_ != 0 || (blocks >= 2 && (autoSequenceFlags_ & kSymbolSequenceE));
+    PVlinearDecimatorC decimator(PVcellMapperT::FromView(*view), PlotRegion(),
+                                 view->GetPixelSize() * symbolSpacing_);
+    PVtraceAccumulatorT acc;
+    PVtraceSegmentC* lastSegment = nullptr;
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        PVtraceSegmentC& seg = *segments_[i];
+        if (seg.Count() == 0) continue;
+        seg.ResetOutputLists();
+        lastSegment = &seg;
+        const int block = int(i);
+        const bool gaps = expression_ && (expression_->HasInvalidPoints(block, 0) || expression_->HasInvalidPoints(block, 1));
+        if (gaps) {
+            const int64_t first = seg.firstIndex;
+            const PVpointPresentF present = [&](int64_t k) {
+                return expression_->IsPointValid(block, first + k, 0) && expression_->IsPointValid(block, first + k, 1);
+            };
+            if (symbols)
+                decimator.DecimateSegmentWithGapsAndSymbols(seg, present);
+            else
+                decimator.DecimateSegmentWithGaps(seg, present, acc);
+        } else if (symbols) {
+            decimator.DecimateSegmentWithSymbols(seg);
+        } else {
+            decimator.DecimateSegment(seg, acc);
+        }
+    }
+    if (!symbols && lastSegment && acc.Collapses()) lastSegment->AppendSymbol(acc.last, PVopSinglePointSymbolE);
+    FilterLinearDataClipToRegion(view, entry);
+}
+
+void PVrectTraceC::FilterLinearDataClipToRegion(PVviewC*, PVtraceViewCacheT*) {
+    if (!clipTraces_) return;
+    if (clipZoomedTracesOnly_) {
+        const PVaxisC* y = PlotAxis(yAxisName_);
+        if (y && y->Autoscale() == 1) return;
+    }
+    const LcsC* plot = dynamic_cast<LcsC*>(plot_);
+    const int32_t axisThick = plot ? const_cast<LcsC*>(plot)->GetMaxAxisLineThick() : 0;
+    PVtraceRegionClipperC clipper(PlotRegion(), lineThickness_, axisThick, desktopPixelRatio());
+    PVopcodeListT clipped;
+    for (auto& seg : segments_) {
+        PVopcodeListT* lines = seg->Count() ? seg->LineList() : nullptr;
+        if (!lines) continue;
+        clipper.ClipList(*lines, clipped);
+        lines->swap(clipped);
+    }
+}
+
+namespace {
+
+// The line width of a segment: current sweeps of a trace with history are drawn wider.
+int32_t segmentWidth(const PVtraceSegmentC& seg, int32_t saved, bool olderBlocks, double historyFactor) {
+    if (!olderBlocks || seg.history) return saved;
+    return int32_t(saved + 14 * historyFactor - 14);
+}
+
+} // namespace
+
+void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t) {
+    PVtracePenT pen(*view);
+    LcsC* plot = dynamic_cast<LcsC*>(plot_);
+    const PVrectT region = PlotRegion();
+    PVlineReplayStateT st;
+    st.baselineY = plot ? plot->GetAxisBaseline(yAxisName_, 0) : region.bottom;
+    st.symbolSize = symbolSize_;
+    if (view->DrawMode() == kXorMode) {
+        st.wantedFill = traceDefault("TraceXorPattern").AsInt();
+        view->SetFillPattern(-2);
+        st.lastFill = -2;
+    }
+    const double historyFactor = traceDefault("HistoryWidthScaleFactor").IsNull() ? 1.0 : traceDefault("HistoryWidthScaleFactor").AsReal();
+    const bool older = expression_ && expression_->HasHistoryBlocks();
+    const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
+    ResetStyleSequence(1);
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        PVtraceSegmentC& seg = *segments_[i];
+        if (seg.Count() == 0 || !seg.LineList()) continue;
+        const SubTraceStyleT style = GetSubTraceStyle(seg, 1, int32_t(i), singleSweep);
+        pen.SetColour(style.colour);
+        pen.SetLineType(style.lineType);
+        pen.SetWidth(segmentWidth(seg, pen.SavedWidth(), older, historyFactor));
+        SetTraceClip(view, region, 1, seg.minX, seg.maxX);
+        pvs_replay_line_list(*view, *seg.LineList(), st);
+    }
+    st.SetFill(*view, -1);
+    clipRectValid_ = 0;
+    view->SetExtentClip(true);
+    pen.Restore();
+}
+
+void PVrectTraceC::DrawLinearNonClipped(PVviewC* view, CallContextT*, int32_t type) {
+    PVtracePenT pen(*view);
+    pen.SetColour(Color());
+    pen.SetLineType(traceLineType_);
+    const bool alternate = view->DrawMode() == kXorMode && (type == 4 || type == 8);
+    const double historyFactor = traceDefault("HistoryWidthScaleFactor").IsNull() ? 1.0 : traceDefault("HistoryWidthScaleFactor").AsReal();
+    const bool older = expression_ && expression_->HasHistoryBlocks();
+    const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
+    const bool showSymbol = singlePointSymbols_ || symbolsOn_;
+    ResetStyleSequence(type);
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        PVtraceSegmentC& seg = *segments_[i];
+        const PVopcodeListT* list = alternate ? seg.AlternateSymbolList() : seg.SymbolList();
+        if (seg.Count() == 0 || !list) continue;
+        const SubTraceStyleT style = GetSubTraceStyle(seg, type, int32_t(i), singleSweep);
+        pen.SetColour(style.colour);
+        pen.SetLineType(style.lineType);
+        pen.SetWidth(segmentWidth(seg, pen.SavedWidth(), older, historyFactor));
+        pvs_replay_symbol_list(*view, *list, style.symbolType, symbolSize_, showSymbol);
+    }
+    pen.Restore();
+}
+
+void PVrectTraceC::DrawLinearTraceLabels(PVviewC* view, CallContextT* context, int32_t) {
+    if (!expression_ || expression_->GetNumBlocks() < 2) return;
+    if (!expression_->GetTraceLabelMode(labelSubtraces_)) return;
+    PVtracePenT pen(*view);
+    const PVrectT region = PlotRegion();
+    const int32_t r = pvs_get_default(-1, "DrawResolution").AsInt();
+    LcsC* plot = dynamic_cast<LcsC*>(plot_);
+    ResetStyleSequence(1);
+    pen.SetWidth(r / 72);
+    pen.SetLineType(0);
+    const int singleSweep = expression_->GetNumBlocks() < 2;
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        PVtraceSegmentC& seg = *segments_[i];
+        const int64_t n = seg.Count() - seg.leadOut;
+        if (n <= 0) continue;
+        pen.SetColour(GetSubTraceStyle(seg, 1, int32_t(i), singleSweep).colour);
+        const int block = int(i);
+        const auto present = [&](int64_t k) {
+            return expression_->IsPointValid(block, seg.firstIndex + k, 0) && expression_->IsPointValid(block, seg.firstIndex + k, 1);
+        };
+        const PVpointT* pts = seg.Points().data();
+        PVpointT anchor = pts[n - 1];
+        if (expression_->HasInvalidPoints(block, 0) || expression_->HasInvalidPoints(block, 1)) {
+            int64_t k = n - 1;
+            while (k > 0 && !present(k)) --k;
+            if (k > 0) anchor = pts[k];
+            else anchor = present(0) ? pts[0] : PVpointT{pts[n - 1].x, region.bottom};
+        }
+        if (!region.ContainsPoint(anchor)) continue;
+        const StringC text = expression_->GetSweepLabel(block, numberFormat_, 0, StringC());
+        int32_t w = 0, h = 0;
+        view->GetTextSize(text, w, h);
+        const int32_t x = anchor.x + r / 10;
+        view->MoveTo({x, anchor.y + h / 2});
+        if (plot) plot->FitMargins(PVrectT::Init(anchor.y + h / 2 - h, x, anchor.y + h / 2, x + w), view, context);
+        view->DrawText(text);
+    }
+    pen.Restore();
+}
+
+void PVrectTraceC::ClipToPlotArea(PVviewC* view, int32_t xMin, int32_t xMax) {
+    clipRectValid_ = 0;
+    SetTraceClip(view, PlotRegion(), GetTraceType(), xMin, xMax);
+}
+
+void PVrectTraceC::SetTraceClip(PVviewC* view, PVrectT rect, int32_t type, int32_t xMin, int32_t xMax) {
+    if (type == 1 || type == 3 || type == 5 || type == 6) {
+        view->SetExtentClip(true);
+        return;
+    }
+    if (type < 1 || type > 8) {
+        rect.left = std::max(rect.left, xMin);
+        rect.right = std::min(rect.right, xMax);
+    }
+    if (!clipRectValid_ || !(rect == clipRect_)) view->SetClipRect(rect);
+    clipRect_ = rect;
+    clipRectValid_ = 1;
+}

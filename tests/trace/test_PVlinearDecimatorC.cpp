@@ -1,0 +1,220 @@
+// Decimation of linear traces and the view cache: the cases that decide what a user sees of a sweep far
+// denser than the pixels, one table.
+#include "TraceTestSupport.h"
+
+#include "model/PVeventC.h"
+#include "plotdev/GPlot.h"
+#include "view/PVdeviceRefT.h"
+#include "trace/PVlinearDecimatorC.h"
+#include "trace/PVtraceC.h"
+#include "view/PVviewC.h"
+
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+namespace {
+
+// Cells equal to world points: the doubled point at half scale.
+PVcellMapperT unitCells() {
+    PVcellMapperT m;
+    m.hasDevice = true;
+    m.sx = m.sy = 0.5;
+    return m;
+}
+
+std::unique_ptr<PVtraceSegmentC> segmentOf(const std::vector<PVpointT>& pts) {
+    auto s = std::make_unique<PVtraceSegmentC>(int64_t(pts.size()));
+    for (size_t i = 0; i < pts.size(); ++i) s->Points()[i] = pts[i];
+    return s;
+}
+
+int countOp(const PVopcodeListT* l, int32_t op) {
+    int n = 0;
+    if (l)
+        for (const auto& r : *l) n += r.opcode == op;
+    return n;
+}
+
+// Columns of y 0..50 at x = 0, 1, ..., n - 1 (cells equal points), then a closing point.
+std::vector<PVpointT> columns(const std::vector<int32_t>& xs) {
+    std::vector<PVpointT> p;
+    for (int32_t x : xs) p.push_back({x, 0}), p.push_back({x, 50});
+    p.push_back({xs.back() + 1, 25});
+    return p;
+}
+
+const PVrectT kRegion = PVrectT::Init(-1000, -1000, 100000, 100000);
+
+struct CaseT {
+    const char* name;
+    std::function<void()> check;
+};
+
+const CaseT kCases[] = {
+    {"100000 noisy points over 200 pixels: at most 4 line records per cell column plus one, or envelopes",
+     [] {
+         PVcellMapperT m;
+         m.hasDevice = true;
+         m.sx = m.sy = 0.01; // world 0..19999 doubled spans 400 cells = 200 pixels
+         std::mt19937 rng(5);
+         for (int smooth = 0; smooth < 2; ++smooth) {
+             std::vector<PVpointT> pts(100000);
+             for (int i = 0; i < 100000; ++i)
+                 pts[i] = {int32_t(int64_t(i) * 20000 / 100000),
+                           smooth ? int32_t(5000 + 4000 * std::sin(i * 6.283 / 100000)) : int32_t(rng() % 10000)};
+             auto seg = segmentOf(pts);
+             PVlinearDecimatorC d(m, kRegion);
+             PVtraceAccumulatorT acc;
+             d.DecimateSegment(*seg, acc);
+             std::map<int32_t, int> perColumn;
+             for (const auto& r : *seg->LineList())
+                 if (r.opcode == PVopLineE || r.opcode == PVopMoveE) ++perColumn[m.Cell({r.x, r.y}).x];
+             for (const auto& [x, n] : perColumn) EXPECT_LE(n, 5) << "cell column " << x << (smooth ? " smooth" : " noisy");
+             EXPECT_LE(seg->LineList()->size(), 5u * 401) << (smooth ? "smooth" : "noisy");
+             if (!smooth) {
+                 EXPECT_GE(countOp(seg->LineList(), PVopPolygonCloseE), 1) << "noise overlaps: envelopes";
+             }
+         }
+     }},
+    {"three overlapping columns make one polygon",
+     [] {
+         auto seg = segmentOf(columns({0, 1, 2}));
+         PVtraceAccumulatorT acc;
+         PVlinearDecimatorC(unitCells(), kRegion).DecimateSegment(*seg, acc);
+         EXPECT_EQ(countOp(seg->LineList(), PVopPolygonCloseE), 1);
+         EXPECT_EQ(countOp(seg->LineList(), PVopPolygonVertexE), 1 + 3 + 3);
+     }},
+    {"two overlapping columns stay two columns of line records",
+     [] {
+         auto seg = segmentOf(columns({0, 1}));
+         PVtraceAccumulatorT acc;
+         PVlinearDecimatorC(unitCells(), kRegion).DecimateSegment(*seg, acc);
+         EXPECT_EQ(countOp(seg->LineList(), PVopPolygonCloseE), 0);
+         EXPECT_EQ(countOp(seg->LineList(), PVopPolygonVertexE), 0);
+     }},
+    {"columns more than 2 cells apart end the run",
+     [] {
+         auto joined = segmentOf(columns({0, 1, 2, 3}));
+         auto split = segmentOf(columns({0, 1, 4, 5}));
+         PVtraceAccumulatorT acc;
+         PVlinearDecimatorC d(unitCells(), kRegion);
+         d.DecimateSegment(*joined, acc);
+         d.DecimateSegment(*split, acc);
+         EXPECT_EQ(countOp(joined->LineList(), PVopPolygonCloseE), 1);
+         EXPECT_EQ(countOp(split->LineList(), PVopPolygonCloseE), 0) << "two runs of two columns";
+     }},
+    {"a column within one cell gives one line record",
+     [] {
+         auto seg = segmentOf({{0, 0}, {5, 5}, {5, 5}, {5, 5}, {9, 0}});
+         PVtraceAccumulatorT acc;
+         PVlinearDecimatorC(unitCells(), kRegion).DecimateSegment(*seg, acc);
+         const PVopcodeListT want = {{0, 0, 1}, {5, 5, 2}, {9, 0, 2}};
+         ASSERT_EQ(seg->LineList()->size(), want.size());
+         for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ((*seg->LineList())[i].x, want[i].x);
+     }},
+    {"a one-point segment shows a single-point symbol inside the plot, nothing outside",
+     [] {
+         PVlinearDecimatorC d(unitCells(), PVrectT::Init(0, 0, 100, 100));
+         PVtraceAccumulatorT acc;
+         auto in = segmentOf({{50, 50}});
+         auto out = segmentOf({{500, 50}});
+         d.DecimateSegment(*in, acc);
+         d.DecimateSegment(*out, acc);
+         ASSERT_EQ(countOp(in->SymbolList(), PVopSinglePointSymbolE), 1);
+         EXPECT_EQ(countOp(out->SymbolList(), PVopSinglePointSymbolE), 0);
+     }},
+    {"a trace inside a 6 x 6 cell box collapses to one symbol; 7 cells wide does not",
+     [] {
+         PVlinearDecimatorC d(unitCells(), kRegion);
+         PVtraceAccumulatorT small, wide;
+         auto a = segmentOf({{0, 0}, {3, 2}, {6, 6}, {2, 5}});
+         auto b = segmentOf({{0, 0}, {3, 2}, {7, 6}, {2, 5}});
+         d.DecimateSegment(*a, small);
+         d.DecimateSegment(*b, wide);
+         EXPECT_TRUE(small.Collapses());
+         EXPECT_EQ(small.last.x, 2);
+         EXPECT_FALSE(wide.Collapses());
+     }},
+    {"three leading missing points give three (x, 0, 6) records and a move",
+     [] {
+         auto seg = segmentOf({{1, 9}, {2, 9}, {3, 9}, {4, 4}, {5, 5}, {6, 6}});
+         PVtraceAccumulatorT acc;
+         PVlinearDecimatorC(unitCells(), kRegion)
+             .DecimateSegmentWithGaps(*seg, [](int64_t i) { return i >= 3; }, acc);
+         const auto& l = *seg->LineList();
+         ASSERT_GE(l.size(), 4u);
+         for (int i = 0; i < 3; ++i) {
+             EXPECT_EQ(l[i].opcode, PVopMissingPointE);
+             EXPECT_EQ(l[i].x, i + 1);
+             EXPECT_EQ(l[i].y, 0);
+         }
+         EXPECT_EQ(l[3].opcode, PVopMoveE);
+         EXPECT_EQ(l[3].x, 4);
+     }},
+    {"column tolerances: 30 high gives 6, 12 gives 1, 100 gives 10",
+     [] {
+         EXPECT_EQ(PVlinearDecimatorC::Tolerance(0, 30), 6);
+         EXPECT_EQ(PVlinearDecimatorC::Tolerance(0, 12), 1);
+         EXPECT_EQ(PVlinearDecimatorC::Tolerance(0, 100), 10);
+     }},
+    {"cache: a cached span of 1000 hits current spans 200 to 1000, misses 199 and 1001",
+     [] {
+         PVtraceC trace(nullptr);
+         // Device pixels equal to extent units, y down: spans grow with the port in x and y.
+         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 200, 100),
+                                                      gplot_close);
+         gplot_set_world(dev.get(), 0, 100, 200, 0);
+         auto holder = std::make_shared<PVdeviceRefT>();
+         holder->device = dev.get();
+         PVviewC view(PVrectT::Init(0, 0, 1000, 1000), PVrectT::Init(0, 0, 1000, 1000), 1.0, 1);
+         view.SetDevice(holder);
+         view.SetZoom(1000.0f / 12800);
+         trace.NewViewCache(&view, 1, 7);
+         ASSERT_EQ(trace.ViewCaches()[0]->deviceB.x - trace.ViewCaches()[0]->deviceA.x, 1000);
+         for (int span : {1000, 500, 200, 199, 1001}) {
+             view.SetZoom(float(span) / 12800);
+             const bool hit = trace.FindCachedTraceData(&view, 7) != nullptr;
+             EXPECT_EQ(hit, span >= 200 && span <= 1000) << "span " << span;
+         }
+         EXPECT_EQ(trace.FindCachedTraceData(&view, 8), nullptr) << "another window has its own entry";
+     }},
+    {"closing a window drops only its entry",
+     [] {
+         PVtraceC trace(nullptr);
+         trace.NewViewCache(nullptr, 1, 7);
+         trace.NewViewCache(nullptr, 1, 8);
+         PVeventC close(nullptr, 4, "WindowClose:7");
+         close.AddSubscriber(&trace);
+         close.Fire(nullptr, "7", 0, 0, 0);
+         ASSERT_EQ(trace.ViewCaches().size(), 1u);
+         EXPECT_EQ(trace.ViewCaches()[0]->windowId, 8);
+     }},
+};
+
+class Decimation : public tracetest::TraceTest, public ::testing::WithParamInterface<CaseT> {};
+
+TEST_P(Decimation, Case) { GetParam().check(); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Decimation, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string n;
+    for (const char* c = info.param.name; *c && n.size() < 60; ++c) n += std::isalnum(uint8_t(*c)) ? *c : '_';
+    return std::to_string(info.index) + "_" + n;
+});
+
+// A symbol trace places symbols at the spacing and never two within it.
+TEST(DecimationSymbols, SpacingKeepsSymbolsApart) {
+    std::vector<PVpointT> pts;
+    for (int i = 0; i < 1000; ++i) pts.push_back({i, 0});
+    auto seg = segmentOf(pts);
+    PVlinearDecimatorC(unitCells(), kRegion, 50).DecimateSegmentWithSymbols(*seg);
+    const auto& s = *seg->SymbolList();
+    ASSERT_GE(s.size(), 10u);
+    EXPECT_LE(s.size(), 21u);
+    for (size_t i = 1; i < s.size(); ++i) EXPECT_GE(s[i].x - s[i - 1].x, 50) << i;
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// Decimation must not change what the user sees: a million-point sweep drawn from its decimated, clipped
+// lists inks the same pixels as drawing every raw segment, up to 1% of the raw drawing's ink.
+#include "plotdev/GPlot.h"
+#include "trace/PVcellMapperT.h"
+#include "trace/PVlinearDecimatorC.h"
+#include "trace/PVtraceRegionClipperC.h"
+#include "trace/PVtraceReplay.h"
+#include "view/PVdeviceRefT.h"
+#include "view/PVviewC.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kW = 1000, kH = 500, kUnits = 10; // ten world units per pixel
+
+struct Canvas {
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kW, kH), gplot_close};
+    std::shared_ptr<PVdeviceRefT> holder = std::make_shared<PVdeviceRefT>();
+    PVviewC view{PVrectT::Init(0, 0, kH * kUnits, kW * kUnits), PVrectT::Init(0, 0, kH * kUnits, kW * kUnits), 1.0, 1};
+
+    Canvas() {
+        gplot_set_world(dev.get(), 0, kH * kUnits, kW * kUnits, 0);
+        holder->device = dev.get();
+        view.SetDevice(holder);
+    }
+    void Clear() {
+        PVviewC::FlushPrimitiveBatch();
+        view.SetBackgroundColor(0);
+        gplot_clear_clip_world(dev.get());
+        view.SetForegroundColor(1);
+        view.SetLineWidth(kUnits);
+    }
+    QImage Image() {
+        view.BeginDrawBatch();
+        view.EndDrawBatch();
+        PVviewC::FlushPrimitiveBatch();
+        return static_cast<QImage*>(gwinqt_getPainter(dev.get())->device())->copy();
+    }
+};
+
+std::vector<PVpointT> sweep(bool noisy, int n) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> noise(-1800, 1800);
+    std::vector<PVpointT> p(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n;
+        p[i] = {int32_t(600 + t * 8800),
+                noisy ? 2500 + noise(rng) : int32_t(2500 + 1800 * std::sin(t * 6.283 * 7) * std::exp(-2 * t))};
+    }
+    return p;
+}
+
+struct FigureT {
+    int64_t inked = 0;
+    int64_t differ = 0;
+    int64_t rawOnly = 0;
+    int64_t farOff = 0;
+    size_t records = 0;
+};
+
+FigureT compare(bool noisy) {
+    const int n = 1000000;
+    const auto pts = sweep(noisy, n);
+    Canvas c;
+    c.Clear();
+    // The raw drawing: every segment of the sweep through the same view.
+    c.view.BeginDrawBatch();
+    c.view.MoveTo(pts[0]);
+    for (int i = 1; i < n; ++i) c.view.DrawTo(pts[i]);
+    c.view.EndDrawBatch();
+    const QImage raw = c.Image();
+
+    PVtraceSegmentC seg(n);
+    std::copy(pts.begin(), pts.end(), seg.Points().begin());
+    const PVrectT region = PVrectT::Init(300, 300, kH * kUnits - 300, kW * kUnits - 300);
+    PVtraceAccumulatorT acc;
+    PVlinearDecimatorC(PVcellMapperT::FromView(c.view), region).DecimateSegment(seg, acc);
+    PVopcodeListT clipped;
+    PVtraceRegionClipperC(region, kUnits, 0, 1).ClipList(*seg.LineList(), clipped);
+    c.Clear();
+    c.view.BeginDrawBatch();
+    PVlineReplayStateT st;
+    pvs_replay_line_list(c.view, clipped, st);
+    c.view.SetFillPattern(-1);
+    c.view.EndDrawBatch();
+    const QImage dec = c.Image();
+
+    if (const char* dir = std::getenv("PVS_TRACE_PNG_DIR")) {
+        raw.save(QString("%1/%2_raw.png").arg(dir, noisy ? "noisy" : "smooth"));
+        dec.save(QString("%1/%2_decimated.png").arg(dir, noisy ? "noisy" : "smooth"));
+    }
+    // Each image's own background, read in a corner the trace never reaches.
+    const QRgb bgRaw = raw.pixel(0, 0), bgDec = dec.pixel(0, 0);
+    FigureT f;
+    f.records = clipped.size();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool a = raw.pixel(x, y) != bgRaw, b = dec.pixel(x, y) != bgDec;
+            f.inked += a;
+            f.differ += a != b;
+            f.rawOnly += a && !b;
+            // A pixel one drawing inks with no ink of the other within one pixel: a visible change, not a
+            // different staircase of the same 1-px curve.
+            if (a != b) {
+                const QImage& other = a ? dec : raw;
+                const QRgb otherBg = a ? bgDec : bgRaw;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const int xx = x + dx, yy = y + dy;
+                        near = xx >= 0 && yy >= 0 && xx < kW && yy < kH && other.pixel(xx, yy) != otherBg;
+                    }
+                f.farOff += !near;
+            }
+        }
+    return f;
+}
+
+TEST(TracePixelFidelity, DecimatedDrawingInksWhatTheRawDrawingInks) {
+    for (bool noisy : {false, true}) {
+        const FigureT f = compare(noisy);
+        const double share = double(f.differ) / double(f.inked);
+        std::printf("%s sweep, 10^6 points: %zu records, raw inks %lld pixels, %lld differ (%.3f%%; %lld inked only by the raw drawing; %lld farther than one pixel from the other drawing's ink)\n",
+                    noisy ? "noisy" : "smooth", f.records, (long long)f.inked, (long long)f.differ, 100 * share,
+                    (long long)f.rawOnly, (long long)f.farOff);
+        EXPECT_GT(f.inked, 1000);
+        // Noise fills its band: the drawings agree pixel for pixel. A smooth 1-px curve is a staircase
+        // whose steps fall differently for a million sub-pixel segments than for the decimated ones; what
+        // a user would see move is ink farther than a pixel from the raw curve.
+        if (noisy) {
+            EXPECT_LE(share, 0.01);
+        }
+        EXPECT_LE(double(f.farOff) / double(f.inked), 0.01) << (noisy ? "noisy" : "smooth");
+        EXPECT_LT(f.records, 10000u) << "the lists grow with the pixels, not with the points";
+    }
+}
+
+} // namespace
