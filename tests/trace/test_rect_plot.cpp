@@ -278,9 +278,14 @@ TEST_F(RectPlotOverData, ThePictureShowsAxesTicksLabelsAndTitleWhereTheRecording
     EXPECT_TRUE(inked(yLabel->x, yLabel->y - yLabel->size, yLabel->x + 2 * yLabel->size, yLabel->y));
     EXPECT_TRUE(inked(title->x - 10, title->y - title->size, title->x + 10, title->y));
     EXPECT_LT(title->y, topRight.y);
-    // No axis on the right: no trace is bound to "Right Y Axis"; and nothing below the x labels.
+    // No axis on the right: no trace is bound to "Right Y Axis"; below the x labels only the x axis
+    // title (the trace's independent-side label), and nothing below that.
     EXPECT_FALSE(inked(topRight.x + 2, midY - 10, topRight.x + 6, midY + 10));
-    EXPECT_FALSE(inked(0, xLabel->y + 10, image.width() - 1, image.height() - 1));
+    const TextT* xTitle = find("frequency");
+    ASSERT_TRUE(xTitle) << "the trace's x axis label is written";
+    EXPECT_GT(xTitle->y, xLabel->y);
+    EXPECT_TRUE(inked(xTitle->x, xTitle->y - xTitle->size, xTitle->x + 2 * xTitle->size, xTitle->y));
+    EXPECT_FALSE(inked(midX - 20, xTitle->y + 10, image.width() - 1, image.height() - 1));
 }
 
 } // namespace
