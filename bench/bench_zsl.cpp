@@ -7,7 +7,7 @@
 // 2. The loop `sum = sum + i` for i below 10^7, run by zslrun and by Lua 5.4 in the same repetition: the
 //    same work in another small interpreter of the same kind, both as processes started the same way.
 //    Aims zsl_over_lua_local (Lua with a local numeric for) at most 3 and zsl_over_lua_globals (Lua with
-//    global variables, as the ZSL script has) at most 1; no specification sets them, they guard against
+//    global variables, as the ZSL script has) at most 1; no outside figure sets them, they guard against
 //    regressions (today near 1.9-2.6 and 0.45, depending on the machine's load).
 #include "BenchAims.h"
 #include "zsl/Arun.h"
