@@ -53,7 +53,12 @@ public:
         if (std::isnan(v)) return 0;
         if (v > 2147483647.0) return 2147483647;
         if (v < -2147483648.0) return int32_t(-2147483647 - 1);
-        return int32_t(std::floor(v + 0.5));
+        // floor(v + 0.5) without a library call: v + 0.5 is finite and within 64-bit range here, and
+        // truncation is corrected by one for negative fractions. This runs once per trace point.
+        const double t = v + 0.5;
+        int64_t i = int64_t(t);
+        if (double(i) > t) --i;
+        return int32_t(i);
     }
 
 private:
