@@ -4,6 +4,7 @@
 // most 2). Fresh arrays on both sides is fair: a refresh hands plots new arrays, so the copy pays for the
 // same new memory the read does; the difference is the work per point.
 #include "BenchAims.h"
+#include "BenchMemoryLink.h"
 #include "data/DSScommC.h"
 #include "data/ExpressInfoC.h"
 #include "data/PVexpressC.h"
@@ -27,37 +28,10 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A link whose one expression is a real sweep over real values held in memory.
-class MemoryLinkC : public DSScommC {
+// The sweep the benchmark reads, held in memory.
+class MemoryLinkC : public BenchMemoryLinkC {
 public:
-    MemoryLinkC() : x(kPoints), y(kPoints) {
-        for (int64_t i = 0; i < kPoints; ++i)
-            x[size_t(i)] = double(i) * 1e3, y[size_t(i)] = std::sin(double(i) * 1e-3);
-    }
-    ExprHandleT RegisterExpression(const StringC&, const StringC&, int) override { return &x; }
-    int IsValidExpression(ExprHandleT h) override { return h == &x; }
-    std::unique_ptr<ExpressInfoC> GetExpressInfo(ExprHandleT h) override {
-        auto info = std::make_unique<ExpressInfoC>();
-        if (!h) return info;
-        DexprInfoT d;
-        d.indeps.push_back({true, "freq", QYrealT, {}});
-        d.deps.push_back({true, "v", QYrealT, {}});
-        info->Fill(d);
-        return info;
-    }
-    int64_t GetNumberOfPoints(ExprHandleT, const IndexVectorT&) override { return kPoints; }
-    int ReadIndependentData(ExprHandleT, int, const IndexVectorT&, int64_t start, int64_t count, void* out,
-                            std::vector<int32_t>&, int) override {
-        std::memcpy(out, x.data() + start, size_t(count) * sizeof(double));
-        return 1;
-    }
-    int ReadDependentData(ExprHandleT, int, const IndexVectorT&, int64_t start, int64_t count, int, int,
-                          void* out, std::vector<int32_t>&, int32_t&, int) override {
-        std::memcpy(out, y.data() + start, size_t(count) * sizeof(double));
-        return 1;
-    }
-
-    std::vector<double> x, y;
+    MemoryLinkC() : BenchMemoryLinkC(kPoints, 1e3, "freq") {}
 };
 
 double plainCopy(const MemoryLinkC& link) {
