@@ -300,7 +300,9 @@ private:
                             " points of plot \"" + plot.name + "\" are neither points nor a plot header");
     }
 
-    // True at the end of the file (blanks only) or where a "Key:" header line starts.
+    // True at the end of the file (blanks only) or where a header line of a known key starts. Any "Key:"
+    // would do for text, but eight bytes of a double often look like one: only the keys themselves
+    // keep a long binary section from ending at a chance match.
     static bool StartsHeader(std::string_view s) {
         size_t i = 0;
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
@@ -309,8 +311,20 @@ private:
         const size_t start = i;
         for (; i < s.size() && i - start < 64; ++i) {
             const unsigned char c = static_cast<unsigned char>(s[i]);
-            if (c == ':') return i > start;
+            if (c == ':') return i > start && IsHeaderKey(s.substr(start, i - start));
             if (!(std::isalnum(c) || c == ' ' || c == '.' || c == '_' || c == '-')) return false;
+        }
+        return false;
+    }
+
+    static bool IsHeaderKey(std::string_view key) {
+        for (const auto& [name, k] : headerKeys) {
+            const std::string_view n(name);
+            if (n.size() != key.size()) continue;
+            bool same = true;
+            for (size_t j = 0; j < n.size() && same; ++j)
+                same = std::tolower(static_cast<unsigned char>(key[j])) == n[j];
+            if (same) return true;
         }
         return false;
     }

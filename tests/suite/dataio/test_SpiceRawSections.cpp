@@ -128,6 +128,13 @@ std::string AsciiPoints(int64_t declared, int64_t written) {
     return s;
 }
 
+// Extra points whose bytes read like a "Key:" line: a long simulator overrun meets such a point by chance.
+std::string ExtraPointsLookingLikeAKey() {
+    std::string s = BinaryFile(false, 3, 3, 2);
+    s += std::string("ab: 1234") + std::string(8, '\x01') + std::string(16, '\x02');
+    return s;
+}
+
 class BadSections : public SectionFiles, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadSections, ClearErrorAndTheDatasetAsItWas) {
@@ -159,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "holds 5 points, \"No. Points:\" declares 3"},
         BadCase{"bytes after the binary points", BinaryFile(false, 3, 3, 2) + std::string(5, '\x01'),
                 DioCountE, 10, "5 bytes after the 3 points"},
+        BadCase{"extra binary points that read like a header key", ExtraPointsLookingLikeAKey(), DioCountE, 10,
+                "holds 5 points, \"No. Points:\" declares 3"},
         BadCase{"ASCII holds more points than declared", AsciiPoints(2, 4), DioCountE, 15,
                 "holds 4 points, \"No. Points:\" declares 2"}));
 
