@@ -3,8 +3,10 @@
 #include "model/CallContextT.h"
 #include "model/DragC.h"
 #include "model/PVdefaultsI.h"
+#include "model/pvs_path_utils.h"
 #include "model/pvs_text_utils.h"
 #include "ui/UiIcons.h"
+#include "view/PVobjC.h"
 #include "view/PVviewC.h"
 
 #include <cmath>
@@ -138,12 +140,23 @@ int PVpictureC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg,
     return BoxC::Set(name, value, arg, aux);
 }
 
+// A relative image name is the document's: a document moved with its pictures, or opened from another
+// working folder, still finds them. The name as given stays the fallback for older documents.
+QString PVpictureC::DocumentRelativeName(const QString& name) const {
+    if (!pvs_path_is_relative(imageName_)) return name;
+    auto* document = dynamic_cast<PVobjC*>(FindApplicationOwner());
+    PVvalT folder;
+    if (!document || document->Get("Path", folder) != 1 || folder.AsString().IsEmpty()) return name;
+    return QString::fromUtf8(pvs_resolve_path(imageName_, folder.AsString()).c_str());
+}
+
 const QPixmap* PVpictureC::LoadPixmap() {
     if (loaded_) return loaded_.get();
     if (useCachedFile_ || imageName_.IsEmpty()) return nullptr;
     QPixmap pixmap;
     const QString name = QString::fromUtf8(imageName_.c_str());
-    if (!api_get_icon(pixmap, name, -1) || pixmap.isNull()) pixmap = QPixmap(name);
+    if (!api_get_icon(pixmap, name, -1) || pixmap.isNull()) pixmap = QPixmap(DocumentRelativeName(name));
+    if (pixmap.isNull()) pixmap = QPixmap(name);
     if (pixmap.isNull()) return nullptr;
     loaded_ = std::make_unique<QPixmap>(pixmap);
     return loaded_.get();

@@ -31,6 +31,7 @@ public:
 
     // The image as loaded, loading it when needed; null when it cannot be had.
     const QPixmap* LoadPixmap();
+    QString DocumentRelativeName(const QString& name) const;
     // The image scaled to the box in that view, or null.
     const QPixmap* GetScaledPixmap(PVviewC* view);
 

@@ -3,6 +3,9 @@
 #include "model/CallContextT.h"
 #include "model/DragC.h"
 #include "ui/UiIcons.h"
+#include "view/PVobjC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
 #include "view/PVpictureC.h"
 
 #include <string>
@@ -170,4 +173,21 @@ TEST_F(Picture, CopyKeepsTheImageNameAndSavesIt) {
     EXPECT_EQ(copy->Set("ImageName", PVvalT::InitInt(3)), 0); // not a text: refused, nothing lost
     copy->Get("ImageName", name);
     EXPECT_EQ(name.AsString(), StringC(kImage.c_str()));
+}
+
+// A relative image name is found beside the document, whatever the working folder (the tests run in the
+// build folder, where the fixture is not).
+TEST(PictureInDocument, RelativeImageNameIsTheDocumentsFolder) {
+    PVobjC doc;
+    doc.Set("Path", PVvalT::InitString(std::string(PVS_FIXTURES) + "/m7"));
+    PVpageC* page = doc.PageOwner()->Pages().at(0);
+    auto* picture = new PVpictureC;
+    picture->SetImageName("wide_40x20.png");
+    ASSERT_FALSE(page->AddKid(picture).IsEmpty());
+    ASSERT_NE(picture->LoadPixmap(), nullptr);
+    EXPECT_EQ(picture->LoadPixmap()->size(), QSize(40, 20));
+
+    PVpictureC alone; // no document: the name as given, which is not here
+    alone.SetImageName("wide_40x20.png");
+    EXPECT_EQ(alone.LoadPixmap(), nullptr);
 }
