@@ -65,6 +65,9 @@ void PVdssObjC::MonitorDatasetDirectory(const StringC& directory, const StringC&
     }
     bool found = contains(datasets, defaultDataset_);
     if (!found && datasets.empty()) {
+        // The link leaves the dataset it read before: equations of a document whose data folder is
+        // missing show no values rather than another folder's values under this dataset's name.
+        if (link_ && defaultDatasetSet_) link_->ChangeDefaultDataset(directory, defaultDataset_);
         defaultDatasetSet_ = 0;
     } else if (!found) {
         defaultDataset_ = datasets.front();

@@ -447,3 +447,41 @@ TEST_F(DatasetObjectTest, InitNewExpressionRegistersOnTheDocumentsLink) {
 }
 
 } // namespace
+
+namespace {
+
+// A link that notes where its default dataset was last pointed.
+struct PointedLinkT : TableLinkC {
+    static inline std::string pointedAt;
+    static std::unique_ptr<DSScommC> Make(const StringC&, const StringC&) { return std::make_unique<PointedLinkT>(); }
+    // One dataset, "other", in every folder but those under /nowhere.
+    AvalPtrT GetDatasetList(const StringC& directory) override {
+        AvalPtrT list(aval_create_list(0));
+        if (directory.str().rfind("/nowhere", 0) != 0) {
+            AvalPtrT name(aval_copy_string("other"));
+            list.reset(aval_append_list_item(list.release(), name.get()));
+        }
+        return list;
+    }
+    void ChangeDefaultDataset(const StringC& directory, const StringC& dataset) override {
+        pointedAt = directory.str() + "|" + dataset.str();
+    }
+};
+
+} // namespace
+
+// A document moved away from its data folder must not go on reading the datasets of the folder it was
+// made in under the name of its own dataset.
+TEST_F(DatasetObjectTest, AMissingDataFolderLeavesTheOldDatasetBehind) {
+    const DefaultsScopeT defaults({{"DssTransferMode", 0}});
+    SetServerLinkMaker(PointedLinkT::Make);
+    DocumentFolderT made;
+    made.AddDataset("other");
+    PVdssObjC dss(StringC(made.Path()), "");
+    EXPECT_EQ(PointedLinkT::pointedAt, made.Path() + "/data|other");
+    dss.Set("DefaultDatasetPath", PVvalT::InitString("/nowhere/data"));
+    dss.Set("DefaultDataset", PVvalT::InitChars("mine"));
+    EXPECT_EQ(PointedLinkT::pointedAt.rfind("/nowhere/data|", 0), 0u) << PointedLinkT::pointedAt;
+    EXPECT_EQ(dss.DefaultDataset(), StringC("mine"));
+    EXPECT_FALSE(dss.IsDefaultDatasetSet());
+}
