@@ -1,0 +1,233 @@
+// The stacked container, its adapters and the stacked plot without data: membership and what a plot
+// member gets from the stack and gives back when it leaves, the container's layout of locked members,
+// the stack's size from the defaults, its pass-through properties and its script texts.
+#include "PlotTestSupport.h"
+
+#include "model/CallContextT.h"
+#include "model/PVgocFactoryC.h"
+#include "plot/PVplotCtrC.h"
+#include "plot/PVstackedGoAdapterC.h"
+#include "plot/PVstackedPlotTextC.h"
+#include "plot/RcsC.h"
+#include "view/BoxC.h"
+#include "view/PVshapeKinds.h"
+
+#include <string>
+
+namespace {
+
+PVgocC* makeRectPlot(PVgocFactoryC& factory) {
+    return new RcsC(factory);
+}
+
+class StackTest : public plottest::PlotTest {
+protected:
+    PVpageOwnerC document;
+    PVpageC* page = nullptr;
+    PVplotCtrC* stack = nullptr;
+
+    void SetUp() override {
+        PlotTest::SetUp();
+        SetGlobal("PlotWidth", PVvalT::InitInt(3000));
+        SetGlobal("PlotHeight", PVvalT::InitInt(1854));
+        pvs_register_shape_kinds();
+        PVgocFactoryC::RegisterKind("Plot", makeRectPlot);
+        page = document.Pages().at(0);
+        stack = new PVplotCtrC();
+        ASSERT_FALSE(page->AddKid(stack).IsEmpty());
+    }
+    void TearDown() override {
+        page->DeleteAllKids();
+        PlotTest::TearDown();
+    }
+    RcsC* NewPlot() {
+        IterIdC it;
+        if (!stack->GetNew("Plot", it, PVvalT::Null(), PVvalT::Null())) return nullptr;
+        return dynamic_cast<RcsC*>(PVstackedC::Unwrap(it.GetObject()));
+    }
+    static PVstackedGoAdapterC* AdapterOf(PVplotCtrC* s, LcsC* plot) {
+        for (PVstackedGoAdapterC* a : s->PlotAdapters())
+            if (a->Plot() == plot) return a;
+        return nullptr;
+    }
+    StringC Text(const char* name, const char* variable, int32_t mode) {
+        CallContextT context;
+        context.operation = mode;
+        PVvalT arg = PVvalT::InitChars(variable);
+        arg.SetContext(&context);
+        PVvalT out;
+        EXPECT_TRUE(stack->Get(name, out, arg)) << name;
+        return out.AsString();
+    }
+    int32_t IntOf(PVbaseC* object, const char* name) {
+        PVvalT v;
+        EXPECT_TRUE(object->Get(name, v)) << name;
+        return v.AsInt();
+    }
+};
+
+TEST_F(StackTest, AFactoryStackTakesTheDefaultPlotSizeWithGapAndMarginAround) {
+    EXPECT_EQ(stack->GoTypeId(), 13);
+    EXPECT_EQ(stack->TypeName(), StringC("StackedPlot"));
+    EXPECT_EQ(stack->GetBbox(), PVrectT::Init(0, 0, 2054, 3200));
+    EXPECT_EQ(IntOf(stack, "StackedGap"), 100);
+    EXPECT_EQ(IntOf(stack, "StackedMargin"), 100);
+    // Empty until its title is asked for: then the title and the spacer box appear.
+    EXPECT_EQ(IntOf(stack, "NumberStackedObjects"), 0);
+    PVvalT title;
+    ASSERT_TRUE(stack->Get("Title", title));
+    EXPECT_EQ(title.AsString(), StringC(""));
+    IterIdC box;
+    ASSERT_TRUE(stack->GetFirst("Box", box));
+    EXPECT_EQ(PVstackedC::Unwrap(box.GetObject())->GoTypeId(), BoxC::kGoType);
+    EXPECT_TRUE(PVstackedC::Unwrap(box.GetObject())->HasFlag(PVbaseC::FlagNotSelectableE));
+    EXPECT_EQ(IntOf(stack, "NumberStackedObjects"), 2);
+    // Asking again makes nothing more.
+    stack->Get("Title", title);
+    EXPECT_EQ(IntOf(stack, "NumberStackedObjects"), 2);
+}
+
+TEST_F(StackTest, TheContainerPlacesLockedAndSharedMembers) {
+    PVstackedC container;
+    container.SetKidMaskWord(-1);
+    container.SetBbox(PVrectT::Init(0, 0, 1000, 400));
+    container.SetStackedGap(10);
+    container.SetStackedMargin(20);
+    std::vector<BoxC*> boxes;
+    for (int32_t lock : {-1, 500, -1}) {
+        auto* b = new BoxC();
+        ASSERT_FALSE(container.AddAdaptedKid(b).IsEmpty());
+        boxes.push_back(b);
+        IterIdC it;
+        ASSERT_TRUE(container.GetIterOn(it, "StackedGo", b));
+        EXPECT_EQ(IntOf(it.GetObject(), "IsStackedGoAdapter"), 1);
+        EXPECT_EQ(it.GetObject()->Set("StackedLockHeight", PVvalT::InitInt(lock)), 1);
+        // A real value is not a setting: answered, but the lock stays.
+        EXPECT_EQ(it.GetObject()->Set("StackedLockHeight", PVvalT::InitReal(12.0)), 1);
+        EXPECT_EQ(IntOf(it.GetObject(), "StackedLockHeight"), lock);
+    }
+    EXPECT_EQ(IntOf(&container, "NumberStackedObjects"), 3);
+    ASSERT_TRUE(container.LayoutNeeded());
+    container.LayoutStack(nullptr, nullptr);
+    EXPECT_FALSE(container.LayoutNeeded());
+    EXPECT_EQ(boxes[0]->GetBbox(), PVrectT::Init(20, 20, 240, 380));
+    EXPECT_EQ(boxes[1]->GetBbox(), PVrectT::Init(250, 20, 750, 380));
+    EXPECT_EQ(boxes[2]->GetBbox(), PVrectT::Init(760, 20, 980, 380));
+
+    // A member dragged along interactively leaves the layout alone; one moved by itself does not.
+    IterIdC it;
+    container.GetIterOn(it, "StackedGo", boxes[1]);
+    auto* adapter = dynamic_cast<PVgocC*>(it.GetObject());
+    ASSERT_TRUE(adapter);
+    CallContextT drag;
+    drag.hitCode = 100000001;
+    adapter->Move(PVpointT::Init(5, 5), &drag);
+    EXPECT_FALSE(container.LayoutNeeded());
+    CallContextT plain;
+    adapter->Move(PVpointT::Init(-5, -5), &plain);
+    EXPECT_TRUE(container.LayoutNeeded());
+    container.DeleteAllKids();
+}
+
+TEST_F(StackTest, APlotMemberIsPreparedForTheStackAndRestoredWhenItLeaves) {
+    RcsC* plot = NewPlot();
+    ASSERT_TRUE(plot);
+    // The member took the stack's box for now.
+    EXPECT_EQ(plot->GetBbox(), stack->GetBbox());
+    PVstackedGoAdapterC* adapter = AdapterOf(stack, plot);
+    ASSERT_TRUE(adapter);
+    EXPECT_TRUE(adapter->WrapsPlot());
+    EXPECT_EQ(adapter->GoTypeId(), LcsC::kGoType);
+    const LcsC::FieldsT& f = plot->Fields();
+    EXPECT_EQ(f.expandBox, 0);
+    EXPECT_EQ(f.axisLabelTruncation, 1);
+    EXPECT_EQ(f.leftMarginLock + f.rightMarginLock + f.topMarginLock + f.bottomMarginLock, 4);
+    // A plot in a stack is never hit or copied by itself.
+    EXPECT_EQ(adapter->HitTestPt(PVpointT::Init(10, 10), nullptr, 0), 0);
+    PVgocC* copy = nullptr;
+    EXPECT_EQ(adapter->Copy(copy, nullptr), 0);
+    EXPECT_EQ(copy, nullptr);
+
+    // Moved to the page, it is an ordinary plot again: its own margins, growing box, labels, no adapter.
+    EXPECT_FALSE(stack->MoveKid(plot, page).IsEmpty());
+    EXPECT_EQ(f.expandBox, 1);
+    EXPECT_EQ(f.axisLabelTruncation, 0);
+    EXPECT_EQ(f.leftMarginLock + f.rightMarginLock + f.topMarginLock + f.bottomMarginLock, 0);
+    IterIdC onPage;
+    ASSERT_TRUE(page->GetIterOn(onPage, "Kid", plot));
+    EXPECT_EQ(onPage.GetObject(), plot);
+    EXPECT_EQ(IntOf(stack, "NumPlots"), 0);
+    EXPECT_TRUE(stack->LayoutNeeded());
+}
+
+TEST_F(StackTest, PlotPropertiesPassThroughToTheMembers) {
+    std::vector<RcsC*> plots;
+    for (int i = 0; i < 3; ++i)
+        plots.push_back(NewPlot());
+    ASSERT_TRUE(plots[0] && plots[1] && plots[2]);
+    EXPECT_EQ(IntOf(stack, "NumberOfTraces"), 3);
+    EXPECT_EQ(IntOf(stack, "NumPlots"), 3);
+    plots[0]->Fields().leftMargin = 450;
+    EXPECT_EQ(IntOf(stack, "LeftMargin"), 550);
+    // The walk of "Plot" visits the three plots, in order.
+    std::vector<PVbaseC*> walked;
+    IterIdC it;
+    for (int ok = stack->GetFirst("Plot", it); ok; ok = stack->GetNext(it))
+        walked.push_back(PVstackedC::Unwrap(it.GetObject()));
+    EXPECT_EQ(walked, (std::vector<PVbaseC*>{plots[0], plots[1], plots[2]}));
+    // With the title and spacer box the stack holds five members: an edge stays the stack's own.
+    PVvalT title;
+    stack->Get("Title", title);
+    const int32_t plotBottom = plots[2]->GetBbox().bottom;
+    EXPECT_TRUE(stack->Set("Bottom", PVvalT::InitInt(5000)));
+    EXPECT_EQ(stack->GetBbox().bottom, 5000);
+    EXPECT_EQ(plots[2]->GetBbox().bottom, plotBottom);
+    // A new gap waits for the next layout; texts are not members a script can make.
+    stack->SetLayoutNeeded(false);
+    EXPECT_TRUE(stack->Set("StackedGap", PVvalT::InitInt(200)));
+    EXPECT_EQ(IntOf(stack, "StackedGap"), 200);
+    EXPECT_FALSE(stack->LayoutNeeded());
+    EXPECT_EQ(stack->GetNew("Text", it, PVvalT::Null(), PVvalT::Null()), 0);
+}
+
+TEST_F(StackTest, AnEmptyPlotIsKeptWhenTheStackLoads) {
+    RcsC* plot = NewPlot();
+    ASSERT_TRUE(plot);
+    stack->LoadData(nullptr, nullptr);
+    EXPECT_EQ(IntOf(stack, "NumPlots"), 1);
+    EXPECT_FALSE(plot->IsDeleted());
+    EXPECT_EQ(stack->FrameRect(), stack->GetBbox());
+}
+
+TEST_F(StackTest, ScriptTextsUseTheCallersVariable) {
+    NewPlot();
+    NewPlot();
+    stack->Set("Title", PVvalT::InitChars("Two \"quoted\" plots"));
+    // Create mode: the plots are cleared first and made again.
+    const std::string create = Text("KidSnapshot", "goId", 0).str();
+    EXPECT_EQ(create.rfind("set(goId,\"DeleteAllPlots\",);\n", 0), 0u) << create;
+    EXPECT_NE(create.find("\tset(goId, \"Title\", \"Two \\\"quoted\\\" plots\");\n"), std::string::npos) << create;
+    EXPECT_NE(create.find("\tset(goId, \"PlotLogoHideOnOff\", FALSE);\n"), std::string::npos);
+    EXPECT_NE(create.find("decl plotId;\nplotId = get_new(goId, \"Plot\");\nif (plotId != NULL) {\n"),
+              std::string::npos)
+        << create;
+    const std::string named = Text("KidSnapshot", "sp", 0).str();
+    EXPECT_EQ(named.rfind("set(sp,\"DeleteAllPlots\",);\n", 0), 0u);
+    EXPECT_EQ(named.find("goId"), std::string::npos) << named;
+    // Save mode declares nothing; locate mode walks the plots that are there.
+    const std::string save = Text("KidSnapshot", "sp", 8).str();
+    EXPECT_EQ(save.find("DeleteAllPlots"), std::string::npos);
+    EXPECT_EQ(save.find("decl plotId"), std::string::npos);
+    const std::string locate = Text("KidSnapshot", "sp", 5).str();
+    EXPECT_NE(locate.find("plotId = get_first(sp, \"Plot\");\n"), std::string::npos) << locate;
+    EXPECT_NE(locate.find("plotId = get_next(plotId);\n"), std::string::npos);
+    // The activation toggle and the block of a dragged move name the stack by the caller's variable.
+    EXPECT_EQ(Text("Snapshot", "sp", 168), StringC("set(sp, \"ToggleActivationState\", 0);"));
+    const std::string moved = Text("Snapshot", "sp", 3).str();
+    EXPECT_EQ(moved.rfind("set(sp, \"Right\", 3200);\nset(sp, \"Bottom\", 2054);\n", 0), 0u) << moved;
+    EXPECT_NE(moved.find("decl stackedGoId = get_first(sp, \"StackedGo\");\n"), std::string::npos);
+    EXPECT_NE(moved.find("\tset(stackedGoId, \"InitPlot\", 0);\n}\n"), std::string::npos);
+    EXPECT_EQ(moved.find("goId,"), std::string::npos);
+}
+
+} // namespace
