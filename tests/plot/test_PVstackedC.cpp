@@ -199,6 +199,59 @@ TEST_F(StackTest, AnEmptyPlotIsKeptWhenTheStackLoads) {
     EXPECT_EQ(stack->FrameRect(), stack->GetBbox());
 }
 
+TEST_F(StackTest, ACopyCarriesTheTitleAndEveryPlot) {
+    NewPlot();
+    NewPlot();
+    stack->Set("Title", PVvalT::InitChars("Pair"));
+    PVgocC* made = nullptr;
+    ASSERT_EQ(stack->Copy(made, nullptr), 1);
+    std::unique_ptr<PVgocC> copy(made);
+    auto* twin = dynamic_cast<PVplotCtrC*>(copy.get());
+    ASSERT_TRUE(twin);
+    EXPECT_EQ(IntOf(twin, "NumPlots"), 2);
+    PVvalT title;
+    ASSERT_TRUE(twin->Get("Title", title));
+    EXPECT_EQ(title.AsString(), StringC("Pair"));
+    // Title, spacer and two plots, each plot behind an adapter of the copy's own.
+    EXPECT_EQ(IntOf(twin, "NumberStackedObjects"), 4);
+    for (LcsC* plot : twin->Plots())
+        EXPECT_EQ(plot->GetOwner(), twin);
+    EXPECT_EQ(IntOf(stack, "NumPlots"), 2);
+}
+
+TEST_F(StackTest, TheLastPlotOfAStackWithALineMarkerIsNotDeleted) {
+    RcsC* plot = NewPlot();
+    ASSERT_TRUE(plot);
+    auto* marker = new plottest::TestKidC(LcsC::kGoTypeLineMarker);
+    ASSERT_FALSE(stack->AddKid(marker).IsEmpty());
+    EXPECT_EQ(IntOf(stack, "LineMkrStackOn"), 1);
+    IterIdC it;
+    ASSERT_TRUE(stack->GetFirst("Plot", it));
+    EXPECT_EQ(stack->SetIter("Delete", PVvalT::InitInt(1), it, PVvalT::Null()), 0);
+    EXPECT_FALSE(plot->IsDeleted());
+    EXPECT_EQ(IntOf(stack, "NumPlots"), 1);
+    // With a second plot the first may go.
+    NewPlot();
+    ASSERT_TRUE(stack->GetFirst("Plot", it));
+    EXPECT_NE(stack->SetIter("Delete", PVvalT::InitInt(1), it, PVvalT::Null()), 0);
+    EXPECT_EQ(IntOf(stack, "NumPlots"), 1);
+}
+
+TEST_F(StackTest, TheFrameGrowsAroundAPlotWiderThanItsRoom) {
+    // A plot keeps a least width of its own (its margins and a third of an inch).
+    stack->SetBbox(PVrectT::Init(0, 0, 2054, 300));
+    RcsC* plot = NewPlot();
+    ASSERT_TRUE(plot);
+    stack->LoadData(nullptr, nullptr);
+    const PVrectT frame = stack->FrameRect();
+    const PVrectT b = plot->GetBbox();
+    EXPECT_GE(b.right - b.left, 1000 / 3);
+    // The frame holds the plot with the stack's margin on both sides.
+    EXPECT_LE(frame.left + 100, b.left);
+    EXPECT_GE(frame.right - 100, b.right);
+    EXPECT_EQ(frame, stack->GetBbox());
+}
+
 TEST_F(StackTest, ScriptTextsUseTheCallersVariable) {
     NewPlot();
     NewPlot();

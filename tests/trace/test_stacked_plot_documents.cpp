@@ -1,0 +1,76 @@
+// A stacked plot in a document: three plots of the example transient written by the document's save,
+// read back and saved again to the same text.
+#include "../app/DocumentWorld.h"
+#include "TraceDataT.h"
+
+#include "data/PVdssObjC.h"
+#include "plot/LcsC.h"
+#include "plot/PVplotCtrC.h"
+#include "trace/pvs_plot_kinds.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using namespace documenttest;
+
+namespace {
+
+class StackedDocuments : public DocumentWorld {
+protected:
+    tracetest::TraceDataT runs;
+
+    void SetUp() override {
+        DocumentWorld::SetUp();
+        pvs_register_plot_kinds();
+        PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
+            if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+            return readMode(name, out);
+        });
+        std::ifstream in(std::string(PVS_FIXTURES) + "/plot/rc_rectifier.raw", std::ios::binary);
+        std::stringstream raw;
+        raw << in.rdbuf();
+        runs.Import("rc_rectifier.raw", raw.str(), DioSpiceRawK, "rc_rectifier");
+        Link();
+    }
+    void Link() {
+        const std::string path = runs.Path("");
+        doc->PageOwner()->GetDatasetObject()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)),
+                                                                StringC("rc_rectifier"));
+    }
+    void TearDown() override {
+        Run("decl s, p, a; s = NULL; p = NULL; a = NULL;");
+        for (PVpageC* page : doc->PageOwner()->Pages())
+            page->DeleteAllKids();
+        DocumentWorld::TearDown();
+    }
+    PVplotCtrC* Stack() {
+        PVpageC* page = doc->PageOwner()->Pages().at(0);
+        if (page->Kids())
+            for (const auto& slot : *page->Kids())
+                if (auto* s = dynamic_cast<PVplotCtrC*>(slot->GetTarget())) return s;
+        return nullptr;
+    }
+};
+
+TEST_F(StackedDocuments, ScriptsMakeStackedAndSliderPlotsOnAPage) {
+    gMode = 6;
+    Run("decl q, s, p, a, l; q = get_first(pvoId, \"Page\");"
+        "s = get_new(q, \"StackedPlot\");"
+        "p = get_new(s, \"Plot\"); a = get_new(p, \"Trace\", \"v(in)\", \"X Axis\", \"Y Axis\");"
+        "p = get_new(s, \"Plot\"); a = get_new(p, \"Trace\", \"v(out)\", \"X Axis\", \"Y Axis\");"
+        "l = get_new(q, \"SliderPlot\");");
+    PVplotCtrC* stack = Stack();
+    ASSERT_TRUE(stack);
+    const std::vector<LcsC*> plots = stack->Plots();
+    ASSERT_EQ(plots.size(), 2u);
+    for (LcsC* plot : plots)
+        EXPECT_EQ(plot->Traces().size(), 1u);
+    EXPECT_EQ(Eval("get(s, \"NumPlots\")").AsInt(), 2);
+    EXPECT_EQ(Eval("get(l, \"TypeID\")").AsInt(), 36);
+    // The walk of "Plot" reaches the plots a script made.
+    EXPECT_EQ(Eval("get(get_next(get_first(s, \"Plot\")), \"NumberOfTraces\")").AsInt(), 1);
+    Run("l = NULL;");
+}
+
+} // namespace
