@@ -116,7 +116,8 @@ PVstackedPlotTextC* PVplotCtrC::FindOrCreateTitle() {
         title->Set("Font", pvs_get_default(LcsC::kGoType, "TitleFont"));
         title->Set("FontSize", pvs_get_default(LcsC::kGoType, "TitleFontSize"));
         title->Set("TextColor", pvs_get_default(LcsC::kGoType, "TitleColor"));
-        title->SetJustification(1);
+        // Placed by the stack over its slot, so its text starts at the box's left edge.
+        title->SetJustification(0);
         title->SetFlagBits(kFlagTitle, true);
     }
     IterIdC box;

@@ -77,6 +77,7 @@ private:
     void InitStack();
     // Adds a kid whose type the kid mask does not admit, admitting it for this call only.
     XactionIDC AddAdmitted(PVbaseC* object, bool adapted);
+    int FirstTraceFrom(size_t plotIndex, IterIdC& it);
     int SetEveryPlot(const StringC& name, const PVvalT& value, bool stopAtRefusal);
     int SetTitleProperty(const StringC& titleName, const PVvalT& value);
     int GetFromFirstPlot(const StringC& name, PVvalT& out, const PVvalT& arg);

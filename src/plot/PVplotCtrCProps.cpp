@@ -20,8 +20,31 @@ bool isKidRelation(const StringC& r) {
 
 } // namespace
 
+// "Trace" visits the first trace of each plot; the handle designates the trace itself.
+int PVplotCtrC::FirstTraceFrom(size_t plotIndex, IterIdC& it) {
+    const std::vector<LcsC*> plots = Plots();
+    for (size_t i = plotIndex; i < plots.size(); ++i) {
+        const std::vector<GraphObjC*> traces = plots[i]->Traces();
+        if (traces.empty()) continue;
+        if (it.Issuer() == this && it.Kind() == IterIdC::KindTempIdE) {
+            it.SetDesignated(traces.front());
+            it.SetPosition(traces.front());
+        } else {
+            it.Place(this, traces.front(), IterIdC::KindTempIdE, StringC("Trace"), traces.front());
+            it.SetAltOwner(this);
+        }
+        return 1;
+    }
+    it.Reset();
+    return 0;
+}
+
 // Relations: "Plot" walks the members, the others the kids, keeping those of the relation's kinds.
 int PVplotCtrC::GetFirst(const StringC& relation, IterIdC& it) {
+    if (relation == "Trace") {
+        it.Reset();
+        return FirstTraceFrom(0, it);
+    }
     if (!isKidRelation(relation)) return PVstackedC::GetFirst(relation, it);
     const bool plots = relation == "Plot";
     for (int more = PVstackedC::GetFirst(plots ? StringC("StackedGo") : StringC("Kid"), it); more;
@@ -42,6 +65,15 @@ int PVplotCtrC::GetFirst(const StringC& relation, IterIdC& it) {
 
 int PVplotCtrC::GetNext(IterIdC& it) {
     const StringC relation = it.RelationName();
+    if (it.Issuer() == this && it.Kind() == IterIdC::KindTempIdE && relation == "Trace") {
+        const std::vector<LcsC*> plots = Plots();
+        for (size_t i = 0; i < plots.size(); ++i) {
+            const std::vector<GraphObjC*> traces = plots[i]->Traces();
+            if (!traces.empty() && traces.front() == it.Designated()) return FirstTraceFrom(i + 1, it);
+        }
+        it.Reset();
+        return 0;
+    }
     if (it.Issuer() != this || !isKidRelation(relation)) return PVstackedC::GetNext(it);
     const bool plots = relation == "Plot";
     // "Plot" steps the members' walk; the others step the kids.
@@ -145,6 +177,19 @@ int PVplotCtrC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     if (name == "LastDatasetUsed") return out.SetString(lastDatasetUsed_), 1;
     if (name == "LastAxisNameUsed") return out.SetString(lastAxisNameUsed_), 1;
     if (name == "LegendGetStrings") return plots.empty() ? 1 : plots.front()->Get(name, out, arg);
+    if (name == "LegendTraceNames" || name == "LegendTraceIcons" || name == "LegendTraceSubNames" ||
+        name == "LegendTuneNames" || name == "LegendTuneComments") {
+        // Every plot adds its rows to one list, until the legend's row limit is reached.
+        PVvalT rows = PVvalT::InitList(PVvalT::ListT());
+        bool any = false;
+        for (LcsC* plot : plots) {
+            if (plot->Get(name, rows, arg)) any = true;
+            const PVvalT::ListT* list = rows.GetList();
+            if (list && int32_t(list->size()) >= legendRowLimit_) break;
+        }
+        if (any) out = rows;
+        return any ? 1 : 0;
+    }
     if (name == "LineMkrStackOn") return out.SetInt(KidsOfType(LcsC::kGoTypeLineMarker).empty() ? 0 : 1), 1;
     if (name == "NumPlots" || name == "NumberOfTraces") return out.SetInt(int32_t(plots.size())), 1;
     if (name == "PlaceReadoutsAbovePlot") return out.SetInt(readoutsAbove_ ? 1 : 0), 1;

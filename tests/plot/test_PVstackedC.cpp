@@ -252,6 +252,36 @@ TEST_F(StackTest, TheFrameGrowsAroundAPlotWiderThanItsRoom) {
     EXPECT_EQ(frame, stack->GetBbox());
 }
 
+// A kid that records the notices it receives.
+class NoticedKidC : public plottest::TestKidC {
+public:
+    using TestKidC::TestKidC;
+    std::vector<int32_t> codes;
+    int HandleEvent(CallContextT* context) override {
+        codes.push_back(context->operation);
+        return 1;
+    }
+};
+
+TEST_F(StackTest, APasteTellsTheMarkersTwiceAndGivesTheCodeBack) {
+    auto* marker = new NoticedKidC(LcsC::kGoTypeLineMarker);
+    auto* legend = new NoticedKidC(LcsC::kGoTypeLegend);
+    ASSERT_FALSE(stack->AddKid(marker).IsEmpty());
+    ASSERT_FALSE(stack->AddKid(legend).IsEmpty());
+    CallContextT paste;
+    paste.operation = 27;
+    EXPECT_EQ(stack->HandleEvent(&paste), 1);
+    // The paste itself reaches every kid; markers then hear 219 and 29.
+    EXPECT_EQ(marker->codes, (std::vector<int32_t>{27, 219, 29}));
+    EXPECT_EQ(legend->codes, (std::vector<int32_t>{27}));
+    EXPECT_EQ(paste.operation, 27);
+    // Any other notice goes to every kid.
+    CallContextT other;
+    other.operation = 36;
+    EXPECT_EQ(stack->HandleEvent(&other), 1);
+    EXPECT_EQ(legend->codes, (std::vector<int32_t>{27, 36}));
+}
+
 TEST_F(StackTest, ScriptTextsUseTheCallersVariable) {
     NewPlot();
     NewPlot();

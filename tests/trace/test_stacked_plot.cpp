@@ -14,6 +14,7 @@
 #include "plot/PVplotCtrC.h"
 #include "plot/PVrectAxisC.h"
 #include "plot/PVstackedGoAdapterC.h"
+#include "plot/PVstackedPlotTextC.h"
 #include "plot/SliderPlotC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/pvs_plot_kinds.h"
@@ -200,6 +201,13 @@ TEST_F(PlotsOverTransient, TheStackedPictureShowsThreePlotsInItsFrame) {
         EXPECT_TRUE(inked(b.left + f.leftMargin + 2, b.top + f.topMargin + 2, b.right - f.rightMargin - 2,
                           b.bottom - f.bottomMargin - 2));
     }
+    // The title is centred over the frame, above the first plot.
+    const PVrectT t = stack->FindTitle()->GetBbox();
+    EXPECT_NEAR((t.left + t.right) / 2, (frame.left + frame.right) / 2, 1);
+    EXPECT_LE(t.bottom, stack->Plots().front()->GetBbox().top);
+    const int centre = (frame.left + frame.right) / 2;
+    EXPECT_TRUE(inked(centre - 40, t.top, centre - 5, t.bottom));
+    EXPECT_TRUE(inked(centre + 5, t.top, centre + 40, t.bottom));
     // Nothing left of the frame or below it.
     EXPECT_FALSE(inked(0, 0, frame.left - 3, kH - 1));
     EXPECT_FALSE(inked(0, frame.bottom + 3, kW - 1, kH - 1));

@@ -70,6 +70,11 @@ TEST_F(StackedDocuments, ScriptsMakeStackedAndSliderPlotsOnAPage) {
     EXPECT_EQ(Eval("get(l, \"TypeID\")").AsInt(), 36);
     // The walk of "Plot" reaches the plots a script made.
     EXPECT_EQ(Eval("get(get_next(get_first(s, \"Plot\")), \"NumberOfTraces\")").AsInt(), 1);
+    // "Trace" visits the first trace of every plot, in stack order.
+    Run("decl n; n = 0; a = get_first(s, \"Trace\"); while (a) { n = n + 1; a = get_next(a); }");
+    EXPECT_EQ(Eval("n").AsInt(), 2);
+    EXPECT_EQ(Eval("get(get_first(s, \"Trace\"), \"TypeID\")").AsInt(), 14);
+    EXPECT_EQ(ObjectOf("get_first(s, \"Trace\")"), plots[0]->Traces().front());
     Run("l = NULL;");
 }
 
