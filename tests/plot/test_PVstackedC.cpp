@@ -4,10 +4,13 @@
 #include "PlotTestSupport.h"
 
 #include "model/CallContextT.h"
+#include "model/DragC.h"
+#include "model/DragImageC.h"
 #include "model/PVgocFactoryC.h"
 #include "plot/PVplotCtrC.h"
 #include "plot/PVstackedGoAdapterC.h"
 #include "plot/PVstackedPlotTextC.h"
+#include "plot/PVviewBoxC.h"
 #include "plot/RcsC.h"
 #include "view/BoxC.h"
 #include "view/PVshapeKinds.h"
@@ -280,6 +283,28 @@ TEST_F(StackTest, APasteTellsTheMarkersTwiceAndGivesTheCodeBack) {
     other.operation = 36;
     EXPECT_EQ(stack->HandleEvent(&other), 1);
     EXPECT_EQ(legend->codes, (std::vector<int32_t>{27, 36}));
+}
+
+TEST_F(StackTest, AWholeMoveDragsTheViewBoxesAlong) {
+    NewPlot();
+    auto* box = new PVviewBoxC();
+    box->SetBbox(PVrectT::Init(10, 10, 40, 60));
+    ASSERT_FALSE(stack->AddKid(box).IsEmpty());
+    auto* hidden = new PVviewBoxC();
+    hidden->SetFlagBits(PVbaseC::FlagInvisibleE, true);
+    ASSERT_FALSE(stack->AddKid(hidden).IsEmpty());
+    // The stack's own image, then the visible view box's.
+    DragC move;
+    CallContextT whole;
+    whole.hitCode = 100000001;
+    stack->Drag(&move, &whole);
+    EXPECT_EQ(move.Images().size(), 2u);
+    // A corner resizes the stack alone.
+    DragC resize;
+    CallContextT corner;
+    corner.hitCode = BoxC::HitBottomRightE;
+    stack->Drag(&resize, &corner);
+    EXPECT_EQ(resize.Images().size(), 1u);
 }
 
 TEST_F(StackTest, ScriptTextsUseTheCallersVariable) {

@@ -13,6 +13,7 @@
 #include "model/PVgocFactoryC.h"
 #include "plot/PVplotCtrC.h"
 #include "plot/PVrectAxisC.h"
+#include "plot/PVviewBoxC.h"
 #include "plot/PVstackedGoAdapterC.h"
 #include "plot/PVstackedPlotTextC.h"
 #include "plot/SliderPlotC.h"
@@ -290,6 +291,45 @@ TEST_F(PlotsOverTransient, ASliderPlotHoldsItsYAxisAndResizesOnlyHorizontally) {
         EXPECT_EQ(text.rfind("if (sliderId != NULL) {\n", 0), 0u) << part << ": " << text;
         EXPECT_EQ(text.substr(text.size() - 2), "}\n") << part;
     }
+}
+
+TEST_F(PlotsOverTransient, ASliderPlacesItsMarkerReadoutRightOfItsBoxOnce) {
+    auto* slider = dynamic_cast<SliderPlotC*>(Make("SliderPlot"));
+    ASSERT_TRUE(slider);
+    slider->SetBbox(PVrectT::Init(100, 40, 220, 440));
+    auto* trace = dynamic_cast<PVrectTraceC*>(slider->CreateTrace(Expression("v(out)"), "X Axis", "Y Axis", 0));
+    ASSERT_TRUE(trace);
+    // A trace marker on the trace, and its readout view box kept by the plot.
+    auto* marker = new plottest::TestKidC(20);
+    uint32_t low = 0, high = 0, typeLow = 0, typeHigh = 0;
+    trace->GetKidMask(low, high);
+    PVcontainerC::KidMaskForType(20, typeLow, typeHigh);
+    trace->SetKidMask(low | typeLow, high | typeHigh);
+    ASSERT_FALSE(trace->AddKid(marker).IsEmpty());
+    auto* readout = new PVviewBoxC();
+    readout->SetBbox(PVrectT::Init(0, 0, 30, 70));
+    readout->SetApplicationOwner(marker);
+    ASSERT_FALSE(slider->AddOwnKidAdmitted(readout).IsEmpty());
+    ASSERT_EQ(slider->Draw(view.get(), nullptr), 1);
+    // Nothing moves until a marker was attached.
+    EXPECT_EQ(readout->Extent(), PVrectT());
+
+    EXPECT_EQ(slider->Set("NewMarkerAttached", PVvalT::InitInt(1)), 1);
+    EXPECT_TRUE(slider->PlaceReadoutPending());
+    slider->LoadKidData(view.get(), nullptr);
+    EXPECT_FALSE(slider->PlaceReadoutPending());
+    const PVrectT b = slider->GetBbox();
+    const LcsC::FieldsT& f = slider->Fields();
+    const PVrectT placed = readout->Extent();
+    EXPECT_EQ(placed.left, b.right + f.rightMargin);
+    EXPECT_EQ(placed.top, b.top + f.topMargin);
+    EXPECT_EQ(placed.right - placed.left, 70);
+    EXPECT_EQ(placed.bottom - placed.top, 30);
+    EXPECT_EQ(readout->Port(), PVrectT::Init(0, 0, 30, 70));
+    // Once only: a later load leaves it where it is.
+    readout->Set("ViewBoxExtent", PVvalT::InitRect(PVrectT::Init(1, 1, 2, 2)));
+    slider->LoadKidData(view.get(), nullptr);
+    EXPECT_EQ(readout->Extent(), PVrectT::Init(1, 1, 2, 2));
 }
 
 TEST_F(PlotsOverTransient, NewSliderAndStackedPlotsComeFromTheFactory) {
