@@ -244,7 +244,10 @@ void PVplotCtrC::PlacePlotLogo(PVviewC* view) {
     if (!logo_) {
         LcsC::LogoMakerT maker = LcsC::InstalledLogoMaker();
         std::unique_ptr<GraphObjC> made(maker ? maker() : nullptr);
+        // The logo is no member: adding it asks for no new layout.
+        const bool needed = LayoutNeeded();
         if (!made || AddAdmitted(made.get(), false).IsEmpty()) return;
+        SetLayoutNeeded(needed);
         logo_ = made.release();
     }
     int32_t x = 0, y = 0;

@@ -307,6 +307,43 @@ TEST_F(StackTest, AWholeMoveDragsTheViewBoxesAlong) {
     EXPECT_EQ(resize.Images().size(), 1u);
 }
 
+GraphObjC* makeLogo() {
+    return new plottest::TestKidC(LcsC::kGoTypePlotLogo);
+}
+
+TEST_F(StackTest, TheLogoSitsInTheCornerOrBelowATitleInItsWayAndHidesOnRequest) {
+    plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoWidth"}] = PVvalT::InitInt(90);
+    plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoHeight"}] = PVvalT::InitInt(30);
+    plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoMargin"}] = PVvalT::InitInt(10);
+    LcsC::InstallLogoMaker(makeLogo);
+    stack->SetBbox(PVrectT::Init(100, 200, 2000, 3000));
+    stack->LoadData(nullptr, nullptr);
+    GraphObjC* logo = stack->PlotLogo();
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->GetOwner(), stack);
+    EXPECT_EQ(logo->GetBbox(), PVrectT::Init(110, 210, 140, 300));
+    // Placing it made the title; the next load lays that out and leaves the logo as it is.
+    stack->LoadData(nullptr, nullptr);
+    EXPECT_FALSE(stack->LayoutNeeded());
+    EXPECT_EQ(stack->PlotLogo(), logo);
+    EXPECT_EQ(logo->GetBbox(), PVrectT::Init(110, 210, 140, 300));
+
+    // A title whose left edge the logo would reach pushes it below the title.
+    PVstackedPlotTextC* title = stack->FindOrCreateTitle();
+    ASSERT_TRUE(title);
+    title->Set("String", PVvalT::InitChars("Stack"));
+    title->SetBbox(PVrectT::Init(120, 250, 180, 400));
+    stack->PlacePlotLogo(nullptr);
+    EXPECT_EQ(logo->GetBbox(), PVrectT::Init(190, 210, 220, 300));
+
+    EXPECT_TRUE(stack->Set("PlotLogoHideOnOff", PVvalT::InitInt(1)));
+    stack->PlacePlotLogo(nullptr);
+    EXPECT_TRUE(logo->HasFlag(PVbaseC::FlagInvisibleE));
+    // Hiding or showing the logo writes the logo line alone.
+    EXPECT_EQ(Text("SelfSnapshot", "sp", 235), StringC("\tset(sp, \"PlotLogoHideOnOff\", TRUE);\n"));
+    LcsC::InstallLogoMaker(nullptr);
+}
+
 TEST_F(StackTest, ScriptTextsUseTheCallersVariable) {
     NewPlot();
     NewPlot();
