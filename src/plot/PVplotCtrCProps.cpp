@@ -154,6 +154,19 @@ int PVplotCtrC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return out.SetInt(margin + plots.front()->GetBbox().top - GetBbox().top), 1;
     }
     if (name == "CanScrollLeft" || name == "CanScrollRight") return GetFromFirstPlot(name, out, arg);
+    if (name == "Inside") {
+        if (HasFlag(FlagInvisibleE)) return 0;
+        if (!PVstackedC::Get(name, out, arg)) return 0;
+        // A point inside a member plot is inside the stack: the handle stands on the stack.
+        const IterIdC* found = out.IterPtr();
+        PVbaseC* owner = GetOwner();
+        if (found && owner && found->GetObject() && Unwrap(found->GetObject())->GoTypeId() == LcsC::kGoType) {
+            IterIdC onStack;
+            owner->GetIterOn(onStack, StringC("Kid"), this);
+            out.SetIter(onStack);
+        }
+        return 1;
+    }
     if (name == "IsAutoPlotObject") return out.SetInt(HasFlag(kFlagAutoPlotE) ? 1 : 0), 1;
     if (name == "IsAllContainedAutoPlotObjects") {
         int32_t all = HasFlag(kFlagAutoPlotE) ? 1 : 0;

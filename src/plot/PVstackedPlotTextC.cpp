@@ -12,11 +12,13 @@ int PVstackedPlotTextC::Get(const StringC& name, PVvalT& out, const PVvalT& arg)
 }
 
 int PVstackedPlotTextC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    if (name == "ContainerDelete" || name == "Delete") {
+    if (name == "Delete") {
         const int answer = PVplotTextC::Set("Delete", value, arg, aux);
         SetString(StringC());
         return answer;
     }
+    // A stack being deleted keeps its title's text: undoing that delete brings the same title back.
+    if (name == "ContainerDelete") return PVplotTextC::Set("Delete", value, arg, aux);
     if (int32_t* field = PVstackingField(name, lockWidth_, lockHeight_, deltaWidth_, deltaHeight_)) {
         if (value.Type() == PVintE) *field = value.AsInt();
         return 1;

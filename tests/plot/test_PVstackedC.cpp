@@ -193,6 +193,20 @@ TEST_F(StackTest, PlotPropertiesPassThroughToTheMembers) {
     EXPECT_EQ(stack->GetNew("Text", it, PVvalT::Null(), PVvalT::Null()), 0);
 }
 
+TEST_F(StackTest, UndoingTheDeleteOfAStackBringsItsTitleBack) {
+    NewPlot();
+    stack->Set("Title", PVvalT::InitChars("Keep me"));
+    EXPECT_EQ(stack->Set("Delete", PVvalT::Null()), 1);
+    EXPECT_EQ(stack->Set("Undelete", PVvalT::Null()), 1);
+    PVvalT title;
+    ASSERT_TRUE(stack->Get("Title", title));
+    EXPECT_EQ(title.AsString(), StringC("Keep me"));
+    // Deleting the title itself empties it; its undo record carries the text.
+    EXPECT_EQ(stack->FindTitle()->Set("Delete", PVvalT::Null()), 1);
+    stack->Get("Title", title);
+    EXPECT_EQ(title.AsString(), StringC(""));
+}
+
 TEST_F(StackTest, AnEmptyPlotIsKeptWhenTheStackLoads) {
     RcsC* plot = NewPlot();
     ASSERT_TRUE(plot);
