@@ -3,6 +3,7 @@
 #include "plot/PVplotCtrC.h"
 
 #include "model/PVgocFactoryC.h"
+#include "model/XactionIDC.h"
 #include "model/pvs_zsl_calls.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
@@ -490,6 +491,21 @@ int PVplotCtrC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, c
             return 0;
         }
         const int answer = PVstackedC::SetIter(name, value, it, arg, aux);
+        SetLayoutNeeded(true);
+        return answer;
+    }
+    if (name == "Delete" && member && member->GoTypeId() == LcsC::kGoTypePlotTitle) {
+        // The title stays a kid; its text goes, and the record brings it back.
+        XactionIDC record;
+        PVvalT before, after;
+        member->Get("Snapshot", before, arg);
+        record.SetUndoScript(before.AsString());
+        const int answer = member->Set("Delete", value, arg, aux);
+        member->Get("Snapshot", after, arg);
+        record.SetRedoScript(after.AsString());
+        record.Object().Assign(it);
+        record.SetName(StringC("Delete Title"));
+        if (aux) aux->SetXaction(record);
         SetLayoutNeeded(true);
         return answer;
     }

@@ -7,6 +7,7 @@
 #include "model/DragC.h"
 #include "model/DragImageC.h"
 #include "model/PVgocFactoryC.h"
+#include "model/XactionIDC.h"
 #include "plot/PVplotCtrC.h"
 #include "plot/PVstackedGoAdapterC.h"
 #include "plot/PVstackedPlotTextC.h"
@@ -202,9 +203,18 @@ TEST_F(StackTest, UndoingTheDeleteOfAStackBringsItsTitleBack) {
     ASSERT_TRUE(stack->Get("Title", title));
     EXPECT_EQ(title.AsString(), StringC("Keep me"));
     // Deleting the title itself empties it; its undo record carries the text.
-    EXPECT_EQ(stack->FindTitle()->Set("Delete", PVvalT::Null()), 1);
+    IterIdC onTitle;
+    ASSERT_TRUE(stack->GetIterOn(onTitle, "Kid", stack->FindTitle()));
+    PVvalT record;
+    EXPECT_EQ(stack->SetIter("Delete", PVvalT::InitInt(1), onTitle, PVvalT::Null(), &record), 1);
     stack->Get("Title", title);
     EXPECT_EQ(title.AsString(), StringC(""));
+    const XactionIDC* undo = record.XactionPtr();
+    ASSERT_TRUE(undo);
+    EXPECT_NE(undo->UndoScript().AsString().str().find("Keep me"), std::string::npos) << undo->UndoScript().AsString().str();
+    EXPECT_EQ(undo->RedoScript().AsString().str().find("Keep me"), std::string::npos);
+    EXPECT_EQ(undo->Object().GetObject(), stack->FindTitle());
+    EXPECT_FALSE(stack->FindTitle()->IsDeleted());
 }
 
 TEST_F(StackTest, AnEmptyPlotIsKeptWhenTheStackLoads) {
