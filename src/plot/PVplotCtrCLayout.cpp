@@ -46,8 +46,11 @@ void PVplotCtrC::LayoutStack(PVviewC* view, CallContextT* context) {
     if (!LayoutNeeded()) return;
     const std::vector<PVstackedGoAdapterC*> adapters = PlotAdapters();
     std::vector<LcsC*> plots;
-    for (PVstackedGoAdapterC* a : adapters)
+    for (PVstackedGoAdapterC* a : adapters) {
+        // A member that came back (an undone move out of the stack) is prepared for the stack again.
+        a->AttachMember();
         plots.push_back(a->Plot());
+    }
 
     // Each plot finds its own ranges first.
     for (LcsC* plot : plots) {

@@ -6,6 +6,7 @@
 #include "model/CallContextT.h"
 #include "model/DragC.h"
 #include "model/DragImageC.h"
+#include "model/HitRecordT.h"
 #include "model/PVgocFactoryC.h"
 #include "model/XactionIDC.h"
 #include "plot/PVplotCtrC.h"
@@ -162,6 +163,21 @@ TEST_F(StackTest, APlotMemberIsPreparedForTheStackAndRestoredWhenItLeaves) {
     EXPECT_EQ(onPage.GetObject(), plot);
     EXPECT_EQ(IntOf(stack, "NumPlots"), 0);
     EXPECT_TRUE(stack->LayoutNeeded());
+}
+
+TEST_F(StackTest, AMemberDetachedInPlaceIsPreparedAgainAtTheNextLayout) {
+    RcsC* plot = NewPlot();
+    ASSERT_TRUE(plot);
+    PVstackedGoAdapterC* adapter = AdapterOf(stack, plot);
+    ASSERT_TRUE(adapter);
+    EXPECT_EQ(adapter->Set("DeInit", PVvalT::Null()), 1);
+    EXPECT_EQ(plot->Fields().expandBox, 1);
+    EXPECT_EQ(plot->Fields().axisLabelTruncation, 0);
+    stack->SetLayoutNeeded(true);
+    stack->LayoutStack(nullptr, nullptr);
+    const LcsC::FieldsT& f = plot->Fields();
+    EXPECT_EQ(f.axisLabelTruncation, 1);
+    EXPECT_EQ(f.leftMarginLock + f.rightMarginLock + f.topMarginLock + f.bottomMarginLock, 4);
 }
 
 TEST_F(StackTest, PlotPropertiesPassThroughToTheMembers) {
@@ -366,6 +382,26 @@ TEST_F(StackTest, TheLogoSitsInTheCornerOrBelowATitleInItsWayAndHidesOnRequest) 
     // Hiding or showing the logo writes the logo line alone.
     EXPECT_EQ(Text("SelfSnapshot", "sp", 235), StringC("\tset(sp, \"PlotLogoHideOnOff\", TRUE);\n"));
     LcsC::InstallLogoMaker(nullptr);
+}
+
+TEST_F(StackTest, HitsOnItsKidsBelongToTheStack) {
+    RcsC* plot = NewPlot();
+    ASSERT_TRUE(plot);
+    auto* box = new PVviewBoxC();
+    box->SetBbox(PVrectT::Init(10, 10, 40, 60));
+    ASSERT_FALSE(stack->AddKid(box).IsEmpty());
+    std::vector<HitRecordT> hits;
+    ASSERT_EQ(stack->HitTestRectAll(PVrectT::Init(0, 0, 3000, 4000), nullptr, hits, 0), 1);
+    bool sawBox = false;
+    for (const HitRecordT& hit : hits) {
+        // A plot in the stack is never hit by itself.
+        EXPECT_NE(PVstackedC::Unwrap(hit.Object().GetObject()), plot);
+        if (hit.Object().GetObject() != box) continue;
+        sawBox = true;
+        EXPECT_TRUE(hit.flags & HitRecordT::SelectOwnerSetE);
+        EXPECT_EQ(hit.SelectOwner(), stack);
+    }
+    EXPECT_TRUE(sawBox);
 }
 
 TEST_F(StackTest, ScriptTextsUseTheCallersVariable) {
