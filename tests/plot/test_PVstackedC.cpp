@@ -273,6 +273,11 @@ TEST_F(StackTest, TheLastPlotOfAStackWithALineMarkerIsNotDeleted) {
     EXPECT_EQ(stack->SetIter("Delete", PVvalT::InitInt(1), it, PVvalT::Null()), 0);
     EXPECT_FALSE(plot->IsDeleted());
     EXPECT_EQ(IntOf(stack, "NumPlots"), 1);
+    // Loading the line markers leaves the caller's context as it was.
+    CallContextT caller;
+    caller.objectType = 2;
+    stack->LoadData(nullptr, &caller);
+    EXPECT_EQ(caller.objectType, 2);
     // With a second plot the first may go.
     NewPlot();
     ASSERT_TRUE(stack->GetFirst("Plot", it));
