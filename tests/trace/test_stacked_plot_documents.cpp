@@ -1,5 +1,5 @@
-// A stacked plot in a document: three plots of the example transient written by the document's save,
-// read back and saved again to the same text.
+// Stacked plots in documents: scripts make stacked and slider plots on a page, and a stack of three plots
+// of the example transient is written by the document's save, read back and saved again to the same text.
 #include "../app/DocumentWorld.h"
 #include "TraceDataT.h"
 
@@ -15,6 +15,15 @@
 using namespace documenttest;
 
 namespace {
+
+// The document's own time stamps are not the stack's business.
+std::string withoutStamps(const std::string& text) {
+    std::istringstream in(withoutModifiedTime(text));
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.find("DateAndTime\"") == std::string::npos) out += line + "\n";
+    return out;
+}
 
 class StackedDocuments : public DocumentWorld {
 protected:
@@ -76,6 +85,40 @@ TEST_F(StackedDocuments, ScriptsMakeStackedAndSliderPlotsOnAPage) {
     EXPECT_EQ(Eval("get(get_first(s, \"Trace\"), \"TypeID\")").AsInt(), 14);
     EXPECT_EQ(ObjectOf("get_first(s, \"Trace\")"), plots[0]->Traces().front());
     Run("l = NULL;");
+}
+
+TEST_F(StackedDocuments, AStackOfThreeTransientPlotsSavesReopensAndSavesTheSameText) {
+    gMode = 6;
+    Run("decl q, s, p, a; q = get_first(pvoId, \"Page\");"
+        "s = get_new(q, \"StackedPlot\");"
+        "set(s, \"Title\", \"Rectifier \\\"half wave\\\"\");"
+        "p = get_new(s, \"Plot\"); a = get_new(p, \"Trace\", \"v(in)\", \"X Axis\", \"Y Axis\");"
+        "p = get_new(s, \"Plot\"); a = get_new(p, \"Trace\", \"v(out)\", \"X Axis\", \"Y Axis\");"
+        "p = get_new(s, \"Plot\"); a = get_new(p, \"Trace\", \"i(v1)\", \"X Axis\", \"Y Axis\");");
+    PVplotCtrC* stack = Stack();
+    ASSERT_TRUE(stack);
+    ASSERT_EQ(stack->Plots().size(), 3u);
+    stack->LoadData(nullptr, nullptr);
+
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "stacked.pvs");
+    EXPECT_TRUE(hasSaveFileShape(saved)) << saved;
+    EXPECT_NE(saved.find("get_new(pageId, \"StackedPlot\")"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"Rectifier \\\"half wave\\\"\""), std::string::npos) << saved;
+    // Each plot's block, inside the stack's, carries the plot's trace.
+    for (const char* expression : {"v(in)", "v(out)", "i(v1)"})
+        EXPECT_NE(saved.find(expression), std::string::npos) << expression;
+
+    Fresh();
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/stacked.pvs").c_str()));
+    PVplotCtrC* again = Stack();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->Plots().size(), 3u);
+    for (LcsC* plot : again->Plots())
+        EXPECT_EQ(plot->Traces().size(), 1u);
+    gMode = 8;
+    EXPECT_EQ(withoutStamps(Save("PVOSnapShot", "stacked2.pvs")), withoutStamps(saved));
 }
 
 } // namespace
