@@ -184,6 +184,7 @@ public:
     // The maker of plot logos, installed by the layer that has them; without one plots get no logo.
     using LogoMakerT = GraphObjC* (*)();
     static void InstallLogoMaker(LogoMakerT maker);
+    static LogoMakerT InstalledLogoMaker();
 
     // Plot kinds' operations; the plot base's bodies answer what a plot without that part answers.
     virtual GraphObjC* CreateAxis(int32_t orientation, const StringC& name);

@@ -38,6 +38,10 @@ void LcsC::InstallLogoMaker(LogoMakerT maker) {
     logoMaker() = maker;
 }
 
+LcsC::LogoMakerT LcsC::InstalledLogoMaker() {
+    return logoMaker();
+}
+
 int LcsC::Draw(PVviewC* view, CallContextT* context) {
     if (HasFlag(FlagInvisibleE) || !view) return 0;
     if (TooSmallOnDevice(view)) {

@@ -10,6 +10,7 @@
 #include "model/PVexprTraceI.h"
 #include "model/PVrootLinkT.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVaxisTraceI.h"
 #include "plot/PVplotTraceI.h"
 #include "plot/PVxformLogPhysC.h"
 #include "view/PVpageOwnerC.h"
@@ -213,10 +214,17 @@ void LcsC::GetAxisKindDataRange(int32_t orientation, double& minimum, double& ma
         const bool bound = std::any_of(traces.begin(), traces.end(), [&](GraphObjC* trace) {
             PVplotTraceI* t = TraceOf(trace);
             if (!t || !t->HasValidExpression()) return false;
-            PVvalT x, y;
-            trace->Get("XaxisName", x);
-            trace->Get("YaxisName", y);
-            return y.AsString() == name || (orientation == XaxisE && x.AsString() == name);
+            // The trace's own axis names; a trace without them answers the property.
+            StringC x, y;
+            if (auto* axes = dynamic_cast<PVaxisTraceI*>(trace)) {
+                x = axes->XaxisName();
+                y = axes->YaxisName();
+            } else {
+                PVvalT v;
+                if (trace->Get("XaxisName", v)) x = v.AsString();
+                if (trace->Get("YaxisName", v)) y = v.AsString();
+            }
+            return y == name || (orientation == XaxisE && x == name);
         });
         if (!bound) continue;
         found = true;

@@ -1,7 +1,9 @@
 #include "trace/pvs_plot_kinds.h"
 
 #include "model/PVgocFactoryC.h"
+#include "plot/PVplotCtrC.h"
 #include "plot/RcsC.h"
+#include "plot/SliderPlotC.h"
 #include "trace/PVrectTraceC.h"
 
 namespace {
@@ -28,9 +30,19 @@ PVgocC* makePlot(PVgocFactoryC& factory) {
     return new RcsC(factory);
 }
 
+PVgocC* makeSliderPlot(PVgocFactoryC& factory) {
+    return new SliderPlotC(factory);
+}
+
+PVgocC* makeStackedPlot(PVgocFactoryC&) {
+    return new PVplotCtrC();
+}
+
 } // namespace
 
 void pvs_register_plot_kinds() {
     PVgocFactoryC::RegisterKind("Plot", makePlot);
+    PVgocFactoryC::RegisterKind("SliderPlot", makeSliderPlot);
+    PVgocFactoryC::RegisterKind("StackedPlot", makeStackedPlot);
     RcsC::InstallTraceMaker(makeTrace);
 }
