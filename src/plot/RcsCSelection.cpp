@@ -87,8 +87,9 @@ int RcsC::Highlite(PVviewC* view, const PVvalT& arg) {
 }
 
 int RcsC::Unhighlite(PVviewC* view, const PVvalT& arg) {
-    // The kids' figures and the outline are XOR drawings: drawing them again removes them.
-    PVgocC::Unhighlite(view, arg);
+    // The kids' figures and the outline are XOR drawings: drawing them again removes them. The
+    // container's part is called directly: its Unhighlite would reach this plot's Highlite.
+    PVgocC::Highlite(view, arg);
     SetFlagBits(FlagHighlightedE, false);
     DrawSelectionOutline(view);
     return 1;

@@ -163,4 +163,16 @@ TEST_F(PlotOps, ZoomInByAPointShowsTwoThirdsOfTheSpan) {
     EXPECT_EQ(plot->Set("ZoomInPoint", PVvalT::InitInt(3)), 0) << "not a point";
 }
 
+TEST_F(PlotOps, PointsAreCountedInsideAManualXRangeUnlessAllAreAsked) {
+    PVaxisC* x = plot->FindAxisByName("X Axis");
+    ASSERT_TRUE(x);
+    EXPECT_EQ(trace->CountPoints(0), 31) << "an auto-scaled axis counts every point";
+    x->SetAutoscale(0);
+    x->SetRange(5, 10);
+    EXPECT_EQ(trace->CountPoints(0), 6);
+    EXPECT_EQ(trace->CountPoints(1), 31);
+    x->SetRange(100, 200);
+    EXPECT_EQ(trace->CountPoints(0), 0);
+}
+
 } // namespace
