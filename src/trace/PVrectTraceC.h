@@ -81,6 +81,10 @@ public:
     int32_t HitTestPoints(PVpointT& point, PVviewC* view, int32_t command, int32_t tolerance);
     int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
     double GetHitDistance(double objectDistance) const;
+    // Among hit kids the nearer trace wins: the area is the nearest distance when that is smaller.
+    double GetHitArea(int32_t sequenceNumber) override {
+        return GetHitDistance(PVtraceC::GetHitArea(sequenceNumber));
+    }
     // The query hit test and the readout at the nearest data point, for the plot's value tool tip.
     int32_t HitTestQuery(PVpointT& point, PVviewC* view, int32_t tolerance) override {
         return HitTestPoints(point, view, -1, tolerance);

@@ -19,6 +19,8 @@
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 namespace {
@@ -173,6 +175,26 @@ TEST_F(PlotOps, PointsAreCountedInsideAManualXRangeUnlessAllAreAsked) {
     EXPECT_EQ(trace->CountPoints(1), 31);
     x->SetRange(100, 200);
     EXPECT_EQ(trace->CountPoints(0), 0);
+}
+
+TEST_F(PlotOps, TheValueToolTipShowsTheReadoutOfTheTraceUnderThePointer) {
+    ASSERT_TRUE(win->ViewWidget());
+    auto tip = [this](PVpointT at) {
+        PVvalT point = PVvalT::InitPoint(at), view = PVvalT::InitView(*Entry().MainView()), window = PVvalT::InitGo(win);
+        PVvalT::ListT items{&point, &view, &window};
+        EXPECT_EQ(plot->Set("ValueToolTipDisplay", PVvalT::InitList(items)), 1);
+        return win->ViewWidget()->toolTip().toStdString();
+    };
+    // Positions are the trace's own coordinates: on its tenth data point, and far from any.
+    const PVpointT onData = trace->Segments().at(0)->Points().at(10);
+    const std::string text = tip(onData);
+    EXPECT_EQ(text.rfind(trace->DisplayName().str(), 0), 0u) << text;
+    EXPECT_NE(text.find("10"), std::string::npos) << text;
+    EXPECT_EQ(tip(PVpointT::Init(onData.x, onData.y - 100000)), "");
+    // A window is taken only from an object value that is a window.
+    PVvalT point = PVvalT::InitPoint(onData), other = PVvalT::InitGo(plot);
+    PVvalT::ListT bad{&point, &point, &other};
+    EXPECT_EQ(plot->Set("ValueToolTipDisplay", PVvalT::InitList(bad)), 0);
 }
 
 } // namespace

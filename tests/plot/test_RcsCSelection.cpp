@@ -3,6 +3,9 @@
 #include "PlotTestSupport.h"
 #include "ViewTestSupport.h"
 
+#include "model/CallContextT.h"
+#include "model/DragC.h"
+#include "model/DragImageC.h"
 #include "plot/PVviewBoxC.h"
 #include "plot/RcsC.h"
 
@@ -76,6 +79,23 @@ TEST_F(RectPlotSelection, DamageReachesOnlyTheViewBoxesItOverlaps) {
     EXPECT_FALSE(marked()) << "the box caused the damage itself";
     plot->MarkKidsForRedraw(nullptr, PVrectT::Init(60, 60, 70, 70), 4);
     EXPECT_TRUE(marked());
+}
+
+TEST_F(RectPlotSelection, ACornerDragShowsOneBoxThatOnlyThatCornerMoves) {
+    const struct {
+        int32_t hit, flags;
+        size_t images;
+    } cases[] = {
+        {100000002, 0x62, 1}, {100000003, 0x32, 1}, {100000004, 0x4a, 1}, {100000005, 0x1a, 1}, {100000001, 0x2, 1},
+    };
+    for (const auto& c : cases) {
+        DragC drag;
+        CallContextT context;
+        context.hitCode = c.hit;
+        EXPECT_EQ(plot->Drag(&drag, &context), 1);
+        ASSERT_EQ(drag.Images().size(), c.images) << c.hit;
+        EXPECT_EQ(drag.Images().front()->flags & 0xff, c.flags) << c.hit;
+    }
 }
 
 } // namespace
