@@ -15,6 +15,9 @@
 #include "plot/PVaxisC.h"
 #include "plot/RcsC.h"
 #include "system/MouseInC.h"
+#include "system/PVdefaultsC.h"
+#include "system/PVgoDefC.h"
+#include "zsl/Aval.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
@@ -195,6 +198,37 @@ TEST_F(PlotOps, TheValueToolTipShowsTheReadoutOfTheTraceUnderThePointer) {
     PVvalT point = PVvalT::InitPoint(onData), other = PVvalT::InitGo(plot);
     PVvalT::ListT bad{&point, &point, &other};
     EXPECT_EQ(plot->Set("ValueToolTipDisplay", PVvalT::InitList(bad)), 0);
+}
+
+TEST_F(PlotOps, ASelectedTraceCarriesThePopupMenuOfItsPlotKind) {
+    auto* registry = dynamic_cast<PVdefaultsC*>(pvs_defaults());
+    ASSERT_TRUE(registry);
+    PVgoDefC* record = registry->Record(PVtraceC::kGoType);
+    ASSERT_TRUE(record);
+    // The menus a script would add, each with a handle told apart by its real part.
+    const struct {
+        const char* name;
+        double id;
+    } menus[] = {{"DefaultStackedTracePU", 1}, {"DefaultTracePU", 2}, {"DefaultListTracePU", 3}};
+    for (const auto& m : menus) {
+        IterIdC menu;
+        ASSERT_EQ(record->GetNew("PopupMenu", menu, PVvalT::Null(), PVvalT::Null()), 1);
+        record->SetIter("Name", PVvalT::InitChars(m.name), menu, PVvalT::Null());
+        AvalT* handle = aval_create_complex(m.id, 0);
+        PVvalT held;
+        held.SetFromZsl(handle);
+        aval_free_value(handle);
+        record->SetIter("PopupMenuHandle", held, menu, PVvalT::Null());
+    }
+    CallContextT* context = nullptr;
+    ASSERT_EQ(trace->Select(&context, 100000001), 1);
+    ASSERT_TRUE(context);
+    const PVvalT* menu = context->Value(1);
+    ASSERT_TRUE(menu && menu->GetZsl());
+    double re = 0, im = 0;
+    aval_complex_value(menu->GetZsl(), &re, &im);
+    EXPECT_EQ(re, 2) << "a plot on a page takes the default trace menu";
+    delete context;
 }
 
 } // namespace
