@@ -35,6 +35,10 @@ public:
 class ServedC : public PVbaseC {
 public:
     std::vector<std::string> names;
+    int GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT&) override {
+        if (name != "Snapshot" || !it.IsValid()) return 0;
+        return out = PVvalT::InitChars("// made by its marker\n"), 1;
+    }
     int Set(const StringC& name, const PVvalT&, const PVvalT& = PVvalT::Null(), PVvalT* = nullptr) override {
         names.push_back(name.str());
         return 1;
@@ -180,6 +184,19 @@ TEST_F(ViewBox, DisplayPropertiesGoToTheServedObject) {
     served.SetFlagBits(PVbaseC::FlagDeletedE, true);
     EXPECT_EQ(box.Set("LegendFont", PVvalT::InitChars("f")), 0) << "a deleted owner is none";
     box.SetApplicationOwner(nullptr);
+}
+
+TEST_F(ViewBox, TheServedObjectWritesTheBoxFirstInASnapshot) {
+    PVviewBoxC* box = BoxOnOwnPage(PVrectT::Init(100, 100, 200, 300));
+    PVvalT own, text;
+    box->BoxC::Get("Snapshot", own);
+    ServedC served;
+    box->SetApplicationOwner(&served);
+    ASSERT_EQ(box->Get("Snapshot", text), 1);
+    EXPECT_EQ(text.AsString().str(), "// made by its marker\n" + own.AsString().str());
+    box->SetApplicationOwner(nullptr);
+    box->Get("Snapshot", text);
+    EXPECT_EQ(text.AsString().str(), own.AsString().str());
 }
 
 } // namespace

@@ -64,6 +64,18 @@ TEST_F(RectPlotSelection, TheOutlineHasHandlesUnlessThePlotMayNotBeResized) {
     }
 }
 
+TEST_F(RectPlotSelection, APlotNarrowerThanTwoHandlesTakesTheLeftCorner) {
+    plot->LayoutAxes(PVrectT::Init(0, 0, 100, 10));
+    const PVrectT r = plot->GetPageRegion();
+    ASSERT_EQ(r.right - r.left, 10);
+    const int32_t w = RcsC::HandleWidth(view.get());
+    ASSERT_EQ(w, 8);
+    // Within w of both the left and the right edge.
+    EXPECT_EQ(plot->HitTestPt({r.left + w, r.top}, view.get(), 0), 100000002);
+    EXPECT_EQ(plot->HitTestPt({r.left + w, r.bottom}, view.get(), 0), 100000003);
+    EXPECT_EQ(plot->HitTestPt({r.right + 1, r.bottom}, view.get(), 0), 100000005);
+}
+
 TEST_F(RectPlotSelection, DamageReachesOnlyTheViewBoxesItOverlaps) {
     auto* box = new PVviewBoxC();
     box->SetBbox(PVrectT::Init(60, 60, 80, 80));
