@@ -187,7 +187,9 @@ TEST_F(TraceSearch, QueryHitTestAnswersTheDistanceByTraceType) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Query(c.type, c.sweeps, c.q, c.tolerance), c.answer) << c.what;
-        if (c.answer >= 0) EXPECT_EQ(trace->NearestSweep(), c.sweep) << c.what;
+        if (c.answer >= 0) {
+            EXPECT_EQ(trace->NearestSweep(), c.sweep) << c.what;
+        }
     }
 }
 
