@@ -138,6 +138,8 @@ int RcsC::SetHistoryPauseColor(int32_t paused) {
     return 1;
 }
 
+// The position is compared with the traces' points, so it is in the plot's inner coordinates, as the
+// zoom points are.
 int RcsC::ValueToolTipDisplay(const PVvalT& value) {
     // Every item is checked for its kind: the window is only taken from a value that says it is an
     // object, and only when that object is a window.
