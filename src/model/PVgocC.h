@@ -228,6 +228,8 @@ public:
     void SetStateFlags(uint32_t bits) { gocState_ |= bits; }
     void ClearStateFlags(uint32_t bits) { gocState_ &= ~bits; }
     const DrawListT& DrawList() const { return drawList_; }
+    // For containers that mark their own entries for redraw.
+    DrawListT& MutableDrawList() { return drawList_; }
     TransactionC* Xaction() const { return xaction_.get(); }
     const PVrectT& AuxRect() const { return auxRect_; }
     void SetAuxRect(const PVrectT& r) { auxRect_ = r; }

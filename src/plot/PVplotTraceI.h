@@ -3,6 +3,7 @@
 // base needs no trace code. Points are dropped through PVexprTraceI.
 #pragma once
 
+#include "model/PVrectT.h"
 #include "sys/StringC.h"
 
 #include <cstdint>
@@ -39,4 +40,15 @@ public:
     virtual void SetMemoryTraceSource(const StringC& stateName, const StringC& legendName,
                                       const StringC& tuneComment, const StringC& sourceExpression,
                                       int32_t sourceTraceId) = 0;
+    // The distance from the point to the nearest data point within the tolerance (the point moves onto
+    // it); negative when none is near, -5 for a trace that cannot be hit.
+    virtual int32_t HitTestQuery(PVpointT& point, PVviewC* view, int32_t tolerance) {
+        (void)point, (void)view, (void)tolerance;
+        return -5;
+    }
+    // The readout text of the data point at the point (after HitTestQuery).
+    virtual StringC ReadoutTextAt(const PVpointT& point) {
+        (void)point;
+        return DisplayName();
+    }
 };

@@ -1,64 +1,428 @@
 #include "plot/PVviewBoxC.h"
 
+#include "model/CallContextT.h"
 #include "model/GoTables.h"
+#include "model/PVdefaultsI.h"
 #include "model/PVnameTableT.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
+#include "view/PVviewC.h"
+#include "view/PVvoC.h"
+
+#include <cmath>
 
 namespace {
 
-enum class PropE { None, PageOwner, PageId, Extent, Status, Port, Layer };
+constexpr int32_t kGoTypeEquation = 8;
+constexpr int32_t kStateDeactivated = 0x10;
+constexpr int32_t kSnapshotOwnBlockOnly = 3;
+constexpr int32_t kHitKindViewBox = 3;
+// The second value 1 makes the view owner apply a port or extent to its views instead of asking its
+// application owner (this box) first.
+const PVvalT& applyToViews() {
+    static const PVvalT one = PVvalT::InitInt(1);
+    return one;
+}
 
-const PVnameTableT<PropE> kNames = {
-    {"RegisterPageOwner", PropE::PageOwner},
-    {"ViewBoxActiveViewPageId", PropE::PageId},
-    {"ViewBoxExtent", PropE::Extent},
-    {"ViewBoxStatus", PropE::Status},
-    {"ViewBoxPort", PropE::Port},
-    {"ViewLayerId", PropE::Layer},
+enum class GetE { None, Snapshot, PageId, Port, Extent, Layer, ViewOwner, Border, ActiveViewId, NotInList };
+
+const PVnameTableT<GetE> kGetNames = {
+    {"Snapshot", GetE::Snapshot},
+    {"ViewBoxActiveViewPageId", GetE::PageId},
+    {"ViewBoxPort", GetE::Port},
+    {"ViewBoxExtent", GetE::Extent},
+    {"ViewLayerId", GetE::Layer},
+    {"ViewOwner", GetE::ViewOwner},
+    {"ViewBoxBorderOnOff", GetE::Border},
+    {"ActiveViewId", GetE::ActiveViewId},
+    {"DoNotIncludeInActiveViewList", GetE::NotInList},
 };
+
+enum class SetE {
+    None,
+    Activate,
+    Deactivate,
+    Toggle,
+    Box,
+    Extent,
+    Port,
+    PageId,
+    Status,
+    Layer,
+    Border,
+    Register,
+    Unregister,
+    MarkWindowForDraw,
+    Delete,
+    PassOn,
+};
+
+const PVnameTableT<SetE> kSetNames = {
+    {"Activate", SetE::Activate},
+    {"Deactivate", SetE::Deactivate},
+    {"ToggleActivationState", SetE::Toggle},
+    {"Bbox", SetE::Box},
+    {"Bottom", SetE::Box},
+    {"Left", SetE::Box},
+    {"Right", SetE::Box},
+    {"Top", SetE::Box},
+    {"ViewBoxExtent", SetE::Extent},
+    {"ViewBoxPort", SetE::Port},
+    {"ViewBoxActiveViewPageId", SetE::PageId},
+    {"ViewBoxStatus", SetE::Status},
+    {"ViewLayerId", SetE::Layer},
+    {"ViewBoxBorderOnOff", SetE::Border},
+    {"RegisterPageOwner", SetE::Register},
+    {"UnRegisterPageOwner", SetE::Unregister},
+    {"MarkWindowForDraw", SetE::MarkWindowForDraw},
+    {"Delete", SetE::Delete},
+    // Display properties of the marker or legend the box serves.
+    {"AllFonts", SetE::PassOn},
+    {"AuxFormat", SetE::PassOn},
+    {"AuxNumDigits", SetE::PassOn},
+    {"AuxType", SetE::PassOn},
+    {"AuxZ", SetE::PassOn},
+    {"AuxComplexNumberFormat", SetE::PassOn},
+    {"ComplexNumberFormat", SetE::PassOn},
+    {"DataScript", SetE::PassOn},
+    {"DeltaModeStatus", SetE::PassOn},
+    {"DrawApertureOnOff", SetE::PassOn},
+    {"Format", SetE::PassOn},
+    {"Font", SetE::PassOn},
+    {"FontSize", SetE::PassOn},
+    {"FontSizeLarger", SetE::PassOn},
+    {"FontSizeSmaller", SetE::PassOn},
+    {"MkrLabelFont", SetE::PassOn},
+    {"MkrLabelFontSize", SetE::PassOn},
+    {"MkrLabelColor", SetE::PassOn},
+    {"MkrLabelString", SetE::PassOn},
+    {"MkrMode", SetE::PassOn},
+    {"MkrModeString", SetE::PassOn},
+    {"MkrModeData", SetE::PassOn},
+    {"MkrReadoutColor", SetE::PassOn},
+    {"MkrReadoutFont", SetE::PassOn},
+    {"MkrReadoutFontSize", SetE::PassOn},
+    {"MkrIndicatorColor", SetE::PassOn},
+    {"MkrIndicatorSize", SetE::PassOn},
+    {"MkrIndicatorType", SetE::PassOn},
+    {"MkrOrigin", SetE::PassOn},
+    {"MkrOffsetValue", SetE::PassOn},
+    {"MkrAperturePercentX", SetE::PassOn},
+    {"MkrAperturePercentY", SetE::PassOn},
+    {"MkrDeltaIndicator", SetE::PassOn},
+    {"MkrDontMoveReadoutWithPlot", SetE::PassOn},
+    {"MkrSweepExpressionsEnabled", SetE::PassOn},
+    {"MkrType", SetE::PassOn},
+    {"NumDigits", SetE::PassOn},
+    {"NameVisualLabel", SetE::PassOn},
+    {"One5Xorigin", SetE::PassOn},
+    {"One5Yorigin", SetE::PassOn},
+    {"ReadoutChartVisualLabel", SetE::PassOn},
+    {"ReadoutSweepVisualLabel", SetE::PassOn},
+    {"ReadoutTypeVisualLabel", SetE::PassOn},
+    {"ReadoutOutlineVisualLabel", SetE::PassOn},
+    {"ReadoutIndeVisualLabel", SetE::PassOn},
+    {"ReadoutDepeVisualLabel", SetE::PassOn},
+    {"ReadoutNameVisualLabel", SetE::PassOn},
+    {"ReadoutVisualLabel", SetE::PassOn},
+    {"ReferenceMarkerName", SetE::PassOn},
+    {"SymbolVisualLabel", SetE::PassOn},
+};
+
+int32_t roundedDefault(const char* name, int32_t fallback) {
+    const PVvalT v = pvs_get_default(PVviewBoxC::kGoType, name);
+    return v.IsNull() ? fallback : int32_t(std::floor(v.AsReal() + 0.5));
+}
+
+// The page owner a value names: a page-owner value or an object value holding one.
+PVpageOwnerC* pageOwnerOf(const PVvalT& value) {
+    if (PVpageOwnerC* owner = value.GetPageOwner()) return owner;
+    return dynamic_cast<PVpageOwnerC*>(value.GetGo());
+}
+
+// A handle on the object as a kid of its owner; false when there is none.
+bool handleOnKid(PVbaseC& kid, IterIdC& out) {
+    PVbaseC* owner = kid.GetOwner();
+    return owner && owner->GetIterOn(out, StringC("Kid"), &kid) && out.IsValid();
+}
 
 } // namespace
 
 PVviewBoxC::PVviewBoxC() {
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
+    SetColor(roundedDefault("LineColor", Color()));
+    SetLineWidth(roundedDefault("LineThick", LineWidth()));
+    SetLineType(roundedDefault("LineType", LineType()));
+    fillColor_ = roundedDefault("FillColor", fillColor_);
+    fillPattern_ = roundedDefault("FillPattern", fillPattern_);
+    viewOwner_ = new PVvoC();
+    viewOwner_->SetOwner(this);
+    viewOwner_->SetApplicationOwner(this);
+    viewOwner_->Set("DefaultScale", PVvalT::InitReal(1.0));
+}
+
+PVviewBoxC::~PVviewBoxC() {
+    if (PVvoC* vo = viewOwner_) {
+        viewOwner_ = nullptr;
+        vo->Release();
+    }
+}
+
+PVvalT PVviewBoxC::PageOwnerValue() const {
+    return viewOwner_ && viewOwner_->PageOwner() ? PVvalT::InitPageOwner(viewOwner_->PageOwner()) : PVvalT();
+}
+
+int32_t PVviewBoxC::ActiveViewPageId() const {
+    PVvalT id;
+    return viewOwner_ && viewOwner_->Get("ActiveViewPageId", id) ? id.AsInt() : 0;
+}
+
+PVrectT PVviewBoxC::Extent() const {
+    return viewOwner_ ? viewOwner_->Extent() : PVrectT();
+}
+
+PVrectT PVviewBoxC::Port() const {
+    PVvalT port;
+    return viewOwner_ && viewOwner_->Get("ActivePort", port) ? port.GetRect() : PVrectT();
+}
+
+int32_t PVviewBoxC::ViewLayerId() const {
+    PVvalT layer;
+    return viewOwner_ && viewOwner_->Get("ActiveLayerId", layer) ? layer.AsInt() : 0;
+}
+
+PVbaseC* PVviewBoxC::LiveApplicationOwner() const {
+    PVbaseC* app = ApplicationOwner();
+    return app && !app->HasFlag(FlagDeletedE) ? app : nullptr;
 }
 
 int PVviewBoxC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
-    switch (kNames.Find(name, PropE::None)) {
-    case PropE::PageOwner:
-        return out = pageOwner_, 1;
-    case PropE::PageId:
-        return out.SetInt(activeViewPageId_), 1;
-    case PropE::Extent:
-        return out.SetRect(extent_), 1;
-    case PropE::Status:
-        return out.SetInt(status_), 1;
-    case PropE::Port:
-        return out.SetRect(port_), 1;
-    case PropE::Layer:
-        return out.SetInt(viewLayerId_), 1;
-    case PropE::None:
+    switch (kGetNames.Find(name, GetE::None)) {
+    case GetE::None:
         break;
+    case GetE::Snapshot: {
+        // The object the box serves writes how to make the box again, then the box its own block.
+        int32_t mode = SnapshotMode(arg);
+        if (mode == 0) mode = PVbaseC::GlobalDefault("SysOperation").AsInt();
+        StringC text;
+        PVbaseC* app = ApplicationOwner();
+        IterIdC handle;
+        if (mode != kSnapshotOwnBlockOnly && app && handleOnKid(*this, handle)) {
+            PVvalT owned;
+            if (app->GetIter(name, owned, handle, arg)) text = owned.AsString();
+        }
+        PVvalT own;
+        BoxC::Get(name, own, arg);
+        out = PVvalT::InitString(StringC(text.str() + own.AsString().str()));
+        return 1;
+    }
+    case GetE::PageId:
+        return viewOwner_->Get("ActiveViewPageId", out);
+    case GetE::Port:
+        return viewOwner_->Get("ActivePort", out);
+    case GetE::Extent:
+        return viewOwner_->Get("Extent", out);
+    case GetE::Layer:
+        return viewOwner_->Get("ActiveLayerId", out);
+    case GetE::ViewOwner:
+        out = PVvalT::InitVo(viewOwner_);
+        return 1;
+    case GetE::Border:
+        out.SetInt((flags_ & kBorderOffE) ? 0 : 1);
+        return 1;
+    case GetE::ActiveViewId:
+        return viewOwner_->Get("ActiveViewId", out);
+    case GetE::NotInList:
+        return 0;
     }
     return BoxC::Get(name, out, arg);
 }
 
+void PVviewBoxC::SetActivated(bool on) {
+    SetDeactivated(on ? 0 : 1);
+    if (on)
+        ClearStateFlags(kStateDeactivated);
+    else
+        SetStateFlags(kStateDeactivated);
+}
+
 int PVviewBoxC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    switch (kNames.Find(name, PropE::None)) {
-    case PropE::PageOwner:
-        return pageOwner_ = value, 1;
-    case PropE::PageId:
-        return activeViewPageId_ = value.AsInt(), 1;
-    case PropE::Extent:
-        return extent_ = value.GetRect(), 1;
-    case PropE::Status:
-        return status_ = value.AsInt(), 1;
-    case PropE::Port:
-        return port_ = value.GetRect(), 1;
-    case PropE::Layer:
-        return viewLayerId_ = value.AsInt(), 1;
-    case PropE::None:
-        break;
+    const int own = SetOwn(name, value, arg, aux);
+    if (own >= 0) return own;
+    // Names of the legend the box serves; without a live owner they are refused.
+    if (name.str().rfind("Legend", 0) == 0) {
+        PVbaseC* app = LiveApplicationOwner();
+        return app ? app->Set(name, value, arg, aux) : 0;
     }
     return BoxC::Set(name, value, arg, aux);
+}
+
+int PVviewBoxC::SetOwn(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    switch (kSetNames.Find(name, SetE::None)) {
+    case SetE::None:
+        return -1;
+    case SetE::Activate:
+        SetActivated(true);
+        return 1;
+    case SetE::Deactivate:
+        SetActivated(false);
+        return 1;
+    case SetE::Toggle:
+        SetActivated(IsDeactivatedGo());
+        return 1;
+    case SetE::Box: {
+        const int answer = BoxC::Set(name, value, arg, aux);
+        viewOwner_->Set("Extent", PVvalT::InitRect(GetBbox()), applyToViews());
+        return answer;
+    }
+    case SetE::Extent:
+        if (value.Type() != PVrectE) return 0;
+        SetBbox(value.GetRect());
+        return viewOwner_->Set("Extent", PVvalT::InitRect(GetBbox()), applyToViews());
+    case SetE::Port:
+        return viewOwner_->Set("Port", value, applyToViews());
+    case SetE::PageId:
+        return viewOwner_->Set("ActiveView", value);
+    case SetE::Status:
+        status_ = value.AsInt();
+        return viewOwner_->Set("ViewStatus", value);
+    case SetE::Layer:
+        return viewOwner_->Set("LayerId", value);
+    case SetE::Border:
+        if (value.AsInt() != 0)
+            flags_ &= ~kBorderOffE;
+        else
+            flags_ |= kBorderOffE;
+        return 1;
+    case SetE::Register: {
+        PVpageOwnerC* owner = pageOwnerOf(value);
+        if (!owner) return 0;
+        if (PVpageOwnerC* old = viewOwner_->PageOwner(); old && old != owner) {
+            old->RemoveViewOwner(viewOwner_);
+            viewOwner_->SetPageOwner(nullptr);
+        }
+        if (viewOwner_->PageOwner() == owner) return 1;
+        return owner->AddViewOwner(viewOwner_);
+    }
+    case SetE::Unregister: {
+        PVpageOwnerC* owner = pageOwnerOf(value);
+        if (!owner) return 0;
+        owner->RemoveViewOwner(viewOwner_);
+        // The view owner must not reach back to a page owner that no longer lists it.
+        if (viewOwner_->PageOwner() == owner) viewOwner_->SetPageOwner(nullptr);
+        return 1;
+    }
+    case SetE::MarkWindowForDraw:
+        return 0;
+    case SetE::Delete: {
+        IterIdC handle;
+        if (PVbaseC* app = ApplicationOwner(); app && handleOnKid(*this, handle))
+            app->SetIter(name, value, handle, arg, aux);
+        // An invisible box is still deleted.
+        const bool invisible = HasFlag(FlagInvisibleE);
+        SetFlagBits(FlagInvisibleE, false);
+        const int answer = BoxC::Set(name, value, arg, aux);
+        SetFlagBits(FlagInvisibleE, invisible);
+        return answer;
+    }
+    case SetE::PassOn: {
+        PVbaseC* app = LiveApplicationOwner();
+        if (app) app->Set(name, value, arg, aux);
+        return 1;
+    }
+    }
+    return -1;
+}
+
+int PVviewBoxC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+    PVbaseC* target = it.IsValid() ? it.GetObject() : nullptr;
+    if (name == "Delete" && target && (target->GoTypeId() == 19 || target->GoTypeId() == 20)) {
+        IterIdC handle;
+        PVbaseC* owner = GetOwner();
+        if (!owner || !handleOnKid(*this, handle)) return 0;
+        return owner->SetIter(name, PVvalT::Null(), handle, arg, aux);
+    }
+    return Set(name, value, arg, aux);
+}
+
+int32_t PVviewBoxC::HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) {
+    const PVbaseC* owner = GetOwner();
+    if (owner && owner->HasFlag(FlagInvisibleE) && owner->HasFlag(FlagNotSelectableE)) return 0;
+    if (const int32_t kid = PVgocC::HitTestPt(point, view, mode)) return kid;
+    return BoxC::HitTestPt(point, view, mode);
+}
+
+int PVviewBoxC::Move(const PVpointT& offset, CallContextT* context) {
+    const int answer = BoxC::Move(offset, context);
+    Set("ViewBoxExtent", PVvalT::InitRect(GetBbox()));
+    return answer;
+}
+
+int PVviewBoxC::Draw(PVviewC* view, CallContextT* context) {
+    if ((flags_ & kDrawingE) || HasFlag(FlagInvisibleE) || !view) return 0;
+    if (IsDeactivatedGo()) {
+        view->SetExtentClip(false);
+        const PVrectT b = GetBbox();
+        view->SetForegroundColor(pvs_get_default(kGoTypeEquation, "BadEquationColor").AsInt());
+        view->SetFillPattern(-1);
+        view->DrawRect(b);
+        view->DrawLine(PVpointT::Init(b.left, b.top), PVpointT::Init(b.right, b.bottom));
+        view->DrawLine(PVpointT::Init(b.left, b.bottom), PVpointT::Init(b.right, b.top));
+        return 1;
+    }
+    PVvalT id, inner;
+    if (!viewOwner_->Get("ActiveViewPageId", id) || !viewOwner_->Get("ActiveView", inner) || !inner.GetView())
+        return 0;
+    {
+        PVviewC composed(*view, *inner.GetView());
+        // A box showing the page it lives on meets itself in that page: the flag stops it there.
+        flags_ |= kDrawingE;
+        viewOwner_->DrawKidInView(id.AsInt(), &composed);
+        flags_ &= ~kDrawingE;
+    }
+    view->SetExtentClip(false);
+    if (flags_ & kBorderOffE) return 1;
+    return BoxC::Draw(view, context);
+}
+
+int PVviewBoxC::Erase(PVviewC* view, const PVvalT& arg) {
+    const PVpageC* page = GetPage();
+    if (!view || !page || page->Uid() != view->PageId()) return 1;
+    return BoxC::Erase(view, arg);
+}
+
+int PVviewBoxC::Copy(PVgocC*& out, CallContextT*) {
+    auto* copy = new PVviewBoxC();
+    copy->CopyBoxAttributes(*this);
+    copy->SetGoTypeId(kGoType);
+    copy->SetTypeName(GoTypeName(kGoType));
+    copy->flags_ = flags_ & ~kDrawingE;
+    copy->status_ = status_;
+    copy->viewOwner_->Release();
+    copy->viewOwner_ = new PVvoC(*viewOwner_);
+    copy->viewOwner_->SetOwner(copy);
+    copy->viewOwner_->SetApplicationOwner(copy);
+    if (GetOwner()) {
+        if (PVpageOwnerC* shown = viewOwner_->PageOwner()) shown->AddViewOwner(copy->viewOwner_);
+        IterIdC handle;
+        if (PVbaseC* app = ApplicationOwner(); app && handleOnKid(*this, handle))
+            app->SetIter("CopiedViewBox", PVvalT::InitGo(copy), handle, PVvalT::Null());
+    } else {
+        // Not attached anywhere: the copy must not reach a page owner that does not list it.
+        copy->viewOwner_->SetPageOwner(nullptr);
+    }
+    out = copy;
+    return 1;
+}
+
+int PVviewBoxC::Select(CallContextT** out, int32_t hitCode) {
+    const int answer = GraphObjC::Select(out, hitCode);
+    if (out && *out) {
+        PVvalT id;
+        viewOwner_->Get("ActiveViewId", id);
+        (*out)->hitCode = kHitKindViewBox;
+        (*out)->extra = id.AsInt();
+    }
+    return answer;
 }

@@ -84,6 +84,41 @@ public:
     int32_t GetAxisBaseline(const StringC& name, int32_t flag) override;
     int32_t GetMaxAxisLineThick() override;
 
+    // Properties and commands of the rectangular plot (RcsCProps.cpp, RcsCCommands.cpp); other names go
+    // to the plot base.
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    // Appends to the list the value holds (or a new one) what each visible legend trace answers for
+    // the property, one row per sub-trace up to the legend row limit; false when nothing was added.
+    bool CollectLegendValues(const StringC& property, PVvalT& value, const PVvalT& context);
+
+    // Zooming, for the zoom tools and the plot commands. Points and rectangles are in the plot's inner
+    // coordinates (a page point minus GetContentOffset()). Zoom in by a point shows two thirds of each
+    // axis span around the point, zoom out one and a half times the span; zoom to a rectangle shows the
+    // rectangle. Y axes stay when the plot shows only bus traces or none. Each answers 1.
+    int ZoomInPoint(const PVpointT& point);
+    int ZoomOutPoint(const PVpointT& point);
+    int ZoomInRect(const PVrectT& rect);
+    // The readout of the trace nearest to the pointer as the window's tool tip (cleared when none is
+    // near); 0 when the list is not (point, view, window).
+    int ValueToolTipDisplay(const PVvalT& list);
+
+    // Selection (RcsCSelection.cpp): the plot region with corner handles, moved into page coordinates.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+    // 0, a move kind (100000001 whole, 100000002..5 a corner of the region) or a kid's answer.
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    int Drag(DragC* drag, CallContextT* context) override;
+    // A corner resize marks the plot changed and drops every trace's points; a whole move does not.
+    int Move(const PVpointT& offset, CallContextT* context) override;
+    // The redraw of a box of the plot; the damage of a kid reaches only the plot's view boxes and logo.
+    int MarkForRedraw(const PVrectT& rect, int32_t pageId, int32_t flags) override;
+    int MarkKidsForRedraw(PVgocC* cause, const PVrectT& rect, int32_t flags) override;
+    // The plot region in page coordinates and the handle width in the view.
+    PVrectT GetPageRegion();
+    static int32_t HandleWidth(PVviewC* view);
+
     // Whether a trace is bound to the axis: by its x axis name for x axes, by its y axis name otherwise.
     bool AxisHasTrace(PVaxisC* axis);
     BoxC* MarkerBox() const { return markerBox_; }
@@ -96,6 +131,12 @@ public:
 
 private:
     void InitPlot();
+    int Zoom(int how, const PVpointT& point, const PVrectT& rect);
+    void DrawSelectionOutline(PVviewC* view);
+    int SetHistoryModeIndicator(int32_t on);
+    int SetHistoryPauseColor(int32_t paused);
+    int SetOnTraces(const StringC& name, const PVvalT& value, const PVvalT& arg);
+    int ReferenceMarkerFromTraces(const StringC& name, PVvalT& out, const PVvalT& arg);
     bool InStack() const;
 
     BoxC* markerBox_ = nullptr;

@@ -70,6 +70,30 @@ public:
     void SetTraceClip(PVviewC* view, PVrectT rect, int32_t traceType, int32_t xMin, int32_t xMax);
     int32_t ClipRectValid() const { return clipRectValid_; }
 
+    // Searches and the hit test (PVtraceHitTest.cpp). The point moves onto the data point found.
+    int DataIndexFromGraph(PVpointT& point, int32_t& index);
+    // -3 with the neighbour (direction 1 next, else previous) of a dataset index of a sweep; 0 when the
+    // sweep or index does not exist.
+    int StepDataPoint(int32_t sweep, int32_t datasetIndex, PVpointT& point, int direction, int32_t& outSweep,
+                      int32_t& outIndex);
+    // -3 on a hit with the point moved onto the data point. Command -1 asks for the distance instead:
+    // -5 for a trace that cannot be hit, INT_MIN when nothing is near.
+    int32_t HitTestPoints(PVpointT& point, PVviewC* view, int32_t command, int32_t tolerance);
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    double GetHitDistance(double objectDistance) const;
+    // Among hit kids the nearer trace wins: the area is the nearest distance when that is smaller.
+    double GetHitArea(int32_t sequenceNumber) override {
+        return GetHitDistance(PVtraceC::GetHitArea(sequenceNumber));
+    }
+    // The query hit test and the readout at the nearest data point, for the plot's value tool tip.
+    int32_t HitTestQuery(PVpointT& point, PVviewC* view, int32_t tolerance) override {
+        return HitTestPoints(point, view, -1, tolerance);
+    }
+    StringC ReadoutTextAt(const PVpointT& point) override;
+    // The trace drawn again thicker in XOR; drawing it again removes it.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+
     // First and last independent steps of the sweeps inside the x axis range.
     virtual void ComputeIndepSteps();
 
@@ -120,6 +144,8 @@ public:
     int32_t SymbolSize() const { return symbolSize_; }
 
 protected:
+    // The y axis line of the plot (flag as the plot's baseline takes it); the region bottom without a plot.
+    int32_t AxisBaseline(int32_t flag);
     // Reads the sequencing defaults of the trace defaults into the word and the bucket count.
     void ReadAutoSequenceDefaults();
     // Bucket count minus one from a value: integers and reals clamped, any other value 99.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/GraphObjC.h"
+#include "model/NumberFormatT.h"
 #include "model/PVexprTraceI.h"
 #include "plot/PVaxisTraceI.h"
 #include "plot/PVplotTraceI.h"
@@ -91,6 +92,29 @@ public:
     int64_t AxisPointCount() override;
     PVexpressC* AxisExpression() override { return expression_; }
     int32_t SourceTraceUid() const override { return sourceTraceId_; }
+
+    // Searches over the made points (PVtraceNearest.cpp): -3 when a point was found, 0 when not. The
+    // direction of FindNearestPoint has no effect.
+    virtual int FindNearestPoint(PVpointT& out, const PVpointT& reference, double dx, double dy, int direction,
+                                 bool includeHidden);
+    // The data point next to x along x (direction < 1 left, else right); nonzero when found.
+    int FindNeighbourPointX(PVpointT& out, int32_t x, int direction);
+    // The next point of the sweep whose independent value matches the number in the text, else the
+    // closest one; the text becomes that value's text. Always 1.
+    int FindNextIndepValue(StringC& text, int sweep);
+    void GetIndepValueText(StringC& out, int sweep, const NumberFormatT& format, int flag);
+    void GetIndepNameAt(StringC& out, int variable, int sweep);
+    int32_t NearestSweep() const { return nearestSweep_; }
+    int32_t NearestIndex() const { return nearestIndex_; }
+    double NearestDistance() const { return nearestDistance_; }
+    void SetNearest(int32_t sweep, int32_t index) { nearestSweep_ = sweep, nearestIndex_ = index; }
+
+    // Queries (PVtraceQueries.cpp). Selecting a trace picks its pop-up menu by the kind of its plot.
+    int Select(CallContextT** out, int32_t hitCode) override;
+    // The points of all sweeps; with a manual x axis and `all` 0 only those inside its range.
+    int32_t CountPoints(int all);
+    // 1 when both traces have an expression and share it or its sweep structure.
+    static int HasSameIndepData(PVtraceC* a, PVtraceC* b);
 
     // Trace operations.
     virtual double GetXMax();
@@ -190,6 +214,10 @@ public:
     int32_t StoredTraceType() const { return traceType_; }
 
 protected:
+    // The dataset index of a sweep's first point (0 beyond the offset table).
+    int32_t SweepOffset(size_t sweep) const { return sweep < sweepOffsets_.size() ? sweepOffsets_[sweep] : 0; }
+    // Both values of the point (dataset index within its sweep) are present.
+    bool PointPresent(int sweep, int64_t datasetIndex);
     // The kids of the GO types given, live ones only, in kid order.
     std::vector<PVbaseC*> LiveKidsOfType(int32_t typeA, int32_t typeB = -2) const;
     std::vector<PVbaseC*> LiveKids() const;

@@ -84,6 +84,8 @@ public:
     int32_t colourCached = 0;
     int32_t bucket = -1;
     int32_t sequenceIndex = -1;
+    // The sweep is not shown: the searches pass over it unless asked to include hidden sweeps.
+    int32_t hidden = 0;
 
 private:
     // Appending needs a list: without a cache entry the segment keeps lists of its own.

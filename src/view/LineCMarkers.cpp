@@ -8,6 +8,7 @@
 #include "model/PVdefaultsI.h"
 #include "model/printfToBuffer.h"
 #include "view/PVlineMarkerI.h"
+#include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PolygonC.h"
 #include "view/TextC.h"
@@ -142,8 +143,9 @@ PVgocC* LineC::NewReadoutViewBox(const PVrectT& r) {
     PVvalT pageOwner;
     GraphObjC::Get("PageOwner", pageOwner);
     box->Set("RegisterPageOwner", pageOwner);
-    const PVpageOwnerC* owner = pageOwner.GetPageOwner();
-    box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(owner ? owner->Uid() : 0));
+    // The box shows the page the line is on.
+    const PVpageC* page = GetPage();
+    box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(page ? page->Uid() : 0));
     box->Set("ViewBoxExtent", PVvalT::InitRect(box->GetBbox()));
     box->Set("ViewBoxStatus", PVvalT::InitInt(kReadoutViewBoxStatus));
     box->Set("ViewBoxPort", PVvalT::InitRect(r));

@@ -140,7 +140,7 @@ TEST_F(LineMarkers, MarkerGetsTwoEquationsTheTriangleAndItsReadoutBox) {
     expectRect(box->Extent(), -400, 44, -200, 2044);
     EXPECT_EQ(box->Status(), 2);
     EXPECT_EQ(box->ViewLayerId(), 1001);
-    EXPECT_EQ(box->ActiveViewPageId(), owner.Uid());
+    EXPECT_EQ(box->ActiveViewPageId(), owner.Pages().at(0)->Uid());
     EXPECT_EQ(box->PageOwnerValue().GetPointer(), &owner);
 
     PVvalT origin;

@@ -1,0 +1,259 @@
+// The searches of a trace over its made points: the nearest data point to a position, the data point
+// next to an x along x, the next point with a given independent value, and the sweep texts. They walk
+// the integer points once and ask the expression only about missing points of masked sweeps.
+#include "trace/PVtraceC.h"
+
+#include "data/PVexpressC.h"
+#include "plot/LcsC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+PVpointT clampTo(const PVrectT& r, PVpointT p) {
+    p.x = std::clamp(p.x, r.left, std::max(r.left, r.right));
+    p.y = std::clamp(p.y, r.top, std::max(r.top, r.bottom));
+    return p;
+}
+
+double distance2(const PVpointT& a, const PVpointT& b) {
+    const double dx = double(a.x) - double(b.x);
+    const double dy = double(a.y) - double(b.y);
+    return dx * dx + dy * dy;
+}
+
+PVpointT regionCentre(const PVrectT& r) {
+    return PVpointT::Init((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The candidate rules shared by the nearest-point searches. An exact hit (distance below 1) keeps the
+// point the search found last time, so that two points on one spot do not alternate.
+struct NearestRulesT {
+    double best = 0;
+    bool exactFound = false;
+    bool found = false;
+    int32_t prev = -1;
+    int32_t sweep = 0;
+    int32_t index = 0;
+
+    void Take(double d2, int32_t i, int32_t k) {
+        best = d2, sweep = i, index = k, found = true;
+    }
+    void FirstPoint(double d2, int32_t i, int32_t k) {
+        if (!(d2 < best)) return;
+        if (std::trunc(d2) != 0) return Take(d2, i, k);
+        if (!exactFound || prev == k || prev == -1) Take(d2, i, k);
+        exactFound = true;
+    }
+    void Walk(double d2, int32_t i, int32_t k) {
+        if (!(d2 <= best)) return;
+        const double t = std::trunc(d2);
+        if (t != std::trunc(best) && t != 0)
+            Take(d2, i, k);
+        else if (!exactFound || k == prev)
+            Take(d2, i, k);
+        if (t == 0) exactFound = true;
+    }
+};
+
+} // namespace
+
+bool PVtraceC::PointPresent(int sweep, int64_t datasetIndex) {
+    if (!expression_) return true;
+    return expression_->IsPointValid(sweep, datasetIndex, PVexpressC::kIndependent) == 1 &&
+           expression_->IsPointValid(sweep, datasetIndex, PVexpressC::kDependent) == 1;
+}
+
+int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double dx, double dy, int,
+                               bool includeHidden) {
+    if (!expression_ || !expression_->ValidateHandle()) return 0;
+    NearestRulesT rules;
+    rules.prev = nearestIndex_;
+    if (!pointsMade_ || segments_.empty()) return 0;
+    const PVrectT region = PlotRegion();
+    const PVpointT search = clampTo(region, PVpointT::Init(int32_t(reference.x + std::trunc(dx)),
+                                                           int32_t(reference.y + std::trunc(dy))));
+    if (segments_[0]->Count() == 0) {
+        out = regionCentre(region);
+        nearestSweep_ = nearestIndex_ = 0;
+        return 0;
+    }
+    rules.best = distance2(search, clampTo(region, segments_[0]->Points()[0])) +
+                 double(region.bottom) * double(region.bottom) + 1;
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        const PVtraceSegmentC& s = *segments_[i];
+        if ((s.hidden && !includeHidden) || s.Count() == 0) continue;
+        const bool masked = HasSweepData(int(i)) != 0;
+        const auto& pts = s.Points();
+        auto measured = [&](int64_t k) {
+            PVpointT p = clampTo(region, pts[size_t(k)]);
+            if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
+            return distance2(search, p);
+        };
+        int64_t start = 0;
+        if (s.leadIn) {
+            rules.FirstPoint(measured(0), int32_t(i), 0);
+            start = 1;
+        }
+        const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
+        if (start > last) continue;
+        rules.FirstPoint(measured(start), int32_t(i), int32_t(start));
+        for (int64_t k = start; k <= last; ++k)
+            rules.Walk(measured(k), int32_t(i), int32_t(k));
+    }
+    if (!rules.found) return 0;
+    nearestSweep_ = rules.sweep;
+    nearestIndex_ = rules.index;
+    out = clampTo(region, segments_[size_t(rules.sweep)]->Points()[size_t(rules.index)]);
+    if (HasSweepData(rules.sweep) && !PointPresent(rules.sweep, SweepOffset(size_t(rules.sweep)) + rules.index))
+        out.y = region.bottom;
+    return -3;
+}
+
+int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
+    if (!expression_ || !pointsMade_ || segments_.empty()) return 0;
+    const PVrectT region = PlotRegion();
+    if (segments_[0]->Count() == 0) {
+        out = regionCentre(region);
+        nearestSweep_ = nearestIndex_ = 0;
+        return 0;
+    }
+    const bool left = direction < 1;
+    const PVpointT from = PVpointT::Init(x, 0);
+    NearestRulesT rules;
+    rules.prev = nearestIndex_;
+    rules.best = distance2(from, clampTo(region, segments_[0]->Points()[0])) +
+                 double(region.bottom) * double(region.bottom) + 1;
+    PVpointT w = PVpointT::Init(x, 0);
+    bool firstCandidate = true;
+    bool found = false;
+    int32_t wSweep = nearestSweep_, wIndex = nearestIndex_;
+
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        const PVtraceSegmentC& s = *segments_[i];
+        if (s.hidden || s.Count() == 0) continue;
+        const bool masked = HasSweepData(int(i)) != 0;
+        const auto& pts = s.Points();
+        auto shown = [&](int64_t k) {
+            PVpointT p = clampTo(region, pts[size_t(k)]);
+            if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
+            return p;
+        };
+        int64_t start = 0;
+        if (s.leadIn) {
+            rules.FirstPoint(distance2(from, shown(0)), int32_t(i), 0);
+            start = 1;
+        }
+        const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
+        if (start > last) continue;
+        rules.FirstPoint(distance2(from, shown(start)), int32_t(i), int32_t(start));
+        if (rules.found) found = true;
+
+        // The walk: the segment candidate follows the points until x lies on a point or between two.
+        int64_t candidate = start;
+        int32_t previousX = pts[size_t(start)].x;
+        bool taken = false;
+        for (int64_t k = start; k <= last && !taken; ++k) {
+            const int32_t px = pts[size_t(k)].x;
+            if (px == x) {
+                int64_t runEnd = k;
+                while (runEnd + 1 <= last && pts[size_t(runEnd + 1)].x == x)
+                    ++runEnd;
+                if (left)
+                    candidate = (k > 0 && pts[size_t(k - 1)].x >= region.left) ? k - 1 : k;
+                else
+                    candidate = (runEnd + 1 < s.Count() && pts[size_t(runEnd + 1)].x <= region.right) ? runEnd + 1
+                                                                                                     : runEnd;
+                taken = true;
+            } else if (previousX < x && x < px) {
+                const double mid = (double(previousX) + double(px)) / 2;
+                if (left) {
+                    const int64_t base = x < mid ? k - 1 : k;
+                    candidate = (base > 0 && pts[size_t(base - 1)].x >= region.left) ? base - 1 : base;
+                } else {
+                    int64_t t = (x > mid && k + 1 < s.Count()) ? k + 1 : k;
+                    if (pts[size_t(t)].x > region.right && t > 0) t = t - 1;
+                    candidate = t;
+                }
+                taken = true;
+            } else {
+                candidate = k;
+                previousX = px;
+            }
+        }
+        if (taken) found = true;
+        const PVpointT c = shown(candidate);
+        const int32_t f = c.x;
+        bool wTakes = false;
+        if (direction > 0) {
+            wTakes = (firstCandidate && x < f) || (!firstCandidate && f < w.x);
+        } else if (x > f) {
+            wTakes = firstCandidate || w.x < f;
+        }
+        if (wTakes) {
+            w = c;
+            firstCandidate = false;
+            wSweep = int32_t(i);
+            wIndex = int32_t(candidate);
+        }
+    }
+    if (rules.found) nearestSweep_ = rules.sweep, nearestIndex_ = rules.index;
+    if (!firstCandidate) nearestSweep_ = wSweep, nearestIndex_ = wIndex;
+    if (!found) return 0;
+    out = clampTo(region, w);
+    if (size_t(nearestSweep_) < segments_.size() && HasSweepData(nearestSweep_) &&
+        !PointPresent(nearestSweep_, SweepOffset(size_t(nearestSweep_)) + nearestIndex_))
+        out.y = region.bottom;
+    return 1;
+}
+
+int PVtraceC::FindNextIndepValue(StringC& text, int sweep) {
+    const NumberFormatT format = NumberFormatT::Init(pvsFormatAutomatic, 32, 1);
+    const double target = parseEngineeringNumber(text, format);
+    int64_t cur = nearestIndex_;
+    const int64_t n = expression_ ? expression_->GetNumPoints(sweep) : 0;
+    double bestGap = std::numeric_limits<double>::max();
+    const int64_t offset = SweepOffset(size_t(std::max(sweep, 0)));
+    auto visit = [&](int64_t j) {
+        const StringC value = expression_->GetFormattedValue(sweep, offset + j, format, 1, StringC());
+        const double v = parseEngineeringNumber(value, format);
+        if (v == target) {
+            text = value, cur = j;
+            return true;
+        }
+        if (std::fabs(v - target) < bestGap) bestGap = std::fabs(v - target), text = value, cur = j;
+        return false;
+    };
+    if (n > 0) {
+        bool done = false;
+        if (cur + 1 >= n) {
+            for (int64_t j = 0; j < n && !done; ++j)
+                done = visit(j);
+        } else {
+            for (int64_t j = cur + 1; j < n && !done; ++j)
+                done = visit(j);
+            for (int64_t j = 0; j <= cur && !done; ++j)
+                done = visit(j);
+        }
+    }
+    nearestIndex_ = int32_t(cur);
+    return 1;
+}
+
+void PVtraceC::GetIndepValueText(StringC& out, int sweep, const NumberFormatT& format, int flag) {
+    if (traceFlags_ & kMemoryTraceE) {
+        // A memory trace shows its source's sweep labels.
+        auto* plot = dynamic_cast<LcsC*>(plot_);
+        auto* source = plot ? dynamic_cast<PVtraceC*>(plot->FindTraceById(sourceTraceId_)) : nullptr;
+        if (source && source != this) return source->GetIndepValueText(out, sweep, format, flag);
+        out = StringC();
+        return;
+    }
+    out = expression_ ? expression_->GetSweepLabel(sweep, format, flag, StringC()) : StringC();
+}
+
+void PVtraceC::GetIndepNameAt(StringC& out, int variable, int) {
+    out = expression_ ? expression_->GetVariableNameAt(variable, PVexpressC::kIndependent) : StringC();
+}

@@ -1,0 +1,202 @@
+// The rectangular plot's own properties and commands over stand-in traces: the legend lists and their
+// row limit, history depth and the "H" indicator, the reference-marker look-ups, zooming past bus
+// traces, and the axis and trace requests from scripts.
+#include "PlotTestSupport.h"
+
+#include "model/PVgocFactoryC.h"
+#include "plot/RcsC.h"
+#include "view/TextC.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using plottest::TestTraceC;
+
+// A trace with sub-traces that answers the legend's questions: row i of trace "a" has the sweep text
+// "a<i>"; it takes a history depth, and may answer reference-marker questions.
+class LegendTraceC : public TestTraceC {
+public:
+    LegendTraceC(const char* n, int32_t subTraces) : subTraces_(subTraces) { name = n; }
+    int32_t traceType = 1;
+    bool acceptsHistory = true;
+    const char* referenceMarker = nullptr;
+    int Get(const StringC& what, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
+        if (what == "NumSubTraces") return out.SetInt(subTraces_), 1;
+        if (what == "LegendTraceName") return out = PVvalT::InitString(name), 1;
+        if (what == "TraceType") return out.SetInt(traceType), 1;
+        if (what == "FormattedSweepValues")
+            return out = PVvalT::InitString(StringC(name.str() + std::to_string(arg.IsNull() ? -1 : arg.AsInt()))), 1;
+        if (what == "ReferenceMarkerValue" && referenceMarker) return out = PVvalT::InitChars(referenceMarker), 1;
+        return TestTraceC::Get(what, out, arg);
+    }
+    int Set(const StringC& what, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override {
+        if (what == "HistoryDepth") return acceptsHistory ? (historyDepth = value.AsInt(), 1) : 0;
+        return TestTraceC::Set(what, value, arg, aux);
+    }
+
+private:
+    int32_t subTraces_;
+};
+
+// An object that answers every reference-marker question with its own text.
+class AppOwnerC : public PVbaseC {
+public:
+    int Get(const StringC& name, PVvalT& out, const PVvalT& = PVvalT::Null()) override {
+        return out = PVvalT::InitString(StringC("owner " + name.str())), 1;
+    }
+};
+
+class RectPlotProps : public plottest::PlotTest {
+protected:
+    PVpageOwnerC document;
+    RcsC* plot = nullptr;
+
+    void SetUp() override {
+        PlotTest::SetUp();
+        // The limit is one more than the legend's maximum number of rows.
+        plottest::standIn().values[{RcsC::kGoTypeLegendKind, "LegendMaxNumberOfRows"}] = PVvalT::InitInt(3);
+        PVgocFactoryC factory(document.Pages().at(0));
+        plot = new RcsC(factory);
+        ASSERT_FALSE(document.Pages().at(0)->AddKid(plot).IsEmpty());
+    }
+    LegendTraceC* AddTrace(const char* name, int32_t subTraces) {
+        auto* t = new LegendTraceC(name, subTraces);
+        EXPECT_FALSE(plot->AddKid(t).IsEmpty());
+        return t;
+    }
+    std::vector<std::string> List(const char* name) {
+        PVvalT out;
+        std::vector<std::string> texts;
+        if (!plot->Get(name, out)) return {"<not answered>"};
+        if (const PVvalT::ListT* list = out.GetList())
+            for (const PVvalT* item : *list)
+                texts.push_back(item->AsString().str());
+        return texts;
+    }
+};
+
+TEST_F(RectPlotProps, LegendRowsStopOnceTheCountExceedsTheLimit) {
+    ASSERT_EQ(plot->LegendRowLimit(), 4);
+    AddTrace("a", 3);
+    AddTrace("b", 4);
+    // 3 rows of the first trace, then 2 of the second: the count passes 4 on the fifth row.
+    EXPECT_EQ(List("LegendTraceNames"), (std::vector<std::string>{"a", "a", "a", "b", "b"}));
+    EXPECT_EQ(List("LegendTraceSubNames"), (std::vector<std::string>{"a0", "a1", "a2", "b0", "b1"}));
+    // A trace of one sweep is never capped and is asked without a row.
+    AddTrace("c", 1);
+    EXPECT_EQ(List("LegendTraceSubNames"), (std::vector<std::string>{"a0", "a1", "a2", "b0", "b1", "c-1"}));
+}
+
+TEST_F(RectPlotProps, HiddenAndLegendlessTracesAddNoRows) {
+    LegendTraceC* hidden = AddTrace("a", 1);
+    LegendTraceC* noLegend = AddTrace("b", 1);
+    hidden->SetFlagBits(PVbaseC::FlagInvisibleE, true);
+    noLegend->flags = 0x8000000;
+    EXPECT_EQ(List("LegendTraceNames"), std::vector<std::string>{"<not answered>"});
+    AddTrace("c", 1);
+    EXPECT_EQ(List("LegendTraceNames"), std::vector<std::string>{"c"});
+    EXPECT_EQ(List("LegendGetStrings"), (std::vector<std::string>{"LegendTraceNames", "LegendTraceIcons",
+                                                                   "LegendTraceSubNames", "LegendTuneNames",
+                                                                   "LegendTuneComments"}));
+}
+
+TEST_F(RectPlotProps, HistoryDepthIsTheDeepestTraceAndARefusalIsReported) {
+    PVvalT depth;
+    ASSERT_TRUE(plot->Get("HistoryDepth", depth));
+    EXPECT_EQ(depth.AsInt(), 0);
+    EXPECT_EQ(plot->Set("HistoryDepth", PVvalT::InitInt(3)), 0) << "no trace took it";
+    LegendTraceC* a = AddTrace("a", 1);
+    LegendTraceC* b = AddTrace("b", 1);
+    b->acceptsHistory = false;
+    EXPECT_EQ(plot->Set("HistoryDepth", PVvalT::InitInt(3)), 1);
+    b->historyDepth = 5;
+    plot->Get("HistoryDepth", depth);
+    EXPECT_EQ(depth.AsInt(), 5);
+    EXPECT_EQ(a->historyDepth, 3);
+}
+
+TEST_F(RectPlotProps, OneHistoryIndicatorColouredByThePause) {
+    auto colour = [this] {
+        PVvalT c;
+        plot->HistoryIndicator()->Get("TextColor", c);
+        return c.AsInt();
+    };
+    EXPECT_EQ(plot->Set("HistoryModeIndicator", PVvalT::InitInt(1)), 1);
+    TextC* first = plot->HistoryIndicator();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetString().str(), "H");
+    EXPECT_EQ(colour(), 3);
+    plot->Set("HistoryModeIndicator", PVvalT::InitInt(1));
+    EXPECT_EQ(plot->HistoryIndicator(), first) << "a second request keeps the indicator";
+    plot->Set("HistoryModePause", PVvalT::InitInt(1));
+    EXPECT_EQ(colour(), 1);
+    plot->Set("HistoryModePause", PVvalT::InitInt(0));
+    EXPECT_EQ(colour(), 3);
+    plot->Set("HistoryModeIndicator", PVvalT::InitInt(0));
+    EXPECT_EQ(plot->HistoryIndicator(), nullptr);
+    EXPECT_EQ(plot->Set("HistoryModeIndicatorPauseColor", PVvalT::InitInt(1)), 1) << "no indicator: nothing to do";
+}
+
+TEST_F(RectPlotProps, ReferenceMarkerComesFromATraceElseTheApplicationOwner) {
+    PVvalT out;
+    EXPECT_EQ(plot->Get("ReferenceMarker", out), 0) << "neither a trace nor an owner answers";
+    AppOwnerC owner;
+    plot->SetApplicationOwner(&owner);
+    ASSERT_EQ(plot->Get("ReferenceMarker", out), 1);
+    EXPECT_EQ(out.AsString().str(), "owner ReferenceMarker");
+    ASSERT_EQ(plot->Get("ReferenceMarkerList", out), 1);
+    EXPECT_EQ(out.AsString().str(), "owner ReferenceMarkerList");
+    AddTrace("a", 1);
+    AddTrace("b", 1)->referenceMarker = "m2";
+    ASSERT_EQ(plot->Get("ReferenceMarker", out), 1);
+    EXPECT_EQ(out.AsString().str(), "m2");
+    plot->SetApplicationOwner(nullptr);
+}
+
+TEST_F(RectPlotProps, ZoomLeavesTheYAxesOfBusTracesAlone) {
+    const struct {
+        int32_t traceType;
+        bool yZoomed;
+    } cases[] = {{6, false}, {1, true}};
+    for (const auto& c : cases) {
+        for (GraphObjC* t : plot->Traces())
+            t->Set("Delete", PVvalT::Null());
+        AddTrace("t", 1)->traceType = c.traceType;
+        plot->LayoutAxes(PVrectT::Init(0, 0, 4000, 6000));
+        for (PVaxisC* axis : plot->Axes()) {
+            axis->SetRange(0, 30);
+            axis->Transform().SetLogicalRange(0, 30);
+        }
+        const PVrectT region = plot->GetPlotRegion();
+        ASSERT_EQ(plot->Set("ZoomInRect", PVvalT::InitRect(region)), 1);
+        EXPECT_EQ(plot->FindAxisByName("X Axis")->Maximum() - plot->FindAxisByName("X Axis")->Minimum(), 30);
+        ASSERT_EQ(plot->ZoomInPoint({(region.left + region.right) / 2, (region.top + region.bottom) / 2}), 1);
+        PVaxisC* x = plot->FindAxisByName("X Axis");
+        PVaxisC* y = plot->FindAxisByName("Y Axis");
+        EXPECT_LT(x->Maximum() - x->Minimum(), 30) << c.traceType;
+        EXPECT_EQ(y->Maximum() - y->Minimum() < 30, c.yZoomed) << c.traceType;
+    }
+}
+
+TEST_F(RectPlotProps, AddAxisTakesAKindAndANameOnly) {
+    plot->LayoutAxes(PVrectT::Init(0, 0, 4000, 6000));
+    const size_t axes = plot->Axes().size();
+    auto list = [](PVvalT a, PVvalT b) {
+        PVvalT::ListT items{&a, &b};
+        return PVvalT::InitList(items);
+    };
+    EXPECT_EQ(plot->Set("AddAxis", list(PVvalT::InitInt(2), PVvalT::InitChars("Y2"))), 1);
+    EXPECT_EQ(plot->Axes().size(), axes + 1);
+    EXPECT_EQ(plot->Set("AddAxis", list(PVvalT::InitChars("2"), PVvalT::InitChars("Y3"))), 0);
+    EXPECT_EQ(plot->Set("AddAxis", list(PVvalT::InitInt(3), PVvalT::InitChars("Y3"))), 0);
+    EXPECT_EQ(plot->Set("AddAxis", PVvalT::InitInt(2)), 0);
+    // A taken name adds nothing, and the caller hears of it.
+    EXPECT_EQ(plot->Set("AddAxis", list(PVvalT::InitInt(2), PVvalT::InitChars("Y2"))), 0);
+    EXPECT_EQ(plot->Axes().size(), axes + 1);
+    EXPECT_EQ(plot->Set("AddTrace", list(PVvalT::InitInt(2), PVvalT::InitChars("Y2"))), 0);
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+// The searches of a trace over hand-placed world points in a 100 x 100 region: the nearest point with its
+// exact-hit tie rule and clamping, the neighbour along x, stepping and the data index, the hit test of
+// each trace type (the histogram's penalty, the bus's free x, the spectral tip) and the query answers.
+#include "../data/TableLinkC.h"
+#include "TraceTestSupport.h"
+
+#include "data/PVexpressC.h"
+#include "trace/PVrectTraceC.h"
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using tracetest::TraceTest;
+using PointsT = std::vector<PVpointT>;
+
+constexpr int32_t kQuery = -1;
+
+// A trace whose points are set by the test instead of made from data.
+class PlacedTrace : public PVrectTraceC {
+public:
+    using PVrectTraceC::PVrectTraceC;
+    void Place(const std::vector<PointsT>& sweeps, std::vector<int32_t> offsets = {}) {
+        segments_.clear();
+        for (const PointsT& pts : sweeps) {
+            auto s = std::make_unique<PVtraceSegmentC>(int64_t(pts.size()));
+            for (size_t k = 0; k < pts.size(); ++k)
+                s->Points()[k] = pts[k];
+            segments_.push_back(std::move(s));
+        }
+        sweepOffsets_ = offsets.empty() ? std::vector<int32_t>(sweeps.size(), 0) : offsets;
+        pointsMade_ = 1;
+    }
+    void SetType(int32_t type) { traceType_ = type; }
+    PVtraceSegmentC& Segment(size_t i) { return *segments_[i]; }
+};
+
+class TraceSearch : public TraceTest {
+protected:
+    TableLinkC link;
+    std::unique_ptr<PlacedTrace> trace;
+
+    void SetUp() override {
+        TraceTest::SetUp();
+        link.results["v"] = TableLinkC::Sweep({1, 2, 3, 4, 5});
+        auto* e = new PVexpressC(&link, "e", "v", 0);
+        ASSERT_EQ(e->Activate(), 1);
+        trace = std::make_unique<PlacedTrace>(nullptr, "X Axis", "Y Axis", e);
+        // Without a plot the trace's own box is the plot region.
+        trace->SetBbox(PVrectT::Init(0, 0, 100, 100));
+    }
+    int32_t Query(int32_t type, const std::vector<PointsT>& sweeps, PVpointT q, int32_t tolerance) {
+        trace->SetType(type);
+        trace->Place(sweeps);
+        return trace->HitTestPoints(q, nullptr, kQuery, tolerance);
+    }
+};
+
+TEST_F(TraceSearch, TwoPointsOnTheSpotKeepThePreviousChoice) {
+    // Points 1 and 2 lie exactly on the search position.
+    trace->Place({{{10, 10}, {50, 50}, {50, 50}, {90, 10}}});
+    const struct {
+        int32_t previous, expected;
+    } cases[] = {{-1, 1}, {0, 1}, {1, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        trace->SetNearest(0, c.previous);
+        PVpointT found{};
+        EXPECT_EQ(trace->FindNearestPoint(found, {50, 50}, 0, 0, 0, false), -3);
+        EXPECT_EQ(trace->NearestIndex(), c.expected) << "previous " << c.previous;
+        EXPECT_EQ(found.x, 50);
+        EXPECT_EQ(found.y, 50);
+    }
+}
+
+TEST_F(TraceSearch, NearestPointSearchesFromTheClampedOffsetPosition) {
+    // The last point lies right of the region: it is found at the region's edge.
+    trace->Place({{{10, 50}, {90, 50}, {150, 60}}});
+    const struct {
+        PVpointT reference;
+        double dx, dy;
+        int32_t index;
+        PVpointT found;
+    } cases[] = {
+        {{-500, 50}, 0, 0, 0, {10, 50}},
+        {{500, 50}, 0, 0, 2, {100, 60}},
+        {{0, 50}, 89.9, 0, 1, {90, 50}},
+        {{60, 50}, 0, 0, 1, {90, 50}},
+    };
+    for (const auto& c : cases) {
+        trace->SetNearest(0, -1);
+        PVpointT found{};
+        EXPECT_EQ(trace->FindNearestPoint(found, c.reference, c.dx, c.dy, 0, false), -3);
+        EXPECT_EQ(trace->NearestIndex(), c.index) << c.reference.x << " + " << c.dx;
+        EXPECT_EQ(found.x, c.found.x);
+        EXPECT_EQ(found.y, c.found.y);
+    }
+}
+
+TEST_F(TraceSearch, HiddenSweepsAndLeadPointsAreLeftOut) {
+    trace->Place({{{10, 10}, {20, 10}}, {{50, 50}, {60, 50}, {70, 50}}});
+    trace->Segment(0).hidden = 1;
+    trace->Segment(1).leadOut = 1;
+    PVpointT found{};
+    EXPECT_EQ(trace->FindNearestPoint(found, {12, 10}, 0, 0, 0, false), -3);
+    EXPECT_EQ(trace->NearestSweep(), 1);
+    EXPECT_EQ(trace->NearestIndex(), 0);
+    EXPECT_EQ(trace->FindNearestPoint(found, {75, 50}, 0, 0, 0, false), -3);
+    EXPECT_EQ(trace->NearestIndex(), 1) << "the lead-out point is no candidate";
+    EXPECT_EQ(trace->FindNearestPoint(found, {12, 10}, 0, 0, 0, true), -3);
+    EXPECT_EQ(trace->NearestSweep(), 0);
+}
+
+TEST_F(TraceSearch, EmptyFirstSweepAnswersTheRegionCentre) {
+    trace->Place({{}});
+    PVpointT found{};
+    EXPECT_EQ(trace->FindNearestPoint(found, {10, 10}, 0, 0, 0, false), 0);
+    EXPECT_EQ(found.x, 50);
+    EXPECT_EQ(found.y, 50);
+    PVtraceC bare(nullptr);
+    EXPECT_EQ(bare.FindNearestPoint(found, {10, 10}, 0, 0, 0, false), 0) << "no expression";
+}
+
+TEST_F(TraceSearch, NeighbourAlongXStepsPastTheNearestPoint) {
+    trace->Place({{{10, 50}, {20, 50}, {30, 50}, {40, 50}}});
+    const struct {
+        int32_t x, direction, expectedX;
+    } cases[] = {
+        {25, 1, 30}, {25, 0, 20}, {27, 1, 40}, {22, 0, 10}, {20, 1, 30}, {20, 0, 10}, {10, 0, 10}, {40, 1, 40},
+    };
+    for (const auto& c : cases) {
+        PVpointT found{};
+        EXPECT_NE(trace->FindNeighbourPointX(found, c.x, c.direction), 0) << c.x << " dir " << c.direction;
+        EXPECT_EQ(found.x, c.expectedX) << c.x << " dir " << c.direction;
+    }
+}
+
+TEST_F(TraceSearch, StepAndDataIndexUseTheSweepOffsets) {
+    trace->Place({{{10, 10}, {20, 20}, {30, 30}}, {{40, 40}, {50, 50}, {60, 60}}}, {0, 3});
+    PVpointT p{};
+    int32_t sweep = -1, index = -1;
+    EXPECT_EQ(trace->StepDataPoint(1, 4, p, 1, sweep, index), -3);
+    EXPECT_EQ(sweep, 1);
+    EXPECT_EQ(index, 5);
+    EXPECT_EQ(p.x, 60);
+    EXPECT_EQ(trace->StepDataPoint(1, 5, p, 1, sweep, index), -3);
+    EXPECT_EQ(index, 5) << "the last point stays";
+    EXPECT_EQ(trace->StepDataPoint(1, 3, p, -1, sweep, index), -3);
+    EXPECT_EQ(index, 3) << "the first point stays";
+    EXPECT_EQ(trace->StepDataPoint(2, 0, p, 1, sweep, index), 0) << "no such sweep";
+    EXPECT_EQ(trace->StepDataPoint(0, 7, p, 1, sweep, index), 0) << "no such index";
+
+    PVpointT q = PVpointT::Init(48, 52);
+    int32_t at = -1;
+    EXPECT_NE(trace->DataIndexFromGraph(q, at), 0);
+    EXPECT_EQ(at, 4);
+    EXPECT_EQ(q.x, 50);
+    EXPECT_EQ(q.y, 50);
+}
+
+TEST_F(TraceSearch, QueryHitTestAnswersTheDistanceByTraceType) {
+    const struct {
+        const char* what;
+        int32_t type;
+        std::vector<PointsT> sweeps;
+        PVpointT q;
+        int32_t tolerance;
+        int32_t answer;
+        int32_t sweep;
+    } cases[] = {
+        // Histogram bars reach down to the region bottom (100) without a plot's axis.
+        {"histogram near the top", 3, {{{20, 30}, {60, 30}}}, {20, 35}, 5, 25, 0},
+        {"histogram far below the top", 3, {{{20, 30}, {60, 30}}}, {20, 90}, 5, 3600 + 1000, 0},
+        // The bar of sweep 0 is nearer but hit far below its top: the bar hit near its top wins.
+        {"histogram penalty decides", 3, {{{20, 45}, {60, 45}}, {{50, 60}, {100, 60}}}, {26, 62}, 5, 580, 1},
+        {"histogram outside every bar", 3, {{{20, 30}, {60, 30}}}, {20, 20}, 5, INT_MIN, 0},
+        // A bus is hit anywhere within its height, however small the tolerance.
+        {"bus far from a point in x", 6, {{{10, 40}, {90, 60}}}, {30, 50}, 1, 20, 0},
+        {"bus above its height", 6, {{{10, 40}, {90, 60}}}, {30, 70}, 100, INT_MIN, 0},
+        {"linear vertical pair", 1, {{{50, 10}, {50, 90}}}, {53, 50}, 5, 9, 0},
+        {"linear on the line", 1, {{{0, 0}, {100, 100}}}, {40, 40}, 5, 0, 0},
+        {"linear nothing near", 1, {{{0, 0}, {10, 0}}}, {90, 90}, 5, INT_MIN, 0},
+        {"scatter within the box", 4, {{{30, 30}, {70, 70}}}, {72, 73}, 5, 13, 0},
+        {"spectral near the tip", 2, {{{40, 30}}}, {42, 32}, 5, 2, 0},
+        {"spectral on the stem only", 2, {{{40, 30}}}, {42, 80}, 5, 2 + 1000, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Query(c.type, c.sweeps, c.q, c.tolerance), c.answer) << c.what;
+        if (c.answer >= 0) {
+            EXPECT_EQ(trace->NearestSweep(), c.sweep) << c.what;
+        }
+    }
+}
+
+TEST_F(TraceSearch, QueryToleranceDefaultsToTheRegionSize) {
+    // -1 means: anywhere within the larger side of the region.
+    EXPECT_EQ(Query(4, {{{10, 10}}}, {90, 90}, -1), 80 * 80 * 2);
+    EXPECT_EQ(Query(4, {{{10, 10}}}, {90, 90}, 5), INT_MIN);
+}
+
+TEST_F(TraceSearch, TracesThatCannotBeHitAnswerFiveBelowZeroToAQuery) {
+    trace->SetType(1);
+    trace->Place({{{0, 0}, {100, 100}}});
+    PVpointT q = PVpointT::Init(50, 50);
+    EXPECT_EQ(trace->HitTestPoints(q, nullptr, 148, 5), 0) << "a plot tool";
+    trace->SetFlagBits(PVbaseC::FlagInvisibleE, true);
+    EXPECT_EQ(trace->HitTestPoints(q, nullptr, kQuery, 5), -5);
+    EXPECT_EQ(trace->HitTestPoints(q, nullptr, 0, 5), 0);
+    trace->SetFlagBits(PVbaseC::FlagInvisibleE, false);
+    trace->SetDeactivated(1);
+    EXPECT_EQ(trace->HitTestPoints(q, nullptr, kQuery, 5), -5);
+}
+
+TEST_F(TraceSearch, ClickHitMovesThePointOntoTheData) {
+    SetDefault(-1, "HighliteLineWidth", 2);
+    trace->SetType(1);
+    trace->Place({{{10, 10}, {90, 10}}});
+    // The tolerance is 2 x 4: a click 8 away hits, 9 away misses.
+    EXPECT_EQ(trace->HitTestPt({30, 18}, nullptr, 0), -3);
+    EXPECT_EQ(trace->HitTestPt({30, 19}, nullptr, 0), 0);
+    PVpointT q = PVpointT::Init(80, 14);
+    EXPECT_EQ(trace->HitTestPoints(q, nullptr, 0, 0), -3);
+    EXPECT_EQ(q.x, 90);
+    EXPECT_EQ(trace->NearestIndex(), 1);
+    EXPECT_DOUBLE_EQ(trace->GetHitDistance(1e9), 16);
+}
+
+TEST_F(TraceSearch, NextIndependentValueSettlesOnTheClosestValue) {
+    trace->SetNearest(0, 0);
+    StringC text("3");
+    EXPECT_EQ(trace->FindNextIndepValue(text, 0), 1);
+    EXPECT_EQ(trace->NearestIndex(), 2);
+    text = "4.2";
+    trace->FindNextIndepValue(text, 0);
+    EXPECT_EQ(trace->NearestIndex(), 3);
+    EXPECT_EQ(std::stod(text.str()), 4.0) << "the text becomes the closest value: " << text.str();
+}
+
+TEST_F(TraceSearch, SameIndependentDataNeedsAnExpression) {
+    PVtraceC bare(nullptr);
+    EXPECT_EQ(PVtraceC::HasSameIndepData(&bare, &bare), 0);
+    EXPECT_EQ(PVtraceC::HasSameIndepData(trace.get(), trace.get()), 1);
+    EXPECT_EQ(PVtraceC::HasSameIndepData(trace.get(), &bare), 0);
+    EXPECT_EQ(trace->CountPoints(0), 5) << "without a plot every point counts";
+}
+
+} // namespace
