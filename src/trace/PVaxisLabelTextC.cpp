@@ -1,4 +1,4 @@
-#include "plot/PVaxisLabelTextC.h"
+#include "trace/PVaxisLabelTextC.h"
 
 #include "model/GoTables.h"
 
