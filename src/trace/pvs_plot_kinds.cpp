@@ -3,6 +3,7 @@
 #include "model/PVgocFactoryC.h"
 #include "plot/RcsC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/PVtraceIconC.h"
 
 namespace {
 
@@ -28,9 +29,14 @@ PVgocC* makePlot(PVgocFactoryC& factory) {
     return new RcsC(factory);
 }
 
+PVgocC* makeTraceIcon(PVgocFactoryC& factory) {
+    return new PVtraceIconC(factory);
+}
+
 } // namespace
 
 void pvs_register_plot_kinds() {
     PVgocFactoryC::RegisterKind("Plot", makePlot);
     RcsC::InstallTraceMaker(makeTrace);
+    PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
 }

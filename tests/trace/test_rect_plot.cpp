@@ -12,6 +12,7 @@
 #include "plot/PVtickC.h"
 #include "plot/RcsC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/PVtraceIconC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/BoxC.h"
 #include "view/TextC.h"
@@ -298,6 +299,24 @@ TEST_F(RectPlotOverData, ThePictureShowsAxesTicksLabelsAndTitleWhereTheRecording
     std::istringstream(rotated->substr(rotated->find(' ') + 1)) >> tx >> ty >> tsize;
     EXPECT_TRUE(inked(tx - tsize, midY - 3, tx, midY + 3));
     EXPECT_FALSE(inked(tx - tsize, bottomLeft.y + 2, tx + 2, image.height() - 1));
+}
+
+TEST_F(RectPlotOverData, TheTraceIconShowsTheStyleOfTheDrawnTrace) {
+    ASSERT_EQ(plot->Draw(view.get(), nullptr), 1);
+    std::unique_ptr<PVtraceIconC> icon = PVtraceIconC::OfSubTrace(*trace, 0);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->Color(), trace->Color());
+    EXPECT_EQ(icon->TraceType(), trace->GetTraceType());
+    EXPECT_EQ(icon->LineWidth(), trace->LineThickness());
+    EXPECT_EQ(icon->FillPattern(), trace->FillPattern());
+    EXPECT_EQ(icon->Decoration(), trace->SymbolsOn() != 0);
+    EXPECT_FALSE(PVtraceIconC::OfSubTrace(*trace, 1)) << "one sweep, one sub-trace";
+    // Symbols on the trace put symbols on its icon; the icons then differ.
+    trace->Set("SymbolsOnOff", PVvalT::InitInt(trace->SymbolsOn() ? 0 : 1));
+    std::unique_ptr<PVtraceIconC> other = PVtraceIconC::OfSubTrace(*trace, 0);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->Decoration(), icon->Decoration());
+    EXPECT_FALSE(*other == *icon);
 }
 
 } // namespace
