@@ -48,6 +48,14 @@ StringC sweepText(const PVtraceC* trace, int side, bool formatted) {
     return e ? e->GetVariableName(side, formatted ? 1 : 0) : StringC();
 }
 
+// Characters, not bytes: units such as "µV" are measured by what they show.
+int64_t characters(const StringC& text) {
+    int64_t n = 0;
+    for (char c : text.str())
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 // A typed "freq, 2" means freq: a trailing comma part without closing brackets is cut off.
 StringC cutCommaTail(const StringC& text) {
     const std::string& s = text.str();
@@ -118,8 +126,9 @@ void PVaxisLabelTextC::RefreshLabelText() {
 
 void PVaxisLabelTextC::SetExtraString(const StringC& text) {
     suffix_ = text;
-    // A suffix longer than the string leaves a count that is not positive: the whole string counts.
-    SetSubRange(int64_t(GetString().str().size()) - int64_t(suffix_.str().size()), 0);
+    // A suffix as long as the string leaves 0, the whole text box; a longer one a negative count, which
+    // measures nothing.
+    SetSubRange(characters(GetString()) - characters(suffix_), 0);
 }
 
 int PVaxisLabelTextC::Draw(PVviewC* view, CallContextT* context) {
@@ -132,7 +141,7 @@ int PVaxisLabelTextC::Draw(PVviewC* view, CallContextT* context) {
     const StringC text = GetString();
     if (text.IsEmpty()) return 1;
     // The suffix lies outside the part that is measured and edited.
-    SetSubRange(int64_t(text.str().size()) - int64_t(suffix_.str().size()), 0);
+    SetSubRange(characters(text) - characters(suffix_), 0);
     return TextC::Draw(view, context);
 }
 

@@ -2,6 +2,7 @@
 // expression an edited label gives the trace, their script block, their properties, and the labels of
 // memory and dimmed traces.
 #include "../plot/PlotTestSupport.h"
+#include "../view/ViewTestSupport.h"
 #include "TraceDataT.h"
 
 #include "data/PVdssObjC.h"
@@ -290,6 +291,42 @@ TEST_F(AxisLabels, ACopyIsALabelOfTheSameKindMarkedAsACopy) {
     ASSERT_EQ(c->Get("String", out), 1);
     EXPECT_EQ(c->GoTypeId(), 4);
     EXPECT_EQ(c->TypeName(), StringC("Text"));
+}
+
+class AxisLabelInView : public viewtest::ViewOnRecorder {};
+
+// The edited part of a label is its text without the extra string, counted in characters.
+TEST_F(AxisLabelInView, TheMeasuredPartLeavesOutTheExtraString) {
+    PVaxisLabelTextC label(1);
+    label.SetFontSize(20);
+    label.TextC::SetBbox(PVrectT::Init(0, 0, 30, 300));
+    auto width = [&](const char* text) {
+        PVaxisLabelTextC probe(1);
+        probe.SetFontSize(20);
+        probe.SetString(text);
+        int32_t w = 0, h = 0;
+        probe.MeasureText(view.get(), w, h);
+        return w;
+    };
+    const int32_t p = view->GetPixelSize();
+    struct {
+        const char* text;
+        const char* extra;
+        const char* part;
+    } const cases[] = {
+        {"v(out), V", ", V", "v(out)"},
+        // Multi-byte units count as one character each.
+        {"\xc2\xb5\xc2\xb5V", "V", "\xc2\xb5\xc2\xb5"},
+        // Units longer than the text measure nothing instead of reading outside the text.
+        {"V", ", volts", ""},
+    };
+    for (const auto& c : cases) {
+        label.SetString(c.text);
+        label.SetExtraString(c.extra);
+        PVrectT r;
+        label.CalcTextRect(r, view.get());
+        EXPECT_EQ(r.right - r.left, width(c.part) + 2 * p) << c.text;
+    }
 }
 
 TEST(AxisLabelTexts, CleanLabelText) {
