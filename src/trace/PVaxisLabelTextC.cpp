@@ -154,7 +154,9 @@ int PVaxisLabelTextC::Select(CallContextT** out, int32_t hitCode) {
 void PVaxisLabelTextC::UpdateTextBox(PVviewC* view) {
     if (HasFlag(FlagInvisibleE)) return;
     TextC::UpdateTextBox(view);
+    // The label's application owner is its trace's plot; a trace that was never given one still knows it.
     auto* plot = dynamic_cast<LcsC*>(GetApplicationOwner());
+    if (PVtraceC* trace = plot ? nullptr : OwningTrace()) plot = dynamic_cast<LcsC*>(trace->Plot());
     if (!plot || !fitsMargins(plot->GoTypeId())) return;
     plot->FitMargins(GetBbox(), view, nullptr);
     plot->SetDataChanged(1);
@@ -194,11 +196,12 @@ int PVaxisLabelTextC::GetSnapshotBlock(PVvalT& out, const PVvalT& arg) {
     if (!trace || (trace->TraceFlags() & PVtraceC::kDimmedE)) return 1;
     const StringC var = VariableName(arg, "goId");
     // A vs expression is written as its argument of the label's side, so that running the block
-    // again rebuilds the same expression.
+    // again rebuilds the same expression. A user label is the axis title and keeps its own text, or
+    // undoing a title edit would put the expression into the title.
     StringC text = GetString();
     const StringC name = cleanLabelText(sweepText(trace, PVexpressC::kDependent, false));
     StringC first, second;
-    if (isVsText(name.str()) && splitVsExpression(name, first, second))
+    if (!userLabel_ && isVsText(name.str()) && splitVsExpression(name, first, second))
         text = kind_ == kIndependent ? second : first;
     const std::string v = var.str();
     const std::string block = "// Axis Label:\n\tset(" + v + ", \"IsUserLabel\", " +

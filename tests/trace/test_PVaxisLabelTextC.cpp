@@ -160,6 +160,12 @@ TEST_F(AxisLabels, AUserLabelEditsTheAxisTitleAndLeavesTheTrace) {
     EXPECT_EQ(axis->UserLabel(), StringC("Gain"));
     EXPECT_EQ(y->GetString(), StringC("Gain"));
     EXPECT_EQ(ExpressionOf(t), "v(a)");
+    // Undoing a second edit gives the axis its first title back.
+    PVvalT aux;
+    EXPECT_EQ(y->Set("String", PVvalT::InitString("Loss"), PVvalT::Null(), &aux), 1);
+    ASSERT_EQ(aux.Type(), PVxactionE);
+    EXPECT_NE(aux.GetXaction().UndoScript().AsString().str().find("set(goId, \"String\", \"Gain\");"),
+              std::string::npos);
     // A refresh from the expression makes it the trace's label again.
     t->ExpressionChanged(t->Color());
     EXPECT_FALSE(y->IsUserLabel());
@@ -174,10 +180,16 @@ TEST_F(AxisLabels, TheScriptBlockWritesTheLabelsSideOfTheExpression) {
     EXPECT_EQ(out.AsString().str(), "// Axis Label:\n\tset(lbl, \"IsUserLabel\", FALSE);\n"
                                     "\tset(lbl, \"String\", \"v(a)\");\n// next\n");
     out.SetNull();
+    Label(vs, 2)->Get("SelfSnapshot", out);
+    EXPECT_EQ(out.AsString().str(), "// Axis Label:\n\tset(goId, \"IsUserLabel\", FALSE);\n"
+                                    "\tset(goId, \"String\", \"time\");\n");
+    // A user label writes the axis title it shows.
+    out.SetNull();
     Label(vs, 2)->Set("IsUserLabel", PVvalT::InitInt(1));
+    Label(vs, 2)->Set("DisplayString", PVvalT::InitString("Time axis"));
     Label(vs, 2)->Get("SelfSnapshot", out);
     EXPECT_EQ(out.AsString().str(), "// Axis Label:\n\tset(goId, \"IsUserLabel\", TRUE);\n"
-                                    "\tset(goId, \"String\", \"time\");\n");
+                                    "\tset(goId, \"String\", \"Time axis\");\n");
 
     // Another expression writes the label's text, quoted.
     PVrectTraceC* plain = TraceOver("v(a)");
@@ -237,6 +249,21 @@ TEST_F(AxisLabels, LabelProperties) {
     Label(t, 2)->Set("Invisible", PVvalT::InitInt(0));
     t->ExpressionChanged(t->Color());
     EXPECT_FALSE(Label(t, 2)->HasFlag(0x400));
+}
+
+TEST_F(AxisLabels, AVisibleLabelOutsideThePlotWidensItsMargin) {
+    PVrectTraceC* t = TraceOver("v(a)");
+    PVaxisLabelTextC* y = Label(t, 1);
+    PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
+    const int32_t before = plot->Fields().leftMargin;
+    y->TextC::SetBbox(PVrectT::Init(100, -30, 200, -10));
+    y->SetFlagBits(0x400, true);
+    y->UpdateTextBox(&view);
+    EXPECT_EQ(plot->Fields().leftMargin, before) << "an invisible label takes no room";
+    y->SetFlagBits(0x400, false);
+    y->UpdateTextBox(&view);
+    EXPECT_EQ(plot->Fields().leftMargin, before + 30);
+    EXPECT_TRUE(plot->HasDataChanged());
 }
 
 TEST_F(AxisLabels, DeletingALabelDeletesItsTrace) {
