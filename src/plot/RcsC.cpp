@@ -6,7 +6,7 @@
 #include "model/GoTables.h"
 #include "model/PVdefaultsI.h"
 #include "model/XactionIDC.h"
-#include "plot/PVaxisLabelTextC.h"
+#include "trace/PVaxisLabelTextC.h"
 #include "plot/PVrectAxisC.h"
 #include "plot/PVtickTextC.h"
 #include "view/BoxC.h"

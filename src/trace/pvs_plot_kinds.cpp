@@ -5,6 +5,7 @@
 #include "plot/RcsC.h"
 #include "plot/SliderPlotC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/PVtraceIconC.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ PVgocC* makeStackedPlot(PVgocFactoryC&) {
     return new PVplotCtrC();
 }
 
+PVgocC* makeTraceIcon(PVgocFactoryC& factory) {
+    return new PVtraceIconC(factory);
+}
+
 } // namespace
 
 void pvs_register_plot_kinds() {
@@ -45,4 +50,5 @@ void pvs_register_plot_kinds() {
     PVgocFactoryC::RegisterKind("SliderPlot", makeSliderPlot);
     PVgocFactoryC::RegisterKind("StackedPlot", makeStackedPlot);
     RcsC::InstallTraceMaker(makeTrace);
+    PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
 }

@@ -31,6 +31,8 @@ StringC partOf(const StringC& s, int64_t n, bool fromEnd) {
         if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) starts.push_back(i);
     const auto count = int64_t(starts.size());
     if (n >= count) return s;
+    // A count below zero (an axis label's units longer than its text) measures nothing.
+    if (n < 0) return StringC();
     if (fromEnd) return StringC(t.substr(starts[size_t(count - n)]));
     return StringC(t.substr(0, starts[size_t(n)]));
 }

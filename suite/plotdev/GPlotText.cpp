@@ -145,11 +145,12 @@ void writeText(GPlot* dev, const GFontTable* font, GPointT pos, int size, double
     const double capPx = size * dev->lengthScale();
     if (capPx <= 0) return;
     const LayoutT l = layout(rf, QString::fromUtf8(text), capPx);
-    // The direction of the text on the device follows the world's axes.
+    // The angle turns the text counterclockwise as the picture is seen, from the world's x direction,
+    // whichever way the world's y runs: a text at +90 degrees reads upward on a page whose y grows down
+    // as well as on one whose y grows up.
     const QPointF origin = dev->mapF(pos);
-    const QPointF ahead = dev->mapF({pos.x + static_cast<int32_t>(std::lround(1000 * std::cos(angle))),
-                                     pos.y + static_cast<int32_t>(std::lround(1000 * std::sin(angle)))});
-    const double rot = std::atan2(ahead.y() - origin.y(), ahead.x() - origin.x());
+    const QPointF ahead = dev->mapF({pos.x + 1000, pos.y});
+    const double rot = std::atan2(ahead.y() - origin.y(), ahead.x() - origin.x()) - angle;
     const double justify = (dev->st.justification - 1) * 0.5; // 0 left, 0.5 centre, 1 right
     if (rf.hershey) {
         drawStrokeText(dev, rf, l, capPx, origin, rot, justify);

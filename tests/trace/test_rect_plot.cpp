@@ -12,6 +12,7 @@
 #include "plot/PVtickC.h"
 #include "plot/RcsC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/PVtraceIconC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/BoxC.h"
 #include "view/TextC.h"
@@ -226,7 +227,8 @@ TEST_F(RectPlotOverData, ThePictureShowsAxesTicksLabelsAndTitleWhereTheRecording
         std::string text;
     };
     std::vector<TextT> texts;
-    for (const std::string& l : gplot_get_recording(dev.get())) {
+    const std::vector<std::string> recording = gplot_get_recording(dev.get());
+    for (const std::string& l : recording) {
         if (l.rfind("write_ascii_text_world ", 0) != 0) continue;
         std::istringstream in(l.substr(l.find(' ') + 1));
         TextT t;
@@ -286,6 +288,35 @@ TEST_F(RectPlotOverData, ThePictureShowsAxesTicksLabelsAndTitleWhereTheRecording
     EXPECT_GT(xTitle->y, xLabel->y);
     EXPECT_TRUE(inked(xTitle->x, xTitle->y - xTitle->size, xTitle->x + 2 * xTitle->size, xTitle->y));
     EXPECT_FALSE(inked(midX - 20, xTitle->y + 10, image.width() - 1, image.height() - 1));
+    // The y axis title (the trace's dependent-side label) reads upward, centred along the y axis: ink
+    // left of the tick labels at mid-height, none of it below the region.
+    const std::string yTitleLine = "\"" + trace->AxisLabelText(1)->GetString().str() + "\"";
+    const auto rotated = std::find_if(recording.begin(), recording.end(), [&](const std::string& l) {
+        return l.rfind("write_rotated_ascii_text_world ", 0) == 0 && l.find(yTitleLine) != std::string::npos;
+    });
+    ASSERT_NE(rotated, recording.end()) << "the y axis title is written rotated";
+    int tx = 0, ty = 0, tsize = 0;
+    std::istringstream(rotated->substr(rotated->find(' ') + 1)) >> tx >> ty >> tsize;
+    EXPECT_TRUE(inked(tx - tsize, midY - 3, tx, midY + 3));
+    EXPECT_FALSE(inked(tx - tsize, bottomLeft.y + 2, tx + 2, image.height() - 1));
+}
+
+TEST_F(RectPlotOverData, TheTraceIconShowsTheStyleOfTheDrawnTrace) {
+    ASSERT_EQ(plot->Draw(view.get(), nullptr), 1);
+    std::unique_ptr<PVtraceIconC> icon = PVtraceIconC::OfSubTrace(*trace, 0);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->Color(), trace->Color());
+    EXPECT_EQ(icon->TraceType(), trace->GetTraceType());
+    EXPECT_EQ(icon->LineWidth(), trace->LineThickness());
+    EXPECT_EQ(icon->FillPattern(), trace->FillPattern());
+    EXPECT_EQ(icon->Decoration(), trace->SymbolsOn() != 0);
+    EXPECT_FALSE(PVtraceIconC::OfSubTrace(*trace, 1)) << "one sweep, one sub-trace";
+    // Symbols on the trace put symbols on its icon; the icons then differ.
+    trace->Set("SymbolsOnOff", PVvalT::InitInt(trace->SymbolsOn() ? 0 : 1));
+    std::unique_ptr<PVtraceIconC> other = PVtraceIconC::OfSubTrace(*trace, 0);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->Decoration(), icon->Decoration());
+    EXPECT_FALSE(*other == *icon);
 }
 
 } // namespace

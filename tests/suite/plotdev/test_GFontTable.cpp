@@ -133,8 +133,10 @@ TEST(GPlotText, JustificationAndRotationPlaceTheText) {
         {1, 0, false, true, true, false},
         {3, 0, true, false, true, false},
         {2, 0, true, true, true, false},
-        {1, M_PI / 2, false, true, false,
-         true}, // world y runs down here: +90 degrees turns the text downward
+        // World y runs down here: +90 degrees still turns the text to read upward, its glyphs' tops to
+        // the left.
+        {1, M_PI / 2, true, false, true, false},
+        {1, -M_PI / 2, false, true, false, true},
     };
     for (auto& c : cases) {
         DevPtr d = device();
