@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_set>
 
 struct PVscreenPointKeyT {
     int32_t x = 0;
@@ -31,3 +32,6 @@ struct PVscreenPointHashT {
         return size_t(int64_t(h));
     }
 };
+
+// The points already drawn in one pass of a mark-drawing trace.
+using PVscreenPointSetT = std::unordered_set<PVscreenPointKeyT, PVscreenPointHashT>;
