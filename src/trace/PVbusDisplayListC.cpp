@@ -88,8 +88,11 @@ void PVbusDisplayListC::Build(PVtraceSegmentC& segment) const {
         StringC next = textAt_(s_.startIndex + 1 + k);
         const bool last = k == n - 1;
         if (!last && !s_.alwaysTransitions && next == current) continue;
-        const int32_t end = last ? p[k].x : p[k + 1].x;
-        if (auto label = PlaceText(current, p[a].x, end - p[a].x, lo, hi)) strings->push_back(std::move(*label));
+        // The span between the transitions, as far as the plot shows it: a value held past the axis end
+        // (the last one, up to the closing point) is centred where it can be seen, not left out.
+        const int32_t from = std::max(p[a].x, s_.region.left);
+        const int32_t to = std::min(last ? p[k].x : p[k + 1].x, s_.xEnd);
+        if (auto label = PlaceText(current, from, to - from, lo, hi)) strings->push_back(std::move(*label));
         current = std::move(next);
         a = k + 1;
     }

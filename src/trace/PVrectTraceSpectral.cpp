@@ -6,6 +6,8 @@
 #include "trace/PVspectralStemsC.h"
 #include "trace/PVtraceReplay.h"
 
+#include <algorithm>
+
 namespace {
 
 void drawSpectral(PVrectTraceC& trace, PVviewC& view, const PVrectT& region, bool thin) {
@@ -22,7 +24,8 @@ void drawSpectral(PVrectTraceC& trace, PVviewC& view, const PVrectT& region, boo
     PVrectT clip = region;
     clip.left -= head.halfBase;
     clip.right += head.halfBase;
-    PVspectralStemsC stems(region, trace.AxisBaseline(0), view.GetPixelSize());
+    // A view without a pixel size still thins equal points.
+    PVspectralStemsC stems(region, trace.AxisBaseline(0), std::max(1, view.GetPixelSize()));
     const int32_t yb = stems.Baseline();
     PVexpressC* e = trace.Expression();
     const int singleSweep = !e || e->GetNumBlocks() < 2;

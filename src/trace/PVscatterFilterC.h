@@ -17,8 +17,8 @@ public:
     // World point to device point, for the coarse cells.
     using ToDeviceF = std::function<PVpointT(const PVpointT&)>;
 
-    // region: the plot region; tolerance: closeness of the fine set (the pixel size); cell: coarse cell
-    // size in device units (at least 1).
+    // region: the plot region; tolerance: closeness of the fine set (the pixel size, at least 1, so that
+    // equal points always merge); cell: coarse cell size in device units (at least 1).
     PVscatterFilterC(const PVrectT& region, int32_t tolerance, int32_t cell, ToDeviceF toDevice);
 
     // The coarse cell size for a plot region: a 40th of its device height, at least 1.

@@ -192,6 +192,19 @@ TEST(BusDisplayList, OneTextPerHeldValueOrOnePerSample) {
     }
 }
 
+TEST(BusDisplayList, AValueHeldPastThePlotIsCentredInItsVisiblePart) {
+    BusSegmentT bus({"A", "B"});
+    bus.segment.Points()[2].x = 100000; // the closing point, far right of the axis end
+    PVbusDisplayListC::SettingsT s = busSettings();
+    s.region.left = 150;
+    s.xEnd = 500;
+    PVbusDisplayListC(s, bus.TextAt(), measure).Build(bus.segment);
+    std::vector<int32_t> xs;
+    for (const PVtraceLabelT& l : *bus.segment.StringList())
+        xs.push_back(l.at.x);
+    EXPECT_EQ(xs, (std::vector<int32_t>{150 + (50 - 10) / 2, 200 + (300 - 10) / 2}));
+}
+
 TEST(BusDisplayList, RailsCrossAtEachChange) {
     BusSegmentT bus({"A", "B"});
     PVbusDisplayListC(busSettings(), bus.TextAt(), measure).Build(bus.segment);
