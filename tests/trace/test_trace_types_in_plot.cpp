@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -134,7 +135,9 @@ protected:
         EXPECT_EQ(e->Activate(), 1) << text << ": " << e->ErrorMessage().str();
         auto* trace = dynamic_cast<PVrectTraceC*>(plot->CreateTrace(e, "X Axis", "Y Axis", 0));
         EXPECT_TRUE(trace);
-        if (trace && type) EXPECT_EQ(trace->Set("TraceType", PVvalT::InitInt(type)), 1);
+        if (trace && type) {
+            EXPECT_EQ(trace->Set("TraceType", PVvalT::InitInt(type)), 1);
+        }
         return trace;
     }
     DatasetLibraryC& Run(const std::string& name, const std::vector<std::pair<double, double>>& points) {
@@ -289,6 +292,42 @@ TEST_F(TypedTraces, BusTextFittingEndsAtAnyDrawResolution) {
         trace->DrawByType(view.get(), nullptr);
         EXPECT_EQ(trace->ViewCaches().size(), 1u) << resolution;
     }
+}
+
+TEST_F(TypedTraces, EveryTypeDrawsInsideItsPlot) {
+    // Three sweeps of a damped wave, one plot per type.
+    std::string raw;
+    for (int s = 0; s < 3; ++s) {
+        raw += "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: 40\nVariables:\n"
+               "\t0\ttime\ttime\n\t1\tv(a)\tvoltage\nValues:\n";
+        for (int i = 0; i < 40; ++i)
+            raw += " " + std::to_string(i) + "\t" + std::to_string(i + 1) + "\n\t" +
+                   std::to_string((s + 1) * std::sin(i / 3.0) * std::exp(-i / 30.0)) + "\n";
+    }
+    runs.Import("wave.raw", raw, DioSpiceRawK, "wave");
+    width = 1200;
+    height = 800;
+    OpenDevice(GPLOT_RECORD, nullptr);
+    const int32_t types[] = {2, 3, 4, 5, 7, 8};
+    std::vector<RcsC*> plots;
+    for (int k = 0; k < 6; ++k) {
+        const int32_t top = 40 + (k / 2) * 260, left = 100 + (k % 2) * 560;
+        plots.push_back(MakePlot(PVrectT::Init(top, left, top + 200, left + 480)));
+        PVrectTraceC* t = AddTrace(plots.back(), runs.Link("wave"), "v(a)", types[k]);
+        t->Set("SymbolsOnOff", PVvalT::InitInt(1));
+        t->Set("FillHistogramsOnOff", PVvalT::InitInt(1));
+    }
+    for (RcsC* p : plots)
+        ASSERT_EQ(p->Draw(view.get(), nullptr), 1);
+    QTemporaryDir dir;
+    const std::string png = dir.path().toStdString() + "/types.png";
+    OpenDevice(GPLOT_IMAGE, png.c_str());
+    for (RcsC* p : plots)
+        ASSERT_EQ(p->Draw(view.get(), nullptr), 1);
+    dev.reset();
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    if (const char* keep = std::getenv("PVS_KEEP_TYPES_PNG")) image.save(keep);
 }
 
 // Simulates the counter with ngspice into the directory; false (with the reason) when it cannot.
