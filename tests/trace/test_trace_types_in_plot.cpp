@@ -112,10 +112,11 @@ protected:
     void OpenDevice(int type, const char* file) {
         view.reset();
         dev.reset(gplot_open(type, file, 0, 0, nullptr, width, height));
-        gplot_set_world(dev.get(), 0, height, width, 0);
+        // As a window sets it up: the device's world runs upward, the view's extent is turned over.
+        gplot_set_world(dev.get(), 0, 0, width, height);
         holder = std::make_shared<PVdeviceRefT>();
         holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, height, width), PVrectT::Init(0, 0, height, width), 1.0, 1);
+        view = std::make_unique<PVviewC>(PVrectT::Init(height, 0, 0, width), PVrectT::Init(0, 0, height, width), 1.0, 1);
         view->SetDevice(holder);
     }
     RcsC* MakePlot(const PVrectT& box) {
@@ -275,6 +276,35 @@ TEST_F(TypedTraces, BusValuesAreWrittenBetweenTheirTransitions) {
     EXPECT_EQ(Texts().size(), written.size());
 }
 
+TEST_F(TypedTraces, ALongValueInANarrowSpanStandsUpright) {
+    RcsC* plot = MakePlot(PVrectT::Init(50, 100, 400, 700));
+    std::vector<double> times;
+    std::vector<uint32_t> words;
+    for (int i = 0; i < 40; ++i) {
+        times.push_back(i);
+        words.push_back(i % 2 ? 0xDEADBEEF : 0x12345678);
+    }
+    links.push_back(std::make_unique<WordsLinkC>(times, words, 32));
+    PVrectTraceC* trace = AddTrace(plot, *links.back(), "bus", 6);
+    ASSERT_EQ(plot->Draw(view.get(), nullptr), 1);
+    const PVlabelListT& labels = *trace->Segments().at(0)->StringList();
+    ASSERT_FALSE(labels.empty());
+    for (const PVtraceLabelT& l : labels)
+        EXPECT_EQ(l.rotated, 1) << l.text.str();
+    std::vector<TextT> upright;
+    for (const TextT& t : Texts())
+        if (t.rotated && (t.text == "DEADBEEF" || t.text == "12345678")) upright.push_back(t);
+    EXPECT_EQ(upright.size(), labels.size());
+    QTemporaryDir dir;
+    const std::string png = dir.path().toStdString() + "/upright.png";
+    OpenDevice(GPLOT_IMAGE, png.c_str());
+    ASSERT_EQ(plot->Draw(view.get(), nullptr), 1);
+    dev.reset();
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    if (const char* keep = std::getenv("PVS_KEEP_BUS_PNG")) image.save(keep);
+}
+
 TEST_F(TypedTraces, BusTextFittingEndsAtAnyDrawResolution) {
     RcsC* plot = MakePlot(PVrectT::Init(50, 100, 300, 700));
     std::vector<double> times;
@@ -317,8 +347,15 @@ TEST_F(TypedTraces, EveryTypeDrawsInsideItsPlot) {
         t->Set("SymbolsOnOff", PVvalT::InitInt(1));
         t->Set("FillHistogramsOnOff", PVvalT::InitInt(1));
     }
-    for (RcsC* p : plots)
+    // The x axis shows up to 30 of 40: what lies beyond must be cut at the plot's edge.
+    for (RcsC* p : plots) {
         ASSERT_EQ(p->Draw(view.get(), nullptr), 1);
+        PVaxisC* x = p->FindAxisByName("X Axis");
+        ASSERT_TRUE(x);
+        x->Set("AutoscaleOnOff", PVvalT::InitInt(0));
+        x->SetRange(0, 30);
+        ASSERT_EQ(p->Draw(view.get(), nullptr), 1);
+    }
     QTemporaryDir dir;
     const std::string png = dir.path().toStdString() + "/types.png";
     OpenDevice(GPLOT_IMAGE, png.c_str());
@@ -328,6 +365,24 @@ TEST_F(TypedTraces, EveryTypeDrawsInsideItsPlot) {
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
     if (const char* keep = std::getenv("PVS_KEEP_TYPES_PNG")) image.save(keep);
+    // Dark pixels in a box of device pixels (inclusive).
+    auto inked = [&image](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int x = std::max(left, 0); x <= std::min(right, image.width() - 1); ++x)
+            for (int y = std::max(top, 0); y <= std::min(bottom, image.height() - 1); ++y)
+                n += qGray(image.pixel(x, y)) < 160;
+        return n;
+    };
+    for (size_t k = 0; k < plots.size(); ++k) {
+        const PVrectT r = plots[k]->GetPlotRegion();
+        std::unique_ptr<PVviewC> inner = plots[k]->MakeInnerView(view.get());
+        ASSERT_TRUE(inner);
+        const PVpointT a = inner->PortToDevice({r.left, r.top}), b = inner->PortToDevice({r.right, r.bottom});
+        const int left = std::min(a.x, b.x), right = std::max(a.x, b.x), top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+        // The trace shows inside its plot, and is cut at the plot's right edge (frame and grid left out).
+        EXPECT_GT(inked(left + 3, top + 3, right - 3, bottom - 3), 200) << "type " << types[k];
+        EXPECT_EQ(inked(right + 12, top, right + 40, bottom), 0) << "type " << types[k];
+    }
 }
 
 // Simulates the counter with ngspice into the directory; false (with the reason) when it cannot.
