@@ -29,6 +29,8 @@ void PVrectTraceC::FilterBusTraceData(PVviewC* view, CallContextT* context, int3
     }
     view->SetLineWidth(width);
     DrawLinearTraceClipped(view, context, traceType);
+    // A segment of a single point has no rails: its single-point symbol shows it.
+    DrawLinearNonClipped(view, context, traceType);
     view->SetLineWidth(width);
     view->SetForegroundColor(labelColour_);
     view->SetLineType(0);
