@@ -25,7 +25,7 @@ public:
         int32_t xEnd = 0;           // texts start left of the x axis end
         int32_t fontSize = 0;
         int32_t alwaysTransitions = 0;
-        int64_t startIndex = 0;     // data index of the segment's first point
+        int64_t startIndex = 0; // data index of the segment's first point
     };
 
     PVbusDisplayListC(const SettingsT& settings, TextAtF textAt, MeasureF measure);

@@ -14,7 +14,9 @@ struct PVdigitalStepT {
     enum OpE : int32_t { MoveE, LineE, GapMarkerE, DotE };
     OpE op = MoveE;
     PVpointT at{};
-    friend bool operator==(const PVdigitalStepT& a, const PVdigitalStepT& b) { return a.op == b.op && a.at == b.at; }
+    friend bool operator==(const PVdigitalStepT& a, const PVdigitalStepT& b) {
+        return a.op == b.op && a.at == b.at;
+    }
 };
 
 class PVdigitalStepsC {

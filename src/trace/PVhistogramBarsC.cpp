@@ -34,15 +34,18 @@ void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresen
             penUp = true;
         }
         const int64_t right = int64_t(q.x) + hr;
-        const auto inside = [&r](int64_t x, int64_t y) { return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom; };
+        const auto inside = [&r](int64_t x, int64_t y) {
+            return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+        };
+        // A bar whose left edge is outside but which reaches into the region starts at its left side.
         bool draw = true;
-        if (inside(left, yb)) {
-        } else if (inside(right, yb)) {
-            left = r.left;
-        } else if ((r.left <= left || r.left <= right) && (left <= r.right || right <= r.right)) {
-            left = r.left;
-        } else {
-            draw = false;
+        if (!inside(left, yb)) {
+            const bool overlaps =
+                (r.left <= left || r.left <= right) && (left <= r.right || right <= r.right);
+            if (inside(right, yb) || overlaps)
+                left = r.left;
+            else
+                draw = false;
         }
         if (draw) {
             if (penUp) add(PVhistogramStepT::MoveE, left, yb);
@@ -60,7 +63,8 @@ void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresen
                     add(PVhistogramStepT::LineE, xr, y);
                     add(PVhistogramStepT::LineE, xr, yb);
                     if (filled_ && std::abs(yb - y) > pixelSize_)
-                        out.push_back({PVhistogramStepT::FillE, {},
+                        out.push_back({PVhistogramStepT::FillE,
+                                       {},
                                        PVrectT::Init(y, PVsaturate(left), yb, PVsaturate(xr))});
                 }
             }

@@ -51,7 +51,8 @@ void PVrectTraceC::BuildBusDisplayList(PVviewC* view, PVtraceSegmentC& segment, 
     format.fallbackType = pvsFormatHex;
     PVexpressC* e = expression_;
     const auto textAt = [e, segmentIndex, format](int64_t index) {
-        return e ? e->GetFormattedValue(segmentIndex, index, format, PVexpressC::kDependent, StringC()) : StringC();
+        return e ? e->GetFormattedValue(segmentIndex, index, format, PVexpressC::kDependent, StringC())
+                 : StringC();
     };
     const auto measure = [view](const StringC& text, int32_t size, int32_t& w, int32_t& h) {
         view->SetFontSize(size);

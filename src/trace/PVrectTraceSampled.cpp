@@ -25,7 +25,9 @@ void PVrectTraceC::DrawSampledTrace(PVviewC* view, CallContextT*, int32_t) {
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
         const PVpointVectorT& p = seg.Points();
         const int64_t first = seg.leadIn, end = seg.Count() - seg.leadOut;
-        const auto across = [&region](const PVpointT& q) { return region.left <= q.x && q.x <= region.right; };
+        const auto across = [&region](const PVpointT& q) {
+            return region.left <= q.x && q.x <= region.right;
+        };
         for (int64_t k = first; k < end; ++k) {
             const PVpointT q = p[size_t(k)];
             if (!pvs_point_present(present, k))

@@ -12,7 +12,8 @@ void PVrectTraceC::FilterScatterData(PVviewC* view) {
     NewViewCache(view, expression_ ? expression_->GetNumBlocks() : 1, window);
     const PVrectT region = PlotRegion();
     const auto toDevice = [view](const PVpointT& p) { return view->PortToDevice(p); };
-    PVscatterFilterC filter(region, view->GetPixelSize(), PVscatterFilterC::CoarseCell(region, toDevice), toDevice);
+    PVscatterFilterC filter(region, view->GetPixelSize(), PVscatterFilterC::CoarseCell(region, toDevice),
+                            toDevice);
     // Later sweeps first: where sweeps meet, the later one keeps the symbol.
     for (size_t i = segments_.size(); i-- > 0;) {
         PVtraceSegmentC& seg = *segments_[i];

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 PVscatterFilterC::PVscatterFilterC(const PVrectT& region, int32_t tolerance, int32_t cell, ToDeviceF toDevice)
-    : region_(region), tolerance_(std::max(1, tolerance)), cell_(std::max(1, cell)), toDevice_(std::move(toDevice)) {}
+    : region_(region), tolerance_(std::max(1, tolerance)), cell_(std::max(1, cell)),
+      toDevice_(std::move(toDevice)) {}
 
 int32_t PVscatterFilterC::CoarseCell(const PVrectT& region, const ToDeviceF& toDevice) {
     const int64_t bottom = toDevice({0, region.bottom}).y, top = toDevice({0, region.top}).y;

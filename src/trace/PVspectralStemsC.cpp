@@ -20,8 +20,8 @@ void PVspectralStemsC::Clear() {
     markerSet_.clear();
 }
 
-void PVspectralStemsC::Collect(const PVpointT* p, int64_t first, int64_t end, const PVsegmentPresentF& present,
-                               bool thin) {
+void PVspectralStemsC::Collect(const PVpointT* p, int64_t first, int64_t end,
+                               const PVsegmentPresentF& present, bool thin) {
     for (int64_t k = first; k < end; ++k) {
         const PVpointT& q = p[k];
         if (q.x < region_.left || q.x > region_.right) continue;

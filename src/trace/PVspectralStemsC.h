@@ -28,7 +28,8 @@ public:
 
     // Sorts the points of positions [first, end) into stems and markers; with `thin`, a point equal to
     // one already taken (within the tolerance) is left out. The sets live for one segment.
-    void Collect(const PVpointT* points, int64_t first, int64_t end, const PVsegmentPresentF& present, bool thin);
+    void Collect(const PVpointT* points, int64_t first, int64_t end, const PVsegmentPresentF& present,
+                 bool thin);
     void Clear();
 
     const std::vector<PVpointT>& Stems() const { return stems_; }

@@ -26,7 +26,8 @@ constexpr auto Dot = Step::DotE;
 std::string show(const std::vector<Step>& steps) {
     std::string s;
     for (const Step& t : steps)
-        s += std::string("MLGD").substr(size_t(t.op), 1) + "(" + std::to_string(t.at.x) + "," + std::to_string(t.at.y) + ") ";
+        s += std::string("MLGD").substr(size_t(t.op), 1) + "(" + std::to_string(t.at.x) + "," +
+             std::to_string(t.at.y) + ") ";
     return s;
 }
 
@@ -50,25 +51,31 @@ const DigitalCaseT kDigitalCases[] = {
     {"a missing sample breaks the line, shows on the zero line, and the next sample shows a dot",
      {{0, 100}, {10, 50}, {20, 80}, {30, 60}, {40, 60}},
      {2},
-     {{Move, {0, 100}}, {Line, {10, 100}}, {Line, {10, 50}}, {Gap, {20, 150}}, {Dot, {30, 60}},
-      {Move, {30, 60}}, {Line, {40, 60}}, {Line, {40, 60}}}},
+     {{Move, {0, 100}},
+      {Line, {10, 100}},
+      {Line, {10, 50}},
+      {Gap, {20, 150}},
+      {Dot, {30, 60}},
+      {Move, {30, 60}},
+      {Line, {40, 60}},
+      {Line, {40, 60}}}},
     {"leading missing samples are marked before the steps start",
      {{0, 100}, {10, 50}, {20, 50}},
      {0},
      {{Gap, {0, 150}}, {Move, {10, 50}}, {Line, {20, 50}}, {Line, {20, 50}}}},
-    {"a lone present last sample is a dot",
-     {{0, 100}, {10, 50}},
-     {0},
-     {{Gap, {0, 150}}, {Dot, {10, 50}}}},
-    {"no present sample: markers only",
-     {{0, 100}, {500, 50}},
-     {0, 1},
-     {{Gap, {0, 150}}}},
+    {"a lone present last sample is a dot", {{0, 100}, {10, 50}}, {0}, {{Gap, {0, 150}}, {Dot, {10, 50}}}},
+    {"no present sample: markers only", {{0, 100}, {500, 50}}, {0, 1}, {{Gap, {0, 150}}}},
     {"after a gap, samples outside the plot are passed over to the first one inside",
      {{0, 100}, {10, 100}, {20, 90}, {130, 90}, {60, 40}, {70, 40}},
      {2},
-     {{Move, {0, 100}}, {Line, {10, 100}}, {Line, {10, 100}}, {Gap, {20, 150}}, {Dot, {60, 40}},
-      {Move, {60, 40}}, {Line, {70, 40}}, {Line, {70, 40}}}},
+     {{Move, {0, 100}},
+      {Line, {10, 100}},
+      {Line, {10, 100}},
+      {Gap, {20, 150}},
+      {Dot, {60, 40}},
+      {Move, {60, 40}},
+      {Line, {70, 40}},
+      {Line, {70, 40}}}},
 };
 
 TEST(DigitalSteps, StepsClampingAndGaps) {
@@ -77,7 +84,9 @@ TEST(DigitalSteps, StepsClampingAndGaps) {
         const auto missing = c.missing;
         PVsegmentPresentF present;
         if (!missing.empty())
-            present = [missing](int64_t k) { return std::find(missing.begin(), missing.end(), k) == missing.end(); };
+            present = [missing](int64_t k) {
+                return std::find(missing.begin(), missing.end(), k) == missing.end();
+            };
         std::vector<Step> out;
         steps.Build(c.points.data(), int64_t(c.points.size()), present, out);
         EXPECT_EQ(out, c.expected) << c.what << "\n got " << show(out) << "\nwant " << show(c.expected);
@@ -111,9 +120,21 @@ TEST(BusDisplayList, AValueIsWrittenFlatUprightOrNotAtAll) {
         int32_t size;
         PVpointT at;
     } cases[] = {
-        {"fits flat at the font size, centred", "A5", 100, true, 0, 10, {100 + (100 - 20) / 2, (10 + 860) / 2}},
+        {"fits flat at the font size, centred",
+         "A5",
+         100,
+         true,
+         0,
+         10,
+         {100 + (100 - 20) / 2, (10 + 860) / 2}},
         {"fits flat at a smaller size", "A5", 15, true, 0, 7, {100 + (15 - 14) / 2, (7 + 860) / 2}},
-        {"too narrow flat even at the smallest size: upright", "ABCD", 12, true, 1, 10, {100 + (12 + 10) / 2, (40 + 860) / 2}},
+        {"too narrow flat even at the smallest size: upright",
+         "ABCD",
+         12,
+         true,
+         1,
+         10,
+         {100 + (12 + 10) / 2, (40 + 860) / 2}},
         {"fits neither way: left out", "ABCDEFGHIJ", 2, false, 0, 0, {}},
         {"an empty value is not written", "", 100, false, 0, 0, {}},
     };
@@ -160,12 +181,14 @@ struct BusSegmentT {
         // Samples 100 apart from x 100, the level flipping where the value changes, a closing point.
         int32_t y = 460;
         for (size_t k = 0; k <= values.size(); ++k) {
-            if (k > 0 && k < values.size() && (always || values[k] != values[k - 1])) y = y == 460 ? 400 : 460;
+            if (k > 0 && k < values.size() && (always || values[k] != values[k - 1]))
+                y = y == 460 ? 400 : 460;
             segment.Points()[k] = {int32_t(100 + 100 * k), y};
         }
     }
     PVbusDisplayListC::TextAtF TextAt() const {
-        return [this](int64_t i) { return i < int64_t(values.size()) ? StringC(values[size_t(i)]) : StringC(); };
+        return
+            [this](int64_t i) { return i < int64_t(values.size()) ? StringC(values[size_t(i)]) : StringC(); };
     }
 };
 
@@ -212,16 +235,18 @@ TEST(BusDisplayList, RailsCrossAtEachChange) {
     for (const PVopcodeRecT& r : *bus.segment.LineList())
         got.push_back({r.x, r.opcode == PVopMoveE ? -r.y : r.y});
     // Points (100,460) (200,400) and the closing (300,400); m = 1, so each X is 4 wide.
-    const std::vector<std::pair<int32_t, int32_t>> want = {
-        {100, -460}, {102, 460}, {198, 460}, {202, 400}, {298, 400}, {302, 400},
-        {100, -460}, {100, 400}, {198, 400}, {202, 460}, {298, 460}, {302, 460}};
+    const std::vector<std::pair<int32_t, int32_t>> want = {{100, -460}, {102, 460}, {198, 460},  {202, 400},
+                                                           {298, 400},  {302, 400}, {100, -460}, {100, 400},
+                                                           {198, 400},  {202, 460}, {298, 460},  {302, 460}};
     EXPECT_EQ(got, want);
 }
 
 TEST(BusDisplayList, OneSampleIsASinglePointSymbol) {
     PVtraceSegmentC seg(1);
     seg.Points()[0] = {100, 400};
-    PVbusDisplayListC(busSettings(), [](int64_t) { return StringC("A"); }, measure).Build(seg);
+    PVbusDisplayListC(
+        busSettings(), [](int64_t) { return StringC("A"); }, measure)
+        .Build(seg);
     ASSERT_EQ(seg.SymbolList()->size(), 1u);
     EXPECT_EQ(seg.SymbolList()->at(0).opcode, PVopSinglePointSymbolE);
     EXPECT_TRUE(seg.StringList()->empty());
@@ -264,25 +289,28 @@ std::vector<std::string> bars(const std::vector<PVpointT>& p, int32_t pixel, boo
     std::vector<std::string> s;
     for (const auto& t : out)
         s.push_back(t.op == PVhistogramStepT::FillE
-                        ? "F" + std::to_string(t.fill.left) + ":" + std::to_string(t.fill.right) + ":" + std::to_string(t.fill.top)
-                        : std::string(t.op == PVhistogramStepT::MoveE ? "M" : "L") + std::to_string(t.at.x) + "," +
-                              std::to_string(t.at.y));
+                        ? "F" + std::to_string(t.fill.left) + ":" + std::to_string(t.fill.right) + ":" +
+                              std::to_string(t.fill.top)
+                        : std::string(t.op == PVhistogramStepT::MoveE ? "M" : "L") + std::to_string(t.at.x) +
+                              "," + std::to_string(t.at.y));
     return s;
 }
 
 TEST(HistogramBars, OnePointIsATenthOfItsXWide) {
-    EXPECT_EQ(bars({{4000, 100}}, 1, false), (std::vector<std::string>{"M3800,1000", "L3800,100", "L4200,100", "L4200,1000"}));
+    EXPECT_EQ(bars({{4000, 100}}, 1, false),
+              (std::vector<std::string>{"M3800,1000", "L3800,100", "L4200,100", "L4200,1000"}));
 }
 
 TEST(HistogramBars, NeighboursShareEdgesAndFillsFollowTheOutline) {
     EXPECT_EQ(bars({{100, 500}, {300, 200}}, 1, true),
-              (std::vector<std::string>{"M0,1000", "L0,500", "L200,500", "L200,1000", "F0:200:500", "L200,200",
-                                        "L400,200", "L400,1000", "F200:400:200"}));
+              (std::vector<std::string>{"M0,1000", "L0,500", "L200,500", "L200,1000", "F0:200:500",
+                                        "L200,200", "L400,200", "L400,1000", "F200:400:200"}));
     // Bars thinner than a pixel are single vertical lines.
     EXPECT_EQ(bars({{100, 500}, {102, 200}}, 5, true),
               (std::vector<std::string>{"M99,1000", "L99,500", "L99,1000", "L101,200", "L101,1000"}));
     // A missing first point is passed over without a mark.
-    EXPECT_EQ(bars({{100, 500}, {4000, 100}}, 1, false, [](int64_t k) { return k == 1; }).front(), "M3800,1000");
+    EXPECT_EQ(bars({{100, 500}, {4000, 100}}, 1, false, [](int64_t k) { return k == 1; }).front(),
+              "M3800,1000");
 }
 
 TEST(ScatterFilter, TheLaterSweepKeepsASharedPoint) {
@@ -316,7 +344,8 @@ TEST(DensityColourRun, GroupsOfSweepsShareAColour) {
         int32_t colours, sweeps, perColour;
     } cases[] = {{5, 20, 5}, {3, 10, 4}, {3, 9, 4}, {3, 3, 0}, {1, 4, 4}, {0, 20, 0}, {-2, 20, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(PVdensityColourRunT::SweepsPerColour(c.colours, c.sweeps), c.perColour) << c.colours << " " << c.sweeps;
+        EXPECT_EQ(PVdensityColourRunT::SweepsPerColour(c.colours, c.sweeps), c.perColour)
+            << c.colours << " " << c.sweeps;
     // 20 sweeps, 5 colours: the cursor moves on after sweeps 5, 10 and 15.
     std::vector<int32_t> after;
     for (int32_t i = 0; i < 20; ++i)

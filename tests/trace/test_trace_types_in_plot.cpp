@@ -29,21 +29,26 @@ namespace {
 // multi-word integers).
 class WordsLinkC : public TableLinkC {
 public:
-    WordsLinkC(std::vector<double> times, std::vector<uint32_t> w, int bits) : words(std::move(w)), bits_(bits) {
+    WordsLinkC(std::vector<double> times, std::vector<uint32_t> w, int bits)
+        : words(std::move(w)), bits_(bits) {
         ResultT r = Sweep(std::move(times), 1, QYwideT);
         r.innerName = "time";
         r.depAttributes = {{"length", std::to_string(bits)}};
         results["bus"] = r;
     }
-    int ReadDependentData(ExprHandleT h, int type, const IndexVectorT& index, int64_t start, int64_t count, int n,
-                          int dep, void* out, std::vector<int32_t>& invalid, int32_t& colour, int bytes) override {
-        if (type != 6) return TableLinkC::ReadDependentData(h, type, index, start, count, n, dep, out, invalid, colour, bytes);
+    int ReadDependentData(ExprHandleT h, int type, const IndexVectorT& index, int64_t start, int64_t count,
+                          int n, int dep, void* out, std::vector<int32_t>& invalid, int32_t& colour,
+                          int bytes) override {
+        if (type != 6)
+            return TableLinkC::ReadDependentData(h, type, index, start, count, n, dep, out, invalid, colour,
+                                                 bytes);
         // A bit field, most significant bit first.
         for (int64_t i = 0; i < count; ++i) {
             uint8_t* field = static_cast<uint8_t**>(out)[i];
             std::memset(field, 0, size_t((bits_ - 1) / 8 + 1));
             for (int j = 0; j < bits_; ++j)
-                if ((words[size_t(start + i)] >> (bits_ - 1 - j)) & 1u) field[j >> 3] |= uint8_t(0x80u >> (j & 7));
+                if ((words[size_t(start + i)] >> (bits_ - 1 - j)) & 1u)
+                    field[j >> 3] |= uint8_t(0x80u >> (j & 7));
         }
         return 1;
     }
@@ -56,8 +61,8 @@ private:
 // A transient result file: time and one voltage, as the simulator writes it in ASCII.
 std::string rawText(const std::vector<std::pair<double, double>>& points) {
     std::ostringstream raw;
-    raw << "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: " << points.size()
-        << "\nVariables:\n\t0\ttime\ttime\n\t1\tv(a)\tvoltage\nValues:\n";
+    raw << "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: "
+        << points.size() << "\nVariables:\n\t0\ttime\ttime\n\t1\tv(a)\tvoltage\nValues:\n";
     for (size_t i = 0; i < points.size(); ++i)
         raw << " " << i << "\t" << points[i].first << "\n\t" << points[i].second << "\n";
     return raw.str();
@@ -116,7 +121,8 @@ protected:
         gplot_set_world(dev.get(), 0, 0, width, height);
         holder = std::make_shared<PVdeviceRefT>();
         holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(height, 0, 0, width), PVrectT::Init(0, 0, height, width), 1.0, 1);
+        view = std::make_unique<PVviewC>(PVrectT::Init(height, 0, 0, width),
+                                         PVrectT::Init(0, 0, height, width), 1.0, 1);
         view->SetDevice(holder);
     }
     RcsC* MakePlot(const PVrectT& box) {
@@ -265,7 +271,8 @@ TEST_F(TypedTraces, BusValuesAreWrittenBetweenTheirTransitions) {
         EXPECT_GT(l.at.x, p[size_t(bounds[i][0])].x) << values[i];
         EXPECT_LT(l.at.x, p[size_t(bounds[i][1])].x) << values[i];
         EXPECT_EQ(l.rotated, 0);
-        EXPECT_TRUE(std::any_of(written.begin(), written.end(), [&l](const TextT& t) { return t.text == l.text.str(); }))
+        EXPECT_TRUE(std::any_of(written.begin(), written.end(),
+                                [&l](const TextT& t) { return t.text == l.text.str(); }))
             << values[i] << " is written";
     }
     // A redraw in the same window reuses the display list.
@@ -328,7 +335,8 @@ TEST_F(TypedTraces, EveryTypeDrawsInsideItsPlot) {
     // Three sweeps of a damped wave, one plot per type.
     std::string raw;
     for (int s = 0; s < 3; ++s) {
-        raw += "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: 40\nVariables:\n"
+        raw += "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: "
+               "40\nVariables:\n"
                "\t0\ttime\ttime\n\t1\tv(a)\tvoltage\nValues:\n";
         for (int i = 0; i < 40; ++i)
             raw += " " + std::to_string(i) + "\t" + std::to_string(i + 1) + "\n\t" +
@@ -378,7 +386,8 @@ TEST_F(TypedTraces, EveryTypeDrawsInsideItsPlot) {
         std::unique_ptr<PVviewC> inner = plots[k]->MakeInnerView(view.get());
         ASSERT_TRUE(inner);
         const PVpointT a = inner->PortToDevice({r.left, r.top}), b = inner->PortToDevice({r.right, r.bottom});
-        const int left = std::min(a.x, b.x), right = std::max(a.x, b.x), top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+        const int left = std::min(a.x, b.x), right = std::max(a.x, b.x), top = std::min(a.y, b.y),
+                  bottom = std::max(a.y, b.y);
         // The trace shows inside its plot, and is cut at the plot's right edge (frame and grid left out).
         EXPECT_GT(inked(left + 3, top + 3, right - 3, bottom - 3), 200) << "type " << types[k];
         EXPECT_EQ(inked(right + 12, top, right + 40, bottom), 0) << "type " << types[k];
@@ -406,7 +415,8 @@ std::string readBinary(const QString& path) {
 TEST_F(TypedTraces, ACounterTransientShowsAsDigitalStepsAndABusAt1920Pixels) {
     std::string why;
     if (!simulateCounter(QString::fromStdString(runs.Path("")), why)) GTEST_SKIP() << why;
-    runs.Import("counter-copy.raw", readBinary(QString::fromStdString(runs.Path("counter.raw"))), DioSpiceRawK, "counter");
+    runs.Import("counter-copy.raw", readBinary(QString::fromStdString(runs.Path("counter.raw"))),
+                DioSpiceRawK, "counter");
     DatasetLibraryC& link = runs.Link("counter");
 
     // The counter's word at every time point, from the four output voltages.
@@ -414,7 +424,8 @@ TEST_F(TypedTraces, ACounterTransientShowsAsDigitalStepsAndABusAt1920Pixels) {
     ASSERT_EQ(time.Activate(), 1) << time.ErrorMessage().str();
     const int n = time.GetNumPoints(0);
     ASSERT_GT(n, 100);
-    std::vector<double> times(time.GetRealData(0, PVexpressC::kDependent), time.GetRealData(0, PVexpressC::kDependent) + n);
+    std::vector<double> times(time.GetRealData(0, PVexpressC::kDependent),
+                              time.GetRealData(0, PVexpressC::kDependent) + n);
     std::vector<uint32_t> words(size_t(n), 0);
     for (int bit = 0; bit < 4; ++bit) {
         PVexpressC v(&link, "b", StringC("v(b" + std::to_string(bit) + ")"), 0);
@@ -444,8 +455,10 @@ TEST_F(TypedTraces, ACounterTransientShowsAsDigitalStepsAndABusAt1920Pixels) {
     for (const PVtraceLabelT& l : *busTrace->Segments().at(0)->StringList())
         values.push_back(l.text.str());
     ASSERT_GE(values.size(), 17u);
-    const std::vector<std::string> counting = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F", "0"};
-    EXPECT_TRUE(std::equal(counting.begin(), counting.end(), values.begin())) << ::testing::PrintToString(values);
+    const std::vector<std::string> counting = {"0", "1", "2", "3", "4", "5", "6", "7", "8",
+                                               "9", "A", "B", "C", "D", "E", "F", "0"};
+    EXPECT_TRUE(std::equal(counting.begin(), counting.end(), values.begin()))
+        << ::testing::PrintToString(values);
 
     QTemporaryDir dir;
     const std::string png = dir.path().toStdString() + "/counter.png";
