@@ -1,17 +1,16 @@
 // Steps of a digital trace.
 #include "trace/PVdigitalStepsC.h"
 
-void PVdigitalStepsC::Marker(int32_t x, std::vector<PVdigitalStepT>& out) const {
+void PVdigitalStepsC::Marker(int32_t x, const SinkF& out) const {
     const PVpointT at{x, baseline_};
-    if (region_.ContainsPoint(at)) out.push_back({PVdigitalStepT::GapMarkerE, at});
+    if (region_.ContainsPoint(at)) out(PVdigitalStepT{PVdigitalStepT::GapMarkerE, at});
 }
 
-void PVdigitalStepsC::Step(const PVpointT& v, const PVpointT& n, bool& penDown,
-                           std::vector<PVdigitalStepT>& out) const {
+void PVdigitalStepsC::Step(const PVpointT& v, const PVpointT& n, bool& penDown, const SinkF& out) const {
     const PVpointT h{n.x, v.y};
     const bool vIn = region_.ContainsPoint(v), hIn = region_.ContainsPoint(h), nIn = region_.ContainsPoint(n);
-    auto move = [&](const PVpointT& p) { out.push_back({PVdigitalStepT::MoveE, p}); };
-    auto line = [&](const PVpointT& p) { out.push_back({PVdigitalStepT::LineE, p}); };
+    auto move = [&](const PVpointT& p) { out(PVdigitalStepT{PVdigitalStepT::MoveE, p}); };
+    auto line = [&](const PVpointT& p) { out(PVdigitalStepT{PVdigitalStepT::LineE, p}); };
     if (!vIn && !nIn) {
         // Both ends outside: only a level crossing the region shows, pressed onto its border.
         if (hIn) {
@@ -41,14 +40,19 @@ void PVdigitalStepsC::Step(const PVpointT& v, const PVpointT& n, bool& penDown,
     penDown = true;
 }
 
-void PVdigitalStepsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresentF& present,
+void PVdigitalStepsC::Build(const PVpointT* points, int64_t n, const PVsegmentPresentF& present,
                             std::vector<PVdigitalStepT>& out) const {
+    Build(points, n, present, SinkF([&out](const PVdigitalStepT& s) { out.push_back(s); }));
+}
+
+void PVdigitalStepsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresentF& present,
+                            const SinkF& out) const {
     int64_t v = 0;
     for (; v < n && !pvs_point_present(present, v); ++v)
         Marker(p[v].x, out);
     if (v >= n) return;
     if (v == n - 1) {
-        if (region_.ContainsPoint(p[v])) out.push_back({PVdigitalStepT::DotE, p[v]});
+        if (region_.ContainsPoint(p[v])) out(PVdigitalStepT{PVdigitalStepT::DotE, p[v]});
         return;
     }
     bool penDown = false;
@@ -69,7 +73,7 @@ void PVdigitalStepsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresent
             if (k >= n) return;
             if (pvs_point_present(present, k)) break;
         }
-        out.push_back({PVdigitalStepT::DotE, p[k]});
+        out(PVdigitalStepT{PVdigitalStepT::DotE, p[k]});
         penDown = false;
         v = k;
     }

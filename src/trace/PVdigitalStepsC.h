@@ -8,6 +8,7 @@
 #include "trace/PVsegmentPresenceT.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct PVdigitalStepT {
@@ -24,14 +25,20 @@ public:
     // The plot region (inclusive) and the y of the zero line, where missing samples are marked.
     PVdigitalStepsC(const PVrectT& region, int32_t baseline) : region_(region), baseline_(baseline) {}
 
-    // The steps of n points, appended to out.
+    // Receives the steps in drawing order: a trace of millions of samples is drawn as it is decided,
+    // never held as a list.
+    using SinkF = std::function<void(const PVdigitalStepT&)>;
+
+    // The steps of n points, handed to the sink.
+    void Build(const PVpointT* points, int64_t n, const PVsegmentPresentF& present, const SinkF& out) const;
+    // The same, appended to a list.
     void Build(const PVpointT* points, int64_t n, const PVsegmentPresentF& present,
                std::vector<PVdigitalStepT>& out) const;
 
 private:
     // One step v -> (n.x, v.y) -> n; penDown tells whether the pen already stands at v.
-    void Step(const PVpointT& v, const PVpointT& n, bool& penDown, std::vector<PVdigitalStepT>& out) const;
-    void Marker(int32_t x, std::vector<PVdigitalStepT>& out) const;
+    void Step(const PVpointT& v, const PVpointT& n, bool& penDown, const SinkF& out) const;
+    void Marker(int32_t x, const SinkF& out) const;
 
     PVrectT region_;
     int32_t baseline_;

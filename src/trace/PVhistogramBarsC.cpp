@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresentF& present,
+void PVhistogramBarsC::Build(const PVpointT* points, int64_t n, const PVsegmentPresentF& present,
                              std::vector<PVhistogramStepT>& out) const {
+    Build(points, n, present, SinkF([&out](const PVhistogramStepT& s) { out.push_back(s); }));
+}
+
+void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresentF& present,
+                             const SinkF& out) const {
     int64_t k = 0;
     while (k < n && !pvs_point_present(present, k))
         ++k;
@@ -18,7 +23,7 @@ void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresen
     int64_t left = x0 - hl;
     bool penUp = true;
     auto add = [&out](PVhistogramStepT::OpE op, int64_t x, int64_t y) {
-        out.push_back({op, PVpointT{PVsaturate(x), PVsaturate(y)}, {}});
+        out(PVhistogramStepT{op, PVpointT{PVsaturate(x), PVsaturate(y)}, {}});
     };
     for (; k < n; ++k) {
         if (!pvs_point_present(present, k)) continue;
@@ -63,9 +68,9 @@ void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresen
                     add(PVhistogramStepT::LineE, xr, y);
                     add(PVhistogramStepT::LineE, xr, yb);
                     if (filled_ && std::abs(yb - y) > pixelSize_)
-                        out.push_back({PVhistogramStepT::FillE,
-                                       {},
-                                       PVrectT::Init(y, PVsaturate(left), yb, PVsaturate(xr))});
+                        out(PVhistogramStepT{PVhistogramStepT::FillE,
+                                             {},
+                                             PVrectT::Init(y, PVsaturate(left), yb, PVsaturate(xr))});
                 }
             }
         } else {

@@ -8,6 +8,7 @@
 #include "trace/PVsegmentPresenceT.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct PVhistogramStepT {
@@ -22,8 +23,13 @@ public:
     PVhistogramBarsC(const PVrectT& region, int32_t baseline, int32_t pixelSize, bool filled)
         : region_(region), baseline_(baseline), pixelSize_(pixelSize), filled_(filled) {}
 
-    // The bars of n points, appended to out. With a presence test (the block carries missing points) the
-    // half widths are taken afresh at every point.
+    // Receives the outline and fill steps in drawing order, as they are decided.
+    using SinkF = std::function<void(const PVhistogramStepT&)>;
+
+    // The bars of n points, handed to the sink. With a presence test (the block carries missing points)
+    // the half widths are taken afresh at every point.
+    void Build(const PVpointT* points, int64_t n, const PVsegmentPresentF& present, const SinkF& out) const;
+    // The same, appended to a list.
     void Build(const PVpointT* points, int64_t n, const PVsegmentPresentF& present,
                std::vector<PVhistogramStepT>& out) const;
 

@@ -14,7 +14,22 @@ void PVrectTraceC::DrawDigitalTrace(PVviewC* view, CallContextT*, int32_t) {
     pen.SetWidth(TypePenWidth());
     ResetStyleSequence(1);
     const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
-    std::vector<PVdigitalStepT> out;
+    const PVdigitalStepsC::SinkF draw = [view, this](const PVdigitalStepT& s) {
+        switch (s.op) {
+        case PVdigitalStepT::MoveE:
+            view->MoveTo(s.at);
+            break;
+        case PVdigitalStepT::LineE:
+            view->DrawTo(s.at);
+            break;
+        case PVdigitalStepT::GapMarkerE:
+            view->DrawMarker(s.at, 7, symbolSize_);
+            break;
+        case PVdigitalStepT::DotE:
+            view->DrawMarker(s.at, 0, symbolSize_);
+            break;
+        }
+    };
     for (size_t i = 0; i < segments_.size(); ++i) {
         PVtraceSegmentC& seg = *segments_[i];
         if (seg.Count() == 0) continue;
@@ -23,24 +38,7 @@ void PVrectTraceC::DrawDigitalTrace(PVviewC* view, CallContextT*, int32_t) {
         pen.SetLineType(style.lineType);
         SetTraceClip(view, region, 5, seg.minX, seg.maxX);
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
-        out.clear();
-        steps.Build(seg.Points().data(), seg.Count(), present, out);
-        for (const PVdigitalStepT& s : out) {
-            switch (s.op) {
-            case PVdigitalStepT::MoveE:
-                view->MoveTo(s.at);
-                break;
-            case PVdigitalStepT::LineE:
-                view->DrawTo(s.at);
-                break;
-            case PVdigitalStepT::GapMarkerE:
-                view->DrawMarker(s.at, 7, symbolSize_);
-                break;
-            case PVdigitalStepT::DotE:
-                view->DrawMarker(s.at, 0, symbolSize_);
-                break;
-            }
-        }
+        steps.Build(seg.Points().data(), seg.Count(), present, draw);
         if (!symbolsOn_) continue;
         clipRectValid_ = 0;
         view->SetExtentClip(true);

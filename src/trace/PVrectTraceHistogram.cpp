@@ -18,7 +18,14 @@ void PVrectTraceC::DrawHistogramTrace(PVviewC* view, CallContextT*, int32_t) {
     const PVhistogramBarsC bars(region, AxisBaseline(1), view->GetPixelSize(), fillHistograms_ != 0);
     const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
     ResetStyleSequence(3);
-    std::vector<PVhistogramStepT> out;
+    const PVhistogramBarsC::SinkF draw = [view](const PVhistogramStepT& s) {
+        if (s.op == PVhistogramStepT::MoveE)
+            view->MoveTo(s.at);
+        else if (s.op == PVhistogramStepT::LineE)
+            view->DrawTo(s.at);
+        else
+            view->DrawRect(s.fill);
+    };
     for (size_t i = 0; i < segments_.size(); ++i) {
         PVtraceSegmentC& seg = *segments_[i];
         if (seg.Count() == 0) continue;
@@ -27,16 +34,7 @@ void PVrectTraceC::DrawHistogramTrace(PVviewC* view, CallContextT*, int32_t) {
         pen.SetLineType(style.lineType);
         SetTraceClip(view, region, 3, seg.minX, seg.maxX);
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
-        out.clear();
-        bars.Build(seg.Points().data(), seg.Count(), present, out);
-        for (const PVhistogramStepT& s : out) {
-            if (s.op == PVhistogramStepT::MoveE)
-                view->MoveTo(s.at);
-            else if (s.op == PVhistogramStepT::LineE)
-                view->DrawTo(s.at);
-            else
-                view->DrawRect(s.fill);
-        }
+        bars.Build(seg.Points().data(), seg.Count(), present, draw);
         if (!symbolsOn_) continue;
         clipRectValid_ = 0;
         view->SetExtentClip(true);

@@ -24,7 +24,7 @@ void PVscatterFilterC::Filter(PVtraceSegmentC& segment, const PVsegmentPresentF&
         if (!pvs_point_present(present, k)) continue;
         if (!region_.ContainsPoint(q) || q == previous) continue;
         previous = q;
-        if (!fine_.insert(PVscreenPointKeyT{q.x, q.y, tolerance_, 0, 0, 0}).second) continue;
+        if (!fine_.insert(pvs_screen_point_key(q.x, q.y, tolerance_)).second) continue;
         segment.AppendSymbol(q, PVopSymbolE);
         const PVpointT d = toDevice_ ? toDevice_(q) : q;
         PVscreenPointKeyT cell;

@@ -28,7 +28,7 @@ void PVspectralStemsC::Collect(const PVpointT* p, int64_t first, int64_t end,
         const bool stem = pvs_point_present(present, k) && q.y < baseline_;
         if (thin) {
             PVscreenPointSetT& set = stem ? stemSet_ : markerSet_;
-            const PVscreenPointKeyT key{q.x, q.y, tolerance_, 0, 0, 0};
+            const PVscreenPointKeyT key = pvs_screen_point_key(q.x, q.y, tolerance_);
             if (!set.insert(key).second) continue;
         }
         (stem ? stems_ : markers_).push_back(q);

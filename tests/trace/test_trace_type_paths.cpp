@@ -333,6 +333,18 @@ TEST(ScatterFilter, TheLaterSweepKeepsASharedPoint) {
     EXPECT_TRUE(first.AlternateSymbolList()->empty());
 }
 
+TEST(ScatterFilter, PointsOfOnePixelShareASymbol) {
+    PVtraceSegmentC seg(5);
+    seg.Points() = {{1, 1}, {9, 9}, {12, 1}, {-3, 5}, {-9, 1}};
+    PVscatterFilterC filter(PVrectT::Init(-100, -100, 100, 100), 10, 1000, {});
+    filter.Filter(seg, {});
+    std::vector<PVpointT> kept;
+    for (const auto& r : *seg.SymbolList())
+        kept.push_back({r.x, r.y});
+    // Pixels of 10 units: 0..9 and -10..-1 are one pixel each way.
+    EXPECT_EQ(kept, (std::vector<PVpointT>{{1, 1}, {12, 1}, {-3, 5}}));
+}
+
 TEST(ScatterFilter, CoarseCellsAreAFortiethOfThePlotHeight) {
     const auto flip = [](const PVpointT& p) { return PVpointT{p.x, -p.y}; };
     EXPECT_EQ(PVscatterFilterC::CoarseCell(PVrectT::Init(0, 0, 800, 100), flip), 20);
