@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -124,6 +125,11 @@ protected:
         view = std::make_unique<PVviewC>(PVrectT::Init(height, 0, 0, width),
                                          PVrectT::Init(0, 0, height, width), 1.0, 1);
         view->SetDevice(holder);
+    }
+    // Closes the device (an image device writes its file), and the view that drew on it.
+    void CloseDevice() {
+        view.reset();
+        dev.reset();
     }
     RcsC* MakePlot(const PVrectT& box) {
         PVgocFactoryC factory(document.Pages().at(0));
@@ -306,7 +312,7 @@ TEST_F(TypedTraces, ALongValueInANarrowSpanStandsUpright) {
     const std::string png = dir.path().toStdString() + "/upright.png";
     OpenDevice(GPLOT_IMAGE, png.c_str());
     ASSERT_EQ(plot->Draw(view.get(), nullptr), 1);
-    dev.reset();
+    CloseDevice();
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
     if (const char* keep = std::getenv("PVS_KEEP_BUS_PNG")) image.save(keep);
@@ -367,9 +373,17 @@ TEST_F(TypedTraces, EveryTypeDrawsInsideItsPlot) {
     QTemporaryDir dir;
     const std::string png = dir.path().toStdString() + "/types.png";
     OpenDevice(GPLOT_IMAGE, png.c_str());
-    for (RcsC* p : plots)
+    // The plot regions in device pixels, while the device is open.
+    std::vector<std::array<int, 4>> boxes;
+    for (RcsC* p : plots) {
         ASSERT_EQ(p->Draw(view.get(), nullptr), 1);
-    dev.reset();
+        const PVrectT r = p->GetPlotRegion();
+        std::unique_ptr<PVviewC> inner = p->MakeInnerView(view.get());
+        ASSERT_TRUE(inner);
+        const PVpointT a = inner->PortToDevice({r.left, r.top}), b = inner->PortToDevice({r.right, r.bottom});
+        boxes.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    }
+    CloseDevice();
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
     if (const char* keep = std::getenv("PVS_KEEP_TYPES_PNG")) image.save(keep);
@@ -382,12 +396,7 @@ TEST_F(TypedTraces, EveryTypeDrawsInsideItsPlot) {
         return n;
     };
     for (size_t k = 0; k < plots.size(); ++k) {
-        const PVrectT r = plots[k]->GetPlotRegion();
-        std::unique_ptr<PVviewC> inner = plots[k]->MakeInnerView(view.get());
-        ASSERT_TRUE(inner);
-        const PVpointT a = inner->PortToDevice({r.left, r.top}), b = inner->PortToDevice({r.right, r.bottom});
-        const int left = std::min(a.x, b.x), right = std::max(a.x, b.x), top = std::min(a.y, b.y),
-                  bottom = std::max(a.y, b.y);
+        const auto [left, top, right, bottom] = boxes[k];
         // The trace shows inside its plot, and is cut at the plot's right edge (frame and grid left out).
         EXPECT_GT(inked(left + 3, top + 3, right - 3, bottom - 3), 200) << "type " << types[k];
         EXPECT_EQ(inked(right + 12, top, right + 40, bottom), 0) << "type " << types[k];
@@ -465,7 +474,7 @@ TEST_F(TypedTraces, ACounterTransientShowsAsDigitalStepsAndABusAt1920Pixels) {
     OpenDevice(GPLOT_IMAGE, png.c_str());
     ASSERT_EQ(digital->Draw(view.get(), nullptr), 1);
     ASSERT_EQ(bus->Draw(view.get(), nullptr), 1);
-    dev.reset();
+    CloseDevice();
     QImage image(QString::fromStdString(png));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.width(), 1920);
