@@ -4,6 +4,7 @@
 
 #include "model/NumberFormatT.h"
 #include "model/PVrectT.h"
+#include "trace/PVsegmentPresenceT.h"
 #include "trace/PVtraceC.h"
 
 class LcsC;
@@ -63,6 +64,25 @@ public:
     void DrawLinearTraceClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     void DrawLinearNonClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     void DrawLinearTraceLabels(PVviewC* view, CallContextT* context, int32_t traceType);
+    // The paths of the other trace types, one file each (PVrectTraceSpectral.cpp, PVrectTraceHistogram.cpp,
+    // PVrectTraceSampled.cpp, PVrectTraceDigital.cpp, PVrectTraceBus.cpp, PVrectTraceScatter.cpp).
+    void DrawSpectralTrace(PVviewC* view, CallContextT* context, int32_t traceType);
+    void DrawSpectralTraceHashed(PVviewC* view, CallContextT* context, int32_t traceType);
+    void DrawHistogramTrace(PVviewC* view, CallContextT* context, int32_t traceType);
+    void DrawSampledTrace(PVviewC* view, CallContextT* context, int32_t traceType);
+    void DrawDigitalTrace(PVviewC* view, CallContextT* context, int32_t traceType);
+    void FilterBusTraceData(PVviewC* view, CallContextT* context, int32_t traceType);
+    void BuildBusDisplayList(PVviewC* view, PVtraceSegmentC& segment, int32_t segmentIndex);
+    void DrawStringDisplayList(PVviewC* view, CallContextT* context, int32_t traceType);
+    void FilterScatterData(PVviewC* view);
+    // Which points of a segment are present; an empty test when its block has no missing points.
+    PVsegmentPresentF SegmentPresence(int32_t segmentIndex);
+    // The line width of the type paths: 1 with fast trace display, else the trace's.
+    int32_t TypePenWidth() const;
+    // The pen and font of the linear, scatter and density paths.
+    void SetTypePen(PVviewC* view, int32_t traceType);
+    // The y of the trace's y axis baseline (flag 0: the axis start; 1: the value 0 or the nearer end).
+    int32_t AxisBaseline(int32_t flag);
     // More than 100 points in all segments together.
     bool HasLotsOfData() const;
     // The view's clip for one segment of a trace of the type; sent only when it changes within a draw.

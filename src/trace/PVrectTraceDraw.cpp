@@ -91,8 +91,45 @@ void PVrectTraceC::DrawByType(PVviewC* view, CallContextT* context) {
     view->BeginDrawBatch();
     clipRectValid_ = 0;
     const int32_t type = GetTraceType();
-    // Spectral, histogram, scatter, digital, bus, sampled and density paths draw as linear traces for now.
-    int32_t width = traceDefault("UseFastTraceDisplay").AsInt() ? 1 : lineThickness_;
+    switch (type) {
+    case 2:
+        if (HasLotsOfData())
+            DrawSpectralTraceHashed(view, context, type);
+        else
+            DrawSpectralTrace(view, context, type);
+        break;
+    case 3:
+        DrawHistogramTrace(view, context, type);
+        break;
+    case 5:
+        DrawDigitalTrace(view, context, type);
+        break;
+    case 6:
+        FilterBusTraceData(view, context, type);
+        break;
+    case 7:
+        DrawSampledTrace(view, context, type);
+        break;
+    case 4:
+    case 8:
+        SetTypePen(view, type);
+        FilterScatterData(view);
+        DrawLinearNonClipped(view, context, type);
+        break;
+    default:
+        SetTypePen(view, type);
+        ApplyAutoSequencingAttribute();
+        FilterLinearData(view, context);
+        DrawLinearTraceClipped(view, context, type);
+        DrawLinearNonClipped(view, context, type);
+        DrawLinearTraceLabels(view, context, type);
+        break;
+    }
+    view->EndDrawBatch();
+}
+
+void PVrectTraceC::SetTypePen(PVviewC* view, int32_t type) {
+    int32_t width = TypePenWidth();
     if (type == 8 && densitySymbolType_ == 0) width += 4;
     view->SetLineWidth(width);
     view->SetForegroundColor(Color());
@@ -100,12 +137,6 @@ void PVrectTraceC::DrawByType(PVviewC* view, CallContextT* context) {
     view->SetFont(font_);
     view->SetTextAngle(0);
     view->SetFontSize(fontSize_);
-    if (type != 4 && type != 8) ApplyAutoSequencingAttribute();
-    FilterLinearData(view, context);
-    DrawLinearTraceClipped(view, context, type);
-    DrawLinearNonClipped(view, context, type);
-    DrawLinearTraceLabels(view, context, type);
-    view->EndDrawBatch();
 }
 
 void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {

@@ -6,6 +6,7 @@
 #include "model/PVdefaultsI.h"
 #include "system/PVdefaultsC.h"
 #include "system/pvs_trace_colors.h"
+#include "trace/PVdensityColourRunT.h"
 
 #include <algorithm>
 #include <array>
@@ -106,8 +107,10 @@ void PVrectTraceC::ResetStyleSequence(int32_t traceType) {
     symbolIndex_ = kFirstSymbol;
     historyColour_ = expression_ && expression_->HasHistoryBlocks() ? 1 : 0;
     if (traceType == 8) {
+        const int32_t sweeps = expression_ ? expression_->GetNumBlocks() : 0;
+        densityStep_ = PVdensityColourRunT::SweepsPerColour(densityColours_, sweeps);
+        densityColourCursor_ = pvs_get_density_colors(pvsDefaultsRegistry, densityStartColour_, densityColourOffset_);
         densityColourCount_ = pvs_get_default(kGoType, "TotalNumberOfDensityColors").AsInt();
-        densityColourCursor_ = 0;
         cachedDensityIndex_ = -1;
     }
 }
@@ -118,7 +121,13 @@ PVrectTraceC::SubTraceStyleT PVrectTraceC::GetSubTraceStyle(PVtraceSegmentC& seg
     if (traceType == 8) {
         style.lineType = 0;
         style.symbolType = densitySymbolType_;
-        style.colour = cachedDensityIndex_ >= 0 ? cachedDensityColour_ : densityStartColour_;
+        if (densityColourCursor_ != cachedDensityIndex_) {
+            pvs_fill_density_colors(pvsDefaultsRegistry, cachedDensityColour_, densityColourCursor_);
+            cachedDensityIndex_ = densityColourCursor_;
+        }
+        style.colour = cachedDensityColour_;
+        if (PVdensityColourRunT::AdvancesAfter(densityStep_, segmentIndex))
+            densityColourCursor_ = PVdensityColourRunT::Next(densityColourCursor_, densityColourCount_);
         return style;
     }
     const int sequencing = traceType == 1 && !singleSweep ? 1 : 0;

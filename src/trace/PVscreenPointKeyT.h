@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_set>
 
 struct PVscreenPointKeyT {
     int32_t x = 0;
@@ -31,3 +32,18 @@ struct PVscreenPointHashT {
         return size_t(int64_t(h));
     }
 };
+
+// The points already drawn in one pass of a mark-drawing trace.
+using PVscreenPointSetT = std::unordered_set<PVscreenPointKeyT, PVscreenPointHashT>;
+
+// The tolerant key of a drawn point, its coordinates snapped to the tolerance grid: points of one grid
+// cell have one key and one hash, so the set merges them whatever its bucket layout, and holds at most
+// one entry per cell however many points a sweep has.
+inline PVscreenPointKeyT pvs_screen_point_key(int32_t x, int32_t y, int32_t tolerance) {
+    const auto snap = [tolerance](int32_t v) {
+        if (tolerance <= 1) return v;
+        const int64_t q = v >= 0 ? v / tolerance : -((-int64_t(v) + tolerance - 1) / tolerance);
+        return int32_t(q * tolerance);
+    };
+    return PVscreenPointKeyT{snap(x), snap(y), tolerance, 0, 0, 0};
+}

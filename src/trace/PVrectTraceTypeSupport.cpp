@@ -1,0 +1,26 @@
+// What the drawing paths of the trace types share: the presence test of a segment's points, the pen width
+// and the baseline of the trace's y axis.
+#include "trace/PVrectTraceC.h"
+
+#include "data/PVexpressC.h"
+#include "model/PVdefaultsI.h"
+#include "plot/LcsC.h"
+
+PVsegmentPresentF PVrectTraceC::SegmentPresence(int32_t segmentIndex) {
+    PVexpressC* e = expression_;
+    if (!e || segmentIndex < 0 || size_t(segmentIndex) >= segments_.size()) return {};
+    if (!e->HasInvalidPoints(segmentIndex, 0) && !e->HasInvalidPoints(segmentIndex, 1)) return {};
+    const int64_t first = segments_[size_t(segmentIndex)]->firstIndex;
+    return [e, segmentIndex, first](int64_t k) {
+        return e->IsPointValid(segmentIndex, first + k, 0) && e->IsPointValid(segmentIndex, first + k, 1);
+    };
+}
+
+int32_t PVrectTraceC::TypePenWidth() const {
+    return pvs_get_default(kGoType, "UseFastTraceDisplay").AsInt() ? 1 : lineThickness_;
+}
+
+int32_t PVrectTraceC::AxisBaseline(int32_t flag) {
+    auto* plot = dynamic_cast<LcsC*>(plot_);
+    return plot ? plot->GetAxisBaseline(yAxisName_, flag) : PlotRegion().bottom;
+}
