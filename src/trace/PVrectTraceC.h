@@ -164,8 +164,6 @@ public:
     int32_t SymbolSize() const { return symbolSize_; }
 
 protected:
-    // The y axis line of the plot (flag as the plot's baseline takes it); the region bottom without a plot.
-    int32_t AxisBaseline(int32_t flag);
     // Reads the sequencing defaults of the trace defaults into the word and the bucket count.
     void ReadAutoSequenceDefaults();
     // Bucket count minus one from a value: integers and reals clamped, any other value 99.

@@ -127,12 +127,6 @@ int PVrectTraceC::StepDataPoint(int32_t sweep, int32_t datasetIndex, PVpointT& p
     return kFound;
 }
 
-int32_t PVrectTraceC::AxisBaseline(int32_t flag) {
-    auto* plot = dynamic_cast<LcsC*>(plot_);
-    // Without a plot the bottom of the region stands for the axis line.
-    return plot ? plot->GetAxisBaseline(yAxisName_, flag) : PlotRegion().bottom;
-}
-
 int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command, int32_t tolerance) {
     nearestDistance_ = kNone;
     const bool query = command == kQueryCommand;
