@@ -227,7 +227,15 @@ TEST_F(ExampleSessionPlots, ParentRequestsAreAnsweredAsAsked) {
         {"OPEN_SESSION_WIN s2;Second", "8"},
         {"OPEN_WINDOW_LIST", R"(8 2,Probe \\"out\\",Second)"},
         {"QUICKPLOT_DATATYPES CurrentWindow", "8 PROBECIRCUIT_DATATYPES s2 rlc_bandpass  AC"},
+        // While the script library waits for the user to pick a plot, probes are refused.
+        {"LOAD_ZSL {dir}/busy.zsl", "8"},
+        {"PROBECIRCUIT s1 \"Probe\" pvsProbeCircuit(\"v(in)\", \"plot\", \"in\", 4);",
+         "12 Waiting for user to select plot"},
     };
+    QFile busy(dir_.path() + "/busy.zsl");
+    ASSERT_TRUE(busy.open(QIODevice::WriteOnly));
+    busy.write("defun pvsProbeCircuitBusy() { return 1; }\n");
+    busy.close();
     QStringList commands;
     std::vector<std::string> expected{"8"};
     for (const ReplyCase& c : cases) {
@@ -310,6 +318,23 @@ TEST_F(SessionPlots, AnEmptyDocumentShowsTheTemplateOfItsDataset) {
     EXPECT_TRUE(readPlots(dir_.path() + "/undone").empty());
     EXPECT_EQ(readPlots(dir_.path() + "/redone").size(), 1u);
     EXPECT_NE(r.err.find("Simulation finished without errors."), std::string::npos) << r.err;
+}
+
+// While a window is being built the dataset shows nothing; asked again afterwards it fills the document.
+TEST_F(SessionPlots, NothingIsShownWhileAWindowIsBeingBuilt) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
+    WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(),
+                         "pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"Gain\", 4);");
+    const QString execute = "set(get(get(get_pvs(), \"CurrentObject\"), \"DatasetServer\"), "
+                            "\"ExecuteDatasetCommands\", 0);";
+    const RunT r =
+        Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
+              "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);",
+              "RUN_ZSL set(get_pvs(), \"StateSet\", 64); " + execute + " set(get_pvs(), \"StateClear\", 64);",
+              ListPlots("held"), "RUN_ZSL " + execute, ListPlots("shown")},
+             dir_.path());
+    EXPECT_TRUE(readPlots(dir_.path() + "/held").empty()) << r.out << r.err;
+    EXPECT_EQ(readPlots(dir_.path() + "/shown").size(), 1u) << r.out << r.err;
 }
 
 // A document with content keeps it: the template goes only into an empty document.
