@@ -8,6 +8,7 @@
 #include "model/pvs_zsl_calls.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
+#include "system/PVwinC.h"
 #include "system/pvs_arg_text.h"
 #include "system/pvs_session_search.h"
 #include "view/PVobjC.h"
@@ -152,7 +153,19 @@ std::unique_ptr<GemxReplyT> pvs_gemx_open_session_win(PVsysC* root, const GemxIn
         if (ok && !file.empty()) {
             root->Set("Action", PVvalT::InitInt(kMenuEditSelectAll));
             root->Set("Action", PVvalT::InitInt(kMenuEditDelete));
-            pvs_run_document_op("PVOBJECTREAD", kMenuInsertTemplate, nullptr, file);
+            // The file is read into the session's emptied document; without it as the target a template
+            // would go nowhere and the session would be left empty. A document file replaces the
+            // session's document, which hands its session on to the new one.
+            PVobjC* session = root->CurrentDocument();
+            pvs_run_document_op("PVOBJECTREAD", kMenuInsertTemplate, session, file);
+            PVobjC* read = root->CurrentDocument();
+            if (read && read != session) {
+                for (const char* name : {"NOLTSessionId", "NOLTwindowTitle", "Name"})
+                    read->Set(name,
+                              PVvalT::InitString(StringC(name == std::string("NOLTSessionId") ? id : title)));
+                if (auto* shown = dynamic_cast<PVwinC*>(root->CurrentWindow()))
+                    shown->UpdateTitle(StringC(title));
+            }
             // Reading the file ends the building state: it holds again until the view is zoomed.
             building.Set();
             root->Set("Action", PVvalT::InitInt(kToolZoomAll));

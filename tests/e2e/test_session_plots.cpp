@@ -197,6 +197,41 @@ TEST_F(ExampleSessionPlots, AutoplotOpensTheSessionWindowOnceAndAddsEachPlot) {
     EXPECT_GE(second[1].axes.at("Y Axis").max, 80.0);
 }
 
+// A template made by hand: one plot titled "FromFile" on the document's current page.
+const char kTemplate[] = R"zsl(defun pvs_load_template()
+{
+pageId = get(pvoId, "CurrentPage");
+goId0 = get_new(pageId, "Plot");
+set(goId0, "Left", 500); set(goId0, "Top", 500); set(goId0, "Right", 7000); set(goId0, "Bottom", 4500);
+get_new(goId0, "Axis", 1, "X Axis"); get_new(goId0, "Axis", 2, "Y Axis");
+get_new(goId0, "Trace", "mag(v(out))", "X Axis", "Y Axis");
+set(goId0, "Title", "FromFile");
+set(goId0, "InitPlot", 0);
+}
+pvs_load_template();
+)zsl";
+
+// A file given to OPEN_SESSION_WIN replaces what the session's window showed: a template goes into the
+// session's document, a document takes the session over; later plots of the session go to its window.
+TEST_F(ExampleSessionPlots, OpenSessionWinFillsTheSessionWindowFromAFile) {
+    QFile file(dir_.path() + "/fromfile.pvt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kTemplate);
+    file.close();
+    const RunT r =
+        Send({"SET_NOLT_CONTEXT", "MOST_LIKELY_DATASET rlc_bandpass", "AUTOPLOT s1;Gain;dB(v(out))",
+              "OPEN_SESSION_WIN s1;Gain;{dir}/fromfile.pvt", "OPEN_WINDOW_LIST", ListPlots("template"),
+              "OPEN_SESSION_WIN s1;Rectifier;\"" + kExamples + "/rectifier.pvs\"", "OPEN_WINDOW_LIST",
+              "AUTOPLOT s1;Rectifier;v(out)", "OPEN_WINDOW_LIST"},
+             kExamples);
+    EXPECT_EQ(replies(r.out), (std::vector<std::string>{"8", "8", "8", "8", "8", "8 1,Gain", "8", "8",
+                                                        "8 1,Rectifier", "8", "8 1,Rectifier"}))
+        << r.err;
+    const std::vector<PlotT> plots = readPlots(dir_.path() + "/template");
+    ASSERT_EQ(plots.size(), 1u) << r.err;
+    EXPECT_EQ(plots[0].title, "FromFile");
+}
+
 struct ReplyCase {
     const char* command;
     const char* reply;
