@@ -1,6 +1,8 @@
 // Plots at the parent's request, end to end through pvsctl: the parent of a design session plots an
 // expression or a probed node into the session's own window, asks which analyses the session's dataset
 // holds, and a dataset that carries a display template fills an empty document with it by itself.
+#include "E2eProcess.h"
+
 #include <gtest/gtest.h>
 
 #include "dataset/QYdataManager.h"
@@ -23,39 +25,6 @@ namespace {
 
 const QString kSource = PVS_SOURCE_DIR;
 const QString kExamples = kSource + "/examples";
-
-struct RunT {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-RunT runProcess(const QString& program, const QStringList& arguments, const QString& folder,
-                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.start(program, arguments);
-    RunT r;
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
-
-// The replies to the commands, without the notices (category 11) between them.
-std::vector<std::string> replies(const std::string& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("11", 0) != 0) lines.push_back(line);
-    return lines;
-}
 
 // What the listing script wrote about the plots of the current page: one line "plot <title> <traces>"
 // per plot, then one line "axis <name> <min> <max>" per axis.
@@ -118,7 +87,7 @@ protected:
 
     // pvsctl sends the commands to the program, headless, from the folder; "{dir}" stands for the
     // test's scratch folder.
-    RunT Send(QStringList commands, const QString& folder) {
+    ProcessRun Send(QStringList commands, const QString& folder) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
@@ -127,7 +96,7 @@ protected:
         commands.prepend("LOAD_ZSL " + dir_.path() + "/list_plots.zsl");
         for (QString& c : commands)
             c.replace("{dir}", dir_.path());
-        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, folder, env);
+        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env, folder);
     }
 
     static QString ListPlots(const char* name) {
@@ -142,7 +111,8 @@ class ExampleSessionPlots : public SessionPlots {
 protected:
     static void SetUpTestSuite() {
         if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
-        const RunT made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR}, kSource);
+        const ProcessRun made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR},
+                                           QProcessEnvironment::systemEnvironment());
         dataMade_ = made.code == 0;
         dataError_ = made.err;
     }
@@ -175,10 +145,10 @@ void ExpectGainPlot(const PlotT& plot) {
 // The first AUTOPLOT of a session opens its window, titled as asked, with a plot of the expression scaled
 // to the data; the second finds the same window and adds its plot beside the first.
 TEST_F(ExampleSessionPlots, AutoplotOpensTheSessionWindowOnceAndAddsEachPlot) {
-    const RunT r = Send({"SET_NOLT_CONTEXT", "MOST_LIKELY_DATASET rlc_bandpass",
-                         "AUTOPLOT s1;Gain;dB(v(out))", "OPEN_WINDOW_LIST", ListPlots("first"),
-                         "AUTOPLOT s1;Gain;phase(v(out))", "OPEN_WINDOW_LIST", ListPlots("second")},
-                        kExamples);
+    const ProcessRun r = Send({"SET_NOLT_CONTEXT", "MOST_LIKELY_DATASET rlc_bandpass",
+                               "AUTOPLOT s1;Gain;dB(v(out))", "OPEN_WINDOW_LIST", ListPlots("first"),
+                               "AUTOPLOT s1;Gain;phase(v(out))", "OPEN_WINDOW_LIST", ListPlots("second")},
+                              kExamples);
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(replies(r.out),
               (std::vector<std::string>{"8", "8", "8", "8", "8 1,Gain", "8", "8", "8 1,Gain", "8"}));
@@ -218,7 +188,7 @@ TEST_F(ExampleSessionPlots, OpenSessionWinFillsTheSessionWindowFromAFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kTemplate);
     file.close();
-    const RunT r =
+    const ProcessRun r =
         Send({"SET_NOLT_CONTEXT", "MOST_LIKELY_DATASET rlc_bandpass", "AUTOPLOT s1;Gain;dB(v(out))",
               "OPEN_SESSION_WIN s1;Gain;{dir}/fromfile.pvt", "OPEN_WINDOW_LIST", ListPlots("template"),
               "OPEN_SESSION_WIN s1;Rectifier;\"" + kExamples + "/rectifier.pvs\"", "OPEN_WINDOW_LIST",
@@ -277,16 +247,17 @@ TEST_F(ExampleSessionPlots, ParentRequestsAreAnsweredAsAsked) {
         commands << c.command;
         expected.push_back(c.reply);
     }
-    const RunT r = Send(commands, kExamples);
+    const ProcessRun r = Send(commands, kExamples);
     EXPECT_EQ(replies(r.out), expected) << r.err;
 }
 
 // Outside the NOLT context sessions have no windows of their own: only the current window serves.
 TEST_F(ExampleSessionPlots, SessionsNeedTheNoltContext) {
-    const RunT r = Send({"SET_STANDALONE_CONTEXT", "QUICKPLOT_DATATYPES s1", "AUTOPLOT s1;Gain;dB(v(out))",
-                         "PROBECIRCUIT s1 \"Probe\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);",
-                         "OPEN_SESSION_WIN s1", "QUICKPLOT_DATATYPES CurrentWindow", "OPEN_FILE_LIST"},
-                        kExamples);
+    const ProcessRun r =
+        Send({"SET_STANDALONE_CONTEXT", "QUICKPLOT_DATATYPES s1", "AUTOPLOT s1;Gain;dB(v(out))",
+              "PROBECIRCUIT s1 \"Probe\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);",
+              "OPEN_SESSION_WIN s1", "QUICKPLOT_DATATYPES CurrentWindow", "OPEN_FILE_LIST"},
+             kExamples);
     const std::string notNolt = "12 Context not set to NOLT.";
     EXPECT_EQ(replies(r.out), (std::vector<std::string>{"8", "8", notNolt, notNolt, notNolt, notNolt,
                                                         "12 Failed to find a open window.", "8 0;"}))
@@ -337,10 +308,10 @@ TEST_F(SessionPlots, AnEmptyDocumentShowsTheTemplateOfItsDataset) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
     WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(),
                          "pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"Gain\", 4);");
-    const RunT r = Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN", ListPlots("inserted"),
-                         "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);", ListPlots("undone"),
-                         "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditRedo);", ListPlots("redone")},
-                        dir_.path());
+    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN", ListPlots("inserted"),
+                               "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);", ListPlots("undone"),
+                               "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditRedo);", ListPlots("redone")},
+                              dir_.path());
     ASSERT_EQ(r.code, 0) << r.out << r.err;
 
     const std::vector<PlotT> inserted = readPlots(dir_.path() + "/inserted");
@@ -362,7 +333,7 @@ TEST_F(SessionPlots, NothingIsShownWhileAWindowIsBeingBuilt) {
                          "pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"Gain\", 4);");
     const QString execute = "set(get(get(get_pvs(), \"CurrentObject\"), \"DatasetServer\"), "
                             "\"ExecuteDatasetCommands\", 0);";
-    const RunT r =
+    const ProcessRun r =
         Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
               "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);",
               "RUN_ZSL set(get_pvs(), \"StateSet\", 64); " + execute + " set(get_pvs(), \"StateClear\", 64);",
@@ -377,13 +348,13 @@ TEST_F(SessionPlots, ADocumentWithContentIgnoresTheTemplate) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
     WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(),
                          "pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"Gain\", 4);");
-    const RunT r = Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
-                         "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);",
-                         "RUN_ZSL pvsProbeCircuit(\"v(out)\", \"plot\", \"Mine\", 4);",
-                         "RUN_ZSL set(get(get(get_pvs(), \"CurrentObject\"), \"DatasetServer\"), "
-                         "\"ExecuteDatasetCommands\", 0);",
-                         ListPlots("after")},
-                        dir_.path());
+    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
+                               "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);",
+                               "RUN_ZSL pvsProbeCircuit(\"v(out)\", \"plot\", \"Mine\", 4);",
+                               "RUN_ZSL set(get(get(get_pvs(), \"CurrentObject\"), \"DatasetServer\"), "
+                               "\"ExecuteDatasetCommands\", 0);",
+                               ListPlots("after")},
+                              dir_.path());
     const std::vector<PlotT> after = readPlots(dir_.path() + "/after");
     ASSERT_EQ(after.size(), 1u) << r.out << r.err;
     EXPECT_EQ(after[0].title, "Mine");
