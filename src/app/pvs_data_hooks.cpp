@@ -7,6 +7,7 @@
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
 #include "system/pvs_trace_colors.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
 
@@ -47,6 +48,10 @@ void sendToDatasetMonitor(const StringC& text) {
     if (PVsysC* root = PVsysC::Root()) root->SendToDatasetMonitor(PVsysC::kCategoryNoReply, text.c_str());
 }
 
+void showResultMessage(const StringC& text) {
+    showSimulationResultMessage(QString::fromStdString(text.str()));
+}
+
 } // namespace
 
 void pvs_install_data_hooks() {
@@ -57,6 +62,7 @@ void pvs_install_data_hooks() {
     hooks.redrawCurrentDocument = redrawCurrentDocument;
     hooks.displayDefaultDatasetList = displayDefaultDatasetList;
     hooks.sendToDatasetMonitor = sendToDatasetMonitor;
+    hooks.showSimulationResultMessage = showResultMessage;
     pvs_add_dataset_notice_hooks(hooks);
     DataHooksT::Install(hooks);
 }

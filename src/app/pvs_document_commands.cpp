@@ -81,6 +81,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_new_win(PVsysC* root, const GemxInC& event,
     if (!root->NewWindow(size(0, "WinHeight"), size(1, "WinWidth"), place(2, "WinXLoc"), place(3, "WinYLoc")))
         return GemxReplyT::Error();
     root->Set("ManagePreDefinedExpressions", PVvalT::InitInt(1));
+    pvs_auto_display_current_dataset(root, false);
     return GemxReplyT::Init();
 }
 

@@ -236,7 +236,10 @@ std::unique_ptr<GemxReplyT> createOrOpen(PVsysC* root, const GemxInC& event, boo
     // The document of this file, not whatever else is current when the read failed.
     PVobjC* document = documentOf(root, file);
     if (!document) return GemxReplyT::Error("Failed to open the PVS file.");
-    if (!withTemplate) return GemxReplyT::Init();
+    if (!withTemplate) {
+        pvs_auto_display_current_dataset(root, false);
+        return GemxReplyT::Init();
+    }
     if (!isEmpty(document)) {
         if (!overwrite) return GemxReplyT::Init();
         document->Set("ClearObject", PVvalT::InitInt(1));

@@ -17,6 +17,7 @@
 #include "app/pvs_memory_trace_commands.h"
 #include "app/pvs_modal_dialogs.h"
 #include "app/pvs_script_commands.h"
+#include "app/pvs_session_plot_commands.h"
 #include "app/pvs_tool_commands.h"
 #include "app/pvs_tune_commands.h"
 #include "app/pvs_window_commands.h"
@@ -66,14 +67,14 @@ const GemxCommandEntry kGemxCommands[kGemxCommandCount] = {
     {"INSERT_TEMPLATE", true, pvs_gemx_open_file},                            // 23
     {"SAVE_AS_TEMPLATE", false, pvs_gemx_save_as_template},                   // 24
     {"DESTROY_SESSION_WIN", true, pvs_gemx_destroy_session_win},              // 25
-    {"OPEN_SESSION_WIN", false, nullptr},                                     // 26
-    {"QUICKPLOT", false, nullptr},                                            // 27
+    {"OPEN_SESSION_WIN", false, pvs_gemx_open_session_win},                   // 26
+    {"QUICKPLOT", false, pvs_gemx_probe_circuit},                             // 27
     {"QUICKPLOT_SETUP", false, nullptr},                                      // 28
-    {"QUICKPLOT_DATATYPES", false, nullptr},                                  // 29
+    {"QUICKPLOT_DATATYPES", false, pvs_gemx_session_datatypes},               // 29
     {"PROMPT_FOR_SAVE", true, pvs_gemx_prompt_for_save},                      // 30
-    {"AUTOPLOT", false, nullptr},                                             // 31
-    {"PROBECIRCUIT", false, nullptr},                                         // 32
-    {"PROBECIRCUIT_DATATYPES", false, nullptr},                               // 33
+    {"AUTOPLOT", false, pvs_gemx_autoplot},                                   // 31
+    {"PROBECIRCUIT", false, pvs_gemx_probe_circuit},                          // 32
+    {"PROBECIRCUIT_DATATYPES", false, pvs_gemx_session_datatypes},            // 33
     {"EXIT_FOR_REAL", false, pvs_exit_for_real},                              // 34
     {"PREVIEW_MODE", false, pvs_gemx_preview_mode},                           // 35
     {"GETENV", false, pvs_gemx_getenv},                                       // 36

@@ -112,6 +112,7 @@ bool opdefs_ask_to_save_all(MouseInC* mouse, ActionInC*, KeyInC* key, OpContextT
 
 PVopResultE opdefs_new_window_new_object(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
     opdefs_new_window();
+    opdefs_auto_display_dataset(false);
     return PVopNullE;
 }
 

@@ -1,6 +1,7 @@
 #include "command/opdefs_file_support.h"
 
 #include "command/OpContextT.h"
+#include "data/PVdssObjC.h"
 #include "model/PVdefaultsI.h"
 #include "model/pvs_path_utils.h"
 #include "sys/gfile.h"
@@ -165,4 +166,16 @@ int32_t opdefs_sys_operation() {
 void opdefs_set_sys_operation(int32_t mode) {
     if (PVdefaultsI* defaults = pvs_defaults())
         defaults->SetGlobalDefault("SysOperation", PVvalT::InitInt(mode));
+}
+
+void opdefs_auto_display_dataset(bool announce) {
+    PVsysC* root = PVsysC::Root();
+    PVobjC* document = root ? root->CurrentDocument() : nullptr;
+    PVpageOwnerC* owner = document ? document->PageOwner() : nullptr;
+    PVdssObjC* dataset = owner ? owner->GetDatasetObject() : nullptr;
+    if (!dataset) return;
+    const PVvalT kept = pvs_get_default(-1, "SysOperation");
+    if (PVdefaultsI* defaults = pvs_defaults()) defaults->SetGlobalDefault("SysOperation", PVvalT::InitInt(-1));
+    dataset->AutoDisplayDataset(announce, false);
+    if (PVdefaultsI* defaults = pvs_defaults()) defaults->SetGlobalDefault("SysOperation", kept);
 }

@@ -61,3 +61,6 @@ QString opdefs_q(const StringC& text);
 // The global default "SysOperation".
 int32_t opdefs_sys_operation();
 void opdefs_set_sys_operation(int32_t mode);
+// The current document's dataset shows itself as its attributes ask (announce: its simulation messages
+// also over a document with content); "SysOperation" is -1 meanwhile, as outside any menu action.
+void opdefs_auto_display_dataset(bool announce);

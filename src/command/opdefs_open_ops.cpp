@@ -177,6 +177,7 @@ PVopResultE readFile(PVobjC* document, FileKindE kind, const StringC& readName, 
             window->RebuildTabBar();
         }
         opdefs_add_to_history(directory, readName);
+        opdefs_auto_display_dataset(true);
         answer = PVopNullE;
     } else if (kind == FileKindE::DocumentE && documentIsOpen(target)) {
         // The window made for the file goes with it; nothing the user had is touched.

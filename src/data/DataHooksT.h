@@ -25,6 +25,8 @@ struct DataHooksT {
     void (*notifyCallbacks[5])(const char* text) = {};
     // Sends a text to the dataset monitor.
     void (*sendToDatasetMonitor)(const StringC& text) = nullptr;
+    // Shows a dataset's simulation-result message to the user and waits until it is read.
+    void (*showSimulationResultMessage)(const StringC& text) = nullptr;
 
     static void Install(const DataHooksT& hooks);
     static const DataHooksT& Get();

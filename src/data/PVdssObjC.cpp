@@ -62,6 +62,8 @@ enum class SetE {
     DatasetDisconnect,
     DatasetReconnect,
     EnableExpressionUpdates,
+    AutoDispExecuteDatasetCommands,
+    ExecuteDatasetCommands,
 };
 
 const PVnameTableT<SetE> kSetNames = {
@@ -76,6 +78,8 @@ const PVnameTableT<SetE> kSetNames = {
     {"DatasetDisconnect", SetE::DatasetDisconnect},
     {"DatasetReconnect", SetE::DatasetReconnect},
     {"EnableExpressionUpdates", SetE::EnableExpressionUpdates},
+    {"AutoDispExecuteDatasetCommands", SetE::AutoDispExecuteDatasetCommands},
+    {"ExecuteDatasetCommands", SetE::ExecuteDatasetCommands},
 };
 
 // The root's flag that holds the dataset notifications off while a link is replaced.
@@ -275,6 +279,10 @@ int PVdssObjC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, 
     case SetE::EnableExpressionUpdates:
         if (link_) link_->SetChangeNotification(value.AsInt());
         return 1;
+    case SetE::AutoDispExecuteDatasetCommands:
+        return AutoDisplayDataset(value.AsInt() != 0, true);
+    case SetE::ExecuteDatasetCommands:
+        return AutoDisplayDataset(value.AsInt() != 0, false);
     case SetE::None:
         break;
     }

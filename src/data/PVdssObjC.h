@@ -83,6 +83,13 @@ public:
     // The alias block of the document script (see the .cpp).
     StringC AliasSnapshot(const PVvalT& arg) const;
 
+    // After a dataset load: acts on the display instructions among the default dataset's attributes
+    // (PVdssObjAutoDisplay.cpp); 1 when something was inserted or plotted.
+    int AutoDisplayDataset(bool announce, bool autoDisplay);
+    // Runs a dataset's template statement into the current document as one undo step; 1 on success.
+    static int InsertDatasetTemplate(const StringC& statement);
+    static int ShowSimulationResultMessage(const StringC& text);
+
 private:
     void RemoveExpressionAt(size_t i);
     // Equation kinds 1 and 3: the first equation at or after position i of that relation.

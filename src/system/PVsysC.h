@@ -180,6 +180,14 @@ public:
     int32_t RenameCount() const { return renameCount_; }
     std::time_t CreationTime() const { return created_; }
 
+    // The parent's design sessions (PVsysQuickPlot.cpp). Finds or makes the window of a session and makes
+    // it current; false with the error text.
+    bool GetQuickPlotWindow(const std::string& id, const std::string& title, PVwinBaseC*& window,
+                            std::string& error);
+    // Splits "id;title;expression" (further ";" belong to the expression); false with the error text.
+    static bool ParseAutoPlotStr(const std::string& text, std::string& id, std::string& title,
+                                 std::string& expression, std::string& error);
+
 private:
     using WinListT = std::list<std::unique_ptr<PVwinBaseC>>;
     using DocListT = std::list<std::unique_ptr<PVobjC>>;

@@ -1,6 +1,7 @@
 // Modal messages through Qt's message boxes, or through an installed answerer.
 #include "system/pvs_user_messages.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -44,6 +45,18 @@ int askYesNoCancel(const QString& title, const QString& text) {
     const auto button = QMessageBox::question(
         nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     return button == QMessageBox::Yes ? 1 : button == QMessageBox::No ? 0 : -1;
+}
+
+void showSimulationResultMessage(const QString& text) {
+    const bool warning = text.startsWith("WARNING");
+    const QString title = QCoreApplication::translate("PVdssObjC", "Plotview Message");
+    if (answerer()) {
+        answerer()(warning ? PvsMessageKindE::WarningE : PvsMessageKindE::InformationE, title, text);
+        return;
+    }
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok);
+    box.setWindowFlags(Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 PvsMessageAnswererT pvs_set_message_answerer(PvsMessageAnswererT fn) {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-enum class PvsMessageKindE { CriticalE, YesNoE, YesNoCancelE, InformationE };
+enum class PvsMessageKindE { CriticalE, YesNoE, YesNoCancelE, InformationE, WarningE };
 
 // Answers a message instead of a dialog: for a question non-zero means Yes; for a three-way question 1
 // Yes, 0 No, -1 Cancel.
@@ -18,6 +18,9 @@ void showInformationMessage(const QString& title, const QString& text);
 bool askYesNo(const QString& title, const QString& text);
 // 1 Yes, 0 No, -1 Cancel; Yes is the default button.
 int askYesNoCancel(const QString& title, const QString& text);
+// A dataset's message about its simulation, "Plotview Message", kept on top of every window: with the
+// warning icon when the text begins with "WARNING", else the information icon.
+void showSimulationResultMessage(const QString& text);
 // Installs an answerer (an empty one restores the dialogs); answers the one installed before.
 PvsMessageAnswererT pvs_set_message_answerer(PvsMessageAnswererT answerer);
 // Without a screen (the offscreen or minimal platform) messages are printed and questions answered No or

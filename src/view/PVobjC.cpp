@@ -598,9 +598,14 @@ int PVobjC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         return History() ? (History()->Undo(), 1) : 0;
     case SetE::Redo:
         return History() ? (History()->Redo(), 1) : 0;
-    case SetE::NamedProperty:
-        EnsureProps().AddProp(name, value, PROPsnapShotExclude);
+    case SetE::NamedProperty: {
+        // The NOLT context makes the entries empty with the document: a later value replaces that one.
+        PVpropsC& props = EnsureProps();
+        PVpropsC::PositionT at;
+        if (!props.AddProp(name, value, PROPsnapShotExclude) && !props.AddPropAt(name, value, at))
+            props.SetEntryValue(at, value);
         return 1;
+    }
     case SetE::UpdateAllExpressions:
         return UpdateAllExpressions(value.AsInt());
     case SetE::XactionState: {

@@ -1,6 +1,8 @@
 // The README's run command end to end: the example circuits are simulated and imported into datasets, the
 // program opens an example document under pvsctl, lists it with its pages, and its equations show values
 // computed from the imported data.
+#include "E2eProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,30 +21,6 @@ namespace {
 const QString kSource = PVS_SOURCE_DIR;
 const QString kExamples = kSource + "/examples";
 
-struct ProcessRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-ProcessRun runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-                      const QString& folder = kSource) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.start(program, arguments);
-    ProcessRun r;
-    if (!p.waitForFinished(300000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
-
 // The "  name = value" lines the equation listing prints.
 std::map<std::string, std::string> equationValues(const std::string& out) {
     std::map<std::string, std::string> values;
@@ -57,20 +35,6 @@ std::map<std::string, std::string> equationValues(const std::string& out) {
         at = end + 1;
     }
     return values;
-}
-
-// The answers to the commands, without the notices (category 11) between them.
-std::vector<std::string> replies(const std::string& out) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < out.size()) {
-        size_t end = out.find('\n', at);
-        if (end == std::string::npos) end = out.size();
-        const std::string line = out.substr(at, end - at);
-        if (line.rfind("11", 0) != 0) lines.push_back(line);
-        at = end + 1;
-    }
-    return lines;
 }
 
 struct Expected {

@@ -1,0 +1,45 @@
+// Running the program's tools as separate processes and reading the replies pvsctl prints.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct ProcessRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in the folder (empty: this process's) and waits up to five minutes; code -1 when it
+// did not end normally.
+inline ProcessRun runProcess(const QString& program, const QStringList& arguments,
+                             const QProcessEnvironment& env, const QString& folder = QString()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(program, arguments);
+    ProcessRun r;
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+// The replies to the commands, without the notices (category 11) between them.
+inline std::vector<std::string> replies(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("11", 0) != 0) lines.push_back(line);
+    return lines;
+}

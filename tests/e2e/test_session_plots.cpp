@@ -1,0 +1,363 @@
+// Plots at the parent's request, end to end through pvsctl: the parent of a design session plots an
+// expression or a probed node into the session's own window, asks which analyses the session's dataset
+// holds, and a dataset that carries a display template fills an empty document with it by itself.
+#include "E2eProcess.h"
+
+#include <gtest/gtest.h>
+
+#include "dataset/QYdataManager.h"
+#include "dataset/QYvar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <complex>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kSource = PVS_SOURCE_DIR;
+const QString kExamples = kSource + "/examples";
+
+// What the listing script wrote about the plots of the current page: one line "plot <title> <traces>"
+// per plot, then one line "axis <name> <min> <max>" per axis.
+struct AxisT {
+    double min = 0, max = 0;
+};
+struct PlotT {
+    std::string title;
+    int traces = 0;
+    std::map<std::string, AxisT> axes;
+};
+
+std::vector<PlotT> readPlots(const QString& path) {
+    QFile f(path);
+    std::vector<PlotT> plots;
+    if (!f.open(QIODevice::ReadOnly)) return plots;
+    std::istringstream in(f.readAll().toStdString());
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        if (line.rfind("plot\t", 0) == 0) {
+            const size_t second = line.find('\t', tab + 1);
+            plots.push_back({line.substr(tab + 1, second - tab - 1), std::stoi(line.substr(second + 1)), {}});
+        } else if (line.rfind("axis\t", 0) == 0 && !plots.empty()) {
+            std::istringstream fields(line.substr(tab + 1));
+            std::string name;
+            AxisT axis;
+            std::getline(fields, name, '\t');
+            fields >> axis.min >> axis.max;
+            plots.back().axes[name] = axis;
+        }
+    }
+    return plots;
+}
+
+// Defines pvs_test_list_plots(path): the plots of the current document's current page, in page order.
+const char kListingScript[] = R"(
+defun pvs_test_list_plots(path) {
+    decl f = fopen(path, "w"), k, a;
+    decl page = get(get(get_pvs(), "CurrentObject"), "CurrentPage");
+    for (k = get_first(page, "Kid"); k; k = get_next(k)) {
+        if (get(k, "Type") != "Plot")
+            continue;
+        fputs(f, strcat("plot\t", get(k, "Title"), "\t", str(get(k, "NumberOfTraces")), "\n"));
+        for (a = get_first(k, "Axis"); a; a = get_next(a))
+            fputs(f, strcat("axis\t", get(a, "Name"), "\t", str(get(a, "MinValue")), " ",
+                            str(get(a, "MaxValue")), "\n"));
+    }
+    fclose(f);
+}
+)";
+
+class SessionPlots : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QFile script(dir_.path() + "/list_plots.zsl");
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(kListingScript);
+    }
+
+    // pvsctl sends the commands to the program, headless, from the folder; "{dir}" stands for the
+    // test's scratch folder.
+    ProcessRun Send(QStringList commands, const QString& folder) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
+        env.remove("ZSL_PATH");
+        env.insert("LSAN_OPTIONS", "detect_leaks=0");
+        commands.prepend("LOAD_ZSL " + dir_.path() + "/list_plots.zsl");
+        for (QString& c : commands)
+            c.replace("{dir}", dir_.path());
+        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env, folder);
+    }
+
+    static QString ListPlots(const char* name) {
+        return QString("RUN_ZSL pvs_test_list_plots(\"{dir}/%1\");").arg(name);
+    }
+
+    QTemporaryDir dir_;
+};
+
+// The example datasets, made from the example circuits once per run.
+class ExampleSessionPlots : public SessionPlots {
+protected:
+    static void SetUpTestSuite() {
+        if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
+        const ProcessRun made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR},
+                                           QProcessEnvironment::systemEnvironment());
+        dataMade_ = made.code == 0;
+        dataError_ = made.err;
+    }
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("ngspice").isEmpty())
+            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
+        ASSERT_TRUE(dataMade_) << dataError_;
+        SessionPlots::SetUp();
+    }
+    static inline bool dataMade_ = false;
+    static inline std::string dataError_;
+};
+
+// The band-pass gain peaks at -6.02 dB at 1 MHz and falls to about -60 dB at the sweep's 1 kHz end; the
+// sweep ends at 10 MHz.
+void ExpectGainPlot(const PlotT& plot) {
+    EXPECT_EQ(plot.title, "dB(v(out))");
+    EXPECT_EQ(plot.traces, 1);
+    ASSERT_TRUE(plot.axes.count("X Axis") && plot.axes.count("Y Axis"));
+    const AxisT x = plot.axes.at("X Axis"), y = plot.axes.at("Y Axis");
+    EXPECT_LE(x.min, 1e3);
+    EXPECT_GE(x.max, 1e7);
+    EXPECT_LE(x.max, 2e7);
+    EXPECT_GE(y.max, -6.02);
+    EXPECT_LE(y.max, 0.0);
+    EXPECT_LE(y.min, -55.0);
+    EXPECT_GE(y.min, -80.0);
+}
+
+// The first AUTOPLOT of a session opens its window, titled as asked, with a plot of the expression scaled
+// to the data; the second finds the same window and adds its plot beside the first.
+TEST_F(ExampleSessionPlots, AutoplotOpensTheSessionWindowOnceAndAddsEachPlot) {
+    const ProcessRun r = Send({"SET_NOLT_CONTEXT", "MOST_LIKELY_DATASET rlc_bandpass",
+                               "AUTOPLOT s1;Gain;dB(v(out))", "OPEN_WINDOW_LIST", ListPlots("first"),
+                               "AUTOPLOT s1;Gain;phase(v(out))", "OPEN_WINDOW_LIST", ListPlots("second")},
+                              kExamples);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(replies(r.out),
+              (std::vector<std::string>{"8", "8", "8", "8", "8 1,Gain", "8", "8", "8 1,Gain", "8"}));
+
+    const std::vector<PlotT> first = readPlots(dir_.path() + "/first");
+    ASSERT_EQ(first.size(), 1u);
+    ExpectGainPlot(first[0]);
+
+    const std::vector<PlotT> second = readPlots(dir_.path() + "/second");
+    ASSERT_EQ(second.size(), 2u);
+    ExpectGainPlot(second[0]);
+    EXPECT_EQ(second[1].title, "phase(v(out))");
+    ASSERT_TRUE(second[1].axes.count("Y Axis"));
+    // The phase of the band-pass turns from +90 to -90 degrees.
+    EXPECT_LE(second[1].axes.at("Y Axis").min, -80.0);
+    EXPECT_GE(second[1].axes.at("Y Axis").max, 80.0);
+}
+
+// A template made by hand: one plot titled "FromFile" on the document's current page.
+const char kTemplate[] = R"zsl(defun pvs_load_template()
+{
+pageId = get(pvoId, "CurrentPage");
+goId0 = get_new(pageId, "Plot");
+set(goId0, "Left", 500); set(goId0, "Top", 500); set(goId0, "Right", 7000); set(goId0, "Bottom", 4500);
+get_new(goId0, "Axis", 1, "X Axis"); get_new(goId0, "Axis", 2, "Y Axis");
+get_new(goId0, "Trace", "mag(v(out))", "X Axis", "Y Axis");
+set(goId0, "Title", "FromFile");
+set(goId0, "InitPlot", 0);
+}
+pvs_load_template();
+)zsl";
+
+// A file given to OPEN_SESSION_WIN replaces what the session's window showed: a template goes into the
+// session's document, a document takes the session over; later plots of the session go to its window.
+TEST_F(ExampleSessionPlots, OpenSessionWinFillsTheSessionWindowFromAFile) {
+    QFile file(dir_.path() + "/fromfile.pvt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kTemplate);
+    file.close();
+    const ProcessRun r =
+        Send({"SET_NOLT_CONTEXT", "MOST_LIKELY_DATASET rlc_bandpass", "AUTOPLOT s1;Gain;dB(v(out))",
+              "OPEN_SESSION_WIN s1;Gain;{dir}/fromfile.pvt", "OPEN_WINDOW_LIST", ListPlots("template"),
+              "OPEN_SESSION_WIN s1;Rectifier;\"" + kExamples + "/rectifier.pvs\"", "OPEN_WINDOW_LIST",
+              "AUTOPLOT s1;Rectifier;v(out)", "OPEN_WINDOW_LIST"},
+             kExamples);
+    EXPECT_EQ(replies(r.out), (std::vector<std::string>{"8", "8", "8", "8", "8", "8 1,Gain", "8", "8",
+                                                        "8 1,Rectifier", "8", "8 1,Rectifier"}))
+        << r.err;
+    const std::vector<PlotT> plots = readPlots(dir_.path() + "/template");
+    ASSERT_EQ(plots.size(), 1u) << r.err;
+    EXPECT_EQ(plots[0].title, "FromFile");
+}
+
+struct ReplyCase {
+    const char* command;
+    const char* reply;
+};
+
+// Each reply in turn: the data types of a session's dataset, a probed node, and the errors of badly
+// formed requests.
+TEST_F(ExampleSessionPlots, ParentRequestsAreAnsweredAsAsked) {
+    const std::vector<ReplyCase> cases = {
+        {"SET_NOLT_CONTEXT", "8"},
+        {"MOST_LIKELY_DATASET rlc_bandpass", "8"},
+        {"QUICKPLOT_DATATYPES s1", "8 PROBECIRCUIT_DATATYPES s1 rlc_bandpass  AC"},
+        {"PROBECIRCUIT_DATATYPES s1", "8 PROBECIRCUIT_DATATYPES s1 rlc_bandpass  AC"},
+        {"QUICKPLOT_DATATYPES", "12 No session id."},
+        {"PROBECIRCUIT s1 \"Probe", "12 Failed to find ending quote for title string."},
+        {"PROBECIRCUIT s1", "12 Failed to find a required space between session id and title string."},
+        {"QUICKPLOT s1 Probe", "12 Failed to find beginning quote for title string."},
+        {"QUICKPLOT s1 \"Probe\"x", "12 Failed to find space between title string and ZSL Expression."},
+        {"AUTOPLOT ;Gain;dB(v(out))", "12 Invalid session id length."},
+        {"AUTOPLOT s1", "12 Insufficent number of parameters."},
+        {"QUICKPLOT_SETUP", "12"},
+        {"PROBECIRCUIT s1 \"Probe \\\"out\\\"\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);", "8"},
+        // The window list escapes the title's backslashes and quotes once more.
+        {"OPEN_WINDOW_LIST", R"(8 1,Probe \\"out\\")"},
+        {"QUICKPLOT s1 \"Probe\" no_such_function();",
+         "12 ZSL expression failed to execute for ProbeCircuit."},
+        {"OPEN_SESSION_WIN s1;Other", "8"},
+        {"OPEN_SESSION_WIN s2;Second", "8"},
+        {"OPEN_WINDOW_LIST", R"(8 2,Probe \\"out\\",Second)"},
+        {"QUICKPLOT_DATATYPES CurrentWindow", "8 PROBECIRCUIT_DATATYPES s2 rlc_bandpass  AC"},
+        // While the script library waits for the user to pick a plot, probes are refused.
+        {"LOAD_ZSL {dir}/busy.zsl", "8"},
+        {"PROBECIRCUIT s1 \"Probe\" pvsProbeCircuit(\"v(in)\", \"plot\", \"in\", 4);",
+         "12 Waiting for user to select plot"},
+    };
+    QFile busy(dir_.path() + "/busy.zsl");
+    ASSERT_TRUE(busy.open(QIODevice::WriteOnly));
+    busy.write("defun pvsProbeCircuitBusy() { return 1; }\n");
+    busy.close();
+    QStringList commands;
+    std::vector<std::string> expected{"8"};
+    for (const ReplyCase& c : cases) {
+        commands << c.command;
+        expected.push_back(c.reply);
+    }
+    const ProcessRun r = Send(commands, kExamples);
+    EXPECT_EQ(replies(r.out), expected) << r.err;
+}
+
+// Outside the NOLT context sessions have no windows of their own: only the current window serves.
+TEST_F(ExampleSessionPlots, SessionsNeedTheNoltContext) {
+    const ProcessRun r =
+        Send({"SET_STANDALONE_CONTEXT", "QUICKPLOT_DATATYPES s1", "AUTOPLOT s1;Gain;dB(v(out))",
+              "PROBECIRCUIT s1 \"Probe\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);",
+              "OPEN_SESSION_WIN s1", "QUICKPLOT_DATATYPES CurrentWindow", "OPEN_FILE_LIST"},
+             kExamples);
+    const std::string notNolt = "12 Context not set to NOLT.";
+    EXPECT_EQ(replies(r.out), (std::vector<std::string>{"8", "8", notNolt, notNolt, notNolt, notNolt,
+                                                        "12 Failed to find a open window.", "8 0;"}))
+        << r.err;
+}
+
+// A small dataset of its own: v(out) of a first-order low-pass over 1 Hz to 1 kHz, and two attributes:
+// a display template (one statement) and a message about the simulation.
+void WriteTemplateDataset(const std::string& path, const std::string& statement) {
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
+    ASSERT_TRUE(dm) << error;
+    std::vector<double> frequency;
+    std::vector<double> vout;
+    for (int i = 0; i <= 30; ++i) {
+        const double f = std::pow(10.0, i / 10.0);
+        const std::complex<double> v = 1.0 / std::complex<double>(1.0, f / 100.0);
+        frequency.push_back(f);
+        vout.push_back(v.real());
+        vout.push_back(v.imag());
+    }
+    const QYcolumnInfoT sweep{"frequency", QYrealT, 0, {}};
+    QYattributeList ac;
+    ac.set("analysis", "AC Analysis");
+    QYvarBuilderC* f = dm->dm_add_var("frequency", {sweep}, {}, ac, error);
+    ASSERT_NE(f, nullptr) << error;
+    f->AppendIndep(0, frequency.data(), int64_t(frequency.size()));
+    QYvarBuilderC* v = dm->dm_add_var("v(out)", {sweep}, {{"v(out)", QYcomplexT, 0, {}}}, ac, error);
+    ASSERT_NE(v, nullptr) << error;
+    v->ShareIndep(0, *f, 0);
+    v->AppendDep(0, vout.data(), int64_t(frequency.size()));
+    const std::pair<const char*, std::string> attributes[] = {
+        {"DatasetTemplateString", statement},
+        {"SimulationResultFlag", "Simulation finished without errors."},
+    };
+    for (const auto& [name, value] : attributes) {
+        const std::string variable = std::string("__internal_dataset_variable__.") + name;
+        QYvarBuilderC* a = dm->dm_add_var(variable, {}, {{variable, QYstringT, 0, {}}}, {}, error);
+        ASSERT_NE(a, nullptr) << error;
+        a->AppendDepStrings(0, &value, 1);
+    }
+    ASSERT_TRUE(dm->dm_commit(error)) << error;
+}
+
+// A new window over a dataset that carries a template shows the template's plot at once, as one step
+// that one undo takes back; the dataset's message is shown after it.
+TEST_F(SessionPlots, AnEmptyDocumentShowsTheTemplateOfItsDataset) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
+    WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(),
+                         "pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"Gain\", 4);");
+    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN", ListPlots("inserted"),
+                               "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);", ListPlots("undone"),
+                               "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditRedo);", ListPlots("redone")},
+                              dir_.path());
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+
+    const std::vector<PlotT> inserted = readPlots(dir_.path() + "/inserted");
+    ASSERT_EQ(inserted.size(), 1u) << r.err;
+    EXPECT_EQ(inserted[0].title, "Gain");
+    ASSERT_TRUE(inserted[0].axes.count("Y Axis"));
+    // dB of the low-pass: 0 dB at 1 Hz, -20 dB at 1 kHz.
+    EXPECT_LE(inserted[0].axes.at("Y Axis").min, -20.0);
+    EXPECT_GE(inserted[0].axes.at("Y Axis").max, 0.0);
+    EXPECT_TRUE(readPlots(dir_.path() + "/undone").empty());
+    EXPECT_EQ(readPlots(dir_.path() + "/redone").size(), 1u);
+    EXPECT_NE(r.err.find("Simulation finished without errors."), std::string::npos) << r.err;
+}
+
+// While a window is being built the dataset shows nothing; asked again afterwards it fills the document.
+TEST_F(SessionPlots, NothingIsShownWhileAWindowIsBeingBuilt) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
+    WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(),
+                         "pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"Gain\", 4);");
+    const QString execute = "set(get(get(get_pvs(), \"CurrentObject\"), \"DatasetServer\"), "
+                            "\"ExecuteDatasetCommands\", 0);";
+    const ProcessRun r =
+        Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
+              "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);",
+              "RUN_ZSL set(get_pvs(), \"StateSet\", 64); " + execute + " set(get_pvs(), \"StateClear\", 64);",
+              ListPlots("held"), "RUN_ZSL " + execute, ListPlots("shown")},
+             dir_.path());
+    EXPECT_TRUE(readPlots(dir_.path() + "/held").empty()) << r.out << r.err;
+    EXPECT_EQ(readPlots(dir_.path() + "/shown").size(), 1u) << r.out << r.err;
+}
+
+// A document with content keeps it: the template goes only into an empty document.
+TEST_F(SessionPlots, ADocumentWithContentIgnoresTheTemplate) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
+    WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(),
+                         "pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"Gain\", 4);");
+    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
+                               "RUN_ZSL set(get_pvs(), \"Action\", pvsMenuEditUndo);",
+                               "RUN_ZSL pvsProbeCircuit(\"v(out)\", \"plot\", \"Mine\", 4);",
+                               "RUN_ZSL set(get(get(get_pvs(), \"CurrentObject\"), \"DatasetServer\"), "
+                               "\"ExecuteDatasetCommands\", 0);",
+                               ListPlots("after")},
+                              dir_.path());
+    const std::vector<PlotT> after = readPlots(dir_.path() + "/after");
+    ASSERT_EQ(after.size(), 1u) << r.out << r.err;
+    EXPECT_EQ(after[0].title, "Mine");
+}
+
+} // namespace
