@@ -10,6 +10,7 @@
 #include "model/PVslotC.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVplotTraceI.h"
+#include "view/PVlineMarkerI.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 
@@ -333,15 +334,7 @@ int LcsC::NewMemoryTrace(IterIdC& it, const PVvalT& args) {
     const StringC y = textItem(args, 2);
     const StringC source = textItem(args, 6);
     // Every trace of the source expression counts one memory trace more; the last one is the source.
-    int32_t lookedUp = 0;
-    if (args.GetList()) {
-        for (GraphObjC* trace : Traces()) {
-            auto* t = TraceOf(trace);
-            if (!t || (t->TraceFlags() & kMemoryFlag) || t->EquationText() != source) continue;
-            t->SetMemoryTraceCount(t->MemoryTraceCount() + 1);
-            lookedUp = trace->Uid();
-        }
-    }
+    const int32_t lookedUp = args.GetList() ? FindSourceTraceByExpression(source) : 0;
     int32_t sourceId = 0;
     if (itemCount(args) >= 8) {
         const PVvalT* idItem = item(args, 7);
@@ -355,22 +348,69 @@ int LcsC::NewMemoryTrace(IterIdC& it, const PVvalT& args) {
         t->SetMemoryTraceSource(textItem(args, 3), textItem(args, 4), textItem(args, 5), source, sourceId);
     }
     trace->SetFlagBits(0x10000, true);
+    MarkMemoryTraceLabels(trace);
     return PlaceOnNew(it, "Trace", trace);
-}
-
-int LcsC::NewLineMarker(const StringC&, IterIdC&, const PVvalT&) {
-    // Line markers are made by the marker layer, which plots do not reach yet.
-    return 0;
-}
-
-int LcsC::NewTuneTrace(IterIdC&, const PVvalT&) {
-    // Tune traces come from a source trace by the tune machinery, which plots do not reach yet.
-    return 0;
 }
 
 // Sets through a handle.
 
+int LcsC::FindMe(const PVvalT& value, IterIdC& it) {
+    // The object that stands for this plot now (after copies and undo) is asked for the kid.
+    PVbaseC* owner = GetOwner();
+    IterIdC self;
+    if (!owner || !owner->SetIter("FindMe", PVvalT::InitInt(Uid()), self, PVvalT::Null())) return 0;
+    auto* plot = dynamic_cast<LcsC*>(self.GetObject());
+    if (!plot) return 0;
+    const int32_t uid = value.AsInt();
+    IterIdC h;
+    for (int ok = plot->GetFirst("PlotKids", h); ok && h.IsValid(); ok = plot->GetNext(h)) {
+        PVbaseC* d = h.Designated();
+        PVslotC* slot = d ? d->AsSlot() : nullptr;
+        PVbaseC* held = slot ? slot->Held() : d;
+        PVbaseC* adapter = slot ? slot->FirstAdapter() : nullptr;
+        // A deleted kid is what the caller already holds; the live one with its id stands for it.
+        const bool match = (held && held->Uid() == uid) || (adapter && adapter->Uid() == uid);
+        if (match && !(held && held->IsDeleted())) {
+            it.Assign(h);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int LcsC::SetOnStandIn(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux,
+                       int& answer) {
+    PVbaseC* target = it.IsValid() ? it.GetObject() : nullptr;
+    if (!target || !target->IsDeleted()) return 0;
+    IterIdC fresh;
+    if (target->GoTypeId() == kGoTypeLineMarker) {
+        if (!target->SetIter("FindMyObject", PVvalT::Null(), fresh, PVvalT::Null()) || !fresh.IsValid()) return 0;
+    } else if (target->GoTypeId() == kGoTypeViewBox) {
+        // A readout box of a deleted marker or legend: the box its stand-in shows now.
+        PVbaseC* owner = target->FindApplicationOwner();
+        IterIdC found;
+        if (!owner || !owner->IsDeleted() ||
+            !owner->SetIter("FindMyObject", PVvalT::Null(), found, PVvalT::Null()) || !found.IsValid())
+            return 0;
+        PVvalT type;
+        // A stored property of the box's own, which the view box's properties do not shadow.
+        target->PVbaseC::Get("PVSoverrideTypeId", type);
+        if (!ViewBoxHandleOf(found.GetObject(), type.AsInt(), fresh)) return 0;
+    } else {
+        return 0;
+    }
+    PVbaseC* standIn = fresh.GetObject();
+    PVbaseC* issuer = fresh.GetOwner();
+    // A search that comes back to the deleted object itself has found nothing.
+    if (!standIn || standIn == target || !issuer) return 0;
+    answer = issuer->SetIter(name, value, fresh, arg, aux);
+    return 1;
+}
+
 int LcsC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+    int answer = 0;
+    if (SetOnStandIn(name, value, it, arg, aux, answer)) return answer;
+    if (name == "FindMe") return FindMe(value, it);
     if (name == "MkrType") {
         if (!it.IsValid()) return 0;
         PVbaseC* object = it.GetObject();
@@ -383,6 +423,11 @@ int LcsC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const P
     return PVgocC::SetIter(name, value, it, arg, aux);
 }
 
-void LcsC::RemoveTuneTraces() {
-    // Tune traces are folded back by the tune machinery; a plot without it has none to fold.
+bool LcsC::ViewBoxHandleOf(PVbaseC* object, int32_t overrideType, IterIdC& out) {
+    // Markers show their readout in a view box of their own; legends are not built yet.
+    if (overrideType != kGoTypeMarker && overrideType != kGoTypeTraceMarker) return false;
+    auto* marker = dynamic_cast<PVlineMarkerI*>(object);
+    PVgocC* box = marker ? marker->MarkerFields().viewBox : nullptr;
+    PVbaseC* holder = box ? box->GetOwner() : nullptr;
+    return holder && holder->GetIterOn(out, "Kid", box) && out.IsValid();
 }

@@ -12,6 +12,9 @@ PVaxisLabelTextC::PVaxisLabelTextC(int32_t kind) : kind_(kind) {
 int PVaxisLabelTextC::Copy(PVgocC*& out, CallContextT*) {
     if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
     out = new PVaxisLabelTextC(*this);
+    // The text's copy makes a plain text; a copied trace keeps its labels as labels.
+    out->SetGoTypeId(kGoType);
+    out->SetTypeName(GoTypeName(kGoType));
     PostTrigger(GoCopyE);
     return 1;
 }

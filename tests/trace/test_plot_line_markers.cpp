@@ -1,0 +1,207 @@
+// Line markers of a rectangular plot over an imported run: a document's marker line makes a marker with
+// its readout box and no undo step; the insert operation's marker is one "Insert Marker" step of the
+// document's undo history; a set aimed at a deleted marker or its readout box reaches the marker that
+// stands for it now.
+#include "../app/DocumentWorld.h"
+#include "TraceDataT.h"
+
+#include "data/PVdssObjC.h"
+#include "model/PVeventListT.h"
+#include "model/PVrootLinkT.h"
+#include "model/TransactionC.h"
+#include "plot/RcsC.h"
+#include "plotdev/GPlot.h"
+#include "system/PVctxEntryT.h"
+#include "system/PVsysC.h"
+#include "trace/PVlineMarkerC.h"
+#include "trace/PVrectTraceC.h"
+#include "trace/pvs_line_marker_kinds.h"
+#include "trace/pvs_plot_kinds.h"
+#include "view/LineC.h"
+#include "view/PVobjC.h"
+#include "view/PVviewC.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace documenttest;
+
+namespace {
+
+PVvalT listOf(std::vector<PVvalT> items) {
+    PVvalT::ListT pointers;
+    for (PVvalT& v : items)
+        pointers.push_back(&v);
+    return PVvalT::InitList(pointers);
+}
+
+class PlotLineMarkers : public DocumentWorld {
+protected:
+    tracetest::TraceDataT runs;
+    RcsC* plot = nullptr;
+    std::unique_ptr<PVsysC> sys;
+
+    void SetUp() override {
+        DocumentWorld::SetUp();
+        pvs_register_plot_kinds();
+        pvs_register_line_marker_kinds();
+        PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
+            if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+            return readMode(name, out);
+        });
+        runs.ImportSteppedRaw("run", 1, 50);
+        const std::string path = runs.Path("");
+        doc->PageOwner()->GetDatasetObject()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)),
+                                                                StringC("run"));
+        Run("decl p, g, a, t, u, lm; p = get_first(pvoId, \"Page\");"
+            "g = get_new(p, \"Plot\");"
+            "set(g, \"Right\", 400); set(g, \"Bottom\", 300); set(g, \"Uid\", 5001);"
+            "a = get_new(g, \"Axis\", 1, \"X Axis\");"
+            "a = get_new(g, \"Axis\", 2, \"Y Axis\");"
+            "t = get_new(g, \"Trace\", \"v(a)\", \"X Axis\", \"Y Axis\");"
+            "u = get_new(g, \"Trace\", \"v(a)*2\", \"X Axis\", \"Y Axis\");"
+            "set(g, \"InitPlot\", 0);");
+        plot = dynamic_cast<RcsC*>(ObjectOf("g"));
+        ASSERT_NE(plot, nullptr);
+        DrawOnce();
+    }
+    void TearDown() override {
+        Run("g = NULL; a = NULL; t = NULL; u = NULL; lm = NULL;");
+        for (PVpageC* page : doc->PageOwner()->Pages())
+            page->DeleteAllKids();
+        if (sys) {
+            PVsysC::InstallRoot(nullptr);
+            sys.reset();
+            pvs_set_root_object(root);
+        }
+        PVlineMarkerI::InstallMakers({});
+        DocumentWorld::TearDown();
+    }
+    // Loads and lays the plot out, so that its axes convert values.
+    void DrawOnce() {
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 300),
+                                                     gplot_close);
+        ASSERT_TRUE(dev);
+        gplot_set_world(dev.get(), 0, 300, 400, 0);
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = dev.get();
+        PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
+        view.SetDevice(holder);
+        plot->Draw(&view, nullptr);
+    }
+    // A root whose current context works on the document, so that steps reach its undo history.
+    void WithCurrentContext() {
+        sys = std::make_unique<PVsysC>();
+        PVsysC::InstallRoot(sys.get());
+        PVcontextT context(1);
+        context[0].document = doc.get();
+        context[0].undoStack = doc->History();
+        sys->Contexts().Push(std::move(context));
+    }
+    PVlineMarkerC* DocumentMarker(const char* name, const char* position, int32_t dataIndex) {
+        Run(std::string("lm = get_new(g, \"LineMarkerNew\", \"") + name + "\", \"" + position + "\", 0, " +
+            position + ", \"0.5\", 0, " + std::to_string(dataIndex) + ");");
+        return dynamic_cast<PVlineMarkerC*>(ObjectOf("lm"));
+    }
+};
+
+} // namespace
+
+TEST_F(PlotLineMarkers, ADocumentsMarkerLineMakesAMarkerWithoutAnUndoStep) {
+    WithCurrentContext();
+    PVlineMarkerC* marker = DocumentMarker("m7", "10", 3);
+    ASSERT_NE(marker, nullptr);
+    const PVlineMarkerC::PlotMarkerT& m = marker->PlotMarker();
+    EXPECT_EQ(m.name, StringC("m7"));
+    EXPECT_EQ(m.positionText, StringC("10"));
+    EXPECT_EQ(m.storedValueText, StringC("0.5"));
+    // The script's data index stays; the trace list names the plot's traces.
+    EXPECT_EQ(m.dataIndex, 3);
+    EXPECT_EQ(m.traceList, StringC("v(a),v(a)*2"));
+    EXPECT_TRUE(marker->HasFlag(0x8000));
+    EXPECT_EQ(ObjectOf("get_first(g, \"LineMarker\")"), marker);
+    EXPECT_EQ(ObjectOf("get_first(g, \"LineMarkerNew\")"), marker);
+
+    // A vertical line across the plot region at x = 10.
+    auto* line = dynamic_cast<LineC*>(marker->Indicator());
+    ASSERT_NE(line, nullptr);
+    const int32_t wx = int32_t(plot->AxisValueToWorld("X Axis", 10.0));
+    EXPECT_EQ(line->GetBbox().left, wx);
+    EXPECT_EQ(line->GetBbox().right, wx);
+    EXPECT_EQ(line->GetBbox().top, plot->GetPlotRegion().top);
+
+    // Its readout box is one of the plot's own kids and answers to the marker.
+    PVgocC* box = marker->MarkerFields().viewBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->FindApplicationOwner(), marker);
+    EXPECT_NE(box->GetOwner(), nullptr);
+    EXPECT_EQ(box->GoTypeId(), LcsC::kGoTypeViewBox);
+
+    // It hears of the plot's resizes; no undo step was recorded.
+    PVeventC* resized = pvs_find_object_event(PVrootLinkT::Events(), 2, "PlotResized:5001");
+    ASSERT_NE(resized, nullptr);
+    EXPECT_EQ(resized->Subscribers(), (std::vector<PVbaseC*>{marker}));
+    EXPECT_TRUE(doc->History()->UndoHistory().empty());
+}
+
+TEST_F(PlotLineMarkers, TheInsertOperationsMarkerIsOneInsertMarkerStep) {
+    WithCurrentContext();
+    const double at = plot->AxisValueToWorld("X Axis", 20.0);
+    int opaque = 0;
+    const PVvalT args = listOf({PVvalT::InitPoint(PVpointT::Init(int32_t(at), 100)), PVvalT::InitVoidPtr(&opaque),
+                                PVvalT::InitInt(32)});
+    IterIdC it;
+    ASSERT_EQ(plot->GetNew("LineMarker", it, args, PVvalT::Null()), 1);
+    auto* marker = dynamic_cast<PVlineMarkerC*>(it.GetObject());
+    ASSERT_NE(marker, nullptr);
+    EXPECT_NEAR(marker->PlotMarker().x, 20.0, 0.5);
+    // Placed on the last trace: the point of time 20 in its only sweep.
+    EXPECT_EQ(marker->PlotMarker().subIndex, 0);
+    EXPECT_EQ(marker->PlotMarker().dataIndex, 20);
+
+    const std::deque<XactionIDC>& history = doc->History()->UndoHistory();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history.front().Name(), StringC("Insert Marker"));
+
+    // A list of something else than a point makes nothing.
+    IterIdC none;
+    EXPECT_EQ(plot->GetNew("LineMarker", none, listOf({PVvalT::InitVoidPtr(&opaque)}), PVvalT::Null()), 0);
+    EXPECT_TRUE(none.IsNull());
+    EXPECT_EQ(history.size(), 1u);
+}
+
+TEST_F(PlotLineMarkers, SetsAimedAtADeletedMarkerReachItsStandIn) {
+    PVlineMarkerC* gone = DocumentMarker("m1", "10", 0);
+    PVlineMarkerC* standIn = DocumentMarker("m1", "12", 0);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_NE(standIn, nullptr);
+    gone->SetUidValue(6001);
+    standIn->SetUidValue(6001);
+    IterIdC onGone, onGoneBox;
+    ASSERT_EQ(plot->GetIterOn(onGone, "Kid", gone), 1);
+    PVgocC* goneBox = gone->MarkerFields().viewBox;
+    PVgocC* standInBox = standIn->MarkerFields().viewBox;
+    ASSERT_NE(goneBox, nullptr);
+    ASSERT_NE(standInBox, nullptr);
+    ASSERT_EQ(plot->GetIterOn(onGoneBox, "Kid", goneBox), 1);
+    gone->SetFlagBits(PVbaseC::FlagDeletedE, true);
+    goneBox->SetFlagBits(PVbaseC::FlagDeletedE, true);
+
+    ASSERT_EQ(plot->SetIter("MkrReadoutColor", PVvalT::InitInt(5), onGone, PVvalT::Null()), 1);
+    PVvalT colour;
+    ASSERT_EQ(standIn->Get("MkrReadoutColor", colour), 1);
+    EXPECT_EQ(colour.AsInt(), 5);
+    ASSERT_EQ(gone->Get("MkrReadoutColor", colour), 1);
+    EXPECT_NE(colour.AsInt(), 5);
+
+    ASSERT_EQ(plot->SetIter("Color", PVvalT::InitInt(9), onGoneBox, PVvalT::Null()), 1);
+    EXPECT_EQ(dynamic_cast<GraphObjC*>(standInBox)->Color(), 9);
+    EXPECT_NE(dynamic_cast<GraphObjC*>(goneBox)->Color(), 9);
+
+    // Without a stand-in the set reaches the deleted marker itself.
+    standIn->SetUidValue(6002);
+    ASSERT_EQ(plot->SetIter("MkrReadoutColor", PVvalT::InitInt(6), onGone, PVvalT::Null()), 1);
+    ASSERT_EQ(gone->Get("MkrReadoutColor", colour), 1);
+    EXPECT_EQ(colour.AsInt(), 6);
+}
