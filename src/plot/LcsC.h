@@ -331,6 +331,19 @@ private:
     // Line markers (LcsCLineMarkers.cpp): "LineMarker" (insertion, one undo step) and "LineMarkerNew"
     // (a document's line); the call-context value receives a handle on the new marker.
     int LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux);
+    // What the line markers of the plot (or of its stack) make of a new data trace: the sweeps of the
+    // traces they span, the trace the new one is compared with, and the last trace walked.
+    struct MarkerSurveyT {
+        bool markers = false;
+        bool last = false;
+        int32_t sweeps = 0;
+        GraphObjC* remembered = nullptr;
+        GraphObjC* visited = nullptr;
+    };
+    MarkerSurveyT SurveyLineMarkers();
+    // Warns the script library of a new equation over another independent variable or of too many
+    // sweeps under the markers.
+    void TellLineMarkersOfNewTrace(const MarkerSurveyT& survey, PVexpressC* expression);
     // Memory-trace labels neither show nor take part in selection.
     static void MarkMemoryTraceLabels(GraphObjC* trace);
     int ShowMemoryTraces(const StringC& stateName, bool show);

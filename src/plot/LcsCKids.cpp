@@ -9,6 +9,7 @@
 #include "model/PVnameTableT.h"
 #include "model/PVslotC.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVaxisTraceI.h"
 #include "plot/PVplotTraceI.h"
 #include "view/PVlineMarkerI.h"
 #include "view/PVpageC.h"
@@ -295,15 +296,21 @@ int LcsC::PlaceOnNew(IterIdC& it, const StringC& kindName, GraphObjC* made) {
 int LcsC::NewDataTrace(IterIdC& it, const PVvalT& args) {
     if (!GetDatasetObject()) return 0;
     // A list is expected; anything else (a raw pointer, a handle) names no expression.
+    const MarkerSurveyT survey = SurveyLineMarkers();
     PVexpressC* expression = NewTraceExpression(textItem(args, 0));
     if (!expression) return 0;
     StringC xAxis, yAxis;
     TraceAxisNames(args, xAxis, yAxis);
+    TellLineMarkersOfNewTrace(survey, expression);
     GraphObjC* trace = CreateTrace(expression, xAxis, yAxis, 0);
     if (!trace) {
         it.Reset();
         return 0;
     }
+    // Under line markers every trace reads the same x axis.
+    if (survey.markers && survey.sweeps >= 1)
+        if (auto* visited = dynamic_cast<PVaxisTraceI*>(survey.visited))
+            trace->Set("XaxisName", PVvalT::InitString(visited->XaxisName()));
     return PlaceOnNew(it, "Trace", trace);
 }
 

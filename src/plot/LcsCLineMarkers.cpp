@@ -4,6 +4,7 @@
 // and told of the plot's moves and resizes. get_new of both kinds comes here too.
 #include "plot/LcsC.h"
 
+#include "data/PVexpressC.h"
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
 #include "model/TransactionC.h"
@@ -14,6 +15,7 @@
 #include "system/PVctxEntryT.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
+#include "system/pvs_script_call.h"
 #include "view/PVlineMarkerI.h"
 
 #include <vector>
@@ -149,4 +151,60 @@ int LcsC::NewLineMarker(const StringC& kind, IterIdC& it, const PVvalT& args) {
     if (!LineMarkerCommand("LineMarker", built, &result) || !result.IterPtr()) return 0;
     it.Assign(*result.IterPtr());
     return 1;
+}
+
+LcsC::MarkerSurveyT LcsC::SurveyLineMarkers() {
+    MarkerSurveyT survey;
+    PVbaseC* owner = GetOwner();
+    auto validTrace = [](GraphObjC* trace) -> PVaxisTraceI* {
+        auto* t = dynamic_cast<PVaxisTraceI*>(trace);
+        return t && t->HasValidExpression() ? t : nullptr;
+    };
+    if (owner && owner->GoTypeId() == kGoTypeStackedPlot) {
+        // In a stack the markers span every plot; the last trace of the stack is the reference.
+        survey.last = true;
+        IterIdC marker;
+        if (!owner->GetFirst("LineMarker", marker) || !marker.IsValid()) return survey;
+        survey.markers = true;
+        IterIdC it;
+        for (int ok = owner->GetFirst("Plot", it); ok && it.IsValid() && it.Issuer(); ok = it.Issuer()->GetNext(it)) {
+            auto* plot = dynamic_cast<LcsC*>(it.GetObject());
+            if (!plot) continue;
+            for (GraphObjC* trace : plot->Traces()) {
+                survey.visited = trace;
+                if (PVaxisTraceI* t = validTrace(trace)) {
+                    survey.sweeps += t->SweepCount();
+                    survey.remembered = trace;
+                }
+            }
+        }
+        return survey;
+    }
+    if (InnerKids(kGoTypeLineMarker).empty()) return survey;
+    survey.markers = true;
+    for (GraphObjC* trace : Traces()) {
+        survey.visited = trace;
+        PVaxisTraceI* t = validTrace(trace);
+        if (!t || (t->TraceFlags() & kGraphicalFlags)) continue;
+        survey.sweeps += t->SweepCount();
+        if (!survey.remembered) survey.remembered = trace;
+    }
+    return survey;
+}
+
+void LcsC::TellLineMarkersOfNewTrace(const MarkerSurveyT& survey, PVexpressC* expression) {
+    auto* reference = dynamic_cast<PVaxisTraceI*>(survey.remembered);
+    if (!survey.markers || !reference || !expression) return;
+    // An equation that does not validate yet has no independent variable to compare: no false warning.
+    const bool valid = expression->ValidateHandle() > 0;
+    const StringC newIndep = valid ? expression->GetAxisVariableName(PVexpressC::kIndependent, -1) : StringC();
+    const StringC oldIndep = reference->IndepVarLabelName();
+    if (valid && !(newIndep == oldIndep))
+        pvs_call_script("PVS_ZSL", "pvsLineMarkerTraceHasDifferentIndepName",
+                        {aval_copy_string((survey.last ? newIndep : oldIndep).c_str()),
+                         aval_copy_string(survey.last ? "last" : "first")});
+    // A limit the defaults do not give warns of nothing.
+    const int32_t limit = pvs_get_default(kGoTypeMarker, "LineMkrMaxTraceNumber").AsInt();
+    if (limit > 0 && survey.sweeps + expression->GetNumBlocks() >= limit)
+        pvs_call_script("PVS_ZSL", "linemarkerlargeTraceUpdated", {aval_copy_integer(limit)});
 }

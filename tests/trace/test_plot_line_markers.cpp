@@ -6,6 +6,7 @@
 #include "TraceDataT.h"
 
 #include "data/PVdssObjC.h"
+#include "model/PVdefaultsI.h"
 #include "model/PVeventListT.h"
 #include "model/PVrootLinkT.h"
 #include "model/TransactionC.h"
@@ -21,6 +22,7 @@
 #include "view/PVobjC.h"
 #include "view/PVviewC.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,24 @@ PVvalT listOf(std::vector<PVvalT> items) {
         pointers.push_back(&v);
     return PVvalT::InitList(pointers);
 }
+
+// Marker defaults by name, for GO type 19 only.
+class MarkerDefaultsC : public PVdefaultsI {
+public:
+    std::map<std::string, PVvalT> values;
+
+    PVvalT& GetDefault(PVvalT& out, int32_t goType, const StringC& name, const PVvalT&) override {
+        auto it = values.find(name.str());
+        if (goType == LcsC::kGoTypeMarker && it != values.end()) out = it->second;
+        return out;
+    }
+    int SetGlobalDefault(const StringC&, const PVvalT&) override { return 0; }
+    int32_t GetWinFGColor() const override { return 0; }
+    const GFontTable* FindFontTable(const StringC&) const override { return nullptr; }
+    int32_t DatasetBusyState() const override { return 0; }
+    void SetDatasetBusyState(int32_t) override {}
+    PVbaseC* AsObject() override { return nullptr; }
+};
 
 class PlotLineMarkers : public DocumentWorld {
 protected:
@@ -98,6 +118,10 @@ protected:
         context[0].document = doc.get();
         context[0].undoStack = doc->History();
         sys->Contexts().Push(std::move(context));
+    }
+    StringC XaxisOf(const char* variable) {
+        auto* trace = dynamic_cast<PVrectTraceC*>(ObjectOf(variable));
+        return trace ? trace->XaxisName() : StringC("no trace");
     }
     PVlineMarkerC* DocumentMarker(const char* name, const char* position, int32_t dataIndex) {
         Run(std::string("lm = get_new(g, \"LineMarkerNew\", \"") + name + "\", \"" + position + "\", 0, " +
@@ -204,4 +228,28 @@ TEST_F(PlotLineMarkers, SetsAimedAtADeletedMarkerReachItsStandIn) {
     ASSERT_EQ(plot->SetIter("MkrReadoutColor", PVvalT::InitInt(6), onGone, PVvalT::Null()), 1);
     ASSERT_EQ(gone->Get("MkrReadoutColor", colour), 1);
     EXPECT_EQ(colour.AsInt(), 6);
+}
+
+TEST_F(PlotLineMarkers, ANewTraceUnderLineMarkersReadsTheirAxisAndWarnsOfTooManySweeps) {
+    MarkerDefaultsC defaults;
+    defaults.values["LineMkrMaxTraceNumber"] = PVvalT::InitInt(3);
+    PVdefaultsI* saved = pvs_defaults();
+    pvs_install_defaults(&defaults);
+    Run("decl warned; warned = list();"
+        "defun linemarkerlargeTraceUpdated(n) { warned = append(warned, n); }");
+    // Without markers nothing is said and the trace keeps the axis it names.
+    Run("decl w; w = get_new(g, \"Trace\", \"v(a)*3\", \"\", \"Y Axis\");");
+    EXPECT_EQ(Eval("listlen(warned)").AsInt(), 0);
+    EXPECT_EQ(XaxisOf("w"), StringC(""));
+    Run("set(w, \"XaxisName\", \"X Axis\");");
+
+    ASSERT_NE(DocumentMarker("m1", "10", 0), nullptr);
+    // Three traces of one sweep each, and the new one: at the limit of 3, once per new trace.
+    Run("w = get_new(g, \"Trace\", \"v(a)*4\", \"\", \"Y Axis\");");
+    EXPECT_EQ(Eval("listlen(warned)").AsInt(), 1);
+    EXPECT_EQ(Eval("nth(0, warned)").AsInt(), 3);
+    // The new trace reads the x axis of the last trace under the markers.
+    EXPECT_EQ(XaxisOf("w"), StringC("X Axis"));
+    pvs_install_defaults(saved);
+    Run("w = NULL;");
 }
