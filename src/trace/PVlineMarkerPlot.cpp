@@ -15,6 +15,7 @@
 #include "view/LineC.h"
 #include "view/TextC.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,15 @@ bool numberAt(const PVvalT& list, size_t n, double& out) {
     if (!v || !(v->Type() == PVintE || v->Type() == PVrealE || v->Type() == PVunsignedE)) return false;
     out = v->AsReal();
     return true;
+}
+
+// A number, or a text that is one (a document writes the origin's x in quotes).
+bool numberOrTextAt(const PVvalT& list, size_t n, double& out) {
+    if (numberAt(list, n, out)) return true;
+    const std::string text = textAt(list, n).str();
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0';
 }
 
 size_t countOf(const PVvalT& list) {
@@ -78,20 +88,24 @@ int PVlineMarkerC::InitNewLineMarkerFromList(const PVvalT& list, PVdssObjC*) {
     // Name, position text, sub index, x, stored value text, search type, data index, an optional
     // expression tail, and the trace list last.
     const size_t n = countOf(list);
-    double x = 0, subIndex = 0, searchType = 0, dataIndex = 0;
-    if (n < 8 || !item(list, 0)->IsText() || !numberAt(list, 2, subIndex) || !numberAt(list, 3, x) ||
+    double originX = 0, subIndex = 0, searchType = 0, dataIndex = 0;
+    if (n < 8 || !item(list, 0)->IsText() || !numberAt(list, 2, subIndex) || !numberOrTextAt(list, 3, originX) ||
         !numberAt(list, 5, searchType) || !numberAt(list, 6, dataIndex))
         return 0;
     plotMarker_.name = textAt(list, 0);
     plotMarker_.positionText = textAt(list, 1);
     plotMarker_.subIndex = int32_t(subIndex);
-    plotMarker_.x = x;
+    // The position text is the marker's x on its axis; the number after it is where it was drawn.
+    const std::string position = plotMarker_.positionText.str();
+    char* end = nullptr;
+    const double x = std::strtod(position.c_str(), &end);
+    plotMarker_.x = end && end != position.c_str() ? x : 0.0;
+    origin_ = PVpointT::Init(int32_t(originX), origin_.y);
     plotMarker_.storedValueText = textAt(list, 4);
     plotMarker_.searchType = int32_t(searchType);
     plotMarker_.dataIndex = int32_t(dataIndex);
     plotMarker_.expressionTail = n > 8 ? textAt(list, 7) : StringC();
     plotMarker_.traceList = textAt(list, n - 1);
-    if (plotMarker_.positionText.IsEmpty()) plotMarker_.positionText = numberText(x);
     return 1;
 }
 

@@ -123,9 +123,10 @@ protected:
         auto* trace = dynamic_cast<PVrectTraceC*>(ObjectOf(variable));
         return trace ? trace->XaxisName() : StringC("no trace");
     }
+    // A marker line as a document writes it: the origin's x quoted, the stored value text, plain search.
     PVlineMarkerC* DocumentMarker(const char* name, const char* position, int32_t dataIndex) {
-        Run(std::string("lm = get_new(g, \"LineMarkerNew\", \"") + name + "\", \"" + position + "\", 0, " +
-            position + ", \"0.5\", 0, " + std::to_string(dataIndex) + ");");
+        Run(std::string("lm = get_new(g, \"LineMarkerNew\", \"") + name + "\", \"" + position +
+            "\", 0, \"250\", \"0.5\", 0, " + std::to_string(dataIndex) + ");");
         return dynamic_cast<PVlineMarkerC*>(ObjectOf("lm"));
     }
 };
@@ -167,6 +168,13 @@ TEST_F(PlotLineMarkers, ADocumentsMarkerLineMakesAMarkerWithoutAnUndoStep) {
     ASSERT_NE(resized, nullptr);
     EXPECT_EQ(resized->Subscribers(), (std::vector<PVbaseC*>{marker}));
     EXPECT_TRUE(doc->History()->UndoHistory().empty());
+
+    // A list the marker cannot read still gives a marker: what it lacks is the marker's business.
+    Run("lm = get_new(g, \"LineMarkerNew\", \"m8\");");
+    auto* bare = dynamic_cast<PVlineMarkerC*>(ObjectOf("lm"));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->PlotMarker().name.IsEmpty());
+    EXPECT_EQ(plot->InnerKids(LcsC::kGoTypeLineMarker).size(), 2u);
 }
 
 TEST_F(PlotLineMarkers, TheInsertOperationsMarkerIsOneInsertMarkerStep) {
