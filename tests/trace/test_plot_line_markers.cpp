@@ -2,32 +2,23 @@
 // its readout box and no undo step; the insert operation's marker is one "Insert Marker" step of the
 // document's undo history; a set aimed at a deleted marker or its readout box reaches the marker that
 // stands for it now.
-#include "../app/DocumentWorld.h"
-#include "TraceDataT.h"
+#include "PlotRunWorld.h"
 
-#include "data/PVdssObjC.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVeventListT.h"
 #include "model/PVrootLinkT.h"
 #include "model/TransactionC.h"
-#include "plot/RcsC.h"
-#include "plotdev/GPlot.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVsysC.h"
 #include "trace/PVlineMarkerC.h"
-#include "trace/PVrectTraceC.h"
 #include "trace/pvs_line_marker_kinds.h"
-#include "trace/pvs_plot_kinds.h"
 #include "view/LineC.h"
 #include "view/PVobjC.h"
-#include "view/PVviewC.h"
 
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-using namespace documenttest;
 
 namespace {
 
@@ -56,38 +47,19 @@ public:
     PVbaseC* AsObject() override { return nullptr; }
 };
 
-class PlotLineMarkers : public DocumentWorld {
+class PlotLineMarkers : public plotrun::PlotRunWorld {
 protected:
-    tracetest::TraceDataT runs;
-    RcsC* plot = nullptr;
     std::unique_ptr<PVsysC> sys;
 
     void SetUp() override {
-        DocumentWorld::SetUp();
-        pvs_register_plot_kinds();
+        PlotRunWorld::SetUp();
         pvs_register_line_marker_kinds();
-        PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
-            if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
-            return readMode(name, out);
-        });
-        runs.ImportSteppedRaw("run", 1, 50);
-        const std::string path = runs.Path("");
-        doc->PageOwner()->GetDatasetObject()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)),
-                                                                StringC("run"));
-        Run("decl p, g, a, t, u, lm; p = get_first(pvoId, \"Page\");"
-            "g = get_new(p, \"Plot\");"
-            "set(g, \"Right\", 400); set(g, \"Bottom\", 300); set(g, \"Uid\", 5001);"
-            "a = get_new(g, \"Axis\", 1, \"X Axis\");"
-            "a = get_new(g, \"Axis\", 2, \"Y Axis\");"
-            "t = get_new(g, \"Trace\", \"v(a)\", \"X Axis\", \"Y Axis\");"
-            "u = get_new(g, \"Trace\", \"v(a)*2\", \"X Axis\", \"Y Axis\");"
-            "set(g, \"InitPlot\", 0);");
-        plot = dynamic_cast<RcsC*>(ObjectOf("g"));
-        ASSERT_NE(plot, nullptr);
+        Run("decl lm;");
         DrawOnce();
     }
     void TearDown() override {
-        Run("g = NULL; a = NULL; t = NULL; u = NULL; lm = NULL;");
+        Run("lm = NULL;");
+        // The markers leave while the root they subscribed with is still there.
         for (PVpageC* page : doc->PageOwner()->Pages())
             page->DeleteAllKids();
         if (sys) {
@@ -96,19 +68,7 @@ protected:
             pvs_set_root_object(root);
         }
         PVlineMarkerI::InstallMakers({});
-        DocumentWorld::TearDown();
-    }
-    // Loads and lays the plot out, so that its axes convert values.
-    void DrawOnce() {
-        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 300),
-                                                     gplot_close);
-        ASSERT_TRUE(dev);
-        gplot_set_world(dev.get(), 0, 300, 400, 0);
-        auto holder = std::make_shared<PVdeviceRefT>();
-        holder->device = dev.get();
-        PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
-        view.SetDevice(holder);
-        plot->Draw(&view, nullptr);
+        PlotRunWorld::TearDown();
     }
     // A root whose current context works on the document, so that steps reach its undo history.
     void WithCurrentContext() {

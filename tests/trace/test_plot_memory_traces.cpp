@@ -1,65 +1,29 @@
 // Memory and tune traces of a rectangular plot read from a document over an imported run: memory traces
 // made, hidden, shown and deleted by state name and taken along when their source goes; tune traces made
 // with get_new and folded back into their sources once tuning is over.
-#include "../app/DocumentWorld.h"
-#include "TraceDataT.h"
+#include "PlotRunWorld.h"
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
-#include "plot/RcsC.h"
-#include "trace/PVrectTraceC.h"
-#include "trace/pvs_plot_kinds.h"
+#include "system/PVmemoryTraceI.h"
 #include "view/TextC.h"
 
 #include <string>
 #include <vector>
 
-using namespace documenttest;
+using plotrun::gTuneMode;
 
 namespace {
 
-int32_t gTuneMode = 0;
-
-class PlotMemoryTraces : public DocumentWorld {
+class PlotMemoryTraces : public plotrun::PlotRunWorld {
 protected:
-    tracetest::TraceDataT runs;
-    RcsC* plot = nullptr;
-    PVrectTraceC* t = nullptr;
-    PVrectTraceC* u = nullptr;
-
     void SetUp() override {
-        DocumentWorld::SetUp();
-        pvs_register_plot_kinds();
-        gTuneMode = 0;
-        PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
-            if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
-            if (std::string(name) == "OptimizationTuneMode") return out.SetInt(gTuneMode), true;
-            return readMode(name, out);
-        });
-        runs.ImportSteppedRaw("run", 1, 50);
-        const std::string path = runs.Path("");
-        doc->PageOwner()->GetDatasetObject()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)),
-                                                                StringC("run"));
-        Run("decl p, g, a, t, u, o; p = get_first(pvoId, \"Page\");"
-            "g = get_new(p, \"Plot\");"
-            "set(g, \"Right\", 400); set(g, \"Bottom\", 300);"
-            "a = get_new(g, \"Axis\", 1, \"X Axis\");"
-            "a = get_new(g, \"Axis\", 2, \"Y Axis\");"
-            "t = get_new(g, \"Trace\", \"v(a)\", \"X Axis\", \"Y Axis\");"
-            "u = get_new(g, \"Trace\", \"v(a)*2\", \"X Axis\", \"Y Axis\");"
-            "set(g, \"InitPlot\", 0);");
-        plot = dynamic_cast<RcsC*>(ObjectOf("g"));
-        t = dynamic_cast<PVrectTraceC*>(ObjectOf("t"));
-        u = dynamic_cast<PVrectTraceC*>(ObjectOf("u"));
-        ASSERT_NE(plot, nullptr);
-        ASSERT_NE(t, nullptr);
-        ASSERT_NE(u, nullptr);
+        PlotRunWorld::SetUp();
+        Run("decl o;");
     }
     void TearDown() override {
-        Run("g = NULL; a = NULL; t = NULL; u = NULL; o = NULL;");
-        for (PVpageC* page : doc->PageOwner()->Pages())
-            page->DeleteAllKids();
-        DocumentWorld::TearDown();
+        Run("o = NULL;");
+        PlotRunWorld::TearDown();
     }
     // The live memory traces of a state, in drawing order.
     std::vector<PVrectTraceC*> MemoryTraces(const char* state) {
@@ -78,7 +42,10 @@ protected:
 } // namespace
 
 TEST_F(PlotMemoryTraces, MemoryTracesAreMadeShownHiddenAndDeletedByStateName) {
-    ASSERT_EQ(plot->AddMemoryTraces("s1", "first"), 1);
+    // The root hands the parent's memory-trace commands to every object that takes them.
+    auto* commands = dynamic_cast<PVmemoryTraceI*>(static_cast<PVbaseC*>(plot));
+    ASSERT_NE(commands, nullptr);
+    ASSERT_EQ(commands->AddMemoryTraces("s1", "first"), 1);
     std::vector<PVrectTraceC*> s1 = MemoryTraces("s1");
     ASSERT_EQ(s1.size(), 2u);
     EXPECT_EQ(s1[0]->LegendName(), StringC("mem(s1 v(a))"));
