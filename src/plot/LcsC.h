@@ -241,8 +241,8 @@ public:
     // trace kinds on the active inner page; other relations go to the paged object.
     int GetFirst(const StringC& relation, IterIdC& it) override;
     int GetNext(IterIdC& it) override;
-    // Axes, data and memory traces from script argument lists; refusals of the trace kinds before
-    // anything is made leave the handle as it was, other failures clear it.
+    // Axes, data, memory and tune traces and line markers from script argument lists; refusals of the trace
+    // kinds before anything is made leave the handle as it was, other failures clear it.
     int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) override;
     int GetIterOn(IterIdC& out, const StringC& relation, PVbaseC* object) override;
     int GetIterOn(IterIdC& out, const StringC& relation, PVslotC* slot) override;

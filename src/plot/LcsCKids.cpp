@@ -1,6 +1,6 @@
 // The plot base's kids by kind: iteration over the active inner page (axes, legends and line markers in
 // kid order, traces in drawing order, filtered by trace flags), creation of axes, data and memory traces
-// and tune traces from script argument lists, and the routing of handles and their positions.
+// from script argument lists, and the routing of handles, their positions and the sets made through them.
 #include "plot/LcsC.h"
 
 #include "data/PVdssObjC.h"
