@@ -7,6 +7,7 @@
 
 #include "plot/PVaxisPlotI.h"
 #include "plot/PVpagedGoC.h"
+#include "system/PVmemoryTraceI.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,7 @@ class PVslotC;
 class PVplotTraceI;
 class PVxformLogPhysC;
 
-class LcsC : public PVpagedGoC, public PVaxisPlotI {
+class LcsC : public PVpagedGoC, public PVaxisPlotI, public PVmemoryTraceI {
 public:
     static constexpr int32_t kGoType = 9;
     static constexpr int32_t kGoTypeTrace = 14;
@@ -241,8 +242,8 @@ public:
     // trace kinds on the active inner page; other relations go to the paged object.
     int GetFirst(const StringC& relation, IterIdC& it) override;
     int GetNext(IterIdC& it) override;
-    // Axes, data and memory traces from script argument lists; refusals of the trace kinds before
-    // anything is made leave the handle as it was, other failures clear it.
+    // Axes, data, memory and tune traces and line markers from script argument lists; refusals of the trace
+    // kinds before anything is made leave the handle as it was, other failures clear it.
     int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) override;
     int GetIterOn(IterIdC& out, const StringC& relation, PVbaseC* object) override;
     int GetIterOn(IterIdC& out, const StringC& relation, PVslotC* slot) override;
@@ -255,8 +256,33 @@ public:
     // dialogs layer, nothing happens without one.
     using DialogRefreshT = void (*)(int32_t rebuild);
     static void InstallDialogRefresh(DialogRefreshT refresh);
-    // Folds tune traces back into their sources.
+    // Folds tune traces back into their sources, unless the default "OptimizationTuneMode" says tuning is
+    // still on.
     virtual void RemoveTuneTraces();
+
+    // Memory and tune traces (LcsCTune.cpp). Memory traces are frozen copies of the data traces' results,
+    // named by a state name; the parent's commands reach every plot through PVmemoryTraceI.
+    int AddMemoryTraces(const StringC& stateName, const StringC& comment) override;
+    // 0 without a dataset object or a source equation; nothing is made then.
+    int AddMemoryTrace(const StringC& stateName, const StringC& comment, GraphObjC* source);
+    // Undoable deletion of the state's memory traces; the sources count one fewer, never below 0.
+    int DeleteMemoryTrace(const StringC& stateName) override;
+    int HideMemoryTrace(const StringC& stateName) override;
+    int ShowMemoryTrace(const StringC& stateName) override;
+    // A source's memory or tune traces go with it; the undo value receives their records together.
+    int DeleteMemoryTracesOf(int32_t sourceId, PVvalT* undo, const PVvalT& arg);
+    int DeleteTuneTracesOf(int32_t sourceId, PVvalT* undo, const PVvalT& arg);
+    int DeleteDerivedTraces(int32_t sourceId, uint32_t mask, PVvalT* undo, const PVvalT& arg);
+    // The id of the last data trace of that equation text (0 when none); each of them counts one memory
+    // trace more.
+    int32_t FindSourceTraceByExpression(const StringC& text);
+    // A dimmed copy of a data trace that tuning changes, a kid of the plot; none for memory, dimmed and
+    // graphical traces or without a dataset object.
+    GraphObjC* AddTuneTrace(GraphObjC* source, const StringC& name);
+    // Folds one tune trace back; with remove set it also leaves the plot and is freed.
+    void RemoveTuneTrace(GraphObjC* tuneTrace, int remove);
+    // Tune traces follow the pasted copies of their sources.
+    void RelinkTuneTraces();
 
     // Plot values (LcsCProps.cpp) and commands (LcsCCommands.cpp).
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
@@ -296,6 +322,34 @@ private:
     int SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled);
     // The plot's axes (on every inner page) answer to it.
     void BindAxes();
+    // Sets through handles (LcsCKids.cpp): the kid of the given id in the plot that stands for this one
+    // now; a set aimed at a deleted line marker or readout box goes to the object standing for it (1 when
+    // it went, its answer in the last argument).
+    int FindMe(const PVvalT& value, IterIdC& it);
+    int SetOnStandIn(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux,
+                     int& answer);
+    static bool ViewBoxHandleOf(PVbaseC* object, int32_t overrideType, IterIdC& out);
+    // Line markers (LcsCLineMarkers.cpp): "LineMarker" (insertion, one undo step) and "LineMarkerNew"
+    // (a document's line); the call-context value receives a handle on the new marker.
+    int LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux);
+    // What the line markers of the plot (or of its stack) make of a new data trace: the sweeps of the
+    // traces they span, the trace the new one is compared with, and the last trace walked.
+    struct MarkerSurveyT {
+        bool markers = false;
+        bool last = false;
+        int32_t sweeps = 0;
+        GraphObjC* remembered = nullptr;
+        GraphObjC* visited = nullptr;
+    };
+    MarkerSurveyT SurveyLineMarkers();
+    // Warns the script library of a new equation over another independent variable or of too many
+    // sweeps under the markers.
+    void TellLineMarkersOfNewTrace(const MarkerSurveyT& survey, PVexpressC* expression);
+    // Memory-trace labels neither show nor take part in selection.
+    static void MarkMemoryTraceLabels(GraphObjC* trace);
+    int ShowMemoryTraces(const StringC& stateName, bool show);
+    // Markers back to the source, tune constant removed, tune trace deleted; false when it stays.
+    bool FoldBackTuneTrace(GraphObjC* tuneTrace);
 
     FieldsT fields_;
     // Nonzero while the plot loads or draws: what is read meanwhile gathers reasons for the next

@@ -51,6 +51,8 @@ enum class CmdE {
     LineMarker,
     AddTrace,
     AddAxis,
+    DeleteMemoryTracesOf,
+    DeleteTuneTracesOf,
 };
 
 const PVnameTableT<CmdE> kCommands = {
@@ -91,6 +93,9 @@ const PVnameTableT<CmdE> kCommands = {
     {"LineMarkerNew", CmdE::LineMarker},
     {"AddTrace", CmdE::AddTrace},
     {"AddAxis", CmdE::AddAxis},
+    // A deleted source trace takes its memory and tune traces along.
+    {"DeleteMemoryTracesOf", CmdE::DeleteMemoryTracesOf},
+    {"DeleteTuneTracesOf", CmdE::DeleteTuneTracesOf},
 };
 
 // The scroll commands: which test and which move every x axis gets.
@@ -354,9 +359,13 @@ int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg
         return AddTraceFromList(value);
     case CmdE::AddAxis:
         return AddAxisFromList(value);
+    case CmdE::DeleteMemoryTracesOf:
+        return DeleteMemoryTracesOf(value.AsInt(), aux, arg);
+    case CmdE::DeleteTuneTracesOf:
+        return DeleteTuneTracesOf(value.AsInt(), aux, arg);
     case CmdE::LineMarker:
-        // Line markers are made by the marker layer, which plots do not reach yet.
-        return 0;
+        // The list comes as the argument; a script's set line gives it as the value.
+        return LineMarkerCommand(name, arg.GetList() ? arg : value, aux);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // The plot base's kids by kind: iteration over the active inner page (axes, legends and line markers in
 // kid order, traces in drawing order, filtered by trace flags), creation of axes, data and memory traces
-// and tune traces from script argument lists, and the routing of handles and their positions.
+// from script argument lists, and the routing of handles, their positions and the sets made through them.
 #include "plot/LcsC.h"
 
 #include "data/PVdssObjC.h"
@@ -9,7 +9,9 @@
 #include "model/PVnameTableT.h"
 #include "model/PVslotC.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVaxisTraceI.h"
 #include "plot/PVplotTraceI.h"
+#include "view/PVlineMarkerI.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 
@@ -294,15 +296,21 @@ int LcsC::PlaceOnNew(IterIdC& it, const StringC& kindName, GraphObjC* made) {
 int LcsC::NewDataTrace(IterIdC& it, const PVvalT& args) {
     if (!GetDatasetObject()) return 0;
     // A list is expected; anything else (a raw pointer, a handle) names no expression.
+    const MarkerSurveyT survey = SurveyLineMarkers();
     PVexpressC* expression = NewTraceExpression(textItem(args, 0));
     if (!expression) return 0;
     StringC xAxis, yAxis;
     TraceAxisNames(args, xAxis, yAxis);
+    TellLineMarkersOfNewTrace(survey, expression);
     GraphObjC* trace = CreateTrace(expression, xAxis, yAxis, 0);
     if (!trace) {
         it.Reset();
         return 0;
     }
+    // Under line markers every trace reads the same x axis.
+    if (survey.markers && survey.sweeps >= 1)
+        if (auto* visited = dynamic_cast<PVaxisTraceI*>(survey.visited))
+            trace->Set("XaxisName", PVvalT::InitString(visited->XaxisName()));
     return PlaceOnNew(it, "Trace", trace);
 }
 
@@ -333,15 +341,7 @@ int LcsC::NewMemoryTrace(IterIdC& it, const PVvalT& args) {
     const StringC y = textItem(args, 2);
     const StringC source = textItem(args, 6);
     // Every trace of the source expression counts one memory trace more; the last one is the source.
-    int32_t lookedUp = 0;
-    if (args.GetList()) {
-        for (GraphObjC* trace : Traces()) {
-            auto* t = TraceOf(trace);
-            if (!t || (t->TraceFlags() & kMemoryFlag) || t->EquationText() != source) continue;
-            t->SetMemoryTraceCount(t->MemoryTraceCount() + 1);
-            lookedUp = trace->Uid();
-        }
-    }
+    const int32_t lookedUp = args.GetList() ? FindSourceTraceByExpression(source) : 0;
     int32_t sourceId = 0;
     if (itemCount(args) >= 8) {
         const PVvalT* idItem = item(args, 7);
@@ -355,22 +355,69 @@ int LcsC::NewMemoryTrace(IterIdC& it, const PVvalT& args) {
         t->SetMemoryTraceSource(textItem(args, 3), textItem(args, 4), textItem(args, 5), source, sourceId);
     }
     trace->SetFlagBits(0x10000, true);
+    MarkMemoryTraceLabels(trace);
     return PlaceOnNew(it, "Trace", trace);
-}
-
-int LcsC::NewLineMarker(const StringC&, IterIdC&, const PVvalT&) {
-    // Line markers are made by the marker layer, which plots do not reach yet.
-    return 0;
-}
-
-int LcsC::NewTuneTrace(IterIdC&, const PVvalT&) {
-    // Tune traces come from a source trace by the tune machinery, which plots do not reach yet.
-    return 0;
 }
 
 // Sets through a handle.
 
+int LcsC::FindMe(const PVvalT& value, IterIdC& it) {
+    // The object that stands for this plot now (after copies and undo) is asked for the kid.
+    PVbaseC* owner = GetOwner();
+    IterIdC self;
+    if (!owner || !owner->SetIter("FindMe", PVvalT::InitInt(Uid()), self, PVvalT::Null())) return 0;
+    auto* plot = dynamic_cast<LcsC*>(self.GetObject());
+    if (!plot) return 0;
+    const int32_t uid = value.AsInt();
+    IterIdC h;
+    for (int ok = plot->GetFirst("PlotKids", h); ok && h.IsValid(); ok = plot->GetNext(h)) {
+        PVbaseC* d = h.Designated();
+        PVslotC* slot = d ? d->AsSlot() : nullptr;
+        PVbaseC* held = slot ? slot->Held() : d;
+        PVbaseC* adapter = slot ? slot->FirstAdapter() : nullptr;
+        // A deleted kid is what the caller already holds; the live one with its id stands for it.
+        const bool match = (held && held->Uid() == uid) || (adapter && adapter->Uid() == uid);
+        if (match && !(held && held->IsDeleted())) {
+            it.Assign(h);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int LcsC::SetOnStandIn(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux,
+                       int& answer) {
+    PVbaseC* target = it.IsValid() ? it.GetObject() : nullptr;
+    if (!target || !target->IsDeleted()) return 0;
+    IterIdC fresh;
+    if (target->GoTypeId() == kGoTypeLineMarker) {
+        if (!target->SetIter("FindMyObject", PVvalT::Null(), fresh, PVvalT::Null()) || !fresh.IsValid()) return 0;
+    } else if (target->GoTypeId() == kGoTypeViewBox) {
+        // A readout box of a deleted marker or legend: the box its stand-in shows now.
+        PVbaseC* owner = target->FindApplicationOwner();
+        IterIdC found;
+        if (!owner || !owner->IsDeleted() ||
+            !owner->SetIter("FindMyObject", PVvalT::Null(), found, PVvalT::Null()) || !found.IsValid())
+            return 0;
+        PVvalT type;
+        // A stored property of the box's own, which the view box's properties do not shadow.
+        target->PVbaseC::Get("PVSoverrideTypeId", type);
+        if (!ViewBoxHandleOf(found.GetObject(), type.AsInt(), fresh)) return 0;
+    } else {
+        return 0;
+    }
+    PVbaseC* standIn = fresh.GetObject();
+    PVbaseC* issuer = fresh.GetOwner();
+    // A search that comes back to the deleted object itself has found nothing.
+    if (!standIn || standIn == target || !issuer) return 0;
+    answer = issuer->SetIter(name, value, fresh, arg, aux);
+    return 1;
+}
+
 int LcsC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+    int answer = 0;
+    if (SetOnStandIn(name, value, it, arg, aux, answer)) return answer;
+    if (name == "FindMe") return FindMe(value, it);
     if (name == "MkrType") {
         if (!it.IsValid()) return 0;
         PVbaseC* object = it.GetObject();
@@ -383,6 +430,11 @@ int LcsC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const P
     return PVgocC::SetIter(name, value, it, arg, aux);
 }
 
-void LcsC::RemoveTuneTraces() {
-    // Tune traces are folded back by the tune machinery; a plot without it has none to fold.
+bool LcsC::ViewBoxHandleOf(PVbaseC* object, int32_t overrideType, IterIdC& out) {
+    // Markers show their readout in a view box of their own; legends are not built yet.
+    if (overrideType != kGoTypeMarker && overrideType != kGoTypeTraceMarker) return false;
+    auto* marker = dynamic_cast<PVlineMarkerI*>(object);
+    PVgocC* box = marker ? marker->MarkerFields().viewBox : nullptr;
+    PVbaseC* holder = box ? box->GetOwner() : nullptr;
+    return holder && holder->GetIterOn(out, "Kid", box) && out.IsValid();
 }

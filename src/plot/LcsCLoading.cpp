@@ -309,6 +309,7 @@ int LcsC::HandleEvent(CallContextT* context) {
     const int32_t code = context ? context->operation : 0;
     switch (code) {
     case kOpCopyOut:
+        RelinkTuneTraces();
         PVpagedGoC::HandleEvent(context);
         break;
     case kOpPaste:
@@ -319,6 +320,7 @@ int LcsC::HandleEvent(CallContextT* context) {
             axis->SetPlot(this);
         InnerPageOwner()->HandleEvent(context);
         SetDataChanged(2);
+        RelinkTuneTraces();
         BroadcastExpressionEvaluate();
         // The page owner hears of the finished paste twice more, then the caller's code is back.
         context->operation = kOpAfterPaste;

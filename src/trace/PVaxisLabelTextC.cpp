@@ -98,6 +98,9 @@ PVtraceC* PVaxisLabelTextC::OwningTrace() const {
 int PVaxisLabelTextC::Copy(PVgocC*& out, CallContextT*) {
     if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
     auto* copy = new PVaxisLabelTextC(*this);
+    // The text's copy makes a plain text; a copied trace keeps its labels as labels.
+    copy->SetGoTypeId(kGoType);
+    copy->SetTypeName(GoTypeName(kGoType));
     copy->SetFlags(copy->Flags() | PVtraceC::kStatusCopyE);
     out = copy;
     PostTrigger(GoCopyE);

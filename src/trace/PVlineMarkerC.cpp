@@ -19,7 +19,9 @@ enum class PropE {
     Font,
     FontSize,
     ReadoutColor,
-    IndicatorColor
+    IndicatorColor,
+    SubIndex,
+    DataIndex,
 };
 
 const PVnameTableT<PropE> kNames = {
@@ -27,12 +29,15 @@ const PVnameTableT<PropE> kNames = {
     {"ReadDpyObj", PropE::Readout},           {"MkrOrigin", PropE::Origin},
     {"MkrReadoutFont", PropE::Font},          {"MkrReadoutFontSize", PropE::FontSize},
     {"MkrReadoutColor", PropE::ReadoutColor}, {"MkrIndicatorColor", PropE::IndicatorColor},
+    {"SubIndex", PropE::SubIndex},            {"DataIndex", PropE::DataIndex},
 };
 
 // A readout default reaches the part it styles; a default that is not defined changes nothing.
 void style(PVgocC* part, const char* name, const PVvalT& value) {
     if (part && !value.IsNull()) part->Set(name, value);
 }
+
+constexpr int32_t kGoTypePage = 25;
 
 bool isNumber(const PVvalT* v) {
     return v && (v->Type() == PVintE || v->Type() == PVrealE || v->Type() == PVunsignedE);
@@ -45,7 +50,9 @@ PVlineMarkerC::PVlineMarkerC() {
     SetTypeName(GoTypeName(kGoType));
 }
 
-PVlineMarkerC::~PVlineMarkerC() = default;
+PVlineMarkerC::~PVlineMarkerC() {
+    WatchPlot(0);
+}
 
 bool PVlineMarkerC::TakePart(const PVvalT& value, std::unique_ptr<PVgocC>& part) {
     auto* object = dynamic_cast<PVgocC*>(value.GetGo());
@@ -86,6 +93,10 @@ int PVlineMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return out = readoutColor_, 1;
     case PropE::IndicatorColor:
         return out = indicatorColor_, 1;
+    case PropE::SubIndex:
+        return out.SetInt(plotMarker_.subIndex), 1;
+    case PropE::DataIndex:
+        return out.SetInt(plotMarker_.dataIndex), 1;
     case PropE::InitMarker:
     case PropE::None:
         break;
@@ -133,10 +144,24 @@ int PVlineMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& a
         indicatorColor_ = value;
         style(indicator_.get(), "FillColor", value);
         return 1;
+    case PropE::SubIndex:
+    case PropE::DataIndex:
+        if (value.Type() != PVintE) return 0;
+        (name == "SubIndex" ? plotMarker_.subIndex : plotMarker_.dataIndex) = value.AsInt();
+        return 1;
     case PropE::None:
         break;
     }
     return GraphObjC::Set(name, value, arg, aux);
+}
+
+int PVlineMarkerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                           PVvalT* aux) {
+    if (!(name == "FindMyObject")) return GraphObjC::SetIter(name, value, it, arg, aux);
+    // A marker of a plot lives on the plot's inner page; the plot answers for its kids.
+    PVbaseC* holder = GetOwner();
+    if (holder && holder->GoTypeId() == kGoTypePage) holder = holder->FindApplicationOwner();
+    return holder ? holder->SetIter("FindMe", PVvalT::InitInt(Uid()), it, PVvalT::Null()) : 0;
 }
 
 int PVlineMarkerC::Draw(PVviewC* view, CallContextT* context) {

@@ -25,8 +25,34 @@ public:
     // "MkrReadoutColor", "MkrIndicatorColor".
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
+    // "FindMyObject": a handle on the marker that stands for this one now (after undo), found by its id in
+    // the plot or line that holds it.
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
     int Draw(PVviewC* view, CallContextT* context) override;
     int Move(const PVpointT& offset, CallContextT* context) override;
+
+    // A marker of a plot (PVlineMarkerPlot.cpp): what its list gave it, where it sits on the plot's last
+    // data trace, its vertical indicator line, its readout box among the plot's own kids.
+    struct PlotMarkerT {
+        StringC name;
+        StringC positionText;
+        int32_t subIndex = 0;
+        double x = 0;
+        StringC storedValueText;
+        int32_t searchType = 0;
+        int32_t dataIndex = 0;
+        StringC expressionTail;
+        StringC traceList;
+    };
+    int InitLineMarkerFromList(const PVvalT& list, PVdssObjC* datasets) override;
+    int InitNewLineMarkerFromList(const PVvalT& list, PVdssObjC* datasets) override;
+    StringC BuildTraceList(GraphObjC* plot, const StringC& prefix) override;
+    void PlaceOnTrace(GraphObjC* trace, bool dataIndex) override;
+    void UpdateIndicator() override;
+    int CreateReadoutViewBox(PVvalT* undo) override;
+    void WatchPlot(int32_t plotUid) override;
+    const PlotMarkerT& PlotMarker() const { return plotMarker_; }
 
     FieldsT& MarkerFields() override { return fields_; }
     PVgocC* GetReadoutText() override { return readout_.get(); }
@@ -39,6 +65,9 @@ private:
     int SetOrigin(const PVvalT& value);
 
     FieldsT fields_;
+    PlotMarkerT plotMarker_;
+    // The plot whose moves and resizes the marker hears of (its id), 0 for none.
+    int32_t watchedPlot_ = 0;
     std::unique_ptr<PVgocC> indicator_;
     std::unique_ptr<PVgocC> readout_;
     PVpointT origin_{};

@@ -8,6 +8,7 @@
 #include "model/PVexprTraceI.h"
 #include "plot/PVaxisTraceI.h"
 #include "plot/PVplotTraceI.h"
+#include "plot/PVtuneTraceI.h"
 #include "trace/PVtraceSegmentC.h"
 #include "trace/PVtraceViewCacheT.h"
 
@@ -27,7 +28,8 @@ struct PVtraceAxisRangeT {
     int32_t orientation = 1;
 };
 
-class PVtraceC : public GraphObjC, public PVexprTraceI, public PVplotTraceI, public PVaxisTraceI {
+class PVtraceC : public GraphObjC, public PVexprTraceI, public PVplotTraceI, public PVaxisTraceI,
+                 public PVtuneTraceI {
 public:
     static constexpr int32_t kGoType = 14;
     static constexpr int32_t kGoTypeMarker = 19;
@@ -144,6 +146,13 @@ public:
     // Makes the trace a memory trace of the source: flags, names, the memory style by the source's count,
     // and the source's count (only the source's) one higher.
     void BecomeMemoryTraceOf(PVtraceC& source, const StringC& stateName, const StringC& comment);
+    // What the plot asks to make and fold back memory and tune traces (PVtraceTune.cpp).
+    void BecomeMemoryTraceOf(GraphObjC& source, const StringC& stateName, const StringC& comment) override;
+    GraphObjC* MakeTuneTrace(const StringC& name) override;
+    void MoveTraceMarkersTo(GraphObjC& target) override;
+    // The point of the trace's nearest sweep whose independent value is nearest the position text's:
+    // the sweep and the index within it (which becomes the nearest index); false without such data.
+    bool IndexAtPosition(const StringC& positionText, int32_t& sweep, int32_t& index);
     // A memory trace of this trace went: the count falls, never below 0.
     void MemoryTraceGone() {
         if (memoryTraceCount_ > 0) --memoryTraceCount_;
@@ -185,8 +194,9 @@ public:
     int32_t MemoryTraceCount() const override { return memoryTraceCount_; }
     void SetMemoryTraceCount(int32_t n) override { memoryTraceCount_ = n; }
     uint8_t HasTuneTraces() const { return hasTuneTraces_; }
-    void SetHasTuneTraces(uint8_t on) { hasTuneTraces_ = on; }
-    int32_t SourceTraceId() const { return sourceTraceId_; }
+    void SetHasTuneTraces(uint8_t on) override { hasTuneTraces_ = on; }
+    int32_t SourceTraceId() const override { return sourceTraceId_; }
+    void SetSourceTraceId(int32_t uid) override { sourceTraceId_ = uid; }
     void SetMemoryTraceSource(const StringC& stateName, const StringC& legendName, const StringC& tuneComment,
                               const StringC& sourceExpression, int32_t sourceTraceId) override {
         tuneStateName_ = stateName;
@@ -197,10 +207,10 @@ public:
     }
     const StringC& SourceExpressionText() const { return sourceExpressionText_; }
     const StringC& LegendName() const { return legendName_; }
-    int32_t CopiedFrom() const { return copiedFrom_; }
+    int32_t CopiedFrom() const override { return copiedFrom_; }
     int32_t UIIndex() const { return uiIndex_; }
     const StringC& DisplayData() const { return displayData_; }
-    const StringC& TuneStateName() const { return tuneStateName_; }
+    const StringC& TuneStateName() const override { return tuneStateName_; }
     const StringC& TuneComment() const { return tuneComment_; }
     const StringC& SavedExpressionName() const { return savedExpressionName_; }
     int32_t SymbolsOn() const { return symbolsOn_; }

@@ -317,6 +317,19 @@ TEST_F(PlotKids, ToggleActivationTwiceRestoresTheFirstState) {
     EXPECT_FALSE(plot->GocState() & 0x10);
 }
 
+TEST_F(PlotKids, DeactivationAndDeletionRefreshTheEquationDialogs) {
+    static std::vector<int32_t> refreshes;
+    refreshes.clear();
+    LcsC::InstallDialogRefresh([](int32_t rebuild) { refreshes.push_back(rebuild); });
+    ASSERT_EQ(plot->Set("Activate", PVvalT::Null()), 1);
+    EXPECT_TRUE(refreshes.empty());
+    ASSERT_EQ(plot->Set("Deactivate", PVvalT::Null()), 1);
+    ASSERT_EQ(plot->Set("Delete", PVvalT::Null()), 1);
+    ASSERT_EQ(plot->Set("ContainerDelete", PVvalT::Null()), 1);
+    EXPECT_EQ(refreshes, (std::vector<int32_t>{1, 1}));
+    LcsC::InstallDialogRefresh(nullptr);
+}
+
 TEST_F(PlotKids, DeleteLeavesAxesAndMemoryTraceClearingResetsCounts) {
     auto* axis = Add(plottest::makeAxis("X Axis", LcsC::XaxisE));
     auto* trace = Add(new TestTraceC());
