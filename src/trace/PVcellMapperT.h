@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "plotdev/GPlot.h"
 
@@ -49,19 +50,23 @@ struct PVcellMapperT {
     }
 
     // The view's PortToDevice, step for step (the same float and double arithmetic, with casts in place
-    // of the library's trunc and floor where the values are in range).
-    PVpointT PortToDevice(int64_t px, int64_t py) const {
+    // of the library's trunc and floor where the values are in range). Each axis maps on its own.
+    int32_t DeviceX(int64_t px) const {
         const double vx = static_cast<double>(static_cast<float>(px - portAnchorX) * zoom) + 0.5;
-        const double vy = static_cast<double>(static_cast<float>(py - portAnchorY) * zoom) + 0.5;
         const int64_t ex = saturate(trunc64(vx) + extentAnchorX);
+        if (!hasDevice) return static_cast<int32_t>(ex);
+        constexpr double kLimit = 1 << 24;
+        return floor32(std::clamp(ox + sx * static_cast<int32_t>(ex), -kLimit, kLimit) + 0.5);
+    }
+    int32_t DeviceY(int64_t py) const {
+        const double vy = static_cast<double>(static_cast<float>(py - portAnchorY) * zoom) + 0.5;
         const int64_t dy = trunc64(vy);
         const int64_t ey = saturate(yInverted ? extentAnchorY - dy : extentAnchorY + dy);
-        if (!hasDevice) return {static_cast<int32_t>(ex), static_cast<int32_t>(ey)};
+        if (!hasDevice) return static_cast<int32_t>(ey);
         constexpr double kLimit = 1 << 24;
-        const double x = std::clamp(ox + sx * static_cast<int32_t>(ex), -kLimit, kLimit) + 0.5;
-        const double y = std::clamp(oy + sy * static_cast<int32_t>(ey), -kLimit, kLimit) + 0.5;
-        return {floor32(x), floor32(y)};
+        return floor32(std::clamp(oy + sy * static_cast<int32_t>(ey), -kLimit, kLimit) + 0.5);
     }
+    PVpointT PortToDevice(int64_t px, int64_t py) const { return {DeviceX(px), DeviceY(py)}; }
     // The cell of a world point: doubled in 64 bits, since 2x overflows 32 bits for far-out points.
     PVpointT Cell(const PVpointT& p) const { return PortToDevice(2 * int64_t(p.x), 2 * int64_t(p.y)); }
     PVpointT Device(const PVpointT& p) const { return PortToDevice(p.x, p.y); }
@@ -80,4 +85,41 @@ private:
         const int32_t t = static_cast<int32_t>(v);
         return v < t ? t - 1 : t;
     }
+};
+
+// The cells of the world coordinates of a window (the plot region), looked up in one table per axis
+// instead of mapped: for a long segment, the tables cost far less than mapping every point, and give the
+// same cells since they hold the mapping's own answers. Coordinates outside the tables are mapped.
+class PVcellTableT {
+public:
+    // Tables are built only when `points` is at least twice their size, and at most 2^22 entries each.
+    void Build(const PVcellMapperT& map, const PVrectT& window, int64_t points) {
+        map_ = &map;
+        nx_ = ny_ = 0;
+        const int64_t w = int64_t(window.right) - window.left + 1, h = int64_t(window.bottom) - window.top + 1;
+        constexpr int64_t kMax = int64_t(1) << 22;
+        if (w <= 0 || h <= 0 || w > kMax || h > kMax || points < 2 * (w + h)) return;
+        x0_ = window.left;
+        y0_ = window.top;
+        cx_.resize(size_t(w));
+        cy_.resize(size_t(h));
+        for (int64_t i = 0; i < w; ++i)
+            cx_[size_t(i)] = map.DeviceX(2 * (x0_ + i));
+        for (int64_t i = 0; i < h; ++i)
+            cy_[size_t(i)] = map.DeviceY(2 * (y0_ + i));
+        nx_ = uint64_t(w);
+        ny_ = uint64_t(h);
+    }
+    bool Built() const { return nx_ != 0; }
+    PVpointT Cell(const PVpointT& p) const {
+        const uint64_t ix = uint64_t(int64_t(p.x) - x0_), iy = uint64_t(int64_t(p.y) - y0_);
+        return {ix < nx_ ? cx_[ix] : map_->DeviceX(2 * int64_t(p.x)),
+                iy < ny_ ? cy_[iy] : map_->DeviceY(2 * int64_t(p.y))};
+    }
+
+private:
+    const PVcellMapperT* map_ = nullptr;
+    int64_t x0_ = 0, y0_ = 0;
+    uint64_t nx_ = 0, ny_ = 0;
+    std::vector<int32_t> cx_, cy_;
 };

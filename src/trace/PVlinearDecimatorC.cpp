@@ -128,8 +128,21 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     const int64_t n = seg.Count();
     if (n <= 0) return;
     seg.Columns().clear();
-    PVtraceAccumulatorT scratch;
-    PVtraceAccumulatorT& box = acc ? *acc : scratch;
+    if (!table_.Built()) table_.Build(map_, region_, n);
+    // The box is kept here and written back at every exit: the list appends would otherwise make the
+    // compiler store it to memory for every point.
+    struct BoxT {
+        PVtraceAccumulatorT box;
+        PVtraceAccumulatorT* acc;
+        explicit BoxT(PVtraceAccumulatorT* a) : box(a ? *a : PVtraceAccumulatorT{}), acc(a) {}
+        ~BoxT() {
+            if (acc) {
+                acc->minX = box.minX, acc->minY = box.minY, acc->maxX = box.maxX, acc->maxY = box.maxY;
+                acc->empty = box.empty;
+            }
+        }
+    } keep(acc);
+    PVtraceAccumulatorT& box = keep.box;
     SymbolPlacerT sym;
     sym.f = spacing_;
 
@@ -139,7 +152,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         if (i == n) return;
     }
     PVpointT last = pts[i];
-    PVpointT p = map_.Cell(last);
+    PVpointT p = table_.Cell(last);
     seg.AppendLine(last, PVopMoveE);
     box.Add(p);
     if (n == 1) {
@@ -155,7 +168,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     }
     PVcolumnRecT col;
     bool open = false;
-    if (i + 1 < n && map_.Cell(pts[i + 1]).x == p.x) {
+    if (i + 1 < n && table_.Cell(pts[i + 1]).x == p.x) {
         openColumn(col, p, last);
         open = true;
     }
@@ -180,7 +193,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
                     break;
                 }
                 last = pts[i];
-                p = map_.Cell(last);
+                p = table_.Cell(last);
                 seg.AppendLine(last, PVopMoveE);
                 box.Add(p);
                 single = 1;
@@ -192,7 +205,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         }
         // A repeated world point lands in the cell of the point before it: nothing to map or decide.
         if (P.x == pts[i - 1].x && P.y == pts[i - 1].y) continue;
-        const PVpointT c = map_.Cell(P);
+        const PVpointT c = table_.Cell(P);
         if (c.x == p.x && c.y == p.y) continue;
         last = P;
         box.Add(c);

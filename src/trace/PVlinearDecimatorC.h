@@ -47,6 +47,8 @@ public:
     // symbol spacing, in world units.
     PVlinearDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, int32_t symbolSpacing = 0)
         : map_(mapper), region_(Normalize(region)), spacing_(symbolSpacing) {}
+    PVlinearDecimatorC(const PVlinearDecimatorC&) = delete;
+    PVlinearDecimatorC& operator=(const PVlinearDecimatorC&) = delete;
 
     // The four variants of the per-segment pass; the segment's lists must be empty.
     void DecimateSegment(PVtraceSegmentC& segment, PVtraceAccumulatorT& acc);
@@ -84,6 +86,7 @@ private:
     }
 
     PVcellMapperT map_;
+    PVcellTableT table_; // refers to map_
     PVrectT region_;
     int32_t spacing_;
 };
