@@ -103,10 +103,8 @@ public:
         y0_ = window.top;
         cx_.resize(size_t(w));
         cy_.resize(size_t(h));
-        for (int64_t i = 0; i < w; ++i)
-            cx_[size_t(i)] = map.DeviceX(2 * (x0_ + i));
-        for (int64_t i = 0; i < h; ++i)
-            cy_[size_t(i)] = map.DeviceY(2 * (y0_ + i));
+        Fill(cx_, [&](int64_t i) { return map.DeviceX(2 * (x0_ + i)); });
+        Fill(cy_, [&](int64_t i) { return map.DeviceY(2 * (y0_ + i)); });
         nx_ = uint64_t(w);
         ny_ = uint64_t(h);
     }
@@ -118,6 +116,40 @@ public:
     }
 
 private:
+    // Fills t[i] = f(i). The mapping is monotone, so equal answers at both ends of a stretch hold for all
+    // of it: each run of equal cells is found by trying the previous run's length first, and only where
+    // that fails by bisection, which takes about two mappings per run instead of one per entry.
+    template <class F> static void Fill(std::vector<int32_t>& t, F f) {
+        const int64_t n = int64_t(t.size());
+        int64_t length = 1;
+        for (int64_t i = 0; i < n;) {
+            const int32_t v = f(i);
+            int64_t good = i, bad = n; // f(good) == v; f(bad) != v or bad == n
+            const int64_t guess = i + length - 1;
+            if (guess > i && guess < n) {
+                if (f(guess) == v) {
+                    good = guess;
+                    if (guess + 1 < n && f(guess + 1) != v) bad = guess + 1;
+                } else {
+                    bad = guess;
+                }
+            }
+            if (bad - good > 1) {
+                // Gallop from the last known equal entry, then bisect.
+                int64_t step = 1;
+                while (good + step < bad && f(good + step) == v) good += step, step *= 2;
+                if (good + step < bad) bad = good + step;
+                while (bad - good > 1) {
+                    const int64_t mid = good + (bad - good) / 2;
+                    (f(mid) == v ? good : bad) = mid;
+                }
+            }
+            std::fill(t.begin() + i, t.begin() + good + 1, v);
+            length = good + 1 - i;
+            i = good + 1;
+        }
+    }
+
     const PVcellMapperT* map_ = nullptr;
     int64_t x0_ = 0, y0_ = 0;
     uint64_t nx_ = 0, ny_ = 0;
