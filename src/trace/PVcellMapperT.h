@@ -109,6 +109,13 @@ public:
         ny_ = uint64_t(h);
     }
     bool Built() const { return nx_ != 0; }
+    // The cell from the tables; false when the point lies outside them.
+    bool Lookup(const PVpointT& p, PVpointT& cell) const {
+        const uint64_t ix = uint64_t(int64_t(p.x) - x0_), iy = uint64_t(int64_t(p.y) - y0_);
+        if (ix >= nx_ || iy >= ny_) return false;
+        cell = {cx_[ix], cy_[iy]};
+        return true;
+    }
     PVpointT Cell(const PVpointT& p) const {
         const uint64_t ix = uint64_t(int64_t(p.x) - x0_), iy = uint64_t(int64_t(p.y) - y0_);
         return {ix < nx_ ? cx_[ix] : map_->DeviceX(2 * int64_t(p.x)),

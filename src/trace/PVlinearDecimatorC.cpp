@@ -128,7 +128,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     const int64_t n = seg.Count();
     if (n <= 0) return;
     seg.Columns().clear();
-    if (!table_.Built()) table_.Build(map_, region_, n);
+    if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
     // The box is kept here and written back at every exit: the list appends would otherwise make the
     // compiler store it to memory for every point.
     struct BoxT {
@@ -239,6 +239,28 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         p = c;
         if constexpr (Symbols) {
             if (seg.Columns().empty() && InRegion(P)) sym.Offer(seg, P);
+        }
+        if constexpr (!Gaps && !Symbols) {
+            // The points that follow in the open column's cell column, the bulk of a dense trace, take
+            // the same steps as above without the branches that cannot apply to them.
+            if (open) {
+                int64_t j = i + 1;
+                PVpointT q;
+                while (j < n && table_.Lookup(pts[j], q) && q.x == p.x) {
+                    if (q.y != p.y) {
+                        const PVpointT Q = pts[j];
+                        col[kLastCell] = q;
+                        col[kLastPt] = Q;
+                        if (q.y > col[kHighCell].y) col[kHighCell] = q, col[kHighPt] = Q;
+                        if (q.y < col[kLowCell].y) col[kLowCell] = q, col[kLowPt] = Q;
+                        p.y = q.y;
+                        last = Q;
+                        box.Add(q);
+                    }
+                    ++j;
+                }
+                i = j - 1;
+            }
         }
     }
     if (endsMissing) return;

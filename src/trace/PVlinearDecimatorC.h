@@ -56,6 +56,9 @@ public:
     void DecimateSegmentWithSymbols(PVtraceSegmentC& segment);
     void DecimateSegmentWithGapsAndSymbols(PVtraceSegmentC& segment, const PVpointPresentF& present);
 
+    // Whether long segments look their cells up in tables (on by default; the records are the same).
+    void UseCellTables(bool on) { tables_ = on; }
+
     // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
     static int32_t Tolerance(int32_t low, int32_t high);
 
@@ -87,6 +90,7 @@ private:
 
     PVcellMapperT map_;
     PVcellTableT table_; // refers to map_
+    bool tables_ = true;
     PVrectT region_;
     int32_t spacing_;
 };
