@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "plotdev/GPlot.h"
@@ -23,6 +24,8 @@ struct PVcellMapperT {
     // Extent to device pixels (the device); without a device the extent point is the device point.
     bool hasDevice = false;
     double sx = 1, ox = 0, sy = 1, oy = 0;
+
+    bool operator==(const PVcellMapperT&) const = default;
 
     static PVcellMapperT FromView(const PVviewC& view) {
         PVcellMapperT m;
@@ -101,10 +104,23 @@ public:
         if (w <= 0 || h <= 0 || w > kMax || h > kMax || points < 2 * (w + h)) return;
         x0_ = window.left;
         y0_ = window.top;
-        cx_.resize(size_t(w));
-        cy_.resize(size_t(h));
-        Fill(cx_, [&](int64_t i) { return map.DeviceX(2 * (x0_ + i)); });
-        Fill(cy_, [&](int64_t i) { return map.DeviceY(2 * (y0_ + i)); });
+        // Redraws of the same window with the same mapping take the tables of the last filtering.
+        static thread_local std::shared_ptr<const TablesT> last;
+        if (!last || !(last->map == map) || last->x0 != x0_ || last->y0 != y0_ || int64_t(last->cx.size()) != w ||
+            int64_t(last->cy.size()) != h) {
+            auto t = std::make_shared<TablesT>();
+            t->map = map;
+            t->x0 = x0_;
+            t->y0 = y0_;
+            t->cx.resize(size_t(w));
+            t->cy.resize(size_t(h));
+            Fill(t->cx, [&](int64_t i) { return map.DeviceX(2 * (x0_ + i)); });
+            Fill(t->cy, [&](int64_t i) { return map.DeviceY(2 * (y0_ + i)); });
+            last = std::move(t);
+        }
+        tables_ = last;
+        cx_ = tables_->cx.data();
+        cy_ = tables_->cy.data();
         nx_ = uint64_t(w);
         ny_ = uint64_t(h);
     }
@@ -157,8 +173,16 @@ private:
         }
     }
 
+    struct TablesT {
+        PVcellMapperT map;
+        int64_t x0 = 0, y0 = 0;
+        std::vector<int32_t> cx, cy;
+    };
+
     const PVcellMapperT* map_ = nullptr;
     int64_t x0_ = 0, y0_ = 0;
     uint64_t nx_ = 0, ny_ = 0;
-    std::vector<int32_t> cx_, cy_;
+    std::shared_ptr<const TablesT> tables_;
+    const int32_t* cx_ = nullptr;
+    const int32_t* cy_ = nullptr;
 };
