@@ -99,13 +99,12 @@ void GSpanFillC::Sweep(int c0, int c1, int r0, int r1, QVector<QRect>& out) {
     }
     startCols_.resize(size_t(startCount_[size_t(rows)]));
     endCols_.resize(size_t(endCount_[size_t(rows)]));
-    {
-        std::vector<int> s(startCount_.begin(), startCount_.end() - 1), e(endCount_.begin(), endCount_.end() - 1);
-        for (int c = 0; c < cols; ++c) {
-            if (top_[size_t(c)] >= bottom_[size_t(c)]) continue;
-            startCols_[size_t(s[size_t(top_[size_t(c)] - r0)]++)] = c;
-            endCols_[size_t(e[size_t(bottom_[size_t(c)] - r0)]++)] = c;
-        }
+    startNext_.assign(startCount_.begin(), startCount_.end() - 1);
+    endNext_.assign(endCount_.begin(), endCount_.end() - 1);
+    for (int c = 0; c < cols; ++c) {
+        if (top_[size_t(c)] >= bottom_[size_t(c)]) continue;
+        startCols_[size_t(startNext_[size_t(top_[size_t(c)] - r0)]++)] = c;
+        endCols_[size_t(endNext_[size_t(bottom_[size_t(c)] - r0)]++)] = c;
     }
     bits_.assign(size_t((cols + 63) / 64), 0);
     open_.clear();

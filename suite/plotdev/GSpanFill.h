@@ -33,7 +33,7 @@ private:
     std::vector<int> top_, bottom_;
     std::vector<uint8_t> hits_;
     // Columns starting and ending at each row (counting sort by row).
-    std::vector<int> startCount_, endCount_, startCols_, endCols_;
+    std::vector<int> startCount_, endCount_, startNext_, endNext_, startCols_, endCols_;
     std::vector<uint64_t> bits_;
     std::vector<RunT> open_, next_;
 };
