@@ -244,20 +244,32 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
             // The points that follow in the open column's cell column, the bulk of a dense trace, take
             // the same steps as above without the branches that cannot apply to them.
             if (open) {
+                // Column fields in registers; all cells of the column share its x, so the box only
+                // needs the column's highest and lowest cell afterwards.
                 int64_t j = i + 1;
-                PVpointT q;
-                while (j < n && table_.Lookup(pts[j], q) && q.x == p.x) {
-                    if (q.y != p.y) {
-                        const PVpointT Q = pts[j];
-                        col[kLastCell] = q;
-                        col[kLastPt] = Q;
-                        if (q.y > col[kHighCell].y) col[kHighCell] = q, col[kHighPt] = Q;
-                        if (q.y < col[kLowCell].y) col[kLowCell] = q, col[kLowPt] = Q;
-                        p.y = q.y;
-                        last = Q;
-                        box.Add(q);
-                    }
-                    ++j;
+                int32_t py = p.y, high = col[kHighCell].y, low = col[kLowCell].y;
+                PVpointT lastPt = last, highPt = col[kHighPt], lowPt = col[kLowPt], q;
+                bool moved = false;
+                for (; j < n && table_.Lookup(pts[j], q) && q.x == p.x; ++j) {
+                    if (q.y == py) continue;
+                    const PVpointT Q = pts[j];
+                    py = q.y;
+                    lastPt = Q;
+                    moved = true;
+                    if (q.y > high) high = q.y, highPt = Q;
+                    if (q.y < low) low = q.y, lowPt = Q;
+                }
+                if (moved) {
+                    col[kLastCell] = {p.x, py};
+                    col[kLastPt] = lastPt;
+                    col[kHighCell] = {p.x, high};
+                    col[kHighPt] = highPt;
+                    col[kLowCell] = {p.x, low};
+                    col[kLowPt] = lowPt;
+                    p.y = py;
+                    last = lastPt;
+                    box.Add(col[kHighCell]);
+                    box.Add(col[kLowCell]);
                 }
                 i = j - 1;
             }
