@@ -161,11 +161,14 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     // on this machine: it is timed for 10^5 points only, one frame per repetition, and the larger noise
     // rows hold our 2-px miss to QCustomPlot's 1-px replot instead (a stricter comparison).
     const bool qcpWide = !(noisy && n > 100000);
+    // Profiling our side alone: PVS_BENCH_OURS_ONLY=1 leaves QCustomPlot out (its ratios are then void).
+    const bool oursOnly = qgetenv("PVS_BENCH_OURS_ONLY") == "1";
     int qcpWideFrames = 0;
     for (auto _ : state) {
         for (int px : {1, 2}) {
             auto s = Clock::now();
-            if (px == 1) {
+            if (oursOnly) {
+            } else if (px == 1) {
                 qcp1.Replot();
                 tQcp[1] += secondsSince(s);
             } else if (qcpWide && (qcpWideFrames == 0 || !noisy)) {

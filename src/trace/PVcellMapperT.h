@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "plotdev/GPlot.h"
 
@@ -22,6 +24,8 @@ struct PVcellMapperT {
     // Extent to device pixels (the device); without a device the extent point is the device point.
     bool hasDevice = false;
     double sx = 1, ox = 0, sy = 1, oy = 0;
+
+    bool operator==(const PVcellMapperT&) const = default;
 
     static PVcellMapperT FromView(const PVviewC& view) {
         PVcellMapperT m;
@@ -49,19 +53,23 @@ struct PVcellMapperT {
     }
 
     // The view's PortToDevice, step for step (the same float and double arithmetic, with casts in place
-    // of the library's trunc and floor where the values are in range).
-    PVpointT PortToDevice(int64_t px, int64_t py) const {
+    // of the library's trunc and floor where the values are in range). Each axis maps on its own.
+    int32_t DeviceX(int64_t px) const {
         const double vx = static_cast<double>(static_cast<float>(px - portAnchorX) * zoom) + 0.5;
-        const double vy = static_cast<double>(static_cast<float>(py - portAnchorY) * zoom) + 0.5;
         const int64_t ex = saturate(trunc64(vx) + extentAnchorX);
+        if (!hasDevice) return static_cast<int32_t>(ex);
+        constexpr double kLimit = 1 << 24;
+        return floor32(std::clamp(ox + sx * static_cast<int32_t>(ex), -kLimit, kLimit) + 0.5);
+    }
+    int32_t DeviceY(int64_t py) const {
+        const double vy = static_cast<double>(static_cast<float>(py - portAnchorY) * zoom) + 0.5;
         const int64_t dy = trunc64(vy);
         const int64_t ey = saturate(yInverted ? extentAnchorY - dy : extentAnchorY + dy);
-        if (!hasDevice) return {static_cast<int32_t>(ex), static_cast<int32_t>(ey)};
+        if (!hasDevice) return static_cast<int32_t>(ey);
         constexpr double kLimit = 1 << 24;
-        const double x = std::clamp(ox + sx * static_cast<int32_t>(ex), -kLimit, kLimit) + 0.5;
-        const double y = std::clamp(oy + sy * static_cast<int32_t>(ey), -kLimit, kLimit) + 0.5;
-        return {floor32(x), floor32(y)};
+        return floor32(std::clamp(oy + sy * static_cast<int32_t>(ey), -kLimit, kLimit) + 0.5);
     }
+    PVpointT PortToDevice(int64_t px, int64_t py) const { return {DeviceX(px), DeviceY(py)}; }
     // The cell of a world point: doubled in 64 bits, since 2x overflows 32 bits for far-out points.
     PVpointT Cell(const PVpointT& p) const { return PortToDevice(2 * int64_t(p.x), 2 * int64_t(p.y)); }
     PVpointT Device(const PVpointT& p) const { return PortToDevice(p.x, p.y); }
@@ -80,4 +88,101 @@ private:
         const int32_t t = static_cast<int32_t>(v);
         return v < t ? t - 1 : t;
     }
+};
+
+// The cells of the world coordinates of a window (the plot region), looked up in one table per axis
+// instead of mapped: for a long segment, the tables cost far less than mapping every point, and give the
+// same cells since they hold the mapping's own answers. Coordinates outside the tables are mapped.
+class PVcellTableT {
+public:
+    // Tables are built only when `points` is at least twice their size, and at most 2^22 entries each.
+    void Build(const PVcellMapperT& map, const PVrectT& window, int64_t points) {
+        map_ = &map;
+        nx_ = ny_ = 0;
+        const int64_t w = int64_t(window.right) - window.left + 1, h = int64_t(window.bottom) - window.top + 1;
+        constexpr int64_t kMax = int64_t(1) << 22;
+        if (w <= 0 || h <= 0 || w > kMax || h > kMax || points < 2 * (w + h)) return;
+        x0_ = window.left;
+        y0_ = window.top;
+        // Redraws of the same window with the same mapping take the tables of the last filtering.
+        static thread_local std::shared_ptr<const TablesT> last;
+        if (!last || !(last->map == map) || last->x0 != x0_ || last->y0 != y0_ || int64_t(last->cx.size()) != w ||
+            int64_t(last->cy.size()) != h) {
+            auto t = std::make_shared<TablesT>();
+            t->map = map;
+            t->x0 = x0_;
+            t->y0 = y0_;
+            t->cx.resize(size_t(w));
+            t->cy.resize(size_t(h));
+            Fill(t->cx, [&](int64_t i) { return map.DeviceX(2 * (x0_ + i)); });
+            Fill(t->cy, [&](int64_t i) { return map.DeviceY(2 * (y0_ + i)); });
+            last = std::move(t);
+        }
+        tables_ = last;
+        cx_ = tables_->cx.data();
+        cy_ = tables_->cy.data();
+        nx_ = uint64_t(w);
+        ny_ = uint64_t(h);
+    }
+    bool Built() const { return nx_ != 0; }
+    // The cell from the tables; false when the point lies outside them.
+    bool Lookup(const PVpointT& p, PVpointT& cell) const {
+        const uint64_t ix = uint64_t(int64_t(p.x) - x0_), iy = uint64_t(int64_t(p.y) - y0_);
+        if (ix >= nx_ || iy >= ny_) return false;
+        cell = {cx_[ix], cy_[iy]};
+        return true;
+    }
+    PVpointT Cell(const PVpointT& p) const {
+        const uint64_t ix = uint64_t(int64_t(p.x) - x0_), iy = uint64_t(int64_t(p.y) - y0_);
+        return {ix < nx_ ? cx_[ix] : map_->DeviceX(2 * int64_t(p.x)),
+                iy < ny_ ? cy_[iy] : map_->DeviceY(2 * int64_t(p.y))};
+    }
+
+private:
+    // Fills t[i] = f(i). The mapping is monotone, so equal answers at both ends of a stretch hold for all
+    // of it: each run of equal cells is found by trying the previous run's length first, and only where
+    // that fails by bisection, which takes about two mappings per run instead of one per entry.
+    template <class F> static void Fill(std::vector<int32_t>& t, F f) {
+        const int64_t n = int64_t(t.size());
+        int64_t length = 1;
+        for (int64_t i = 0; i < n;) {
+            const int32_t v = f(i);
+            int64_t good = i, bad = n; // f(good) == v; f(bad) != v or bad == n
+            const int64_t guess = i + length - 1;
+            if (guess > i && guess < n) {
+                if (f(guess) == v) {
+                    good = guess;
+                    if (guess + 1 < n && f(guess + 1) != v) bad = guess + 1;
+                } else {
+                    bad = guess;
+                }
+            }
+            if (bad - good > 1) {
+                // Gallop from the last known equal entry, then bisect.
+                int64_t step = 1;
+                while (good + step < bad && f(good + step) == v) good += step, step *= 2;
+                if (good + step < bad) bad = good + step;
+                while (bad - good > 1) {
+                    const int64_t mid = good + (bad - good) / 2;
+                    (f(mid) == v ? good : bad) = mid;
+                }
+            }
+            std::fill(t.begin() + i, t.begin() + good + 1, v);
+            length = good + 1 - i;
+            i = good + 1;
+        }
+    }
+
+    struct TablesT {
+        PVcellMapperT map;
+        int64_t x0 = 0, y0 = 0;
+        std::vector<int32_t> cx, cy;
+    };
+
+    const PVcellMapperT* map_ = nullptr;
+    int64_t x0_ = 0, y0_ = 0;
+    uint64_t nx_ = 0, ny_ = 0;
+    std::shared_ptr<const TablesT> tables_;
+    const int32_t* cx_ = nullptr;
+    const int32_t* cy_ = nullptr;
 };

@@ -128,8 +128,21 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     const int64_t n = seg.Count();
     if (n <= 0) return;
     seg.Columns().clear();
-    PVtraceAccumulatorT scratch;
-    PVtraceAccumulatorT& box = acc ? *acc : scratch;
+    if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
+    // The box is kept here and written back at every exit: the list appends would otherwise make the
+    // compiler store it to memory for every point.
+    struct BoxT {
+        PVtraceAccumulatorT box;
+        PVtraceAccumulatorT* acc;
+        explicit BoxT(PVtraceAccumulatorT* a) : box(a ? *a : PVtraceAccumulatorT{}), acc(a) {}
+        ~BoxT() {
+            if (acc) {
+                acc->minX = box.minX, acc->minY = box.minY, acc->maxX = box.maxX, acc->maxY = box.maxY;
+                acc->empty = box.empty;
+            }
+        }
+    } keep(acc);
+    PVtraceAccumulatorT& box = keep.box;
     SymbolPlacerT sym;
     sym.f = spacing_;
 
@@ -139,7 +152,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         if (i == n) return;
     }
     PVpointT last = pts[i];
-    PVpointT p = map_.Cell(last);
+    PVpointT p = table_.Cell(last);
     seg.AppendLine(last, PVopMoveE);
     box.Add(p);
     if (n == 1) {
@@ -155,7 +168,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     }
     PVcolumnRecT col;
     bool open = false;
-    if (i + 1 < n && map_.Cell(pts[i + 1]).x == p.x) {
+    if (i + 1 < n && table_.Cell(pts[i + 1]).x == p.x) {
         openColumn(col, p, last);
         open = true;
     }
@@ -180,7 +193,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
                     break;
                 }
                 last = pts[i];
-                p = map_.Cell(last);
+                p = table_.Cell(last);
                 seg.AppendLine(last, PVopMoveE);
                 box.Add(p);
                 single = 1;
@@ -192,7 +205,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         }
         // A repeated world point lands in the cell of the point before it: nothing to map or decide.
         if (P.x == pts[i - 1].x && P.y == pts[i - 1].y) continue;
-        const PVpointT c = map_.Cell(P);
+        const PVpointT c = table_.Cell(P);
         if (c.x == p.x && c.y == p.y) continue;
         last = P;
         box.Add(c);
@@ -226,6 +239,40 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         p = c;
         if constexpr (Symbols) {
             if (seg.Columns().empty() && InRegion(P)) sym.Offer(seg, P);
+        }
+        if constexpr (!Gaps && !Symbols) {
+            // The points that follow in the open column's cell column, the bulk of a dense trace, take
+            // the same steps as above without the branches that cannot apply to them.
+            if (open) {
+                // Column fields in registers; all cells of the column share its x, so the box only
+                // needs the column's highest and lowest cell afterwards.
+                int64_t j = i + 1;
+                int32_t py = p.y, high = col[kHighCell].y, low = col[kLowCell].y;
+                PVpointT lastPt = last, highPt = col[kHighPt], lowPt = col[kLowPt], q;
+                bool moved = false;
+                for (; j < n && table_.Lookup(pts[j], q) && q.x == p.x; ++j) {
+                    if (q.y == py) continue;
+                    const PVpointT Q = pts[j];
+                    py = q.y;
+                    lastPt = Q;
+                    moved = true;
+                    if (q.y > high) high = q.y, highPt = Q;
+                    if (q.y < low) low = q.y, lowPt = Q;
+                }
+                if (moved) {
+                    col[kLastCell] = {p.x, py};
+                    col[kLastPt] = lastPt;
+                    col[kHighCell] = {p.x, high};
+                    col[kHighPt] = highPt;
+                    col[kLowCell] = {p.x, low};
+                    col[kLowPt] = lowPt;
+                    p.y = py;
+                    last = lastPt;
+                    box.Add(col[kHighCell]);
+                    box.Add(col[kLowCell]);
+                }
+                i = j - 1;
+            }
         }
     }
     if (endsMissing) return;

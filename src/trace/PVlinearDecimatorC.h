@@ -47,12 +47,17 @@ public:
     // symbol spacing, in world units.
     PVlinearDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, int32_t symbolSpacing = 0)
         : map_(mapper), region_(Normalize(region)), spacing_(symbolSpacing) {}
+    PVlinearDecimatorC(const PVlinearDecimatorC&) = delete;
+    PVlinearDecimatorC& operator=(const PVlinearDecimatorC&) = delete;
 
     // The four variants of the per-segment pass; the segment's lists must be empty.
     void DecimateSegment(PVtraceSegmentC& segment, PVtraceAccumulatorT& acc);
     void DecimateSegmentWithGaps(PVtraceSegmentC& segment, const PVpointPresentF& present, PVtraceAccumulatorT& acc);
     void DecimateSegmentWithSymbols(PVtraceSegmentC& segment);
     void DecimateSegmentWithGapsAndSymbols(PVtraceSegmentC& segment, const PVpointPresentF& present);
+
+    // Whether long segments look their cells up in tables (on by default; the records are the same).
+    void UseCellTables(bool on) { tables_ = on; }
 
     // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
     static int32_t Tolerance(int32_t low, int32_t high);
@@ -84,6 +89,8 @@ private:
     }
 
     PVcellMapperT map_;
+    PVcellTableT table_; // refers to map_
+    bool tables_ = true;
     PVrectT region_;
     int32_t spacing_;
 };

@@ -163,6 +163,20 @@ public:
     uint8_t ClipZoomedTracesOnly() const { return clipZoomedTracesOnly_; }
     int32_t SymbolSize() const { return symbolSize_; }
 
+    // Drawing support (PVrectTraceDrawSupport.cpp): the per-draw set-up, the density symbol's outline
+    // form, and the selection highlight, drawn in XOR with a wider line so that drawing it again
+    // removes it.
+    void PrepareDraw(int32_t traceType);
+    int32_t NormalizeDensitySymbol();
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+    // Sweeps sharing one density colour; 0 when every sweep has a colour of its own.
+    int32_t DensityGroupSize() const { return densityGroupSize_; }
+    int32_t DensityFirstColour() const { return densityFirstColour_; }
+    int32_t DensityTotalColours() const { return densityTotalColours_; }
+    int32_t DensityCounter() const { return densityCounter_; }
+    int32_t HasAnyData() const { return hasAnyData_; }
+
 protected:
     // Reads the sequencing defaults of the trace defaults into the word and the bucket count.
     void ReadAutoSequenceDefaults();
@@ -225,4 +239,13 @@ private:
     uint8_t clipTraces_ = 0;
     uint8_t clipZoomedTracesOnly_ = 0;
     int32_t symbolSize_ = 0;
+    // Reset by PrepareDraw before every draw.
+    int32_t densityGroupSize_ = 0;
+    int32_t densityFirstColour_ = 0;
+    int32_t densityTotalColours_ = 0;
+    int32_t densityCounter_ = -1;
+    int32_t drawStateA_ = 0;
+    int64_t drawStateB_ = 0;
+    int32_t drawStateC_ = 1;
+    int32_t hasAnyData_ = 0;
 };

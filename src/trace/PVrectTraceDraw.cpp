@@ -2,6 +2,7 @@
 // view cache, decimation and clipping, then the replay of the lists), and the trace's clip and erase.
 #include "trace/PVrectTraceC.h"
 
+#include "data/DSStraceC.h"
 #include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
 #include "plot/LcsC.h"
@@ -75,6 +76,8 @@ bool PVrectTraceC::HasLotsOfData() const {
 }
 
 int PVrectTraceC::Draw(PVviewC* view, CallContextT* context) {
+    const StringC name = expression_ ? expression_->Name() : StringC();
+    DSStraceC trace("PVrectTraceC::Draw", expression_ ? name.c_str() : nullptr);
     if (!expression_) return 0;
     DrawByType(view, context);
     GraphObjC::Draw(view, context);
@@ -91,6 +94,7 @@ void PVrectTraceC::DrawByType(PVviewC* view, CallContextT* context) {
     view->BeginDrawBatch();
     clipRectValid_ = 0;
     const int32_t type = GetTraceType();
+    PrepareDraw(type);
     switch (type) {
     case 2:
         if (HasLotsOfData())
@@ -204,6 +208,7 @@ int32_t segmentWidth(const PVtraceSegmentC& seg, int32_t saved, bool olderBlocks
 } // namespace
 
 void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t) {
+    DSStraceC trace("PVrectTraceC::DrawLinearTraceClipped");
     PVtracePenT pen(*view);
     LcsC* plot = dynamic_cast<LcsC*>(plot_);
     const PVrectT region = PlotRegion();
@@ -236,6 +241,7 @@ void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t)
 }
 
 void PVrectTraceC::DrawLinearNonClipped(PVviewC* view, CallContextT*, int32_t type) {
+    DSStraceC trace("PVrectTraceC::DrawLinearNonClipped");
     PVtracePenT pen(*view);
     pen.SetColour(Color());
     pen.SetLineType(traceLineType_);
@@ -259,6 +265,7 @@ void PVrectTraceC::DrawLinearNonClipped(PVviewC* view, CallContextT*, int32_t ty
 }
 
 void PVrectTraceC::DrawLinearTraceLabels(PVviewC* view, CallContextT* context, int32_t) {
+    DSStraceC trace("PVrectTraceC::DrawLinearTraceLabels");
     if (!expression_ || expression_->GetNumBlocks() < 2) return;
     if (!expression_->GetTraceLabelMode(labelSubtraces_)) return;
     PVtracePenT pen(*view);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "plotdev/GPlot.h"
+#include "plotdev/GSpanFill.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -73,6 +74,9 @@ public:
     GPlotStateT st;
     bool recording = false;
     std::vector<std::string> log;
+    // Scratch of the monotone polygon fill, kept between calls.
+    GSpanFillC spanFill;
+    QVector<QRect> spanRects;
 
 private:
     void strokeOffsetLines(const QLine* lines, int count, int width);

@@ -2,6 +2,7 @@
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
 #include "plotdev/GPlotStyles.h"
+#include "plotdev/GSpanFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,47 @@ QPolygon mapPoints(const GPlot* dev, const GPointT* points, int count) {
     return poly;
 }
 
+// On a raster image with a solid fill, a long x-monotone outline (a trace's envelope) is filled as
+// rectangles of pixel rows; false when the general fill has to do it.
+bool fillMonotone(GPlot* dev, const QPolygon& poly) {
+    if (poly.size() < GSpanFillC::kMinVertices || dev->vector || !dev->image || dev->st.xorOn) return false;
+    QPainter& p = dev->painter;
+    if (p.device() != dev->image.get() || p.brush().style() != Qt::SolidPattern ||
+        !p.combinedTransform().isIdentity())
+        return false;
+    QRect bounds = dev->image->rect();
+    if (p.hasClipping()) {
+        const QRegion clip = p.clipRegion();
+        if (clip.rectCount() > 1) return false;
+        bounds &= clip.boundingRect();
+    }
+    if (!dev->spanFill.Decompose(poly, bounds, dev->spanRects)) return false;
+    if (!dev->spanRects.isEmpty()) {
+        const QPen pen = p.pen();
+        p.setPen(Qt::NoPen);
+        p.drawRects(dev->spanRects.constData(), dev->spanRects.size());
+        p.setPen(pen);
+    }
+    return true;
+}
+
 // Fills with the fill pattern (when there is one), then strokes the closed outline.
 void drawClosed(GPlot* dev, const QPolygon& poly) {
     if (poly.size() < 2) return;
     const bool filled = dev->st.fill != GPLOT_FILL_NONE;
+    if (filled && fillMonotone(dev, poly)) {
+        if (dev->penWidthPx() <= 1) {
+            const QBrush brush = dev->painter.brush();
+            dev->painter.setBrush(Qt::NoBrush);
+            dev->painter.drawPolygon(poly);
+            dev->painter.setBrush(brush);
+            return;
+        }
+        QPolygon closed = poly;
+        closed << poly.first();
+        dev->strokePolyline(closed);
+        return;
+    }
     if (dev->penWidthPx() <= 1 || dev->vector) {
         if (!filled) dev->painter.setBrush(Qt::NoBrush);
         dev->painter.drawPolygon(poly);

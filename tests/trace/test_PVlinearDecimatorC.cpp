@@ -218,3 +218,46 @@ TEST(DecimationSymbols, SpacingKeepsSymbolsApart) {
 }
 
 } // namespace
+
+namespace {
+
+// Cell tables and the dense-column steps change nothing: a long segment gives the same records with the
+// tables as with every point mapped, for noise, a smooth sweep, repeated points and points that leave
+// the tables' window.
+TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
+    PVcellMapperT m;
+    m.hasDevice = true;
+    m.sx = m.sy = 0.05; // ten world units per cell
+    const PVrectT window = PVrectT::Init(0, 0, 2000, 4000);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> noise(0, 2000);
+    struct SweepT {
+        const char* name;
+        std::function<PVpointT(int)> at;
+    };
+    const SweepT sweeps[] = {
+        {"noise", [&](int i) { return PVpointT{i / 25, noise(rng)}; }},
+        {"smooth", [](int i) { return PVpointT{i / 25, int32_t(1000 + 900 * std::sin(i * 0.0005))}; }},
+        {"repeated points", [&](int i) { return PVpointT{i / 40, (i / 3) % 2 ? 400 : noise(rng) / 4}; }},
+        {"leaving the window", [&](int i) { return PVpointT{i / 25, noise(rng) * 2 - 1000}; }},
+    };
+    for (const SweepT& s : sweeps) {
+        std::vector<PVpointT> pts(100000);
+        for (int i = 0; i < int(pts.size()); ++i) pts[size_t(i)] = s.at(i);
+        auto withTables = segmentOf(pts), mapped = segmentOf(pts);
+        PVtraceAccumulatorT a, b;
+        PVlinearDecimatorC(m, window).DecimateSegment(*withTables, a);
+        PVlinearDecimatorC plain(m, window);
+        plain.UseCellTables(false);
+        plain.DecimateSegment(*mapped, b);
+        const PVopcodeListT &x = *withTables->LineList(), &y = *mapped->LineList();
+        ASSERT_EQ(x.size(), y.size()) << s.name;
+        EXPECT_GT(x.size(), 100u) << s.name;
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_TRUE(x[i].x == y[i].x && x[i].y == y[i].y && x[i].opcode == y[i].opcode) << s.name << " record " << i;
+        EXPECT_TRUE(a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY) << s.name;
+        EXPECT_TRUE(a.last.x == b.last.x && a.last.y == b.last.y) << s.name;
+    }
+}
+
+} // namespace
