@@ -168,8 +168,6 @@ public:
     // removes it.
     void PrepareDraw(int32_t traceType);
     int32_t NormalizeDensitySymbol();
-    int Highlite(PVviewC* view, const PVvalT& arg) override;
-    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
     // Sweeps sharing one density colour; 0 when every sweep has a colour of its own.
     int32_t DensityGroupSize() const { return densityGroupSize_; }
     int32_t DensityFirstColour() const { return densityFirstColour_; }
