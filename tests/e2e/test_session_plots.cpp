@@ -127,15 +127,15 @@ protected:
 };
 
 // The band-pass gain peaks at -6.02 dB at 1 MHz and falls to about -60 dB at the sweep's 1 kHz end; the
-// sweep ends at 10 MHz.
+// sweep ends at 100 MHz.
 void ExpectGainPlot(const PlotT& plot) {
     EXPECT_EQ(plot.title, "dB(v(out))");
     EXPECT_EQ(plot.traces, 1);
     ASSERT_TRUE(plot.axes.count("X Axis") && plot.axes.count("Y Axis"));
     const AxisT x = plot.axes.at("X Axis"), y = plot.axes.at("Y Axis");
     EXPECT_LE(x.min, 1e3);
-    EXPECT_GE(x.max, 1e7);
-    EXPECT_LE(x.max, 2e7);
+    EXPECT_GE(x.max, 1e8);
+    EXPECT_LE(x.max, 2e8);
     EXPECT_GE(y.max, -6.02);
     EXPECT_LE(y.max, 0.0);
     EXPECT_LE(y.min, -55.0);
