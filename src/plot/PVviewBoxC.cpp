@@ -203,14 +203,18 @@ int PVviewBoxC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         break;
     case GetE::Snapshot: {
         // The object the box serves writes how to make the box again, then the box its own block.
+        // An owner that hands the request straight back gets nothing: the block is written once.
+        if (inOwnerSnapshot_) return out = PVvalT(), 0;
         int32_t mode = SnapshotMode(arg);
         if (mode == 0) mode = PVbaseC::GlobalDefault("SysOperation").AsInt();
         StringC text;
         PVbaseC* app = ApplicationOwner();
         IterIdC handle;
         if (mode != kSnapshotOwnBlockOnly && app && handleOnKid(*this, handle)) {
+            inOwnerSnapshot_ = true;
             PVvalT owned;
             if (app->GetIter(name, owned, handle, arg)) text = owned.AsString();
+            inOwnerSnapshot_ = false;
         }
         PVvalT own;
         BoxC::Get(name, own, arg);

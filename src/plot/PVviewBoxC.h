@@ -60,4 +60,7 @@ private:
     PVvoC* viewOwner_ = nullptr;
     uint32_t flags_ = 0;
     int32_t status_ = 0;
+    // Set while the owner writes the box's making, so that an owner handing the request back to the
+    // box does not recurse.
+    bool inOwnerSnapshot_ = false;
 };

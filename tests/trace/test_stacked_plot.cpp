@@ -306,7 +306,16 @@ TEST_F(PlotsOverTransient, ASliderPlacesItsMarkerReadoutRightOfItsBoxOnce) {
     PVcontainerC::KidMaskForType(20, typeLow, typeHigh);
     trace->SetKidMask(low | typeLow, high | typeHigh);
     ASSERT_FALSE(trace->AddKid(marker).IsEmpty());
-    auto* readout = new PVviewBoxC();
+    // The box notes the port it is given: without a page of its own it keeps no view to hold it.
+    struct ReadoutBoxC : PVviewBoxC {
+        PVrectT askedPort;
+        int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+                PVvalT* aux = nullptr) override {
+            if (name == StringC("ViewBoxPort")) askedPort = value.GetRect();
+            return PVviewBoxC::Set(name, value, arg, aux);
+        }
+    };
+    auto* readout = new ReadoutBoxC();
     readout->SetBbox(PVrectT::Init(0, 0, 30, 70));
     readout->SetApplicationOwner(marker);
     ASSERT_FALSE(slider->AddOwnKidAdmitted(readout).IsEmpty());
@@ -325,7 +334,7 @@ TEST_F(PlotsOverTransient, ASliderPlacesItsMarkerReadoutRightOfItsBoxOnce) {
     EXPECT_EQ(placed.top, b.top + f.topMargin);
     EXPECT_EQ(placed.right - placed.left, 70);
     EXPECT_EQ(placed.bottom - placed.top, 30);
-    EXPECT_EQ(readout->Port(), PVrectT::Init(0, 0, 30, 70));
+    EXPECT_EQ(readout->askedPort, PVrectT::Init(0, 0, 30, 70));
     // Once only: a later load leaves it where it is.
     readout->Set("ViewBoxExtent", PVvalT::InitRect(PVrectT::Init(1, 1, 2, 2)));
     slider->LoadKidData(view.get(), nullptr);
