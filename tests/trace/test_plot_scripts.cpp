@@ -481,3 +481,81 @@ TEST_F(PlotScripts, TraceAnswersItsReadOnlyProperties) {
         EXPECT_EQ(trace->GetQuotedExpression(), StringC("\"say \\\"v\\\"\""));
     }
 }
+
+// A graphic object of one GO type that answers the names the creation lines read, and writes a marker
+// block of its own.
+class StandInMarkerC : public GraphObjC {
+public:
+    explicit StandInMarkerC(int32_t goType) { SetGoTypeId(goType); }
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
+        if (name == "Name") return out.SetString(StringC("m1")), 1;
+        if (name == "SweepIndex" || name == "SubIndex") return out.SetInt(2), 1;
+        if (name == "SearchType") return out.SetInt(8), 1;
+        if (name == "Snapshot") return out.SetString(StringC("// marker\n")), 1;
+        return GraphObjC::Get(name, out, arg);
+    }
+};
+
+// The lines that make or find again a plot's line markers and a trace's markers, by snapshot mode; and
+// what an empty plot writes.
+TEST_F(PlotScripts, MarkerLinesAndEmptyPlotsFollowTheSnapshotMode) {
+    AddPlot(5000, 0);
+    RcsC* plot = Plots().at(0);
+    auto* trace = dynamic_cast<PVrectTraceC*>(plot->Traces().at(0));
+    ASSERT_NE(trace, nullptr);
+    auto* traceMarker = new StandInMarkerC(PVtraceC::kGoTypeMarker);
+    uint32_t low = 0, high = 0;
+    trace->GetKidMask(low, high);
+    trace->SetKidMask(low | (1u << PVtraceC::kGoTypeMarker), high);
+    ASSERT_FALSE(trace->AddKid(traceMarker).IsEmpty());
+    auto* lineMarker = new StandInMarkerC(LcsC::kGoTypeLineMarker);
+    ASSERT_FALSE(plot->AddKidAdmitted(lineMarker).IsEmpty());
+
+    const std::string made =
+        "markerID = get_new(t, \"MarkerNew\", \"m1\", \"\", 2, \"\", \"\", 8, \"\");\n// marker\n";
+    const std::string found = "markerID = get_first(t, \"MarkerNew\");\n// marker\n";
+    const struct {
+        int32_t mode;
+        std::string traceMarkers;
+        bool lineMarkerMade;
+    } cases[] = {
+        {8, made, true},
+        {7, "decl markerID;\n" + made, true},
+        {24, "decl markerID;\n" + made, true},
+        {0, "decl markerID;\n" + found, true},
+        {141, "decl markerID;\n" + found, false},
+    };
+    for (const auto& c : cases) {
+        CallContextT context;
+        context.operation = c.mode;
+        PVvalT arg = PVvalT::InitChars("t");
+        arg.SetContext(&context);
+        PVvalT out;
+        EXPECT_EQ(trace->Get("KidSnapshot", out, arg), 1);
+        EXPECT_EQ(out.AsString().str(), c.traceMarkers) << "mode " << c.mode;
+        const std::string text = PlotText(plot, c.mode, "KidSnapshot");
+        const bool made =
+            text.find("markerID = get_new(goId, \"LineMarkerNew\", \"m1\", \"\", 2, \"0\", \"\", 8, 0);") !=
+            std::string::npos;
+        EXPECT_EQ(made, c.lineMarkerMade) << "mode " << c.mode << "\n" << text;
+        EXPECT_EQ(text.find("decl markerID;") != std::string::npos, c.mode != 8) << "mode " << c.mode;
+    }
+    trace->RemoveKid(traceMarker);
+    delete traceMarker;
+    plot->RemoveKid(lineMarker);
+    delete lineMarker;
+
+    // A plot without kids still writes its title, logo line and the closing line, and nothing else.
+    Run("decl p, e; p = get_first(pvoId, \"Page\"); e = get_new(p, \"Plot\");");
+    RcsC* empty = Plots().at(1);
+    ASSERT_TRUE(empty->Axes().empty());
+    const std::string kids = PlotText(empty, 8, "KidSnapshot");
+    EXPECT_EQ(kids.rfind("// Plot Title...\n", 0), 0u) << kids;
+    EXPECT_EQ(kids.find("get_new"), std::string::npos);
+    EXPECT_NE(kids.find("\tset(goId, \"PlotLogoHideOnOff\", FALSE);\n// Initialize plot\n\tset(goId, "
+                        "\"InitPlot\", 0);\n"),
+              std::string::npos);
+    // The legend modes write only the legends, of which there are none.
+    EXPECT_EQ(PlotText(empty, 179, "KidSnapshot"), "// Initialize plot\n\tset(goId, \"InitPlot\", 0);\n");
+    Run("e = NULL;");
+}
