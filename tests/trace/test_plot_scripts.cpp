@@ -288,13 +288,15 @@ TEST_F(PlotScripts, TransientStatusBitsAreNotWritten) {
 // written as ZSL literals and come back unchanged.
 TEST_F(PlotScripts, QuotesAndBackslashesInNamesComeBackUnchanged) {
     const StringC axisName("in \"x\" \\ out");
+    // The trace's name is its equation's text, here with a quote and a backslash in a string.
+    const StringC equation("if \"q\\\"\\\\\" == \"q\\\"\\\\\" then v(a) else 0");
     Run("decl p, g, a, t; p = get_first(pvoId, \"Page\"); g = get_new(p, \"Plot\");"
         "a = get_new(g, \"Axis\", 1, " +
         quoteZslString(axisName).str() +
         ");"
         "a = get_new(g, \"Axis\", 2, \"Y Axis\");"
-        "t = get_new(g, \"Trace\", \"v(a)\", " +
-        quoteZslString(axisName).str() + ", \"Y Axis\");");
+        "t = get_new(g, \"Trace\", " +
+        quoteZslString(equation).str() + ", " + quoteZslString(axisName).str() + ", \"Y Axis\");");
     RcsC* plot = Plots().at(0);
     ASSERT_NE(plot->FindAxisByName(axisName), nullptr);
     ASSERT_EQ(plot->Traces().size(), 1u);
@@ -327,6 +329,7 @@ TEST_F(PlotScripts, QuotesAndBackslashesInNamesComeBackUnchanged) {
     auto* trace = dynamic_cast<PVrectTraceC*>(plot->Traces().at(0));
     ASSERT_NE(trace, nullptr);
     EXPECT_EQ(trace->XaxisName(), axisName);
+    EXPECT_EQ(trace->EquationText(), equation);
 
     // The clipboard text of a memory trace names its state and comment the same way.
     Run("g = get_first(get_first(pvoId, \"Page\"), \"Kid\");"
