@@ -16,7 +16,6 @@ enum class GetE {
     None,
     AxisList,
     GocName,
-    GraphicName,
     DisplayedTraceType,
     DependentValue,
     DSS,
@@ -242,8 +241,6 @@ int PVtraceC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return plot_ ? plot_->Get(name, out, arg) : 0;
     case GetE::GocName:
         return PVgocC::Get(name, out, arg);
-    case GetE::GraphicName:
-        break;
     case GetE::DisplayedTraceType:
         return out.SetInt(GetTraceType()), 1;
     case GetE::DependentValue:
