@@ -562,3 +562,23 @@ TEST_F(PlotScripts, MarkerLinesAndEmptyPlotsFollowTheSnapshotMode) {
     EXPECT_EQ(PlotText(empty, 179, "KidSnapshot"), "// Initialize plot\n\tset(goId, \"InitPlot\", 0);\n");
     Run("e = NULL;");
 }
+
+// A plot inside a stacked plot leaves its logo to the stack: no logo line, in any mode.
+TEST_F(PlotScripts, APlotInAStackWritesNoLogoLine) {
+    class StackC : public GraphObjC {
+    public:
+        StackC() {
+            SetGoTypeId(LcsC::kGoTypeStackedPlot);
+            SetKidMaskWord(-1);
+        }
+    };
+    StackC stack;
+    PVrectT box = PVrectT::Init(0, 0, 300, 400);
+    auto* plot = new RcsC(box);
+    ASSERT_FALSE(stack.AddKid(plot).IsEmpty());
+    for (int32_t mode : {-1, 8, 235}) {
+        const std::string text = PlotText(plot, mode);
+        EXPECT_EQ(text.find("PlotLogoHideOnOff"), std::string::npos) << "mode " << mode << "\n" << text;
+    }
+    stack.DeleteAllKids();
+}
