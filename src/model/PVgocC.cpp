@@ -419,12 +419,15 @@ int PVgocC::GetKidSnapshot(PVvalT& out, const PVvalT& arg) {
         text += line.str();
         if (skipped) continue;
         PVvalT block;
+        bool written = false;
         {
             DepthScope deeper;
             PVvalT kidArg = PVvalT::InitString(var);
             kidArg.SetContext(arg.GetContext());
-            kid->Get("Snapshot", block, kidArg);
+            written = kid->Get("Snapshot", block, kidArg) != 0;
         }
+        // A kid that cannot write its block fails the whole text: a document saved without it loses it.
+        if (!written) return 0;
         text += block.AsString().str();
     }
     out.SetString(StringC(std::move(text)));

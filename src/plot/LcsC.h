@@ -287,6 +287,11 @@ public:
     // Plot values (LcsCProps.cpp) and commands (LcsCCommands.cpp).
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
 
+    // The plot's script form (LcsCSnapshot.cpp): "SelfSnapshot", "KidSnapshot", "DeleteContentsSnapshot"
+    // and "Snapshot"; handled is false for every other name. A kid block that cannot be written makes
+    // the whole request fail, so no document is saved without it.
+    int GetScript(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
+
     FieldsT& Fields() { return fields_; }
     const FieldsT& Fields() const { return fields_; }
     GraphObjC* PlotLogo() const { return plotLogo_; }

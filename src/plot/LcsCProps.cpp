@@ -139,6 +139,8 @@ const PVnameTableT<SetE> kSetNames = {
 
 int LcsC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     bool handled = false;
+    const int script = GetScript(name, out, arg, handled);
+    if (handled) return script;
     const int answer = GetValue(name, out, arg, handled);
     return handled ? answer : PVpagedGoC::Get(name, out, arg);
 }

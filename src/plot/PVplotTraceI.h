@@ -51,4 +51,18 @@ public:
         (void)point;
         return DisplayName();
     }
+    // What the plot's script form writes of a trace in its creation line: the expression as a ZSL
+    // literal (empty for a trace without equation that is not deactivated), the axis names and what a
+    // memory trace remembers of its source.
+    struct ScriptFieldsT {
+        StringC quotedExpression;
+        StringC xAxis;
+        StringC yAxis;
+        StringC stateName;
+        StringC legendName;
+        StringC tuneComment;
+        StringC sourceExpression;
+        int32_t sourceTraceId = 0;
+    };
+    virtual ScriptFieldsT ScriptFields() { return {}; }
 };

@@ -48,7 +48,8 @@ PVrectTraceC::PVrectTraceC(GraphObjC* plot, const StringC& xAxisName, const Stri
     symbolType_ = traceDefaultInt("SymbolType");
     symbolSize_ = traceDefaultInt("SymbolSize");
     symbolsOn_ = traceDefaultInt("SymbolsOnOff");
-    symbolSpacing_ = traceDefaultInt("SymbolsSpacing");
+    // The range "SymbolsSpacing" accepts, so that a saved trace reads back the spacing it had.
+    symbolSpacing_ = std::clamp(traceDefaultInt("SymbolsSpacing"), 1, 200);
     labelSubtraces_ = traceDefaultInt("LabelSubtracesOnOff");
     fillHistograms_ = traceDefaultInt("FillHistogramsOnOff");
     numberFormat_.digits = traceDefaultInt("NumDigits");

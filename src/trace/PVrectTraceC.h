@@ -85,6 +85,15 @@ public:
     int32_t AxisBaseline(int32_t flag);
     // More than 100 points in all segments together.
     bool HasLotsOfData() const;
+    // 1 as soon as the points made, counted over the segments in order, exceed the limit.
+    int HasLotsOfData(int64_t limit) const;
+
+    // Values by name (PVrectTraceGet.cpp); names it does not know go to the data trace.
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    // Script form (PVtraceSnapshot.cpp): the "// Rect trace:" block, and the lines that make or find the
+    // trace markers again for the owner's script variable.
+    StringC RectBlock(const StringC& variable) const;
+    StringC MarkerKidLines(const StringC& owner, int32_t mode, CallContextT* context);
     // The view's clip for one segment of a trace of the type; sent only when it changes within a draw.
     void ClipToPlotArea(PVviewC* view, int32_t xMin, int32_t xMax);
     void SetTraceClip(PVviewC* view, PVrectT rect, int32_t traceType, int32_t xMin, int32_t xMax);
@@ -184,6 +193,8 @@ protected:
     static StringC ResolveFontName(const StringC& name);
 
 private:
+    int GetRectTraceScript(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
+    int GetRectValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     int SetStyle(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled);
     // Stores a changed value and re-initialises the drawing; 1 either way.
     int Store(int32_t& field, int32_t value, const PVvalT& arg, PVvalT* aux);

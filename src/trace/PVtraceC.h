@@ -59,6 +59,9 @@ public:
     // Takes the other trace's trace type and drops the points; each trace keeps its own expression.
     virtual PVtraceC& AssignFrom(const PVtraceC& o);
 
+    // Values by name (PVtraceGet.cpp): a trace without expression that is not deactivated answers every
+    // name as a graphic object.
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     // Property protocol (setter in PVtraceSet.cpp).
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
@@ -223,11 +226,34 @@ public:
     int32_t AlwaysDisplayTransitions() const { return alwaysDisplayTransitions_; }
     int32_t StoredTraceType() const { return traceType_; }
 
+    // Script form (PVtraceSnapshot.cpp). The expression as a ZSL literal: empty for a trace without
+    // expression that is not deactivated, the quoted display name for a deactivated one. An empty display
+    // name first takes the expression text.
+    StringC GetQuotedExpression();
+    ScriptFieldsT ScriptFields() override;
+    // The "// Trace:" block for a script variable: short in the save and window-close modes, full else.
+    StringC TraceBlock(const StringC& variable, int32_t mode);
+
+    // Accessors of the plots, legends, list plots and dialogs (PVtraceGet.cpp).
+    IterIdC FindAxisLabel(int32_t kind);
+    GraphObjC* GetAxisLabel(int32_t kind) const;
+    GraphObjC* GetDepAxisLabel() const { return GetAxisLabel(1); }
+    GraphObjC* GetIndepAxisLabel() const { return GetAxisLabel(2); }
+    StringC GetDepUnits();
+    StringC GetIndepUnits();
+    StringC GetDepName(int expand);
+    StringC GetIndepVarName(int expand);
+    StringC GetIndepNameAt(int variable, int sweep);
+    int32_t GetSweepOffset(int sweep) const;
+    int GetNumSweeps();
+    int IsScalar();
+
 protected:
     // The dataset index of a sweep's first point (0 beyond the offset table).
     int32_t SweepOffset(size_t sweep) const { return sweep < sweepOffsets_.size() ? sweepOffsets_[sweep] : 0; }
     // Both values of the point (dataset index within its sweep) are present.
     bool PointPresent(int sweep, int64_t datasetIndex);
+    int GetTraceScript(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     // The kids of the GO types given, live ones only, in kid order.
     std::vector<PVbaseC*> LiveKidsOfType(int32_t typeA, int32_t typeB = -2) const;
     std::vector<PVbaseC*> LiveKids() const;

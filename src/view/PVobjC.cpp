@@ -381,6 +381,16 @@ int PVobjC::Get(const StringC& name, PVvalT& out, const PVvalT& argIn) {
     if (!arg.GetContext()) arg.SetContext(&fresh);
     arg.GetContext()->operation = PVbaseC::GlobalDefault("SysOperation").AsInt();
 
+    // The document's text is whole or nothing: a page that cannot write its part fails the save, which
+    // then writes no file at all.
+    if (name == "Snapshot" && !argIn.IsInt(0)) {
+        PVvalT self;
+        PVvalT kids;
+        Get("SelfSnapshot", self, argIn);
+        if (!Get("KidSnapshot", kids, argIn)) return 0;
+        out.SetString(StringC(self.AsString().str() + kids.AsString().str()));
+        return 1;
+    }
     const GetE kind = kGetNames.Find(name, GetE::None);
     switch (kind) {
     case GetE::ToPageOwner:
@@ -428,8 +438,12 @@ int PVobjC::Get(const StringC& name, PVvalT& out, const PVvalT& argIn) {
         }
         return out.SetInt(empty), 1;
     }
-    case GetE::KidSnapshot:
-        return out.SetString(BodyText(VariableName(argIn, "pvoId"), arg)), 1;
+    case GetE::KidSnapshot: {
+        bool complete = true;
+        const StringC body = BodyText(VariableName(argIn, "pvoId"), arg, complete);
+        if (!complete) return 0;
+        return out.SetString(body), 1;
+    }
     case GetE::LogFileName:
         if (logFileName_.IsEmpty()) logFileName_ = Name() + "LogFile";
         return out.SetString(logFileName_), 1;

@@ -98,7 +98,8 @@ private:
 
     // Snapshot texts (PVobjSnapshot.cpp).
     StringC HeaderText(const StringC& var) const;
-    StringC BodyText(const StringC& var, const PVvalT& arg);
+    // The document's pages and settings; complete is false when a page could not write its text.
+    StringC BodyText(const StringC& var, const PVvalT& arg, bool& complete);
     std::string DatasetPathText(const StringC& var) const;
 
     int SetFileTime(const PVvalT& value, bool created);

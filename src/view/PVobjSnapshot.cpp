@@ -64,7 +64,7 @@ std::string PVobjC::DatasetPathText(const StringC& var) const {
     return "// Default Dataset Path\n" + setLine(var, "DefaultDatasetPath", value);
 }
 
-StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg) {
+StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg, bool& complete) {
     const int32_t mode = PVgocC::SnapshotMode(arg);
     std::string text;
     if (isSaveMode(mode)) {
@@ -122,7 +122,10 @@ StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg) {
         }
         first = false;
         PVvalT block;
-        if (page->Get(asked, block, pageArg)) text += block.AsString().str();
+        if (page->Get(asked, block, pageArg))
+            text += block.AsString().str();
+        else
+            complete = false;
     }
     text += setLine(var, "UpdateAllExpressions", "TRUE");
     text += setLine(var, "EnableExpressionUpdates", "TRUE");

@@ -206,7 +206,8 @@ int PVpageC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case GetE::Snapshot: {
         PVvalT kids;
         PVvalT self;
-        Get("KidSnapshot", kids, arg);
+        // A kid that could not write its block fails the page's text rather than leave it out.
+        if (!Get("KidSnapshot", kids, arg)) return 0;
         GetSelfSnapshot(self, arg);
         out.SetString(StringC((kids.IsText() ? kids.AsString().str() : std::string()) +
                               (self.IsText() ? self.AsString().str() : std::string())));

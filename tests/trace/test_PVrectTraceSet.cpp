@@ -67,6 +67,9 @@ TEST_F(RectTraceSet, StylesAreStoredInTheirFormsAndLimits) {
 }
 
 TEST_F(RectTraceSet, OnlyAChangedStyleReinitialisesThePlot) {
+    // A new trace starts within the accepted range (1 here, its default being 0).
+    EXPECT_EQ(trace->SymbolSpacing(), 1);
+    EXPECT_EQ(InitsOf("SymbolsSpacing", PVvalT::InitInt(5)), 1);
     EXPECT_EQ(InitsOf("SymbolsSpacing", PVvalT::InitInt(0)), 1);
     EXPECT_EQ(InitsOf("SymbolsSpacing", PVvalT::InitInt(1)), 0) << "0 was stored as 1";
     EXPECT_EQ(InitsOf("LineType", PVvalT::InitInt(4)), 1);
