@@ -217,9 +217,10 @@ TEST_F(DatasetObjectTest, ReplacingTheLinkMovesEquationsAndAliasesToTheNewOne) {
     EXPECT_NE(dss->GetLink(), old);
     EXPECT_EQ(e->Link(), dss->GetLink());
     EXPECT_EQ(e->ValidateHandle(), 1);
-    if (dss->GetExpressions())
-        for (const PVexpressC* x : *dss->GetExpressions())
-            EXPECT_EQ(x->Link(), dss->GetLink()) << x->Name().str();
+    ASSERT_NE(dss->GetExpressions(), nullptr);
+    for (const PVexpressC* x : *dss->GetExpressions()) {
+        EXPECT_EQ(x->Link(), dss->GetLink()) << x->Name().str();
+    }
     auto* held = dynamic_cast<PVexpressC*>(alias.GetObject());
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->Link(), dss->GetLink());
