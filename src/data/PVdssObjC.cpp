@@ -121,7 +121,23 @@ PVdssObjC::~PVdssObjC() {
 }
 
 void PVdssObjC::CreateDatasetLink(const StringC& directory, const StringC& name) {
+    if (!link_) {
+        link_ = NewDatasetLink(directory, name, this);
+        return;
+    }
+    // Equations and aliases hold the link by pointer: they give their handles back to the old link
+    // while it lives and register with the new one, so none is left on a deleted link.
+    std::vector<PVexpressC*> holders = Aliases();
+    if (expressions_) holders.insert(holders.end(), expressions_->begin(), expressions_->end());
+    setLinkChanging(1);
+    link_->SetChangeNotification(0);
+    for (PVexpressC* e : holders)
+        e->Set("DatasetDisconnect", PVvalT::Null());
     link_ = NewDatasetLink(directory, name, this);
+    const PVvalT linkValue = PVvalT::InitVoidPtr(link_.get());
+    for (PVexpressC* e : holders)
+        e->Set("DatasetReconnect", linkValue);
+    setLinkChanging(0);
 }
 
 StringC PVdssObjC::LinkName() const {

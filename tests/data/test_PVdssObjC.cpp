@@ -204,6 +204,29 @@ TEST_F(DatasetObjectTest, DisconnectedEquationsComeBackWithTheNewLink) {
     EXPECT_EQ(e->ValidateHandle(), 1);
 }
 
+// Equations and aliases hold the link by pointer: a replaced link must take them along, or they give
+// their handles back to a deleted link when they go.
+TEST_F(DatasetObjectTest, ReplacingTheLinkMovesEquationsAndAliasesToTheNewOne) {
+    auto dss = std::make_unique<PVdssObjC>(".", "");
+    PVexpressC* e = Add(*dss, "a");
+    IterIdC alias;
+    ASSERT_EQ(dss->GetNew("DatasetAlias", alias, PVvalT::InitChars("al")), 1);
+    const DSScommC* old = dss->GetLink();
+    dss->CreateDatasetLink(".", "");
+    ASSERT_NE(dss->GetLink(), nullptr);
+    EXPECT_NE(dss->GetLink(), old);
+    EXPECT_EQ(e->Link(), dss->GetLink());
+    EXPECT_EQ(e->ValidateHandle(), 1);
+    ASSERT_NE(dss->GetExpressions(), nullptr);
+    for (const PVexpressC* x : *dss->GetExpressions()) {
+        EXPECT_EQ(x->Link(), dss->GetLink()) << x->Name().str();
+    }
+    auto* held = dynamic_cast<PVexpressC*>(alias.GetObject());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Link(), dss->GetLink());
+    dss.reset();
+}
+
 // Script functions enough to run an alias block: get_new, get_first, get_next and set on handles, and
 // dss() for the dataset object under test.
 PVdssObjC* gScriptDss = nullptr;
