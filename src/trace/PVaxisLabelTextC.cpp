@@ -201,7 +201,8 @@ int PVaxisLabelTextC::GetSnapshotBlock(PVvalT& out, const PVvalT& arg) {
     // A vs expression is written as its argument of the label's side, so that running the block
     // again rebuilds the same expression. A user label is the axis title and keeps its own text, or
     // undoing a title edit would put the expression into the title.
-    StringC text = GetString();
+    // A user label's units are added again by the axis at every layout; its own text is the title.
+    StringC text = userLabel_ ? WithoutSuffix(GetString()) : GetString();
     const StringC name = cleanLabelText(sweepText(trace, PVexpressC::kDependent, false));
     StringC first, second;
     if (!userLabel_ && isVsText(name.str()) && splitVsExpression(name, first, second))
@@ -277,8 +278,12 @@ int PVaxisLabelTextC::SetOnTraceLabel(PVtraceC& trace, const StringC& typed, con
         PVaxisC* axis =
             plot ? plot->FindAxisByName(kind_ == kIndependent ? trace.XaxisName() : trace.YaxisName())
                  : nullptr;
-        if (axis) axis->Set("UserLabel", PVvalT::InitString(typed));
-        const int answer = TextC::Set("String", PVvalT::InitString(typed), arg, aux);
+        // The units the axis appended stay out of the title, or every edit would add them once more.
+        const StringC title = WithoutSuffix(typed);
+        if (axis) axis->Set("UserLabel", PVvalT::InitString(title));
+        const int answer = TextC::Set("String", PVvalT::InitString(title), arg, aux);
+        // Every label of the axis shows the new title at the next layout.
+        if (plot) plot->SetDataChanged(1);
         RecordEdit(before.AsString(), aux);
         return answer;
     }
@@ -329,6 +334,15 @@ void PVaxisLabelTextC::RecordEdit(const StringC& before, PVvalT* aux) {
 }
 
 // Texts.
+
+StringC PVaxisLabelTextC::WithoutSuffix(const StringC& text) const {
+    const std::string& s = text.str();
+    const std::string& suffix = suffix_.str();
+    if (suffix.empty() || s.size() <= suffix.size() ||
+        s.compare(s.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return text;
+    return cleanLabelText(StringC(s.substr(0, s.size() - suffix.size())));
+}
 
 StringC PVaxisLabelTextC::ExpressionFromLabelText(const StringC& newText) {
     StringC typed = newText;

@@ -64,6 +64,8 @@ private:
                         const PVvalT& arg, PVvalT* aux);
     int UpdateIndependentExpression(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     int GetSnapshotBlock(PVvalT& out, const PVvalT& arg);
+    // The text without the suffix at its end, cleaned; unchanged when it does not end with the suffix.
+    StringC WithoutSuffix(const StringC& text) const;
     // The undo record of a label edit: the label's script before and after.
     void RecordEdit(const StringC& before, PVvalT* aux);
 

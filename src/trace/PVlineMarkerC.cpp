@@ -78,6 +78,12 @@ int PVlineMarkerC::SetOrigin(const PVvalT& value) {
 }
 
 int PVlineMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
+    // What a plot's marker was made from, read back when the plot writes the line that makes it again. A
+    // marker of a line has no marker name of its own; "Name" is then the object's.
+    if (name == "Name" && !plotMarker_.name.IsEmpty()) return out.SetString(plotMarker_.name), 1;
+    if (name == "PositionText") return out.SetString(plotMarker_.positionText), 1;
+    if (name == "StoredValueText") return out.SetString(plotMarker_.storedValueText), 1;
+    if (name == "SearchType") return out.SetInt(plotMarker_.searchType), 1;
     switch (kNames.Find(name, PropE::None)) {
     case PropE::Indicator:
         return out = PVvalT::InitGo(indicator_.get()), 1;

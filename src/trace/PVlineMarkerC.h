@@ -17,8 +17,9 @@ public:
     PVlineMarkerC(const PVlineMarkerC&) = delete;
     PVlineMarkerC& operator=(const PVlineMarkerC&) = delete;
 
-    // "MkrOrigin", "IndDpyObj", "ReadDpyObj" and the readout defaults; "SelfSnapshot" adds the origin
-    // line that places the marker again when a document is read.
+    // "MkrOrigin", "IndDpyObj", "ReadDpyObj", the readout defaults and what a plot's marker was made
+    // from ("Name", "PositionText", "SubIndex", "StoredValueText", "SearchType", "DataIndex");
+    // "SelfSnapshot" adds the origin line that places the marker again when a document is read.
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     // "InitMarker"; "IndDpyObj" and "ReadDpyObj" hand over a graphic object the marker then owns;
     // "MkrOrigin" (a point, or a list of two numbers); "MkrReadoutFont", "MkrReadoutFontSize",

@@ -195,6 +195,9 @@ protected:
 private:
     int GetRectTraceScript(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     int GetRectValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
+    // "DataIndexFromGraph", "NextPoint" and "NextDataPoint": the searches along the trace's points
+    // (PVrectTraceSearchGet.cpp).
+    int GetSearchValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     int SetStyle(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled);
     // Stores a changed value and re-initialises the drawing; 1 either way.
     int Store(int32_t& field, int32_t value, const PVvalT& arg, PVvalT* aux);

@@ -110,7 +110,9 @@ int PVrectTraceC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     const int script = GetRectTraceScript(name, out, arg, handled);
     if (handled) return script;
     const int value = GetRectValue(name, out, arg, handled);
-    return handled ? value : PVtraceC::Get(name, out, arg);
+    if (handled) return value;
+    const int search = GetSearchValue(name, out, arg, handled);
+    return handled ? search : PVtraceC::Get(name, out, arg);
 }
 
 int PVrectTraceC::GetRectValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled) {

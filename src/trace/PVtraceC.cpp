@@ -66,7 +66,9 @@ PVtraceC& PVtraceC::AssignFrom(const PVtraceC& o) {
 
 void* PVtraceC::NewIteratorPtr(const IterIdC& it) {
     const int32_t kind = it.Kind();
-    if (kind != kGoTypeMarker && kind != kGoTypeTraceMarker) return GraphObjC::NewIteratorPtr(it);
+    if (kind != kGoTypeMarker && kind != kGoTypeTraceMarker && kind != kGoTypeAxisLabel &&
+        kind != kGoTypeLineMarkerKid)
+        return GraphObjC::NewIteratorPtr(it);
     IterIdC& h = const_cast<IterIdC&>(it);
     h.SetKind(IterIdC::KindNoneE);
     void* p = GraphObjC::NewIteratorPtr(h);

@@ -36,6 +36,7 @@ public:
     static constexpr int32_t kGoTypeTraceMarker = 20;
     static constexpr int32_t kGoTypeViewBox = 23;
     static constexpr int32_t kGoTypeAxisLabel = 26;
+    static constexpr int32_t kGoTypeLineMarkerKid = 34;
     static constexpr int32_t kGoTypeStackedPlot = 13;
     // Status bits of traces.
     static constexpr int32_t kStatusTraceE = 0x800;
@@ -66,6 +67,12 @@ public:
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
     void* NewIteratorPtr(const IterIdC& it) override;
+    // The trace's kid words (PVtraceKids.cpp): "MarkerNew", "Marker" and "TraceMarker" walk the trace
+    // markers, "LineMarker" the line markers, "AxisLabel" the axis labels, "AnyMarker" both kinds of
+    // marker; a handle then keeps the kid's GO type as its kind. Other words are the graphic object's.
+    int GetFirst(const StringC& relation, IterIdC& it) override;
+    int GetNext(IterIdC& it) override;
+    void DeleteIteratorPtr(IterIdC& it) override;
     int Draw(PVviewC* view, CallContextT* context) override;
     int HandleEvent(CallContextT* context) override;
     int UpdateExpression(const PVvalT& arg) override;
@@ -278,6 +285,9 @@ protected:
     PVaxisC* PlotAxis(const StringC& name) const;
     // The plot region, where the plot knows it; else the trace's own box.
     PVrectT PlotRegion();
+    // "Inside" (a point; the value holds the tolerance): a handle on the kid at the point, else on the
+    // trace when the point lies in the plot region grown by the tolerance.
+    int GetInside(PVvalT& out, const PVvalT& arg);
     // Sets on every live kid of the types with a scratch output.
     void SetOnKids(int32_t typeA, int32_t typeB, const StringC& name, const PVvalT& value, const PVvalT& arg);
 

@@ -189,6 +189,7 @@ int PVtraceC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     bool handled = false;
     const int script = GetTraceScript(name, out, arg, handled);
     if (handled) return script;
+    if (name == "Inside") return GetInside(out, arg);
     const GetE what = kNames.Find(name, GetE::None);
     // A sweep and point number, checked against the expression's blocks and points.
     int32_t sweep = 0, index = 0;
@@ -401,6 +402,25 @@ int PVtraceC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return expression_ ? (out.SetString(expression_->Text()), 1) : 0;
     }
     return GraphObjC::Get(name, out, arg);
+}
+
+int PVtraceC::GetInside(PVvalT& out, const PVvalT& arg) {
+    // The point is in the argument, the tolerance in the value on entry; the answer is a handle.
+    if (arg.Type() != PVptE) return 0;
+    const PVpointT p = arg.GetPoint();
+    const int32_t tolerance = out.Type() == PVintE ? out.AsInt() : 0;
+    IterIdC h;
+    // A kid at the point (a marker, a label) comes before the trace.
+    if (PVgocC::IsInside(p, h, tolerance) && h.IsValid()) return out.SetIter(h), 1;
+    // The trace fills its plot region: anywhere in it, with the tolerance around, is inside.
+    const PVrectT r = PlotRegion();
+    if (p.x < r.left - tolerance || p.x > r.right + tolerance || p.y < r.top - tolerance ||
+        p.y > r.bottom + tolerance)
+        return 0;
+    PVbaseC* owner = GetOwner();
+    if (!owner || !owner->GetIterOn(h, StringC("Kid"), this) || !h.IsValid()) return 0;
+    out.SetIter(h);
+    return 1;
 }
 
 IterIdC PVtraceC::FindAxisLabel(int32_t kind) {

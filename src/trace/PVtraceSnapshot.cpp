@@ -4,6 +4,7 @@
 #include "trace/PVrectTraceC.h"
 
 #include "data/PVexpressC.h"
+#include "trace/PVaxisLabelTextC.h"
 #include "model/CallContextT.h"
 #include "model/pvs_text_utils.h"
 
@@ -72,6 +73,34 @@ std::string quoted(const StringC& text) {
 int32_t modeOf(const PVvalT& arg) {
     const CallContextT* context = arg.GetContext();
     return context ? context->operation : 0;
+}
+
+// The lines that give a trace's axis labels back what the trace's expression does not: a label the user
+// titled, and a label kept hidden. Labels come with their trace, so the lines find them with get_first and
+// get_next; labels that the expression rebuilds as they were write nothing.
+std::string axisLabelLines(const std::vector<PVbaseC*>& labels, const std::string& owner, int32_t mode,
+                           CallContextT* context) {
+    size_t last = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        auto* label = dynamic_cast<PVaxisLabelTextC*>(labels[i]);
+        if (label && (label->IsUserLabel() || label->KeptHidden())) last = i + 1;
+    }
+    if (last == 0) return std::string();
+    std::string s = isSaveMode(mode) ? std::string() : std::string("decl labelID;\n");
+    for (size_t i = 0; i < last; ++i) {
+        s += i == 0 ? "labelID = get_first(" + owner + ", \"AxisLabel\");\n"
+                    : std::string("labelID = get_next(labelID);\n");
+        auto* label = dynamic_cast<PVaxisLabelTextC*>(labels[i]);
+        if (!label) continue;
+        if (label->IsUserLabel()) {
+            PVvalT block;
+            PVvalT labelArg = PVvalT::InitChars("labelID");
+            labelArg.SetContext(context);
+            if (label->Get("SelfSnapshot", block, labelArg) && block.IsText()) s += block.AsString().str();
+        }
+        if (label->KeptHidden()) s += "\tset(labelID, \"Invisible\", 1);\n";
+    }
+    return s;
 }
 
 } // namespace
@@ -239,6 +268,8 @@ int PVrectTraceC::GetRectTraceScript(const StringC& name, PVvalT& out, const PVv
     }
     CallContextT* context = arg.GetContext();
     const int32_t mode = context ? context->operation : GlobalDefault("SysOperation").AsInt();
-    out.SetString(MarkerKidLines(VariableName(arg, "pvsId"), mode, context));
+    const StringC owner = VariableName(arg, "pvsId");
+    out.SetString(StringC(MarkerKidLines(owner, mode, context).str() +
+                          axisLabelLines(LiveKidsOfType(PVaxisLabelTextC::kGoType), owner.str(), mode, context)));
     return 1;
 }

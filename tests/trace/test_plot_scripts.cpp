@@ -14,7 +14,10 @@
 #include "plot/PVrectAxisC.h"
 #include "plot/RcsC.h"
 #include "plotdev/GPlot.h"
+#include "trace/PVaxisLabelTextC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/PVlineMarkerC.h"
+#include "trace/pvs_line_marker_kinds.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
 
@@ -50,6 +53,7 @@ protected:
         Run("decl g, a, t; g = NULL; a = NULL; t = NULL;");
         for (PVpageC* page : doc->PageOwner()->Pages())
             page->DeleteAllKids();
+        PVlineMarkerI::InstallMakers({});
         DocumentWorld::TearDown();
     }
     // The document reads the imported run, as a user would point it there; the saved file names the
@@ -581,4 +585,146 @@ TEST_F(PlotScripts, APlotInAStackWritesNoLogoLine) {
         EXPECT_EQ(text.find("PlotLogoHideOnOff"), std::string::npos) << "mode " << mode << "\n" << text;
     }
     stack.DeleteAllKids();
+}
+
+// A label the user titled and a label kept hidden are not rebuilt by the trace's expression: the trace
+// writes them after its markers, and the reopened document shows them as they were.
+TEST_F(PlotScripts, TitledAndHiddenAxisLabelsSaveAndReopenUnchanged) {
+    AddPlot(5000, 0);
+    Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    DrawAll();
+    // The x label of the first trace gets the user's title; the y label of the second is hidden.
+    Run("decl l; l = get_first(get_first(g, \"Trace\"), \"AxisLabel\");"
+        "set(l, \"IsUserLabel\", 1); set(l, \"String\", \"Sweep \\\"f\\\"\");"
+        "l = get_first(get_next(get_first(g, \"Trace\")), \"AxisLabel\"); l = get_next(l);"
+        "set(l, \"Invisible\", 1); l = NULL;");
+    DrawAll();
+    auto labelOf = [&](size_t trace, int32_t kind) {
+        auto* t = dynamic_cast<PVrectTraceC*>(Plots().at(0)->Traces().at(trace));
+        return t ? dynamic_cast<PVaxisLabelTextC*>(t->AxisLabelText(kind)) : nullptr;
+    };
+    ASSERT_NE(labelOf(0, PVaxisLabelTextC::kIndependent), nullptr);
+    EXPECT_TRUE(labelOf(0, PVaxisLabelTextC::kIndependent)->IsUserLabel());
+    const StringC title = labelOf(0, PVaxisLabelTextC::kIndependent)->GetString();
+
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "labels.pvs");
+    EXPECT_NE(saved.find("labelID = get_first(traceID, \"AxisLabel\");\n// Axis Label:\n"
+                         "\tset(labelID, \"IsUserLabel\", TRUE);\n\tset(labelID, \"String\", \"Sweep \\\"f\\\"\");\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("labelID = get_next(labelID);\n\tset(labelID, \"Invisible\", 1);\n"), std::string::npos);
+
+    Reopen("labels.pvs");
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    DrawAll();
+    ASSERT_EQ(Plots().size(), 1u);
+    ASSERT_EQ(Plots().at(0)->Traces().size(), 2u);
+    PVaxisLabelTextC* titled = labelOf(0, PVaxisLabelTextC::kIndependent);
+    ASSERT_NE(titled, nullptr);
+    EXPECT_TRUE(titled->IsUserLabel());
+    EXPECT_EQ(titled->GetString(), title);
+    PVaxisLabelTextC* hidden = labelOf(1, PVaxisLabelTextC::kDependent);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->KeptHidden());
+    EXPECT_TRUE(hidden->HasFlag(PVbaseC::FlagInvisibleE));
+    // The trace's equations are untouched by the label lines.
+    auto* first = dynamic_cast<PVrectTraceC*>(Plots().at(0)->Traces().at(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->Expression(), nullptr);
+    EXPECT_EQ(first->Expression()->Text().str(), "v(a)");
+    gMode = 8;
+    EXPECT_EQ(Stable(Save("PVOSnapShot", "labels2.pvs")), Stable(saved));
+}
+
+// A plot's line marker is written as the line that makes it again, with the values it was made from, and
+// comes back at the same place.
+TEST_F(PlotScripts, PlotLineMarkerSavesAndReopensInPlace) {
+    pvs_register_line_marker_kinds();
+    AddPlot(5000, 0);
+    Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    DrawAll();
+    Run("decl lm; lm = get_new(g, \"LineMarkerNew\", \"m \\\"1\\\"\", \"10\", 0, \"250\", \"0.5\", 0, 3);"
+        "set(lm, \"Uid\", 5010); lm = NULL;");
+    auto markerOf = [&]() -> PVlineMarkerC* {
+        const std::vector<GraphObjC*> markers = Plots().at(0)->InnerKids(LcsC::kGoTypeLineMarker);
+        return markers.size() == 1 ? dynamic_cast<PVlineMarkerC*>(markers[0]) : nullptr;
+    };
+    ASSERT_NE(markerOf(), nullptr);
+    DrawAll();
+    auto* line = dynamic_cast<GraphObjC*>(markerOf()->Indicator());
+    ASSERT_NE(line, nullptr);
+    const int32_t x = line->GetBbox().left;
+    // Readout boxes get fresh ids; give this one a fixed one as the plot's own kids have.
+    if (PVgocC* box = markerOf()->MarkerFields().viewBox) box->Set("Uid", PVvalT::InitInt(5011));
+
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "marker.pvs");
+    EXPECT_NE(saved.find("markerID = get_new(goId0, \"LineMarkerNew\", \"m \\\"1\\\"\", \"10\", 0, \"" +
+                         std::to_string(markerOf()->Origin().x) + "\", \"0.5\", 0, "),
+              std::string::npos)
+        << saved;
+
+    Reopen("marker.pvs");
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    DrawAll();
+    ASSERT_EQ(Plots().size(), 1u);
+    PVlineMarkerC* marker = markerOf();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->PlotMarker().name, StringC("m \"1\""));
+    EXPECT_EQ(marker->PlotMarker().positionText, StringC("10"));
+    EXPECT_EQ(marker->PlotMarker().storedValueText, StringC("0.5"));
+    line = dynamic_cast<GraphObjC*>(marker->Indicator());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetBbox().left, x);
+    if (PVgocC* box = marker->MarkerFields().viewBox) box->Set("Uid", PVvalT::InitInt(5011));
+    gMode = 8;
+    EXPECT_EQ(Stable(Save("PVOSnapShot", "marker2.pvs")), Stable(saved));
+}
+
+// A trace's kids walked by kind word: its two axis labels, independent first, and no trace marker.
+TEST_F(PlotScripts, TraceKidsWalkByKindWord) {
+    AddPlot(5000, 0);
+    auto* trace = dynamic_cast<PVrectTraceC*>(Plots().at(0)->Traces().at(0));
+    ASSERT_NE(trace, nullptr);
+    Run("t = get_first(g, \"Trace\"); decl l; l = get_first(t, \"AxisLabel\");");
+    EXPECT_EQ(ObjectOf("l"), trace->AxisLabelText(PVaxisLabelTextC::kIndependent));
+    EXPECT_EQ(ObjectOf("get_next(l)"), trace->AxisLabelText(PVaxisLabelTextC::kDependent));
+    EXPECT_TRUE(Eval("get_next(get_next(l))").IsNull()) << "two labels only";
+    for (const char* word : {"Marker", "MarkerNew", "LineMarker", "AnyMarker"})
+        EXPECT_TRUE(Eval(std::string("get_first(t, \"") + word + "\")").IsNull()) << word;
+    Run("l = NULL;");
+}
+
+// "Inside": a point in the plot region, grown by the tolerance the value carries, is on the trace; the
+// answer is a handle on the trace in its plot.
+TEST_F(PlotScripts, InsideAnswersAHandleWithinTheRegionAndTolerance) {
+    AddPlot(5000, 0);
+    DrawAll();
+    RcsC* plot = Plots().at(0);
+    auto* trace = dynamic_cast<PVrectTraceC*>(plot->Traces().at(0));
+    ASSERT_NE(trace, nullptr);
+    const PVrectT r = plot->GetPlotRegion();
+    ASSERT_LT(r.left, r.right);
+    const struct {
+        int32_t x, y, tolerance;
+        int answer;
+    } cases[] = {{(r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 1},
+                 {r.right, r.bottom, 0, 1},
+                 {r.right + 4, r.top, 5, 1},
+                 {r.right + 6, r.top, 5, 0},
+                 {r.left - 1, r.top, 0, 0}};
+    for (const auto& c : cases) {
+        PVvalT out = PVvalT::InitInt(c.tolerance);
+        EXPECT_EQ(trace->Get("Inside", out, PVvalT::InitPoint(PVpointT::Init(c.x, c.y))), c.answer)
+            << c.x << "," << c.y << " +" << c.tolerance;
+        if (c.answer) {
+            ASSERT_EQ(out.Type(), PViterE);
+            EXPECT_EQ(out.GetIter().GetObject(), trace);
+        }
+    }
+    PVvalT out;
+    EXPECT_EQ(trace->Get("Inside", out, PVvalT::InitInt(3)), 0) << "not a point";
 }

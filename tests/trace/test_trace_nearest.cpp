@@ -245,4 +245,49 @@ TEST_F(TraceSearch, SameIndependentDataNeedsAnExpression) {
     EXPECT_EQ(trace->CountPoints(0), 5) << "without a plot every point counts";
 }
 
+// The searches as scripts ask for them by name: the argument forms and the answers, and refused
+// arguments.
+TEST_F(TraceSearch, SearchesAnswerByName) {
+    trace->Place({{{10, 10}, {20, 20}, {30, 30}}, {{40, 40}, {50, 50}, {60, 60}}}, {0, 3});
+    auto list = [](std::vector<PVvalT> items) {
+        PVvalT::ListT pointers;
+        for (PVvalT& v : items)
+            pointers.push_back(&v);
+        return PVvalT::InitList(pointers);
+    };
+    const PVvalT pt = PVvalT::InitPoint(PVpointT::Init(48, 52));
+    const struct {
+        const char* name;
+        PVvalT arg;
+        int answer;
+        // The value after the call: an int, a point, or (sweep, index, point x) for a list.
+        std::vector<int32_t> value;
+    } cases[] = {
+        {"DataIndexFromGraph", pt, 1, {4}},
+        {"DataIndexFromGraph", PVvalT::InitInt(3), 1, {-7}},
+        {"NextPoint",
+         list({pt, PVvalT::InitPoint(PVpointT::Init(48, 52)), PVvalT::InitReal(0), PVvalT::InitReal(0)}),
+         1,
+         {50, 50}},
+        {"NextPoint", list({pt}), 0, {-7}},
+        {"NextDataPoint", list({PVvalT::InitInt(1), PVvalT::InitInt(4), PVvalT::InitInt(1)}), 1, {1, 5, 60}},
+        {"NextDataPoint", list({PVvalT::InitInt(1), PVvalT::InitInt(3), PVvalT::InitInt(-1)}), 1, {1, 3, 40}},
+        {"NextDataPoint", list({PVvalT::InitInt(2), PVvalT::InitInt(0), PVvalT::InitInt(1)}), 0, {-7}},
+        {"NextDataPoint", list({PVvalT::InitInt(1)}), 0, {-7}},
+    };
+    for (const auto& c : cases) {
+        PVvalT out = PVvalT::InitInt(-7);
+        EXPECT_EQ(trace->Get(c.name, out, c.arg), c.answer) << c.name;
+        std::vector<int32_t> got;
+        if (out.Type() == PVptE) {
+            got = {out.GetPoint().x, out.GetPoint().y};
+        } else if (const PVvalT::ListT* items = out.GetList(); items && items->size() == 3) {
+            got = {(*items)[0]->AsInt(), (*items)[1]->AsInt(), (*items)[2]->GetPoint().x};
+        } else {
+            got = {out.AsInt()};
+        }
+        EXPECT_EQ(got, c.value) << c.name;
+    }
+}
+
 } // namespace
