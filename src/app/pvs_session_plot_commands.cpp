@@ -3,6 +3,7 @@
 #include "app/pvs_document_ops.h"
 #include "app/pvs_gemx_script.h"
 #include "app/pvs_gemx_words.h"
+#include "data/PVdssObjC.h"
 #include "model/pvsZslIdType.h"
 #include "model/pvs_object_access.h"
 #include "model/pvs_zsl_calls.h"
@@ -66,6 +67,14 @@ void redrawDocumentWindows(PVobjC* document) {
     if (PVpageOwnerC* owner = document ? document->PageOwner() : nullptr) RedrawDocumentWindows(owner);
 }
 
+// The session's dataset is read (again only when its file changed) before a plot goes in: the plot
+// scripts ask it which analyses it holds, and while the window is being built it would not look itself.
+void refreshSessionDataset(PVsysC* root) {
+    PVobjC* document = root->CurrentDocument();
+    PVpageOwnerC* owner = document ? document->PageOwner() : nullptr;
+    if (PVdssObjC* dataset = owner ? owner->GetDatasetObject() : nullptr) dataset->RefreshDatasetContents(1);
+}
+
 std::unique_ptr<GemxReplyT> failure(const std::string& text) {
     return GemxReplyT::Error(text.c_str());
 }
@@ -84,6 +93,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_probe_circuit(PVsysC* root, const GemxInC& 
         BuildingWindowScopeT building(root);
         ok = pvs_parse_probe_circuit_str(root, event.text ? event.text : "", id, title, statement, error) &&
              root->GetQuickPlotWindow(id, title, window, error);
+        if (ok) refreshSessionDataset(root);
         if (ok && !pvs_run_zsl_statement(statement.c_str())) {
             error = "ZSL expression failed to execute for ProbeCircuit.";
             ok = false;
@@ -122,6 +132,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_autoplot(PVsysC* root, const GemxInC& event
         ok = PVsysC::ParseAutoPlotStr(event.text ? event.text : "", id, title, expression, error) &&
              root->GetQuickPlotWindow(id, title, window, error);
         if (ok) {
+            refreshSessionDataset(root);
             IterIdC rootIt;
             pvs_get_root_iter(rootIt);
             pvs_gemx_call("pvsAutoPlotDirect",

@@ -27,9 +27,10 @@ const QString kSource = PVS_SOURCE_DIR;
 const QString kExamples = kSource + "/examples";
 
 // What the listing script wrote about the plots of the current page: one line "plot <title> <traces>"
-// per plot, then one line "axis <name> <min> <max>" per axis.
+// per plot, then one line "axis <name> <min> <max> <logarithmic>" per axis.
 struct AxisT {
     double min = 0, max = 0;
+    int logarithmic = -1;
 };
 struct PlotT {
     std::string title;
@@ -52,7 +53,7 @@ std::vector<PlotT> readPlots(const QString& path) {
             std::string name;
             AxisT axis;
             std::getline(fields, name, '\t');
-            fields >> axis.min >> axis.max;
+            fields >> axis.min >> axis.max >> axis.logarithmic;
             plots.back().axes[name] = axis;
         }
     }
@@ -70,7 +71,7 @@ defun pvs_test_list_plots(path) {
         fputs(f, strcat("plot\t", get(k, "Title"), "\t", str(get(k, "NumberOfTraces")), "\n"));
         for (a = get_first(k, "Axis"); a; a = get_next(a))
             fputs(f, strcat("axis\t", get(a, "Name"), "\t", str(get(a, "MinValue")), " ",
-                            str(get(a, "MaxValue")), "\n"));
+                            str(get(a, "MaxValue")), " ", str(get(a, "Logarithmic")), "\n"));
     }
     fclose(f);
 }
@@ -133,6 +134,7 @@ void ExpectGainPlot(const PlotT& plot) {
     EXPECT_EQ(plot.traces, 1);
     ASSERT_TRUE(plot.axes.count("X Axis") && plot.axes.count("Y Axis"));
     const AxisT x = plot.axes.at("X Axis"), y = plot.axes.at("Y Axis");
+    EXPECT_EQ(x.logarithmic, 1);
     EXPECT_LE(x.min, 1e3);
     EXPECT_GE(x.max, 1e8);
     EXPECT_LE(x.max, 2e8);
@@ -200,6 +202,42 @@ TEST_F(ExampleSessionPlots, OpenSessionWinFillsTheSessionWindowFromAFile) {
     const std::vector<PlotT> plots = readPlots(dir_.path() + "/template");
     ASSERT_EQ(plots.size(), 1u) << r.err;
     EXPECT_EQ(plots[0].title, "FromFile");
+}
+
+struct XAxisCase {
+    const char* dataset;
+    const char* command;
+    int logarithmic;
+};
+
+// Each way the parent places a plot gives it a logarithmic x axis over an AC sweep and a linear one over
+// a transient.
+TEST_F(ExampleSessionPlots, AnAcSweepIsPlottedOverALogarithmicFrequencyAxis) {
+    const std::vector<XAxisCase> cases = {
+        {"rlc_bandpass", "AUTOPLOT s1;Gain;dB(v(out))", 1},
+        {"rlc_bandpass", "QUICKPLOT s1 \"Gain\" pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"out\", 4);", 1},
+        {"rlc_bandpass", "PROBECIRCUIT s1 \"Gain\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);", 1},
+        {"rc_rectifier", "AUTOPLOT s1;Rectifier;v(out)", 0},
+        {"rc_rectifier", "PROBECIRCUIT s1 \"Rectifier\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);", 0},
+    };
+    for (const XAxisCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        QFile::remove(dir_.path() + "/plots");
+        const ProcessRun r = Send({"SET_NOLT_CONTEXT", QString("MOST_LIKELY_DATASET ") + c.dataset, c.command,
+                                   ListPlots("plots")},
+                                  kExamples);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        const std::vector<PlotT> plots = readPlots(dir_.path() + "/plots");
+        ASSERT_EQ(plots.size(), 1u) << r.err;
+        ASSERT_TRUE(plots[0].axes.count("X Axis") && plots[0].axes.count("Y Axis"));
+        EXPECT_EQ(plots[0].axes.at("X Axis").logarithmic, c.logarithmic);
+        EXPECT_EQ(plots[0].axes.at("Y Axis").logarithmic, 0);
+        if (c.logarithmic) {
+            // The whole sweep, 1 kHz to 100 MHz, in view.
+            EXPECT_LE(plots[0].axes.at("X Axis").min, 1e3);
+            EXPECT_GE(plots[0].axes.at("X Axis").max, 1e8);
+        }
+    }
 }
 
 struct ReplyCase {
