@@ -17,6 +17,13 @@ constexpr int32_t kToolActualSize = 132;
 constexpr int32_t kToolZoomAll = 134;
 constexpr const char* kTemplateUndoName = "Insert Dataset Template";
 constexpr const char* kGriddedDatasetEquation = "tuner_file_gridded_dataset";
+constexpr const char* kLoadPullFlag = "DataBasedLoadPull";
+// The load-pull display pairs each measured reflection with the gridded data of a tuner data file,
+// which only the tuner program can read; that program is not part of this installation.
+constexpr const char* kLoadPullUnavailable =
+    "WARNING: This dataset asks for the automatic plots of database load-pull data. They cannot be "
+    "made here: the gridded tuner data they need is read by the tuner program, which is not installed. "
+    "Plot the dataset's variables by hand.";
 
 // The root's current document, or null.
 PVbaseC* currentDocument() {
@@ -39,6 +46,16 @@ void redrawCurrentDocument() {
     if (DataHooksT::Get().redrawCurrentDocument) DataHooksT::Get().redrawCurrentDocument();
 }
 
+// A load-pull dataset is told apart, once per run, so the user learns why nothing was plotted.
+bool announceLoadPull(const AttrListT& attributes) {
+    for (const auto& [name, value] : attributes)
+        if (name == "AnalysisFlag" && value.str() == kLoadPullFlag) {
+            PVdssObjC::ShowSimulationResultMessage(StringC(kLoadPullUnavailable));
+            return true;
+        }
+    return false;
+}
+
 void showResultMessages(const AttrListT& attributes) {
     for (const auto& [name, value] : attributes)
         if (name == "SimulationResultFlag") PVdssObjC::ShowSimulationResultMessage(value);
@@ -53,8 +70,9 @@ int PVdssObjC::AutoDisplayDataset(bool announce, bool) {
     const AttrListT attributes = link_ ? link_->GetDatasetAttrList() : AttrListT();
     if (attributes.empty()) return 0;
     // Templates fill only an empty document, never one the user has drawn into. The load-pull display
-    // of an "AnalysisFlag" dataset is not built: such a dataset shows nothing by itself.
+    // of an "AnalysisFlag" dataset cannot be built here: the user is told so instead.
     const bool empty = isEmptyDocument(currentDocument());
+    announceLoadPull(attributes);
     bool shown = false;
     if (empty)
         for (const auto& [name, value] : attributes)

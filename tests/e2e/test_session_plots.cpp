@@ -304,7 +304,10 @@ TEST_F(ExampleSessionPlots, SessionsNeedTheNoltContext) {
 
 // A small dataset of its own: v(out) of a first-order low-pass over 1 Hz to 1 kHz, and two attributes:
 // a display template (one statement) and a message about the simulation.
-void WriteTemplateDataset(const std::string& path, const std::string& statement) {
+using AttributesT = std::vector<std::pair<const char*, std::string>>;
+
+void WriteTemplateDataset(const std::string& path, const std::string& statement,
+                          AttributesT attributes = {}) {
     std::string error;
     auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
     ASSERT_TRUE(dm) << error;
@@ -327,10 +330,8 @@ void WriteTemplateDataset(const std::string& path, const std::string& statement)
     ASSERT_NE(v, nullptr) << error;
     v->ShareIndep(0, *f, 0);
     v->AppendDep(0, vout.data(), int64_t(frequency.size()));
-    const std::pair<const char*, std::string> attributes[] = {
-        {"DatasetTemplateString", statement},
-        {"SimulationResultFlag", "Simulation finished without errors."},
-    };
+    if (!statement.empty()) attributes.push_back({"DatasetTemplateString", statement});
+    attributes.push_back({"SimulationResultFlag", "Simulation finished without errors."});
     for (const auto& [name, value] : attributes) {
         const std::string variable = std::string("__internal_dataset_variable__.") + name;
         QYvarBuilderC* a = dm->dm_add_var(variable, {}, {{variable, QYstringT, 0, {}}}, {}, error);
@@ -396,6 +397,45 @@ TEST_F(SessionPlots, ADocumentWithContentIgnoresTheTemplate) {
     const std::vector<PlotT> after = readPlots(dir_.path() + "/after");
     ASSERT_EQ(after.size(), 1u) << r.out << r.err;
     EXPECT_EQ(after[0].title, "Mine");
+}
+
+struct LoadPullCase {
+    const char* flag;
+    bool announced;
+};
+
+// A load-pull dataset cannot show its automatic plots here: the user is told why, and the document
+// stays empty; any other analysis flag says nothing.
+TEST_F(SessionPlots, ALoadPullDatasetSaysWhyItShowsNothing) {
+    const std::vector<LoadPullCase> cases = {{"DataBasedLoadPull", true}, {"SomethingElse", false}};
+    const std::string message = "gridded tuner data they need is read by the tuner program";
+    for (const LoadPullCase& c : cases) {
+        SCOPED_TRACE(c.flag);
+        QDir(dir_.path() + "/data").removeRecursively();
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
+        WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(), "", {{"AnalysisFlag", c.flag}});
+        const ProcessRun r =
+            Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN", ListPlots("after")}, dir_.path());
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_TRUE(readPlots(dir_.path() + "/after").empty());
+        EXPECT_EQ(r.err.find(message) != std::string::npos, c.announced) << r.err;
+    }
+}
+
+// Without the tuner program a gamma variable is still plotted, only without the tuner's grid.
+TEST_F(SessionPlots, TunerGriddedDataFallsBackToAPlainPlot) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
+    WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(), "");
+    const ProcessRun r =
+        Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
+              "RUN_ZSL pvsProbeCircuitBuildTunerGriddedDataEquation(\"v(out)\");",
+              "RUN_ZSL pvsProbeCircuitAddTunerGriddedData(\"v(out)\", \"smith\", \"gamma\", 4);",
+              ListPlots("after")},
+             dir_.path());
+    const std::vector<PlotT> after = readPlots(dir_.path() + "/after");
+    ASSERT_EQ(after.size(), 1u) << r.out << r.err;
+    EXPECT_EQ(after[0].title, "gamma");
+    EXPECT_NE(r.err.find("needs the tuner program, which is not installed"), std::string::npos) << r.err;
 }
 
 } // namespace
