@@ -26,6 +26,7 @@
 #include "command/opdefs_undo_ops.h"
 #include "command/opdefs_view_ops.h"
 #include "command/opdefs_zoom_ops.h"
+#include "command/opdefs_data_scroll_ops.h"
 
 #include <cstring>
 
@@ -204,12 +205,12 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"STARTINSTRUMENTSERVER", 139, opdefs_not_available},
     {"STARTDATAFILETOOL", 140, opdefs_not_available},
     {"STARTQUELLVARVISUALIZATION", 141, opdefs_cancel},
-    {"SCROLLLEFTEND", 153, opdefs_not_available},
-    {"SCROLLLEFTPAGE", 154, opdefs_not_available},
-    {"SCROLLLEFT", 155, opdefs_not_available},
-    {"SCROLLRIGHTEND", 156, opdefs_not_available},
-    {"SCROLLRIGHTPAGE", 157, opdefs_not_available},
-    {"SCROLLRIGHT", 158, opdefs_not_available},
+    {"SCROLLLEFTEND", 153, opdefs_scroll_left_end},
+    {"SCROLLLEFTPAGE", 154, opdefs_scroll_left_page},
+    {"SCROLLLEFT", 155, opdefs_scroll_left},
+    {"SCROLLRIGHTEND", 156, opdefs_scroll_right_end},
+    {"SCROLLRIGHTPAGE", 157, opdefs_scroll_right_page},
+    {"SCROLLRIGHT", 158, opdefs_scroll_right},
     {"PLOTAUTOSCALE", 159, opdefs_not_available},
     {"PLOTZOOMINIT", 160, opdefs_not_available},
     {"PLOTZOOMIN2", 161, opdefs_not_available},
