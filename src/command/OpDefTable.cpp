@@ -27,6 +27,7 @@
 #include "command/opdefs_view_ops.h"
 #include "command/opdefs_zoom_ops.h"
 #include "command/opdefs_data_scroll_ops.h"
+#include "command/opdefs_plot_zoom_ops.h"
 
 #include <cstring>
 
@@ -211,14 +212,14 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"SCROLLRIGHTEND", 156, opdefs_scroll_right_end},
     {"SCROLLRIGHTPAGE", 157, opdefs_scroll_right_page},
     {"SCROLLRIGHT", 158, opdefs_scroll_right},
-    {"PLOTAUTOSCALE", 159, opdefs_not_available},
-    {"PLOTZOOMINIT", 160, opdefs_not_available},
-    {"PLOTZOOMIN2", 161, opdefs_not_available},
-    {"PLOTZOOMOUT2", 162, opdefs_not_available},
-    {"PLOTZOOMRECTINIT", 163, opdefs_not_available},
-    {"PLOTZOOMRECT", 164, opdefs_not_available},
-    {"SELECTPLOTANDADDTRACE", 208, opdefs_not_available},
-    {"ACTIONONPLOTINFODIALOG", 165, opdefs_not_available},
+    {"PLOTAUTOSCALE", 159, opdefs_plot_autoscale},
+    {"PLOTZOOMINIT", 160, opdefs_plot_zoom_init},
+    {"PLOTZOOMIN2", 161, opdefs_plot_zoom_in2},
+    {"PLOTZOOMOUT2", 162, opdefs_plot_zoom_out2},
+    {"PLOTZOOMRECTINIT", 163, opdefs_plot_zoom_rect_init},
+    {"PLOTZOOMRECT", 164, opdefs_plot_zoom_rect},
+    {"SELECTPLOTANDADDTRACE", 208, opdefs_select_plot_and_add_trace},
+    {"ACTIONONPLOTINFODIALOG", 165, opdefs_action_on_plot_info_dialog},
     {"VIEWBOXINIT", 142, opdefs_not_available},
     {"VIEWBOXCONTROL", 143, opdefs_not_available},
     {"VIEWBOXCLEANUP", 144, opdefs_null},

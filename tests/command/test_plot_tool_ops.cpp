@@ -10,6 +10,7 @@
 #include "model/TransactionC.h"
 #include "plot/PVaxisC.h"
 #include "plot/RcsC.h"
+#include "system/KeyInC.h"
 #include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "trace/PVrectTraceC.h"
@@ -66,9 +67,20 @@ protected:
         ASSERT_DOUBLE_EQ(X(i)->Minimum(), lo);
         ASSERT_DOUBLE_EQ(X(i)->Maximum(), hi);
     }
+
+    // The shown x range holds [lo, hi] widened to the next ticks at most.
+    void ExpectShows(int i, double lo, double hi) {
+        const double step = X(i)->Step();
+        EXPECT_LE(X(i)->Minimum(), lo + 1e-9);
+        EXPECT_GT(X(i)->Minimum(), lo - step);
+        EXPECT_GE(X(i)->Maximum(), hi - 1e-9);
+        EXPECT_LT(X(i)->Maximum(), hi + step);
+    }
 };
 
 constexpr int32_t kScrollLeftEnd = 141, kScrollLeft = 143, kScrollRightEnd = 144, kScrollRight = 146;
+constexpr int32_t kPlotAutoscale = 147, kPlotZoomIn = 148, kPlotZoomOut = 149, kPlotZoomRect = 150;
+constexpr int32_t kNotSelectable = 0x20000, kTemporarilySelectable = 0x40000;
 
 TEST_F(PlotTools, ScrollRightEndPutsTheMaximumAtTheDataMaximumKeepingTheWidthInOneUndoStep) {
     ShowRange(0, 5, 10);
@@ -120,6 +132,81 @@ TEST_F(PlotTools, OnlyPlotsThatCanScrollThatWayAreScrolled) {
     PVvalT can;
     EXPECT_TRUE(plots[1]->Get("CanScrollLeft", can));
     EXPECT_EQ(can.AsInt(), 0);
+}
+
+// The zoom tools ask for a click on a plot; the click zooms about the clicked point, one undo step each.
+TEST_F(PlotTools, ZoomingInTwiceAboutAPointLeavesFourNinthsOfTheWidth) {
+    const PVpointT at = Centre(plots[0]->GetPageRegion());
+    ASSERT_DOUBLE_EQ(X(0)->Maximum() - X(0)->Minimum(), 30);
+    const size_t before = UndoNames().size();
+    Action(kPlotZoomIn);
+    Mouse(MouseInC::LeftClickE, at.x, at.y);
+    ExpectShows(0, 5, 25);
+    const double lo = X(0)->Minimum(), hi = X(0)->Maximum();
+    const double centre = (lo + hi) / 2, width = hi - lo;
+    Action(kPlotZoomIn);
+    Mouse(MouseInC::LeftClickE, at.x, at.y);
+    ExpectShows(0, centre - width / 3, centre + width / 3);
+    // Two thirds of two thirds: 4/9 of the first width, each step then widened to its ticks.
+    EXPECT_GE(X(0)->Maximum() - X(0)->Minimum(), 30 * 4.0 / 9 - 1e-9);
+    ASSERT_EQ(UndoNames().size(), before + 2);
+    EXPECT_EQ(UndoNames().front(), "Zoom In X 2");
+    // Out again about the same point: the width grows by half.
+    const double lo2 = X(0)->Minimum(), hi2 = X(0)->Maximum();
+    Action(kPlotZoomOut);
+    Mouse(MouseInC::LeftClickE, at.x, at.y);
+    ExpectShows(0, (lo2 + hi2) / 2 - 0.75 * (hi2 - lo2), (lo2 + hi2) / 2 + 0.75 * (hi2 - lo2));
+    EXPECT_EQ(UndoNames().front(), "Zoom Out X 2");
+    Entry().undoStack->Undo();
+    EXPECT_DOUBLE_EQ(X(0)->Minimum(), lo2);
+    EXPECT_DOUBLE_EQ(X(0)->Maximum(), hi2);
+    EXPECT_DOUBLE_EQ(X(1)->Maximum() - X(1)->Minimum(), 30) << "the other plot is untouched";
+}
+
+TEST_F(PlotTools, AZoomRectangleDraggedBackwardsZoomsLikeOneDraggedForwards) {
+    const PVrectT r = plots[0]->GetPageRegion();
+    const PVpointT topLeft{r.left + (r.right - r.left) / 4, r.top + (r.bottom - r.top) / 4};
+    const PVpointT bottomRight{r.right - (r.right - r.left) / 4, r.bottom - (r.bottom - r.top) / 4};
+    Action(kPlotZoomRect);
+    DragFromTo(topLeft, bottomRight);
+    const double lo = X(0)->Minimum(), hi = X(0)->Maximum();
+    EXPECT_LT(hi - lo, 30);
+    EXPECT_EQ(UndoNames().front(), "Plot Zoom");
+    Entry().undoStack->Undo();
+    ASSERT_DOUBLE_EQ(X(0)->Maximum() - X(0)->Minimum(), 30);
+    Action(kPlotZoomRect);
+    DragFromTo(bottomRight, topLeft);
+    EXPECT_DOUBLE_EQ(X(0)->Minimum(), lo);
+    EXPECT_DOUBLE_EQ(X(0)->Maximum(), hi);
+}
+
+TEST_F(PlotTools, AutoScaleWithoutASelectionMakesPlotsSelectableUntilEscape) {
+    plots[0]->SetFlagBits(kNotSelectable, true);
+    Action(kPlotAutoscale);
+    EXPECT_FALSE(plots[0]->HasFlag(kNotSelectable));
+    EXPECT_TRUE(plots[0]->HasFlag(kTemporarilySelectable));
+    // A plot that is selectable by itself keeps its flags.
+    EXPECT_FALSE(plots[1]->HasFlag(kNotSelectable | kTemporarilySelectable));
+    Key(KeyInC::EscapeE);
+    EXPECT_TRUE(plots[0]->HasFlag(kNotSelectable));
+    EXPECT_FALSE(plots[0]->HasFlag(kTemporarilySelectable));
+    EXPECT_FALSE(plots[1]->HasFlag(kNotSelectable | kTemporarilySelectable));
+}
+
+TEST_F(PlotTools, AutoScaleOfAClickedPlotShowsItsDataAgainInOneUndoStep) {
+    ShowRange(0, 5, 10);
+    plots[0]->SetFlagBits(kNotSelectable, true);
+    Action(kPlotAutoscale);
+    Click(plots[0]);
+    plots[0]->Draw(Entry().MainView(), nullptr);
+    EXPECT_DOUBLE_EQ(X(0)->Minimum(), 0);
+    EXPECT_DOUBLE_EQ(X(0)->Maximum(), 30);
+    EXPECT_EQ(UndoNames().front(), "Auto-scale");
+    EXPECT_TRUE(plots[0]->HasFlag(kNotSelectable)) << "the plot is not selectable again";
+    Entry().undoStack->Undo();
+    plots[0]->Draw(Entry().MainView(), nullptr);
+    EXPECT_DOUBLE_EQ(X(0)->Minimum(), 5);
+    EXPECT_DOUBLE_EQ(X(0)->Maximum(), 10);
 }
 
 } // namespace
