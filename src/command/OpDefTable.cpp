@@ -27,6 +27,7 @@
 #include "command/opdefs_view_ops.h"
 #include "command/opdefs_zoom_ops.h"
 #include "command/opdefs_data_scroll_ops.h"
+#include "command/opdefs_data_tool_ops.h"
 #include "command/opdefs_plot_zoom_ops.h"
 
 #include <cstring>
@@ -201,10 +202,10 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"VIEWPREVPAGE", 134, opdefs_view_prev_page},
     {"VIEWNEXTPAGESELECTED", 135, opdefs_view_next_page_selected},
     {"VIEWPREVPAGESELECTED", 136, opdefs_view_prev_page_selected},
-    {"CREATESCROLLDATADIALOG", 137, opdefs_not_available},
+    {"CREATESCROLLDATADIALOG", 137, opdefs_create_scroll_data_dialog},
     {"CHANGEDEFAULTDATASET", 138, opdefs_not_available},
-    {"STARTINSTRUMENTSERVER", 139, opdefs_not_available},
-    {"STARTDATAFILETOOL", 140, opdefs_not_available},
+    {"STARTINSTRUMENTSERVER", 139, opdefs_start_instrument_server},
+    {"STARTDATAFILETOOL", 140, opdefs_start_data_file_tool},
     {"STARTQUELLVARVISUALIZATION", 141, opdefs_cancel},
     {"SCROLLLEFTEND", 153, opdefs_scroll_left_end},
     {"SCROLLLEFTPAGE", 154, opdefs_scroll_left_page},
