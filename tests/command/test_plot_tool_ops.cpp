@@ -15,8 +15,11 @@
 #include "system/PVsysC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/pvs_plot_kinds.h"
+#include "ui/InputWords.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -207,6 +210,75 @@ TEST_F(PlotTools, AutoScaleOfAClickedPlotShowsItsDataAgainInOneUndoStep) {
     plots[0]->Draw(Entry().MainView(), nullptr);
     EXPECT_DOUBLE_EQ(X(0)->Minimum(), 5);
     EXPECT_DOUBLE_EQ(X(0)->Maximum(), 10);
+}
+
+// The data tools answer through the script library: questions get the test's answer, messages are kept.
+class DataTools : public PlotTools {
+protected:
+    std::optional<QString> answer;
+    std::vector<std::string> messages;
+    void SetUp() override {
+        PlotTools::SetUp();
+        ui::SetInputAnswerer([this](const ui::InputQuestionT& q) -> std::optional<QString> {
+            if (q.isMessage) {
+                messages.push_back((q.title + ": " + q.prompt).toStdString());
+                return std::nullopt;
+            }
+            return answer;
+        });
+    }
+    void TearDown() override {
+        ui::SetInputAnswerer(nullptr);
+        PlotTools::TearDown();
+    }
+};
+
+constexpr int32_t kScrollDataDialog = 55, kInstrumentServer = 138, kDataFileTool = 139;
+
+TEST_F(DataTools, TheScrollDataDialogSetsTheStepOfTheSelectedPlots) {
+    ShowRange(0, 5, 10);
+    Click(plots[0]);
+    answer = QString("0.5");
+    Action(kScrollDataDialog);
+    EXPECT_DOUBLE_EQ(X(0)->Step(), 0.5);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    Action(kScrollRight);
+    EXPECT_DOUBLE_EQ(X(0)->Minimum(), 5.5);
+    EXPECT_DOUBLE_EQ(X(0)->Maximum(), 10.5);
+    // A step that is no positive number is refused with a message and changes nothing.
+    answer = QString("-2");
+    Action(kScrollDataDialog);
+    EXPECT_DOUBLE_EQ(X(0)->Step(), 0.5);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages.back().find("greater than zero"), std::string::npos) << messages.back();
+}
+
+TEST_F(DataTools, TheScrollDataDialogSaysWhatIsMissing) {
+    answer = QString("1");
+    Action(kScrollDataDialog);
+    ASSERT_EQ(messages.size(), 1u) << "nothing selected";
+    EXPECT_NE(messages.back().find("Select the plots"), std::string::npos) << messages.back();
+    // An auto-scaled plot keeps the step of its ticks.
+    const double step = X(1)->Step();
+    Click(plots[1]);
+    Action(kScrollDataDialog);
+    EXPECT_DOUBLE_EQ(X(1)->Step(), step);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages.back().find("auto-scale off"), std::string::npos) << messages.back();
+}
+
+TEST_F(DataTools, ToolsThisInstallationLacksSaySo) {
+    const struct {
+        int32_t code;
+        const char* says;
+    } cases[] = {{kInstrumentServer, "instrument server is not installed"},
+                 {kDataFileTool, "data-file tool is not installed"}};
+    for (const auto& c : cases) {
+        messages.clear();
+        Action(c.code);
+        ASSERT_EQ(messages.size(), 1u) << c.code;
+        EXPECT_NE(messages.front().find(c.says), std::string::npos) << messages.front();
+    }
 }
 
 } // namespace
