@@ -203,7 +203,7 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"VIEWNEXTPAGESELECTED", 135, opdefs_view_next_page_selected},
     {"VIEWPREVPAGESELECTED", 136, opdefs_view_prev_page_selected},
     {"CREATESCROLLDATADIALOG", 137, opdefs_create_scroll_data_dialog},
-    {"CHANGEDEFAULTDATASET", 138, opdefs_not_available},
+    {"CHANGEDEFAULTDATASET", 138, opdefs_change_default_dataset},
     {"STARTINSTRUMENTSERVER", 139, opdefs_start_instrument_server},
     {"STARTDATAFILETOOL", 140, opdefs_start_data_file_tool},
     {"STARTQUELLVARVISUALIZATION", 141, opdefs_cancel},

@@ -12,7 +12,10 @@
 #include "plot/RcsC.h"
 #include "system/KeyInC.h"
 #include "system/MouseInC.h"
+#include "system/ActionInC.h"
 #include "system/PVsysC.h"
+#include "view/PVobjC.h"
+#include "view/PVpageOwnerC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "ui/InputWords.h"
@@ -279,6 +282,24 @@ TEST_F(DataTools, ToolsThisInstallationLacksSaySo) {
         ASSERT_EQ(messages.size(), 1u) << c.code;
         EXPECT_NE(messages.front().find(c.says), std::string::npos) << messages.front();
     }
+}
+
+// The dataset pull-down names the chosen dataset with its action.
+TEST_F(DataTools, ChoosingTheDefaultDatasetAgainLeavesTheDocumentUnmodified) {
+    PVdssObjC* dataset = doc->PageOwner()->GetDatasetObject();
+    ASSERT_TRUE(dataset);
+    auto choose = [this](const char* name) {
+        ActionInC action(135, pvs_win_inst(win->WinInst()), ZslWinInstC(), StringC(name));
+        sys->DispatchActionEvent(action);
+    };
+    const StringC current = dataset->DefaultDataset();
+    doc->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
+    choose(current.c_str());
+    EXPECT_EQ(dataset->DefaultDataset(), current);
+    EXPECT_FALSE(doc->State() & PVobjC::ModifiedE);
+    choose("other");
+    EXPECT_EQ(dataset->DefaultDataset(), StringC("other"));
+    EXPECT_TRUE(doc->State() & PVobjC::ModifiedE);
 }
 
 } // namespace
