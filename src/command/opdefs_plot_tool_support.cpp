@@ -84,16 +84,20 @@ int opdefs_change_selected_plot(IterIdC& item, const char* name, const PVvalT& v
     const int accepted = pvs_set_property(item, name, value, PVvalT::Null(), call, &answer);
     if (accepted) {
         XactionIDC record;
+        bool changed = true;
         if (const XactionIDC* own = answer.XactionPtr(); own && !own->IsEmpty()) {
             record = *own;
         } else {
+            const StringC after = snapshotOf(object, call, mode);
+            // A plot that refused the change in its own way (a message) keeps no step to undo.
+            changed = !(after == before);
             record.Object().Assign(object);
             record.SetUndoScript(before);
-            record.SetRedoScript(snapshotOf(object, call, mode));
+            record.SetRedoScript(after);
         }
         record.SetUndoContexts(contexts);
         record.SetRedoContexts(contexts);
-        if (history) history->AddRecord(record);
+        if (history && changed) history->AddRecord(record);
         pvs_set_property(item, "Erase", contexts, PVvalT::Null(), nullptr);
         if (auto* go = dynamic_cast<PVgocC*>(object.GetObject())) {
             go->MarkForRedraw(go->GetBbox(), 0, PVgocC::MarkRedrawE);

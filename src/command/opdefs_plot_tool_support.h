@@ -28,8 +28,8 @@ bool opdefs_is_page_plot(int32_t typeId);
 // with the item's call context (its operation set to commandId when that is nonzero), the record of the
 // change appended to the history's open transaction, the item erased, its area redrawn in every window
 // of the page and highlighted again. An object that gives no record of its own is recorded by its script
-// text before and after. Answers what the set answered; a refused set leaves no record and no redraw,
-// but the highlight is refreshed all the same.
+// text before and after, unless that text stayed the same. Answers what the set answered; a refused set
+// leaves no record and no redraw, but the highlight is refreshed all the same.
 int opdefs_change_selected_plot(IterIdC& item, const char* name, const PVvalT& value, int32_t commandId,
                                 const PVvalT& contexts, TransactionC* history);
 
