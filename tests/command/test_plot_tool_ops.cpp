@@ -302,4 +302,15 @@ TEST_F(DataTools, ChoosingTheDefaultDatasetAgainLeavesTheDocumentUnmodified) {
     EXPECT_TRUE(doc->State() & PVobjC::ModifiedE);
 }
 
+// The probed trace goes to the first selected plot only; without a probing parent the user hears why
+// nothing was added.
+TEST_F(DataTools, AddingTheProbedTraceAsksOnceForTheFirstSelectedPlot) {
+    constexpr int32_t kSelectPlotAndAddTrace = 167;
+    Click(plots[0]);
+    Select(plots[1]);
+    Action(kSelectPlotAndAddTrace);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages.front().find("No circuit is being probed"), std::string::npos) << messages.front();
+}
+
 } // namespace
