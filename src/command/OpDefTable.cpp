@@ -26,6 +26,9 @@
 #include "command/opdefs_undo_ops.h"
 #include "command/opdefs_view_ops.h"
 #include "command/opdefs_zoom_ops.h"
+#include "command/opdefs_data_scroll_ops.h"
+#include "command/opdefs_data_tool_ops.h"
+#include "command/opdefs_plot_zoom_ops.h"
 
 #include <cstring>
 
@@ -199,25 +202,25 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"VIEWPREVPAGE", 134, opdefs_view_prev_page},
     {"VIEWNEXTPAGESELECTED", 135, opdefs_view_next_page_selected},
     {"VIEWPREVPAGESELECTED", 136, opdefs_view_prev_page_selected},
-    {"CREATESCROLLDATADIALOG", 137, opdefs_not_available},
-    {"CHANGEDEFAULTDATASET", 138, opdefs_not_available},
-    {"STARTINSTRUMENTSERVER", 139, opdefs_not_available},
-    {"STARTDATAFILETOOL", 140, opdefs_not_available},
+    {"CREATESCROLLDATADIALOG", 137, opdefs_create_scroll_data_dialog},
+    {"CHANGEDEFAULTDATASET", 138, opdefs_change_default_dataset},
+    {"STARTINSTRUMENTSERVER", 139, opdefs_start_instrument_server},
+    {"STARTDATAFILETOOL", 140, opdefs_start_data_file_tool},
     {"STARTQUELLVARVISUALIZATION", 141, opdefs_cancel},
-    {"SCROLLLEFTEND", 153, opdefs_not_available},
-    {"SCROLLLEFTPAGE", 154, opdefs_not_available},
-    {"SCROLLLEFT", 155, opdefs_not_available},
-    {"SCROLLRIGHTEND", 156, opdefs_not_available},
-    {"SCROLLRIGHTPAGE", 157, opdefs_not_available},
-    {"SCROLLRIGHT", 158, opdefs_not_available},
-    {"PLOTAUTOSCALE", 159, opdefs_not_available},
-    {"PLOTZOOMINIT", 160, opdefs_not_available},
-    {"PLOTZOOMIN2", 161, opdefs_not_available},
-    {"PLOTZOOMOUT2", 162, opdefs_not_available},
-    {"PLOTZOOMRECTINIT", 163, opdefs_not_available},
-    {"PLOTZOOMRECT", 164, opdefs_not_available},
-    {"SELECTPLOTANDADDTRACE", 208, opdefs_not_available},
-    {"ACTIONONPLOTINFODIALOG", 165, opdefs_not_available},
+    {"SCROLLLEFTEND", 153, opdefs_scroll_left_end},
+    {"SCROLLLEFTPAGE", 154, opdefs_scroll_left_page},
+    {"SCROLLLEFT", 155, opdefs_scroll_left},
+    {"SCROLLRIGHTEND", 156, opdefs_scroll_right_end},
+    {"SCROLLRIGHTPAGE", 157, opdefs_scroll_right_page},
+    {"SCROLLRIGHT", 158, opdefs_scroll_right},
+    {"PLOTAUTOSCALE", 159, opdefs_plot_autoscale},
+    {"PLOTZOOMINIT", 160, opdefs_plot_zoom_init},
+    {"PLOTZOOMIN2", 161, opdefs_plot_zoom_in2},
+    {"PLOTZOOMOUT2", 162, opdefs_plot_zoom_out2},
+    {"PLOTZOOMRECTINIT", 163, opdefs_plot_zoom_rect_init},
+    {"PLOTZOOMRECT", 164, opdefs_plot_zoom_rect},
+    {"SELECTPLOTANDADDTRACE", 208, opdefs_select_plot_and_add_trace},
+    {"ACTIONONPLOTINFODIALOG", 165, opdefs_action_on_plot_info_dialog},
     {"VIEWBOXINIT", 142, opdefs_not_available},
     {"VIEWBOXCONTROL", 143, opdefs_not_available},
     {"VIEWBOXCLEANUP", 144, opdefs_null},

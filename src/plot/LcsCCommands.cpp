@@ -53,6 +53,7 @@ enum class CmdE {
     AddAxis,
     DeleteMemoryTracesOf,
     DeleteTuneTracesOf,
+    DataScrollStep,
 };
 
 const PVnameTableT<CmdE> kCommands = {
@@ -96,6 +97,7 @@ const PVnameTableT<CmdE> kCommands = {
     // A deleted source trace takes its memory and tune traces along.
     {"DeleteMemoryTracesOf", CmdE::DeleteMemoryTracesOf},
     {"DeleteTuneTracesOf", CmdE::DeleteTuneTracesOf},
+    {"DataScrollStep", CmdE::DataScrollStep},
 };
 
 // The scroll commands: which test and which move every x axis gets.
@@ -363,6 +365,15 @@ int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg
         return DeleteMemoryTracesOf(value.AsInt(), aux, arg);
     case CmdE::DeleteTuneTracesOf:
         return DeleteTuneTracesOf(value.AsInt(), aux, arg);
+    case CmdE::DataScrollStep: {
+        // A scroll moves by the x axes' tick step; only a manual range has a step of its own to keep.
+        if ((value.Type() != PVrealE && value.Type() != PVintE) || !(value.AsReal() > 0)) return 0;
+        int accepted = 0;
+        for (PVaxisC* axis : Axes())
+            if (axis->Orientation() == XaxisE && axis->Set("StepSize", PVvalT::InitReal(value.AsReal())))
+                accepted = 1;
+        return accepted;
+    }
     case CmdE::LineMarker:
         // The list comes as the argument; a script's set line gives it as the value.
         return LineMarkerCommand(name, arg.GetList() ? arg : value, aux);

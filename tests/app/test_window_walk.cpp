@@ -101,6 +101,12 @@ const CommandCaseT kCommands[] = {
     {"AlignBottoms", 114, KeepsE, nullptr},
     {"ViewZoomAll", 134, KeepsE, nullptr},
     {"ViewRestoreLastView", 225, KeepsE, nullptr},
+    {"ViewPlotAutoscale", 147, KeepsE, nullptr},
+    {"ViewPlotZoomIn", 148, KeepsE, nullptr},
+    {"ViewPlotZoomOut", 149, KeepsE, nullptr},
+    // Like the window's zoom rectangle, the tool turns snapping off until its rectangle is drawn.
+    {"ViewPlotZoomRectangle", 150, ChangesE, nullptr},
+    {"ViewScrollData", 55, KeepsE, nullptr},
     {"ViewNewWindow", 44, KeepsE, nullptr},
     {"ViewRedraw", 174, KeepsE, nullptr},
     {"InsertPlot", 63, KeepsE, nullptr},
@@ -165,6 +171,15 @@ const CommandCaseT kCommands[] = {
     {"PaletteActualSize", 132, KeepsE, nullptr},
     // The tool turns snapping off until its rectangle is drawn; a save while it waits writes that.
     {"PaletteZoomRectangle", 133, ChangesE, nullptr},
+    {"PaletteAddProbedTrace", 167, KeepsE, nullptr},
+    {"PaletteScrollDataToStart", 141, KeepsE, nullptr},
+    {"PaletteScrollDataLeftPage", 142, KeepsE, nullptr},
+    {"PaletteScrollDataLeft", 143, KeepsE, nullptr},
+    {"PaletteScrollDataRight", 146, KeepsE, nullptr},
+    {"PaletteScrollDataRightPage", 145, KeepsE, nullptr},
+    {"PaletteScrollDataToEnd", 144, KeepsE, nullptr},
+    {"PaletteInstrumentServer", 138, KeepsE, nullptr},
+    {"PaletteDataFileTool", 139, KeepsE, nullptr},
     {"FileClose", 210, ClosesE, nullptr},
     {"FileExit", 20, KeepsE, nullptr},
 };
