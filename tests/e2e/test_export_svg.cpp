@@ -29,6 +29,7 @@ struct StrokeT {
 
 struct PictureT {
     bool wellFormed = false;
+    QRectF viewBox;
     std::vector<StrokeT> strokes;
 };
 
@@ -44,7 +45,11 @@ PictureT readPicture(const QString& path) {
             colours.removeLast();
         if (token != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("g")) {
+        if (xml.name() == QLatin1String("svg")) {
+            const QStringList box = a.value("viewBox").toString().split(' ', Qt::SkipEmptyParts);
+            picture.viewBox = QRectF(box.value(0).toDouble(), box.value(1).toDouble(), box.value(2).toDouble(),
+                                     box.value(3).toDouble());
+        } else if (xml.name() == QLatin1String("g")) {
             colours << a.value("stroke").toString();
         } else if (xml.name() == QLatin1String("polyline")) {
             StrokeT stroke{colours.isEmpty() ? QString() : colours.last(), {}};
@@ -169,7 +174,7 @@ protected:
 };
 
 // The band-pass gain dB(v(out)) is drawn in red over a log frequency axis: at 10 kHz, 1 MHz and 100 MHz its
-// polyline lies, within a pixel, where the axis ranges put the gain the equations compute.
+// polyline lies, within a pixel (and a page unit), where the axis ranges put the gain the equations compute.
 TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     const QString script = dir_.filePath("ask.zsl");
     {
@@ -201,6 +206,10 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     EXPECT_NEAR(region.width() / region.height(),
                 (pageRegion[2] - pageRegion[0]) / (pageRegion[3] - pageRegion[1]), 0.01);
 
+    // The trace's points are placed on the page's whole units before they reach the picture: one pixel,
+    // and that unit's share of a pixel besides.
+    const double pageUnit = region.width() / (pageRegion[2] - pageRegion[0]);
+    const double tolerance = 1 + pageUnit;
     const QPolygonF trace = longestOf(picture, "#ff0000");
     ASSERT_GT(trace.size(), 500) << "the gain trace is one long red polyline";
     const struct {
@@ -216,8 +225,8 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
         QPointF nearest = trace.front();
         for (const QPointF& p : trace)
             if (std::abs(p.x() - px) < std::abs(nearest.x() - px)) nearest = p;
-        EXPECT_NEAR(nearest.x(), px, 1) << s.frequency << " Hz";
-        EXPECT_NEAR(nearest.y(), py, 1) << s.frequency << " Hz at " << gain << " dB";
+        EXPECT_NEAR(nearest.x(), px, tolerance) << s.frequency << " Hz";
+        EXPECT_NEAR(nearest.y(), py, tolerance) << s.frequency << " Hz at " << gain << " dB";
     }
 }
 
@@ -230,17 +239,28 @@ struct PageCase {
 class ExportedPage : public ExportSvg, public testing::WithParamInterface<PageCase> {};
 
 // Every example page exports to a well-formed picture that draws each trace as a long polyline of its
-// colour (the documents' trace colours 1 and 17).
+// colour (the documents' trace colours 1 and 17). The document is open and shown, as a user looks at it:
+// the picture holds all it draws, the axis labels beside the plots too.
 TEST_P(ExportedPage, DrawsItsTracesAsLongPolylinesOfTheirColours) {
     const PageCase& c = GetParam();
-    const ProcessRun r = Export(c.document, c.page, "page.svg");
+    const ProcessRun r =
+        Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/" + QString(c.document),
+              "EXPORT_SVG " + kExamples + ";" + dir_.path() + ";" + c.document + ":" + c.page + "::page.svg"});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_EQ(replies(r.out), (std::vector<std::string>{"8", "8"}));
+    EXPECT_EQ(replies(r.out), (std::vector<std::string>{"8", "8", "8"}));
     const PictureT picture = readPicture(dir_.filePath("page.svg"));
     ASSERT_TRUE(picture.wellFormed);
     EXPECT_FALSE(gridRegion(picture).isEmpty());
     for (const char* colour : c.traceColours)
         EXPECT_GT(longestOf(picture, colour).size(), 200) << colour;
+    ASSERT_FALSE(picture.viewBox.isEmpty());
+    const QRectF inside = picture.viewBox.adjusted(-1, -1, 1, 1);
+    int outside = 0;
+    QPointF first;
+    for (const StrokeT& s : picture.strokes)
+        for (const QPointF& p : s.points)
+            if (!inside.contains(p) && outside++ == 0) first = p;
+    EXPECT_EQ(outside, 0) << "first at " << first.x() << "," << first.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExportedPage,
