@@ -1,0 +1,272 @@
+// The parent's SVG export of the example pages end to end: the traces drawn into the pictures lie where the
+// plot's axes put the data, as the program itself reports its axis ranges, its data region and the values
+// its equations compute.
+#include "E2eProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPolygonF>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kSource = PVS_SOURCE_DIR;
+const QString kExamples = kSource + "/examples";
+
+// A polyline of the picture with the stroke colour of the group that draws it.
+struct StrokeT {
+    QString colour;
+    QPolygonF points;
+};
+
+struct PictureT {
+    bool wellFormed = false;
+    QRectF viewBox;
+    std::vector<StrokeT> strokes;
+};
+
+PictureT readPicture(const QString& path) {
+    PictureT picture;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return picture;
+    QXmlStreamReader xml(&file);
+    QStringList colours;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g") && !colours.isEmpty())
+            colours.removeLast();
+        if (token != QXmlStreamReader::StartElement) continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("svg")) {
+            const QStringList box = a.value("viewBox").toString().split(' ', Qt::SkipEmptyParts);
+            picture.viewBox = QRectF(box.value(0).toDouble(), box.value(1).toDouble(), box.value(2).toDouble(),
+                                     box.value(3).toDouble());
+        } else if (xml.name() == QLatin1String("g")) {
+            colours << a.value("stroke").toString();
+        } else if (xml.name() == QLatin1String("polyline")) {
+            StrokeT stroke{colours.isEmpty() ? QString() : colours.last(), {}};
+            for (const QString& pair : a.value("points").toString().split(' ', Qt::SkipEmptyParts))
+                stroke.points << QPointF(pair.section(',', 0, 0).toDouble(), pair.section(',', 1, 1).toDouble());
+            picture.strokes.push_back(stroke);
+        }
+    }
+    picture.wellFormed = !xml.hasError();
+    return picture;
+}
+
+// The polyline of this colour with the most points: a trace, where the colour is a trace's.
+QPolygonF longestOf(const PictureT& picture, const QString& colour) {
+    QPolygonF longest;
+    for (const StrokeT& s : picture.strokes)
+        if (s.colour == colour && s.points.size() > longest.size()) longest = s.points;
+    return longest;
+}
+
+// The plot's data region in the picture, from its grid: the vertical grid lines all span it from top to
+// bottom, the horizontal ones from left to right.
+QRectF gridRegion(const PictureT& picture) {
+    std::map<std::pair<double, double>, int> vertical;
+    std::map<std::pair<double, double>, int> horizontal;
+    for (const StrokeT& s : picture.strokes) {
+        if (s.points.size() != 2) continue;
+        const QPointF a = s.points[0];
+        const QPointF b = s.points[1];
+        if (a.x() == b.x() && a.y() != b.y()) ++vertical[{std::min(a.y(), b.y()), std::max(a.y(), b.y())}];
+        if (a.y() == b.y() && a.x() != b.x()) ++horizontal[{std::min(a.x(), b.x()), std::max(a.x(), b.x())}];
+    }
+    // The longest span that at least three lines share: the strokes of letters are shorter.
+    auto gridSpan = [](const std::map<std::pair<double, double>, int>& spans) {
+        std::pair<std::pair<double, double>, int> best{{0, 0}, 0};
+        for (const auto& span : spans)
+            if (span.second >= 3 && span.first.second - span.first.first > best.first.second - best.first.first)
+                best = span;
+        return best;
+    };
+    const auto tb = gridSpan(vertical);
+    const auto lr = gridSpan(horizontal);
+    if (tb.second == 0 || lr.second == 0) return {};
+    return QRectF(QPointF(lr.first.first, tb.first.first), QPointF(lr.first.second, tb.first.second));
+}
+
+// What the program answers about the open band-pass document, one item a line: its plot's data region in
+// page units, each axis's range, and the gain at the three frequencies as its equations compute it.
+const char* kAskScript = R"zsl(doc = get(get_pvs(), "CurrentObject");
+page = get_first(doc, "Page");
+e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_10k = dB(marker(v(out), 1e+04))");
+e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_1M = dB(marker(v(out), 1e+06))");
+e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_100M = dB(marker(v(out), 1e+08))");
+for (shape = get_first(page, "Kid"); shape; shape = get_next(shape)) {
+    get(shape, "ErrorMessage");
+    if (get(shape, "Title") != NULL) {
+        print("region=", get(shape, "Left") + get(shape, "LeftMargin"), ";", get(shape, "Top") + get(shape, "TopMargin"),
+              ";", get(shape, "Right") - get(shape, "RightMargin"), ";", get(shape, "Bottom") - get(shape, "BottomMargin"));
+        for (a = get_first(shape, "Axis"); a; a = get_next(a))
+            print(get(a, "Name"), "=", get(a, "MinValue"), ";", get(a, "MaxValue"));
+    }
+}
+for (e = get_first(get(doc, "DatasetServer"), "Expression"); e; e = get_next(e))
+    if (strstr(get(e, "expName"), "svg_gain_") == 0) print(get(e, "expName"), "=", get(e, "formattedValue", 0));
+)zsl";
+
+// The "name=a;b;..." lines of the script's output as numbers.
+std::map<std::string, std::vector<double>> answers(const std::string& out) {
+    std::map<std::string, std::vector<double>> found;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || line.rfind("1", 0) == 0 || line.rfind("8", 0) == 0) continue;
+        std::vector<double> values;
+        for (const QString& v : QString::fromStdString(line.substr(eq + 1)).split(';')) {
+            bool ok = false;
+            values.push_back(v.toDouble(&ok));
+            if (!ok) values.back() = NAN;
+        }
+        found[line.substr(0, eq)] = values;
+    }
+    return found;
+}
+
+class ExportSvg : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
+        const ProcessRun made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR},
+                                           QProcessEnvironment::systemEnvironment());
+        dataMade_ = made.code == 0;
+        dataError_ = made.err;
+    }
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("ngspice").isEmpty())
+            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
+        ASSERT_TRUE(dataMade_) << dataError_;
+        ASSERT_TRUE(dir_.isValid());
+    }
+
+    ProcessRun Send(const QStringList& commands) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
+        env.remove("ZSL_PATH");
+        env.insert("LSAN_OPTIONS", "detect_leaks=0");
+        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env, kSource);
+    }
+
+    // Exports the page of the example to "picture" in the scratch folder; the pvsctl run.
+    ProcessRun Export(const QString& document, const QString& page, const QString& picture,
+                      const QStringList& more = {}) {
+        return Send(QStringList{"SET_STANDALONE_CONTEXT", "EXPORT_SVG " + kExamples + ";" + dir_.path() + ";" +
+                                                              document + ":" + page + "::" + picture} +
+                    more);
+    }
+
+    static inline bool dataMade_ = false;
+    static inline std::string dataError_;
+    QTemporaryDir dir_;
+};
+
+// The band-pass gain dB(v(out)) is drawn in red over a log frequency axis: at 10 kHz, 1 MHz and 100 MHz its
+// polyline lies, within a pixel (and a page unit), where the axis ranges put the gain the equations compute.
+TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
+    const QString script = dir_.filePath("ask.zsl");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kAskScript);
+    }
+    const ProcessRun r = Export("bandpass.pvs", "Response", "bandpass.svg",
+                                {"OPEN_FILE examples/bandpass.pvs", "LOAD_ZSL " + script});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const auto told = answers(r.out);
+    for (const char* name : {"region", "X Axis", "Y Axis", "svg_gain_10k", "svg_gain_1M", "svg_gain_100M"})
+        ASSERT_EQ(told.count(name), 1u) << name << " missing in\n" << r.out;
+    const std::vector<double> x = told.at("X Axis");
+    const std::vector<double> y = told.at("Y Axis");
+    const std::vector<double> pageRegion = told.at("region");
+    ASSERT_EQ(x.size(), 2u);
+    ASSERT_EQ(y.size(), 2u);
+    ASSERT_EQ(pageRegion.size(), 4u);
+    ASSERT_GT(x[0], 0) << "a log axis starts above zero";
+    ASSERT_LT(x[0], x[1]);
+    ASSERT_LT(y[0], y[1]);
+
+    const PictureT picture = readPicture(dir_.filePath("bandpass.svg"));
+    ASSERT_TRUE(picture.wellFormed);
+    const QRectF region = gridRegion(picture);
+    ASSERT_FALSE(region.isEmpty()) << "no grid in the picture";
+    // The grid's region is the plot's data region at the picture's scale: the same proportions.
+    EXPECT_NEAR(region.width() / region.height(),
+                (pageRegion[2] - pageRegion[0]) / (pageRegion[3] - pageRegion[1]), 0.01);
+
+    // The trace's points are placed on the page's whole units before they reach the picture: one pixel,
+    // and that unit's share of a pixel besides.
+    const double pageUnit = region.width() / (pageRegion[2] - pageRegion[0]);
+    const double tolerance = 1 + pageUnit;
+    const QPolygonF trace = longestOf(picture, "#ff0000");
+    ASSERT_GT(trace.size(), 500) << "the gain trace is one long red polyline";
+    const struct {
+        double frequency;
+        const char* gain;
+    } samples[] = {{1e4, "svg_gain_10k"}, {1e6, "svg_gain_1M"}, {1e8, "svg_gain_100M"}};
+    for (const auto& s : samples) {
+        const double gain = told.at(s.gain).at(0);
+        ASSERT_FALSE(std::isnan(gain)) << s.gain;
+        const double px = region.left() + (std::log10(s.frequency) - std::log10(x[0])) /
+                                              (std::log10(x[1]) - std::log10(x[0])) * region.width();
+        const double py = region.bottom() - (gain - y[0]) / (y[1] - y[0]) * region.height();
+        QPointF nearest = trace.front();
+        for (const QPointF& p : trace)
+            if (std::abs(p.x() - px) < std::abs(nearest.x() - px)) nearest = p;
+        EXPECT_NEAR(nearest.x(), px, tolerance) << s.frequency << " Hz";
+        EXPECT_NEAR(nearest.y(), py, tolerance) << s.frequency << " Hz at " << gain << " dB";
+    }
+}
+
+struct PageCase {
+    const char* document;
+    const char* page;
+    std::vector<const char*> traceColours;
+};
+
+class ExportedPage : public ExportSvg, public testing::WithParamInterface<PageCase> {};
+
+// Every example page exports to a well-formed picture that draws each trace as a long polyline of its
+// colour (the documents' trace colours 1 and 17). The document is open and shown, as a user looks at it:
+// the picture holds all it draws, the axis labels beside the plots too.
+TEST_P(ExportedPage, DrawsItsTracesAsLongPolylinesOfTheirColours) {
+    const PageCase& c = GetParam();
+    const ProcessRun r =
+        Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/" + QString(c.document),
+              "EXPORT_SVG " + kExamples + ";" + dir_.path() + ";" + c.document + ":" + c.page + "::page.svg"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(replies(r.out), (std::vector<std::string>{"8", "8", "8"}));
+    const PictureT picture = readPicture(dir_.filePath("page.svg"));
+    ASSERT_TRUE(picture.wellFormed);
+    EXPECT_FALSE(gridRegion(picture).isEmpty());
+    for (const char* colour : c.traceColours)
+        EXPECT_GT(longestOf(picture, colour).size(), 200) << colour;
+    ASSERT_FALSE(picture.viewBox.isEmpty());
+    const QRectF inside = picture.viewBox.adjusted(-1, -1, 1, 1);
+    int outside = 0;
+    QPointF first;
+    for (const StrokeT& s : picture.strokes)
+        for (const QPointF& p : s.points)
+            if (!inside.contains(p) && outside++ == 0) first = p;
+    EXPECT_EQ(outside, 0) << "first at " << first.x() << "," << first.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExportedPage,
+                         testing::Values(PageCase{"bandpass.pvs", "Response", {"#ff0000", "#d78500"}},
+                                         PageCase{"rectifier.pvs", "Output", {"#ff0000"}},
+                                         PageCase{"noisy_lowpass.pvs", "Transient", {"#ff0000", "#d78500"}}),
+                         [](const auto& info) { return QString(info.param.document).chopped(4).toStdString(); });
+
+} // namespace
