@@ -77,6 +77,9 @@ public:
     void FilterScatterData(PVviewC* view);
     // Which points of a segment are present; an empty test when its block has no missing points.
     PVsegmentPresentF SegmentPresence(int32_t segmentIndex);
+    // The symbols of a segment's present points inside the region, unclipped, after its steps or bars.
+    void DrawSegmentSymbols(PVviewC* view, const PVrectT& region, PVtraceSegmentC& segment,
+                            const PVsegmentPresentF& present, int32_t symbolType);
     // The line width of the type paths: 1 with fast trace display, else the trace's.
     int32_t TypePenWidth() const;
     // The pen and font of the linear, scatter and density paths.

@@ -39,12 +39,6 @@ void PVrectTraceC::DrawDigitalTrace(PVviewC* view, CallContextT*, int32_t) {
         SetTraceClip(view, region, 5, seg.minX, seg.maxX);
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
         steps.Build(seg.Points().data(), seg.Count(), present, draw);
-        if (!symbolsOn_) continue;
-        clipRectValid_ = 0;
-        view->SetExtentClip(true);
-        const PVpointVectorT& p = seg.Points();
-        for (int64_t k = seg.leadIn; k < seg.Count() - seg.leadOut; ++k)
-            if (pvs_point_present(present, k) && region.ContainsPoint(p[size_t(k)]))
-                view->DrawMarker(p[size_t(k)], style.symbolType, symbolSize_);
+        if (symbolsOn_) DrawSegmentSymbols(view, region, seg, present, style.symbolType);
     }
 }

@@ -1,10 +1,13 @@
-// What the drawing paths of the trace types share: the presence test of a segment's points, the pen width
-// and the baseline of the trace's y axis.
+// What the drawing paths of the trace types share: the presence test of a segment's points, its symbols,
+// the pen width and the baseline of the trace's y axis.
 #include "trace/PVrectTraceC.h"
 
 #include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
 #include "plot/LcsC.h"
+#include "trace/PVsegmentPresenceT.h"
+#include "trace/PVtraceSegmentC.h"
+#include "view/PVviewC.h"
 
 PVsegmentPresentF PVrectTraceC::SegmentPresence(int32_t segmentIndex) {
     PVexpressC* e = expression_;
@@ -14,6 +17,16 @@ PVsegmentPresentF PVrectTraceC::SegmentPresence(int32_t segmentIndex) {
     return [e, segmentIndex, first](int64_t k) {
         return e->IsPointValid(segmentIndex, first + k, 0) && e->IsPointValid(segmentIndex, first + k, 1);
     };
+}
+
+void PVrectTraceC::DrawSegmentSymbols(PVviewC* view, const PVrectT& region, PVtraceSegmentC& segment,
+                                      const PVsegmentPresentF& present, int32_t symbolType) {
+    clipRectValid_ = 0;
+    view->SetExtentClip(true);
+    const PVpointVectorT& p = segment.Points();
+    for (int64_t k = segment.leadIn; k < segment.Count() - segment.leadOut; ++k)
+        if (pvs_point_present(present, k) && region.ContainsPoint(p[size_t(k)]))
+            view->DrawMarker(p[size_t(k)], symbolType, symbolSize_);
 }
 
 int32_t PVrectTraceC::TypePenWidth() const {
