@@ -109,6 +109,8 @@ protected:
         EXPECT_NE(r.out.find(std::string("8 ") + c.pages + "\n"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(std::string("over the dataset ") + c.dataset + ":"), std::string::npos) << r.out;
         const auto values = equationValues(r.out);
+        // The expressions plots make for their traces are the program's own, not the user's equations.
+        EXPECT_EQ(r.out.find("LcsGetNewExpName"), std::string::npos) << r.out;
         for (const Expected& e : c.values) {
             const auto found = values.find(e.equation);
             ASSERT_NE(found, values.end()) << e.equation << " missing in\n" << r.out;
