@@ -89,6 +89,8 @@ PVopResultE exportPage(PVobjC* document, MouseInC* mouse, ActionInC* action, Key
     if (path.empty()) path = askPicturePath(document, page, deviceType);
     if (path.empty()) return PVopErrorE;
     GridOffScopeT grid(document);
+    // A page no window has shown yet is laid out first, so that its box holds everything drawn.
+    opdefs_layout_page(window, *entry);
     const PVrectT rect = op && op->flags == kRegionFlag && op->value.Type() == PVrectE
                              ? op->value.GetRect()
                              : opdefs_print_rect(window, *entry);

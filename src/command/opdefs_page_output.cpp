@@ -1,6 +1,7 @@
 #include "command/opdefs_page_output.h"
 
 #include "model/CallContextT.h"
+#include "plotdev/GPlot.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "view/PVobjC.h"
@@ -8,6 +9,7 @@
 #include "view/PVviewC.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,6 +17,17 @@ constexpr int32_t kBaseContextOnly = 4;
 // Pixels of margin around what goes out, so that lines on the edge are not cut.
 constexpr int32_t kMarginPixels = 15;
 constexpr double kScreenPixelsPerInch = 96.0;
+// The longest side of the off-screen picture a page is laid out on.
+constexpr double kLayoutPixels = 4096;
+
+int32_t drawResolution() {
+    return PVbaseC::GlobalDefault("DrawResolution").AsInt();
+}
+
+// Page units per screen pixel at the page's true size.
+int32_t trueSizePixel() {
+    return std::max(1, int32_t(drawResolution() / kScreenPixelsPerInch));
+}
 
 // The window's view rectangle in page units; a window without a graph shows what its view owner's
 // active view shows.
@@ -43,8 +56,7 @@ PVrectT opdefs_print_rect(PVwinBaseC* window, const PVctxEntryT& entry) {
         return windowViewRect(window, entry);
     const PVrectT b = box.GetRect();
     // Screen pixels at the true size of the page, so that the margin does not change with the zoom.
-    const int32_t resolution = PVbaseC::GlobalDefault("DrawResolution").AsInt();
-    const int32_t margin = kMarginPixels * std::max(1, int32_t(resolution / kScreenPixelsPerInch));
+    const int32_t margin = kMarginPixels * trueSizePixel();
     return PVrectT::Init(b.top - margin, b.left - margin, b.bottom + margin, b.right + margin);
 }
 
@@ -63,9 +75,30 @@ bool opdefs_render_page(const PVctxEntryT& entry, GPlot* device, const PVrectT& 
     if (!source || !owner || !device) return false;
     const int32_t pageId = entry.activePage ? entry.activePage->Uid() : source->PageId();
     PVviewC view(*source, device, port);
+    // What is measured in pixels (label gaps, text margins) comes out as on a screen at the page's true
+    // size, not as in whatever zoom the window that holds the page happens to show.
+    view.Set("PixelSize", PVvalT::InitInt(trueSizePixel()));
     CallContextT call;
     call.operation = command;
     return owner->RenderPageInView(pageId, &view, &call) != 0;
+}
+
+bool opdefs_layout_page(PVwinBaseC* window, const PVctxEntryT& entry) {
+    if (!entry.MainView() || !entry.pageOwner) return false;
+    // A plain draw of the whole page on an off-screen picture at the page's true size, as a window's
+    // first draw, so that text is measured at the scale it goes out at; a page too large for that is
+    // drawn smaller.
+    const PVrectT page = opdefs_print_rect(window, entry);
+    const double perUnit = drawResolution() > 0 ? kScreenPixelsPerInch / drawResolution() : 1.0;
+    const double w = std::abs(double(page.right) - page.left) * perUnit;
+    const double h = std::abs(double(page.bottom) - page.top) * perUnit;
+    const double shrink = std::max({1.0, w / kLayoutPixels, h / kLayoutPixels});
+    GPlot* device = gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, std::max(1.0, std::round(w / shrink)),
+                               std::max(1.0, std::round(h / shrink)));
+    if (!device) return false;
+    const bool drawn = opdefs_render_page(entry, device, page, 0);
+    gplot_close(device);
+    return drawn;
 }
 
 GridOffScopeT::GridOffScopeT(PVobjC* document) : document_(document) {

@@ -26,8 +26,15 @@ PVrectT opdefs_print_rect(PVwinBaseC* window, const PVctxEntryT& entry);
 PVrectT opdefs_paper_rect(PVwinBaseC* window, const PVctxEntryT& entry);
 
 // Draws the entry's page, the part `port` of it, into the device through a view made from the entry's
-// main view; every object's call context carries the command. False without a main view or page.
+// main view, with the pixel of a screen showing the page at its true size whatever the window's zoom;
+// every object's call context carries the command. False without a main view or page.
 bool opdefs_render_page(const PVctxEntryT& entry, GPlot* device, const PVrectT& port, int32_t command);
+
+// Lays the entry's page out as a window showing it at its true size does when it first draws it: its
+// plots load their data and place their labels and titles, its texts fit their boxes. A page that no
+// window ever showed has none of that done yet, and its box would leave out whatever sticks out of its
+// plots. Run before the rectangle of a picture or print is taken. False without a main view or page.
+bool opdefs_layout_page(PVwinBaseC* window, const PVctxEntryT& entry);
 
 // Turns the document's "GridOn" off for its life, so that no grid goes out, and puts it back after.
 class GridOffScopeT {

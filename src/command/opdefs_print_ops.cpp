@@ -94,6 +94,7 @@ PVopResultE printCurrentPage(PVobjC* document, PVwinBaseC* window) {
     GridOffScopeT grid(document);
     GPlot* device = openPrinter();
     if (!device) return PVopCancelE;
+    opdefs_layout_page(window, *entry);
     opdefs_render_page(*entry, device, opdefs_paper_rect(window, *entry), kMenuFilePrint);
     return gplot_close(device) == 0 ? PVopNullE : PVopCancelE;
 }
@@ -142,6 +143,7 @@ PVopResultE printPages(PVsysC* root, PVobjC* document, PVwinBaseC* window,
                 result = PVopCancelE;
                 break;
             }
+            opdefs_layout_page(window, *entry);
             opdefs_render_page(*entry, device, opdefs_paper_rect(window, *entry), kMenuFilePrint);
         }
     }

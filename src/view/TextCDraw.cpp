@@ -37,6 +37,13 @@ StringC partOf(const StringC& s, int64_t n, bool fromEnd) {
     return StringC(t.substr(0, starts[size_t(n)]));
 }
 
+// How far along its box a text is anchored, by the view's justification codes 0 left, 1 centre and 2
+// right: a share of the box's length in the direction the text runs.
+double anchorShare(int32_t justification) {
+    static const double share[3] = {0.0, 0.5, 1.0};
+    return justification >= 0 && justification <= 2 ? share[justification] : 0.0;
+}
+
 } // namespace
 
 int TextC::MeasureText(PVviewC* view, int32_t& width, int32_t& height) {
@@ -87,16 +94,25 @@ PVrectT& TextC::CalcTextRect(PVrectT& out, PVviewC* view) {
 void TextC::PlaceTextBox(PVviewC*, int32_t w, int32_t h) {
     if (truncationMode_ != 0) return;
     const PVrectT b = textBox_;
+    // A centred text keeps the middle of its box and a right-justified one the box's far end, so that
+    // fitting the box to the text does not move the text.
+    const double share = anchorShare(justification_);
     switch (sideOf(angle_)) {
-    case SideE::Up:
-        TextC::SetBbox(PVrectT::Init(b.bottom - w, b.left, b.bottom, b.left + h));
+    case SideE::Up: {
+        const int32_t bottom = b.bottom - int32_t(std::lround(share * ((b.bottom - b.top) - w)));
+        TextC::SetBbox(PVrectT::Init(bottom - w, b.left, bottom, b.left + h));
         break;
-    case SideE::Down:
-        TextC::SetBbox(PVrectT::Init(b.top, b.left, b.top + w, b.left + h));
+    }
+    case SideE::Down: {
+        const int32_t top = b.top + int32_t(std::lround(share * ((b.bottom - b.top) - w)));
+        TextC::SetBbox(PVrectT::Init(top, b.left, top + w, b.left + h));
         break;
-    default:
-        TextC::SetBbox(PVrectT::Init(b.top, b.left, b.top + h, b.left + w));
+    }
+    default: {
+        const int32_t left = b.left + int32_t(std::lround(share * ((b.right - b.left) - w)));
+        TextC::SetBbox(PVrectT::Init(b.top, left, b.top + h, left + w));
         break;
+    }
     }
 }
 
@@ -132,19 +148,23 @@ int TextC::Draw(PVviewC* view, CallContextT* context) {
     const bool restore = RestoresBox(context);
     PlaceTextBox(view, w, h);
     const PVrectT b = textBox_;
-    PVpointT anchor = PVpointT::Init(b.left, b.top + fontSize_);
+    // The device justifies the text about the anchor: the anchor goes as far along the box as the text's
+    // justification point lies along the text.
+    const double share = anchorShare(justification_);
+    const auto along = [share](int32_t length) { return int32_t(std::lround(share * length)); };
+    PVpointT anchor = PVpointT::Init(b.left + along(b.right - b.left), b.top + fontSize_);
     int32_t available = b.right - b.left;
     switch (sideOf(angle_)) {
     case SideE::Up:
-        anchor = PVpointT::Init(b.left + fontSize_, b.bottom);
+        anchor = PVpointT::Init(b.left + fontSize_, b.bottom - along(b.bottom - b.top));
         available = b.bottom - b.top;
         break;
     case SideE::Down:
-        anchor = PVpointT::Init(b.right - fontSize_, b.top);
+        anchor = PVpointT::Init(b.right - fontSize_, b.top + along(b.bottom - b.top));
         available = b.bottom - b.top;
         break;
     case SideE::Left:
-        anchor = PVpointT::Init(b.right, b.bottom - fontSize_);
+        anchor = PVpointT::Init(b.right - along(b.right - b.left), b.bottom - fontSize_);
         break;
     case SideE::Right:
         break;

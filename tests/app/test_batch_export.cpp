@@ -93,6 +93,9 @@ TEST_F(BatchExport, PagesAndNamedViewsBecomeSvgPicturesOfTheirShapes) {
     // The page: its shapes' box with a margin of 15 screen pixels at the page's true size (150 page units,
     // 90 units of the picture's 600 to the inch). The filled box (2000 x 1500 page units, 600 and 700 units
     // from the text's left and top edges) keeps its proportions and place; the title's strokes lie above it.
+    // The title's box is laid out for the picture, fitted to its text, which ends before the filled box's
+    // right edge (the box stored in the document, 3600 units wide, is not what the page shows): the
+    // picture spans the 2600 units from the title's left edge to the filled box's right one.
     const double margin = 90;
     const SvgT overview = readSvg(Path("out/overview.svg"));
     ASSERT_TRUE(overview.wellFormed);
@@ -101,10 +104,12 @@ TEST_F(BatchExport, PagesAndNamedViewsBecomeSvgPicturesOfTheirShapes) {
     EXPECT_NEAR(box.width() / box.height(), 2000.0 / 1500.0, 0.02);
     EXPECT_NEAR((box.left() - margin) / box.width(), 600.0 / 2000.0, 0.02);
     EXPECT_NEAR((box.top() - margin) / box.height(), 700.0 / 1500.0, 0.02);
-    EXPECT_NEAR(overview.width, margin + box.width() * 3600.0 / 2000.0 + margin, 3);
+    EXPECT_NEAR(overview.width, margin + box.width() * 2600.0 / 2000.0 + margin, 3);
     EXPECT_GT(overview.lines.size(), 10u);
-    for (const QPolygonF& stroke : overview.lines)
+    for (const QPolygonF& stroke : overview.lines) {
         EXPECT_LT(stroke.boundingRect().bottom(), box.top());
+        EXPECT_LT(stroke.boundingRect().right(), box.right());
+    }
 
     // The named view: exactly the box, which fills the picture.
     const SvgT view = readSvg(Path("out/view.svg"));

@@ -11,8 +11,11 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,6 +270,108 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExportedPage,
                          testing::Values(PageCase{"bandpass.pvs", "Response", {"#ff0000", "#d78500"}},
                                          PageCase{"rectifier.pvs", "Output", {"#ff0000"}},
                                          PageCase{"noisy_lowpass.pvs", "Transient", {"#ff0000", "#d78500"}}),
-                         [](const auto& info) { return QString(info.param.document).chopped(4).toStdString(); });
+                         [](const auto& info) {
+                             return QString(info.param.document).chopped(4).toStdString() + "_" +
+                                    info.param.page;
+                         });
+
+// A stroke as text, its colour and points, to compare pictures by.
+std::string strokeText(const StrokeT& s) {
+    std::string text = s.colour.toStdString() + ":";
+    for (const QPointF& p : s.points)
+        text += " " + std::to_string(p.x()) + "," + std::to_string(p.y());
+    return text;
+}
+
+// The strokes that lie wholly outside the plot's data region: the tick labels, axis titles and plot title
+// beside it, with the page's other texts.
+std::multiset<std::string> strokesOutside(const PictureT& picture, const QRectF& region) {
+    std::multiset<std::string> out;
+    for (const StrokeT& s : picture.strokes)
+        if (!region.intersects(s.points.boundingRect().adjusted(-0.5, -0.5, 0.5, 0.5))) out.insert(strokeText(s));
+    return out;
+}
+
+// The rectifier's ripple page: the output from 3 to 5 ms in a plot, its red trace swinging over most of the
+// plot's height, and below the plot a slider plot over the same time window, whose y axis is held so that
+// its red trace runs level across the whole width of its box.
+TEST_F(ExportSvg, TheRipplePageShowsTheRippleAndASliderOverItsWindow) {
+    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/rectifier.pvs", "MAP_WIN",
+                               "EXPORT_SVG " + kExamples + ";" + dir_.path() + ";rectifier.pvs:Ripple::ripple.svg"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const PictureT picture = readPicture(dir_.filePath("ripple.svg"));
+    ASSERT_TRUE(picture.wellFormed);
+    const QRectF region = gridRegion(picture);
+    ASSERT_FALSE(region.isEmpty());
+    const QRectF ripple = longestOf(picture, "#ff0000").boundingRect();
+    EXPECT_GT(longestOf(picture, "#ff0000").size(), 200);
+    EXPECT_TRUE(region.adjusted(-1, -1, 1, 1).contains(ripple));
+    EXPECT_GT(ripple.height(), region.height() / 2) << "the ripple fills the plot's height";
+    bool slider = false;
+    for (const StrokeT& s : picture.strokes) {
+        const QRectF b = s.points.boundingRect();
+        slider |= s.colour == "#ff0000" && b.top() > region.bottom() && b.height() <= 1 &&
+                  b.width() > 0.95 * region.width();
+    }
+    EXPECT_TRUE(slider) << "a level red trace across the slider plot below the ripple";
+}
+
+struct UnshownCase {
+    const char* document;
+    const char* page;
+    // Whether every stroke lies inside the picture: the slider plot's hidden y axis still draws its
+    // trace's label, unplaced, far off the page.
+    bool allInside;
+};
+
+class ExportedUnshownPage : public ExportSvg, public testing::WithParamInterface<UnshownCase> {};
+
+// A page exported from a document no window has shown yet is laid out for the picture as a shown one is:
+// the picture has the same size, every label and title beside its plots is there, stroke for stroke as in
+// the picture of the same page after the document was opened and shown, and everything lies inside it.
+TEST_P(ExportedUnshownPage, EqualsThePictureOfTheShownPage) {
+    const UnshownCase& c = GetParam();
+    const QString record = QString(c.document) + ":" + c.page + "::";
+    const QString target = "EXPORT_SVG " + kExamples + ";" + dir_.path() + ";" + record;
+    const ProcessRun unshown = Send({"SET_STANDALONE_CONTEXT", target + "unshown.svg"});
+    ASSERT_EQ(unshown.code, 0) << unshown.out << unshown.err;
+    const ProcessRun shown = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/" + QString(c.document), "MAP_WIN",
+                                   target + "shown.svg"});
+    ASSERT_EQ(shown.code, 0) << shown.out << shown.err;
+
+    const PictureT before = readPicture(dir_.filePath("unshown.svg"));
+    const PictureT after = readPicture(dir_.filePath("shown.svg"));
+    ASSERT_TRUE(before.wellFormed);
+    ASSERT_TRUE(after.wellFormed);
+    EXPECT_EQ(before.viewBox, after.viewBox);
+    const QRectF region = gridRegion(after);
+    ASSERT_FALSE(region.isEmpty());
+    EXPECT_EQ(gridRegion(before), region);
+
+    const std::multiset<std::string> labels = strokesOutside(after, region);
+    const std::multiset<std::string> unshownLabels = strokesOutside(before, region);
+    ASSERT_GT(labels.size(), 50u) << "the tick labels and axis titles are drawn as strokes";
+    std::vector<std::string> missing;
+    std::set_difference(labels.begin(), labels.end(), unshownLabels.begin(), unshownLabels.end(),
+                        std::back_inserter(missing));
+    EXPECT_TRUE(missing.empty()) << missing.size() << " label strokes missing, first " << missing.front();
+    EXPECT_EQ(unshownLabels.size(), labels.size());
+    EXPECT_EQ(before.strokes.size(), after.strokes.size());
+
+    if (!c.allInside) return;
+    const QRectF inside = before.viewBox.adjusted(-1, -1, 1, 1);
+    for (const StrokeT& s : before.strokes)
+        for (const QPointF& p : s.points)
+            ASSERT_TRUE(inside.contains(p)) << strokeText(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExportedUnshownPage,
+                         testing::Values(UnshownCase{"bandpass.pvs", "Response", true},
+                                         UnshownCase{"rectifier.pvs", "Output", true},
+                                         UnshownCase{"rectifier.pvs", "Ripple", false}),
+                         [](const auto& info) {
+                             return QString(info.param.document).chopped(4).toStdString() + "_" +
+                                    info.param.page;
+                         });
 
 } // namespace

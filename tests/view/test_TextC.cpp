@@ -274,6 +274,17 @@ PVrectT inkOf(GPlot* dev) {
     return PVrectT::Init(top, left, bottom, right);
 }
 
+// Paints the recording device's image over with its background (its corner pixel, where no test draws).
+void clearInk(GPlot* dev) {
+    QPainter* painter = gwinqt_getPainter(dev);
+    const QImage& img = *static_cast<QImage*>(painter->device());
+    painter->save();
+    painter->resetTransform();
+    painter->setClipping(false);
+    painter->fillRect(img.rect(), QColor::fromRgb(img.pixel(0, 0)));
+    painter->restore();
+}
+
 } // namespace
 
 TEST_F(Texts, SelectionOutlineHoldsEverythingTheTextDraws) {
@@ -297,4 +308,80 @@ TEST_F(Texts, SelectionOutlineHoldsEverythingTheTextDraws) {
         drawn |= call.find(" " + std::to_string(outline.left) + " ") != std::string::npos &&
                  call.find(" " + std::to_string(outline.bottom)) != std::string::npos;
     EXPECT_TRUE(drawn);
+}
+
+// Each justification places the drawn text in its box: at the left edge, in the middle or at the right
+// edge, whether the box keeps its width (a truncating text) or is fitted to the text (which then keeps
+// its left edge, middle or right edge). A code out of the table draws as a left-justified text. The
+// glyphs' own side bearing is measured on the left-justified text.
+TEST_F(Texts, JustificationPlacesTheTextInItsBox) {
+    SetDefault(4, "FontSize", PVvalT::InitInt(40));
+    const PVrectT box = PVrectT::Init(100, 20, 150, 380);
+    const int32_t w = TextWidth("Mid", 40);
+    ASSERT_GT(w, 40);
+    ASSERT_LT(w, box.right - box.left - 100);
+    auto drawn = [&](int32_t justification, int32_t truncation, PVrectT& after) {
+        auto t = MakeText("Mid", box);
+        t->SetJustification(justification);
+        t->SetTruncationMode(truncation);
+        clearInk(dev.get());
+        EXPECT_TRUE(t->Draw(view.get(), nullptr));
+        after = t->GetTextBox();
+        return inkOf(dev.get());
+    };
+    PVrectT unused;
+    const int32_t bearing = drawn(0, 1, unused).left - box.left;
+    ASSERT_GE(bearing, 0);
+    ASSERT_LT(bearing, w / 4);
+    struct CaseT {
+        int32_t justification;
+        int32_t inkLeft; // relative to the box's left edge
+    } const cases[] = {
+        {0, 0}, {1, (box.right - box.left - w) / 2}, {2, box.right - box.left - w}, {7, 0}, {-1, 0},
+    };
+    for (const CaseT& c : cases)
+        for (int32_t truncation : {1, 0}) {
+            PVrectT after;
+            const PVrectT ink = drawn(c.justification, truncation, after);
+            EXPECT_NEAR(ink.left - box.left, c.inkLeft + bearing, 1)
+                << "justification " << c.justification << ", truncation " << truncation;
+            EXPECT_LE(ink.right, box.right) << c.justification;
+            if (truncation == 0) {
+                EXPECT_NEAR(after.left, box.left + c.inkLeft, 1) << c.justification;
+                EXPECT_EQ(after.right - after.left, w);
+            } else {
+                EXPECT_EQ(after, box);
+            }
+        }
+}
+
+// Text running up or down is placed along its box's height in the same way: a centred text sits in the
+// middle of a box taller than the text, a right-justified one ends at the end of the box it runs to.
+TEST_F(Texts, JustificationFollowsTheDirectionOfTheText) {
+    SetDefault(4, "FontSize", PVvalT::InitInt(40));
+    const PVrectT box = PVrectT::Init(20, 100, 280, 150);
+    const double w = TextWidth("Mid", 40);
+    const double height = box.bottom - box.top;
+    struct CaseT {
+        double angle;
+        int32_t justification;
+        double inkMiddle; // from the box's top
+    } const cases[] = {
+        {kPi / 2, 1, height / 2},
+        {-kPi / 2, 1, height / 2},
+        {kPi / 2, 2, w / 2},
+        {-kPi / 2, 2, height - w / 2},
+    };
+    for (const CaseT& c : cases) {
+        auto t = MakeText("Mid", box, c.angle);
+        t->SetJustification(c.justification);
+        t->SetTruncationMode(1);
+        clearInk(dev.get());
+        ASSERT_TRUE(t->Draw(view.get(), nullptr));
+        const PVrectT ink = inkOf(dev.get());
+        EXPECT_NEAR((ink.top + ink.bottom) / 2.0 - box.top, c.inkMiddle, w / 8)
+            << c.angle << ", justification " << c.justification;
+        EXPECT_GE(ink.top, box.top);
+        EXPECT_LE(ink.bottom, box.bottom);
+    }
 }
