@@ -54,7 +54,8 @@ std::vector<PlotT> readPlots(const QString& path, std::vector<std::string>* hidd
             plots.back().traceNames.push_back(line.substr(tab + 1));
         } else if (line.rfind("plot\t", 0) == 0) {
             const size_t second = line.find('\t', tab + 1);
-            plots.push_back({line.substr(tab + 1, second - tab - 1), std::stoi(line.substr(second + 1)), {}, {}});
+            plots.push_back(
+                {line.substr(tab + 1, second - tab - 1), std::stoi(line.substr(second + 1)), {}, {}});
         } else if (line.rfind("axis\t", 0) == 0 && !plots.empty()) {
             std::istringstream fields(line.substr(tab + 1));
             std::string name;
@@ -567,10 +568,9 @@ TEST_F(SessionPlots, AnAcSweepFromZeroHertzKeepsALinearAxis) {
         QDir(dir_.path() + "/data").removeRecursively();
         ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
         WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(), "", {}, c.fromZeroHertz);
-        const ProcessRun r =
-            Send({"SET_NOLT_CONTEXT", "CHDIR {dir}", "MOST_LIKELY_DATASET lowpass", "AUTOPLOT s1;Gain;v(out)",
-                  ListPlots("plots")},
-                 dir_.path());
+        const ProcessRun r = Send({"SET_NOLT_CONTEXT", "CHDIR {dir}", "MOST_LIKELY_DATASET lowpass",
+                                   "AUTOPLOT s1;Gain;v(out)", ListPlots("plots")},
+                                  dir_.path());
         const std::vector<PlotT> plots = readPlots(dir_.path() + "/plots");
         ASSERT_EQ(plots.size(), 1u) << r.out << r.err;
         ASSERT_TRUE(plots[0].axes.count("X Axis"));
