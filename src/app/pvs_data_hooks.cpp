@@ -6,6 +6,7 @@
 #include "model/pvs_zsl_calls.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
+#include "system/pvs_progress_dialog.h"
 #include "system/pvs_trace_colors.h"
 #include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
@@ -52,6 +53,10 @@ void showResultMessage(const StringC& text) {
     showSimulationResultMessage(QString::fromStdString(text.str()));
 }
 
+void openProgress(const StringC& label, int maximum, int value) {
+    pvs_open_progress(QString::fromStdString(label.str()), maximum, value);
+}
+
 } // namespace
 
 void pvs_install_data_hooks() {
@@ -63,6 +68,9 @@ void pvs_install_data_hooks() {
     hooks.displayDefaultDatasetList = displayDefaultDatasetList;
     hooks.sendToDatasetMonitor = sendToDatasetMonitor;
     hooks.showSimulationResultMessage = showResultMessage;
+    hooks.openProgress = openProgress;
+    hooks.advanceProgress = pvs_advance_progress;
+    hooks.closeProgress = pvs_close_progress;
     pvs_add_dataset_notice_hooks(hooks);
     DataHooksT::Install(hooks);
 }

@@ -10,9 +10,12 @@
 #include "model/NumberFormatT.h"
 #include "model/PVdefaultsI.h"
 #include "model/pvs_zsl_calls.h"
+#include "zsl/Autil.h"
+#include "zsl/Avoc.h"
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,4 +189,22 @@ AvalT* pvs_zsl_is_a_valid_expression() {
         link ? link->RegisterExpression(StringC(name.GetString()), StringC(expression.GetString()), 1)
              : ExprHandleT();
     return aval_copy_boolean(handle && link->IsValidExpression(handle) ? 1 : 0);
+}
+
+AvalT* pvs_zsl_get_sweep_start() {
+    ZslValueC expression;
+    if (!pvs_fetch_arg(0, expression)) return nullptr;
+    DSScommC* link = pvs_current_dataset_link();
+    if (!link) return nullptr;
+    PVexpressC probe(link, StringC(kProbeName), StringC(expression.GetString()), 0);
+    if (!probe.Activate() || probe.GetNumBlocks() <= 0) return nullptr;
+    return aval_copy_real(probe.GetIndepMin());
+}
+
+int pvs_register_sweep_words() {
+    static const AutilWordRowT kWords[] = {
+        {"pvs_get_sweep_start", AutilFunctionE, {.function = pvs_zsl_get_sweep_start}, {}},
+    };
+    const AutilVocabularyT vocabulary = {kPvsVocabularyName, 0, kWords, int32_t(std::size(kWords))};
+    return autil_initialize(0, 0, 0, 1, &vocabulary);
 }

@@ -16,3 +16,8 @@ AvalT* pvs_zsl_get_var_info();
 AvalT* pvs_zsl_get_var_info_list();
 // (name, expression) → TRUE when the expression, registered under the name, evaluates.
 AvalT* pvs_zsl_is_a_valid_expression();
+// (expression) → the lowest value of the expression's sweep over the current document's default
+// dataset, or no value when it does not evaluate there.
+AvalT* pvs_zsl_get_sweep_start();
+// Adds pvs_get_sweep_start to the program's vocabulary; non-zero on success.
+int pvs_register_sweep_words();

@@ -524,5 +524,5 @@ const AutilVocabularyT& pvs_vocabulary() {
 int pvs_register_vocabulary() {
     if (!pvsZslIdType()) return 0;
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
-           pvs_register_pointer_status_words();
+           pvs_register_pointer_status_words() && pvs_register_sweep_words();
 }

@@ -27,6 +27,12 @@ struct DataHooksT {
     void (*sendToDatasetMonitor)(const StringC& text) = nullptr;
     // Shows a dataset's simulation-result message to the user and waits until it is read.
     void (*showSimulationResultMessage)(const StringC& text) = nullptr;
+    // A progress dialog over a long run of steps: opened with its label, the range 0 to maximum and the
+    // first value; each advance moves it on by one and lets pending events through, and answers false
+    // once the user has cancelled. Only one is open at a time.
+    void (*openProgress)(const StringC& label, int maximum, int value) = nullptr;
+    bool (*advanceProgress)() = nullptr;
+    void (*closeProgress)() = nullptr;
 
     static void Install(const DataHooksT& hooks);
     static const DataHooksT& Get();

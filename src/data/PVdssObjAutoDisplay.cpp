@@ -1,6 +1,7 @@
 // Auto-display after a dataset load: a dataset may carry instructions for its own display among its
 // attributes. "DatasetTemplateString" is a statement that fills an empty document with the dataset's
-// display; "SimulationResultFlag" is a message for the user about the simulation.
+// display; "AnalysisFlag" "DataBasedLoadPull" asks for the automatic load-pull plots
+// (PVdssObjLoadPull.cpp); "SimulationResultFlag" is a message for the user about the simulation.
 #include "data/DSScommC.h"
 #include "data/DataHooksT.h"
 #include "data/PVdssObjC.h"
@@ -17,21 +18,6 @@ constexpr int32_t kToolActualSize = 132;
 constexpr int32_t kToolZoomAll = 134;
 constexpr const char* kTemplateUndoName = "Insert Dataset Template";
 constexpr const char* kGriddedDatasetEquation = "tuner_file_gridded_dataset";
-constexpr const char* kLoadPullFlag = "DataBasedLoadPull";
-// The load-pull display pairs each measured reflection with the gridded data of a tuner data file,
-// which only the tuner program can read; that program is not part of this installation.
-constexpr const char* kLoadPullUnavailable =
-    "WARNING: This dataset asks for the automatic plots of database load-pull data. They cannot be "
-    "made here: the gridded tuner data they need is read by the tuner program, which is not installed. "
-    "Plot the dataset's variables by hand.";
-
-// The root's current document, or null.
-PVbaseC* currentDocument() {
-    PVbaseC* root = PVrootLinkT::Root();
-    PVvalT current;
-    if (!root || !root->Get("CurrentObject", current) || !current.IterPtr()) return nullptr;
-    return current.IterPtr()->GetObject();
-}
 
 bool isEmptyDocument(PVbaseC* document) {
     PVvalT empty;
@@ -46,16 +32,6 @@ void redrawCurrentDocument() {
     if (DataHooksT::Get().redrawCurrentDocument) DataHooksT::Get().redrawCurrentDocument();
 }
 
-// A load-pull dataset is told apart, once per run, so the user learns why nothing was plotted.
-bool announceLoadPull(const AttrListT& attributes) {
-    for (const auto& [name, value] : attributes)
-        if (name == "AnalysisFlag" && value.str() == kLoadPullFlag) {
-            PVdssObjC::ShowSimulationResultMessage(StringC(kLoadPullUnavailable));
-            return true;
-        }
-    return false;
-}
-
 void showResultMessages(const AttrListT& attributes) {
     for (const auto& [name, value] : attributes)
         if (name == "SimulationResultFlag") PVdssObjC::ShowSimulationResultMessage(value);
@@ -63,20 +39,27 @@ void showResultMessages(const AttrListT& attributes) {
 
 } // namespace
 
-int PVdssObjC::AutoDisplayDataset(bool announce, bool) {
+PVbaseC* PVdssObjC::CurrentDocument() {
+    PVbaseC* root = PVrootLinkT::Root();
+    PVvalT current;
+    if (!root || !root->Get("CurrentObject", current) || !current.IterPtr()) return nullptr;
+    return current.IterPtr()->GetObject();
+}
+
+int PVdssObjC::AutoDisplayDataset(bool announce, bool autoDisplay) {
     if (PVrootLinkT::RootState() & kBuildingWindow) return 0;
     // The load-pull equation is made again by the run that needs it.
     if (PVexpressC* gridded = FindExpression(kGriddedDatasetEquation)) RemoveExpression(gridded);
     const AttrListT attributes = link_ ? link_->GetDatasetAttrList() : AttrListT();
     if (attributes.empty()) return 0;
-    // Templates fill only an empty document, never one the user has drawn into. The load-pull display
-    // of an "AnalysisFlag" dataset cannot be built here: the user is told so instead.
-    const bool empty = isEmptyDocument(currentDocument());
-    announceLoadPull(attributes);
+    // Templates fill only an empty document, never one the user has drawn into; the load-pull plots go
+    // into either.
+    const bool empty = isEmptyDocument(CurrentDocument());
     bool shown = false;
-    if (empty)
-        for (const auto& [name, value] : attributes)
-            if (name == "DatasetTemplateString" && InsertDatasetTemplate(value)) shown = true;
+    for (const auto& [name, value] : attributes) {
+        if (name == "AnalysisFlag" && LoadPullAutoPlot(value, empty, autoDisplay)) shown = true;
+        if (empty && name == "DatasetTemplateString" && InsertDatasetTemplate(value)) shown = true;
+    }
     if (shown) {
         rootAction(kToolActualSize);
         rootAction(kToolZoomAll);
@@ -89,7 +72,7 @@ int PVdssObjC::AutoDisplayDataset(bool announce, bool) {
 }
 
 int PVdssObjC::InsertDatasetTemplate(const StringC& statement) {
-    PVbaseC* document = currentDocument();
+    PVbaseC* document = CurrentDocument();
     if (!document) return 0;
     PVvalT pageValue;
     PVbaseC* page = document->Get("CurrentPage", pageValue) && pageValue.IterPtr()

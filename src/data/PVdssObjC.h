@@ -89,6 +89,11 @@ public:
     // Runs a dataset's template statement into the current document as one undo step; 1 on success.
     static int InsertDatasetTemplate(const StringC& statement);
     static int ShowSimulationResultMessage(const StringC& text);
+    // The automatic plots of a load-pull dataset (PVdssObjLoadPull.cpp) for its analysis flag, into an
+    // empty document or one with content; 1 when something was plotted.
+    int LoadPullAutoPlot(const StringC& flag, bool documentEmpty, bool autoDisplay);
+    // The root's current document, or null.
+    static PVbaseC* CurrentDocument();
 
 private:
     void RemoveExpressionAt(size_t i);

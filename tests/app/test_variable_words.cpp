@@ -106,6 +106,7 @@ TEST_F(VariableWords, WithoutADocumentThereIsNoLinkAndTheBusyCursorIsBack) {
     EXPECT_EQ(pvs_working_cursor_depth(), depth);
     EXPECT_EQ(Eval("pvs_is_a_valid_dataset(\"/any\", \"Small\")"), "[TRUE, TRUE, TRUE]");
     EXPECT_EQ(Eval("pvs_is_a_valid_expression(\"n\", \"1+1\")"), "FALSE");
+    EXPECT_EQ(Eval("pvs_get_sweep_start(\"SmallVar\")"), "<none>");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -27,7 +28,8 @@ const QString kSource = PVS_SOURCE_DIR;
 const QString kExamples = kSource + "/examples";
 
 // What the listing script wrote about the plots of the current page: one line "plot <title> <traces>"
-// per plot, then one line "axis <name> <min> <max> <logarithmic>" per axis.
+// per plot, then one line "axis <name> <min> <max> <logarithmic>" per axis and one "trace <name>" per
+// trace; a hidden text object gives "hidden <text>".
 struct AxisT {
     double min = 0, max = 0;
     int logarithmic = -1;
@@ -36,18 +38,24 @@ struct PlotT {
     std::string title;
     int traces = 0;
     std::map<std::string, AxisT> axes;
+    std::vector<std::string> traceNames;
 };
 
-std::vector<PlotT> readPlots(const QString& path) {
+std::vector<PlotT> readPlots(const QString& path, std::vector<std::string>* hidden = nullptr) {
     QFile f(path);
     std::vector<PlotT> plots;
     if (!f.open(QIODevice::ReadOnly)) return plots;
     std::istringstream in(f.readAll().toStdString());
     for (std::string line; std::getline(in, line);) {
         const size_t tab = line.find('\t');
-        if (line.rfind("plot\t", 0) == 0) {
+        if (line.rfind("hidden\t", 0) == 0 && hidden) {
+            hidden->push_back(line.substr(tab + 1));
+        } else if (line.rfind("trace\t", 0) == 0 && !plots.empty()) {
+            plots.back().traceNames.push_back(line.substr(tab + 1));
+        } else if (line.rfind("plot\t", 0) == 0) {
             const size_t second = line.find('\t', tab + 1);
-            plots.push_back({line.substr(tab + 1, second - tab - 1), std::stoi(line.substr(second + 1)), {}});
+            plots.push_back(
+                {line.substr(tab + 1, second - tab - 1), std::stoi(line.substr(second + 1)), {}, {}});
         } else if (line.rfind("axis\t", 0) == 0 && !plots.empty()) {
             std::istringstream fields(line.substr(tab + 1));
             std::string name;
@@ -66,12 +74,16 @@ defun pvs_test_list_plots(path) {
     decl f = fopen(path, "w"), k, a;
     decl page = get(get(get_pvs(), "CurrentObject"), "CurrentPage");
     for (k = get_first(page, "Kid"); k; k = get_next(k)) {
-        if (get(k, "Type") != "Plot")
+        if (get(k, "Type") == "Text" && get(k, "Invisible"))
+            fputs(f, strcat("hidden\t", get(k, "String"), "\n"));
+        if (get(k, "Type") != "Plot" && get(k, "Type") != "SmithChart")
             continue;
         fputs(f, strcat("plot\t", get(k, "Title"), "\t", str(get(k, "NumberOfTraces")), "\n"));
         for (a = get_first(k, "Axis"); a; a = get_next(a))
             fputs(f, strcat("axis\t", get(a, "Name"), "\t", str(get(a, "MinValue")), " ",
                             str(get(a, "MaxValue")), " ", str(get(a, "Logarithmic")), "\n"));
+        for (a = get_first(k, "Trace"); a; a = get_next(a))
+            fputs(f, strcat("trace\t", get(a, "Name"), "\n"));
     }
     fclose(f);
 }
@@ -218,19 +230,20 @@ TEST_F(ExampleSessionPlots, AnAcSweepIsPlottedOverALogarithmicFrequencyAxis) {
         {"rlc_bandpass", "QUICKPLOT s1 \"Gain\" pvsProbeCircuit(\"dB(v(out))\", \"plot\", \"out\", 4);", 1},
         {"rlc_bandpass", "PROBECIRCUIT s1 \"Gain\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);", 1},
         {"rc_rectifier", "AUTOPLOT s1;Rectifier;v(out)", 0},
-        {"rc_rectifier", "PROBECIRCUIT s1 \"Rectifier\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);", 0},
+        {"rc_rectifier", "PROBECIRCUIT s1 \"Rectifier\" pvsProbeCircuit(\"v(out)\", \"plot\", \"out\", 4);",
+         0},
     };
     for (const XAxisCase& c : cases) {
         SCOPED_TRACE(c.command);
         QFile::remove(dir_.path() + "/plots");
-        const ProcessRun r = Send({"SET_NOLT_CONTEXT", QString("MOST_LIKELY_DATASET ") + c.dataset, c.command,
-                                   ListPlots("plots")},
-                                  kExamples);
+        const ProcessRun r = Send(
+            {"SET_NOLT_CONTEXT", QString("MOST_LIKELY_DATASET ") + c.dataset, c.command, ListPlots("plots")},
+            kExamples);
         ASSERT_EQ(r.code, 0) << r.out << r.err;
         const std::vector<PlotT> plots = readPlots(dir_.path() + "/plots");
         ASSERT_EQ(plots.size(), 1u) << r.err;
         ASSERT_TRUE(plots[0].axes.count("X Axis") && plots[0].axes.count("Y Axis"));
-        EXPECT_EQ(plots[0].axes.at("X Axis").logarithmic, c.logarithmic);
+        EXPECT_EQ(plots[0].axes.at("X Axis").logarithmic, c.logarithmic) << r.err;
         EXPECT_EQ(plots[0].axes.at("Y Axis").logarithmic, 0);
         if (c.logarithmic) {
             // The whole sweep, 1 kHz to 100 MHz, in view.
@@ -302,19 +315,30 @@ TEST_F(ExampleSessionPlots, SessionsNeedTheNoltContext) {
         << r.err;
 }
 
-// A small dataset of its own: v(out) of a first-order low-pass over 1 Hz to 1 kHz, and two attributes:
-// a display template (one statement) and a message about the simulation.
+// The dataset's attributes, as simulators store them: one internal string variable each.
 using AttributesT = std::vector<std::pair<const char*, std::string>>;
 
-void WriteTemplateDataset(const std::string& path, const std::string& statement,
-                          AttributesT attributes = {}) {
+void AddAttributes(QYdataManager& dm, const AttributesT& attributes) {
+    std::string error;
+    for (const auto& [name, value] : attributes) {
+        const std::string variable = std::string("__internal_dataset_variable__.") + name;
+        QYvarBuilderC* a = dm.dm_add_var(variable, {}, {{variable, QYstringT, 0, {}}}, {}, error);
+        ASSERT_NE(a, nullptr) << error;
+        a->AppendDepStrings(0, &value, 1);
+    }
+}
+
+// A small dataset of its own: v(out) of a first-order low-pass over 1 Hz (or 0 Hz when asked) to 1 kHz,
+// and two attributes: a display template (one statement) and a message about the simulation.
+void WriteTemplateDataset(const std::string& path, const std::string& statement, AttributesT attributes = {},
+                          bool fromZeroHertz = false) {
     std::string error;
     auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
     ASSERT_TRUE(dm) << error;
     std::vector<double> frequency;
     std::vector<double> vout;
     for (int i = 0; i <= 30; ++i) {
-        const double f = std::pow(10.0, i / 10.0);
+        const double f = fromZeroHertz && i == 0 ? 0.0 : std::pow(10.0, i / 10.0);
         const std::complex<double> v = 1.0 / std::complex<double>(1.0, f / 100.0);
         frequency.push_back(f);
         vout.push_back(v.real());
@@ -332,12 +356,7 @@ void WriteTemplateDataset(const std::string& path, const std::string& statement,
     v->AppendDep(0, vout.data(), int64_t(frequency.size()));
     if (!statement.empty()) attributes.push_back({"DatasetTemplateString", statement});
     attributes.push_back({"SimulationResultFlag", "Simulation finished without errors."});
-    for (const auto& [name, value] : attributes) {
-        const std::string variable = std::string("__internal_dataset_variable__.") + name;
-        QYvarBuilderC* a = dm->dm_add_var(variable, {}, {{variable, QYstringT, 0, {}}}, {}, error);
-        ASSERT_NE(a, nullptr) << error;
-        a->AppendDepStrings(0, &value, 1);
-    }
+    AddAttributes(*dm, attributes);
     ASSERT_TRUE(dm->dm_commit(error)) << error;
 }
 
@@ -399,43 +418,166 @@ TEST_F(SessionPlots, ADocumentWithContentIgnoresTheTemplate) {
     EXPECT_EQ(after[0].title, "Mine");
 }
 
+// A load-pull measurement over the input power: the output power (real, marked for a plot), the gain
+// (complex, marked), the load reflection (complex, marked as gamma) and the input current (not marked).
+void WriteLoadPullDataset(const std::string& path, const AttributesT& attributes) {
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
+    ASSERT_TRUE(dm) << error;
+    std::vector<double> pin, pout, gain, gamma, iin;
+    for (int i = 0; i <= 10; ++i) {
+        pin.push_back(i);
+        pout.push_back(i + 12.0 - 0.05 * i * i);
+        gain.push_back(4.0 - 0.1 * i);
+        gain.push_back(-0.5);
+        gamma.push_back(0.3);
+        gamma.push_back(0.02 * i);
+        iin.push_back(0.001 * i);
+    }
+    const QYcolumnInfoT sweep{"pin", QYrealT, 0, {}};
+    QYvarBuilderC* p = dm->dm_add_var("pin", {sweep}, {}, {}, error);
+    ASSERT_NE(p, nullptr) << error;
+    p->AppendIndep(0, pin.data(), int64_t(pin.size()));
+    struct VariableT {
+        const char* name;
+        const char* command;
+        int type;
+        const std::vector<double>* values;
+    };
+    const VariableT variables[] = {{"Pout", "autoPlot=yes", QYrealT, &pout},
+                                   {"Gain", "units=none\tautoPlot=yes", QYcomplexT, &gain},
+                                   {"Gamma", "gamma_ld", QYcomplexT, &gamma},
+                                   {"Iin", "autoPlot=no", QYrealT, &iin}};
+    for (const VariableT& v : variables) {
+        QYattributeList command;
+        command.set("PVSCommand", v.command);
+        QYvarBuilderC* b = dm->dm_add_var(v.name, {sweep}, {{v.name, v.type, 0, command}}, {}, error);
+        ASSERT_NE(b, nullptr) << error;
+        b->ShareIndep(0, *p, 0);
+        b->AppendDep(0, v.values->data(), int64_t(pin.size()));
+    }
+    AddAttributes(*dm, attributes);
+    ASSERT_TRUE(dm->dm_commit(error)) << error;
+}
+
 struct LoadPullCase {
     const char* flag;
-    bool announced;
+    const char* gridded; // the "GriddedDatasetName" attribute, or null
+    std::vector<std::string> titles;
+    bool tunerMessage;
 };
 
-// A load-pull dataset cannot show its automatic plots here: the user is told why, and the document
-// stays empty; any other analysis flag says nothing.
-TEST_F(SessionPlots, ALoadPullDatasetSaysWhyItShowsNothing) {
-    const std::vector<LoadPullCase> cases = {{"DataBasedLoadPull", true}, {"SomethingElse", false}};
-    const std::string message = "gridded tuner data they need is read by the tuner program";
+// A load-pull dataset plots its marked variables by itself when it is loaded into an empty window: the
+// complex gain as its magnitude, the gamma variable as itself. Running again, with or without updating
+// the existing plots, finds them by the hidden list and adds none. Without a gridded tuner file the
+// gamma variable is plotted plainly; with one the user is told the tuner program is missing.
+TEST_F(SessionPlots, ALoadPullDatasetPlotsItsMarkedVariablesOnce) {
+    const std::vector<LoadPullCase> cases = {
+        {"DataBasedLoadPull", nullptr, {"Gain", "Gamma", "Pout"}, false},
+        {"DataBasedLoadPull", "tuner/grid.ds", {"Gain", "Gamma", "Pout"}, true},
+        {"SomethingElse", nullptr, {}, false},
+    };
+    const std::string tuner = "The tuner program is not installed";
+    const QString execute = "RUN_ZSL set(get(get(get_pvs(), \"CurrentObject\"), \"DatasetServer\"), "
+                            "\"ExecuteDatasetCommands\", 0);";
     for (const LoadPullCase& c : cases) {
-        SCOPED_TRACE(c.flag);
+        SCOPED_TRACE(std::string(c.flag) + (c.gridded ? " with a tuner grid" : ""));
         QDir(dir_.path() + "/data").removeRecursively();
         ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
-        WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(), "", {{"AnalysisFlag", c.flag}});
-        const ProcessRun r =
-            Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN", ListPlots("after")}, dir_.path());
+        AttributesT attributes = {{"AnalysisFlag", c.flag}};
+        if (c.gridded) {
+            // Outside the dataset folder, so the measurement stays the folder's only dataset.
+            const QString grid = dir_.path() + "/" + c.gridded;
+            ASSERT_TRUE(QDir(dir_.path()).mkpath("tuner"));
+            attributes.push_back({"GriddedDatasetName", grid.toStdString()});
+            WriteTemplateDataset(grid.toStdString(), "");
+        }
+        WriteLoadPullDataset((dir_.path() + "/data/loadpull.ds").toStdString(), attributes);
+        const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN", ListPlots("first"),
+                                   execute, ListPlots("again"),
+                                   "RUN_ZSL set(get_first(get_pvs(), \"Defaults\"), "
+                                   "\"AutoPlotUpdateExistingObjects\", 1);",
+                                   execute, ListPlots("updated")},
+                                  dir_.path());
         ASSERT_EQ(r.code, 0) << r.out << r.err;
-        EXPECT_TRUE(readPlots(dir_.path() + "/after").empty());
-        EXPECT_EQ(r.err.find(message) != std::string::npos, c.announced) << r.err;
+        for (const char* listing : {"first", "again", "updated"}) {
+            SCOPED_TRACE(listing);
+            std::vector<std::string> hidden;
+            const std::vector<PlotT> plots = readPlots(dir_.path() + "/" + listing, &hidden);
+            std::vector<std::string> titles;
+            for (const PlotT& plot : plots) {
+                titles.push_back(plot.title);
+                ASSERT_EQ(plot.traceNames.size(), 1u) << plot.title;
+                const std::string expected = plot.title == "Gain" ? "mag(Gain)" : plot.title;
+                EXPECT_EQ(plot.traceNames[0].rfind(expected, 0), 0u) << plot.traceNames[0];
+                if (plot.title == "Pout") {
+                    ASSERT_TRUE(plot.axes.count("Y Axis"));
+                    // 12 dBm at no input, about 17 dBm at 10 dBm in.
+                    EXPECT_LE(plot.axes.at("Y Axis").min, 12.0);
+                    EXPECT_GE(plot.axes.at("Y Axis").max, 17.0);
+                }
+            }
+            std::sort(titles.begin(), titles.end());
+            EXPECT_EQ(titles, c.titles) << r.err;
+            if (c.titles.empty()) {
+                EXPECT_TRUE(hidden.empty());
+            } else {
+                ASSERT_EQ(hidden.size(), 1u);
+                EXPECT_EQ(hidden[0], R"(pvsProbeCircuitAutoPlotTraces=list("Pout","Gain","Gamma"))");
+            }
+        }
+        // Once in each of the three runs.
+        size_t told = 0;
+        for (size_t at = r.err.find(tuner); at != std::string::npos; at = r.err.find(tuner, at + 1))
+            ++told;
+        EXPECT_EQ(told, c.tunerMessage ? 3u : 0u) << r.err;
     }
 }
 
-// Without the tuner program a gamma variable is still plotted, only without the tuner's grid.
-TEST_F(SessionPlots, TunerGriddedDataFallsBackToAPlainPlot) {
+// Without the tuner program the tuner's grid cannot be built: the user is told so once, and a gamma
+// variable is still plotted, only without the grid.
+TEST_F(SessionPlots, TunerGriddedDataSaysTheTunerIsMissingAndPlotsPlainly) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
     WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(), "");
-    const ProcessRun r =
-        Send({"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
-              "RUN_ZSL pvsProbeCircuitBuildTunerGriddedDataEquation(\"v(out)\");",
-              "RUN_ZSL pvsProbeCircuitAddTunerGriddedData(\"v(out)\", \"smith\", \"gamma\", 4);",
-              ListPlots("after")},
-             dir_.path());
+    const ProcessRun r = Send(
+        {"SET_STANDALONE_CONTEXT", "CHDIR {dir}", "NEW_WIN",
+         "RUN_ZSL pvsProbeCircuitDeleteTunerGriddedDataEquations();",
+         "RUN_ZSL if (pvsProbeCircuitBuildTunerGriddedDataEquation(\"v(out)\")) fputs(stderr, \"built\");",
+         "RUN_ZSL pvsProbeCircuitAddTunerGriddedData(\"v(out)\", \"smith\", \"gamma\", 4);",
+         ListPlots("after")},
+        dir_.path());
     const std::vector<PlotT> after = readPlots(dir_.path() + "/after");
     ASSERT_EQ(after.size(), 1u) << r.out << r.err;
     EXPECT_EQ(after[0].title, "gamma");
-    EXPECT_NE(r.err.find("needs the tuner program, which is not installed"), std::string::npos) << r.err;
+    const std::string message = "Plotview Message: The tuner program is not installed";
+    const size_t told = r.err.find(message);
+    ASSERT_NE(told, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(message, told + 1), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("built"), std::string::npos) << r.err;
+}
+
+struct ZeroHertzCase {
+    bool fromZeroHertz;
+    int logarithmic;
+};
+
+// A logarithmic axis cannot show 0 Hz: an AC sweep that starts there is plotted over a linear axis.
+TEST_F(SessionPlots, AnAcSweepFromZeroHertzKeepsALinearAxis) {
+    for (const ZeroHertzCase& c : {ZeroHertzCase{false, 1}, ZeroHertzCase{true, 0}}) {
+        SCOPED_TRACE(c.fromZeroHertz ? "from 0 Hz" : "from 1 Hz");
+        QDir(dir_.path() + "/data").removeRecursively();
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
+        WriteTemplateDataset((dir_.path() + "/data/lowpass.ds").toStdString(), "", {}, c.fromZeroHertz);
+        const ProcessRun r = Send({"SET_NOLT_CONTEXT", "CHDIR {dir}", "MOST_LIKELY_DATASET lowpass",
+                                   "AUTOPLOT s1;Gain;v(out)", ListPlots("plots")},
+                                  dir_.path());
+        const std::vector<PlotT> plots = readPlots(dir_.path() + "/plots");
+        ASSERT_EQ(plots.size(), 1u) << r.out << r.err;
+        ASSERT_TRUE(plots[0].axes.count("X Axis"));
+        EXPECT_EQ(plots[0].axes.at("X Axis").logarithmic, c.logarithmic) << r.err;
+        EXPECT_LE(plots[0].axes.at("X Axis").min, c.fromZeroHertz ? 0.0 : 1.0);
+        EXPECT_GE(plots[0].axes.at("X Axis").max, 1e3);
+    }
 }
 
 } // namespace
