@@ -76,6 +76,38 @@ TEST_F(AxisLabels, StringLabelsAreCappedAtTenLines) {
     EXPECT_TRUE(axis.TickLabels().empty());
 }
 
+TEST_F(AxisLabels, EndTickLabelsMoveInsideALockedSide) {
+    // The end labels of an axis stand half beyond its ends. Where the plot can widen its margins they stay
+    // centred on their ticks; where it cannot (the room ends at the axis) they move inward just enough.
+    struct {
+        int32_t orientation;
+        bool locked;
+    } cases[] = {{1, false}, {1, true}, {2, false}, {2, true}};
+    for (const auto& c : cases) {
+        PVrectAxisC axis;
+        axistest::placeAxis(axis, plot, c.orientation, 0, 5);
+        const PVpointT s = axis.StartPoint(), e = axis.EndPoint();
+        plot.room = PVrectT::Init(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+        if (c.locked && c.orientation == 1) plot.room.left = s.x, plot.room.right = e.x;
+        if (c.locked && c.orientation == 2) plot.room.top = e.y, plot.room.bottom = s.y;
+        axis.BuildLabels();
+        axis.LayoutTickLabels(axis.GetBbox(), view.get());
+        const auto& labels = axis.TickLabels();
+        ASSERT_GE(labels.size(), 3u);
+        const PVrectT first = labels.front()->GetBbox(), middle = labels[1]->GetBbox(), last = labels.back()->GetBbox();
+        const int32_t tick1 = axis.Transform().ToPhysical(axis.Tick()->GetTickValue(1), c.orientation);
+        if (c.orientation == 1) {
+            EXPECT_NEAR((middle.left + middle.right) / 2, tick1, 1);
+            EXPECT_EQ(first.left, c.locked ? s.x : s.x - (first.right - first.left) / 2) << c.locked;
+            EXPECT_EQ(last.right, c.locked ? e.x : e.x + (last.right - last.left + 1) / 2) << c.locked;
+        } else {
+            EXPECT_NEAR((middle.top + middle.bottom) / 2, tick1, 1);
+            EXPECT_EQ(first.bottom, c.locked ? s.y : s.y + (first.bottom - first.top) / 2) << c.locked;
+            EXPECT_EQ(last.top, c.locked ? e.y : e.y - (last.bottom - last.top + 1) / 2) << c.locked;
+        }
+    }
+}
+
 TEST_F(AxisLabels, TraceLabelsShareALineBeyondTheTickLabels) {
     // The y axes run 4000 long, the x axis 8000: both titles fit on one line.
     struct {
