@@ -237,6 +237,8 @@ public:
     std::vector<TextC*> AxisLabelTexts(const StringC& axisName, int32_t kind) override;
     // Fits the margins around a box in the plot's own inner view.
     void FitMargins(const PVrectT& box) override;
+    bool TruncatesAxisLabels() override { return fields_.axisLabelTruncation != 0; }
+    PVrectT LabelRoom(PVviewC* view) override;
 
     // Kids by kind (LcsCKids.cpp): "Axis", "Legend", "LineMarker", "LineMarkerNew", "PlotKids" and the
     // trace kinds on the active inner page; other relations go to the paged object.

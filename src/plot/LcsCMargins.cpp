@@ -64,6 +64,17 @@ int LcsC::FitMargins(const PVrectT& kid, PVviewC* view, CallContextT* context) {
     return 1;
 }
 
+PVrectT LcsC::LabelRoom(PVviewC* view) {
+    PVrectT room = PVrectT::Init(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    if (!view) return room;
+    const PVrectT port = view->Port();
+    if (fields_.leftMarginLock) room.left = port.left;
+    if (fields_.rightMarginLock) room.right = port.right;
+    if (fields_.topMarginLock) room.top = port.top;
+    if (fields_.bottomMarginLock) room.bottom = port.bottom;
+    return room;
+}
+
 void LcsC::FitMargins(const PVrectT& box) {
     PVvalT inner;
     if (!InnerViewOwner() || !InnerViewOwner()->Get("ActiveView", inner) || !inner.GetView()) return;

@@ -10,6 +10,7 @@
 
 class PVaxisC;
 class PVbaseC;
+class PVviewC;
 class TextC;
 
 class PVaxisPlotI {
@@ -35,4 +36,10 @@ public:
     virtual std::vector<TextC*> AxisLabelTexts(const StringC& axisName, int32_t kind) = 0;
     // Widen the margins so that the box is inside the plot.
     virtual void FitMargins(const PVrectT& box) = 0;
+    // Whether axis-label texts longer than their axis are shortened to its length (a plot whose margins
+    // a stack fixes cannot make room for them).
+    virtual bool TruncatesAxisLabels() = 0;
+    // Where the axis's labels must stay in the view: the plot's box on the sides whose margin is locked,
+    // unbounded on the others (there the plot widens its margin to hold them).
+    virtual PVrectT LabelRoom(PVviewC* view) = 0;
 };

@@ -86,7 +86,28 @@ void PVplotCtrC::LayoutStack(PVviewC* view, CallContextT* context) {
         }
     }
 
-    // Every plot lays itself out with the labels it shows in the stack; the largest side margins win.
+    // The title takes its text's height, the spacer the room line-marker labels need above the plots.
+    const int32_t r = defaultInt(-1, "DrawResolution", 1000);
+    if (PVstackedPlotTextC* title = FindOrCreateTitle()) {
+        int32_t w = 0, h = 0;
+        if (view && !title->GetString().IsEmpty()) title->MeasureText(view, w, h);
+        title->Set("StackedLockHeight", PVvalT::InitInt(title->GetString().IsEmpty() ? 0 : r / 10 + h));
+    }
+    int32_t spacer = 0;
+    const std::vector<GraphObjC*> lineMarkers = KidsOfType(LcsC::kGoTypeLineMarker);
+    if (!lineMarkers.empty()) {
+        int32_t m = 0;
+        for (GraphObjC* marker : lineMarkers)
+            m = std::max(m, intOf(marker, "MkrLabelFontSize") + intOf(marker, "MkrIndicatorSize") * (r / 72));
+        if (m - StackedGap() > 0) spacer = std::max(1, m - 2 * StackedGap());
+    }
+    IterIdC box;
+    if (PVstackedC::GetFirst(StringC("Box"), box)) box.GetObject()->Set("StackedLockHeight", PVvalT::InitInt(spacer));
+
+    // Every plot lays itself out with the labels it shows in the stack, in a box of about the height the
+    // stack will give it (how the axis titles break into lines depends on it); the largest side margins
+    // win.
+    SizeMembers(view);
     std::vector<PVsideMarginsT> margins;
     for (PVstackedGoAdapterC* a : adapters) {
         LcsC* plot = a->Plot();
@@ -111,24 +132,6 @@ void PVplotCtrC::LayoutStack(PVviewC* view, CallContextT* context) {
             adapters[i]->Plot()->Fields().leftMargin = margins[i].left;
             adapters[i]->Plot()->Fields().rightMargin = margins[i].right;
         }
-
-    // The title takes its text's height, the spacer the room line-marker labels need above the plots.
-    const int32_t r = defaultInt(-1, "DrawResolution", 1000);
-    if (PVstackedPlotTextC* title = FindOrCreateTitle()) {
-        int32_t w = 0, h = 0;
-        if (view && !title->GetString().IsEmpty()) title->MeasureText(view, w, h);
-        title->Set("StackedLockHeight", PVvalT::InitInt(title->GetString().IsEmpty() ? 0 : r / 10 + h));
-    }
-    int32_t spacer = 0;
-    const std::vector<GraphObjC*> lineMarkers = KidsOfType(LcsC::kGoTypeLineMarker);
-    if (!lineMarkers.empty()) {
-        int32_t m = 0;
-        for (GraphObjC* marker : lineMarkers)
-            m = std::max(m, intOf(marker, "MkrLabelFontSize") + intOf(marker, "MkrIndicatorSize") * (r / 72));
-        if (m - StackedGap() > 0) spacer = std::max(1, m - 2 * StackedGap());
-    }
-    IterIdC box;
-    if (PVstackedC::GetFirst(StringC("Box"), box)) box.GetObject()->Set("StackedLockHeight", PVvalT::InitInt(spacer));
 
     PVstackedC::LayoutStack(view, context);
     // The container re-initialised each plot in its new box; every plot takes the shared scale again.

@@ -4,6 +4,7 @@
 
 #include "model/PVdefaultsI.h"
 #include "plot/PVaxisKids.h"
+#include "plot/PVaxisTitlePlan.h"
 #include "plot/PVplotUnits.h"
 #include "plot/PVtickC.h"
 #include "plot/PVtickLabelPlan.h"
@@ -13,6 +14,7 @@
 #include "view/TextC.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -39,6 +41,27 @@ StringC capLines(const StringC& s) {
         ++pos;
     }
     return StringC(text.substr(0, pos - 1) + "\n\n<Additional Lines Not Displayed>");
+}
+
+// The box moved along one direction (x when horizontal) by the least that keeps it within [lo, hi]; a
+// box longer than that keeps its low side at lo.
+PVrectT shiftedInside(PVrectT b, int32_t lo, int32_t hi, bool horizontal) {
+    int32_t& first = horizontal ? b.left : b.top;
+    int32_t& last = horizontal ? b.right : b.bottom;
+    int64_t d = 0;
+    if (last > hi) d = int64_t(hi) - last;
+    if (int64_t(first) + d < lo) d = int64_t(lo) - first;
+    first = pvs_saturate_world(first + d);
+    last = pvs_saturate_world(last + d);
+    return b;
+}
+
+// The distance between the lines of a text in the view's current font and size.
+int32_t linePitch(PVviewC* view) {
+    int32_t w = 0, one = 0, two = 0;
+    view->GetTextSize("X", w, one);
+    view->GetTextSize("X\nX", w, two);
+    return two - one;
 }
 
 } // namespace
@@ -180,6 +203,7 @@ PVrectT PVrectAxisC::LayoutTickLabels(const PVrectT&, PVviewC* view) {
     const int64_t t = Tick() ? Tick()->TickLength() : 0;
     const int64_t o = AxisOffset();
     const PVpointT s = StartPoint();
+    const PVrectT room = Plot() ? Plot()->LabelRoom(view) : PVrectT::Init(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
     const auto n = int32_t(TickLabels().size());
     for (int32_t i = 0; i < n; ++i) {
         TextC* label = LabelForTick(i);
@@ -213,6 +237,12 @@ PVrectT PVrectAxisC::LayoutTickLabels(const PVrectT&, PVviewC* view) {
             label->SetAngle(fits ? 0.0 : -std::numbers::pi / 2);
             extent = std::max<int64_t>(extent, b.bottom);
         }
+        // The labels at the ends stand half beyond the axis: where the plot cannot make room for them
+        // they move inward rather than be cut off by the plot's box.
+        if (IsYAxis())
+            b = shiftedInside(b, room.top, room.bottom, false);
+        else
+            b = shiftedInside(b, room.left, room.right, true);
         label->SetBbox(b);
         if (i == 0) PlaceTickLabel(*label, PVtickTextC::kFirst);
         if (i == n - 1) PlaceTickLabel(*label, PVtickTextC::kLast);
@@ -248,41 +278,58 @@ PVrectT PVrectAxisC::LayoutAxisLabels(const PVrectT&, PVviewC* view) {
     const int64_t D = pvs_draw_resolution();
     const PVpointT m = GetMidPoint(view);
     const PVpointT s = StartPoint();
-    int64_t d = Orientation() == kLeftYAxis ? m.x - D / 8 : Orientation() == kRightYAxis ? m.x + D / 8 : m.y + D / 8;
-    PVrectT answer = GetBbox();
-    bool placed = false;
+    const PVpointT e = EndPoint();
+    std::vector<TextC*> shown;
+    std::vector<PVaxisTitleSizeT> sizes;
+    std::vector<int32_t> heights;
     for (TextC* label : Plot()->AxisLabelTexts(AxisName(), IsYAxis() ? 1 : 2)) {
         if (label->HasFlag(FlagInvisibleE)) continue;
         label->SetAngle(GetTitleAngle());
         int32_t w = 0;
         int32_t h = 0;
         label->MeasureText(view, w, h);
+        shown.push_back(label);
+        heights.push_back(h);
+        // Further lines lie a line pitch of the label's font apart, so that the descenders of one clear
+        // the capitals of the next.
+        sizes.push_back({w, std::max(h, linePitch(view))});
+    }
+    if (shown.empty()) return GetBbox();
+    const int64_t length = IsYAxis() ? std::llabs(int64_t(e.y) - s.y) : std::llabs(int64_t(e.x) - s.x);
+    const PVaxisTitlePlanT plan = pvs_plan_axis_titles(sizes, length, D / 8, Plot()->TruncatesAxisLabels());
+    // The inner side of the first line: a D/8 gap beyond the tick labels.
+    const int64_t inner = Orientation() == kLeftYAxis ? m.x - D / 8 : Orientation() == kRightYAxis ? m.x + D / 8 : m.y + D / 8;
+    const int64_t outer = Orientation() == kLeftYAxis ? inner - plan.depth : inner + plan.depth;
+    labelWidth_ = pvs_saturate_world(Orientation() == kLeftYAxis ? s.x - outer : outer - (IsYAxis() ? s.x : s.y));
+    PVrectT answer;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const PVaxisTitlePlaceT& p = plan.places[i];
+        const int64_t h = heights[i];
         PVrectT b;
-        if (IsYAxis()) {
-            b.top = pvs_saturate_world(m.y - w / 2);
-            b.bottom = pvs_saturate_world(int64_t(b.top) + w);
-            if (Orientation() == kLeftYAxis) {
-                b.right = pvs_saturate_world(d);
-                d -= h;
-                b.left = pvs_saturate_world(d);
-                labelWidth_ = pvs_saturate_world(int64_t(s.x) - b.left);
-            } else {
-                b.left = pvs_saturate_world(d);
-                d += h;
-                b.right = pvs_saturate_world(d);
-                labelWidth_ = pvs_saturate_world(int64_t(b.right) - s.x);
-            }
-        } else {
-            b.top = pvs_saturate_world(d);
-            d += h;
-            b.bottom = pvs_saturate_world(d);
-            b.left = pvs_saturate_world(m.x - w / 2);
-            b.right = pvs_saturate_world(int64_t(b.left) + w);
-            labelWidth_ = pvs_saturate_world(int64_t(b.bottom) - s.y);
+        switch (Orientation()) {
+        case kLeftYAxis:
+            // Read upward: the line starts at the bottom.
+            b.bottom = pvs_saturate_world(m.y - p.start);
+            b.top = pvs_saturate_world(int64_t(b.bottom) - p.length);
+            b.right = pvs_saturate_world(inner - p.depth);
+            b.left = pvs_saturate_world(int64_t(b.right) - h);
+            break;
+        case kRightYAxis:
+            // Read downward: the line starts at the top.
+            b.top = pvs_saturate_world(m.y + p.start);
+            b.bottom = pvs_saturate_world(int64_t(b.top) + p.length);
+            b.left = pvs_saturate_world(inner + p.depth);
+            b.right = pvs_saturate_world(int64_t(b.left) + h);
+            break;
+        default:
+            b.left = pvs_saturate_world(m.x + p.start);
+            b.right = pvs_saturate_world(int64_t(b.left) + p.length);
+            b.top = pvs_saturate_world(inner + p.depth);
+            b.bottom = pvs_saturate_world(int64_t(b.top) + h);
+            break;
         }
-        label->SetBbox(b);
-        answer = placed ? answer.Union(b) : b;
-        placed = true;
+        shown[i]->SetBbox(b);
+        answer = i == 0 ? b : answer.Union(b);
     }
     return answer;
 }

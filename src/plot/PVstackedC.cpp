@@ -261,14 +261,32 @@ void PVstackedC::LayoutStack(PVviewC* view, CallContextT* context) {
         }
     }
 
+    const std::vector<bool> placed = PlaceMembers(view, members, settings);
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (!placed[i]) continue;
+        PVbaseC* m = members[i];
+        if (LcsC* plot = MemberPlot(m)) {
+            if (plot == lastPlot)
+                plot->ReinitializePlot(view, context, 0x42, 1, lo, hi);
+            else
+                plot->ReinitializePlot(view, context, 0x42, 0, 0.0, 0.0);
+            plot->GraphObjC::SetDataChanged(0);
+        }
+    }
+}
+
+std::vector<bool> PVstackedC::PlaceMembers(PVviewC* view, const std::vector<PVbaseC*>& members,
+                                           const std::vector<PVstackMemberT>& settings) {
     PVrectT box = GetBbox();
     const PVstackPlanT plan = PVplanStack(box.top, box.bottom, margin_, gap_, settings);
     if (plan.grew) {
         box.bottom = plan.bottom;
         Set("Bbox", PVvalT::InitRect(box));
     }
+    std::vector<bool> placed(members.size(), false);
     for (size_t i = 0; i < members.size(); ++i) {
         if (!plan.slots[i].placed) continue;
+        placed[i] = true;
         PVbaseC* m = members[i];
         PVbaseC* member = Unwrap(m);
         PVrectT r = PVrectT::Init(plan.slots[i].top, box.left + margin_, plan.slots[i].bottom, box.right - margin_);
@@ -280,14 +298,16 @@ void PVstackedC::LayoutStack(PVviewC* view, CallContextT* context) {
             text->SetTruncationMode(0);
         }
         m->Set("Bbox", PVvalT::InitRect(r));
-        if (LcsC* plot = MemberPlot(m)) {
-            if (plot == lastPlot)
-                plot->ReinitializePlot(view, context, 0x42, 1, lo, hi);
-            else
-                plot->ReinitializePlot(view, context, 0x42, 0, 0.0, 0.0);
-            plot->GraphObjC::SetDataChanged(0);
-        }
     }
+    return placed;
+}
+
+void PVstackedC::SizeMembers(PVviewC* view) {
+    const std::vector<PVbaseC*> members = StackedMembers();
+    std::vector<PVstackMemberT> settings;
+    for (PVbaseC* m : members)
+        settings.push_back({intOf(m, "StackedLockHeight", -1), intOf(m, "StackedDeltaHeight", 0)});
+    PlaceMembers(view, members, settings);
 }
 
 int PVstackedC::Move(const PVpointT& offset, CallContextT* context) {

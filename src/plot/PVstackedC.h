@@ -11,6 +11,7 @@
 
 class LcsC;
 class PVstackedGoAdapterC;
+struct PVstackMemberT;
 
 class PVstackedC : public BoxC {
 public:
@@ -68,6 +69,12 @@ public:
     void SetLayoutNeeded(bool on) { layoutNeeded_ = on ? 1 : 0; }
 
 protected:
+    // Gives the members their boxes from the stack plan of their settings; answers which were placed.
+    std::vector<bool> PlaceMembers(PVviewC* view, const std::vector<PVbaseC*>& members,
+                                   const std::vector<PVstackMemberT>& settings);
+    // Gives the members their boxes from their current settings, and nothing more: a plot lays out its
+    // labels for the height it will have.
+    void SizeMembers(PVviewC* view);
     // The member block of a dragged move or copy (snapshot mode 3).
     StringC ContainerMoveBlock(const StringC& variable);
     void NotifyDraggedMove(CallContextT* context);

@@ -88,7 +88,8 @@ void PVtickC::DrawGrid(PVviewC* view, bool vertical) {
     BatchScope batch(view);
     view->SetForegroundColor(Color());
     view->SetLineType(lineType_);
-    view->SetLineWidth(lineThickness_);
+    // Half the axis line: the grid stays behind the frame and the traces (the device keeps a hairline).
+    view->SetLineWidth(lineThickness_ / 2);
     const PVxformLogPhysC& xf = axis_->Transform();
     const int32_t o = axis_->AxisOffset();
     const double maximum = axis_->Maximum();

@@ -36,15 +36,18 @@ double tickDecadeOf(double x) {
 }
 
 bool tickIndexBounds(double a, double b, double e, int32_t& i, int32_t& j) {
-    const double fa = std::floor(a / e);
-    const double cb = std::ceil(b / e);
+    const double qa = a / e;
+    const double qb = b / e;
+    const double fa = std::floor(qa);
+    const double cb = std::ceil(qb);
     if (!fitsIndex(fa) || !fitsIndex(cb)) return false;
     // 64-bit while adjusting, so that no step of the rule can wrap.
     int64_t lo = int64_t(fa);
     int64_t hi = int64_t(cb);
-    // Ends that lie on a multiple up to rounding are not widened by a whole step.
-    if (a >= 0 && a / ((double(lo) + 1) * e) > 0.9999999999999987) ++lo;
-    if (b >= 0 && hi > 1 && b / ((double(hi) - 1) * e) <= 1.0000000000000013) --hi;
+    // Ends that miss a multiple only by rounding (simulated data ending a few ulps past a round time or
+    // frequency) lie on it rather than costing a whole step.
+    if (double(lo) + 1 - qa <= kTickSnap) ++lo;
+    if (qb - (double(hi) - 1) <= kTickSnap) --hi;
     const double q = std::fabs(b / a);
     if (std::fabs(a) > 1e-300 && q > 0.9999999999999987 && q < 1.0000000000000013 && lo != -hi) {
         // Keep a symmetric range symmetric, with the smaller of the two magnitudes.
@@ -77,7 +80,8 @@ PVtickRangeT niceTickRange(double a, double b, int32_t c) {
     const int64_t n = int64_t(j) - i;
     if (n > 2147483647) return fail;
     const PVtickRangeT r{i * e, j * e, int32_t(n)};
-    const bool covers = (a == 0 ? r.lo <= 0 : a > 0 ? r.lo / a <= 1.0000000000000009 : r.lo / a >= 0.9999999999999991) &&
-                        (b == 0 ? r.hi >= 0 : b > 0 ? r.hi / b >= 0.9999999999999991 : r.hi / b <= 1.0000000000000009);
+    // Covered up to the rounding the index bounds forgive.
+    const double slack = kTickSnap * e;
+    const bool covers = r.lo <= a + slack && r.hi >= b - slack;
     return covers ? r : fail;
 }

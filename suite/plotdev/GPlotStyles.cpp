@@ -5,6 +5,10 @@
 
 namespace {
 
+// The index grids and dimmed lines are drawn in by default: a light grey that stays behind the lines in
+// front of it.
+constexpr int kLightGrey = 104;
+
 struct PaletteT {
     std::array<QRgb, 256> rgb;
     PaletteT() {
@@ -18,6 +22,7 @@ struct PaletteT {
             const int step = i - 16;
             rgb[i] = QColor::fromHsv((step * 37) % 360, 255, 255 - 40 * (step % 4)).rgb();
         }
+        rgb[kLightGrey] = 0xff000000u | 0xd3d3d3u;
     }
 };
 

@@ -105,7 +105,7 @@ const char* kAskScript = R"zsl(doc = get(get_pvs(), "CurrentObject");
 page = get_first(doc, "Page");
 e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_10k = dB(marker(v(out), 1e+04))");
 e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_1M = dB(marker(v(out), 1e+06))");
-e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_100M = dB(marker(v(out), 1e+08))");
+e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_50M = dB(marker(v(out), 5e+07))");
 for (shape = get_first(page, "Kid"); shape; shape = get_next(shape)) {
     get(shape, "ErrorMessage");
     if (get(shape, "Title") != NULL) {
@@ -176,8 +176,10 @@ protected:
     QTemporaryDir dir_;
 };
 
-// The band-pass gain dB(v(out)) is drawn in red over a log frequency axis: at 10 kHz, 1 MHz and 100 MHz its
+// The band-pass gain dB(v(out)) is drawn in red over a log frequency axis: at 10 kHz, 1 MHz and 50 MHz its
 // polyline lies, within a pixel (and a page unit), where the axis ranges put the gain the equations compute.
+// (The sweep's end, 100 MHz, is the axis's end too, where the line's last stretch is a filled piece cut at
+// the border rather than part of the polyline.)
 TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     const QString script = dir_.filePath("ask.zsl");
     {
@@ -189,7 +191,7 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
                                 {"OPEN_FILE examples/bandpass.pvs", "LOAD_ZSL " + script});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     const auto told = answers(r.out);
-    for (const char* name : {"region", "X Axis", "Y Axis", "svg_gain_10k", "svg_gain_1M", "svg_gain_100M"})
+    for (const char* name : {"region", "X Axis", "Y Axis", "svg_gain_10k", "svg_gain_1M", "svg_gain_50M"})
         ASSERT_EQ(told.count(name), 1u) << name << " missing in\n" << r.out;
     const std::vector<double> x = told.at("X Axis");
     const std::vector<double> y = told.at("Y Axis");
@@ -218,7 +220,7 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     const struct {
         double frequency;
         const char* gain;
-    } samples[] = {{1e4, "svg_gain_10k"}, {1e6, "svg_gain_1M"}, {1e8, "svg_gain_100M"}};
+    } samples[] = {{1e4, "svg_gain_10k"}, {1e6, "svg_gain_1M"}, {5e7, "svg_gain_50M"}};
     for (const auto& s : samples) {
         const double gain = told.at(s.gain).at(0);
         ASSERT_FALSE(std::isnan(gain)) << s.gain;

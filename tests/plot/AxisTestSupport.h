@@ -5,6 +5,7 @@
 #include "plot/PVrectAxisC.h"
 #include "plot/PVtickC.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,16 @@ public:
     bool OnlyBusTraces() override { return onlyBus; }
     std::vector<TextC*> AxisLabelTexts(const StringC&, int32_t) override { return labels; }
     void FitMargins(const PVrectT& box) override { fitted.push_back(box); }
+    bool TruncatesAxisLabels() override { return truncates; }
+    PVrectT LabelRoom(PVviewC*) override { return room; }
 
     int axisChanged = 0;
     int32_t dataChanged = 0;
     bool allowPrefix = true;
     bool onlyBus = false;
     bool hasTraces = true;
+    bool truncates = false;
+    PVrectT room = PVrectT::Init(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
     std::vector<std::string> built;
     std::vector<TextC*> labels;
     std::vector<PVrectT> fitted;

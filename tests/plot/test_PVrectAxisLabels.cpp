@@ -76,28 +76,125 @@ TEST_F(AxisLabels, StringLabelsAreCappedAtTenLines) {
     EXPECT_TRUE(axis.TickLabels().empty());
 }
 
-TEST_F(AxisLabels, TraceLabelsStackBeyondTheTickLabels) {
-    PVrectAxisC axis;
-    axistest::placeAxis(axis, plot, 2, 0, 1);
-    TextC a(StringC("S21, dB"), PVrectT{}, StringC(), 100);
-    TextC b(StringC("S11, dB"), PVrectT{}, StringC(), 100);
-    TextC hidden(StringC("S22, dB"), PVrectT{}, StringC(), 100);
-    hidden.SetFlagBits(0x400, true);
-    plot.labels = {&a, &hidden, &b};
-    axis.BuildLabels();
-    axis.LayoutTickLabels(axis.GetBbox(), view.get());
-    const int32_t extent = axis.LabelExtent();
-    const PVrectT box = axis.LayoutAxisLabels(axis.GetBbox(), view.get());
-    // Left axis: turned labels from the tick label extent leftward, a D/8 gap first, one after another.
-    EXPECT_GT(a.Angle(), 1.57);
-    EXPECT_EQ(a.GetBbox().right, extent - 90);
-    EXPECT_EQ(b.GetBbox().right, a.GetBbox().left);
-    EXPECT_EQ(box.left, b.GetBbox().left);
-    EXPECT_EQ(box.right, a.GetBbox().right);
-    EXPECT_EQ(axis.LabelWidth(), axis.StartPoint().x - b.GetBbox().left);
-    EXPECT_EQ(hidden.GetBbox(), PVrectT{});
-    axis.SetLabelsOn(0);
-    EXPECT_EQ(axis.LayoutAxisLabels(axis.GetBbox(), view.get()), axis.GetBbox());
+TEST_F(AxisLabels, EndTickLabelsMoveInsideALockedSide) {
+    // The end labels of an axis stand half beyond its ends. Where the plot can widen its margins they stay
+    // centred on their ticks; where it cannot (the room ends at the axis) they move inward just enough.
+    struct {
+        int32_t orientation;
+        bool locked;
+    } cases[] = {{1, false}, {1, true}, {2, false}, {2, true}};
+    for (const auto& c : cases) {
+        PVrectAxisC axis;
+        axistest::placeAxis(axis, plot, c.orientation, 0, 5);
+        const PVpointT s = axis.StartPoint(), e = axis.EndPoint();
+        plot.room = PVrectT::Init(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+        if (c.locked && c.orientation == 1) plot.room.left = s.x, plot.room.right = e.x;
+        if (c.locked && c.orientation == 2) plot.room.top = e.y, plot.room.bottom = s.y;
+        axis.BuildLabels();
+        axis.LayoutTickLabels(axis.GetBbox(), view.get());
+        const auto& labels = axis.TickLabels();
+        ASSERT_GE(labels.size(), 3u);
+        const PVrectT first = labels.front()->GetBbox(), middle = labels[1]->GetBbox(), last = labels.back()->GetBbox();
+        const int32_t tick1 = axis.Transform().ToPhysical(axis.Tick()->GetTickValue(1), c.orientation);
+        if (c.orientation == 1) {
+            EXPECT_NEAR((middle.left + middle.right) / 2, tick1, 1);
+            EXPECT_EQ(first.left, c.locked ? s.x : s.x - (first.right - first.left) / 2) << c.locked;
+            EXPECT_EQ(last.right, c.locked ? e.x : e.x + (last.right - last.left + 1) / 2) << c.locked;
+        } else {
+            EXPECT_NEAR((middle.top + middle.bottom) / 2, tick1, 1);
+            EXPECT_EQ(first.bottom, c.locked ? s.y : s.y + (first.bottom - first.top) / 2) << c.locked;
+            EXPECT_EQ(last.top, c.locked ? e.y : e.y - (last.bottom - last.top + 1) / 2) << c.locked;
+        }
+    }
+}
+
+TEST_F(AxisLabels, TraceLabelsShareALineBeyondTheTickLabels) {
+    // The y axes run 4000 long, the x axis 8000: both titles fit on one line.
+    struct {
+        int32_t orientation;
+    } cases[] = {{2}, {4}, {1}};
+    for (const auto& c : cases) {
+        PVrectAxisC axis;
+        axistest::placeAxis(axis, plot, c.orientation, 0, 1);
+        TextC a(StringC("S21, dB"), PVrectT{}, StringC(), 100);
+        TextC b(StringC("S11, dB"), PVrectT{}, StringC(), 100);
+        TextC hidden(StringC("S22, dB"), PVrectT{}, StringC(), 100);
+        hidden.SetFlagBits(0x400, true);
+        plot.labels = {&a, &hidden, &b};
+        axis.BuildLabels();
+        axis.LayoutTickLabels(axis.GetBbox(), view.get());
+        const int32_t extent = axis.LabelExtent();
+        const PVrectT box = axis.LayoutAxisLabels(axis.GetBbox(), view.get());
+        int32_t w = 0, h = 0;
+        a.MeasureText(view.get(), w, h);
+        const PVrectT ra = a.GetBbox(), rb = b.GetBbox();
+        // The axis's label width reaches past the outer line by at most a line's spare pitch.
+        const PVpointT s = axis.StartPoint(), e = axis.EndPoint();
+        const int32_t D8 = 90;
+        if (c.orientation == 2) {
+            // Turned to read upward: the first title lower, the second above it a D/8 gap on, both
+            // beside each other a D/8 gap beyond the tick labels, the pair centred on the axis.
+            EXPECT_GT(a.Angle(), 1.57);
+            EXPECT_EQ(ra.right, extent - D8);
+            EXPECT_EQ(rb.right, ra.right);
+            EXPECT_EQ(ra.bottom - ra.top, w);
+            EXPECT_EQ(ra.top - rb.bottom, D8);
+            EXPECT_NEAR((ra.bottom + rb.top) / 2, (s.y + e.y) / 2, 1);
+            EXPECT_GE(axis.LabelWidth(), s.x - ra.left);
+            EXPECT_LT(axis.LabelWidth(), s.x - ra.left + h);
+        } else if (c.orientation == 4) {
+            // Turned to read downward: the first title higher.
+            EXPECT_LT(a.Angle(), -1.57);
+            EXPECT_EQ(ra.left, extent + D8);
+            EXPECT_EQ(rb.left, ra.left);
+            EXPECT_EQ(rb.top - ra.bottom, D8);
+            EXPECT_NEAR((ra.top + rb.bottom) / 2, (s.y + e.y) / 2, 1);
+            EXPECT_GE(axis.LabelWidth(), ra.right - s.x);
+            EXPECT_LT(axis.LabelWidth(), ra.right - s.x + h);
+        } else {
+            EXPECT_EQ(a.Angle(), 0);
+            EXPECT_EQ(ra.top, extent + D8);
+            EXPECT_EQ(rb.top, ra.top);
+            EXPECT_EQ(ra.bottom - ra.top, h);
+            EXPECT_EQ(rb.left - ra.right, D8);
+            EXPECT_NEAR((ra.left + rb.right) / 2, (s.x + e.x) / 2, 1);
+            EXPECT_GE(axis.LabelWidth(), ra.bottom - s.y);
+            EXPECT_LT(axis.LabelWidth(), ra.bottom - s.y + h);
+        }
+        EXPECT_EQ(box, ra.Union(rb)) << c.orientation;
+        EXPECT_EQ(hidden.GetBbox(), PVrectT{}) << c.orientation;
+        axis.SetLabelsOn(0);
+        EXPECT_EQ(axis.LayoutAxisLabels(axis.GetBbox(), view.get()), axis.GetBbox()) << c.orientation;
+    }
+}
+
+TEST_F(AxisLabels, LongTraceLabelsTakeFurtherLinesOrAreShortenedToTheAxis) {
+    // Two titles too long to share the 4000 long axis: the second goes a line further out. A plot that
+    // truncates (the stacks' plots) shortens each to the axis instead of letting it run past the ends.
+    const std::string longText(60, 'x');
+    for (const bool truncates : {false, true}) {
+        PVrectAxisC axis;
+        axistest::placeAxis(axis, plot, 2, 0, 1);
+        plot.truncates = truncates;
+        TextC a(StringC(longText + " a"), PVrectT{}, StringC(), 100);
+        TextC b(StringC(longText + " b"), PVrectT{}, StringC(), 100);
+        plot.labels = {&a, &b};
+        axis.BuildLabels();
+        axis.LayoutTickLabels(axis.GetBbox(), view.get());
+        axis.LayoutAxisLabels(axis.GetBbox(), view.get());
+        int32_t w = 0, h = 0;
+        a.MeasureText(view.get(), w, h);
+        ASSERT_GT(w, 4000) << "the fixture's title must be longer than the axis";
+        const PVrectT ra = a.GetBbox(), rb = b.GetBbox();
+        // The second line lies clear of the first, descenders included.
+        EXPECT_LT(rb.right, ra.left) << truncates;
+        EXPECT_GT(rb.right, ra.left - h) << truncates;
+        EXPECT_EQ(ra.bottom - ra.top, truncates ? 4000 : w) << truncates;
+        const int32_t mid = (axis.StartPoint().y + axis.EndPoint().y) / 2;
+        EXPECT_EQ(ra.bottom, truncates ? axis.StartPoint().y : mid + w / 2) << truncates;
+        EXPECT_GE(axis.LabelWidth(), axis.StartPoint().x - rb.left) << truncates;
+        EXPECT_LT(axis.LabelWidth(), axis.StartPoint().x - rb.left + h) << truncates;
+    }
 }
 
 TEST_F(AxisLabels, FormatAxisValueUsesTheAxisPrefixAndExtraDigits) {

@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         AutoCase{"[0, 7.3] on a left y axis", 2, 10000, 0, 7.3, 0, 7.5, 0.5, 16},
         AutoCase{"[0, 7.3] on a right y axis", 4, 10000, 0, 7.3, 0, 7.5, 0.5, 16},
         AutoCase{"[-1, 1] on 10000", 1, 10000, -1, 1, -1, 1, 0.1, 21},
-        AutoCase{"negative minimum not snapped", 1, 6000, -0.30000000000000004, 1, -0.4, 1, 0.1, 15},
+        AutoCase{"a minimum a rounding past a step is snapped", 1, 6000, -0.30000000000000004, 1, -0.3, 1, 0.1, 14},
+        AutoCase{"a simulated sweep ending a rounding past a step", 1, 6000, 0, 5.0000000000081586, 0, 5, 0.5, 11},
+        AutoCase{"data really past a step get the next one", 1, 6000, 0, 1.00001, 0, 1.1, 0.1, 12},
         AutoCase{"indices beyond 32 bits stay unsnapped", 1, 2000, 1e9, 1e9 + 1, 1e9, 1e9 + 1, 0.25, 5},
         AutoCase{"an infinite maximum", 1, 10000, 0, kInf, 0, 1e300, 1e300 / 9, 10},
         AutoCase{"both ends infinite", 1, 10000, -kInf, kInf, -1e300, 1e300, 2e300 / 9, 10},
@@ -172,6 +174,22 @@ TEST(PVtickC, LogAxisOverThreeDecades) {
     EXPECT_EQ(p.tick.Count(), 5);
     EXPECT_EQ(p.Ticks(5), (std::vector<double>{1, 10, 100, 1000, 1000}));
     EXPECT_EQ(p.axis.Transform().ToPhysical(100, 1), 6667);
+}
+
+TEST(PVtickC, LogAxisEndsWhereTheDataEndUpToRounding) {
+    // An AC sweep to 100 MHz whose last frequency came out 100000000.00000672 ends on its decade; data
+    // really beyond it take the next multiple, and a start a rounding short of a decade starts there.
+    struct {
+        double dmin, dmax, min, max;
+    } cases[] = {{1e3, 100000000.00000672, 1e3, 1e8},
+                 {1e3, 1.001e8, 1e3, 2e8},
+                 {1999.9999999999998, 1e8, 2e3, 1e8},
+                 {1e3, 1e8, 1e3, 1e8}};
+    for (const auto& c : cases) {
+        PlacedAxis p(1, 10000, c.dmin, c.dmax, 1);
+        EXPECT_EQ(p.axis.Minimum(), c.min) << c.dmin << ".." << c.dmax;
+        EXPECT_EQ(p.axis.Maximum(), c.max) << c.dmin << ".." << c.dmax;
+    }
 }
 
 TEST(PVtickC, LogAxisWithinOneDecadeTicksEveryDigit) {

@@ -124,11 +124,15 @@ TEST_F(AxisOnRecorder, TickMarksUseTheForegroundPenAndGridTheAxisPen) {
     axis->SetColor(5);
     axis->Tick()->SetColor(5);
     axis->Tick()->SetGridLineType(2);
+    axis->Tick()->SetLineThickness(14);
     axis->Tick()->Draw(view.get(), nullptr);
     const auto log = gplot_get_recording(dev.get());
     auto has = [&](const std::string& s) { return std::find(log.begin(), log.end(), s) != log.end(); };
     EXPECT_TRUE(has("set_line_type 2"));
     EXPECT_TRUE(has("set_line_type 0"));
+    // The grid is half as wide as the marks, so that it stays behind the traces.
+    EXPECT_TRUE(has("set_line_width 7"));
+    EXPECT_TRUE(has("set_line_width 14"));
 }
 
 TEST_F(AxisOnRecorder, AxisDrawSkipsMarksForBusOnlyPlots) {

@@ -214,6 +214,43 @@ TEST_F(PlotsOverTransient, TheStackedPictureShowsThreePlotsInItsFrame) {
     EXPECT_FALSE(inked(0, frame.bottom + 3, kW - 1, kH - 1));
 }
 
+TEST_F(PlotsOverTransient, StackedPlotsKeepTheirLabelsInsideTheirBoxes) {
+    // A short plot holding three traces, one of a long expression: its titles need a second line and
+    // the long one is longer than the axis. Every title and every tick label must stay in its plot's
+    // box (the box a stack gives a plot is fixed, and the picture is cut at it).
+    PVplotCtrC* stack = Stack({"v(in)", "v(out)"});
+    ASSERT_TRUE(stack);
+    LcsC* crowded = stack->Plots().front();
+    auto* rect = dynamic_cast<RcsC*>(crowded);
+    ASSERT_TRUE(rect);
+    ASSERT_TRUE(rect->CreateTrace(Expression("v(in) - v(out)"), "X Axis", "Y Axis", 0));
+    ASSERT_TRUE(rect->CreateTrace(Expression("v(out) * 1000 / (v(in) + 10) + v(in) * v(out) - 3 * v(in)"), "X Axis",
+                                  "Y Axis", 0));
+    stack->LoadData(view.get(), nullptr);
+    ASSERT_EQ(stack->Draw(view.get(), nullptr), 1);
+    for (LcsC* plot : stack->Plots()) {
+        std::unique_ptr<PVviewC> inner = plot->MakeInnerView(view.get());
+        ASSERT_TRUE(inner);
+        const PVrectT box = inner->Port();
+        auto inside = [&box](const PVrectT& r) {
+            return r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom;
+        };
+        int titles = 0;
+        for (PVaxisC* axis : plot->Axes()) {
+            for (TextC* label : plot->AxisLabelTexts(axis->AxisName(), axis->Orientation() == LcsC::XaxisE ? 2 : 1)) {
+                if (label->HasFlag(PVbaseC::FlagInvisibleE) || !axis->LabelsOn()) continue;
+                ++titles;
+                EXPECT_TRUE(inside(label->GetBbox())) << label->GetString().str();
+            }
+            auto* r = dynamic_cast<PVrectAxisC*>(axis);
+            if (!r || !r->LabelsOn() || !r->TicksOn() || !dynamic_cast<RcsC*>(plot)->AxisHasTrace(axis)) continue;
+            for (const auto& tick : r->TickLabels())
+                EXPECT_TRUE(inside(tick->GetBbox())) << axis->AxisName().str() << " " << tick->GetString().str();
+        }
+        EXPECT_GT(titles, 0);
+    }
+}
+
 TEST_F(PlotsOverTransient, AGraphicalTraceRefusedInAStackLeavesNoExpression) {
     PVplotCtrC* stack = Stack({"v(in)"});
     ASSERT_TRUE(stack);

@@ -130,6 +130,16 @@ TEST(GPlotDraw, FillPatternsAndColours) {
     EXPECT_NE(gplot_brush_style(58), gplot_brush_style(57));
 }
 
+TEST(GPlotDraw, IndexOneHundredFourIsALightGrey) {
+    // Grids and dimmed lines are drawn in it by default: a saturated colour there would outshout the
+    // lines in front of it.
+    const QColor c = gplot_palette_color(104);
+    EXPECT_EQ(c.red(), c.green());
+    EXPECT_EQ(c.green(), c.blue());
+    EXPECT_GE(c.red(), 0xc0);
+    EXPECT_LT(c.red(), 0xf0) << "still visible on white";
+}
+
 TEST(GPlotDraw, ClipKeepsDrawingInsideAndClearsOnlyTheClipArea) {
     DevPtr d = recorder();
     gplot_set_clip_world(d.get(), 50, 0, 149, 99);
