@@ -4,7 +4,9 @@
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
 #include "command/pvs_file_chooser.h"
+#include "command/pvs_unmade_kinds_notice.h"
 #include "model/PVdefaultsI.h"
+#include "model/PVgocFactoryC.h"
 #include "model/pvsZslIdType.h"
 #include "sys/gfile.h"
 #include "system/ActionInC.h"
@@ -159,10 +161,13 @@ PVopResultE readFile(PVobjC* document, FileKindE kind, const StringC& readName, 
         if (!target || target == document) return PVopErrorE;
     }
     bindDocumentVariable(target);
+    PVgocFactoryC::TakeUnmadeKinds();
     const int loaded =
         pvs_load_zsl_file(readName.c_str(), directory.IsEmpty() ? nullptr : directory.c_str(), 1, "PVS_ZSL");
     PVopResultE answer = PVopErrorE;
     if (loaded) {
+        pvs_tell_unmade_kinds(
+            StringC(QFileInfo(QString::fromStdString(readName.str())).fileName().toStdString()));
         if (blank && documentIsOpen(blank)) root->CloseObject(blank);
         // A document whose script made a window of its own is shown there alone: the window made for
         // the file stayed blank.
@@ -245,7 +250,10 @@ PVopResultE opdefs_template_read(PVobjC* document, MouseInC*, ActionInC* action,
     document->Set("XactionBegin", undoName);
     if (page) page->Set("GetNewXaction", PVvalT::InitInt(1));
     bindDocumentVariable(document);
-    pvs_load_zsl_file(file.c_str(), directory.IsEmpty() ? nullptr : directory.c_str(), 1, "PVS_ZSL");
+    PVgocFactoryC::TakeUnmadeKinds();
+    if (pvs_load_zsl_file(file.c_str(), directory.IsEmpty() ? nullptr : directory.c_str(), 1, "PVS_ZSL"))
+        pvs_tell_unmade_kinds(
+            StringC(QFileInfo(QString::fromStdString(file.str())).fileName().toStdString()));
     if (page) page->Set("GetNewXaction", PVvalT::InitInt(0));
     document->Set("XactionEnd", undoName);
     if (defaults) defaults->SetGlobalDefault("UidModifier", PVvalT::InitInt(0));

@@ -3,6 +3,9 @@
 #include "command/CommandTableRowT.h"
 #include "command/OpDefTable.h"
 #include "command/opdefs_steering_ops.h"
+#include "command/pvs_unmade_kinds_notice.h"
+#include "model/GoTables.h"
+#include "model/PVgocFactoryC.h"
 #include "zsl/Arun.h"
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
@@ -14,7 +17,8 @@
 
 namespace {
 
-// What a missing operation belongs to, by the start of its name; the first match holds.
+// What a missing operation belongs to, by the start of its name; the first match holds. A null reason
+// marks the making of a new plot, which depends on the plot kind of the command.
 struct SubjectT {
     const char* prefix;
     const char* reason;
@@ -24,9 +28,9 @@ const SubjectT kSubjects[] = {
     {"FILEDELETEDATASET", "deleting datasets is not built yet"},
     {"FILEMANAGEDATASETALIASES", "dataset aliases are not built yet"},
     {"FILEWRITEDATATOCSV", "writing data to files is not built yet"},
-    {"INSPLOTDLG", "plots are not built yet"},
-    {"PLOT", "plots are not built yet"},
-    {"NEWPLOT", "plots are not built yet"},
+    {"INSPLOTDLG", nullptr},
+    {"PLOT", nullptr},
+    {"NEWPLOT", nullptr},
     {"SELECTPLOTANDADDTRACE", "traces are not built yet"},
     {"INSERTLEGEND", "legends are not built yet"},
     {"INSERTMARKER", "markers are not built yet"},
@@ -70,12 +74,20 @@ std::vector<std::string> operationNames(const char* list) {
     return names;
 }
 
-std::string reasonFor(const std::string& operation) {
+// A new plot of a kind the factory cannot make waits for the kind; any other for the drawing of new plots.
+std::string newPlotReason(int32_t goType) {
+    const char* kind = goType > 0 ? GoTypeName(goType) : nullptr;
+    if (kind && PVgocFactoryC::IsKind(kind) && !PVgocFactoryC::CanMake(kind))
+        return pvs_kind_words(kind) + " are not built yet";
+    return "drawing new plots is not built yet";
+}
+
+std::string reasonFor(const std::string& operation, int32_t goType) {
     std::string upper = operation;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const SubjectT& s : kSubjects)
-        if (upper.rfind(s.prefix, 0) == 0) return s.reason;
+        if (upper.rfind(s.prefix, 0) == 0) return s.reason ? s.reason : newPlotReason(goType);
     return kOtherReason;
 }
 
@@ -107,7 +119,8 @@ std::string pvs_command_unavailable_reason(int32_t id) {
         if (CmdTable[row].id != id) continue;
         bool works = false;
         for (const std::string& name : operationNames(CmdTable[row].opList[SlotInitializeE])) {
-            if (LookupOp(name.c_str(), nullptr) == opdefs_not_available) return reasonFor(name);
+            if (LookupOp(name.c_str(), nullptr) == opdefs_not_available)
+                return reasonFor(name, CmdTable[row].code);
             works |= !steersOnly(name);
         }
         // Tools start with nothing and work on the clicks and drags that follow.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Empty when the command with that id can run; otherwise why not, for the user ("plots are not built
+// Empty when the command with that id can run; otherwise why not, for the user ("markers are not built
 // yet"): its start needs an operation that is not built, or no slot of it does any work (ids without a
 // row of their own run the null command, which does nothing).
 std::string pvs_command_unavailable_reason(int32_t id);

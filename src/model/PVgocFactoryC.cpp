@@ -7,8 +7,10 @@
 
 #include "zsl/Autil.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -38,6 +40,11 @@ std::array<KindRowT, 23>& kindRows() {
     return rows;
 }
 
+std::vector<StringC>& unmadeKinds() {
+    static std::vector<StringC> kinds;
+    return kinds;
+}
+
 KindRowT* findRow(const char* kind) {
     for (KindRowT& row : kindRows())
         if (std::strcmp(row.name, kind) == 0) return &row;
@@ -48,7 +55,12 @@ KindRowT* findRow(const char* kind) {
 
 PVgocC* PVgocFactoryC::create(const StringC& kind, const PVvalT&, const PVvalT&) {
     const KindRowT* row = findRow(kind.c_str());
-    if (!row || !row->maker) return nullptr;
+    if (!row) return nullptr;
+    if (!row->maker) {
+        std::vector<StringC>& unmade = unmadeKinds();
+        if (std::find(unmade.begin(), unmade.end(), kind) == unmade.end()) unmade.push_back(kind);
+        return nullptr;
+    }
     PVgocC* made = row->maker(*this);
     if (made && row->initMarker) made->Set("InitMarker", PVvalT::InitInt(0), PVvalT::Null(), nullptr);
     return made;
@@ -63,6 +75,15 @@ bool PVgocFactoryC::RegisterKind(const char* kind, MakerT maker) {
 
 bool PVgocFactoryC::IsKind(const StringC& kind) {
     return findRow(kind.c_str()) != nullptr;
+}
+
+bool PVgocFactoryC::CanMake(const StringC& kind) {
+    const KindRowT* row = findRow(kind.c_str());
+    return row && row->maker;
+}
+
+std::vector<StringC> PVgocFactoryC::TakeUnmadeKinds() {
+    return std::exchange(unmadeKinds(), {});
 }
 
 namespace {

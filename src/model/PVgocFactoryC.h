@@ -6,6 +6,8 @@
 #include "model/PVvalT.h"
 #include "sys/StringC.h"
 
+#include <vector>
+
 class PVgocC;
 
 class PVgocFactoryC {
@@ -24,6 +26,11 @@ public:
     static bool RegisterKind(const char* kind, MakerT maker);
     // True when the name is one of the kinds, registered or not.
     static bool IsKind(const StringC& kind);
+    // True when the name is one of the kinds and a maker is installed for it.
+    static bool CanMake(const StringC& kind);
+    // The kinds that create was asked for since the last call but had no maker for, each once, in the
+    // order first asked; the record starts empty again. A document whose script asks for them loses them.
+    static std::vector<StringC> TakeUnmadeKinds();
 
     PVgocC* Container() const { return container_; }
 

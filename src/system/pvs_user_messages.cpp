@@ -34,6 +34,19 @@ void showInformationMessage(const QString& title, const QString& text) {
     QMessageBox::information(nullptr, title, text);
 }
 
+void showWarningNotice(const QString& title, const QString& text) {
+    if (answerer()) {
+        answerer()(PvsMessageKindE::WarningE, title, text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    // Shown while a document opens, it would end up behind the document's window.
+    box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
+    box->show();
+}
+
 bool askYesNo(const QString& title, const QString& text) {
     if (answerer()) return answerer()(PvsMessageKindE::YesNoE, title, text) != 0;
     return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,

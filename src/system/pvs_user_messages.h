@@ -14,6 +14,9 @@ using PvsMessageAnswererT =
 
 void showCriticalMessage(const QString& title, const QString& text);
 void showInformationMessage(const QString& title, const QString& text);
+// A warning that does not wait for the user: its box stays on top of the windows while the program goes
+// on (a parent's command that caused it is answered at once).
+void showWarningNotice(const QString& title, const QString& text);
 // True for Yes; Yes is the default button.
 bool askYesNo(const QString& title, const QString& text);
 // 1 Yes, 0 No, -1 Cancel; Yes is the default button.

@@ -3,6 +3,7 @@
 #include "FileOpsTest.h"
 
 #include "command/opdefs_file_support.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
@@ -305,6 +306,32 @@ TEST_F(OpenSave, FilesAreReadByTheExtensionThatEndsTheirName) {
         while (sys->Windows().size() > 1)
             sys->CloseWindow(sys->Windows().back().get(), 0);
     }
+}
+
+// A document asking for plots this build cannot make opens without them, and the user is told once, by
+// the file's name, that saving would leave them out; a document without them tells nothing.
+TEST_F(OpenSave, PlotsOfKindsNotBuiltAreLeftOutWithAWarning) {
+    WriteFile("polar.pvs",
+              documentText("decl q = get_first(pvoId, \"Page\");"
+                           "decl a = get_new(q, \"PolarPlot\"), b = get_new(q, \"SmithChart\"),"
+                           "  c = get_new(q, \"PolarPlot\"), d = get_new(q, \"Box\");"
+                           "if (a == NULL && b == NULL && d != NULL) kindsMade = \"box only\";"));
+    WriteFile("plain.pvs", documentText("decl e = get_new(get_first(pvoId, \"Page\"), \"Box\");"));
+    // What an earlier script asked for is not blamed on the document read next.
+    ASSERT_TRUE(Run("decl kindsMade = \"\", stray = get_new(get_first(get(get_pvs(), \"CurrentObject\"),"
+                    " \"Page\"), \"AntennaPlot\");"));
+    messages.clear();
+    ASSERT_EQ(RunOp("PVOBJECTREAD", Document(), kMenuFileOpen, "polar.pvs"), PVopNullE);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, int(PvsMessageKindE::WarningE));
+    EXPECT_EQ(messages[0].text,
+              "polar.pvs holds polar plots and Smith charts, which this version cannot show yet. "
+              "They are left out of the window, and saving the document leaves them out of "
+              "the file.");
+    EXPECT_EQ(Eval("kindsMade"), "box only");
+    messages.clear();
+    ASSERT_EQ(RunOp("PVOBJECTREAD", Document(), kMenuFileOpen, "plain.pvs"), PVopNullE);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(OpenSave, AnOpenDocumentIsShownInsteadOfReadAgain) {

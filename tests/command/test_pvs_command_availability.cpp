@@ -1,6 +1,7 @@
 // Which commands can run in this build, and what their disabled entries tell the user otherwise.
 #include "command/pvs_command_availability.h"
 
+#include "trace/pvs_plot_kinds.h"
 #include "zsl/Autil.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +9,25 @@
 namespace {
 
 TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
+    // The plot kinds this build makes; the new-plot tools of the others wait for their kind.
+    pvs_register_plot_kinds();
     const struct {
         int32_t id;
         const char* reason;
     } cases[] = {
-        {5, ""},                               // File > New
-        {130, ""},                             // the zoom-in tool
-        {133, ""},                             // the zoom-rectangle tool, working on its drag
-        {117, ""},                             // the select tool
-        {124, ""},                             // the line tool
-        {63, "plots are not built yet"},       // Insert > Plot
-        {118, "plots are not built yet"},      // the rectangular-plot tool
+        {5, ""},                                     // File > New
+        {130, ""},                                   // the zoom-in tool
+        {133, ""},                                   // the zoom-rectangle tool, working on its drag
+        {117, ""},                                   // the select tool
+        {124, ""},                                   // the line tool
+        {63, "drawing new plots is not built yet"},  // Insert > Plot
+        {118, "drawing new plots is not built yet"}, // the rectangular-plot tool
+        {223, "drawing new plots is not built yet"}, // the slider-plot tool
+        {122, "drawing new plots is not built yet"}, // the stacked-plot tool
+        {120, "polar plots are not built yet"},      // the polar-plot tool
+        {119, "Smith charts are not built yet"},
+        {220, "antenna plots are not built yet"},
+        {121, "list plots are not built yet"},
         {87, "markers are not built yet"},     // Marker > New
         {70, "text entry is not built yet"},   // Insert > Text
         {111, "alignment is not built yet"},   // Align Left Sides
@@ -32,6 +41,7 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
 }
 
 TEST(CommandAvailability, ScriptsAskByCode) {
+    pvs_register_plot_kinds();
     ASSERT_NE(pvs_register_command_availability_words(), 0);
     ASSERT_NE(autil_perform("PVS_ZSL",
                             "availability_test = list(pvs_command_unavailable_reason(63),"
@@ -41,7 +51,7 @@ TEST(CommandAvailability, ScriptsAskByCode) {
     ASSERT_NE(autil_perform("PVS_ZSL", "defun availability_answer() { return availability_test; }"), 0);
     ASSERT_NE(autil_callv("PVS_ZSL", "availability_answer", &answer, 0, nullptr), 0);
     ASSERT_EQ(aval_list_length(answer), 3);
-    EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 0)), "plots are not built yet");
+    EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 0)), "drawing new plots is not built yet");
     EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 1)), "");
     EXPECT_EQ(aval_type(aval_nth_list(answer, 2)), AvalNull);
     aval_free_value(answer);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -106,4 +107,19 @@ TEST_F(Factory, GetNewAddsOnTopOrReleasesWhatTheMaskRefuses) {
     EXPECT_EQ(owner.GetNew("Template", up, PVvalT::InitInt(3)), 0);
     // Other names stay the base's relations.
     EXPECT_EQ(owner.GetNew("Property", up, PVvalT::InitChars("Colour")), 1);
+}
+
+TEST_F(Factory, KindsWithoutAMakerAreRecordedOnceUntilTaken) {
+    PVgocFactoryC::TakeUnmadeKinds();
+    ASSERT_TRUE(PVgocFactoryC::RegisterKind("Marker", makeProbe));
+    OwnerC owner;
+    IterIdC h;
+    // Asked twice, a kind without a maker is recorded once; made kinds and names that are no kinds never.
+    for (const char* kind : {"PolarPlot", "Group", "Marker", "SmithChart", "PolarPlot", "Axis"})
+        owner.GetNew(kind, h, PVvalT::Null());
+    EXPECT_EQ(PVgocFactoryC::TakeUnmadeKinds(), (std::vector<StringC>{"PolarPlot", "SmithChart"}));
+    EXPECT_TRUE(PVgocFactoryC::TakeUnmadeKinds().empty());
+    EXPECT_TRUE(PVgocFactoryC::CanMake("Marker"));
+    for (const char* kind : {"PolarPlot", "Axis"})
+        EXPECT_FALSE(PVgocFactoryC::CanMake(kind)) << kind;
 }
