@@ -1,7 +1,7 @@
 // Choosing another default dataset for an open document, each way there is: the window's dataset
 // pull-down picked from the keyboard, the parent's SET_DEFAULT_DATASET command, and the controller's
 // change-default-dataset command. Each time the plot's trace and the equation read the new dataset and the
-// window shows them. The program runs whole (script library, real windows) in a child run of this
+// window shows them; an empty document shows the display the chosen dataset carries. The program runs whole (script library, real windows) in a child run of this
 // program, as a user has it.
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_startup.h"
@@ -61,7 +61,7 @@ struct DatasetT {
 const DatasetT kRising{"rising", 0, 1};
 const DatasetT kFalling{"falling", 10, 5};
 
-void WriteDataset(const QString& folder, const DatasetT& d) {
+void WriteDataset(const QString& folder, const DatasetT& d, const std::string& displayStatement = "") {
     std::string error;
     const std::string path = (folder + "/" + d.name + ".ds").toStdString();
     auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
@@ -81,6 +81,13 @@ void WriteDataset(const QString& folder, const DatasetT& d) {
     ASSERT_NE(v, nullptr) << error;
     v->ShareIndep(0, *t, 0);
     v->AppendDep(0, vout.data(), int64_t(vout.size()));
+    if (!displayStatement.empty()) {
+        // The dataset's own display: a statement an empty document runs when it reads the dataset.
+        const std::string variable = "__internal_dataset_variable__.DatasetTemplateString";
+        QYvarBuilderC* a = dm->dm_add_var(variable, {}, {{variable, QYstringT, 0, {}}}, {}, error);
+        ASSERT_NE(a, nullptr) << error;
+        a->AppendDepStrings(0, &displayStatement, 1);
+    }
     ASSERT_TRUE(dm->dm_commit(error)) << error;
 }
 
@@ -290,6 +297,52 @@ TEST_F(DefaultDatasetChild, EveryWayOfChoosingReReadsTraceAndEquationAndRedraws)
     }
 }
 
+// Plots on the current page of the document.
+std::vector<RcsC*> PlotsOf(PVobjC* document) {
+    std::vector<RcsC*> plots;
+    PVvalT page;
+    if (!document || !document->Get("CurrentPage", page) || !page.IterPtr()) return plots;
+    PVbaseC* container = page.IterPtr()->GetObject();
+    IterIdC it;
+    for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
+        if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) plots.push_back(plot);
+    return plots;
+}
+
+// An empty document shows the display a dataset carries when that dataset is chosen in its window.
+TEST_F(DefaultDatasetChild, ChoosingADatasetWithItsOwnDisplayFillsAnEmptyDocument) {
+    const QString folder = World().folder.path() + "/empty";
+    ASSERT_TRUE(QDir(folder).mkpath("data"));
+    WriteDataset(folder + "/data", kRising);
+    WriteDataset(folder + "/data", {"shown", 2, 4}, "pvsProbeCircuit(\"v(out)\", \"plot\", \"Shown\", 4);");
+    Send("CHDIR " + folder.toStdString());
+    Send("NEW_WIN");
+    Settle(200);
+    PVobjC* empty = PVsysC::Root()->CurrentDocument();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty, document);
+    ASSERT_TRUE(PlotsOf(empty).empty());
+    PVwinC* emptyWindow = nullptr;
+    for (const auto& w : PVsysC::Root()->Windows())
+        if (w->Document() == empty) emptyWindow = dynamic_cast<PVwinC*>(w.get());
+    ASSERT_NE(emptyWindow, nullptr);
+    window = emptyWindow;
+    document = empty;
+    dataset = empty->PageOwner()->GetDatasetObject();
+    ASSERT_EQ(dataset->DefaultDataset(), StringC("rising"));
+    PickInPulldown("shown");
+    Settle(200);
+    EXPECT_EQ(dataset->DefaultDataset(), StringC("shown"));
+    const std::vector<RcsC*> plots = PlotsOf(empty);
+    ASSERT_EQ(plots.size(), 1u);
+    PVvalT title;
+    plots[0]->Get("Title", title);
+    EXPECT_EQ(title.AsString(), StringC("Shown"));
+    const std::vector<GraphObjC*> traces = plots[0]->Traces();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_DOUBLE_EQ(dynamic_cast<PVtraceC*>(traces[0])->GetYMax(), 4);
+}
+
 // The last test the child started, from its output.
 std::string LastStarted(const QString& output) {
     const QRegularExpression run(R"(\[ RUN      \] (\S+))");
@@ -318,7 +371,7 @@ TEST(DefaultDatasetChange, InAChildRun) {
     ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "crashes in " << LastStarted(output) << "\n"
                                                         << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 
 } // namespace
