@@ -45,6 +45,17 @@ void displayDefaultDatasetList(PVbaseC* datasetObject) {
     }
 }
 
+void defaultDatasetChanged(PVbaseC* datasetObject) {
+    PVsysC* root = PVsysC::Root();
+    if (!root) return;
+    for (const auto& document : root->Documents()) {
+        PVpageOwnerC* owner = document->PageOwner();
+        if (!owner || static_cast<PVbaseC*>(owner->GetDatasetObject()) != datasetObject) continue;
+        owner->UpdateAllExpressions(0);
+        RedrawDocumentWindows(owner);
+    }
+}
+
 void sendToDatasetMonitor(const StringC& text) {
     if (PVsysC* root = PVsysC::Root()) root->SendToDatasetMonitor(PVsysC::kCategoryNoReply, text.c_str());
 }
@@ -66,6 +77,7 @@ void pvs_install_data_hooks() {
     hooks.dimTraceColor = dimTraceColor;
     hooks.redrawCurrentDocument = redrawCurrentDocument;
     hooks.displayDefaultDatasetList = displayDefaultDatasetList;
+    hooks.defaultDatasetChanged = defaultDatasetChanged;
     hooks.sendToDatasetMonitor = sendToDatasetMonitor;
     hooks.showSimulationResultMessage = showResultMessage;
     hooks.openProgress = openProgress;

@@ -67,7 +67,8 @@ bool opdefs_is_page_plot(int32_t typeId) {
 }
 
 int opdefs_change_selected_plot(IterIdC& item, const char* name, const PVvalT& value, int32_t commandId,
-                                const PVvalT& contexts, TransactionC* history) {
+                                const PVvalT& contexts, TransactionC* history, bool* recorded) {
+    if (recorded) *recorded = false;
     PVvalT info;
     pvs_get_property(info, item, "Info", PVvalT::Null());
     auto* call = static_cast<CallContextT*>(info.GetInfo());
@@ -87,6 +88,10 @@ int opdefs_change_selected_plot(IterIdC& item, const char* name, const PVvalT& v
         bool changed = true;
         if (const XactionIDC* own = answer.XactionPtr(); own && !own->IsEmpty()) {
             record = *own;
+            // A record of the same script text before and after is of a change refused all the same.
+            const PVvalT& undo = own->UndoScript();
+            const PVvalT& redo = own->RedoScript();
+            changed = !(undo.IsText() && redo.IsText() && undo.AsString() == redo.AsString());
         } else {
             const StringC after = snapshotOf(object, call, mode);
             // A plot that refused the change in its own way (a message) keeps no step to undo.
@@ -98,6 +103,7 @@ int opdefs_change_selected_plot(IterIdC& item, const char* name, const PVvalT& v
         record.SetUndoContexts(contexts);
         record.SetRedoContexts(contexts);
         if (history && changed) history->AddRecord(record);
+        if (recorded) *recorded = changed;
         pvs_set_property(item, "Erase", contexts, PVvalT::Null(), nullptr);
         if (auto* go = dynamic_cast<PVgocC*>(object.GetObject())) {
             go->MarkForRedraw(go->GetBbox(), 0, PVgocC::MarkRedrawE);

@@ -28,10 +28,11 @@ bool opdefs_is_page_plot(int32_t typeId);
 // with the item's call context (its operation set to commandId when that is nonzero), the record of the
 // change appended to the history's open transaction, the item erased, its area redrawn in every window
 // of the page and highlighted again. An object that gives no record of its own is recorded by its script
-// text before and after, unless that text stayed the same. Answers what the set answered; a refused set
-// leaves no record and no redraw, but the highlight is refreshed all the same.
+// text before and after; no record is kept when the script text stayed the same. Answers what the set answered; a refused set
+// leaves no record and no redraw, but the highlight is refreshed all the same. With recorded given, it
+// tells whether a record of a change was kept.
 int opdefs_change_selected_plot(IterIdC& item, const char* name, const PVvalT& value, int32_t commandId,
-                                const PVvalT& contexts, TransactionC* history);
+                                const PVvalT& contexts, TransactionC* history, bool* recorded = nullptr);
 
 // Turns the current page's not selectable plots temporarily selectable, and back.
 void opdefs_make_plots_selectable(PVobjC* document);

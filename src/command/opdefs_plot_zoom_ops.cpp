@@ -69,6 +69,8 @@ template <typename MakeValue>
 PVopResultE zoomSelected(PVobjC* document, const char* property, int32_t commandId, const char* undoName,
                          bool markEach, MakeValue makeValue) {
     if (!opdefs_current_entry()) return PVopCancelE;
+    TransactionC* h = history();
+    const bool outermost = h && !h->IsOpen();
     begin(undoName);
     const PVvalT contexts = opdefs_context_list_copy();
     bool changed = false, failed = false;
@@ -82,14 +84,20 @@ PVopResultE zoomSelected(PVobjC* document, const char* property, int32_t command
             if (!inner) return !(failed = true);
             view = &*inner;
         }
-        if (opdefs_change_selected_plot(item, property, makeValue(view), commandId, contexts, history())) {
+        bool recorded = false;
+        opdefs_change_selected_plot(item, property, makeValue(view), commandId, contexts, history(), &recorded);
+        if (recorded) {
             changed = true;
             if (markEach && document) document->Set("PVOstateSet", PVvalT::InitInt(1));
         }
         return true;
     });
-    // The transaction opened is closed on the error way out too, so the history stays balanced.
-    end(undoName);
+    // The transaction opened is closed on the error way out too, so the history stays balanced. A zoom
+    // that changed nothing (a plot that refused it with a message) leaves no empty step to undo.
+    if (!changed && outermost)
+        h->Clear(StringC(undoName));
+    else
+        end(undoName);
     if (failed) return PVopErrorE;
     if (changed && document) document->Set("PVOstateSet", PVvalT::InitInt(1));
     unselectAll(document);

@@ -18,6 +18,9 @@ struct DataHooksT {
     void (*redrawCurrentDocument)() = nullptr;
     // Every window whose document uses this dataset object refreshes its default-dataset list.
     void (*displayDefaultDatasetList)(PVbaseC* datasetObject) = nullptr;
+    // The dataset object reads another default dataset: the documents that use it read every trace and
+    // equation again and redraw their windows.
+    void (*defaultDatasetChanged)(PVbaseC* datasetObject) = nullptr;
     // Sets (1) or clears (0) the root's flag that holds dataset notifications off while a document's
     // dataset link is replaced.
     void (*setDatasetLinkChanging)(int on) = nullptr;

@@ -64,10 +64,16 @@ void PVdssObjC::MonitorDatasetDirectory(const StringC& directory, const StringC&
         defaultDataset_ = name;
     }
     bool found = contains(datasets, defaultDataset_);
+    // Data already read from the dataset before stays in the traces and equations until they are told.
+    const bool wasRead = defaultDatasetSet_ != 0;
+    bool changed = false;
     if (!found && datasets.empty()) {
         // The link leaves the dataset it read before: equations of a document whose data folder is
         // missing show no values rather than another folder's values under this dataset's name.
-        if (link_ && defaultDatasetSet_) link_->ChangeDefaultDataset(directory, defaultDataset_);
+        if (link_ && defaultDatasetSet_) {
+            link_->ChangeDefaultDataset(directory, defaultDataset_);
+            changed = true;
+        }
         defaultDatasetSet_ = 0;
     } else if (!found) {
         defaultDataset_ = datasets.front();
@@ -81,9 +87,14 @@ void PVdssObjC::MonitorDatasetDirectory(const StringC& directory, const StringC&
             DataHooksT::Get().sendToDatasetMonitor)
             DataHooksT::Get().sendToDatasetMonitor(StringC("MONITOR_DIRECTORY ") + defaultDatasetPath_);
         defaultDatasetSet_ = 1;
-        if (link_) link_->ChangeDefaultDataset(defaultDatasetPath_, defaultDataset_);
+        if (link_) {
+            link_->ChangeDefaultDataset(defaultDatasetPath_, defaultDataset_);
+            changed = true;
+        }
         lastModified_ = -1;
     }
+    if (changed && wasRead && DataHooksT::Get().defaultDatasetChanged)
+        DataHooksT::Get().defaultDatasetChanged(this);
     if (DataHooksT::Get().displayDefaultDatasetList) DataHooksT::Get().displayDefaultDatasetList(this);
 }
 

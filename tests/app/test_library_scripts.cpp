@@ -127,7 +127,8 @@ TEST_F(LibraryScripts, WindowListsTheDataFolderAndTakesTheDatasetChosen) {
                        "get(get_first(get_pvs(), \"Object\"), \"DefaultDataset\"));";
     const std::string replies =
         Send({"CHDIR {dir}", "NEW_WIN", show,
-              "RUN_ZSL pvs_default_dataset_chosen(get_first(get_pvs(), \"Object\"), NULL, \"rlc_bandpass\");",
+              "RUN_ZSL pvs_default_dataset_chosen(get_first(get_pvs(), \"Object\"), "
+              "get(get_first(get_pvs(), \"Window\"), \"WinID\"), \"rlc_bandpass\");",
               show});
     EXPECT_NE(replies.find(
                   "pulldown list(list(\"rc_rectifier\", \"rlc_bandpass\"), \"rc_rectifier\") rc_rectifier"),

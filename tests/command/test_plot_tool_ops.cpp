@@ -9,7 +9,9 @@
 #include "model/PVgocFactoryC.h"
 #include "model/TransactionC.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVplotCtrC.h"
 #include "plot/RcsC.h"
+#include "plot/SliderPlotC.h"
 #include "system/KeyInC.h"
 #include "system/MouseInC.h"
 #include "system/ActionInC.h"
@@ -41,9 +43,9 @@ protected:
         AddPlot(PVrectT::Init(1000, 1000, 5000, 7000));
         AddPlot(PVrectT::Init(6000, 1000, 10000, 7000));
     }
-    void AddPlot(const PVrectT& box) {
+    void AddPlot(const PVrectT& box, const char* kind = "Plot") {
         PVgocFactoryC factory(&Page());
-        auto* plot = dynamic_cast<RcsC*>(factory.create("Plot", PVvalT::Null(), PVvalT::Null()));
+        auto* plot = dynamic_cast<RcsC*>(factory.create(kind, PVvalT::Null(), PVvalT::Null()));
         ASSERT_TRUE(plot);
         ASSERT_FALSE(Page().AddKid(plot).IsEmpty());
         plot->Set("Bbox", PVvalT::InitRect(box));
@@ -186,6 +188,86 @@ TEST_F(PlotTools, AZoomRectangleDraggedBackwardsZoomsLikeOneDraggedForwards) {
     EXPECT_DOUBLE_EQ(X(0)->Maximum(), hi);
 }
 
+// The zoom tools on each kind of plot this build makes, placed below the two rectangular plots: the page
+// point or rectangle is converted into the plot's own units, and only the plot's x range is zoomed where
+// the kind holds its y axis.
+struct ZoomKindCase {
+    const char* kind;
+    bool holdsY;
+};
+
+class PlotKindZoom : public PlotTools, public testing::WithParamInterface<ZoomKindCase> {
+protected:
+    void SetUp() override {
+        PlotTools::SetUp();
+        AddPlot(PVrectT::Init(11000, 1000, 15000, 7000), GetParam().kind);
+    }
+    RcsC* Plot() { return plots.at(2); }
+    PVaxisC* Y() { return Plot()->FindAxisByName("Y Axis"); }
+    void ExpectYZoomedAsTheKindDoes(double lo, double hi) {
+        if (GetParam().holdsY) {
+            EXPECT_DOUBLE_EQ(Y()->Minimum(), -SliderPlotC::kHeldRange);
+            EXPECT_DOUBLE_EQ(Y()->Maximum(), SliderPlotC::kHeldRange);
+        } else {
+            EXPECT_LT(Y()->Maximum() - Y()->Minimum(), hi - lo);
+        }
+    }
+};
+
+TEST_P(PlotKindZoom, ZoomingInTwiceAboutTheCentreLeavesFourNinthsOfTheWidth) {
+    ASSERT_DOUBLE_EQ(X(2)->Maximum() - X(2)->Minimum(), 30);
+    const double yLo = Y()->Minimum(), yHi = Y()->Maximum();
+    const PVpointT at = Centre(Plot()->GetPageRegion());
+    Action(kPlotZoomIn);
+    Mouse(MouseInC::LeftClickE, at.x, at.y);
+    const double lo = X(2)->Minimum(), hi = X(2)->Maximum();
+    EXPECT_LT(hi - lo, 30);
+    ExpectShows(2, (lo + hi) / 2 - 10, (lo + hi) / 2 + 10);
+    Action(kPlotZoomIn);
+    Mouse(MouseInC::LeftClickE, at.x, at.y);
+    EXPECT_GE(X(2)->Maximum() - X(2)->Minimum(), 30 * 4.0 / 9 - 1e-9);
+    EXPECT_LT(X(2)->Maximum() - X(2)->Minimum(), hi - lo);
+    // The clicked centre stays in view, within the rounding of the ticks.
+    EXPECT_LE(X(2)->Minimum(), 15 + X(2)->Step());
+    EXPECT_GE(X(2)->Maximum(), 15 - X(2)->Step());
+    ExpectYZoomedAsTheKindDoes(yLo, yHi);
+    EXPECT_EQ(UndoNames().front(), "Zoom In X 2");
+    EXPECT_DOUBLE_EQ(X(0)->Maximum() - X(0)->Minimum(), 30) << "the other plots are untouched";
+}
+
+TEST_P(PlotKindZoom, AZoomRectangleDraggedBackwardsIsTheOneDraggedForwards) {
+    const double yLo = Y()->Minimum(), yHi = Y()->Maximum();
+    const PVrectT r = Plot()->GetPageRegion();
+    const PVpointT topLeft{r.left + (r.right - r.left) / 4, r.top + (r.bottom - r.top) / 4};
+    const PVpointT bottomRight{r.right - (r.right - r.left) / 4, r.bottom - (r.bottom - r.top) / 4};
+    const struct {
+        const char* name;
+        PVpointT from, to;
+    } drags[] = {{"forwards", topLeft, bottomRight},
+                 {"backwards", bottomRight, topLeft},
+                 {"from bottom left", PVpointT{topLeft.x, bottomRight.y}, PVpointT{bottomRight.x, topLeft.y}},
+                 {"from top right", PVpointT{bottomRight.x, topLeft.y}, PVpointT{topLeft.x, bottomRight.y}}};
+    std::optional<std::pair<double, double>> first;
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.name);
+        Action(kPlotZoomRect);
+        DragFromTo(d.from, d.to);
+        const std::pair<double, double> shown{X(2)->Minimum(), X(2)->Maximum()};
+        EXPECT_LT(shown.second - shown.first, 30);
+        if (!first) first = shown;
+        EXPECT_DOUBLE_EQ(shown.first, first->first);
+        EXPECT_DOUBLE_EQ(shown.second, first->second);
+        ExpectYZoomedAsTheKindDoes(yLo, yHi);
+        EXPECT_EQ(UndoNames().front(), "Plot Zoom");
+        Entry().undoStack->Undo();
+        ASSERT_DOUBLE_EQ(X(2)->Maximum() - X(2)->Minimum(), 30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlotKindZoom,
+                         testing::Values(ZoomKindCase{"Plot", false}, ZoomKindCase{"SliderPlot", true}),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
 TEST_F(PlotTools, AutoScaleWithoutASelectionMakesPlotsSelectableUntilEscape) {
     plots[0]->SetFlagBits(kNotSelectable, true);
     Action(kPlotAutoscale);
@@ -300,6 +382,28 @@ TEST_F(DataTools, ChoosingTheDefaultDatasetAgainLeavesTheDocumentUnmodified) {
     choose("other");
     EXPECT_EQ(dataset->DefaultDataset(), StringC("other"));
     EXPECT_TRUE(doc->State() & PVobjC::ModifiedE);
+}
+
+// A stacked plot shows one x range over plots of their own y ranges: a zoom rectangle drawn on it is
+// refused with a message, leaves nothing to undo and the document unmodified.
+TEST_F(DataTools, AZoomRectangleOnAStackedPlotSaysItIsNotSupported) {
+    PVgocFactoryC factory(&Page());
+    auto* stack = dynamic_cast<PVplotCtrC*>(factory.create("StackedPlot", PVvalT::Null(), PVvalT::Null()));
+    ASSERT_TRUE(stack);
+    ASSERT_FALSE(Page().AddKid(stack).IsEmpty());
+    stack->Set("Bbox", PVvalT::InitRect(PVrectT::Init(11000, 1000, 15000, 7000)));
+    IterIdC it;
+    ASSERT_TRUE(stack->GetNew("Plot", it, PVvalT::Null(), PVvalT::Null()));
+    stack->Draw(Entry().MainView(), nullptr);
+    const size_t before = UndoNames().size();
+    doc->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
+    const PVrectT r = stack->GetBbox();
+    Action(kPlotZoomRect);
+    DragFromTo(PVpointT{r.left + 500, r.top + 500}, PVpointT{r.right - 500, r.bottom - 500});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages.front().find("not supported on a stacked plot"), std::string::npos) << messages.front();
+    EXPECT_EQ(UndoNames().size(), before);
+    EXPECT_FALSE(doc->State() & PVobjC::ModifiedE);
 }
 
 // The probed trace goes to the first selected plot only; without a probing parent the user hears why

@@ -224,12 +224,12 @@ TEST_F(LibraryScriptsTest, DatasetPulldownListsTheDatasetsAndChoosingSetsTheDefa
     ASSERT_NE(pulldown, nullptr);
     EXPECT_TRUE(pulldown->Combo()->isEnabled());
 
+    // The choice goes to the window's change-default-dataset command, named by the chosen entry.
     uitest::Records().clear();
     emit pulldown->Combo()->activated(0);
-    EXPECT_EQ(uitest::Records(),
-              (std::vector<std::string>{"set doc DefaultDataset rc_rectifier", "set doc PVOstateSet 1",
-                                        "set doc EraseAll NULL", "set doc DrawAll NULL"}));
+    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"pvsAction2C 135 WinInst Graph rc_rectifier"}));
     // The current one again changes nothing.
+    ASSERT_TRUE(Script("test_dataset = \"rc_rectifier\";"));
     uitest::Records().clear();
     emit pulldown->Combo()->activated(0);
     EXPECT_TRUE(uitest::Records().empty());

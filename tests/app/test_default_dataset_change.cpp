@@ -1,0 +1,377 @@
+// Choosing another default dataset for an open document, each way there is: the window's dataset
+// pull-down picked from the keyboard, the parent's SET_DEFAULT_DATASET command, and the controller's
+// change-default-dataset command. Each time the plot's trace and the equation read the new dataset and the
+// window shows them; an empty document shows the display the chosen dataset carries. The program runs whole (script library, real windows) in a child run of this
+// program, as a user has it.
+#include "app/pvs_gemx_commands.h"
+#include "app/pvs_startup.h"
+#include "app/pvs_vocabulary.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
+#include "plot/PVaxisC.h"
+#include "plot/RcsC.h"
+#include "system/ActionInC.h"
+#include "system/PVsysC.h"
+#include "system/PVwinC.h"
+#include "system/pvs_user_messages.h"
+#include "trace/PVtraceC.h"
+#include "ui/ApplicationC.h"
+#include "ui/UiHandles.h"
+#include "ui/UiWords.h"
+#include "ui/WinInstC.h"
+#include "ui/WinPulldownC.h"
+#include "view/PVobjC.h"
+#include "view/PVpageOwnerC.h"
+
+#include "dataset/QYdataManager.h"
+#include "dataset/QYvar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kChildEnv = "PVS_DEFAULT_DATASET_CHILD";
+constexpr int32_t kChangeDefaultDataset = 135;
+constexpr int32_t kGoTypeEquation = 8;
+
+// Two datasets with the same variable over the same time points: "rising" goes from 0 to 1, "falling"
+// from 10 down to 5, so that both the values and the drawn shape tell them apart.
+struct DatasetT {
+    const char* name;
+    double first;
+    double last;
+};
+const DatasetT kRising{"rising", 0, 1};
+const DatasetT kFalling{"falling", 10, 5};
+
+void WriteDataset(const QString& folder, const DatasetT& d, const std::string& displayStatement = "") {
+    std::string error;
+    const std::string path = (folder + "/" + d.name + ".ds").toStdString();
+    auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
+    ASSERT_TRUE(dm) << error;
+    std::vector<double> time, vout;
+    for (int i = 0; i <= 10; ++i) {
+        time.push_back(i * 1e-3);
+        vout.push_back(d.first + (d.last - d.first) * i / 10.0);
+    }
+    const QYcolumnInfoT sweep{"time", QYrealT, 0, {}};
+    QYattributeList tran;
+    tran.set("analysis", "Transient Analysis");
+    QYvarBuilderC* t = dm->dm_add_var("time", {sweep}, {}, tran, error);
+    ASSERT_NE(t, nullptr) << error;
+    t->AppendIndep(0, time.data(), int64_t(time.size()));
+    QYvarBuilderC* v = dm->dm_add_var("v(out)", {sweep}, {{"v(out)", QYrealT, 0, {}}}, tran, error);
+    ASSERT_NE(v, nullptr) << error;
+    v->ShareIndep(0, *t, 0);
+    v->AppendDep(0, vout.data(), int64_t(vout.size()));
+    if (!displayStatement.empty()) {
+        // The dataset's own display: a statement an empty document runs when it reads the dataset.
+        const std::string variable = "__internal_dataset_variable__.DatasetTemplateString";
+        QYvarBuilderC* a = dm->dm_add_var(variable, {}, {{variable, QYstringT, 0, {}}}, {}, error);
+        ASSERT_NE(a, nullptr) << error;
+        a->AppendDepStrings(0, &displayStatement, 1);
+    }
+    ASSERT_TRUE(dm->dm_commit(error)) << error;
+}
+
+// A page with an equation of v(out) (its value is the first point's) and a rectangular plot of v(out), reading "rising".
+const char kDocument[] = R"zsl(defun pvs_load_document()
+{
+	set(pvoId, "Path", pvs_get_exec_path(what_file(0)));
+	set(pvoId, "Name", pvs_get_exec_file(what_file(0)));
+	set(pvoId, "DefaultDatasetPath", pvs_get_exec_path(what_file(0)) + "/data");
+	set(pvoId, "DefaultDataset", "rising");
+	set(pvoId, "EnableExpressionUpdates", FALSE);
+pageId = get(pvoId, "CurrentPage");
+if (pageId == NULL) pageId = get_first(pvoId, "Page");
+if (pageId == NULL) pageId = get_new(pvoId, "Page");
+goId0 = get_new(pageId, "Equation");
+	set(goId0, "Expression", "start = v(out)");
+	set(goId0, "AutoCalculate", TRUE);
+	set(goId0, "Left", 500); set(goId0, "Top", 250); set(goId0, "Right", 4000); set(goId0, "Bottom", 500);
+goId0 = get_new(pageId, "Plot");
+	set(goId0, "Left", 500); set(goId0, "Top", 1000); set(goId0, "Right", 7000); set(goId0, "Bottom", 5000);
+	get_new(goId0, "Axis", 1, "X Axis");
+	get_new(goId0, "Axis", 2, "Y Axis");
+	get_new(goId0, "Trace", "v(out)", "X Axis", "Y Axis");
+	set(goId0, "InitPlot", 0);
+	set(pvoId, "UpdateAllExpressions", TRUE);
+	set(pvoId, "EnableExpressionUpdates", TRUE);
+}
+pvs_load_document();
+)zsl";
+
+struct WorldT {
+    std::vector<std::string> messages;
+    QTemporaryDir folder;
+};
+
+WorldT& World() {
+    static WorldT world;
+    return world;
+}
+
+int refuseQuit() {
+    return 0;
+}
+
+bool StartWorld() {
+    static ApplicationC app("qyvaximpvs", "PVS", nullptr, refuseQuit, nullptr,
+                            ApplicationC::StayWithoutWindowsF, nullptr, 0, kPvsVocabularyName, "");
+    static const bool started = [] {
+        setenv("ZSL_PATH", PVS_ZSL_LIBRARY, 1);
+        pvs_set_message_answerer([](PvsMessageKindE kind, const QString& title, const QString& text) {
+            World().messages.push_back((title + ": " + text.simplified()).toStdString());
+            return kind == PvsMessageKindE::YesNoCancelE ? -1 : 0;
+        });
+        pvs_install_parent_commands();
+        if (!pvs_register_vocabulary() || !ui_register_words()) return false;
+        pvs_startup_once(false);
+        return PVsysC::Root() != nullptr && World().folder.isValid();
+    }();
+    return started;
+}
+
+// A parent command through the same parser the parent's messages reach; the reply's text.
+std::string Send(const std::string& command) {
+    const auto reply = pvs_parse_gemx_command(command.c_str(), 3);
+    return reply->Text() ? reply->Text() : "";
+}
+
+void Settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class DefaultDatasetChild : public testing::Test {
+public:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "runs only inside the child run";
+        ASSERT_TRUE(StartWorld());
+        const QString folder = World().folder.path();
+        ASSERT_TRUE(QDir(folder).mkpath("data"));
+        WriteDataset(folder + "/data", kRising);
+        WriteDataset(folder + "/data", kFalling);
+        QFile file(folder + "/two.pvs");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kDocument);
+        file.close();
+        Send("OPEN_FILE " + file.fileName().toStdString());
+        Send("MAP_WIN");
+        Settle(200);
+        document = PVsysC::Root()->CurrentDocument();
+        ASSERT_NE(document, nullptr);
+        for (const auto& w : PVsysC::Root()->Windows())
+            if (w->Document() == document) window = dynamic_cast<PVwinC*>(w.get());
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->ViewWidget(), nullptr);
+        dataset = document->PageOwner()->GetDatasetObject();
+        ASSERT_NE(dataset, nullptr);
+        ASSERT_NE(Plot(), nullptr);
+        World().messages.clear();
+    }
+
+    RcsC* Plot() const {
+        PVvalT page;
+        if (!document->Get("CurrentPage", page) || !page.IterPtr()) return nullptr;
+        PVbaseC* container = page.IterPtr()->GetObject();
+        IterIdC it;
+        for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
+            if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) return plot;
+        return nullptr;
+    }
+    PVtraceC* Trace() const {
+        const std::vector<GraphObjC*> traces = Plot()->Traces();
+        return traces.empty() ? nullptr : dynamic_cast<PVtraceC*>(traces.front());
+    }
+    PVaxisC* YAxis() const { return Plot()->FindAxisByName("Y Axis"); }
+    // The equation's value as the equation list shows it, asked for after the equation was evaluated.
+    std::string Equation() const {
+        PVvalT page, error;
+        if (document->Get("CurrentPage", page) && page.IterPtr()) {
+            PVbaseC* container = page.IterPtr()->GetObject();
+            IterIdC it;
+            for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
+                if (it.GetObject() && it.GetObject()->GoTypeId() == kGoTypeEquation)
+                    it.GetObject()->Get("ErrorMessage", error);
+        }
+        PVexpressC* top = dataset->FindExpression("start");
+        PVvalT value;
+        if (!top || !top->Get("formattedValue", value, PVvalT::InitInt(0))) return "<none>";
+        return value.AsString().str();
+    }
+    QImage Picture() const { return window->ViewWidget()->grab().toImage(); }
+
+    // The pull-down entry picked from the keyboard, one arrow step at a time, as a user does.
+    void PickInPulldown(const char* name) {
+        WinInstC* ui = ui::ToWindow(static_cast<const AvalT*>(window->WinInst()));
+        ASSERT_NE(ui, nullptr);
+        WinPulldownC* pulldown = WinPulldownC::Find(ui, "DefaultDataset");
+        ASSERT_NE(pulldown, nullptr) << "the window shows no dataset pull-down";
+        QComboBox* combo = pulldown->Combo();
+        const int wanted = combo->findText(name);
+        ASSERT_GE(wanted, 0) << name << " is not offered";
+        ASSERT_TRUE(combo->isEnabled());
+        for (int guard = 0; combo->currentIndex() != wanted && guard < combo->count(); ++guard) {
+            const int key = combo->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QApplication::sendEvent(combo, &press);
+            QApplication::sendEvent(combo, &release);
+        }
+        ASSERT_EQ(combo->currentIndex(), wanted);
+    }
+
+    PVobjC* document = nullptr;
+    PVwinC* window = nullptr;
+    PVdssObjC* dataset = nullptr;
+};
+
+struct WayT {
+    const char* name;
+    const DatasetT* to;
+    std::function<void(DefaultDatasetChild&, const DatasetT&)> choose;
+};
+
+// One after another from "rising": each way switches to the other dataset.
+TEST_F(DefaultDatasetChild, EveryWayOfChoosingReReadsTraceAndEquationAndRedraws) {
+    ASSERT_EQ(dataset->DefaultDataset(), StringC("rising"));
+    ASSERT_NE(Trace(), nullptr);
+    EXPECT_EQ(Equation(), "0.000000");
+    EXPECT_DOUBLE_EQ(Trace()->GetYMax(), 1);
+    const std::vector<WayT> ways = {
+        {"window pull-down", &kFalling,
+         [](DefaultDatasetChild& t, const DatasetT& d) { t.PickInPulldown(d.name); }},
+        {"parent command", &kRising,
+         [](DefaultDatasetChild&, const DatasetT& d) {
+             EXPECT_EQ(Send(std::string("SET_DEFAULT_DATASET ") + d.name), "");
+         }},
+        {"controller command", &kFalling,
+         [](DefaultDatasetChild& t, const DatasetT& d) {
+             ActionInC action(kChangeDefaultDataset, pvs_win_inst(t.window->WinInst()), ZslWinInstC(),
+                              StringC(d.name));
+             PVsysC::Root()->DispatchActionEvent(action);
+         }},
+    };
+    for (const WayT& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QImage before = Picture();
+        document->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
+        way.choose(*this, *way.to);
+        Settle(200);
+        const DatasetT& d = *way.to;
+        EXPECT_EQ(dataset->DefaultDataset(), StringC(d.name));
+        ASSERT_NE(Trace(), nullptr);
+        const double high = std::max(d.first, d.last), low = std::min(d.first, d.last);
+        EXPECT_DOUBLE_EQ(Trace()->GetYMax(), high);
+        EXPECT_DOUBLE_EQ(Trace()->GetYMin(), low);
+        // The auto-scaled y axis was laid out again around the new points.
+        EXPECT_LE(YAxis()->Minimum(), low);
+        EXPECT_GE(YAxis()->Maximum(), high);
+        EXPECT_GT(YAxis()->Minimum(), low - (high - low));
+        char text[32];
+        std::snprintf(text, sizeof text, "%f", d.first);
+        EXPECT_EQ(Equation(), text);
+        EXPECT_NE(Picture(), before) << "the window was not drawn again";
+        EXPECT_TRUE(document->State() & PVobjC::ModifiedE);
+        EXPECT_TRUE(World().messages.empty()) << World().messages.front();
+    }
+}
+
+// Plots on the current page of the document.
+std::vector<RcsC*> PlotsOf(PVobjC* document) {
+    std::vector<RcsC*> plots;
+    PVvalT page;
+    if (!document || !document->Get("CurrentPage", page) || !page.IterPtr()) return plots;
+    PVbaseC* container = page.IterPtr()->GetObject();
+    IterIdC it;
+    for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
+        if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) plots.push_back(plot);
+    return plots;
+}
+
+// An empty document shows the display a dataset carries when that dataset is chosen in its window.
+TEST_F(DefaultDatasetChild, ChoosingADatasetWithItsOwnDisplayFillsAnEmptyDocument) {
+    const QString folder = World().folder.path() + "/empty";
+    ASSERT_TRUE(QDir(folder).mkpath("data"));
+    WriteDataset(folder + "/data", kRising);
+    WriteDataset(folder + "/data", {"shown", 2, 4}, "pvsProbeCircuit(\"v(out)\", \"plot\", \"Shown\", 4);");
+    Send("CHDIR " + folder.toStdString());
+    Send("NEW_WIN");
+    Settle(200);
+    PVobjC* empty = PVsysC::Root()->CurrentDocument();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty, document);
+    ASSERT_TRUE(PlotsOf(empty).empty());
+    PVwinC* emptyWindow = nullptr;
+    for (const auto& w : PVsysC::Root()->Windows())
+        if (w->Document() == empty) emptyWindow = dynamic_cast<PVwinC*>(w.get());
+    ASSERT_NE(emptyWindow, nullptr);
+    window = emptyWindow;
+    document = empty;
+    dataset = empty->PageOwner()->GetDatasetObject();
+    ASSERT_EQ(dataset->DefaultDataset(), StringC("rising"));
+    PickInPulldown("shown");
+    Settle(200);
+    EXPECT_EQ(dataset->DefaultDataset(), StringC("shown"));
+    const std::vector<RcsC*> plots = PlotsOf(empty);
+    ASSERT_EQ(plots.size(), 1u);
+    PVvalT title;
+    plots[0]->Get("Title", title);
+    EXPECT_EQ(title.AsString(), StringC("Shown"));
+    const std::vector<GraphObjC*> traces = plots[0]->Traces();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_DOUBLE_EQ(dynamic_cast<PVtraceC*>(traces[0])->GetYMax(), 4);
+}
+
+// The last test the child started, from its output.
+std::string LastStarted(const QString& output) {
+    const QRegularExpression run(R"(\[ RUN      \] (\S+))");
+    std::string last = "<none>";
+    for (auto it = run.globalMatch(output); it.hasNext();)
+        last = it.next().captured(1).toStdString();
+    return last;
+}
+
+TEST(DefaultDatasetChange, InAChildRun) {
+    if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kChildEnv, "1");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DefaultDatasetChild.*"});
+    const bool finished = child.waitForFinished(120000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(finished) << "hangs in " << LastStarted(output) << "\n" << output.toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "crashes in " << LastStarted(output) << "\n"
+                                                        << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+}
+
+} // namespace
