@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QPolygonF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -34,6 +35,8 @@ struct PictureT {
     bool wellFormed = false;
     QRectF viewBox;
     std::vector<StrokeT> strokes;
+    // Filled outlines (a thick line's pieces cut at the plot's border) with the fill colour of their group.
+    std::vector<StrokeT> fills;
 };
 
 PictureT readPicture(const QString& path) {
@@ -42,10 +45,13 @@ PictureT readPicture(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return picture;
     QXmlStreamReader xml(&file);
     QStringList colours;
+    QStringList fillColours;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g") && !colours.isEmpty())
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g") && !colours.isEmpty()) {
             colours.removeLast();
+            fillColours.removeLast();
+        }
         if (token != QXmlStreamReader::StartElement) continue;
         const QXmlStreamAttributes a = xml.attributes();
         if (xml.name() == QLatin1String("svg")) {
@@ -54,11 +60,21 @@ PictureT readPicture(const QString& path) {
                                      box.value(3).toDouble());
         } else if (xml.name() == QLatin1String("g")) {
             colours << a.value("stroke").toString();
+            fillColours << a.value("fill").toString();
         } else if (xml.name() == QLatin1String("polyline")) {
             StrokeT stroke{colours.isEmpty() ? QString() : colours.last(), {}};
             for (const QString& pair : a.value("points").toString().split(' ', Qt::SkipEmptyParts))
                 stroke.points << QPointF(pair.section(',', 0, 0).toDouble(), pair.section(',', 1, 1).toDouble());
             picture.strokes.push_back(stroke);
+        } else if (xml.name() == QLatin1String("path") && !fillColours.isEmpty() && fillColours.last() != "none") {
+            // Only straight outlines are drawn here: "M x,y L x,y ...".
+            StrokeT fill{fillColours.last(), {}};
+            for (QString pair : a.value("d").toString().split(' ', Qt::SkipEmptyParts)) {
+                pair.remove(QRegularExpression("^[MLZ]"));
+                if (pair.contains(','))
+                    fill.points << QPointF(pair.section(',', 0, 0).toDouble(), pair.section(',', 1, 1).toDouble());
+            }
+            picture.fills.push_back(fill);
         }
     }
     picture.wellFormed = !xml.hasError();
@@ -105,7 +121,7 @@ const char* kAskScript = R"zsl(doc = get(get_pvs(), "CurrentObject");
 page = get_first(doc, "Page");
 e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_10k = dB(marker(v(out), 1e+04))");
 e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_1M = dB(marker(v(out), 1e+06))");
-e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_50M = dB(marker(v(out), 5e+07))");
+e = get_new(page, "Equation"); set(e, "Expression", "svg_gain_100M = dB(marker(v(out), 1e+08))");
 for (shape = get_first(page, "Kid"); shape; shape = get_next(shape)) {
     get(shape, "ErrorMessage");
     if (get(shape, "Title") != NULL) {
@@ -176,10 +192,29 @@ protected:
     QTemporaryDir dir_;
 };
 
-// The band-pass gain dB(v(out)) is drawn in red over a log frequency axis: at 10 kHz, 1 MHz and 50 MHz its
-// polyline lies, within a pixel (and a page unit), where the axis ranges put the gain the equations compute.
-// (The sweep's end, 100 MHz, is the axis's end too, where the line's last stretch is a filled piece cut at
-// the border rather than part of the polyline.)
+// Where a thick trace crosses the plot's border: the middle of each red piece's edge that lies on it.
+QPolygonF borderCrossings(const PictureT& picture, const QString& colour, const QRectF& region, double tolerance) {
+    QPolygonF crossings;
+    for (const StrokeT& f : picture.fills) {
+        if (f.colour != colour) continue;
+        for (const double border : {region.left(), region.right()}) {
+            double low = HUGE_VAL;
+            double high = -HUGE_VAL;
+            for (const QPointF& p : f.points)
+                if (std::abs(p.x() - border) <= tolerance) {
+                    low = std::min(low, p.y());
+                    high = std::max(high, p.y());
+                }
+            if (low <= high) crossings << QPointF(border, (low + high) / 2);
+        }
+    }
+    return crossings;
+}
+
+// The band-pass gain dB(v(out)) is drawn in red over a log frequency axis: at 10 kHz, 1 MHz and 100 MHz it
+// lies, within a pixel (and a page unit), where the axis ranges put the gain the equations compute. The
+// sweep's end, 100 MHz, is the axis's end too, where the line's last stretch is a filled piece cut at the
+// border: there the line's middle is the middle of the piece's edge on the border.
 TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     const QString script = dir_.filePath("ask.zsl");
     {
@@ -191,7 +226,7 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
                                 {"OPEN_FILE examples/bandpass.pvs", "LOAD_ZSL " + script});
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     const auto told = answers(r.out);
-    for (const char* name : {"region", "X Axis", "Y Axis", "svg_gain_10k", "svg_gain_1M", "svg_gain_50M"})
+    for (const char* name : {"region", "X Axis", "Y Axis", "svg_gain_10k", "svg_gain_1M", "svg_gain_100M"})
         ASSERT_EQ(told.count(name), 1u) << name << " missing in\n" << r.out;
     const std::vector<double> x = told.at("X Axis");
     const std::vector<double> y = told.at("Y Axis");
@@ -217,18 +252,19 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     const double tolerance = 1 + pageUnit;
     const QPolygonF trace = longestOf(picture, "#ff0000");
     ASSERT_GT(trace.size(), 500) << "the gain trace is one long red polyline";
+    const QPolygonF candidates = trace + borderCrossings(picture, "#ff0000", region, tolerance);
     const struct {
         double frequency;
         const char* gain;
-    } samples[] = {{1e4, "svg_gain_10k"}, {1e6, "svg_gain_1M"}, {5e7, "svg_gain_50M"}};
+    } samples[] = {{1e4, "svg_gain_10k"}, {1e6, "svg_gain_1M"}, {1e8, "svg_gain_100M"}};
     for (const auto& s : samples) {
         const double gain = told.at(s.gain).at(0);
         ASSERT_FALSE(std::isnan(gain)) << s.gain;
         const double px = region.left() + (std::log10(s.frequency) - std::log10(x[0])) /
                                               (std::log10(x[1]) - std::log10(x[0])) * region.width();
         const double py = region.bottom() - (gain - y[0]) / (y[1] - y[0]) * region.height();
-        QPointF nearest = trace.front();
-        for (const QPointF& p : trace)
+        QPointF nearest = candidates.front();
+        for (const QPointF& p : candidates)
             if (std::abs(p.x() - px) < std::abs(nearest.x() - px)) nearest = p;
         EXPECT_NEAR(nearest.x(), px, tolerance) << s.frequency << " Hz";
         EXPECT_NEAR(nearest.y(), py, tolerance) << s.frequency << " Hz at " << gain << " dB";
