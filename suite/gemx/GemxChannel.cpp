@@ -372,7 +372,9 @@ bool GemxChannel::TakeNext(int handle, GemxMessage* out, int timeoutMs, int stal
         const int left = MillisecondsLeft(deadline);
         if (!Alive(handle) || left == 0 || closed_) return false;
         if (stallMs > 0 && Clock::now() - lastSign > std::chrono::milliseconds(stallMs)) {
-            DropPeer(handle, "sent nothing for " + std::to_string(stallMs / 1000) + " seconds", true);
+            const std::string span = stallMs % 1000 == 0 ? std::to_string(stallMs / 1000) + " seconds"
+                                                          : std::to_string(stallMs) + " ms";
+            DropPeer(handle, "sent nothing for " + span, true);
             return false;
         }
         // Short rounds: the user interface and the other peers are served in between.

@@ -24,6 +24,7 @@ std::unique_ptr<GemxChannel> gChannel;
 std::unique_ptr<GemxChannel> gRetired;
 std::string gLastError;
 int gWaitTimeoutMs = 30000;
+int gStallMs = 10000;
 // Kept apart from the channel: a server installs its hooks before the channel starts.
 GemxPeerLostFn gPeerLost = nullptr;
 
@@ -138,14 +139,28 @@ int gemx_read_and_process_data_message(int handle, GemxMessage* message) {
     GemxChannel* channel = Channel();
     if (!channel || !message) return 0;
     // A peer that sends nothing at all for this long in the middle of a transfer is dropped.
-    constexpr int kStallMs = 10000;
-    if (!channel->TakeNext(handle, message, gWaitTimeoutMs, std::min(kStallMs, gWaitTimeoutMs)))
+    const int stallMs = gStallMs > 0 ? std::min(gStallMs, gWaitTimeoutMs) : 0;
+    if (!channel->TakeNext(handle, message, gWaitTimeoutMs, stallMs))
+        return Fail("no message from peer " + std::to_string(handle));
+    return 1;
+}
+
+int gemx_await_reply(int handle, GemxMessage* message) {
+    GemxChannel* channel = Channel();
+    if (!channel || !message) return 0;
+    // No stall limit: a peer busy with its user sends nothing until the user answers, and one that died
+    // closed its link, which ends the wait by itself.
+    if (!channel->TakeNext(handle, message, gWaitTimeoutMs))
         return Fail("no message from peer " + std::to_string(handle));
     return 1;
 }
 
 void gemx_set_wait_timeout(int milliseconds) {
     gWaitTimeoutMs = milliseconds > 0 ? milliseconds : 0;
+}
+
+void gemx_set_stall_timeout(int milliseconds) {
+    gStallMs = milliseconds > 0 ? milliseconds : 0;
 }
 
 int gemx_send_msg(int handle, int category, const void* text, size_t length) {

@@ -61,10 +61,18 @@ GemxMessage* gemx_get_received_message_for_callback(int handle);
 void gemx_put_message_in_queue(GemxMessage* message);
 // Waits (gemx_set_wait_timeout) for the next message from that peer and moves it into *message, past the
 // callback, serving the event loop and the other peers meanwhile. 0 on time-out or when the peer has gone
-// and sent nothing more; a peer that sends nothing at all for 10 seconds is dropped.
+// and sent nothing more. Meant for the middle of a transfer: a peer that sends nothing at all for the
+// stall limit (gemx_set_stall_timeout) is dropped.
 int gemx_read_and_process_data_message(int handle, GemxMessage* message);
+// As gemx_read_and_process_data_message, for the reply to a request: a peer that is silent but connected
+// is kept, however long, since its reply may wait on its user (a message box). A peer that has gone
+// still ends the wait at once.
+int gemx_await_reply(int handle, GemxMessage* message);
 // Milliseconds the waiting calls wait at most (default 30000).
 void gemx_set_wait_timeout(int milliseconds);
+// Milliseconds of silence after which gemx_read_and_process_data_message drops the peer (default 10000;
+// 0: never).
+void gemx_set_stall_timeout(int milliseconds);
 
 // Sending. length 0: the text up to and with its terminating zero; otherwise that many bytes (raw data, or
 // a text counted with its zero). A null text sends an empty payload. The frame is queued when the peer

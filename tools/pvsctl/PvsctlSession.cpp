@@ -20,6 +20,9 @@ int MillisecondsLeft(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// Rounds of an attended wait for a reply, which has no end of its own.
+constexpr int kAttendedRoundMs = 1000;
+
 constexpr const char* kExitForReal = "EXIT_FOR_REAL";
 constexpr const char* kStartExit = "START_EXIT_SEQUENCE";
 constexpr const char* kLastWindowClosed = "LAST_WINDOW_CLOSED";
@@ -123,12 +126,18 @@ void PvsctlSession::Print(const GemxMessage& message) {
 
 PvsctlSession::ReplyE PvsctlSession::Command(const std::string& text) {
     if (!gemx_send_msg(handle_, 7, text.c_str(), 0)) return ReplyE::Gone;
+    // With a person at the program, a reply may wait on a question of the program for any time; the
+    // program's end still ends the wait, since its link ends with it.
+    const bool attended = options_.mode == PvsctlOptions::OpenE || options_.wait;
     const auto deadline = Clock::now() + std::chrono::seconds(options_.timeoutSeconds);
     for (;;) {
-        gemx_set_wait_timeout(MillisecondsLeft(deadline));
+        gemx_set_wait_timeout(attended ? kAttendedRoundMs : MillisecondsLeft(deadline));
         GemxMessage message;
-        if (!gemx_read_and_process_data_message(handle_, &message))
-            return gemx_query_handle_address(handle_, nullptr) ? ReplyE::TimedOut : ReplyE::Gone;
+        if (!gemx_await_reply(handle_, &message)) {
+            if (!gemx_query_handle_address(handle_, nullptr)) return ReplyE::Gone;
+            if (attended) continue;
+            return ReplyE::TimedOut;
+        }
         Print(message);
         if (message.category() == 8) return ReplyE::Done;
         if (message.category() == 12) {
@@ -143,7 +152,7 @@ int PvsctlSession::AwaitEnd() {
     for (;;) {
         gemx_set_wait_timeout(MillisecondsLeft(deadline));
         GemxMessage message;
-        if (!gemx_read_and_process_data_message(handle_, &message)) break;
+        if (!gemx_await_reply(handle_, &message)) break;
         Print(message);
     }
     if (!child_.WaitEnd(MillisecondsLeft(deadline)))
@@ -159,7 +168,7 @@ int PvsctlSession::Serve() {
         // A stand-alone viewer ends with its last window, as its user expects.
         if (noWindow_ && !exitSent_) exitSent_ = gemx_send_msg(handle_, 7, kExitForReal, 0) != 0;
         GemxMessage message;
-        if (gemx_read_and_process_data_message(handle_, &message)) Print(message);
+        if (gemx_await_reply(handle_, &message)) Print(message);
     }
     return AwaitEnd();
 }

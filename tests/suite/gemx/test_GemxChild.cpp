@@ -148,6 +148,42 @@ TEST_F(ChannelTest, ASilentPeerTimesOut) {
     EXPECT_TRUE(gemx_query_handle_address(child.handle(), nullptr));
 }
 
+// A reply may wait on the peer's user (the child's BUSY runs a nested event loop, as a message box does):
+// the reply wait keeps a silent peer past the stall limit, the transfer wait drops it, and a peer that
+// dies still ends the reply wait at once.
+TEST_F(ChannelTest, AReplyOutwaitsTheStallLimitButNotADeadPeer) {
+    struct StallT {
+        StallT() { gemx_set_stall_timeout(300); }
+        ~StallT() { gemx_set_stall_timeout(10000); }
+    } stall;
+    Child child;
+    const int h = child.handle();
+    ASSERT_GT(h, 0);
+    using std::chrono::steady_clock;
+    auto start = steady_clock::now();
+    ASSERT_TRUE(gemx_send_msg(h, 7, "BUSY 1200", 0));
+    GemxMessage m;
+    ASSERT_TRUE(gemx_await_reply(h, &m)) << gemx_last_error();
+    EXPECT_STREQ(m.text(), "BUSY done");
+    EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(1200));
+    ASSERT_TRUE(gemx_query_handle_address(h, nullptr));
+    const auto echo = Ask(h, "ECHO still here");
+    ASSERT_EQ(echo.size(), 1u);
+    EXPECT_STREQ(echo[0].text(), "still here");
+
+    start = steady_clock::now();
+    ASSERT_TRUE(gemx_send_msg(h, 7, "CRASH", 0));
+    EXPECT_FALSE(gemx_await_reply(h, &m));
+    EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_FALSE(gemx_query_handle_address(h, nullptr));
+
+    Child other;
+    ASSERT_GT(other.handle(), 0);
+    ASSERT_TRUE(gemx_send_msg(other.handle(), 7, "BUSY 1200", 0));
+    EXPECT_FALSE(gemx_read_and_process_data_message(other.handle(), &m));
+    EXPECT_FALSE(gemx_query_handle_address(other.handle(), nullptr));
+}
+
 TEST_F(ChannelTest, InvokeStartsANamedServer) {
     int handle = -1;
     std::string error;

@@ -79,6 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--wait", "send", "ECHO shown", "CLOSE_LAST"},
                    0,
                    "8 shown\n8\n11 LAST_WINDOW_CLOSED\n"},
+        // With --wait a person is at the program: a reply that waits on a question of the program
+        // (BUSY is such a nested wait) outlasts the time limit, and the program's death still ends it.
+        PvsctlCase{"wait_outlasts_the_time_limit_for_a_reply",
+                   {"--wait", "--timeout", "2", "send", "BUSY 3000", "CLOSE_LAST"},
+                   0,
+                   "8 BUSY done\n8\n11 LAST_WINDOW_CLOSED\n"},
+        PvsctlCase{"wait_ends_when_the_program_dies",
+                   {"--wait", "--timeout", "2", "send", "ECHO before", "CRASH"},
+                   2,
+                   "8 before\n"},
         PvsctlCase{"wait_serves_until_the_program_ends",
                    {"--wait", "send", "ECHO shown", "OPEN_FILE exit-now.pvs"},
                    0,
