@@ -214,7 +214,7 @@ QPolygonF borderCrossings(const PictureT& picture, const QString& colour, const 
 // The band-pass gain dB(v(out)) is drawn in red over a log frequency axis: at 10 kHz, 1 MHz and 100 MHz it
 // lies, within a pixel (and a page unit), where the axis ranges put the gain the equations compute. The
 // sweep's end, 100 MHz, is the axis's end too, where the line's last stretch is a filled piece cut at the
-// border: there the line's middle is the middle of the piece's edge on the border.
+// border rather than part of the polyline.
 TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     const QString script = dir_.filePath("ask.zsl");
     {
@@ -252,7 +252,6 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     const double tolerance = 1 + pageUnit;
     const QPolygonF trace = longestOf(picture, "#ff0000");
     ASSERT_GT(trace.size(), 500) << "the gain trace is one long red polyline";
-    const QPolygonF candidates = trace + borderCrossings(picture, "#ff0000", region, tolerance);
     const struct {
         double frequency;
         const char* gain;
@@ -263,8 +262,21 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
         const double px = region.left() + (std::log10(s.frequency) - std::log10(x[0])) /
                                               (std::log10(x[1]) - std::log10(x[0])) * region.width();
         const double py = region.bottom() - (gain - y[0]) / (y[1] - y[0]) * region.height();
-        QPointF nearest = candidates.front();
-        for (const QPointF& p : candidates)
+        if (px > trace.back().x() + tolerance) {
+            // Past the polyline's end, on the border: the line, continued from its last stretch, reaches the
+            // point, and the filled piece cut at the border covers it.
+            const QPointF last = trace.back();
+            const QPointF before = trace[trace.size() - 6];
+            const double y = last.y() + (px - last.x()) * (last.y() - before.y()) / (last.x() - before.x());
+            EXPECT_NEAR(y, py, tolerance) << s.frequency << " Hz at " << gain << " dB";
+            const QPolygonF crossings = borderCrossings(picture, "#ff0000", region, tolerance);
+            EXPECT_TRUE(std::any_of(crossings.begin(), crossings.end(), [&](const QPointF& c) {
+                return std::abs(c.x() - px) <= tolerance && std::abs(c.y() - py) <= 4 * tolerance;
+            })) << "no piece of the trace on the border at " << s.frequency << " Hz";
+            continue;
+        }
+        QPointF nearest = trace.front();
+        for (const QPointF& p : trace)
             if (std::abs(p.x() - px) < std::abs(nearest.x() - px)) nearest = p;
         EXPECT_NEAR(nearest.x(), px, tolerance) << s.frequency << " Hz";
         EXPECT_NEAR(nearest.y(), py, tolerance) << s.frequency << " Hz at " << gain << " dB";
