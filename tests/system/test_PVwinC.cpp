@@ -13,6 +13,7 @@
 #include "view/PVpageOwnerC.h"
 #include "view/PVrawViewT.h"
 #include "view/PVvoC.h"
+#include "view/TextC.h"
 
 #include <QImage>
 #include <QWidget>
@@ -340,12 +341,13 @@ TEST_F(WinTest, StateBitsAndRedrawMark) {
 // the page as a fresh draw of it leaves it: after a change elsewhere on the page, after a change under
 // the text, and after a redraw with nothing changed.
 TEST_F(WinTest, RedrawsLeaveTextsAsAFreshDrawDoes) {
-    ASSERT_TRUE(Run("p = get_first(o, \"Page\"); t = get_new(p, \"Text\");"
-                    "set(t, \"String\", \"Series RLC band-pass filter\"); set(t, \"FontSize\", 222);"
-                    "set(t, \"Left\", 400); set(t, \"Top\", 300); set(t, \"Right\", 5000);"
-                    "set(t, \"Bottom\", 522);"));
     PVpageC* page = doc->PageOwner()->FindPage(win->CurrentPage());
     ASSERT_NE(page, nullptr);
+    auto* text = new TextC();
+    text->Set("String", PVvalT::InitChars("Series RLC band-pass filter"));
+    text->Set("FontSize", PVvalT::InitInt(222));
+    text->SetBbox(PVrectT::Init(300, 400, 522, 5000));
+    page->AddKid(text);
     GPlot* device = win->DeviceRef()->Live();
     ASSERT_TRUE(device && device->image);
     win->ShowRect(PVrectT::Init(0, 0, 6000, 6000));
