@@ -409,12 +409,13 @@ int PVwinC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         redrawPending_ = true;
         return 1;
     case SetE::DrawRedraw:
+        // Only a page that changed is drawn again, and always on a cleared page (its snap grid comes
+        // with it): smoothed text edges drawn over themselves would grow darker with every redraw.
         if (redrawPending_) {
             redrawPending_ = false;
             EraseActivePage();
             DrawActivePage();
         }
-        viewOwner_->DrawSnapGrid();
         return 1;
     case SetE::PageOwner:
         if (!value.GetPageOwner()) break;

@@ -3,6 +3,7 @@
 #include "WinTestSupport.h"
 
 #include "plotdev/GPlot.h"
+#include "plotdev/GPlotDevice.h"
 #include "system/MouseInC.h"
 #include "system/PVwinC.h"
 #include "ui/UiHandles.h"
@@ -12,7 +13,9 @@
 #include "view/PVpageOwnerC.h"
 #include "view/PVrawViewT.h"
 #include "view/PVvoC.h"
+#include "view/TextC.h"
 
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -332,6 +335,42 @@ TEST_F(WinTest, StateBitsAndRedrawMark) {
     ASSERT_TRUE(win->Set("StateClear", PVvalT::InitInt(4)));
     EXPECT_EQ(Get("State").AsInt(), 1);
     EXPECT_TRUE(win->Set("Extent", PVvalT::InitInt(7)));
+}
+
+// Smoothed text edges darken when a text is drawn over itself, so every redraw of the window must leave
+// the page as a fresh draw of it leaves it: after a change elsewhere on the page, after a change under
+// the text, and after a redraw with nothing changed.
+TEST_F(WinTest, RedrawsLeaveTextsAsAFreshDrawDoes) {
+    PVpageC* page = doc->PageOwner()->FindPage(win->CurrentPage());
+    ASSERT_NE(page, nullptr);
+    auto* text = new TextC();
+    text->Set("String", PVvalT::InitChars("Series RLC band-pass filter"));
+    text->Set("FontSize", PVvalT::InitInt(222));
+    text->SetBbox(PVrectT::Init(300, 400, 522, 5000));
+    page->AddKid(text);
+    GPlot* device = win->DeviceRef()->Live();
+    ASSERT_TRUE(device && device->image);
+    win->ShowRect(PVrectT::Init(0, 0, 6000, 6000));
+    win->EraseActivePage();
+    const QImage blank = device->image->copy();
+    win->DrawActivePage();
+    const QImage fresh = device->image->copy();
+    ASSERT_NE(fresh, blank) << "the text was not drawn";
+
+    struct Case {
+        const char* what;
+        bool changed;
+        PVrectT marked; // the page area that changed before the redraw
+    };
+    for (const Case& c : {Case{"change elsewhere", true, PVrectT::Init(4000, 4000, 4500, 4500)},
+                          Case{"change under the text", true, PVrectT::Init(250, 350, 600, 1000)},
+                          Case{"nothing changed", false, PVrectT()}}) {
+        for (int round = 0; round < 2; ++round) {
+            if (c.changed) page->MarkForRedraw(c.marked, 0, 0);
+            doc->Set("DrawRedraw", PVvalT::Null());
+            EXPECT_EQ(*device->image, fresh) << c.what << ", redraw " << round + 1;
+        }
+    }
 }
 
 } // namespace
