@@ -205,6 +205,16 @@ int RcsC::Zoom(int how, const PVpointT& point, const PVrectT& rect) {
             continue;
         }
         const double c = xf.ToLogical(x ? point.x : point.y, kind);
+        if (xf.IsLog()) {
+            // A log axis zooms in decades: the same share of its width on either side of the point, and
+            // never a range through zero.
+            const double lc = std::log10(c);
+            const double span = std::fabs(xf.LogicalMaximum() - xf.LogicalMinimum());
+            const double h = how == ZoomInE ? span / 3 : span * 0.75;
+            if (std::isfinite(lc) && std::isfinite(h))
+                axis->SetTrialRange(std::pow(10.0, lc - h), std::pow(10.0, lc + h));
+            continue;
+        }
         const double span = std::fabs(axis->Maximum() - axis->Minimum());
         const double h = how == ZoomInE ? span / 3 : span * 0.75;
         axis->SetTrialRange(c - h, c + h);

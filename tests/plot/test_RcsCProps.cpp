@@ -181,6 +181,32 @@ TEST_F(RectPlotProps, ZoomLeavesTheYAxesOfBusTracesAlone) {
     }
 }
 
+// A log axis zooms about the clicked point in decades: in, a third of its decades either side; out, three
+// quarters; so it never reaches zero or below, which the old linear arithmetic did.
+TEST_F(RectPlotProps, ZoomAboutAPointOnALogAxisWorksInDecades) {
+    AddTrace("t", 1);
+    plot->LayoutAxes(PVrectT::Init(0, 0, 4000, 6000));
+    PVaxisC* x = plot->FindAxisByName("X Axis");
+    const struct {
+        bool in;
+        double low, high; // the decades shown after the zoom about 1E6 of a 1E3..1E8 axis
+    } cases[] = {{true, 6 - 5.0 / 3, 6 + 5.0 / 3}, {false, 6 - 3.75, 6 + 3.75}};
+    for (const auto& c : cases) {
+        x->SetLog(1);
+        x->SetRange(1e3, 1e8);
+        x->Transform().SetLogicalRange(1e3, 1e8 - 1e3);
+        x->Transform().SetPhysicalRange(0, 5000);
+        const PVpointT at{x->Transform().ToPhysical(1e6, 1), 3000};
+        ASSERT_EQ(c.in ? plot->ZoomInPoint(at) : plot->ZoomOutPoint(at), 1);
+        ASSERT_GT(x->Minimum(), 0) << c.in;
+        // The axis then ends on nice values just outside those decades.
+        EXPECT_LE(std::log10(x->Minimum()), c.low + 1e-9) << c.in;
+        EXPECT_GT(std::log10(x->Minimum()), c.low - 0.35) << c.in;
+        EXPECT_GE(std::log10(x->Maximum()), c.high - 1e-9) << c.in;
+        EXPECT_LT(std::log10(x->Maximum()), c.high + 0.35) << c.in;
+    }
+}
+
 TEST_F(RectPlotProps, AddAxisTakesAKindAndANameOnly) {
     plot->LayoutAxes(PVrectT::Init(0, 0, 4000, 6000));
     const size_t axes = plot->Axes().size();
