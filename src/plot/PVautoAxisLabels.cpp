@@ -103,7 +103,9 @@ void pvs_build_y_axis_label(PVaxisC& axis, const PVtraceListT& traces) {
         applyLabel(*label, axis, fixed, text, units, color);
         if (b.trace->TraceFlags() & PVaxisTraceI::kNoDependentLabelE) label->SetFlagBits(kInvisible, true);
     }
-    if (fixed) pvs_set_trace_label_visibility(0, axis, traces);
+    // An axis without labels (a slider plot's held y axis) or a hidden one shows none of its traces'
+    // labels: they would be drawn where nothing placed them.
+    if (fixed || !axis.LabelsOn() || invisible(&axis)) pvs_set_trace_label_visibility(0, axis, traces);
 }
 
 void pvs_set_trace_label_visibility(int32_t side, PVaxisC& axis, const PVtraceListT& traces) {
@@ -118,7 +120,7 @@ void pvs_set_trace_label_visibility(int32_t side, PVaxisC& axis, const PVtraceLi
             q->SetFlagBits(kInvisible, true);
         } else if ((t.TraceFlags() & PVaxisTraceI::kMemoryTraceE) || invisible(list[i].object)) {
             q->SetFlagBits(kHiddenLabelBits, true);
-        } else if (axis.LabelsOn()) {
+        } else if (axis.LabelsOn() && !invisible(&axis)) {
             // Later traces showing the same text hide theirs; the one shown takes the axis colour.
             const StringC text = q->GetString();
             bool hidden = false;

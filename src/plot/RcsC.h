@@ -96,7 +96,8 @@ public:
     // Zooming, for the zoom tools and the plot commands. Points and rectangles are in the plot's inner
     // coordinates (a page point minus GetContentOffset()). Zoom in by a point shows two thirds of each
     // axis span around the point, zoom out one and a half times the span; zoom to a rectangle shows the
-    // rectangle. Y axes stay when the plot shows only bus traces or none. Each answers 1.
+    // rectangle. Only the axes the plot shows change; y axes stay when the plot shows only bus traces.
+    // Each answers 1.
     int ZoomInPoint(const PVpointT& point);
     int ZoomOutPoint(const PVpointT& point);
     int ZoomInRect(const PVrectT& rect);
@@ -121,6 +122,9 @@ public:
 
     // Whether a trace is bound to the axis: by its x axis name for x axes, by its y axis name otherwise.
     bool AxisHasTrace(PVaxisC* axis);
+    // Whether the plot shows the axis: one a trace is bound to, or, while no axis of its direction has a
+    // trace, the first x axis or the first left y axis. Only shown axes are drawn and zoomed.
+    bool AxisShown(PVaxisC* axis);
     BoxC* MarkerBox() const { return markerBox_; }
     TextC* HistoryIndicator() const { return historyIndicator_.get(); }
     void SetHistoryIndicator(std::unique_ptr<TextC> text);

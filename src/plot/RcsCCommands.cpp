@@ -195,6 +195,8 @@ int RcsC::Zoom(int how, const PVpointT& point, const PVrectT& rect) {
         const bool x = axis->Orientation() == XaxisE;
         // Bus traces have no y scale worth zooming; a plot without traces neither.
         if (!x && allBus) continue;
+        // An axis no trace uses and the plot does not show keeps its range: it would be saved zoomed.
+        if (!AxisShown(axis)) continue;
         const PVxformLogPhysC& xf = axis->Transform();
         const int32_t kind = x ? 0 : 2;
         if (how == ZoomRectE) {

@@ -61,7 +61,7 @@ bool RcsC::DrawAxesOfKind(PVviewC* view, CallContextT* context, int32_t kind) {
     for (int32_t n = 0;; ++n) {
         PVaxisC* axis = FindAxis(kind, n);
         if (!axis) break;
-        if (!AxisHasTrace(axis)) continue;
+        if (!AxisShown(axis)) continue;
         axis->Draw(view, context);
         drew = true;
     }
@@ -69,15 +69,12 @@ bool RcsC::DrawAxesOfKind(PVviewC* view, CallContextT* context, int32_t kind) {
 }
 
 void RcsC::DrawXAxes(PVviewC* view, CallContextT* context) {
-    if (DrawAxesOfKind(view, context, XaxisE)) return;
-    if (PVaxisC* x = FindAxis(XaxisE, 0)) x->Draw(view, context);
+    DrawAxesOfKind(view, context, XaxisE);
 }
 
 void RcsC::DrawYAxes(PVviewC* view, CallContextT* context) {
-    const bool left = DrawAxesOfKind(view, context, LeftYaxisE);
-    const bool right = DrawAxesOfKind(view, context, RightYaxisE);
-    if (left || right) return;
-    if (PVaxisC* y = FindAxis(LeftYaxisE, 0)) y->Draw(view, context);
+    DrawAxesOfKind(view, context, LeftYaxisE);
+    DrawAxesOfKind(view, context, RightYaxisE);
 }
 
 void RcsC::DrawTraces(PVviewC* view, CallContextT* context) {

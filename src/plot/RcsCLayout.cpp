@@ -368,3 +368,24 @@ bool RcsC::AxisHasTrace(PVaxisC* axis) {
         if (RcsCTraceInfoT::Of(trace).BoundTo(axis->AxisName(), kind)) return true;
     return false;
 }
+
+bool RcsC::AxisShown(PVaxisC* axis) {
+    if (!axis) return false;
+    if (AxisHasTrace(axis)) return true;
+    auto anyWithTrace = [this](int32_t kind) {
+        for (int32_t n = 0;; ++n) {
+            PVaxisC* other = FindAxis(kind, n);
+            if (!other) return false;
+            if (AxisHasTrace(other)) return true;
+        }
+    };
+    // Without traces on a direction the plot still shows the first axis of that direction, bare.
+    switch (axis->Orientation()) {
+    case XaxisE:
+        return axis == FindAxis(XaxisE, 0) && !anyWithTrace(XaxisE);
+    case LeftYaxisE:
+        return axis == FindAxis(LeftYaxisE, 0) && !anyWithTrace(LeftYaxisE) && !anyWithTrace(RightYaxisE);
+    default:
+        return false;
+    }
+}

@@ -76,22 +76,18 @@ int32_t modeOf(const PVvalT& arg) {
 }
 
 // The lines that give a trace's axis labels back what the trace's expression does not: a label the user
-// titled, and a label kept hidden. Labels come with their trace, so the lines find them with get_first and
-// get_next; labels that the expression rebuilds as they were write nothing.
+// titled, and a label kept hidden. Labels come with their trace, so the lines find each one by its side
+// with get; a saved file must not walk kids with get_first and get_next (the save's read-back check
+// takes those for a damaged file). Labels that the expression rebuilds as they were write nothing.
 std::string axisLabelLines(const std::vector<PVbaseC*>& labels, const std::string& owner, int32_t mode,
                            CallContextT* context) {
-    size_t last = 0;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        auto* label = dynamic_cast<PVaxisLabelTextC*>(labels[i]);
-        if (label && (label->IsUserLabel() || label->KeptHidden())) last = i + 1;
-    }
-    if (last == 0) return std::string();
-    std::string s = isSaveMode(mode) ? std::string() : std::string("decl labelID;\n");
-    for (size_t i = 0; i < last; ++i) {
-        s += i == 0 ? "labelID = get_first(" + owner + ", \"AxisLabel\");\n"
-                    : std::string("labelID = get_next(labelID);\n");
-        auto* label = dynamic_cast<PVaxisLabelTextC*>(labels[i]);
-        if (!label) continue;
+    std::string s;
+    for (PVbaseC* kid : labels) {
+        auto* label = dynamic_cast<PVaxisLabelTextC*>(kid);
+        if (!label || !(label->IsUserLabel() || label->KeptHidden())) continue;
+        const char* side =
+            label->Kind() == PVaxisLabelTextC::kIndependent ? "IndependentAxisLabel" : "DependentAxisLabel";
+        s += "labelID = get(" + owner + ", \"" + side + "\");\nif (labelID != NULL) {\n";
         if (label->IsUserLabel()) {
             PVvalT block;
             PVvalT labelArg = PVvalT::InitChars("labelID");
@@ -99,8 +95,10 @@ std::string axisLabelLines(const std::vector<PVbaseC*>& labels, const std::strin
             if (label->Get("SelfSnapshot", block, labelArg) && block.IsText()) s += block.AsString().str();
         }
         if (label->KeptHidden()) s += "\tset(labelID, \"Invisible\", 1);\n";
+        s += "}\n";
     }
-    return s;
+    if (s.empty() || isSaveMode(mode)) return s;
+    return "decl labelID;\n" + s;
 }
 
 } // namespace

@@ -369,9 +369,6 @@ TEST_F(ExportSvg, TheRipplePageShowsTheRippleAndASliderOverItsWindow) {
 struct UnshownCase {
     const char* document;
     const char* page;
-    // Whether every stroke lies inside the picture: the slider plot's hidden y axis still draws its
-    // trace's label, unplaced, far off the page.
-    bool allInside;
 };
 
 class ExportedUnshownPage : public ExportSvg, public testing::WithParamInterface<UnshownCase> {};
@@ -408,7 +405,7 @@ TEST_P(ExportedUnshownPage, EqualsThePictureOfTheShownPage) {
     EXPECT_EQ(unshownLabels.size(), labels.size());
     EXPECT_EQ(before.strokes.size(), after.strokes.size());
 
-    if (!c.allInside) return;
+    // Labels of axes that show none (the slider plot's held y axis) are not drawn off the page either.
     const QRectF inside = before.viewBox.adjusted(-1, -1, 1, 1);
     for (const StrokeT& s : before.strokes)
         for (const QPointF& p : s.points)
@@ -416,9 +413,9 @@ TEST_P(ExportedUnshownPage, EqualsThePictureOfTheShownPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExportedUnshownPage,
-                         testing::Values(UnshownCase{"bandpass.pvs", "Response", true},
-                                         UnshownCase{"rectifier.pvs", "Output", true},
-                                         UnshownCase{"rectifier.pvs", "Ripple", false}),
+                         testing::Values(UnshownCase{"bandpass.pvs", "Response"},
+                                         UnshownCase{"rectifier.pvs", "Output"},
+                                         UnshownCase{"rectifier.pvs", "Ripple"}),
                          [](const auto& info) {
                              return QString(info.param.document).chopped(4).toStdString() + "_" +
                                     info.param.page;

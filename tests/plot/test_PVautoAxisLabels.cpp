@@ -172,6 +172,30 @@ TEST_F(AutoLabels, EqualYLabelsShowOnce) {
     EXPECT_TRUE(a.depLabel.HasFlag(0x400));
 }
 
+// A y axis that shows no labels (a slider plot's held axis) or is hidden hides its traces' labels when it
+// builds them, or they would be drawn where no layout placed them; one with labels shows them.
+TEST_F(AutoLabels, YAxisWithoutLabelsHidesItsTraceLabels) {
+    const struct {
+        const char* what;
+        int32_t labelsOn;
+        bool axisHidden;
+        bool labelHidden;
+    } cases[] = {
+        {"labels on", 1, false, false},
+        {"labels off", 0, false, true},
+        {"axis hidden", 1, true, true},
+    };
+    FakeTrace& t = plot.Add("time", "s", "v(out)", "V");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        y.SetLabelsOn(c.labelsOn);
+        y.SetFlagBits(PVbaseC::FlagInvisibleE, c.axisHidden);
+        t.depLabel.SetFlagBits(0x400, false);
+        y.BuildLabels();
+        EXPECT_EQ(t.depLabel.HasFlag(0x400), c.labelHidden);
+    }
+}
+
 TEST_F(AutoLabels, MemoryTraceLabelsAreHiddenAndUnselectable) {
     FakeTrace& m = plot.Add("freq", "Hz", "S21", "dB");
     m.flags = PVaxisTraceI::kMemoryTraceE;

@@ -7,6 +7,8 @@
 #include "plot/RcsC.h"
 #include "view/TextC.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,55 @@ TEST_F(RectPlotProps, ZoomAboutAPointOnALogAxisWorksInDecades) {
         EXPECT_GT(std::log10(x->Minimum()), c.low - 0.35) << c.in;
         EXPECT_GE(std::log10(x->Maximum()), c.high - 1e-9) << c.in;
         EXPECT_LT(std::log10(x->Maximum()), c.high + 0.35) << c.in;
+    }
+}
+
+// Zooming changes the axes the plot shows: those its traces use, or, on a direction without traces, the
+// first axis. The other axes keep their ranges, or a saved document would hold them zoomed.
+TEST_F(RectPlotProps, ZoomLeavesAxesThePlotDoesNotShowAlone) {
+    const struct {
+        const char* what;
+        const char* traceX;
+        const char* traceY;
+        std::vector<const char*> zoomed;
+    } cases[] = {
+        {"a trace on the first axes", "X Axis", "Y Axis", {"X Axis", "Y Axis"}},
+        {"a trace on the other axes", "Bottom X Axis", "Right Y Axis", {"Bottom X Axis", "Right Y Axis"}},
+        {"no trace: the first axes shown bare", nullptr, nullptr, {"X Axis"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PVgocFactoryC factory(document.Pages().at(0));
+        plot = new RcsC(factory);
+        ASSERT_FALSE(document.Pages().at(0)->AddKid(plot).IsEmpty());
+        if (c.traceX) {
+            LegendTraceC* t = AddTrace("t", 1);
+            t->xAxis = c.traceX;
+            t->yAxis = c.traceY;
+        }
+        plot->LayoutAxes(PVrectT::Init(0, 0, 4000, 6000));
+        ASSERT_EQ(plot->Axes().size(), 4u);
+        const PVrectT region = plot->GetPlotRegion();
+        const PVrectT quarter = PVrectT::Init(region.top, region.left, (region.top + region.bottom) / 2,
+                                              (region.left + region.right) / 2);
+        const std::function<void()> zooms[] = {
+            [&] { ASSERT_EQ(plot->Set("ZoomInRect", PVvalT::InitRect(quarter)), 1); },
+            [&] { ASSERT_EQ(plot->ZoomInPoint({region.left, region.bottom}), 1); },
+            [&] { ASSERT_EQ(plot->ZoomOutPoint({region.right, region.top}), 1); },
+        };
+        for (const auto& zoom : zooms) {
+            for (PVaxisC* axis : plot->Axes()) {
+                axis->SetRange(0, 30);
+                axis->Transform().SetLogicalRange(0, 30);
+            }
+            zoom();
+            for (PVaxisC* axis : plot->Axes()) {
+                const std::string name = axis->AxisName().str();
+                const bool zoomed = std::find(c.zoomed.begin(), c.zoomed.end(), name) != c.zoomed.end();
+                const bool kept = axis->Minimum() == 0 && axis->Maximum() == 30;
+                EXPECT_NE(kept, zoomed) << name << " " << axis->Minimum() << " to " << axis->Maximum();
+            }
+        }
     }
 }
 

@@ -610,11 +610,16 @@ TEST_F(PlotScripts, TitledAndHiddenAxisLabelsSaveAndReopenUnchanged) {
 
     gMode = 8;
     const std::string saved = Save("PVOSnapShot", "labels.pvs");
-    EXPECT_NE(saved.find("labelID = get_first(traceID, \"AxisLabel\");\n// Axis Label:\n"
-                         "\tset(labelID, \"IsUserLabel\", TRUE);\n\tset(labelID, \"String\", \"Sweep \\\"f\\\"\");\n"),
+    EXPECT_NE(saved.find("labelID = get(traceID, \"IndependentAxisLabel\");\nif (labelID != NULL) {\n"
+                         "// Axis Label:\n\tset(labelID, \"IsUserLabel\", TRUE);\n"
+                         "\tset(labelID, \"String\", \"Sweep \\\"f\\\"\");\n}\n"),
               std::string::npos)
         << saved;
-    EXPECT_NE(saved.find("labelID = get_next(labelID);\n\tset(labelID, \"Invisible\", 1);\n"), std::string::npos);
+    EXPECT_NE(saved.find("labelID = get(traceID, \"DependentAxisLabel\");\nif (labelID != NULL) {\n"
+                         "\tset(labelID, \"Invisible\", 1);\n}\n"),
+              std::string::npos);
+    // The safe save reads the file back and refuses one that walks kids with get_first and get_next.
+    EXPECT_TRUE(hasSaveFileShape(saved)) << saved;
 
     Reopen("labels.pvs");
     Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");

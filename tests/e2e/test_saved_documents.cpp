@@ -1,0 +1,152 @@
+// Documents changed and saved through the parent, end to end: a copy of an example with its datasets in a
+// scratch folder is opened by the program under pvsctl, changed by a script, saved, and opened again.
+#include "E2eProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+const QString kSource = PVS_SOURCE_DIR;
+const QString kExamples = kSource + "/examples";
+
+// Marks the current document modified, as an edit would.
+const char kModify[] = "RUN_ZSL set(get(get_pvs(), \"CurrentObject\"), \"PVOstateSet\", 1);";
+
+// pvs_test_hide_slider_labels() hides both axis labels of the first trace of each slider plot through the
+// labels' own Invisible switch; pvs_test_list_labels(path) writes one line per trace of the
+// document: its plot's type, the trace's name and whether its x and y labels are hidden.
+const char kScripts[] = R"zsl(
+defun pvs_test_hide_slider_labels() {
+    decl doc = get(get_pvs(), "CurrentObject"), page, k, t;
+    for (page = get_first(doc, "Page"); page; page = get_next(page))
+        for (k = get_first(page, "Kid"); k; k = get_next(k))
+            if (get(k, "Type") == "SliderPlot") {
+                t = get_first(k, "Trace");
+                set(get(t, "IndependentAxisLabel"), "Invisible", 1);
+                set(get(t, "DependentAxisLabel"), "Invisible", 1);
+            }
+}
+defun pvs_test_list_labels(path) {
+    decl f = fopen(path, "w"), doc = get(get_pvs(), "CurrentObject"), page, k, t;
+    for (page = get_first(doc, "Page"); page; page = get_next(page))
+        for (k = get_first(page, "Kid"); k; k = get_next(k))
+            for (t = get_first(k, "Trace"); t; t = get_next(t))
+                fputs(f, strcat(get(k, "Type"), " ", get(t, "Name"), " ",
+                                str(get(get(t, "IndependentAxisLabel"), "Invisible")), " ",
+                                str(get(get(t, "DependentAxisLabel"), "Invisible")), "\n"));
+    fclose(f);
+}
+)zsl";
+
+std::string readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<none>";
+    return file.readAll().toStdString();
+}
+
+// The text without the line that stamps the time of the save.
+std::string withoutSaveTime(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"FileModifiedDateAndTime\"") == std::string::npos) out += line + "\n";
+    return out;
+}
+
+class SavedDocuments : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
+        const ProcessRun made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR},
+                                           QProcessEnvironment::systemEnvironment());
+        dataMade_ = made.code == 0;
+        dataError_ = made.err;
+    }
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("ngspice").isEmpty())
+            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
+        ASSERT_TRUE(dataMade_) << dataError_;
+        ASSERT_TRUE(dir_.isValid());
+        QFile scripts(dir_.filePath("scripts.zsl"));
+        ASSERT_TRUE(scripts.open(QIODevice::WriteOnly));
+        scripts.write(kScripts);
+    }
+
+    // Copies the example and the datasets it reads into the scratch folder; the copy's path.
+    QString CopyExample(const char* name) {
+        const QString target = dir_.filePath(name);
+        EXPECT_TRUE(QFile::copy(kExamples + "/" + name, target));
+        EXPECT_TRUE(QDir(dir_.path()).mkpath("data"));
+        for (const QString& data : QDir(kExamples + "/data").entryList({"*.ds"}, QDir::Files))
+            EXPECT_TRUE(QFile::copy(kExamples + "/data/" + data, dir_.filePath("data/" + data)));
+        return target;
+    }
+
+    // pvsctl sends the commands to the program, headless, from the scratch folder, with the test scripts
+    // loaded; the run.
+    ProcessRun Send(QStringList commands) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
+        env.insert("HOME", dir_.path());
+        env.remove("ZSL_PATH");
+        env.insert("LSAN_OPTIONS", "detect_leaks=0");
+        commands.prepend("LOAD_ZSL " + dir_.filePath("scripts.zsl"));
+        commands.prepend("SET_STANDALONE_CONTEXT");
+        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env, dir_.path());
+    }
+
+    QString ListLabels(const char* name) {
+        return QString("RUN_ZSL pvs_test_list_labels(\"%1\");").arg(dir_.filePath(name));
+    }
+
+    static inline bool dataMade_ = false;
+    static inline std::string dataError_;
+    QTemporaryDir dir_;
+};
+
+// A trace's axis label hidden by the user is saved with the document: the save succeeds without corrupt
+// copies, the reopened document has the label hidden and everything else as it was, and saving it again
+// writes the same text.
+TEST_F(SavedDocuments, AHiddenTraceLabelSavesAndReopensHidden) {
+    const QString path = CopyExample("rectifier.pvs");
+    const ProcessRun saved = Send({"OPEN_FILE " + path, ListLabels("before.txt"), "RUN_ZSL pvs_test_hide_slider_labels();",
+                                   kModify, "SAVE_FILE " + path});
+    ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
+    EXPECT_EQ(saved.out.find("Save Error"), std::string::npos) << saved.out;
+    EXPECT_EQ(replies(saved.out).back(), "8") << saved.out;
+    EXPECT_FALSE(QFile::exists(path + "_corrupt_1"));
+    const std::string first = readAll(path);
+    EXPECT_NE(first.find("\tset(labelID, \"Invisible\", 1);\n"), std::string::npos) << first;
+
+    const ProcessRun reopened = Send({"OPEN_FILE " + path, ListLabels("after.txt"), kModify,
+                                      "SAVE_FILE " + path});
+    ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
+    EXPECT_EQ(replies(reopened.out).back(), "8") << reopened.out;
+    EXPECT_EQ(withoutSaveTime(readAll(path)), withoutSaveTime(first));
+
+    // Only the slider plot's labels changed.
+    std::istringstream before(readAll(dir_.filePath("before.txt")));
+    std::string expected;
+    int sliders = 0;
+    for (std::string line; std::getline(before, line);) {
+        if (line.rfind("SliderPlot ", 0) == 0) {
+            line = line.substr(0, line.size() - 3) + "1 1";
+            ++sliders;
+        }
+        expected += line + "\n";
+    }
+    EXPECT_EQ(sliders, 1) << expected;
+    EXPECT_EQ(readAll(dir_.filePath("after.txt")), expected);
+}
+
+} // namespace
