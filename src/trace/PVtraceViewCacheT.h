@@ -1,13 +1,17 @@
 // One window's cache of a trace's drawing lists: the list set of every point segment, and the device
 // images of two world reference points taken when the entry was made, by which a later view of the same
-// window tells whether the cached lists still fit.
+// window tells whether the cached lists still fit. On a screen it also keeps the lines and symbols as
+// they were last drawn from these lists, put back in one pass while nothing they were drawn with changed.
 #pragma once
 
+#include "trace/PVtraceLayerKeyT.h"
 #include "trace/PVtraceRecordsT.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+struct GPlotLayerT;
 
 struct PVtraceViewCacheT {
     std::vector<std::unique_ptr<PVtraceSegmentListsT>> lists;
@@ -16,4 +20,8 @@ struct PVtraceViewCacheT {
     PVpointT worldA{0, 0};
     PVpointT worldB{12800, 10240};
     int32_t windowId = 0;
+    // The kept layer, its key, and where the drawing left the view's pen.
+    std::shared_ptr<const GPlotLayerT> layer;
+    PVtraceLayerKeyT layerKey;
+    PVpointT penAfterLayer{};
 };
