@@ -7,9 +7,10 @@
 //   its time lies below the memory floor (next), ours is held to 1.5 times the floor instead;
 // - the memory floor: one plain pass over the same int32 world points computing first, last, lowest and
 //   highest per pixel column; decimation alone against it (aim at most 3);
-// - a redraw from the view cache (same window, same zoom: the layer kept on the miss put back) against
-//   the trace's part of a miss, decimating, clipping and stroking while the layer is kept; the page's
-//   clear, the same for both and for every trace of the page, is timed apart (aim at most 0.05);
+// - a redraw from the view cache (same window, same zoom: the layer kept by the first redraw put back)
+//   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
+//   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
+//   strokes the cached lists again while keeping the layer, is reported as keep_ms;
 // - the 2-px pen against the 1-px pen on a miss (aim at most 3: no cliff for wide pens).
 // Build with -DCMAKE_BUILD_TYPE=Release and run by hand when the machine is quiet; the program ends with
 // one `aim NAME MEASURED <= LIMIT` line per aim, the figure being the median ratio of the repetitions.
@@ -102,9 +103,9 @@ struct OursT {
         view.SetBackgroundColor(0);
         gplot_clear_clip_world(dev.get());
     }
-    // The trace's part of a miss after decimation and clipping: the lines replayed while the screen keeps
-    // them as a layer, as the trace draws them.
-    void Stroke(int px, bool keep = true) {
+    // The trace's part of a draw after decimation and clipping: the lines replayed, and kept as a layer
+    // when `keep` (as the trace does when a drawing repeats the last one).
+    void Stroke(int px, bool keep) {
         view.BeginDrawBatch();
         view.SetForegroundColor(1);
         view.SetLineWidth(px * kUnits);
@@ -119,7 +120,7 @@ struct OursT {
     void Miss(PVtraceSegmentC& seg, int px) {
         Decimate(seg);
         PVtraceRegionClipperC(region, px * kUnits, 0, 1).ClipList(*seg.LineList(), clipped);
-        Stroke(px);
+        Stroke(px, false);
     }
     // The trace's part of a redraw from the view cache: the kept layer put back.
     void Hit(int px) {
@@ -177,7 +178,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     // Profiling our side alone: PVS_BENCH_OURS_ONLY=1 leaves QCustomPlot out (its ratios are then void).
     const bool oursOnly = qgetenv("PVS_BENCH_OURS_ONLY") == "1";
     int qcpWideFrames = 0;
-    double tClear = 0, tMissTrace1 = 0, tPlainStroke = 0, tKeptStroke = 0;
+    double tClear = 0, tMissTrace1 = 0, tKeep = 0;
     for (auto _ : state) {
         for (int px : {1, 2}) {
             auto s = Clock::now();
@@ -196,16 +197,14 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
             const auto t = Clock::now();
             ours.Miss(*data.segment, px);
             tMiss[px] += secondsSince(s);
-            if (px == 1) tMissTrace1 += secondsSince(t);
+            if (px != 1) continue;
+            tMissTrace1 += secondsSince(t);
+            // The first redraw of the same view strokes the cached lists again and keeps the layer.
+            s = Clock::now();
+            ours.Stroke(1, true);
+            tKeep += secondsSince(s);
         }
-        // What keeping the layer costs a miss: the last (2-px) lines stroked without it and with it.
         auto s = Clock::now();
-        ours.Stroke(2, false);
-        tPlainStroke += secondsSince(s);
-        s = Clock::now();
-        ours.Stroke(2);
-        tKeptStroke += secondsSince(s);
-        s = Clock::now();
         ours.Clear();
         tClear += secondsSince(s);
         s = Clock::now();
@@ -236,8 +235,8 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     state.counters["decimate_ms"] = tDec * 1e3 / it;
     state.counters["hit_ms"] = tHit * 1e3 / it;
     state.counters["clear_ms"] = tClear * 1e3 / it;
-    state.counters["stroke_2_ms"] = tPlainStroke * 1e3 / it;
-    state.counters["stroke_kept_2_ms"] = tKeptStroke * 1e3 / it;
+    state.counters["layer_kb"] = ours.layers[1] ? double(ours.layers[1]->runs.size() * sizeof(GPlotLayerT::RunT)) / 1024 : 0;
+    state.counters["keep_ms"] = tKeep * 1e3 / it;
     record("decimate_" + tag + "_vs_floor", tDec / tFloor, 3);
     // The trace's own work on both sides: the page is cleared once per frame whatever its traces do.
     record("cache_hit_" + tag + "_vs_miss", tHit / tMissTrace1, 0.05);

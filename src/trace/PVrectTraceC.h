@@ -64,7 +64,8 @@ public:
     void DrawLinearTraceClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     void DrawLinearNonClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     // The lines and symbols of the linear path, put back from the window's kept layer when the key of
-    // this draw equals the layer's, else drawn from the lists (and kept on a screen) (PVrectTraceLayer.cpp).
+    // this draw equals the layer's, else drawn from the lists, and kept on a screen when the drawing
+    // repeats the last one (PVrectTraceLayer.cpp).
     void DrawLinearLayered(PVviewC* view, CallContextT* context, int32_t traceType);
     // The strokes the linear path draws now: line lists (symbols false) or symbol lists, with the pen's
     // width `savedWidth`.

@@ -1,5 +1,6 @@
 // The linear path's kept layer: a redraw in the same window that would draw the same strokes through the
-// same mapping puts the pixels of the last drawing back instead of stroking the lists again.
+// same mapping puts the pixels of the last drawing back instead of stroking the lists again. The layer is
+// taken on the first repeat of a drawing, so that drawings that change every time pay nothing for it.
 #include "trace/PVrectTraceC.h"
 
 #include "plot/LcsC.h"
@@ -57,12 +58,17 @@ void PVrectTraceC::DrawLinearLayered(PVviewC* view, CallContextT* context, int32
         view->SetExtentClip(true);
         return;
     }
+    // A layer is kept only when this drawing repeats the last one: a trace whose data, view or pen keeps
+    // changing (a live sweep, a zoom in steps) would pay for keeping and never put it back.
+    const bool repeated = entry->layerKeyValid && entry->layerKey == key;
     entry->layer.reset();
-    const bool keeping = view->BeginLayer();
+    const bool keeping = repeated && view->BeginLayer();
     DrawLinearTraceClipped(view, context, type);
     DrawLinearNonClipped(view, context, type);
-    if (!keeping) return;
-    entry->layer = view->EndLayer();
+    if (keeping) {
+        entry->layer = view->EndLayer();
+        entry->penAfterLayer = view->PenPosition();
+    }
     entry->layerKey = std::move(key);
-    entry->penAfterLayer = view->PenPosition();
+    entry->layerKeyValid = true;
 }

@@ -1,5 +1,6 @@
-// The kept layer of a trace's view cache entry on a screen: a redraw in the same view puts the pixels of
-// the last drawing back, and whatever changes what would be drawn draws the lists again.
+// The kept layer of a trace's view cache entry on a screen: a drawing that repeats the last one is kept,
+// later redraws in the same view put its pixels back, and whatever changes what would be drawn draws the
+// lists again.
 #include "../plot/PlotTestSupport.h"
 #include "TraceDataT.h"
 
@@ -87,14 +88,16 @@ public:
     }
 };
 
-TEST_F(TraceLayerCache, ARedrawPutsBackThePixelsOfTheMiss) {
+TEST_F(TraceLayerCache, ARepeatedDrawingIsKeptAndPutBackPixelForPixel) {
     const QImage miss = Frame();
     ASSERT_NE(Entry(), nullptr);
-    const GPlotLayerT* kept = Layer();
-    ASSERT_NE(kept, nullptr) << "a screen keeps the layer";
+    EXPECT_EQ(Layer(), nullptr) << "a first drawing is not kept";
     EXPECT_GT(Inked(miss), 100);
+    EXPECT_EQ(Frame(), miss);
+    const GPlotLayerT* kept = Layer();
+    ASSERT_NE(kept, nullptr) << "its repeat on a screen is";
     const QImage hit = Frame();
-    EXPECT_EQ(Layer(), kept) << "the second draw put the kept layer back";
+    EXPECT_EQ(Layer(), kept) << "the third draw put the kept layer back";
     EXPECT_EQ(hit, miss);
     EXPECT_EQ(Stroked(), miss) << "and stroking the lists again gives the same pixels";
 }
@@ -112,6 +115,8 @@ std::ostream& operator<<(std::ostream& o, const ChangeT& c) { return o << c.name
 const ChangeT kChanges[] = {
     {"WiderPen", [](TraceLayerCache& f) { f.trace->Set("LineThick", PVvalT::InitInt(30)); }, -1, true},
     {"OtherColour", [](TraceLayerCache& f) { f.trace->Set("Color", PVvalT::InitInt(4)); }, -1, true},
+    // The colour alone, with no plot reload: only the layer's key tells the drawing changed.
+    {"ColourWithListsKept", [](TraceLayerCache& f) { f.trace->GraphObjC::Set("Color", PVvalT::InitInt(4)); }, 1, true},
     {"OtherLineType", [](TraceLayerCache& f) { f.trace->Set("LineType", PVvalT::InitInt(2)); }, -1, true},
     {"DeviceResized", [](TraceLayerCache& f) { f.dev->resize(300, 200); }, 1, true},
     {"Scrolled", [](TraceLayerCache& f) { f.view->Set("PortXformAnchor", PVvalT::InitPoint({-200, 0})); }, 1, true},
@@ -129,9 +134,10 @@ const ChangeT kChanges[] = {
 
 class TraceLayerChange : public TraceLayerCache, public ::testing::WithParamInterface<ChangeT> {};
 
-TEST_P(TraceLayerChange, DrawsTheListsAgainAndKeepsTheNewLayer) {
+TEST_P(TraceLayerChange, DrawsTheListsAgainAndKeepsTheNewLayerOnItsRepeat) {
     const ChangeT& c = GetParam();
     const QImage before = Frame();
+    Frame();
     const PVtraceViewCacheT* entry = Entry();
     const std::shared_ptr<const GPlotLayerT> kept = entry ? entry->layer : nullptr;
     ASSERT_TRUE(kept);
@@ -140,12 +146,14 @@ TEST_P(TraceLayerChange, DrawsTheListsAgainAndKeepsTheNewLayer) {
     const QImage after = Frame();
     ASSERT_NE(Entry(), nullptr);
     if (c.sameEntry == 1) EXPECT_EQ(Entry(), entry);
-    ASSERT_NE(Layer(), nullptr);
-    EXPECT_NE(Layer(), kept.get()) << "a new layer was drawn";
+    EXPECT_EQ(Layer(), nullptr) << "the old layer is gone and the changed drawing not yet kept";
     EXPECT_GT(Inked(after), 20);
     EXPECT_EQ(after != before, c.looksDifferent);
-    // The new layer is put back as it was drawn, and is what stroking the lists gives.
+    // Its repeat is kept, then put back as it was drawn; and it is what stroking the lists gives.
+    EXPECT_EQ(Frame(), after);
     const GPlotLayerT* renewed = Layer();
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_NE(renewed, kept.get());
     EXPECT_EQ(Frame(), after);
     EXPECT_EQ(Layer(), renewed);
     EXPECT_EQ(Stroked(), after);
@@ -155,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, TraceLayerChange, ::testing::ValuesIn(kChanges
                          [](const ::testing::TestParamInfo<ChangeT>& i) { return std::string(i.param.name); });
 
 TEST_F(TraceLayerCache, PrintingGetsTheStrokesAndKeepsNothing) {
+    Frame();
     Frame();
     const GPlotLayerT* kept = Layer();
     ASSERT_NE(kept, nullptr);
