@@ -63,6 +63,15 @@ public:
     void FilterLinearDataClipToRegion(PVviewC* view, PVtraceViewCacheT* entry);
     void DrawLinearTraceClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     void DrawLinearNonClipped(PVviewC* view, CallContextT* context, int32_t traceType);
+    // The lines and symbols of the linear path, put back from the window's kept layer when the key of
+    // this draw equals the layer's, else drawn from the lists, and kept on a screen when the drawing
+    // repeats the last one (PVrectTraceLayer.cpp).
+    void DrawLinearLayered(PVviewC* view, CallContextT* context, int32_t traceType);
+    // The strokes the linear path draws now: line lists (symbols false) or symbol lists, with the pen's
+    // width `savedWidth`.
+    std::vector<PVtraceLayerKeyT::StrokeT> PlanLinearStrokes(int32_t traceType, bool symbols, bool alternate,
+                                                            int32_t savedWidth);
+    PVtraceLayerKeyT LinearLayerKey(PVviewC& view, int32_t traceType);
     void DrawLinearTraceLabels(PVviewC* view, CallContextT* context, int32_t traceType);
     // The paths of the other trace types, one file each (PVrectTraceSpectral.cpp, PVrectTraceHistogram.cpp,
     // PVrectTraceSampled.cpp, PVrectTraceDigital.cpp, PVrectTraceBus.cpp, PVrectTraceScatter.cpp).

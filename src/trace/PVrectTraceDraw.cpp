@@ -124,8 +124,7 @@ void PVrectTraceC::DrawByType(PVviewC* view, CallContextT* context) {
         SetTypePen(view, type);
         ApplyAutoSequencingAttribute();
         FilterLinearData(view, context);
-        DrawLinearTraceClipped(view, context, type);
-        DrawLinearNonClipped(view, context, type);
+        DrawLinearLayered(view, context, type);
         DrawLinearTraceLabels(view, context, type);
         break;
     }
@@ -207,6 +206,25 @@ int32_t segmentWidth(const PVtraceSegmentC& seg, int32_t saved, bool olderBlocks
 
 } // namespace
 
+std::vector<PVtraceLayerKeyT::StrokeT> PVrectTraceC::PlanLinearStrokes(int32_t type, bool symbols, bool alternate,
+                                                                      int32_t savedWidth) {
+    const double historyFactor = traceDefault("HistoryWidthScaleFactor").IsNull() ? 1.0 : traceDefault("HistoryWidthScaleFactor").AsReal();
+    const bool older = expression_ && expression_->HasHistoryBlocks();
+    const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
+    const int32_t styleType = symbols ? type : 1;
+    ResetStyleSequence(styleType);
+    std::vector<PVtraceLayerKeyT::StrokeT> out;
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        PVtraceSegmentC& seg = *segments_[i];
+        const PVopcodeListT* list = !symbols ? seg.LineList() : alternate ? seg.AlternateSymbolList() : seg.SymbolList();
+        if (seg.Count() == 0 || !list) continue;
+        const SubTraceStyleT style = GetSubTraceStyle(seg, styleType, int32_t(i), singleSweep);
+        out.push_back({int32_t(i), symbols ? 1 : 0, int64_t(list->size()), style.colour, style.lineType,
+                       segmentWidth(seg, savedWidth, older, historyFactor), style.symbolType});
+    }
+    return out;
+}
+
 void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t) {
     DSStraceC trace("PVrectTraceC::DrawLinearTraceClipped");
     PVtracePenT pen(*view);
@@ -220,17 +238,11 @@ void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t)
         view->SetFillPattern(-2);
         st.lastFill = -2;
     }
-    const double historyFactor = traceDefault("HistoryWidthScaleFactor").IsNull() ? 1.0 : traceDefault("HistoryWidthScaleFactor").AsReal();
-    const bool older = expression_ && expression_->HasHistoryBlocks();
-    const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
-    ResetStyleSequence(1);
-    for (size_t i = 0; i < segments_.size(); ++i) {
-        PVtraceSegmentC& seg = *segments_[i];
-        if (seg.Count() == 0 || !seg.LineList()) continue;
-        const SubTraceStyleT style = GetSubTraceStyle(seg, 1, int32_t(i), singleSweep);
-        pen.SetColour(style.colour);
-        pen.SetLineType(style.lineType);
-        pen.SetWidth(segmentWidth(seg, pen.SavedWidth(), older, historyFactor));
+    for (const PVtraceLayerKeyT::StrokeT& s : PlanLinearStrokes(1, false, false, pen.SavedWidth())) {
+        PVtraceSegmentC& seg = *segments_[size_t(s.segment)];
+        pen.SetColour(s.colour);
+        pen.SetLineType(s.lineType);
+        pen.SetWidth(s.width);
         SetTraceClip(view, region, 1, seg.minX, seg.maxX);
         pvs_replay_line_list(*view, *seg.LineList(), st);
     }
@@ -246,20 +258,14 @@ void PVrectTraceC::DrawLinearNonClipped(PVviewC* view, CallContextT*, int32_t ty
     pen.SetColour(Color());
     pen.SetLineType(traceLineType_);
     const bool alternate = view->DrawMode() == kXorMode && (type == 4 || type == 8);
-    const double historyFactor = traceDefault("HistoryWidthScaleFactor").IsNull() ? 1.0 : traceDefault("HistoryWidthScaleFactor").AsReal();
-    const bool older = expression_ && expression_->HasHistoryBlocks();
-    const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
     const bool showSymbol = singlePointSymbols_ || symbolsOn_;
-    ResetStyleSequence(type);
-    for (size_t i = 0; i < segments_.size(); ++i) {
-        PVtraceSegmentC& seg = *segments_[i];
-        const PVopcodeListT* list = alternate ? seg.AlternateSymbolList() : seg.SymbolList();
-        if (seg.Count() == 0 || !list) continue;
-        const SubTraceStyleT style = GetSubTraceStyle(seg, type, int32_t(i), singleSweep);
-        pen.SetColour(style.colour);
-        pen.SetLineType(style.lineType);
-        pen.SetWidth(segmentWidth(seg, pen.SavedWidth(), older, historyFactor));
-        pvs_replay_symbol_list(*view, *list, style.symbolType, symbolSize_, showSymbol);
+    for (const PVtraceLayerKeyT::StrokeT& s : PlanLinearStrokes(type, true, alternate, pen.SavedWidth())) {
+        PVtraceSegmentC& seg = *segments_[size_t(s.segment)];
+        pen.SetColour(s.colour);
+        pen.SetLineType(s.lineType);
+        pen.SetWidth(s.width);
+        pvs_replay_symbol_list(*view, alternate ? *seg.AlternateSymbolList() : *seg.SymbolList(), s.symbolType,
+                               symbolSize_, showSymbol);
     }
     pen.Restore();
 }

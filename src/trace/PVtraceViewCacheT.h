@@ -1,13 +1,18 @@
 // One window's cache of a trace's drawing lists: the list set of every point segment, and the device
 // images of two world reference points taken when the entry was made, by which a later view of the same
-// window tells whether the cached lists still fit.
+// window tells whether the cached lists still fit. On a screen it also keeps the lines and symbols as
+// drawn from these lists once the same drawing came twice, put back in one pass while nothing they were
+// drawn with changes.
 #pragma once
 
+#include "trace/PVtraceLayerKeyT.h"
 #include "trace/PVtraceRecordsT.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+struct GPlotLayerT;
 
 struct PVtraceViewCacheT {
     std::vector<std::unique_ptr<PVtraceSegmentListsT>> lists;
@@ -16,4 +21,10 @@ struct PVtraceViewCacheT {
     PVpointT worldA{0, 0};
     PVpointT worldB{12800, 10240};
     int32_t windowId = 0;
+    // The key of the last drawing from these lists; the layer kept when a drawing repeated it, and where
+    // that drawing left the view's pen.
+    PVtraceLayerKeyT layerKey;
+    bool layerKeyValid = false;
+    std::shared_ptr<const GPlotLayerT> layer;
+    PVpointT penAfterLayer{};
 };

@@ -14,6 +14,7 @@
 
 class GFontTable;
 class GPlot;
+struct GPlotLayerT;
 class QPixmap;
 
 // The view's font: its name and the device font record it draws with.
@@ -101,6 +102,13 @@ public:
     void DrawMarker(const PVpointT& p, int32_t type, int32_t size);
     void DrawText(const StringC& text);
     void DrawPixmap(const PVpointT& topLeft, const QPixmap& pixmap);
+
+    // Kept layers of screen devices (gplot_begin_layer): what is drawn between BeginLayer and EndLayer,
+    // pending primitives included, can be put back by DrawLayer. BeginLayer is false where nothing is
+    // kept; EndLayer answers null when nothing could be.
+    bool BeginLayer();
+    std::shared_ptr<const GPlotLayerT> EndLayer();
+    bool DrawLayer(const GPlotLayerT& layer);
 
     // Attributes.
     void SetForegroundColor(int32_t color);

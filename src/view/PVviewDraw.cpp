@@ -358,6 +358,28 @@ void PVviewC::DrawPixmap(const PVpointT& topLeft, const QPixmap& pixmap) {
     if (viewTransform) painter->setWindow(window);
 }
 
+bool PVviewC::BeginLayer() {
+    GPlot* dev = Device();
+    if (!dev) return false;
+    // What was drawn before belongs to the device, not to the layer.
+    FlushPrimitiveBatch();
+    return gplot_begin_layer(dev);
+}
+
+std::shared_ptr<const GPlotLayerT> PVviewC::EndLayer() {
+    GPlot* dev = Device();
+    if (!dev) return nullptr;
+    FlushPrimitiveBatch();
+    return gplot_end_layer(dev);
+}
+
+bool PVviewC::DrawLayer(const GPlotLayerT& layer) {
+    GPlot* dev = Device();
+    if (!dev) return false;
+    FlushPrimitiveBatch();
+    return gplot_draw_layer(dev, layer);
+}
+
 void PVviewC::SetForegroundColor(int32_t color) {
     PVdrawBatchT& b = PVdrawBatchT::Instance();
     // Markers keep the colour they were drawn with, so only other pending primitives need the flush.

@@ -179,6 +179,7 @@ GPlot* gplot_open_clipboard_new(int, double width, double height) {
 int gplot_close(GPlot* dev) {
     if (!dev) return -1;
     std::unique_ptr<GPlot> owned(dev);
+    dev->dropLayer();
     if (dev->painter.isActive() && !dev->painter.end()) return -1;
     bool ok = true;
     switch (dev->kind) {
@@ -305,6 +306,7 @@ void gplot_unset_clip_world(GPlot* dev) {
 void gplot_clear_clip_world(GPlot* dev) {
     if (!dev) return;
     dev->record("clear_clip_world");
+    dev->dropLayer(); // clearing is no drawing a layer can keep
     if (!dev->ready || !dev->painter.isActive()) return;
     const QRect r = dev->st.clipOn ? dev->painter.clipBoundingRect().toAlignedRect()
                                    : QRect(0, 0, dev->widthPx, dev->heightPx);
@@ -315,6 +317,7 @@ void gplot_clear_clip_world(GPlot* dev) {
 void gplot_clear_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2) {
     if (!dev) return;
     dev->record("clear_rectangle2_world", c1.x, c1.y, c2.x, c2.y);
+    dev->dropLayer(); // clearing is no drawing a layer can keep
     if (!dev->ready || !dev->painter.isActive()) return;
     if (!dev->vector) dev->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QRect r = QRect(dev->map(c1), dev->map(c2)).normalized();

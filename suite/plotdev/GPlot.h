@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,31 @@ QPainter* gwinqt_getPainter(GPlot* dev);
 void gplot_set_recording(GPlot* dev, bool on);
 const std::vector<std::string>& gplot_get_recording(const GPlot* dev);
 void gplot_clear_recording(GPlot* dev);
+
+// Kept layers of a screen device. What is drawn between gplot_begin_layer and gplot_end_layer lands on
+// the device as usual and is also kept, as runs of opaque pixels row by row, so that gplot_draw_layer can
+// put exactly those pixels back later in one pass instead of drawing the same calls again. The runs
+// ignore the clip at the time they are put back, as the calls ignored it by setting their own. Only the
+// drawing calls here are kept: nothing may paint through gwinqt_getPainter meanwhile.
+struct GPlotLayerT {
+    struct RunT {
+        int32_t y = 0;
+        int32_t x = 0;
+        int32_t length = 0;
+        uint32_t argb = 0;
+    };
+    int widthPx = 0;
+    int heightPx = 0;
+    std::vector<RunT> runs;
+};
+// Starts keeping; false (and nothing kept) on every device but an unrecorded screen, or while keeping.
+bool gplot_begin_layer(GPlot* dev);
+// Stops keeping and answers the layer; null when nothing was being kept or what was drawn cannot be put
+// back pixel for pixel (partly covered pixels, XOR drawing), the drawing having landed on the device.
+std::shared_ptr<const GPlotLayerT> gplot_end_layer(GPlot* dev);
+// Puts the layer's pixels on the device; false (and nothing drawn) when the device's size differs or
+// it keeps no layers.
+bool gplot_draw_layer(GPlot* dev, const GPlotLayerT& layer);
 
 // The drawing state of a device: attributes, pen position and clip.
 struct GPlotStateT {

@@ -34,6 +34,7 @@ bool GPlot::start(QPaintDevice* target, int w, int h, double px, double py) {
 
 bool GPlot::resize(int w, int h) {
     if (!image || w < 1 || h < 1) return false;
+    dropLayer();
     painter.end();
     image = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
     image->fill(gplot_palette_color(st.background));
@@ -79,6 +80,12 @@ QColor GPlot::drawColor() const {
 
 bool GPlot::prepare(bool fill) {
     if (!ready || !painter.isActive() || (st.xorOn && vector)) return false;
+    if (layerOn) {
+        // XOR needs the pixels below: a kept layer has none.
+        if (st.xorOn) dropLayer();
+        else layerBounds |= st.clipOn ? QRect(map({st.clip[0], st.clip[1]}), map({st.clip[2], st.clip[3]})).normalized() & layer->rect()
+                                      : layer->rect();
+    }
     const QColor c = drawColor();
     if (!vector)
         painter.setCompositionMode(st.xorOn ? QPainter::RasterOp_SourceXorDestination

@@ -74,6 +74,17 @@ public:
     GPlotStateT st;
     bool recording = false;
     std::vector<std::string> log;
+    // Layer keeping (GPlotLayer.cpp): while on, the painter draws on `layer`, a transparent image of the
+    // device's size that is transparent again whenever keeping is off; `layerBounds` covers every pixel
+    // drawn on it.
+    std::unique_ptr<QImage> layer;
+    bool layerOn = false;
+    QRect layerBounds;
+    // The raster image the painter draws on now.
+    QImage* target() const { return layerOn ? layer.get() : image.get(); }
+    // Ends keeping: the layer so far goes on the image, where drawing goes on.
+    void dropLayer();
+
     // Scratch of the monotone polygon fill, kept between calls.
     GSpanFillC spanFill;
     QVector<QRect> spanRects;

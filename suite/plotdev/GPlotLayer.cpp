@@ -1,0 +1,130 @@
+// Kept layers of screen devices: the painter is pointed at a transparent image while keeping, and the
+// opaque pixels drawn there become runs that can be put on the device image again at memory speed.
+#include "plotdev/GPlot.h"
+#include "plotdev/GPlotDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Points the painter at `target` again with the device's own painter state (drawing calls set pen,
+// brush and composition themselves).
+bool repoint(GPlot* dev, QImage* target) {
+    if (dev->painter.isActive()) dev->painter.end();
+    dev->ready = dev->painter.begin(target);
+    if (!dev->ready) return false;
+    dev->painter.setRenderHint(QPainter::Antialiasing, false);
+    if (dev->st.clipOn) gplot_set_clip_world(dev, dev->st.clip[0], dev->st.clip[1], dev->st.clip[2], dev->st.clip[3]);
+    return true;
+}
+
+// The first pixel at or after x that is not fully transparent; w when none is.
+int firstInked(const uint32_t* row, int x, int w) {
+    // Eight pixels at a time over the empty stretches, which are most of a trace's layer.
+    while (x + 8 <= w) {
+        uint64_t q[4];
+        std::memcpy(q, row + x, sizeof q);
+        if ((q[0] | q[1] | q[2] | q[3]) != 0) break;
+        x += 8;
+    }
+    while (x < w && row[x] == 0) ++x;
+    return x;
+}
+
+// The pixels of `bounds` as runs of equal colour; false at the first pixel that is only partly covered.
+bool takeRuns(const QImage& layer, const QRect& bounds, std::vector<GPlotLayerT::RunT>& runs) {
+    const uchar* bits = layer.constBits();
+    const qsizetype stride = layer.bytesPerLine();
+    const int x0 = bounds.left(), x1 = bounds.right() + 1;
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bits + y * stride);
+        int x = firstInked(row, x0, x1);
+        while (x < x1) {
+            const uint32_t c = row[x];
+            if ((c >> 24) != 0xffu) return false;
+            int e = x + 1;
+            while (e < x1 && row[e] == c) ++e;
+            runs.push_back({y, x, e - x, c});
+            x = firstInked(row, e, x1);
+        }
+    }
+    return true;
+}
+
+void putRuns(QImage& image, const std::vector<GPlotLayerT::RunT>& runs, bool clear) {
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const GPlotLayerT::RunT& r : runs) {
+        auto* row = reinterpret_cast<uint32_t*>(bits + r.y * stride);
+        std::fill_n(row + r.x, r.length, clear ? 0u : r.argb);
+    }
+}
+
+} // namespace
+
+void GPlot::dropLayer() {
+    if (!layerOn) return;
+    layerOn = false;
+    // Partly covered pixels blend onto the image as they would have been drawn there.
+    if (!repoint(this, image.get())) return;
+    if (!layerBounds.isEmpty()) {
+        painter.save();
+        painter.setClipping(false);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(layerBounds.topLeft(), *layer, layerBounds);
+        painter.restore();
+        QPainter clear(layer.get());
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        clear.fillRect(layerBounds, Qt::transparent);
+    }
+    layerBounds = QRect();
+}
+
+bool gplot_begin_layer(GPlot* dev) {
+    if (!dev || dev->kind != GPLOT_SCREEN || dev->vector || !dev->image || dev->recording || dev->layerOn ||
+        !dev->ready || !dev->painter.isActive())
+        return false;
+    if (!dev->layer || dev->layer->size() != dev->image->size()) {
+        dev->layer = std::make_unique<QImage>(dev->image->size(), QImage::Format_ARGB32_Premultiplied);
+        if (dev->layer->isNull()) return false;
+        dev->layer->fill(Qt::transparent);
+    }
+    dev->layerBounds = QRect();
+    dev->layerOn = true;
+    if (!repoint(dev, dev->layer.get())) {
+        dev->layerOn = false;
+        repoint(dev, dev->image.get());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const GPlotLayerT> gplot_end_layer(GPlot* dev) {
+    if (!dev || !dev->layerOn) return nullptr;
+    dev->layerOn = false;
+    auto kept = std::make_shared<GPlotLayerT>();
+    kept->widthPx = dev->image->width();
+    kept->heightPx = dev->image->height();
+    const QRect bounds = dev->layerBounds & dev->layer->rect();
+    if (!bounds.isEmpty() && !takeRuns(*dev->layer, bounds, kept->runs)) {
+        // What can only be blended goes on the image as it is, and is not kept.
+        dev->layerOn = true;
+        dev->layerBounds = bounds;
+        dev->dropLayer();
+        return nullptr;
+    }
+    dev->layerBounds = QRect();
+    if (!repoint(dev, dev->image.get())) return nullptr;
+    putRuns(*dev->layer, kept->runs, true);
+    putRuns(*dev->image, kept->runs, false);
+    return kept;
+}
+
+bool gplot_draw_layer(GPlot* dev, const GPlotLayerT& layer) {
+    if (!dev || dev->kind != GPLOT_SCREEN || !dev->image || dev->recording || dev->layerOn || !dev->ready ||
+        dev->image->width() != layer.widthPx || dev->image->height() != layer.heightPx)
+        return false;
+    putRuns(*dev->image, layer.runs, false);
+    return true;
+}

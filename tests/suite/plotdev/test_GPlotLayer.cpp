@@ -1,0 +1,167 @@
+// Kept layers of screen devices: put back pixel for pixel, kept only where that is possible.
+#include "plotdev/GPlot.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct DevCloser {
+    void operator()(GPlot* d) const { gplot_close(d); }
+};
+using DevPtr = std::unique_ptr<GPlot, DevCloser>;
+
+DevPtr device(int kind, int w = 200, int h = 100, const char* path = nullptr) {
+    DevPtr d(gplot_open(kind, path, 0, 0, nullptr, w, h));
+    if (d) gplot_set_world(d.get(), 0, h, w, 0);
+    return d;
+}
+
+QImage snapshot(GPlot* d) {
+    return static_cast<QImage*>(gwinqt_getPainter(d)->device())->copy();
+}
+
+// A mixed drawing: wide and dashed lines under a clip, a filled polygon and markers.
+void drawFigure(GPlot* d) {
+    gplot_set_clip_world(d, 5, 95, 190, 5);
+    gplot_set_foreground_color(d, 1);
+    gplot_set_line_width(d, 3);
+    const GPointT zigzag[] = {{0, 50}, {40, 10}, {80, 90}, {120, 20}, {199, 60}};
+    gplot_draw_lines_world(d, zigzag, 5);
+    gplot_set_line_width(d, 1);
+    gplot_set_line_type(d, 1);
+    gplot_draw_line_world(d, {0, 80}, {199, 70});
+    gplot_set_line_type(d, 0);
+    gplot_set_foreground_color(d, 2);
+    gplot_set_fill_pattern(d, GPLOT_FILL_SOLID);
+    const GPointT tri[] = {{100, 60}, {140, 95}, {160, 40}};
+    gplot_draw_polygon_world(d, tri, 3);
+    gplot_set_fill_pattern(d, GPLOT_FILL_NONE);
+    gplot_set_marker(d, 2);
+    const GPointT marks[] = {{30, 30}, {170, 80}};
+    gplot_draw_markers_world(d, marks, 2, 8);
+    gplot_unset_clip_world(d);
+}
+
+// Something under the figure, different on each call, so that put-back pixels meet other content.
+void drawUnder(GPlot* d, int colour) {
+    gplot_clear_clip_world(d);
+    gplot_set_foreground_color(d, colour);
+    gplot_set_fill_pattern(d, GPLOT_FILL_SOLID);
+    gplot_draw_rectangle2_world(d, {20, 20}, {150, 70});
+    gplot_set_fill_pattern(d, GPLOT_FILL_NONE);
+}
+
+} // namespace
+
+TEST(GPlotLayer, PutBackEqualsDrawingTheSameCallsAgain) {
+    DevPtr d = device(GPLOT_SCREEN);
+    ASSERT_TRUE(d);
+    drawUnder(d.get(), 3);
+    ASSERT_TRUE(gplot_begin_layer(d.get()));
+    drawFigure(d.get());
+    const std::shared_ptr<const GPlotLayerT> layer = gplot_end_layer(d.get());
+    ASSERT_TRUE(layer);
+    const QImage kept = snapshot(d.get());
+
+    // What the device shows while keeping is what it shows without.
+    DevPtr plain = device(GPLOT_SCREEN);
+    drawUnder(plain.get(), 3);
+    drawFigure(plain.get());
+    EXPECT_EQ(kept, snapshot(plain.get()));
+
+    // Put back over other content: the figure's pixels replace, the rest stays.
+    for (DevPtr* dev : {&d, &plain}) drawUnder(dev->get(), 4);
+    drawFigure(plain.get());
+    gplot_set_clip_world(d.get(), 0, 10, 10, 0); // the figure set its own clips: this one plays no part
+    ASSERT_TRUE(gplot_draw_layer(d.get(), *layer));
+    EXPECT_EQ(snapshot(d.get()), snapshot(plain.get()));
+}
+
+TEST(GPlotLayer, EachLayerHoldsOnlyItsOwnDrawing) {
+    DevPtr d = device(GPLOT_SCREEN);
+    ASSERT_TRUE(gplot_begin_layer(d.get()));
+    drawFigure(d.get());
+    ASSERT_TRUE(gplot_end_layer(d.get()));
+    ASSERT_TRUE(gplot_begin_layer(d.get()));
+    gplot_set_foreground_color(d.get(), 1);
+    gplot_draw_line_world(d.get(), {0, 0}, {9, 0});
+    const auto second = gplot_end_layer(d.get());
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->runs.size(), 1u);
+    EXPECT_EQ(second->runs[0].length, 10);
+}
+
+TEST(GPlotLayer, KeptOnlyOnUnrecordedScreens) {
+    struct CaseT {
+        const char* name;
+        int kind;
+        bool recording;
+    } cases[] = {{"recorder", GPLOT_RECORD, false}, {"png image", GPLOT_IMAGE, false}, {"recorded screen", GPLOT_SCREEN, true}};
+    const QTemporaryDir dir;
+    const QByteArray png = dir.filePath("layer.png").toUtf8();
+    for (const CaseT& c : cases) {
+        DevPtr d = device(c.kind, 200, 100, c.kind == GPLOT_IMAGE ? png.constData() : nullptr);
+        ASSERT_TRUE(d) << c.name;
+        gplot_set_recording(d.get(), c.recording);
+        EXPECT_FALSE(gplot_begin_layer(d.get())) << c.name;
+        EXPECT_FALSE(gplot_end_layer(d.get())) << c.name;
+        GPlotLayerT layer;
+        layer.widthPx = 200;
+        layer.heightPx = 100;
+        layer.runs.push_back({0, 0, 5, 0xff000000u});
+        EXPECT_FALSE(gplot_draw_layer(d.get(), layer)) << c.name;
+    }
+}
+
+TEST(GPlotLayer, XorAndSmoothedPixelsLandButAreNotKept) {
+    const std::function<void(GPlot*)> xorLine = [](GPlot* d) {
+        gplot_set_xor_drawing_mode(d, 1, 1);
+        gplot_draw_line_world(d, {0, 10}, {199, 90});
+        gplot_set_xor_drawing_mode(d, 0, 0);
+    };
+    const std::function<void(GPlot*)> smoothed = [](GPlot* d) {
+        QPainter* p = gwinqt_getPainter(d);
+        p->setRenderHint(QPainter::Antialiasing, true);
+        gplot_set_foreground_color(d, 1);
+        gplot_draw_line_world(d, {0, 10}, {199, 90});
+        p->setRenderHint(QPainter::Antialiasing, false);
+    };
+    for (const auto& draw : {xorLine, smoothed}) {
+        DevPtr d = device(GPLOT_SCREEN), plain = device(GPLOT_SCREEN);
+        drawUnder(d.get(), 3);
+        drawUnder(plain.get(), 3);
+        ASSERT_TRUE(gplot_begin_layer(d.get()));
+        drawFigure(d.get());
+        draw(d.get());
+        EXPECT_FALSE(gplot_end_layer(d.get()));
+        drawFigure(plain.get());
+        draw(plain.get());
+        const QImage a = snapshot(d.get()), b = snapshot(plain.get());
+        ASSERT_EQ(a.size(), b.size());
+        // Blending a smoothed layer may round a partly covered pixel by one step; nothing else may differ.
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_LE(worst, 1);
+    }
+}
+
+TEST(GPlotLayer, ALayerOfAnotherSizeIsNotPutBack) {
+    DevPtr d = device(GPLOT_SCREEN);
+    ASSERT_TRUE(gplot_begin_layer(d.get()));
+    drawFigure(d.get());
+    const auto layer = gplot_end_layer(d.get());
+    ASSERT_TRUE(layer);
+    DevPtr smaller = device(GPLOT_SCREEN, 100, 50);
+    const QImage before = snapshot(smaller.get());
+    EXPECT_FALSE(gplot_draw_layer(smaller.get(), *layer));
+    EXPECT_EQ(snapshot(smaller.get()), before);
+}
