@@ -160,6 +160,14 @@ int PVplotCtrC::LoadData(PVviewC* view, CallContextT* context) {
         if (GetIterOn(h, StringC("Kid"), marker)) PVgocC::SetIter("MoveToFront", PVvalT::InitInt(1), h, PVvalT::Null());
     }
     if (someChanged || HasDataChanged() || defaultInt(-1, "NeedsInitializeString", 0) != 0) SetLayoutNeeded(true);
+    if (LayoutNeeded() && !allOnDevice) {
+        // The members share one x range and their side margins, so a layout needs every member's data,
+        // also of those the device does not show whole: laid out without it, such a member keeps a
+        // range of -1 to 1 and margins for its labels, which the others then take too.
+        for (LcsC* plot : plots)
+            if (!view->RectFitsDevice(plot->GetBbox())) plot->BroadcastExpressionEvaluate();
+        allOnDevice = true;
+    }
 
     if (int32_t t = PreTrigger(GoDrawE)) return t == PVtriggerListT::HandledE ? 1 : 0;
     const bool tuning = LcsC::TuneState() != 0;

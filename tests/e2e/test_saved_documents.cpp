@@ -61,6 +61,18 @@ std::string withoutSaveTime(const std::string& text) {
     return out;
 }
 
+// The first line where the texts differ, with its number, or empty when they are the same.
+std::string firstDifference(const std::string& a, const std::string& b) {
+    std::istringstream left(a), right(b);
+    std::string x, y;
+    for (int n = 1;; ++n) {
+        const bool more = bool(std::getline(left, x)), other = bool(std::getline(right, y));
+        if (!more && !other) return std::string();
+        if (more != other || x != y)
+            return "line " + std::to_string(n) + ":\n  " + (more ? x : "<end>") + "\n  " + (other ? y : "<end>");
+    }
+}
+
 class SavedDocuments : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -87,7 +99,8 @@ protected:
         EXPECT_TRUE(QFile::copy(kExamples + "/" + name, target));
         EXPECT_TRUE(QDir(dir_.path()).mkpath("data"));
         for (const QString& data : QDir(kExamples + "/data").entryList({"*.ds"}, QDir::Files))
-            EXPECT_TRUE(QFile::copy(kExamples + "/data/" + data, dir_.filePath("data/" + data)));
+            if (!QFile::exists(dir_.filePath("data/" + data)))
+                EXPECT_TRUE(QFile::copy(kExamples + "/data/" + data, dir_.filePath("data/" + data)));
         return target;
     }
 
@@ -147,6 +160,39 @@ TEST_F(SavedDocuments, AHiddenTraceLabelSavesAndReopensHidden) {
     }
     EXPECT_EQ(sliders, 1) << expected;
     EXPECT_EQ(readAll(dir_.filePath("after.txt")), expected);
+}
+
+// Whether an axis of a stacked plot's member holds the -1 to 1 an axis takes while it has no data (every
+// member axis of the examples shows a trace).
+bool memberAxisWithoutData(const std::string& text) {
+    const std::string start = "axisID = get_new(plotId, \"Axis\"";
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+        const std::string block = text.substr(at, text.find("\n\t}", at) - at);
+        if (block.find("\"MinValue\", -1);\n\t\t set(axisID, \"MaxValue\", 1);") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Every example, opened without a window and saved unchanged, then opened and saved again: the first save
+// holds what the page's first draw laid out with every plot's data (also a stacked plot's member that a
+// window would not show whole: it was laid out without data, at -1 to 1, and a save wrote that), and the
+// second writes the same text apart from the time of the save.
+TEST_F(SavedDocuments, AnExampleOpenedAndSavedUnchangedKeepsItsLayout) {
+    const QStringList examples = QDir(kExamples).entryList({"*.pvs"}, QDir::Files);
+    ASSERT_FALSE(examples.isEmpty());
+    for (const QString& name : examples) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = CopyExample(name.toUtf8().constData());
+        const ProcessRun first = Send({"OPEN_FILE " + path, kModify, "SAVE_FILE " + path});
+        ASSERT_EQ(first.code, 0) << first.out << first.err;
+        EXPECT_EQ(replies(first.out).back(), "8") << first.out;
+        const std::string once = readAll(path);
+        EXPECT_FALSE(memberAxisWithoutData(once)) << once;
+
+        const ProcessRun again = Send({"OPEN_FILE " + path, kModify, "SAVE_FILE " + path});
+        ASSERT_EQ(again.code, 0) << again.out << again.err;
+        EXPECT_EQ(firstDifference(withoutSaveTime(once), withoutSaveTime(readAll(path))), std::string());
+    }
 }
 
 } // namespace

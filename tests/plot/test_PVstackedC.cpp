@@ -14,8 +14,11 @@
 #include "plot/PVstackedPlotTextC.h"
 #include "plot/PVviewBoxC.h"
 #include "plot/RcsC.h"
+#include "plotdev/GPlot.h"
 #include "view/BoxC.h"
+#include "view/PVdeviceRefT.h"
 #include "view/PVshapeKinds.h"
+#include "view/PVviewC.h"
 
 #include <string>
 
@@ -301,6 +304,50 @@ TEST_F(StackTest, TheFrameGrowsAroundAPlotWiderThanItsRoom) {
 }
 
 // A kid that records the notices it receives.
+// The members share their x range and side margins, so a layout reads every member's data, also of a
+// member the screen does not show whole (below a window's edge): laid out without it, that member kept
+// an axis range of -1 to 1, which a save then wrote.
+TEST_F(StackTest, ALayoutReadsTheDataOfAMemberOffTheScreenToo) {
+    RcsC* upper = NewPlot();
+    RcsC* lower = NewPlot();
+    ASSERT_TRUE(upper && lower);
+    auto* shown = new plottest::TestTraceC();
+    auto* hidden = new plottest::TestTraceC();
+    ASSERT_FALSE(upper->AddKid(shown).IsEmpty());
+    ASSERT_FALSE(lower->AddKid(hidden).IsEmpty());
+    stack->LoadData(nullptr, nullptr);
+    const PVrectT top = upper->GetBbox();
+    ASSERT_LT(top.bottom, lower->GetBbox().bottom);
+
+    // A screen that shows the upper member whole and only the top of the lower one.
+    const PVrectT page = stack->GetBbox();
+    PVviewC view(page, page, 1.0, 1);
+    GPlot* device = gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 400, 400);
+    ASSERT_TRUE(device);
+    gplot_set_world(device, page.left, page.top, page.right, top.bottom + 10);
+    auto holder = std::make_shared<PVdeviceRefT>();
+    holder->device = device;
+    view.SetDevice(holder);
+    ASSERT_TRUE(view.RectFitsDevice(top));
+    ASSERT_FALSE(view.RectFitsDevice(lower->GetBbox()));
+
+    shown->evaluated = hidden->evaluated = shown->loaded = hidden->loaded = 0;
+    stack->Set("InitPlot", PVvalT::InitInt(0));
+    stack->LoadData(&view, nullptr);
+    EXPECT_GT(shown->evaluated, 0);
+    EXPECT_GT(hidden->evaluated, 0);
+    EXPECT_GT(shown->loaded, 0);
+    EXPECT_GT(hidden->loaded, 0);
+
+    // Without a new layout a member off the screen is left alone.
+    shown->evaluated = hidden->evaluated = 0;
+    stack->LoadData(&view, nullptr);
+    EXPECT_GT(shown->evaluated, 0);
+    EXPECT_EQ(hidden->evaluated, 0);
+    holder->Detach();
+    gplot_close(device);
+}
+
 class NoticedKidC : public plottest::TestKidC {
 public:
     using TestKidC::TestKidC;
