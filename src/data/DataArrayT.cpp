@@ -155,6 +155,8 @@ bool DataArrayT::Extreme(bool largest, double& out) const {
     for (uint32_t i = 0; i < count; ++i) {
         if (skip && pointFlags[i]) continue;
         const double v = NumberAt(i);
+        // NaN and the infinities (0/0, a division by zero) have no place on an axis: ranges pass over them.
+        if (!std::isfinite(v)) continue;
         if (!any || (largest ? v > out : v < out)) out = v;
         any = true;
     }
