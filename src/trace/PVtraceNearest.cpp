@@ -93,6 +93,8 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         const bool masked = HasSweepData(int(i)) != 0;
         const auto& pts = s.Points();
         auto measured = [&](int64_t k) {
+            // A gap point is never the nearest: it has no place in the plot.
+            if (masked && pvs_is_gap_point(pts[size_t(k)])) return std::numeric_limits<double>::infinity();
             PVpointT p = clampTo(region, pts[size_t(k)]);
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return distance2(search, p);

@@ -28,8 +28,8 @@ template <class T> struct PVdefaultInitAllocT : std::allocator<T> {
 using PVpointVectorT = std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>>;
 
 // The point that stands for a value or position that is not a finite number (0/0, a division by zero):
-// the line breaks there and nothing is drawn for it. Both coordinates at the 32-bit minimum, which a
-// transformed value reaches on one axis at most when it lies far off the page.
+// the line breaks there and nothing is drawn for it. Both coordinates at the 32-bit minimum: a finite
+// point lands there only when it lies far off the page on both axes, where a break hides nothing.
 inline constexpr PVpointT kPVgapPoint{INT32_MIN, INT32_MIN};
 inline bool pvs_is_gap_point(const PVpointT& p) { return p.x == INT32_MIN && p.y == INT32_MIN; }
 

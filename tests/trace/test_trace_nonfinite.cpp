@@ -187,6 +187,25 @@ TEST_F(NonFiniteTrace, NonFiniteValuesLeaveAGapAndNothingOnTheBorder) {
     }
 }
 
+// The cursor's nearest-point search never settles on a point without a value: searched from the plot's
+// bottom-left corner, next to the NaN values at the start, it finds the first finite point.
+TEST_F(NonFiniteTrace, NearestPointPassesOverNonFiniteValues) {
+    const NonFiniteCaseT& c = kCases[1];
+    ASSERT_TRUE(std::isinf(c.from));
+    PVrectTraceC* trace = nullptr;
+    RcsC* plot = PlotOf("Plot", c, trace);
+    ASSERT_TRUE(plot && trace);
+    LoadAndDraw(*plot);
+    Hold(plot->FindAxis(LcsC::XaxisE, 0), c.xLow, c.xHigh);
+    Hold(plot->FindAxis(LcsC::LeftYaxisE, 0), -10, 10);
+    LoadAndDraw(*plot);
+    const PVrectT region = plot->GetPlotRegion();
+    PVpointT found;
+    ASSERT_NE(trace->FindNearestPoint(found, {region.left, region.bottom}, 0, 0, 0, false), 0);
+    EXPECT_GE(found.x, plot->FindAxis(LcsC::XaxisE, 0)->Transform().ToPhysical(c.to, 1));
+    EXPECT_LT(found.y, region.bottom);
+}
+
 // Autoscaling takes the range of the finite values only: the expression's extremes are those of its
 // finite values, and the autoscaled y axis of a rectangular plot stays near them.
 TEST_F(NonFiniteTrace, AutoscalePassesOverNonFiniteValues) {
