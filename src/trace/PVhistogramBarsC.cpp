@@ -38,7 +38,8 @@ void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresen
             if (present) hl = std::llabs(d) / 2;
         }
         const int64_t hr = hasNext ? std::llabs(d) / 2 : hl;
-        if (d < 0) {
+        // Bars start again after a step back, and after a gap point, whose slot stays empty.
+        if (d < 0 || (k > 0 && pvs_is_gap_point(p[k - 1]))) {
             left = q.x - hl;
             penUp = true;
         }

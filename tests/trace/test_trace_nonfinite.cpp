@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -183,6 +184,74 @@ TEST_F(NonFiniteTrace, NonFiniteValuesLeaveAGapAndNothingOnTheBorder) {
                     EXPECT_GE(moves, 2) << "the line breaks";
                 }
             }
+        }
+    }
+}
+
+// What the device was asked to draw: points, and the pairs of them joined by a line.
+struct DrawnT {
+    std::vector<PVpointT> points;
+    std::vector<std::pair<PVpointT, PVpointT>> lines;
+};
+
+DrawnT drawn(GPlot* dev) {
+    DrawnT out;
+    for (const std::string& l : gplot_get_recording(dev)) {
+        if (l.rfind("draw_", 0) != 0) continue;
+        std::istringstream in(l.substr(l.find(' ') + 1));
+        std::vector<long long> v;
+        for (long long n; in >> n;)
+            v.push_back(n);
+        if (v.empty()) continue;
+        // draw_line_world x1 y1 x2 y2; the others a count, the points and maybe one more number.
+        const size_t first = l.rfind("draw_line_world ", 0) == 0 ? 0 : 1;
+        std::vector<PVpointT> points;
+        for (size_t i = first; i + 1 < v.size(); i += 2)
+            points.push_back({int32_t(v[i]), int32_t(v[i + 1])});
+        out.points.insert(out.points.end(), points.begin(), points.end());
+        // Polylines join every point to the next, segments and single lines only the pairs.
+        const bool polyline = l.rfind("draw_lines_world ", 0) == 0 || l.rfind("draw_polyline", 0) == 0;
+        const bool pairs = l.rfind("draw_segments_world ", 0) == 0 || first == 0;
+        for (size_t i = 1; i < points.size(); ++i)
+            if (polyline || (pairs && i % 2 == 1)) out.lines.emplace_back(points[i - 1], points[i]);
+    }
+    return out;
+}
+
+// The other trace types of a linear plot (histogram, digital, sampled) leave the same gap: nothing drawn
+// inside it (but the half bars of a histogram), across it or on the border.
+TEST_F(NonFiniteTrace, OtherTraceTypesLeaveTheGapToo) {
+    for (int type : {3, 5, 7}) {
+        for (const NonFiniteCaseT& c : kCases) {
+            SCOPED_TRACE("type " + std::to_string(type) + ": " + c.name);
+            document.Pages().at(0)->DeleteAllKids();
+            PVrectTraceC* trace = nullptr;
+            RcsC* plot = PlotOf("Plot", c, trace);
+            ASSERT_TRUE(plot && trace);
+            ASSERT_EQ(trace->Set("TraceType", PVvalT::InitInt(type)), 1);
+            LoadAndDraw(*plot);
+            Hold(plot->FindAxis(LcsC::XaxisE, 0), c.xLow, c.xHigh);
+            Hold(plot->FindAxis(LcsC::LeftYaxisE, 0), -10, 10);
+            LoadAndDraw(*plot);
+            const PVrectT region = plot->GetPlotRegion();
+            const PVxformLogPhysC& x = plot->FindAxis(LcsC::XaxisE, 0)->Transform();
+            const int64_t from = std::isinf(c.from) ? INT64_MIN : x.ToPhysical(c.from, 1);
+            const int64_t to = std::isinf(c.to) ? INT64_MAX : x.ToPhysical(c.to, 1);
+            gplot_clear_recording(dev.get());
+            ASSERT_EQ(trace->Draw(view.get(), nullptr), 1);
+            const DrawnT d = drawn(dev.get());
+            EXPECT_FALSE(d.points.empty() && !(std::isinf(c.from) && std::isinf(c.to)));
+            for (const PVpointT& p : d.points) {
+                EXPECT_FALSE(p.x <= region.left || p.x >= region.right || p.y <= region.top || p.y >= region.bottom)
+                    << "at " << p.x << "," << p.y;
+                // A histogram's bar reaches half a bar past its point, into the gap.
+                if (type != 3) {
+                    EXPECT_FALSE(p.x > from && p.x < to) << "at " << p.x << "," << p.y;
+                }
+            }
+            for (const auto& [a, b] : d.lines)
+                EXPECT_FALSE(std::min(a.x, b.x) <= from && std::max(a.x, b.x) >= to)
+                    << "across the gap from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
         }
     }
 }
