@@ -149,11 +149,19 @@ double DataArrayT::NumberAt(uint32_t i) const {
     }
 }
 
+bool DataArrayT::FiniteAt(uint32_t i) const {
+    if (type == RealE) return std::isfinite(Reals()[i]);
+    if (type == ComplexE) return std::isfinite(Reals()[2 * size_t(i)]) && std::isfinite(Reals()[2 * size_t(i) + 1]);
+    return true;
+}
+
 bool DataArrayT::Extreme(bool largest, double& out) const {
     const bool skip = !invalidPoints.empty();
     bool any = false;
     for (uint32_t i = 0; i < count; ++i) {
         if (skip && pointFlags[i]) continue;
+        // NaN and the infinities (0/0, a division by zero) have no place on an axis: ranges pass over them.
+        if (!FiniteAt(i)) continue;
         const double v = NumberAt(i);
         if (!any || (largest ? v > out : v < out)) out = v;
         any = true;

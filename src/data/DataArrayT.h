@@ -22,7 +22,8 @@ public:
 
     // Flags the points of invalidPoints and works out whether the values rise strictly.
     void FinishRead();
-    // Cached extremes; complexes by magnitude. See the .cpp for the answers of empty and textual arrays.
+    // Cached extremes of the finite values; complexes by magnitude. See the .cpp for the answers of empty
+    // and textual arrays.
     double GetMax();
     double GetMin();
     // Points in [low, high] that are not flagged: their number, the first and the last index.
@@ -61,6 +62,8 @@ public:
 
 private:
     bool Extreme(bool largest, double& out) const;
+    // Whether point i holds a finite number (always for the types without reals).
+    bool FiniteAt(uint32_t i) const;
 
     std::unique_ptr<unsigned char[]> values_;
     double maxValue_ = 0;

@@ -1,12 +1,19 @@
 // Steps of a digital trace.
 #include "trace/PVdigitalStepsC.h"
 
+#include "trace/PVtraceSegmentC.h"
+
 void PVdigitalStepsC::Marker(int32_t x, const SinkF& out) const {
     const PVpointT at{x, baseline_};
     if (region_.ContainsPoint(at)) out(PVdigitalStepT{PVdigitalStepT::GapMarkerE, at});
 }
 
 void PVdigitalStepsC::Step(const PVpointT& v, const PVpointT& n, bool& penDown, const SinkF& out) const {
+    // A gap point has no level to step to or from: the line breaks.
+    if (pvs_is_gap_point(v) || pvs_is_gap_point(n)) {
+        penDown = false;
+        return;
+    }
     const PVpointT h{n.x, v.y};
     const bool vIn = region_.ContainsPoint(v), hIn = region_.ContainsPoint(h), nIn = region_.ContainsPoint(n);
     auto move = [&](const PVpointT& p) { out(PVdigitalStepT{PVdigitalStepT::MoveE, p}); };

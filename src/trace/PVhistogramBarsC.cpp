@@ -1,6 +1,8 @@
 // Bars of a histogram trace.
 #include "trace/PVhistogramBarsC.h"
 
+#include "trace/PVtraceSegmentC.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,7 +20,9 @@ void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresen
     const PVrectT& r = region_;
     const int32_t yb = baseline_;
     const int32_t x0 = p[k].x;
-    int64_t d = k + 1 < n ? int64_t(p[k + 1].x) - x0 : (x0 / 10 == 0 ? 1 : x0 / 10);
+    // A gap point has no position: the bar before it is as wide as if it were the last.
+    const auto hasNextAt = [p, n](int64_t i) { return i + 1 < n && !pvs_is_gap_point(p[i + 1]); };
+    int64_t d = hasNextAt(k) ? int64_t(p[k + 1].x) - x0 : (x0 / 10 == 0 ? 1 : x0 / 10);
     int64_t hl = std::llabs(d) / 2;
     int64_t left = x0 - hl;
     bool penUp = true;
@@ -28,13 +32,14 @@ void PVhistogramBarsC::Build(const PVpointT* p, int64_t n, const PVsegmentPresen
     for (; k < n; ++k) {
         if (!pvs_point_present(present, k)) continue;
         const PVpointT q = p[k];
-        const bool hasNext = k + 1 < n;
+        const bool hasNext = hasNextAt(k);
         if (hasNext) {
             d = int64_t(p[k + 1].x) - q.x;
             if (present) hl = std::llabs(d) / 2;
         }
         const int64_t hr = hasNext ? std::llabs(d) / 2 : hl;
-        if (d < 0) {
+        // Bars start again after a step back, and after a gap point, whose slot stays empty.
+        if (d < 0 || (k > 0 && pvs_is_gap_point(p[k - 1]))) {
             left = q.x - hl;
             penUp = true;
         }

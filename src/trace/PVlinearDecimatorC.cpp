@@ -10,6 +10,12 @@ enum : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHig
 
 bool sameCell(const PVpointT& a, const PVpointT& b) { return a.x == b.x && a.y == b.y; }
 
+// A point the data marks missing shows a marker at its x; a gap point (no finite value) only breaks the
+// line, as it has no place to mark.
+void appendMissing(PVtraceSegmentC& seg, const PVpointT& p) {
+    if (!pvs_is_gap_point(p)) seg.AppendLine({p.x, 0}, PVopMissingPointE);
+}
+
 bool singleCell(const PVcolumnRecT& c) {
     return sameCell(c[kFirstCell], c[kLastCell]) && sameCell(c[kFirstCell], c[kHighCell]) &&
            sameCell(c[kFirstCell], c[kLowCell]);
@@ -148,7 +154,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
 
     int64_t i = 0;
     if constexpr (Gaps) {
-        while (i < n && !(*present)(i)) seg.AppendLine({pts[i].x, 0}, PVopMissingPointE), ++i;
+        for (; i < n && !(*present)(i); ++i) appendMissing(seg, pts[i]);
         if (i == n) return;
     }
     PVpointT last = pts[i];
@@ -187,7 +193,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
                     open = false;
                 }
                 if (single == 1 && InRegion(last)) seg.AppendSymbol(last, PVopSinglePointSymbolE);
-                while (i < n && !(*present)(i)) seg.AppendLine({pts[i].x, 0}, PVopMissingPointE), ++i;
+                for (; i < n && !(*present)(i); ++i) appendMissing(seg, pts[i]);
                 if (i == n) {
                     endsMissing = true;
                     break;

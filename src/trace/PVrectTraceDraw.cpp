@@ -157,13 +157,8 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
         if (seg.Count() == 0) continue;
         seg.ResetOutputLists();
         lastSegment = &seg;
-        const int block = int(i);
-        const bool gaps = expression_ && (expression_->HasInvalidPoints(block, 0) || expression_->HasInvalidPoints(block, 1));
-        if (gaps) {
-            const int64_t first = seg.firstIndex;
-            const PVpointPresentF present = [&](int64_t k) {
-                return expression_->IsPointValid(block, first + k, 0) && expression_->IsPointValid(block, first + k, 1);
-            };
+        // Missing points of the data and gap points both break the line.
+        if (const PVpointPresentF present = SegmentPresence(int32_t(i))) {
             if (symbols)
                 decimator.DecimateSegmentWithGapsAndSymbols(seg, present);
             else
@@ -288,12 +283,10 @@ void PVrectTraceC::DrawLinearTraceLabels(PVviewC* view, CallContextT* context, i
         if (n <= 0) continue;
         pen.SetColour(GetSubTraceStyle(seg, 1, int32_t(i), singleSweep).colour);
         const int block = int(i);
-        const auto present = [&](int64_t k) {
-            return expression_->IsPointValid(block, seg.firstIndex + k, 0) && expression_->IsPointValid(block, seg.firstIndex + k, 1);
-        };
+        const PVsegmentPresentF present = SegmentPresence(int32_t(i));
         const PVpointT* pts = seg.Points().data();
         PVpointT anchor = pts[n - 1];
-        if (expression_->HasInvalidPoints(block, 0) || expression_->HasInvalidPoints(block, 1)) {
+        if (present) {
             int64_t k = n - 1;
             while (k > 0 && !present(k)) --k;
             if (k > 0) anchor = pts[k];

@@ -30,9 +30,9 @@ void PVrectTraceC::DrawSampledTrace(PVviewC* view, CallContextT*, int32_t) {
         };
         for (int64_t k = first; k < end; ++k) {
             const PVpointT q = p[size_t(k)];
-            if (!pvs_point_present(present, k))
-                view->DrawMarker({q.x, yb}, 7, symbolSize_);
-            else if (across(q))
+            if (!pvs_point_present(present, k)) {
+                if (!pvs_is_gap_point(q)) view->DrawMarker({q.x, yb}, 7, symbolSize_);
+            } else if (across(q))
                 view->DrawLine({q.x, yb}, q);
         }
         // Symbols always top the stems, whatever SymbolsOnOff says.

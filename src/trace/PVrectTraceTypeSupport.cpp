@@ -12,9 +12,14 @@
 PVsegmentPresentF PVrectTraceC::SegmentPresence(int32_t segmentIndex) {
     PVexpressC* e = expression_;
     if (!e || segmentIndex < 0 || size_t(segmentIndex) >= segments_.size()) return {};
-    if (!e->HasInvalidPoints(segmentIndex, 0) && !e->HasInvalidPoints(segmentIndex, 1)) return {};
-    const int64_t first = segments_[size_t(segmentIndex)]->firstIndex;
-    return [e, segmentIndex, first](int64_t k) {
+    const PVtraceSegmentC* seg = segments_[size_t(segmentIndex)].get();
+    const bool flagged = e->HasInvalidPoints(segmentIndex, 0) || e->HasInvalidPoints(segmentIndex, 1);
+    if (!flagged && seg->gapPoints == 0) return {};
+    const int64_t first = seg->firstIndex;
+    if (!flagged)
+        return [seg](int64_t k) { return k >= seg->Count() || !pvs_is_gap_point(seg->Points()[size_t(k)]); };
+    return [e, seg, segmentIndex, first](int64_t k) {
+        if (k < seg->Count() && pvs_is_gap_point(seg->Points()[size_t(k)])) return false;
         return e->IsPointValid(segmentIndex, first + k, 0) && e->IsPointValid(segmentIndex, first + k, 1);
     };
 }

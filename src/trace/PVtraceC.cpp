@@ -140,6 +140,7 @@ int PVtraceC::IsAutoSequenced(int) const { return 1; }
 
 int PVtraceC::HasSweepData(int sweep) {
     if (!expression_) return 0;
+    if (sweep >= 0 && size_t(sweep) < segments_.size() && segments_[size_t(sweep)]->gapPoints > 0) return 1;
     return expression_->HasInvalidPoints(sweep, PVexpressC::kDependent) ||
                    expression_->HasInvalidPoints(sweep, PVexpressC::kIndependent)
                ? 1

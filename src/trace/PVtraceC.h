@@ -170,7 +170,8 @@ public:
 
     // kind 1 colour, 2 line type, 3 symbol type; other kinds answer 1.
     int IsAutoSequenced(int kind) const override;
-    // 1 when the sweep's dependent or independent data carries missing-point flags.
+    // 1 when the sweep's dependent or independent data carries missing-point flags, or its points gap
+    // points.
     int HasSweepData(int sweep);
     // 1 when the trace was undeleted with its expression made again.
     int Undelete(const PVvalT& arg);
@@ -258,7 +259,7 @@ public:
 protected:
     // The dataset index of a sweep's first point (0 beyond the offset table).
     int32_t SweepOffset(size_t sweep) const { return sweep < sweepOffsets_.size() ? sweepOffsets_[sweep] : 0; }
-    // Both values of the point (dataset index within its sweep) are present.
+    // Both values of the point (dataset index within its sweep) are present and finite.
     bool PointPresent(int sweep, int64_t datasetIndex);
     int GetTraceScript(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     // The kids of the GO types given, live ones only, in kid order.

@@ -92,6 +92,7 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         const int64_t start = s.leadIn ? 1 : 0;
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         for (int64_t k = start; k <= last; ++k) {
+            if (s.gapPoints > 0 && pvs_is_gap_point(s.Points()[size_t(k)])) continue;
             const double d = distance2(point, clampTo(region, s.Points()[size_t(k)]));
             // The starting point must be nearer; later points win on equal distance.
             if (k == start ? d < best : d <= best) {

@@ -62,6 +62,11 @@ struct NearestRulesT {
 
 bool PVtraceC::PointPresent(int sweep, int64_t datasetIndex) {
     if (!expression_) return true;
+    if (sweep >= 0 && size_t(sweep) < segments_.size()) {
+        const PVtraceSegmentC& seg = *segments_[size_t(sweep)];
+        const int64_t k = datasetIndex - SweepOffset(size_t(sweep));
+        if (seg.gapPoints > 0 && k >= 0 && k < seg.Count() && pvs_is_gap_point(seg.Points()[size_t(k)])) return false;
+    }
     return expression_->IsPointValid(sweep, datasetIndex, PVexpressC::kIndependent) == 1 &&
            expression_->IsPointValid(sweep, datasetIndex, PVexpressC::kDependent) == 1;
 }
@@ -88,6 +93,8 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         const bool masked = HasSweepData(int(i)) != 0;
         const auto& pts = s.Points();
         auto measured = [&](int64_t k) {
+            // A gap point is never the nearest: it has no place in the plot.
+            if (masked && pvs_is_gap_point(pts[size_t(k)])) return std::numeric_limits<double>::infinity();
             PVpointT p = clampTo(region, pts[size_t(k)]);
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return distance2(search, p);

@@ -95,17 +95,28 @@ template <class XformT, bool Vertical> struct Place {
 
 // The tight loop of one type pair: n points into out, the x extent kept on the way. Everything it reads
 // is a local copy, so the compiler keeps it in registers; the reader comes back with its state.
+// A value or position that is not a finite number becomes a gap point (counted in gaps).
 template <class Dep, class Indep, class Placer>
-Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* out, int32_t& minX, int32_t& maxX) {
+Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* out, int32_t& minX, int32_t& maxX,
+         int64_t& gaps) {
     int32_t lo = minX, hi = maxX;
+    int64_t missing = gaps;
     for (int64_t k = 0; k < n; ++k) {
-        const PVpointT p = place(indep(k), dep(k));
+        const double position = indep(k), level = dep(k);
+        // x * 0 is 0 for every finite x and NaN for NaN and the infinities: one test for both sides.
+        if (position * 0.0 + level * 0.0 != 0.0) [[unlikely]] {
+            out[k] = kPVgapPoint;
+            ++missing;
+            continue;
+        }
+        const PVpointT p = place(position, level);
         out[k] = p;
         lo = p.x < lo ? p.x : lo;
         hi = p.x > hi ? p.x : hi;
     }
     minX = lo;
     maxX = hi;
+    gaps = missing;
     return dep;
 }
 
@@ -165,10 +176,15 @@ bool fillBlock(PVexpressC& e, int block, int32_t depType, int32_t indepType, int
     bool filled = false;
     withIndep(e, block, indepType, first, [&](auto indep) {
         filled = withDep(e, block, depType, first, always, [&](auto dep) {
-            const auto after = fill(dep, indep, place, count, s.Points().data(), s.minX, s.maxX);
+            const auto after = fill(dep, indep, place, count, s.Points().data(), s.minX, s.maxX, s.gapPoints);
             if constexpr (std::is_same_v<decltype(dep), WideRead>) {
                 // The closing point holds the last level one step past the last position.
                 const double position = indep(count - 1) + 1;
+                if (!std::isfinite(position)) {
+                    s.Points()[size_t(count)] = kPVgapPoint;
+                    ++s.gapPoints;
+                    return;
+                }
                 const PVpointT p = place(position, after.level);
                 s.Points()[size_t(count)] = p;
                 s.minX = std::min(s.minX, p.x);
@@ -237,6 +253,7 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
             s.Points().clear();
             s.Columns().clear();
             s.minX = s.maxX = -1;
+            s.gapPoints = 0;
         }
     }
     return true;

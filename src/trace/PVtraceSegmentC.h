@@ -4,6 +4,7 @@
 
 #include "trace/PVtraceRecordsT.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -25,6 +26,12 @@ template <class T> struct PVdefaultInitAllocT : std::allocator<T> {
 };
 
 using PVpointVectorT = std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>>;
+
+// The point that stands for a value or position that is not a finite number (0/0, a division by zero):
+// the line breaks there and nothing is drawn for it. Both coordinates at the 32-bit minimum: a finite
+// point lands there only when it lies far off the page on both axes, where a break hides nothing.
+inline constexpr PVpointT kPVgapPoint{INT32_MIN, INT32_MIN};
+inline bool pvs_is_gap_point(const PVpointT& p) { return p.x == INT32_MIN && p.y == INT32_MIN; }
 
 class PVtraceSegmentC {
 public:
@@ -71,6 +78,8 @@ public:
 
     int32_t minX = -1;
     int32_t maxX = -1;
+    // Points that point creation made gap points; they take no part in the x extent.
+    int64_t gapPoints = 0;
     int32_t leadIn = 0;
     int32_t leadOut = 0;
     int32_t circle = 0;

@@ -63,12 +63,23 @@ TEST(DataArrayT, OtherTypesAreNotMonotonicButIndicesAre) {
     EXPECT_EQ(indices.monotonic, 1);
 }
 
-TEST(DataArrayT, ExtremesSkipInvalidPointsAndClampInfinities) {
+TEST(DataArrayT, ExtremesSkipInvalidAndNonFinitePointsAndClampOverflows) {
     auto a = reals({3, -7, 100, 2}, {2});
     EXPECT_EQ(a->GetMax(), 3);
     EXPECT_EQ(a->GetMin(), -7);
-    auto b = reals({1, std::numeric_limits<double>::infinity()});
-    EXPECT_EQ(b->GetMax(), std::numeric_limits<double>::max());
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    auto b = reals({1, inf, -inf});
+    EXPECT_EQ(b->GetMax(), 1);
+    EXPECT_EQ(b->GetMin(), 1);
+    auto n = reals({std::nan(""), 2, 5, std::nan("")});
+    EXPECT_EQ(n->GetMax(), 5);
+    EXPECT_EQ(n->GetMin(), 2);
+    auto allNaN = reals({std::nan(""), std::nan("")});
+    EXPECT_EQ(allNaN->GetMax(), 1);
+    EXPECT_EQ(allNaN->GetMin(), -1);
+    // A finite complex whose squared magnitude overflows still counts, as the largest double.
+    auto huge = complexes({{1e200, 1e200}, {std::nan(""), 0}});
+    EXPECT_EQ(huge->GetMax(), std::numeric_limits<double>::max());
     auto none = reals({4}, {0});
     EXPECT_EQ(none->GetMax(), 1);
     EXPECT_EQ(none->GetMin(), -1);
