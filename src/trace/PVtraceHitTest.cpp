@@ -61,6 +61,18 @@ bool inGrownBox(const PVpointT& q, const PVpointT& a, const PVpointT& b, double 
            q.y <= std::max(a.y, b.y) + grow;
 }
 
+// Half the spacing of the first two points with a place: a histogram bar's half width. Gap points
+// have none, and one of them taken here would make every bar span the plot.
+int64_t halfBarWidth(const PVpointT* p, size_t n) {
+    const PVpointT* first = nullptr;
+    for (size_t k = 0; k < n; ++k) {
+        if (pvs_is_gap_point(p[k])) continue;
+        if (first) return std::abs(int64_t(p[k].x) - first->x) / 2;
+        first = &p[k];
+    }
+    return 0;
+}
+
 // The best candidate of one hit test.
 struct HitT {
     double f = kNone;
@@ -115,11 +127,15 @@ int PVrectTraceC::StepDataPoint(int32_t sweep, int32_t datasetIndex, PVpointT& p
     const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
     const int64_t k = int64_t(datasetIndex) - SweepOffset(size_t(sweep));
     if (k < 0 || k > last) return 0;
+    // The step passes over gap points to the next point with a place; without one it stays.
+    const int64_t step = direction == 1 ? 1 : -1;
     int64_t e = k;
-    if (direction == 1 && k < last)
-        e = k + 1;
-    else if (direction != 1 && k > 0)
-        e = k - 1;
+    for (int64_t j = k + step; j >= 0 && j <= last; j += step)
+        if (s.gapPoints == 0 || !pvs_is_gap_point(s.Points()[size_t(j)])) {
+            e = j;
+            break;
+        }
+    if (s.gapPoints > 0 && pvs_is_gap_point(s.Points()[size_t(e)])) return 0;
     nearestSweep_ = sweep;
     nearestIndex_ = int32_t(e);
     outSweep = sweep;
@@ -152,10 +168,11 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
         for (size_t i = 0; i < segments_.size(); ++i) {
             const auto& pts = segments_[i]->Points();
             const bool masked = HasSweepData(int(i)) != 0;
-            const int64_t half = pts.size() >= 2 ? std::abs(int64_t(pts[1].x) - pts[0].x) / 2 : 0;
+            const int64_t half = halfBarWidth(pts.data(), pts.size());
             for (size_t k = 0; k < pts.size(); ++k) {
                 if (masked && !PointPresent(int(i), SweepOffset(i) + int64_t(k))) continue;
                 const PVpointT& p = pts[k];
+                if (pvs_is_gap_point(p)) continue;
                 const double top = std::min<double>(p.y, yb), bottom = std::max<double>(p.y, yb);
                 if (q.x < p.x - half || q.x > p.x + half || q.y < top || q.y > bottom) continue;
                 // A hit far below the bar's top loses against any hit near a top.

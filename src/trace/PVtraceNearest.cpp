@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -143,45 +144,55 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
         if (s.hidden || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
         const auto& pts = s.Points();
-        auto shown = [&](int64_t k) {
+        // Gap points have no place along x: the walk runs over the other points only, and at() turns
+        // its position back into the point's index.
+        std::vector<int64_t> kept;
+        if (s.gapPoints > 0)
+            for (int64_t k = 0; k < s.Count(); ++k)
+                if (!pvs_is_gap_point(pts[size_t(k)])) kept.push_back(k);
+        const int64_t count = s.gapPoints > 0 ? int64_t(kept.size()) : s.Count();
+        if (count == 0) continue;
+        auto at = [&](int64_t j) { return s.gapPoints > 0 ? kept[size_t(j)] : j; };
+        auto xAt = [&](int64_t j) { return pts[size_t(at(j))].x; };
+        auto shown = [&](int64_t j) {
+            const int64_t k = at(j);
             PVpointT p = clampTo(region, pts[size_t(k)]);
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return p;
         };
         int64_t start = 0;
-        if (s.leadIn) {
+        if (s.leadIn && at(0) == 0) {
             rules.FirstPoint(distance2(from, shown(0)), int32_t(i), 0);
             start = 1;
         }
-        const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
+        const int64_t last = count - 1 - (s.leadOut && at(count - 1) == s.Count() - 1 ? 1 : 0);
         if (start > last) continue;
-        rules.FirstPoint(distance2(from, shown(start)), int32_t(i), int32_t(start));
+        rules.FirstPoint(distance2(from, shown(start)), int32_t(i), int32_t(at(start)));
         if (rules.found) found = true;
 
         // The walk: the segment candidate follows the points until x lies on a point or between two.
         int64_t candidate = start;
-        int32_t previousX = pts[size_t(start)].x;
+        int32_t previousX = xAt(start);
         bool taken = false;
         for (int64_t k = start; k <= last && !taken; ++k) {
-            const int32_t px = pts[size_t(k)].x;
+            const int32_t px = xAt(k);
             if (px == x) {
                 int64_t runEnd = k;
-                while (runEnd + 1 <= last && pts[size_t(runEnd + 1)].x == x)
+                while (runEnd + 1 <= last && xAt(runEnd + 1) == x)
                     ++runEnd;
                 if (left)
-                    candidate = (k > 0 && pts[size_t(k - 1)].x >= region.left) ? k - 1 : k;
+                    candidate = (k > 0 && xAt(k - 1) >= region.left) ? k - 1 : k;
                 else
-                    candidate = (runEnd + 1 < s.Count() && pts[size_t(runEnd + 1)].x <= region.right) ? runEnd + 1
-                                                                                                     : runEnd;
+                    candidate = (runEnd + 1 < count && xAt(runEnd + 1) <= region.right) ? runEnd + 1 : runEnd;
                 taken = true;
             } else if (previousX < x && x < px) {
                 const double mid = (double(previousX) + double(px)) / 2;
                 if (left) {
                     const int64_t base = x < mid ? k - 1 : k;
-                    candidate = (base > 0 && pts[size_t(base - 1)].x >= region.left) ? base - 1 : base;
+                    candidate = (base > 0 && xAt(base - 1) >= region.left) ? base - 1 : base;
                 } else {
-                    int64_t t = (x > mid && k + 1 < s.Count()) ? k + 1 : k;
-                    if (pts[size_t(t)].x > region.right && t > 0) t = t - 1;
+                    int64_t t = (x > mid && k + 1 < count) ? k + 1 : k;
+                    if (xAt(t) > region.right && t > 0) t = t - 1;
                     candidate = t;
                 }
                 taken = true;
@@ -203,7 +214,7 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
             w = c;
             firstCandidate = false;
             wSweep = int32_t(i);
-            wIndex = int32_t(candidate);
+            wIndex = int32_t(at(candidate));
         }
     }
     if (rules.found) nearestSweep_ = rules.sweep, nearestIndex_ = rules.index;

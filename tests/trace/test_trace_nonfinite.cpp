@@ -1,6 +1,7 @@
 // Values that are not finite numbers (0/0, a division by zero) in a trace of the example transient: the
 // drawn line breaks where they are and nothing of them lands on the plot's border, in a rectangular plot
-// and in a slider plot; autoscaling passes over them.
+// and in a slider plot; autoscaling, the cursor's steps along x and the histogram's hit test pass over
+// them.
 #include "../plot/PlotTestSupport.h"
 #include "../view/ViewTestSupport.h"
 #include "TraceDataT.h"
@@ -273,6 +274,105 @@ TEST_F(NonFiniteTrace, NearestPointPassesOverNonFiniteValues) {
     ASSERT_NE(trace->FindNearestPoint(found, {region.left, region.bottom}, 0, 0, 0, false), 0);
     EXPECT_GE(found.x, plot->FindAxis(LcsC::XaxisE, 0)->Transform().ToPhysical(c.to, 1));
     EXPECT_LT(found.y, region.bottom);
+}
+
+// A table of ten points (x 0 .. 9, value 5) with values missing in the middle, at the start or at the end.
+struct GapStepCaseT {
+    const char* name;
+    const char* column;
+    std::set<int> gaps;
+};
+
+const GapStepCaseT kGapStepCases[] = {
+    {"gap in the middle", "a", {4, 5}},
+    {"gap at the start", "b", {0}},
+    {"gap at the end", "c", {8, 9}},
+};
+
+class GapPointTrace : public NonFiniteTrace {
+protected:
+    void SetUp() override {
+        NonFiniteTrace::SetUp();
+        std::string table = "i,x,a,b,c\n";
+        for (int i = 0; i < 10; ++i) {
+            auto value = [&](const GapStepCaseT& c) { return c.gaps.count(i) ? std::string("nan") : std::string("5"); };
+            table += std::to_string(i) + "," + std::to_string(i) + "," + value(kGapStepCases[0]) + "," +
+                     value(kGapStepCases[1]) + "," + value(kGapStepCases[2]) + "\n";
+        }
+        runs.Import("gaps.csv", table, DioCsvK, "gaps");
+    }
+    // The plot of the case's column over x, shown from -1 to 10 on both axes; its trace's points.
+    RcsC* PlotOf(const GapStepCaseT& g, PVrectTraceC*& trace, int type = 0) {
+        equation = std::string("vs(") + g.column + ", x)";
+        const NonFiniteCaseT c{g.name, "gaps", equation.c_str(), -1, 10, 0, 0};
+        RcsC* plot = NonFiniteTrace::PlotOf("Plot", c, trace);
+        if (!plot || !trace) return nullptr;
+        if (type != 0) EXPECT_EQ(trace->Set("TraceType", PVvalT::InitInt(type)), 1);
+        LoadAndDraw(*plot);
+        Hold(plot->FindAxis(LcsC::XaxisE, 0), -1, 10);
+        Hold(plot->FindAxis(LcsC::LeftYaxisE, 0), -1, 10);
+        LoadAndDraw(*plot);
+        return plot;
+    }
+    std::string equation;
+};
+
+// The point a step lands on: the next one with a value that way, or the one it started from.
+int steppedTo(const GapStepCaseT& g, int from, int direction) {
+    for (int k = from + direction; k >= 0 && k < 10; k += direction)
+        if (!g.gaps.count(k)) return k;
+    return from;
+}
+
+// Stepping the cursor along x, by data point and from a point's x, passes over the gap points to the
+// next point with a value, and stays on the last such point at either end.
+TEST_F(GapPointTrace, SteppingAlongXPassesOverGapPoints) {
+    for (const GapStepCaseT& g : kGapStepCases) {
+        SCOPED_TRACE(g.name);
+        document.Pages().at(0)->DeleteAllKids();
+        PVrectTraceC* trace = nullptr;
+        ASSERT_TRUE(PlotOf(g, trace));
+        ASSERT_EQ(trace->Segments().size(), 1u);
+        const PVtraceSegmentC& s = *trace->Segments()[0];
+        ASSERT_EQ(s.Count(), 10);
+        ASSERT_EQ(s.gapPoints, int64_t(g.gaps.size()));
+        const auto& pts = s.Points();
+        for (int k = 0; k < 10; ++k) {
+            if (g.gaps.count(k)) continue;
+            for (int direction : {1, -1}) {
+                SCOPED_TRACE("from " + std::to_string(k) + " by " + std::to_string(direction));
+                const int expected = steppedTo(g, k, direction);
+                PVpointT point{};
+                int32_t sweep = -1, index = -1;
+                ASSERT_NE(trace->StepDataPoint(0, k, point, direction, sweep, index), 0);
+                EXPECT_EQ(index, expected);
+                EXPECT_EQ(point, pts[size_t(expected)]);
+                PVpointT out{};
+                ASSERT_EQ(trace->FindNeighbourPointX(out, pts[size_t(k)].x, direction), 1);
+                EXPECT_EQ(out.x, pts[size_t(expected)].x);
+                if (expected != k) EXPECT_EQ(out.y, pts[size_t(expected)].y);
+            }
+        }
+    }
+}
+
+// A histogram whose first point has no value keeps bars of the points' spacing: the empty slot of the
+// gap point is no hit, a bar is.
+TEST_F(GapPointTrace, HistogramBarsKeepTheirWidthAfterAGapPoint) {
+    const GapStepCaseT& g = kGapStepCases[1];
+    PVrectTraceC* trace = nullptr;
+    RcsC* plot = PlotOf(g, trace, 3);
+    ASSERT_TRUE(plot && trace);
+    const auto& pts = trace->Segments().at(0)->Points();
+    ASSERT_EQ(pts.size(), 10u);
+    const int32_t spacing = pts[2].x - pts[1].x;
+    ASSERT_GT(spacing, 4);
+    // Just below the bars' tops.
+    const int32_t y = pts[2].y + 2;
+    EXPECT_EQ(trace->HitTestPt({pts[1].x - spacing, y}, view.get(), 0), 0) << "the gap point's slot";
+    EXPECT_EQ(trace->HitTestPt({pts[1].x - spacing / 4, y}, view.get(), 0), -3) << "the first bar";
+    EXPECT_EQ(trace->HitTestPt({pts[5].x + spacing / 4, y}, view.get(), 0), -3) << "a bar in the middle";
+    EXPECT_EQ(trace->HitTestPt({pts[9].x + spacing, y}, view.get(), 0), 0) << "past the last bar";
 }
 
 // Autoscaling takes the range of the finite values only: the expression's extremes are those of its
