@@ -119,6 +119,9 @@ public:
     // The plot region in page coordinates and the handle width in the view.
     PVrectT GetPageRegion();
     static int32_t HandleWidth(PVviewC* view);
+    // The corners of a corner-resize frame moved one device pixel into the region: drawn in XOR on the
+    // region's border line, the frame would only erase the border along the edges the drag keeps.
+    static void InsetResizeFrame(PVpointT& topLeft, PVpointT& bottomRight, const PVviewC* view);
 
     // Whether a trace is bound to the axis: by its x axis name for x axes, by its y axis name otherwise.
     bool AxisHasTrace(PVaxisC* axis);

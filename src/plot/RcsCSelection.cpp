@@ -56,6 +56,12 @@ int32_t RcsC::HandleWidth(PVviewC* view) {
     return PVbaseC::GlobalDefault("HighliteLineWidth").AsInt() * std::clamp(view ? view->GetPixelSize() : 0, 4, 100);
 }
 
+void RcsC::InsetResizeFrame(PVpointT& topLeft, PVpointT& bottomRight, const PVviewC* view) {
+    const int32_t pixel = std::max(view ? view->GetPixelSize() : 0, 1);
+    if (bottomRight.x - topLeft.x > 2 * pixel) topLeft.x += pixel, bottomRight.x -= pixel;
+    if (bottomRight.y - topLeft.y > 2 * pixel) topLeft.y += pixel, bottomRight.y -= pixel;
+}
+
 PVrectT RcsC::GetPageRegion() {
     return moved(GetPlotRegion(), GetContentOffset());
 }
@@ -140,6 +146,7 @@ int RcsC::Drag(DragC* drag, CallContextT* context) {
         const PVpointT s = SnapOffset();
         (left ? c1.x : c2.x) += s.x;
         (top ? c1.y : c2.y) += s.y;
+        InsetResizeFrame(c1, c2, view);
         if (drag) drag->AddImage(corner->flags, c1, c2);
     } else if (drag) {
         ComputeSnapOffset(view, c1);

@@ -179,7 +179,10 @@ int SliderPlotC::Drag(DragC* drag, CallContextT* context) {
     }
     ComputeSnapOffset(view, snapped);
     const PVpointT s = SnapOffset();
-    drag->AddImage(flags, PVpointT::Init(c1.x + s.x, c1.y + s.y), PVpointT::Init(c2.x + s.x, c2.y + s.y));
+    PVpointT from = PVpointT::Init(c1.x + s.x, c1.y + s.y), to = PVpointT::Init(c2.x + s.x, c2.y + s.y);
+    // A corner's frame keeps edges in place (the flags say which).
+    if (flags != 2) InsetResizeFrame(from, to, view);
+    drag->AddImage(flags, from, to);
     if (code == kMoveWhole) {
         for (GraphObjC* trace : Traces()) {
             if (!trace->Kids()) continue;
