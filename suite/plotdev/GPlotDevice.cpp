@@ -106,8 +106,8 @@ bool GPlot::thinLines(GThinLinesC& out) {
     QImage* t = target();
     if (!t || painter.device() != t) return false;
     const QPen& pen = painter.pen();
-    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.color().alpha() != 255 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.testRenderHint(QPainter::Antialiasing) || !painter.combinedTransform().isIdentity())
         return false;
     QRect bounds = t->rect();
@@ -132,7 +132,8 @@ void GPlot::strokeLines(const QLine* lines, int count) {
             }
             const bool xMajor = std::abs(l.dx()) >= std::abs(l.dy());
             for (int k = first; k < first + w; ++k)
-                thin.Line(l.p1() + (xMajor ? QPoint(0, k) : QPoint(k, 0)), l.p2() + (xMajor ? QPoint(0, k) : QPoint(k, 0)));
+                thin.Line(l.p1() + (xMajor ? QPoint(0, k) : QPoint(k, 0)),
+                          l.p2() + (xMajor ? QPoint(0, k) : QPoint(k, 0)));
         }
         return;
     }

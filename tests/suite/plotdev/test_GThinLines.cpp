@@ -53,8 +53,8 @@ TEST(GThinLines, TakesThePaintersPixels) {
     const QRect all(0, 0, kW, kH);
     // Each direction and slope class, a single point, and lines running out of the image.
     const QLine lines[] = {
-        {10, 10, 200, 10}, {200, 30, 10, 30}, {20, 5, 20, 190},   {30, 190, 30, 5},    {7, 1, 39, 13},
-        {39, 13, 7, 1},    {8, 30, 16, 6},    {16, 6, 8, 30},     {8, 6, 16, 30},      {40, 6, 8, 10},
+        {10, 10, 200, 10},  {200, 30, 10, 30},  {20, 5, 20, 190}, {30, 190, 30, 5},    {7, 1, 39, 13},
+        {39, 13, 7, 1},     {8, 30, 16, 6},     {16, 6, 8, 30},   {8, 6, 16, 30},      {40, 6, 8, 10},
         {50, 50, 150, 150}, {150, 50, 50, 150}, {60, 60, 60, 60}, {-50, 20, 300, 120}, {100, 100, 130, 500},
     };
     for (const QLine& l : lines) {
@@ -76,7 +76,8 @@ TEST(GThinLines, TakesThePaintersPixels) {
 
 TEST(GThinLines, StaysInsideTheClip) {
     const QRect clip(50, 40, 100, 80);
-    const QLine lines[] = {{0, 0, 239, 199}, {0, 100, 239, 60}, {100, 0, 90, 199}, {60, 50, 300, 70}, {0, 0, 20, 10}};
+    const QLine lines[] = {
+        {0, 0, 239, 199}, {0, 100, 239, 60}, {100, 0, 90, 199}, {60, 50, 300, 70}, {0, 0, 20, 10}};
     for (const QLine& l : lines) {
         const QImage clipped = ours(l, clip), whole = ours(l, QRect(0, 0, kW, kH));
         for (int y = 0; y < kH; ++y)
