@@ -101,8 +101,42 @@ bool GPlot::prepare(bool fill) {
     return true;
 }
 
+bool GPlot::thinLines(GThinLinesC& out) {
+    if (vector || !image || st.xorOn || !painter.isActive()) return false;
+    QImage* t = target();
+    if (!t || painter.device() != t) return false;
+    const QPen& pen = painter.pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        pen.color().alpha() != 255 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.testRenderHint(QPainter::Antialiasing) || !painter.combinedTransform().isIdentity())
+        return false;
+    QRect bounds = t->rect();
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() > 1) return false;
+        bounds &= clip.boundingRect();
+    }
+    return out.Begin(*t, pen.color().rgb(), bounds);
+}
+
 void GPlot::strokeLines(const QLine* lines, int count) {
     const int w = penWidthPx();
+    GThinLinesC thin;
+    if (!vector && thinLines(thin)) {
+        const int first = -(w - 1) / 2;
+        for (int i = 0; i < count; ++i) {
+            const QLine& l = lines[i];
+            if (w <= 1) {
+                thin.Line(l.p1(), l.p2());
+                continue;
+            }
+            const bool xMajor = std::abs(l.dx()) >= std::abs(l.dy());
+            for (int k = first; k < first + w; ++k)
+                thin.Line(l.p1() + (xMajor ? QPoint(0, k) : QPoint(k, 0)),
+                          l.p2() + (xMajor ? QPoint(0, k) : QPoint(k, 0)));
+        }
+        return;
+    }
     if (vector || w <= 1) {
         painter.drawLines(lines, count);
         return;
@@ -112,6 +146,11 @@ void GPlot::strokeLines(const QLine* lines, int count) {
 
 void GPlot::strokePolyline(const QPolygon& poly) {
     const int w = penWidthPx();
+    GThinLinesC thin;
+    if (w <= 1 && !vector && thinLines(thin)) {
+        thin.Polyline(poly.constData(), poly.size(), false);
+        return;
+    }
     if (vector || w <= 1) {
         painter.drawPolyline(poly);
         return;
@@ -120,7 +159,7 @@ void GPlot::strokePolyline(const QPolygon& poly) {
     lines.reserve(poly.size());
     for (int i = 1; i < poly.size(); ++i)
         lines.append(QLine(poly[i - 1], poly[i]));
-    strokeOffsetLines(lines.constData(), lines.size(), w);
+    strokeLines(lines.constData(), lines.size());
 }
 
 void GPlot::strokeOffsetLines(const QLine* lines, int count, int width) {

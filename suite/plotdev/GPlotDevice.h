@@ -3,6 +3,7 @@
 
 #include "plotdev/GPlot.h"
 #include "plotdev/GSpanFill.h"
+#include "plotdev/GThinLines.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -45,6 +46,10 @@ public:
     // since QPainter's wide-line stroker costs far more than the pixels it draws.
     void strokeLines(const QLine* lines, int count);
     void strokePolyline(const QPolygon& poly);
+    // Sets `out` up to draw the pen's one-pixel lines itself; false when the painter has to (vector
+    // output, a layer or painter not on the raster image, XOR, dashes, a transform or a clip other
+    // than one rectangle).
+    bool thinLines(GThinLinesC& out);
 
     template <typename... A> void record(const char* name, A... args) {
         if (recording) recordLine(name, {static_cast<long long>(args)...});

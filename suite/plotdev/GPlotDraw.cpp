@@ -46,6 +46,11 @@ void drawClosed(GPlot* dev, const QPolygon& poly) {
     const bool filled = dev->st.fill != GPLOT_FILL_NONE;
     if (filled && fillMonotone(dev, poly)) {
         if (dev->penWidthPx() <= 1) {
+            GThinLinesC thin;
+            if (dev->thinLines(thin)) {
+                thin.Polyline(poly.constData(), poly.size(), true);
+                return;
+            }
             const QBrush brush = dev->painter.brush();
             dev->painter.setBrush(Qt::NoBrush);
             dev->painter.drawPolygon(poly);

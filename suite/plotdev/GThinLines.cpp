@@ -1,0 +1,89 @@
+#include "plotdev/GThinLines.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip) {
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        bits_ = nullptr;
+        return false;
+    }
+    bits_ = image.bits();
+    stride_ = image.bytesPerLine();
+    colour_ = 0xff000000u | colour; // opaque: the same word in all three formats
+    clip_ = clip & image.rect();
+    return bits_ != nullptr;
+}
+
+namespace {
+
+// The minor coordinate of a line at each step along its major one, which increases: the pixels the
+// painter's own thin lines take. Falling lines take m0 + dm k / dk rounded down, kept as a quotient and a
+// remainder in [0, dk); rising ones take the painter's 16.16 fixed-point walk from half a step in.
+struct MinorStepT {
+    int64_t q, rem = 0, step, den, fixed = 0;
+    bool rising;
+    MinorStepT(int64_t m0, int64_t dm, int64_t dk, int64_t k) : step(dm), den(dk), rising(dm > 0) {
+        if (rising) {
+            step = dm * 65536 / dk;
+            fixed = m0 * 65536 + k * step + step / 2;
+            q = fixed >> 16;
+            return;
+        }
+        const int64_t num = dm * k;
+        q = num / den;
+        rem = num - q * den;
+        if (rem < 0) rem += den, --q;
+        q += m0;
+    }
+    void Next() {
+        if (rising) {
+            fixed += step;
+            q = fixed >> 16;
+            return;
+        }
+        rem += step;
+        if (rem < 0) rem += den, --q;
+    }
+};
+
+} // namespace
+
+void GThinLinesC::Line(QPoint a, QPoint b) {
+    if (!bits_ || clip_.isEmpty()) return;
+    const int l = clip_.left(), r = clip_.right(), t = clip_.top(), btm = clip_.bottom();
+    int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
+    const bool inside = std::min(a.x(), b.x()) >= l && std::max(a.x(), b.x()) <= r &&
+                        std::min(a.y(), b.y()) >= t && std::max(a.y(), b.y()) <= btm;
+    if (std::llabs(dx) >= std::llabs(dy)) {
+        if (dx < 0) std::swap(a, b), dx = -dx, dy = -dy;
+        if (dx == 0) {
+            if (inside) Put(a.x(), a.y());
+            return;
+        }
+        const int x0 = std::max(a.x(), l), x1 = std::min(b.x(), r);
+        if (x0 > x1) return;
+        MinorStepT y(a.y(), dy, dx, int64_t(x0) - a.x());
+        for (int x = x0; x <= x1; ++x, y.Next())
+            if (inside || (y.q >= t && y.q <= btm)) Put(x, int(y.q));
+    } else {
+        if (dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
+        const int y0 = std::max(a.y(), t), y1 = std::min(b.y(), btm);
+        if (y0 > y1) return;
+        MinorStepT x(a.x(), dx, dy, int64_t(y0) - a.y());
+        for (int y = y0; y <= y1; ++y, x.Next())
+            if (inside || (x.q >= l && x.q <= r)) Put(int(x.q), y);
+    }
+}
+
+void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
+    if (count == 1) Line(points[0], points[0]);
+    for (int i = 1; i < count; ++i)
+        Line(points[i - 1], points[i]);
+    if (closed && count > 2) Line(points[count - 1], points[0]);
+}
