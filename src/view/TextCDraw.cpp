@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -97,20 +98,28 @@ void TextC::PlaceTextBox(PVviewC*, int32_t w, int32_t h) {
     // A centred text keeps the middle of its box and a right-justified one the box's far end, so that
     // fitting the box to the text does not move the text.
     const double share = anchorShare(justification_);
+    // In doubles: a box not placed yet holds the 32-bit limits, whose differences overflow an int.
+    auto offset = [share](int32_t from, int32_t to, int32_t length) {
+        const double o = share * ((double(to) - double(from)) - length);
+        return int64_t(std::clamp(std::round(o), -2147483648.0, 2147483647.0));
+    };
+    auto shifted = [](int32_t at, int64_t by) {
+        return int32_t(std::clamp(int64_t(at) + by, int64_t(INT32_MIN), int64_t(INT32_MAX)));
+    };
     switch (sideOf(angle_)) {
     case SideE::Up: {
-        const int32_t bottom = b.bottom - int32_t(std::lround(share * ((b.bottom - b.top) - w)));
-        TextC::SetBbox(PVrectT::Init(bottom - w, b.left, bottom, b.left + h));
+        const int32_t bottom = shifted(b.bottom, -offset(b.top, b.bottom, w));
+        TextC::SetBbox(PVrectT::Init(shifted(bottom, -w), b.left, bottom, shifted(b.left, h)));
         break;
     }
     case SideE::Down: {
-        const int32_t top = b.top + int32_t(std::lround(share * ((b.bottom - b.top) - w)));
-        TextC::SetBbox(PVrectT::Init(top, b.left, top + w, b.left + h));
+        const int32_t top = shifted(b.top, offset(b.top, b.bottom, w));
+        TextC::SetBbox(PVrectT::Init(top, b.left, shifted(top, w), shifted(b.left, h)));
         break;
     }
     default: {
-        const int32_t left = b.left + int32_t(std::lround(share * ((b.right - b.left) - w)));
-        TextC::SetBbox(PVrectT::Init(b.top, left, b.top + h, left + w));
+        const int32_t left = shifted(b.left, offset(b.left, b.right, w));
+        TextC::SetBbox(PVrectT::Init(b.top, left, shifted(b.top, h), shifted(left, w)));
         break;
     }
     }

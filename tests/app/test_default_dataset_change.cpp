@@ -358,6 +358,8 @@ TEST(DefaultDatasetChange, InAChildRun) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kChildEnv, "1");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program's world is not torn down at the child's exit, as in the other whole-program runs.
+    environment.insert("LSAN_OPTIONS", "detect_leaks=0");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DefaultDatasetChild.*"});
