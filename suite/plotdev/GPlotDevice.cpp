@@ -13,6 +13,12 @@ namespace {
 // Far-away points are pulled in to keep QPainter's integer geometry from overflowing.
 constexpr double kPixelLimit = 1 << 24;
 constexpr double kScreenPixelsPerInch = 96.0;
+
+// Strand k of the `width` one-pixel lines a wide line is drawn as, side by side across its minor axis.
+QLine strand(const QLine& l, int width, int k) {
+    const int offset = k - (width - 1) / 2;
+    return std::abs(l.dx()) >= std::abs(l.dy()) ? l.translated(0, offset) : l.translated(offset, 0);
+}
 } // namespace
 
 GPlot::GPlot(int kind, bool vector) : kind(kind), vector(vector) {}
@@ -123,18 +129,12 @@ void GPlot::strokeLines(const QLine* lines, int count) {
     const int w = penWidthPx();
     GThinLinesC thin;
     if (!vector && thinLines(thin)) {
-        const int first = -(w - 1) / 2;
-        for (int i = 0; i < count; ++i) {
-            const QLine& l = lines[i];
-            if (w <= 1) {
-                thin.Line(l.p1(), l.p2());
-                continue;
+        const int strands = std::max(w, 1);
+        for (int i = 0; i < count; ++i)
+            for (int k = 0; k < strands; ++k) {
+                const QLine s = strand(lines[i], strands, k);
+                thin.Line(s.p1(), s.p2());
             }
-            const bool xMajor = std::abs(l.dx()) >= std::abs(l.dy());
-            for (int k = first; k < first + w; ++k)
-                thin.Line(l.p1() + (xMajor ? QPoint(0, k) : QPoint(k, 0)),
-                          l.p2() + (xMajor ? QPoint(0, k) : QPoint(k, 0)));
-        }
         return;
     }
     if (vector || w <= 1) {
@@ -163,21 +163,14 @@ void GPlot::strokePolyline(const QPolygon& poly) {
 }
 
 void GPlot::strokeOffsetLines(const QLine* lines, int count, int width) {
-    // Each line becomes `width` one-pixel lines side by side across its minor axis.
     constexpr int kChunk = 8192;
-    const int first = -(width - 1) / 2;
     for (int start = 0; start < count; start += kChunk) {
         const int n = std::min(kChunk, count - start);
         scratch_.resize(n * width);
         QLine* out = scratch_.data();
-        for (int i = 0; i < n; ++i) {
-            const QLine& l = lines[start + i];
-            const bool xMajor = std::abs(l.dx()) >= std::abs(l.dy());
-            for (int k = 0; k < width; ++k) {
-                const int o = first + k;
-                *out++ = xMajor ? l.translated(0, o) : l.translated(o, 0);
-            }
-        }
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < width; ++k)
+                *out++ = strand(lines[start + i], width, k);
         painter.drawLines(scratch_.constData(), n * width);
     }
 }
