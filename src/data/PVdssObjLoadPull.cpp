@@ -211,7 +211,6 @@ private:
 
     // The default dataset's variables with what each asks for; unmarked ones are left out.
     std::vector<MarkedVariableT> CollectMarked() {
-        LocateGriddedDataset();
         std::vector<MarkedVariableT> marked;
         if (!Link()) return marked;
         // Every variable, by its short name: the marked ones are dependents.
