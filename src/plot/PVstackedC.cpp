@@ -34,6 +34,14 @@ std::string format(const char* fmt, const char* a, const char* b, int32_t v) {
     return buf;
 }
 
+// What each member asks of its height in the stack.
+std::vector<PVstackMemberT> memberSettings(const std::vector<PVbaseC*>& members) {
+    std::vector<PVstackMemberT> settings;
+    for (PVbaseC* m : members)
+        settings.push_back({intOf(m, "StackedLockHeight", -1), intOf(m, "StackedDeltaHeight", 0)});
+    return settings;
+}
+
 } // namespace
 
 PVstackedC::PVstackedC() {
@@ -232,12 +240,10 @@ void PVstackedC::LayoutStack(PVviewC* view, CallContextT* context) {
     const std::vector<PVbaseC*> members = StackedMembers();
     if (members.empty()) return;
 
-    // Survey: the members' settings and the x range the plots with valid traces share.
-    std::vector<PVstackMemberT> settings;
+    // Survey: the x range the plots with valid traces share.
     LcsC* lastPlot = nullptr;
     double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
     for (PVbaseC* m : members) {
-        settings.push_back({intOf(m, "StackedLockHeight", -1), intOf(m, "StackedDeltaHeight", 0)});
         LcsC* plot = MemberPlot(m);
         if (!plot) continue;
         lastPlot = plot;
@@ -261,7 +267,7 @@ void PVstackedC::LayoutStack(PVviewC* view, CallContextT* context) {
         }
     }
 
-    const std::vector<bool> placed = PlaceMembers(view, members, settings);
+    const std::vector<bool> placed = PlaceMembers(view, members, memberSettings(members));
     for (size_t i = 0; i < members.size(); ++i) {
         if (!placed[i]) continue;
         PVbaseC* m = members[i];
@@ -304,10 +310,7 @@ std::vector<bool> PVstackedC::PlaceMembers(PVviewC* view, const std::vector<PVba
 
 void PVstackedC::SizeMembers(PVviewC* view) {
     const std::vector<PVbaseC*> members = StackedMembers();
-    std::vector<PVstackMemberT> settings;
-    for (PVbaseC* m : members)
-        settings.push_back({intOf(m, "StackedLockHeight", -1), intOf(m, "StackedDeltaHeight", 0)});
-    PlaceMembers(view, members, settings);
+    PlaceMembers(view, members, memberSettings(members));
 }
 
 int PVstackedC::Move(const PVpointT& offset, CallContextT* context) {
