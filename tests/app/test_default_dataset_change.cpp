@@ -3,6 +3,7 @@
 // change-default-dataset command. Each time the plot's trace and the equation read the new dataset and the
 // window shows them; an empty document shows the display the chosen dataset carries. The program runs whole (script library, real windows) in a child run of this
 // program, as a user has it.
+#include "ProgramWorldT.h"
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
@@ -118,41 +119,16 @@ goId0 = get_new(pageId, "Plot");
 pvs_load_document();
 )zsl";
 
-struct WorldT {
-    std::vector<std::string> messages;
-    QTemporaryDir folder;
-};
-
-WorldT& World() {
-    static WorldT world;
-    return world;
-}
-
-int refuseQuit() {
-    return 0;
+ProgramWorldT& World() {
+    return pvs_program_world();
 }
 
 bool StartWorld() {
-    static ApplicationC app("qyvaximpvs", "PVS", nullptr, refuseQuit, nullptr,
-                            ApplicationC::StayWithoutWindowsF, nullptr, 0, kPvsVocabularyName, "");
-    static const bool started = [] {
-        setenv("ZSL_PATH", PVS_ZSL_LIBRARY, 1);
-        pvs_set_message_answerer([](PvsMessageKindE kind, const QString& title, const QString& text) {
-            World().messages.push_back((title + ": " + text.simplified()).toStdString());
-            return kind == PvsMessageKindE::YesNoCancelE ? -1 : 0;
-        });
-        pvs_install_parent_commands();
-        if (!pvs_register_vocabulary() || !ui_register_words()) return false;
-        pvs_startup_once(false);
-        return PVsysC::Root() != nullptr && World().folder.isValid();
-    }();
-    return started;
+    return pvs_start_program_world();
 }
 
-// A parent command through the same parser the parent's messages reach; the reply's text.
 std::string Send(const std::string& command) {
-    const auto reply = pvs_parse_gemx_command(command.c_str(), 3);
-    return reply->Text() ? reply->Text() : "";
+    return pvs_send_parent_command(command);
 }
 
 void Settle(int ms) {
@@ -343,36 +319,15 @@ TEST_F(DefaultDatasetChild, ChoosingADatasetWithItsOwnDisplayFillsAnEmptyDocumen
     EXPECT_DOUBLE_EQ(dynamic_cast<PVtraceC*>(traces[0])->GetYMax(), 4);
 }
 
-// The last test the child started, from its output.
-std::string LastStarted(const QString& output) {
-    const QRegularExpression run(R"(\[ RUN      \] (\S+))");
-    std::string last = "<none>";
-    for (auto it = run.globalMatch(output); it.hasNext();)
-        last = it.next().captured(1).toStdString();
-    return last;
-}
-
 TEST(DefaultDatasetChange, InAChildRun) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kChildEnv, "1");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
     // The program's world is not torn down at the child's exit, as in the other whole-program runs.
-    environment.insert("LSAN_OPTIONS", "detect_leaks=0");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DefaultDatasetChild.*"});
-    const bool finished = child.waitForFinished(120000);
-    if (!finished) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << "hangs in " << LastStarted(output) << "\n" << output.toStdString();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "crashes in " << LastStarted(output) << "\n"
-                                                        << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const ChildRunT child = pvs_run_child_tests(kChildEnv, "DefaultDatasetChild.*", 120000, false);
+    const QString& output = child.output;
+    ASSERT_TRUE(child.finished) << "hangs in " << child.LastStarted() << "\n" << output.toStdString();
+    ASSERT_EQ(child.status, QProcess::NormalExit) << "crashes in " << child.LastStarted() << "\n"
+                                                  << output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 

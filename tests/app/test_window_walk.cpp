@@ -2,6 +2,7 @@
 // window showing a small document: the program survives, no modal dialog stays open, and the document
 // saves the same unless the command changes it. The commands run in a child run of this program, so that
 // a crash or a hang fails one check here and names the command, instead of ending the whole test program.
+#include "ProgramWorldT.h"
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
@@ -184,42 +185,16 @@ const CommandCaseT kCommands[] = {
     {"FileExit", 20, KeepsE, nullptr},
 };
 
-// The child's world: the program's start-up over the script library, messages recorded and answered with
-// what changes nothing, and a quit request refused as a parent would.
-struct WalkWorldT {
-    std::vector<std::string> messages;
-    QTemporaryDir folder;
-};
-
-WalkWorldT& World() {
-    static WalkWorldT world;
-    return world;
-}
-
-int refuseQuit() {
-    return 0;
+ProgramWorldT& World() {
+    return pvs_program_world();
 }
 
 bool StartWorld() {
-    static ApplicationC app("qyvaximpvs", "PVS", nullptr, refuseQuit, nullptr,
-                            ApplicationC::StayWithoutWindowsF, nullptr, 0, kPvsVocabularyName, "");
-    static const bool started = [] {
-        setenv("ZSL_PATH", PVS_ZSL_LIBRARY, 1);
-        pvs_set_message_answerer([](PvsMessageKindE kind, const QString& title, const QString& text) {
-            World().messages.push_back((title + ": " + text.simplified()).toStdString());
-            return kind == PvsMessageKindE::YesNoCancelE ? -1 : 0;
-        });
-        pvs_install_parent_commands();
-        if (!pvs_register_vocabulary() || !ui_register_words()) return false;
-        pvs_startup_once(false);
-        return PVsysC::Root() != nullptr && World().folder.isValid();
-    }();
-    return started;
+    return pvs_start_program_world();
 }
 
 std::string Send(const std::string& command) {
-    const auto reply = pvs_parse_gemx_command(command.c_str(), 3);
-    return reply->Text() ? reply->Text() : "";
+    return pvs_send_parent_command(command);
 }
 
 bool IsOpen(const PVobjC* document) {
@@ -390,35 +365,15 @@ TEST_F(WindowWalkCoverage, TableHoldsEveryCodeTheWindowCarries) {
         }
 }
 
-// The last test the child started, from its output.
-std::string LastStarted(const QString& output) {
-    const QRegularExpression run(R"(\[ RUN      \] (\S+))");
-    std::string last = "<none>";
-    for (auto it = run.globalMatch(output); it.hasNext();)
-        last = it.next().captured(1).toStdString();
-    return last;
-}
-
 TEST(WindowWalk, EveryCommandInAChildRun) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kChildEnv, "1");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=Table/WindowWalkChild.*:WindowWalkCoverage.*"});
-    const bool finished = child.waitForFinished(300000);
-    if (!finished) {
-        child.kill();
-        child.waitForFinished();
-    }
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << "hangs in " << LastStarted(output) << "\n" << output.toStdString();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << "crashes in " << LastStarted(output) << "\n"
-                                                        << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const ChildRunT child =
+        pvs_run_child_tests(kChildEnv, "Table/WindowWalkChild.*:WindowWalkCoverage.*", 300000);
+    const QString& output = child.output;
+    ASSERT_TRUE(child.finished) << "hangs in " << child.LastStarted() << "\n" << output.toStdString();
+    ASSERT_EQ(child.status, QProcess::NormalExit) << "crashes in " << child.LastStarted() << "\n"
+                                                  << output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QString("[  PASSED  ] %1 tests").arg(std::size(kCommands) + 1)))
         << output.toStdString();
 }

@@ -1,0 +1,79 @@
+#include "ProgramWorldT.h"
+
+#include "app/pvs_gemx_commands.h"
+#include "app/pvs_startup.h"
+#include "app/pvs_vocabulary.h"
+#include "system/PVsysC.h"
+#include "system/pvs_user_messages.h"
+#include "ui/ApplicationC.h"
+#include "ui/UiWords.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+namespace {
+
+int refuseQuit() {
+    return 0;
+}
+
+} // namespace
+
+ProgramWorldT& pvs_program_world() {
+    static ProgramWorldT world;
+    return world;
+}
+
+bool pvs_start_program_world() {
+    static ApplicationC app("qyvaximpvs", "PVS", nullptr, refuseQuit, nullptr,
+                            ApplicationC::StayWithoutWindowsF, nullptr, 0, kPvsVocabularyName, "");
+    static const bool started = [] {
+        setenv("ZSL_PATH", PVS_ZSL_LIBRARY, 1);
+        pvs_set_message_answerer([](PvsMessageKindE kind, const QString& title, const QString& text) {
+            pvs_program_world().messages.push_back((title + ": " + text.simplified()).toStdString());
+            return kind == PvsMessageKindE::YesNoCancelE ? -1 : 0;
+        });
+        pvs_install_parent_commands();
+        if (!pvs_register_vocabulary() || !ui_register_words()) return false;
+        pvs_startup_once(false);
+        return PVsysC::Root() != nullptr && pvs_program_world().folder.isValid();
+    }();
+    return started;
+}
+
+std::string pvs_send_parent_command(const std::string& command) {
+    const auto reply = pvs_parse_gemx_command(command.c_str(), 3);
+    return reply->Text() ? reply->Text() : "";
+}
+
+std::string ChildRunT::LastStarted() const {
+    const QRegularExpression run(R"(\[ RUN      \] (\S+))");
+    std::string last = "<none>";
+    for (auto it = run.globalMatch(output); it.hasNext();)
+        last = it.next().captured(1).toStdString();
+    return last;
+}
+
+ChildRunT pvs_run_child_tests(const char* childEnv, const QString& filter, int timeoutMs, bool checkLeaks) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(childEnv, "1");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!checkLeaks) environment.insert("LSAN_OPTIONS", "detect_leaks=0");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    ChildRunT run;
+    run.finished = child.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.status = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.output = QString::fromLocal8Bit(child.readAll());
+    return run;
+}
