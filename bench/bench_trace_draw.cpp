@@ -6,7 +6,9 @@
 //   without it, it strokes one wide polyline and takes tens of seconds per frame on noise. Where half of
 //   its time lies below the memory floor (next), ours is held to 1.5 times the floor instead;
 // - the memory floor: one plain pass over the same int32 world points computing first, last, lowest and
-//   highest per pixel column; decimation alone against it (aim at most 3);
+//   highest per pixel column; decimation alone against it (aim at most 3). Decimation reads the block
+//   summary that point creation makes for long sweeps (made here once with the data, as there), so it
+//   passes over most blocks without reading their points;
 // - a redraw from the view cache (same window, same zoom: the layer kept by the first redraw put back)
 //   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
 //   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
@@ -77,6 +79,8 @@ DataT makeData(bool noisy, int64_t n) {
         d.qcp[int(i)] = QCPGraphData(t, v);
         p[i] = {int32_t(t * kW * kUnits), int32_t((1.2 - v) / 2.4 * kH * kUnits)};
     }
+    // As point creation does for every long sweep.
+    d.segment->SummarizeBlocks();
     return d;
 }
 
@@ -179,6 +183,24 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     const bool oursOnly = qgetenv("PVS_BENCH_OURS_ONLY") == "1";
     int qcpWideFrames = 0;
     double tClear = 0, tMissTrace1 = 0, tKeep = 0;
+    // That one long frame is timed before the loop, where it does not disturb the timing of ours.
+    if (!oursOnly && qcpWide && noisy) {
+        const auto s = Clock::now();
+        qcp2.Replot();
+        tQcp[2] += secondsSince(s);
+        ++qcpWideFrames;
+    }
+    // One untimed frame of each side first, so that every timed frame finds warm caches and buffers that
+    // have their size (the first frame after QCustomPlot's long one was several times slower).
+    if (!oursOnly) {
+        qcp1.Replot();
+        if (qcpWide && !noisy) qcp2.Replot();
+    }
+    for (int px : {1, 2}) {
+        ours.Clear();
+        ours.Miss(*data.segment, px);
+    }
+    ours.Stroke(1, true);
     for (auto _ : state) {
         for (int px : {1, 2}) {
             auto s = Clock::now();
@@ -186,7 +208,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
             } else if (px == 1) {
                 qcp1.Replot();
                 tQcp[1] += secondsSince(s);
-            } else if (qcpWide && (qcpWideFrames == 0 || !noisy)) {
+            } else if (qcpWide && !noisy) {
                 qcp2.Replot();
                 tQcp[2] += secondsSince(s);
                 ++qcpWideFrames;

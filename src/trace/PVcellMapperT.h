@@ -132,6 +132,13 @@ public:
         cell = {cx_[ix], cy_[iy]};
         return true;
     }
+    // The world x around `x` that share its cell x, [a, b]; false when `x` lies outside the tables.
+    bool XSpan(int32_t x, int32_t& a, int32_t& b) const { return span(cx_, nx_, int64_t(x) - x0_, x0_, a, b); }
+    // The same for world y and cell y.
+    bool YSpan(int32_t y, int32_t& a, int32_t& b) const { return span(cy_, ny_, int64_t(y) - y0_, y0_, a, b); }
+    bool HasY(int32_t y) const { return uint64_t(int64_t(y) - y0_) < ny_; }
+    // The cell y of a world y inside the tables.
+    int32_t CellY(int32_t y) const { return cy_[int64_t(y) - y0_]; }
     PVpointT Cell(const PVpointT& p) const {
         const uint64_t ix = uint64_t(int64_t(p.x) - x0_), iy = uint64_t(int64_t(p.y) - y0_);
         return {ix < nx_ ? cx_[ix] : map_->DeviceX(2 * int64_t(p.x)),
@@ -139,6 +146,41 @@ public:
     }
 
 private:
+    // The run of equal entries around t[i], found by galloping out from i and bisecting: a run can be
+    // thousands of entries long when the world is finer than the cells.
+    static bool span(const int32_t* t, uint64_t n, int64_t i, int64_t origin, int32_t& a, int32_t& b) {
+        if (uint64_t(i) >= n) return false;
+        const int32_t v = t[i];
+        int64_t lo = i, hi = i;
+        for (int64_t step = 1;; step *= 2) { // t[lo] == v; find the run's first entry
+            const int64_t probe = lo - step;
+            if (probe < 0 || t[probe] != v) {
+                int64_t bad = probe < 0 ? -1 : probe;
+                while (lo - bad > 1) {
+                    const int64_t mid = bad + (lo - bad) / 2;
+                    (t[mid] == v ? lo : bad) = mid;
+                }
+                break;
+            }
+            lo = probe;
+        }
+        for (int64_t step = 1;; step *= 2) {
+            const int64_t probe = hi + step;
+            if (probe >= int64_t(n) || t[probe] != v) {
+                int64_t bad = probe >= int64_t(n) ? int64_t(n) : probe;
+                while (bad - hi > 1) {
+                    const int64_t mid = hi + (bad - hi) / 2;
+                    (t[mid] == v ? hi : bad) = mid;
+                }
+                break;
+            }
+            hi = probe;
+        }
+        a = int32_t(origin + lo);
+        b = int32_t(origin + hi);
+        return true;
+    }
+
     // Fills t[i] = f(i). The mapping is monotone, so equal answers at both ends of a stretch hold for all
     // of it: each run of equal cells is found by trying the previous run's length first, and only where
     // that fails by bisection, which takes about two mappings per run instead of one per entry.

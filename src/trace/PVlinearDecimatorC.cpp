@@ -1,6 +1,9 @@
 // The per-segment decimation pass and its column steps.
 #include "trace/PVlinearDecimatorC.h"
 
+#include "trace/PVcolumnScanT.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -130,7 +133,8 @@ void PVlinearDecimatorC::AddColumn(PVtraceSegmentC& seg, const PVcolumnRecT& c, 
 
 template <bool Gaps, bool Symbols>
 void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* present, PVtraceAccumulatorT* acc) {
-    const PVpointT* pts = seg.Points().data();
+    const PVpointT* pts = seg.ConstPoints().data();
+    [[maybe_unused]] const PVcolumnScanT scan(pts, seg.Blocks());
     const int64_t n = seg.Count();
     if (n <= 0) return;
     seg.Columns().clear();
@@ -249,6 +253,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         if constexpr (!Gaps && !Symbols) {
             // The points that follow in the open column's cell column, the bulk of a dense trace, take
             // the same steps as above without the branches that cannot apply to them.
+            if (open && DenseColumn(scan, pts, n, i, p, last, col, box)) continue;
             if (open) {
                 // Column fields in registers; all cells of the column share its x, so the box only
                 // needs the column's highest and lowest cell afterwards.
@@ -302,6 +307,48 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         acc->last = last;
         if (acc->singleCell == 1) acc->singleCell = single;
     }
+}
+
+bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* pts, int64_t n, int64_t& i,
+                                     PVpointT& p, PVpointT& last, PVcolumnRecT& col,
+                                     PVtraceAccumulatorT& box) const {
+    // The world x of the column's cell, and the points after i that stay in it with their y extremes.
+    int32_t xa, xb;
+    if (!table_.XSpan(pts[i].x, xa, xb)) return false;
+    int32_t lowY = INT32_MAX, highY = INT32_MIN;
+    const int64_t from = i + 1, j = scan.Column(from, n, xa, xb, lowY, highY);
+    if (j == from) return true; // the column ends at i
+    // Cells from the tables only; the slower steps map the points outside them.
+    if (!table_.HasY(lowY) || !table_.HasY(highY)) return false;
+    // The mapping is monotone, so the extreme cells are those of the extreme y, in one order or the other.
+    const int32_t c0 = table_.CellY(lowY), c1 = table_.CellY(highY);
+    const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+    // Of the points that move to another cell, the last one starts the trailing stretch of the last
+    // point's cell; when that stretch reaches back to the column's cell at i, nothing moved.
+    const int32_t lastCell = table_.CellY(pts[j - 1].y);
+    int32_t ya = 0, yb = -1;
+    table_.YSpan(pts[j - 1].y, ya, yb);
+    const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
+    i = j - 1;
+    if (k == from && lastCell == p.y) return true;
+    // A new extreme is taken by the first point that reaches its cell (it always moves there).
+    if (highCell > col[kHighCell].y) {
+        table_.YSpan(highCell == c1 ? highY : lowY, ya, yb);
+        col[kHighCell] = {p.x, highCell};
+        col[kHighPt] = pts[scan.FirstYWithin(from, j, ya, yb)];
+    }
+    if (lowCell < col[kLowCell].y) {
+        table_.YSpan(lowCell == c0 ? lowY : highY, ya, yb);
+        col[kLowCell] = {p.x, lowCell};
+        col[kLowPt] = pts[scan.FirstYWithin(from, j, ya, yb)];
+    }
+    col[kLastCell] = {p.x, lastCell};
+    col[kLastPt] = pts[k];
+    p.y = lastCell;
+    last = pts[k];
+    box.Add(col[kHighCell]);
+    box.Add(col[kLowCell]);
+    return true;
 }
 
 void PVlinearDecimatorC::DecimateSegment(PVtraceSegmentC& seg, PVtraceAccumulatorT& acc) {

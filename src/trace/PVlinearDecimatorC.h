@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+class PVcolumnScanT;
+
 // What the segments of one filtering share: the trace's cell box, its last point and whether every
 // segment so far stayed in one cell (a trace covering only a few pixels shows as one symbol).
 struct PVtraceAccumulatorT {
@@ -79,6 +81,12 @@ public:
 private:
     template <bool Gaps, bool Symbols>
     void Pass(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT* acc);
+
+    // The points after `i` that stay in the open column's cell column, taken at memory speed: the column
+    // and the pass's state become what stepping through them would make them, and `i` the last of them.
+    // False, with nothing changed, when a point leaves the cell tables (the caller steps through those).
+    bool DenseColumn(const PVcolumnScanT& scan, const PVpointT* pts, int64_t n, int64_t& i, PVpointT& p,
+                     PVpointT& last, PVcolumnRecT& col, PVtraceAccumulatorT& box) const;
 
     static PVrectT Normalize(const PVrectT& r) {
         return {r.top < r.bottom ? r.top : r.bottom, r.left < r.right ? r.left : r.right,

@@ -248,6 +248,7 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
                                                          axes, s);
         if (filled) {
             s.Points().resize(size_t(convert + (wide ? 1 : 0)));
+            if (s.Count() >= PVtraceSegmentC::kSummarizeFrom) s.SummarizeBlocks();
         } else {
             // Slots no value reached are never left for the drawing to read: the block shows nothing.
             s.Points().clear();

@@ -3,6 +3,8 @@
 
 #include "model/PVdefaultsI.h"
 
+#include <algorithm>
+
 namespace {
 
 int32_t windowForeground() {
@@ -33,6 +35,24 @@ size_t PVtraceSegmentC::ColumnHint(int64_t n) {
     if (n > 4096) return 4096;
     if (n > 1024) return size_t(n / 4);
     return size_t(n > 0 ? n : 0);
+}
+
+void PVtraceSegmentC::SummarizeBlocks() {
+    const int64_t n = Count();
+    const PVpointT* p = points_.data();
+    blocks_.resize(size_t((n + kBlockPoints - 1) / kBlockPoints));
+    for (int64_t b = 0; b * kBlockPoints < n; ++b) {
+        const int64_t e = std::min(n, (b + 1) * kBlockPoints);
+        PVpointBlockT k{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+        for (int64_t i = b * kBlockPoints; i < e; ++i) {
+            k.minX = std::min(k.minX, p[i].x);
+            k.maxX = std::max(k.maxX, p[i].x);
+            k.minY = std::min(k.minY, p[i].y);
+            k.maxY = std::max(k.maxY, p[i].y);
+        }
+        blocks_[size_t(b)] = k;
+    }
+    blocksValid_ = true;
 }
 
 void PVtraceSegmentC::UseLists(PVtraceSegmentListsT* lists) { lists_ = lists; }

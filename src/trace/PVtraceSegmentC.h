@@ -33,8 +33,17 @@ using PVpointVectorT = std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>>;
 inline constexpr PVpointT kPVgapPoint{INT32_MIN, INT32_MIN};
 inline bool pvs_is_gap_point(const PVpointT& p) { return p.x == INT32_MIN && p.y == INT32_MIN; }
 
+// The extremes of one block of consecutive points of a segment.
+struct PVpointBlockT {
+    int32_t minX, maxX, minY, maxY;
+};
+
 class PVtraceSegmentC {
 public:
+    // Points per summary block, and the segment size from which point creation summarizes.
+    static constexpr int64_t kBlockPoints = 16;
+    static constexpr int64_t kSummarizeFrom = 4096;
+
     // An empty segment.
     PVtraceSegmentC();
     // A segment of exactly n point slots (zeroed until point creation writes them) and the column
@@ -44,7 +53,10 @@ public:
     // completely before anything reads them, or empties.
     PVtraceSegmentC(int64_t n, PVpointVectorT&& storage);
     // Hands the point storage on for reuse; the segment is left without points.
-    PVpointVectorT TakePoints() { return std::move(points_); }
+    PVpointVectorT TakePoints() {
+        blocksValid_ = false;
+        return std::move(points_);
+    }
     PVtraceSegmentC(const PVtraceSegmentC&) = delete;
     PVtraceSegmentC& operator=(const PVtraceSegmentC&) = delete;
 
@@ -63,8 +75,20 @@ public:
     void UseLists(PVtraceSegmentListsT* lists);
     PVtraceSegmentListsT* Lists() const { return lists_; }
 
-    PVpointVectorT& Points() { return points_; }
+    // Writing access drops the block summary: the points may change through it.
+    PVpointVectorT& Points() {
+        blocksValid_ = false;
+        return points_;
+    }
     const PVpointVectorT& Points() const { return points_; }
+    const PVpointVectorT& ConstPoints() const { return points_; }
+
+    // The extremes of every kBlockPoints points (the last block may be short), which lets decimation pass
+    // over whole blocks that stay inside one cell column instead of reading their points: a redraw then
+    // reads a few bytes per block. Made from the points as they are now; gone at the next writing access.
+    void SummarizeBlocks();
+    // The summary, or null when there is none for the current points.
+    const PVpointBlockT* Blocks() const { return blocksValid_ ? blocks_.data() : nullptr; }
     int64_t Count() const { return int64_t(points_.size()); }
     std::vector<PVcolumnRecT>& Columns() { return *columns_; }
     const std::vector<PVcolumnRecT>& Columns() const { return *columns_; }
@@ -102,6 +126,8 @@ private:
     void AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const PVpointT& p, int32_t opcode);
 
     PVpointVectorT points_;
+    std::vector<PVpointBlockT> blocks_;
+    bool blocksValid_ = false;
     std::unique_ptr<std::vector<PVcolumnRecT>> columns_;
     PVtraceSegmentListsT* lists_ = nullptr;
     std::unique_ptr<PVtraceSegmentListsT> ownLists_;

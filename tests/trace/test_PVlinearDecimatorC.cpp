@@ -221,13 +221,21 @@ TEST(DecimationSymbols, SpacingKeepsSymbolsApart) {
 
 namespace {
 
-// Cell tables and the dense-column steps change nothing: a long segment gives the same records with the
-// tables as with every point mapped, for noise, a smooth sweep, repeated points and points that leave
-// the tables' window.
+// Cell tables, the dense-column steps and the block summary change nothing: a long segment gives the
+// same records as with every point mapped, for noise, a smooth sweep, repeated points, points that leave
+// the tables' window, x going back and forth and flat stretches, at several cell sizes and with y upward.
 TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
-    PVcellMapperT m;
-    m.hasDevice = true;
-    m.sx = m.sy = 0.05; // ten world units per cell
+    struct MappingT {
+        const char* name;
+        double sx, sy, oy;
+    };
+    const MappingT mappings[] = {
+        {"ten units per cell", 0.05, 0.05, 0},
+        {"y upward", 0.05, -0.05, 100},
+        {"a unit per cell", 0.5, 0.5, 0},
+        {"three units per cell", 1.0 / 6, 1.0 / 6, 0},
+        {"a thousand units per cell", 0.0005, 0.0005, 0},
+    };
     const PVrectT window = PVrectT::Init(0, 0, 2000, 4000);
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> noise(0, 2000);
@@ -240,23 +248,44 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
         {"smooth", [](int i) { return PVpointT{i / 25, int32_t(1000 + 900 * std::sin(i * 0.0005))}; }},
         {"repeated points", [&](int i) { return PVpointT{i / 40, (i / 3) % 2 ? 400 : noise(rng) / 4}; }},
         {"leaving the window", [&](int i) { return PVpointT{i / 25, noise(rng) * 2 - 1000}; }},
+        {"back and forth",
+         [&](int i) { return PVpointT{std::max(0, i / 25 + noise(rng) % 61 - 30), noise(rng)}; }},
+        {"flat stretches", [](int i) { return PVpointT{i / 25, 700 + 13 * ((i / 997) % 7) + (i % 1500 == 0)}; }},
     };
-    for (const SweepT& s : sweeps) {
-        std::vector<PVpointT> pts(100000);
-        for (int i = 0; i < int(pts.size()); ++i) pts[size_t(i)] = s.at(i);
-        auto withTables = segmentOf(pts), mapped = segmentOf(pts);
-        PVtraceAccumulatorT a, b;
-        PVlinearDecimatorC(m, window).DecimateSegment(*withTables, a);
-        PVlinearDecimatorC plain(m, window);
-        plain.UseCellTables(false);
-        plain.DecimateSegment(*mapped, b);
-        const PVopcodeListT &x = *withTables->LineList(), &y = *mapped->LineList();
-        ASSERT_EQ(x.size(), y.size()) << s.name;
-        EXPECT_GT(x.size(), 100u) << s.name;
-        for (size_t i = 0; i < x.size(); ++i)
-            ASSERT_TRUE(x[i].x == y[i].x && x[i].y == y[i].y && x[i].opcode == y[i].opcode) << s.name << " record " << i;
-        EXPECT_TRUE(a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY) << s.name;
-        EXPECT_TRUE(a.last.x == b.last.x && a.last.y == b.last.y) << s.name;
+    for (const MappingT& mapping : mappings) {
+        PVcellMapperT m;
+        m.hasDevice = true;
+        m.sx = mapping.sx;
+        m.sy = mapping.sy;
+        m.oy = mapping.oy;
+        for (const SweepT& s : sweeps) {
+            const std::string what = std::string(mapping.name) + ", " + s.name;
+            std::vector<PVpointT> pts(100000);
+            for (int i = 0; i < int(pts.size()); ++i) pts[size_t(i)] = s.at(i);
+            auto mapped = segmentOf(pts);
+            PVtraceAccumulatorT b;
+            PVlinearDecimatorC plain(m, window);
+            plain.UseCellTables(false);
+            plain.DecimateSegment(*mapped, b);
+            const PVopcodeListT& y = *mapped->LineList();
+            EXPECT_GT(y.size(), 3u) << what;
+            // With the tables alone, and with the block summary point creation makes for long segments.
+            for (const bool summary : {false, true}) {
+                auto withTables = segmentOf(pts);
+                if (summary) withTables->SummarizeBlocks();
+                ASSERT_EQ(withTables->Blocks() != nullptr, summary);
+                PVtraceAccumulatorT a;
+                PVlinearDecimatorC(m, window).DecimateSegment(*withTables, a);
+                const std::string how = what + (summary ? ", summary" : "");
+                const PVopcodeListT& x = *withTables->LineList();
+                ASSERT_EQ(x.size(), y.size()) << how;
+                for (size_t i = 0; i < x.size(); ++i)
+                    ASSERT_TRUE(x[i].x == y[i].x && x[i].y == y[i].y && x[i].opcode == y[i].opcode)
+                        << how << " record " << i;
+                EXPECT_TRUE(a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY) << how;
+                EXPECT_TRUE(a.last.x == b.last.x && a.last.y == b.last.y) << how;
+            }
+        }
     }
 }
 

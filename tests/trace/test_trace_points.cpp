@@ -7,6 +7,7 @@
 
 #include "trace/PVtracePointMaker.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -80,6 +81,36 @@ TEST_F(TracePoints, EquationOverSteppedRunGivesOneSegmentPerBlock) {
         EXPECT_EQ(s.leadIn + s.leadOut, 0);
         EXPECT_EQ(offsets[size_t(b)], 0);
     }
+}
+
+// Long sweeps get the block summary decimation passes over; a short one does not, and writing access
+// to the points drops it.
+TEST_F(TracePoints, LongSweepsCarryABlockSummaryThatWritingDrops) {
+    data.ImportSteppedRaw("run", 1, 5000);
+    PVexpressC e(&data.Link("run"), "e", "v(a)*2", 0);
+    ASSERT_EQ(e.Activate(), 1);
+    ASSERT_TRUE(Make(e, Axes(1)));
+    PVtraceSegmentC& s = *segments[0];
+    const PVpointBlockT* blocks = s.Blocks();
+    ASSERT_NE(blocks, nullptr);
+    const PVpointVectorT& p = s.ConstPoints();
+    for (int64_t b = 0; b * 16 < s.Count(); ++b) { // the last block holds 8 points
+        PVpointBlockT k{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+        for (int64_t i = b * 16; i < std::min<int64_t>(s.Count(), b * 16 + 16); ++i) {
+            k.minX = std::min(k.minX, p[size_t(i)].x), k.maxX = std::max(k.maxX, p[size_t(i)].x);
+            k.minY = std::min(k.minY, p[size_t(i)].y), k.maxY = std::max(k.maxY, p[size_t(i)].y);
+        }
+        const PVpointBlockT& got = blocks[b];
+        ASSERT_TRUE(got.minX == k.minX && got.maxX == k.maxX && got.minY == k.minY && got.maxY == k.maxY) << b;
+    }
+    s.Points()[0].y += 1;
+    EXPECT_EQ(s.Blocks(), nullptr);
+
+    data.ImportSteppedRaw("short", 1, 1000);
+    PVexpressC e2(&data.Link("short"), "e", "v(a)", 0);
+    ASSERT_EQ(e2.Activate(), 1);
+    ASSERT_TRUE(Make(e2, Axes(1)));
+    EXPECT_EQ(segments[0]->Blocks(), nullptr);
 }
 
 TEST_F(TracePoints, VisibleRangeAddsOneLeadPointEachSide) {

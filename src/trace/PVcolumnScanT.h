@@ -1,0 +1,28 @@
+// The scans behind decimation's dense columns. A sweep of millions of points spends nearly all its time
+// inside cell columns, so these pass over whole blocks of the segment's summary where one decides for
+// all its points, and over the raw points (four at a time where the processor allows) elsewhere; the
+// cell lookups are left to the few points that decide something.
+#pragma once
+
+#include "trace/PVtraceSegmentC.h"
+
+#include <cstdint>
+
+class PVcolumnScanT {
+public:
+    // `blocks` is the segment's block summary of `pts`, or null.
+    PVcolumnScanT(const PVpointT* pts, const PVpointBlockT* blocks) : pts_(pts), blocks_(blocks) {}
+
+    // The end of the stretch of points from `from` (before `n`) whose x lies in [xa, xb]; the lowest and
+    // highest y over the stretch are folded into lowY and highY.
+    int64_t Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
+    // The first index in [from, to) whose y lies in [ya, yb]; `to` when none does.
+    int64_t FirstYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
+    // The smallest index k in [from, to] such that the y of every point in [k, to) lies in [ya, yb].
+    int64_t TrailingYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
+
+private:
+    static constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    const PVpointT* pts_;
+    const PVpointBlockT* blocks_;
+};
