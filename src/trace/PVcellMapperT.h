@@ -94,6 +94,11 @@ private:
 // instead of mapped: for a long segment, the tables cost far less than mapping every point, and give the
 // same cells since they hold the mapping's own answers. Coordinates outside the tables are mapped.
 class PVcellTableT {
+    // First and last table index of a run of equal cells.
+    struct SpanT {
+        int32_t first, last;
+    };
+
 public:
     // Tables are built only when `points` is at least twice their size, and at most 2^22 entries each.
     void Build(const PVcellMapperT& map, const PVrectT& window, int64_t points) {
@@ -114,13 +119,15 @@ public:
             t->y0 = y0_;
             t->cx.resize(size_t(w));
             t->cy.resize(size_t(h));
-            Fill(t->cx, [&](int64_t i) { return map.DeviceX(2 * (x0_ + i)); });
-            Fill(t->cy, [&](int64_t i) { return map.DeviceY(2 * (y0_ + i)); });
+            Fill(t->cx, t->rx, [&](int64_t i) { return map.DeviceX(2 * (x0_ + i)); });
+            Fill(t->cy, t->ry, [&](int64_t i) { return map.DeviceY(2 * (y0_ + i)); });
             last = std::move(t);
         }
         tables_ = last;
         cx_ = tables_->cx.data();
         cy_ = tables_->cy.data();
+        rx_ = tables_->rx.data();
+        ry_ = tables_->ry.data();
         nx_ = uint64_t(w);
         ny_ = uint64_t(h);
     }
@@ -133,9 +140,9 @@ public:
         return true;
     }
     // The world x around `x` that share its cell x, [a, b]; false when `x` lies outside the tables.
-    bool XSpan(int32_t x, int32_t& a, int32_t& b) const { return span(cx_, nx_, int64_t(x) - x0_, x0_, a, b); }
+    bool XSpan(int32_t x, int32_t& a, int32_t& b) const { return span(rx_, nx_, int64_t(x) - x0_, x0_, a, b); }
     // The same for world y and cell y.
-    bool YSpan(int32_t y, int32_t& a, int32_t& b) const { return span(cy_, ny_, int64_t(y) - y0_, y0_, a, b); }
+    bool YSpan(int32_t y, int32_t& a, int32_t& b) const { return span(ry_, ny_, int64_t(y) - y0_, y0_, a, b); }
     bool HasY(int32_t y) const { return uint64_t(int64_t(y) - y0_) < ny_; }
     // The cell y of a world y inside the tables.
     int32_t CellY(int32_t y) const { return cy_[int64_t(y) - y0_]; }
@@ -146,46 +153,20 @@ public:
     }
 
 private:
-    // The run of equal entries around t[i], found by galloping out from i and bisecting: a run can be
-    // thousands of entries long when the world is finer than the cells.
-    static bool span(const int32_t* t, uint64_t n, int64_t i, int64_t origin, int32_t& a, int32_t& b) {
+    // The run of equal entries around t[i], as world coordinates.
+    static bool span(const SpanT* runs, uint64_t n, int64_t i, int64_t origin, int32_t& a, int32_t& b) {
         if (uint64_t(i) >= n) return false;
-        const int32_t v = t[i];
-        int64_t lo = i, hi = i;
-        for (int64_t step = 1;; step *= 2) { // t[lo] == v; find the run's first entry
-            const int64_t probe = lo - step;
-            if (probe < 0 || t[probe] != v) {
-                int64_t bad = probe < 0 ? -1 : probe;
-                while (lo - bad > 1) {
-                    const int64_t mid = bad + (lo - bad) / 2;
-                    (t[mid] == v ? lo : bad) = mid;
-                }
-                break;
-            }
-            lo = probe;
-        }
-        for (int64_t step = 1;; step *= 2) {
-            const int64_t probe = hi + step;
-            if (probe >= int64_t(n) || t[probe] != v) {
-                int64_t bad = probe >= int64_t(n) ? int64_t(n) : probe;
-                while (bad - hi > 1) {
-                    const int64_t mid = hi + (bad - hi) / 2;
-                    (t[mid] == v ? hi : bad) = mid;
-                }
-                break;
-            }
-            hi = probe;
-        }
-        a = int32_t(origin + lo);
-        b = int32_t(origin + hi);
+        a = int32_t(origin + runs[i].first);
+        b = int32_t(origin + runs[i].last);
         return true;
     }
 
-    // Fills t[i] = f(i). The mapping is monotone, so equal answers at both ends of a stretch hold for all
+    // Fills t[i] = f(i), and runs[i] with the run of equal entries that holds i. The mapping is monotone, so equal answers at both ends of a stretch hold for all
     // of it: each run of equal cells is found by trying the previous run's length first, and only where
     // that fails by bisection, which takes about two mappings per run instead of one per entry.
-    template <class F> static void Fill(std::vector<int32_t>& t, F f) {
+    template <class F> static void Fill(std::vector<int32_t>& t, std::vector<SpanT>& runs, F f) {
         const int64_t n = int64_t(t.size());
+        runs.resize(t.size());
         int64_t length = 1;
         for (int64_t i = 0; i < n;) {
             const int32_t v = f(i);
@@ -210,6 +191,7 @@ private:
                 }
             }
             std::fill(t.begin() + i, t.begin() + good + 1, v);
+            std::fill(runs.begin() + i, runs.begin() + good + 1, SpanT{int32_t(i), int32_t(good)});
             length = good + 1 - i;
             i = good + 1;
         }
@@ -219,6 +201,7 @@ private:
         PVcellMapperT map;
         int64_t x0 = 0, y0 = 0;
         std::vector<int32_t> cx, cy;
+        std::vector<SpanT> rx, ry;
     };
 
     const PVcellMapperT* map_ = nullptr;
@@ -227,4 +210,6 @@ private:
     std::shared_ptr<const TablesT> tables_;
     const int32_t* cx_ = nullptr;
     const int32_t* cy_ = nullptr;
+    const SpanT* rx_ = nullptr;
+    const SpanT* ry_ = nullptr;
 };
