@@ -23,9 +23,11 @@ int32_t span(int32_t from, int32_t to) {
 }
 
 // Truncation toward zero, saturating outside the 64-bit range.
+// The cast truncates toward zero as std::trunc does, without a library call per point drawn.
 int64_t trunc64(double v) {
+    if (v > -9.2e18 && v < 9.2e18) return static_cast<int64_t>(v);
     if (!(v == v)) return 0;
-    return static_cast<int64_t>(std::clamp(std::trunc(v), -9.2e18, 9.2e18));
+    return v < 0 ? int64_t(-9.2e18) : int64_t(9.2e18);
 }
 
 int32_t pageHeight() {

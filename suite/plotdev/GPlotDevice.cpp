@@ -12,6 +12,12 @@
 namespace {
 // Far-away points are pulled in to keep QPainter's integer geometry from overflowing.
 constexpr double kPixelLimit = 1 << 24;
+
+// Floor of a value within the pixel limit, without a library call per point drawn.
+int floorInt(double v) {
+    const int t = static_cast<int>(v);
+    return v < t ? t - 1 : t;
+}
 constexpr double kScreenPixelsPerInch = 96.0;
 
 // Strand k of the `width` one-pixel lines a wide line is drawn as, side by side across its minor axis.
@@ -55,7 +61,7 @@ bool GPlot::resize(int w, int h) {
 QPoint GPlot::map(GPointT p) const {
     const double x = std::clamp(ox_ + sx_ * p.x, -kPixelLimit, kPixelLimit);
     const double y = std::clamp(oy_ + sy_ * p.y, -kPixelLimit, kPixelLimit);
-    return {static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5))};
+    return {floorInt(x + 0.5), floorInt(y + 0.5)};
 }
 
 double GPlot::lengthScale() const {

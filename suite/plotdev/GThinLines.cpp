@@ -35,11 +35,13 @@ struct MinorStepT {
             q = fixed >> 16;
             return;
         }
+        q = m0;
+        if (k == 0) return; // an unclipped start: no division
         const int64_t num = dm * k;
-        q = num / den;
-        rem = num - q * den;
+        const int64_t d = num / den;
+        rem = num - d * den;
+        q += d;
         if (rem < 0) rem += den, --q;
-        q += m0;
     }
     void Next() {
         if (rising) {
