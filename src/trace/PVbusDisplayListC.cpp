@@ -49,7 +49,7 @@ std::optional<PVtraceLabelT> PVbusDisplayListC::PlaceText(const StringC& text, i
 }
 
 void PVbusDisplayListC::Build(PVtraceSegmentC& segment) const {
-    const PVpointVectorT& p = segment.Points();
+    const PVpointVectorT& p = segment.ConstPoints();
     const int64_t n = int64_t(p.size());
     if (n == 0) return;
     segment.AppendLine(p[0], PVopMoveE);

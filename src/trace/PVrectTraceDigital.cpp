@@ -38,7 +38,7 @@ void PVrectTraceC::DrawDigitalTrace(PVviewC* view, CallContextT*, int32_t) {
         pen.SetLineType(style.lineType);
         SetTraceClip(view, region, 5, seg.minX, seg.maxX);
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
-        steps.Build(seg.Points().data(), seg.Count(), present, draw);
+        steps.Build(seg.ConstPoints().data(), seg.Count(), present, draw);
         if (symbolsOn_) DrawSegmentSymbols(view, region, seg, present, style.symbolType);
     }
 }

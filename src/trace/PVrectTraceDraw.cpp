@@ -284,7 +284,7 @@ void PVrectTraceC::DrawLinearTraceLabels(PVviewC* view, CallContextT* context, i
         pen.SetColour(GetSubTraceStyle(seg, 1, int32_t(i), singleSweep).colour);
         const int block = int(i);
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
-        const PVpointT* pts = seg.Points().data();
+        const PVpointT* pts = seg.ConstPoints().data();
         PVpointT anchor = pts[n - 1];
         if (present) {
             int64_t k = n - 1;

@@ -34,7 +34,7 @@ void PVrectTraceC::DrawHistogramTrace(PVviewC* view, CallContextT*, int32_t) {
         pen.SetLineType(style.lineType);
         SetTraceClip(view, region, 3, seg.minX, seg.maxX);
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
-        bars.Build(seg.Points().data(), seg.Count(), present, draw);
+        bars.Build(seg.ConstPoints().data(), seg.Count(), present, draw);
         if (symbolsOn_) DrawSegmentSymbols(view, region, seg, present, style.symbolType);
     }
     view->SetFillPattern(-1);

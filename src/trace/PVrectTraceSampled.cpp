@@ -23,7 +23,7 @@ void PVrectTraceC::DrawSampledTrace(PVviewC* view, CallContextT*, int32_t) {
         pen.SetLineType(style.lineType);
         SetTraceClip(view, region, 7, seg.minX, seg.maxX);
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
-        const PVpointVectorT& p = seg.Points();
+        const PVpointVectorT& p = seg.ConstPoints();
         const int64_t first = seg.leadIn, end = seg.Count() - seg.leadOut;
         const auto across = [&region](const PVpointT& q) {
             return region.left <= q.x && q.x <= region.right;

@@ -39,7 +39,7 @@ void drawSpectral(PVrectTraceC& trace, PVviewC& view, const PVrectT& region, boo
         pen.SetLineType(style.lineType);
         trace.SetTraceClip(&view, clip, 2, seg.minX, seg.maxX);
         stems.Clear();
-        stems.Collect(seg.Points().data(), seg.leadIn, seg.Count() - seg.leadOut,
+        stems.Collect(seg.ConstPoints().data(), seg.leadIn, seg.Count() - seg.leadOut,
                       trace.SegmentPresence(int32_t(i)), thin);
         for (const PVpointT& p : stems.Stems())
             view.DrawLine({p.x, yb}, {p.x, p.y + offset});

@@ -17,9 +17,9 @@ PVsegmentPresentF PVrectTraceC::SegmentPresence(int32_t segmentIndex) {
     if (!flagged && seg->gapPoints == 0) return {};
     const int64_t first = seg->firstIndex;
     if (!flagged)
-        return [seg](int64_t k) { return k >= seg->Count() || !pvs_is_gap_point(seg->Points()[size_t(k)]); };
+        return [seg](int64_t k) { return k >= seg->Count() || !pvs_is_gap_point(seg->ConstPoints()[size_t(k)]); };
     return [e, seg, segmentIndex, first](int64_t k) {
-        if (k < seg->Count() && pvs_is_gap_point(seg->Points()[size_t(k)])) return false;
+        if (k < seg->Count() && pvs_is_gap_point(seg->ConstPoints()[size_t(k)])) return false;
         return e->IsPointValid(segmentIndex, first + k, 0) && e->IsPointValid(segmentIndex, first + k, 1);
     };
 }
@@ -28,7 +28,7 @@ void PVrectTraceC::DrawSegmentSymbols(PVviewC* view, const PVrectT& region, PVtr
                                       const PVsegmentPresentF& present, int32_t symbolType) {
     clipRectValid_ = 0;
     view->SetExtentClip(true);
-    const PVpointVectorT& p = segment.Points();
+    const PVpointVectorT& p = segment.ConstPoints();
     for (int64_t k = segment.leadIn; k < segment.Count() - segment.leadOut; ++k)
         if (pvs_point_present(present, k) && region.ContainsPoint(p[size_t(k)]))
             view->DrawMarker(p[size_t(k)], symbolType, symbolSize_);

@@ -16,7 +16,7 @@ int32_t PVscatterFilterC::CoarseCell(const PVrectT& region, const ToDeviceF& toD
 
 void PVscatterFilterC::Filter(PVtraceSegmentC& segment, const PVsegmentPresentF& present) {
     segment.ResetOutputLists();
-    const PVpointVectorT& p = segment.Points();
+    const PVpointVectorT& p = segment.ConstPoints();
     const int64_t end = int64_t(p.size()) - segment.leadOut;
     PVpointT previous{region_.left - 10, -10};
     for (int64_t k = segment.leadIn; k < end; ++k) {

@@ -94,7 +94,7 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         nearestSweep_ = nearestIndex_ = 0;
         return 0;
     }
-    double best = distance2(point, clampTo(region, segments_[0]->Points()[0])) + 1;
+    double best = distance2(point, clampTo(region, segments_[0]->ConstPoints()[0])) + 1;
     bool found = false;
     size_t bestSweep = 0;
     int64_t bestLocal = 0;
@@ -104,8 +104,8 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         const int64_t start = s.leadIn ? 1 : 0;
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         for (int64_t k = start; k <= last; ++k) {
-            if (s.gapPoints > 0 && pvs_is_gap_point(s.Points()[size_t(k)])) continue;
-            const double d = distance2(point, clampTo(region, s.Points()[size_t(k)]));
+            if (s.gapPoints > 0 && pvs_is_gap_point(s.ConstPoints()[size_t(k)])) continue;
+            const double d = distance2(point, clampTo(region, s.ConstPoints()[size_t(k)]));
             // The starting point must be nearer; later points win on equal distance.
             if (k == start ? d < best : d <= best) {
                 best = d, found = true, bestSweep = i, bestLocal = k;
@@ -113,7 +113,7 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         }
     }
     if (!found) return 0;
-    point = clampTo(region, segments_[bestSweep]->Points()[size_t(bestLocal)]);
+    point = clampTo(region, segments_[bestSweep]->ConstPoints()[size_t(bestLocal)]);
     nearestSweep_ = int32_t(bestSweep);
     nearestIndex_ = int32_t(bestLocal);
     index = SweepOffset(bestSweep) + int32_t(bestLocal);
@@ -131,16 +131,16 @@ int PVrectTraceC::StepDataPoint(int32_t sweep, int32_t datasetIndex, PVpointT& p
     const int64_t step = direction == 1 ? 1 : -1;
     int64_t e = k;
     for (int64_t j = k + step; j >= 0 && j <= last; j += step)
-        if (s.gapPoints == 0 || !pvs_is_gap_point(s.Points()[size_t(j)])) {
+        if (s.gapPoints == 0 || !pvs_is_gap_point(s.ConstPoints()[size_t(j)])) {
             e = j;
             break;
         }
-    if (s.gapPoints > 0 && pvs_is_gap_point(s.Points()[size_t(e)])) return 0;
+    if (s.gapPoints > 0 && pvs_is_gap_point(s.ConstPoints()[size_t(e)])) return 0;
     nearestSweep_ = sweep;
     nearestIndex_ = int32_t(e);
     outSweep = sweep;
     outIndex = SweepOffset(size_t(sweep)) + int32_t(e);
-    point = clampTo(PlotRegion(), s.Points()[size_t(e)]);
+    point = clampTo(PlotRegion(), s.ConstPoints()[size_t(e)]);
     return kFound;
 }
 
@@ -166,7 +166,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
     case HistogramE: {
         const double yb = AxisBaseline(1);
         for (size_t i = 0; i < segments_.size(); ++i) {
-            const auto& pts = segments_[i]->Points();
+            const auto& pts = segments_[i]->ConstPoints();
             const bool masked = HasSweepData(int(i)) != 0;
             const int64_t half = halfBarWidth(pts.data(), pts.size());
             for (size_t k = 0; k < pts.size(); ++k) {
@@ -185,7 +185,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
     case ScatterE:
     case DensityE:
         for (size_t i = 0; i < segments_.size(); ++i) {
-            const auto& pts = segments_[i]->Points();
+            const auto& pts = segments_[i]->ConstPoints();
             const bool masked = HasSweepData(int(i)) != 0;
             for (size_t k = 0; k < pts.size(); ++k) {
                 if (masked && !PointPresent(int(i), SweepOffset(i) + int64_t(k))) continue;
@@ -198,7 +198,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
     case DigitalE: {
         double g = kNone, h = kNone;
         for (size_t i = 0; i < segments_.size(); ++i) {
-            const auto& pts = segments_[i]->Points();
+            const auto& pts = segments_[i]->ConstPoints();
             const bool masked = HasSweepData(int(i)) != 0;
             if (pts.size() == 1) {
                 if (masked) continue;
@@ -229,7 +229,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
     case BusE:
         // A bus is hit anywhere within a segment's height: the tolerance does not apply in x.
         for (size_t i = 0; i < segments_.size(); ++i) {
-            const auto& pts = segments_[i]->Points();
+            const auto& pts = segments_[i]->ConstPoints();
             if (pts.empty()) continue;
             const auto [lo, hi] = std::minmax_element(pts.begin(), pts.end(),
                                                       [](const PVpointT& a, const PVpointT& c) { return a.y < c.y; });
@@ -247,7 +247,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
         const int32_t yb = AxisBaseline(type == SampledE ? 1 : 0);
         bool nearTipFound = false;
         for (size_t i = 0; i < segments_.size(); ++i) {
-            const auto& pts = segments_[i]->Points();
+            const auto& pts = segments_[i]->ConstPoints();
             const bool masked = HasSweepData(int(i)) != 0;
             for (size_t k = 0; k < pts.size(); ++k) {
                 const PVpointT& p = pts[k];
@@ -266,7 +266,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
     }
     default:
         for (size_t i = 0; i < segments_.size(); ++i) {
-            const auto& pts = segments_[i]->Points();
+            const auto& pts = segments_[i]->ConstPoints();
             const bool masked = HasSweepData(int(i)) != 0;
             const int32_t baseline = masked ? AxisBaseline(0) : 0;
             if (pts.size() == 1) {
@@ -311,7 +311,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
     if (!hit.found) return query ? truncatedDistance(hit.f) : 0;
     nearestSweep_ = hit.sweep;
     nearestIndex_ = hit.index;
-    q = segments_[size_t(hit.sweep)]->Points()[size_t(hit.index)];
+    q = segments_[size_t(hit.sweep)]->ConstPoints()[size_t(hit.index)];
     nearestDistance_ = hit.f;
     return query ? truncatedDistance(hit.f) : kFound;
 }

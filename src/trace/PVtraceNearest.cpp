@@ -66,7 +66,7 @@ bool PVtraceC::PointPresent(int sweep, int64_t datasetIndex) {
     if (sweep >= 0 && size_t(sweep) < segments_.size()) {
         const PVtraceSegmentC& seg = *segments_[size_t(sweep)];
         const int64_t k = datasetIndex - SweepOffset(size_t(sweep));
-        if (seg.gapPoints > 0 && k >= 0 && k < seg.Count() && pvs_is_gap_point(seg.Points()[size_t(k)])) return false;
+        if (seg.gapPoints > 0 && k >= 0 && k < seg.Count() && pvs_is_gap_point(seg.ConstPoints()[size_t(k)])) return false;
     }
     return expression_->IsPointValid(sweep, datasetIndex, PVexpressC::kIndependent) == 1 &&
            expression_->IsPointValid(sweep, datasetIndex, PVexpressC::kDependent) == 1;
@@ -86,13 +86,13 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         nearestSweep_ = nearestIndex_ = 0;
         return 0;
     }
-    rules.best = distance2(search, clampTo(region, segments_[0]->Points()[0])) +
+    rules.best = distance2(search, clampTo(region, segments_[0]->ConstPoints()[0])) +
                  double(region.bottom) * double(region.bottom) + 1;
     for (size_t i = 0; i < segments_.size(); ++i) {
         const PVtraceSegmentC& s = *segments_[i];
         if ((s.hidden && !includeHidden) || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
-        const auto& pts = s.Points();
+        const auto& pts = s.ConstPoints();
         auto measured = [&](int64_t k) {
             // A gap point is never the nearest: it has no place in the plot.
             if (masked && pvs_is_gap_point(pts[size_t(k)])) return std::numeric_limits<double>::infinity();
@@ -114,7 +114,7 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
     if (!rules.found) return 0;
     nearestSweep_ = rules.sweep;
     nearestIndex_ = rules.index;
-    out = clampTo(region, segments_[size_t(rules.sweep)]->Points()[size_t(rules.index)]);
+    out = clampTo(region, segments_[size_t(rules.sweep)]->ConstPoints()[size_t(rules.index)]);
     if (HasSweepData(rules.sweep) && !PointPresent(rules.sweep, SweepOffset(size_t(rules.sweep)) + rules.index))
         out.y = region.bottom;
     return -3;
@@ -132,7 +132,7 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
     const PVpointT from = PVpointT::Init(x, 0);
     NearestRulesT rules;
     rules.prev = nearestIndex_;
-    rules.best = distance2(from, clampTo(region, segments_[0]->Points()[0])) +
+    rules.best = distance2(from, clampTo(region, segments_[0]->ConstPoints()[0])) +
                  double(region.bottom) * double(region.bottom) + 1;
     PVpointT w = PVpointT::Init(x, 0);
     bool firstCandidate = true;
@@ -143,7 +143,7 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
         const PVtraceSegmentC& s = *segments_[i];
         if (s.hidden || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
-        const auto& pts = s.Points();
+        const auto& pts = s.ConstPoints();
         // Gap points have no place along x: the walk runs over the other points only, and at() turns
         // its position back into the point's index.
         std::vector<int64_t> kept;

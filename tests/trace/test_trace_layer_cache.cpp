@@ -27,14 +27,16 @@ class TraceLayerCache : public plottest::PlotOnPage {
 public:
     tracetest::TraceDataT runs;
     PVrectTraceC* trace = nullptr;
+    PVrectAxisC* xAxis = nullptr;
+    PVrectAxisC* yAxis = nullptr;
     std::unique_ptr<GPlot, int (*)(GPlot*)> dev{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 400, 300), gplot_close};
     std::shared_ptr<PVdeviceRefT> holder = std::make_shared<PVdeviceRefT>();
     std::unique_ptr<PVviewC> view;
 
     void SetUp() override {
         PlotOnPage::SetUp();
-        PVrectAxisC* x = Axis("X Axis", 1);
-        PVrectAxisC* y = Axis("Y Axis", 2);
+        PVrectAxisC* x = xAxis = Axis("X Axis", 1);
+        PVrectAxisC* y = yAxis = Axis("Y Axis", 2);
         x->Transform().SetLogicalRange(0, 1000);
         x->Transform().SetPhysicalRange(0, 4000);
         y->Transform().SetLogicalRange(0, 4000);
@@ -100,6 +102,29 @@ TEST_F(TraceLayerCache, ARepeatedDrawingIsKeptAndPutBackPixelForPixel) {
     EXPECT_EQ(Layer(), kept) << "the third draw put the kept layer back";
     EXPECT_EQ(hit, miss);
     EXPECT_EQ(Stroked(), miss) << "and stroking the lists again gives the same pixels";
+}
+
+// The block summary point creation makes for a long sweep outlives drawing and point searches, which
+// only read the points: otherwise every redraw would decimate point by point.
+TEST_F(TraceLayerCache, ALongSweepKeepsItsBlockSummaryThroughDrawingAndSearches) {
+    runs.ImportSteppedRaw("long", 1, 5000);
+    xAxis->Transform().SetLogicalRange(0, 5000);
+    yAxis->Transform().SetLogicalRange(0, 5000);
+    auto* e = new PVexpressC(&runs.Link("long"), document.GetDatasetObject()->MakeUniqueExpressionName("t"),
+                             "v(a)", 0);
+    document.GetDatasetObject()->AddExpression(e);
+    ASSERT_EQ(e->Activate(), 1);
+    trace = Add(new PVrectTraceC(plot, "X Axis", "Y Axis", e));
+    trace->CreatePoints();
+    ASSERT_EQ(trace->Segments().size(), 1u);
+    const PVtraceSegmentC& s = *trace->Segments()[0];
+    ASSERT_NE(s.Blocks(), nullptr);
+    EXPECT_GT(Inked(Frame()), 100);
+    PVpointT found;
+    EXPECT_EQ(trace->FindNearestPoint(found, {2000, 1500}, 1, 1, 0, false), -3);
+    EXPECT_NE(trace->FindNeighbourPointX(found, 2000, 1), 0);
+    Frame();
+    EXPECT_NE(s.Blocks(), nullptr);
 }
 
 // A change between two draws, whether the window's entry (its decimated lists) survives it (1), is
