@@ -41,18 +41,22 @@ public:
         x->Transform().SetPhysicalRange(0, 4000);
         y->Transform().SetLogicalRange(0, 4000);
         y->Transform().SetPhysicalRange(0, 4000);
-        runs.ImportSteppedRaw("run", 1, 1000);
-        auto* e = new PVexpressC(&runs.Link("run"), document.GetDatasetObject()->MakeUniqueExpressionName("t"),
-                                 "v(a)*2", 0);
-        document.GetDatasetObject()->AddExpression(e);
-        ASSERT_EQ(e->Activate(), 1);
-        trace = Add(new PVrectTraceC(plot, "X Axis", "Y Axis", e));
-        trace->CreatePoints();
+        ASSERT_NO_FATAL_FAILURE(AddTrace("run", 1000, "v(a)*2"));
         gplot_set_world(dev.get(), 0, 3000, 4000, 0);
         holder->device = dev.get();
         view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, 3000, 4000), PVrectT::Init(0, 0, 3000, 4000), 1.0, 1);
         view->SetDevice(holder);
         view->SetWindowId(kWindow);
+    }
+    // A trace of an expression over a run of `points` points, made and kept as `trace`.
+    void AddTrace(const char* run, int points, const char* expression) {
+        runs.ImportSteppedRaw(run, 1, points);
+        auto* e = new PVexpressC(&runs.Link(run), document.GetDatasetObject()->MakeUniqueExpressionName("t"),
+                                 expression, 0);
+        document.GetDatasetObject()->AddExpression(e);
+        ASSERT_EQ(e->Activate(), 1);
+        trace = Add(new PVrectTraceC(plot, "X Axis", "Y Axis", e));
+        trace->CreatePoints();
     }
     void TearDown() override {
         view.reset();
@@ -107,15 +111,9 @@ TEST_F(TraceLayerCache, ARepeatedDrawingIsKeptAndPutBackPixelForPixel) {
 // The block summary point creation makes for a long sweep outlives drawing and point searches, which
 // only read the points: otherwise every redraw would decimate point by point.
 TEST_F(TraceLayerCache, ALongSweepKeepsItsBlockSummaryThroughDrawingAndSearches) {
-    runs.ImportSteppedRaw("long", 1, 5000);
     xAxis->Transform().SetLogicalRange(0, 5000);
     yAxis->Transform().SetLogicalRange(0, 5000);
-    auto* e = new PVexpressC(&runs.Link("long"), document.GetDatasetObject()->MakeUniqueExpressionName("t"),
-                             "v(a)", 0);
-    document.GetDatasetObject()->AddExpression(e);
-    ASSERT_EQ(e->Activate(), 1);
-    trace = Add(new PVrectTraceC(plot, "X Axis", "Y Axis", e));
-    trace->CreatePoints();
+    ASSERT_NO_FATAL_FAILURE(AddTrace("long", 5000, "v(a)"));
     ASSERT_EQ(trace->Segments().size(), 1u);
     const PVtraceSegmentC& s = *trace->Segments()[0];
     ASSERT_NE(s.Blocks(), nullptr);
