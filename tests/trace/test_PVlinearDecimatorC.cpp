@@ -10,6 +10,7 @@
 #include "view/PVviewC.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -223,7 +224,8 @@ namespace {
 
 // Cell tables, the dense-column steps and the block summary change nothing: a long segment gives the
 // same records as with every point mapped, for noise, a smooth sweep, repeated points, points that leave
-// the tables' window, x going back and forth and flat stretches, at several cell sizes and with y upward.
+// the tables' window, x going back and forth, flat stretches and jumps to the 32-bit limits, at several
+// cell sizes and with y upward.
 TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
     struct MappingT {
         const char* name;
@@ -251,6 +253,13 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
         {"back and forth",
          [&](int i) { return PVpointT{std::max(0, i / 25 + noise(rng) % 61 - 30), noise(rng)}; }},
         {"flat stretches", [](int i) { return PVpointT{i / 25, 700 + 13 * ((i / 997) % 7) + (i % 1500 == 0)}; }},
+        {"off to the 32-bit limits",
+         [&](int i) {
+             const int r = noise(rng);
+             if (r < 40) return PVpointT{i / 25, r % 2 ? INT32_MAX : INT32_MIN + 1};
+             if (r < 60) return PVpointT{r % 2 ? INT32_MAX - r : INT32_MIN + 1 + r, r};
+             return PVpointT{i / 25, r};
+         }},
     };
     for (const MappingT& mapping : mappings) {
         PVcellMapperT m;
