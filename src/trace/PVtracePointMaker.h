@@ -93,26 +93,33 @@ template <class XformT, bool Vertical> struct Place {
     }
 };
 
-// The tight loop of one type pair: n points into out, the x extent kept on the way. Everything it reads
-// is a local copy, so the compiler keeps it in registers; the reader comes back with its state.
-// A value or position that is not a finite number becomes a gap point (counted in gaps).
+// The tight loop of one type pair: n points into out, the x extent kept on the way, and with `blocks`
+// the block summary of the points written there too, a stretch at a time while the stretch is still in
+// the cache. Everything it reads is a local copy, so the compiler keeps it in registers; the reader
+// comes back with its state. A value or position that is not a finite number becomes a gap point
+// (counted in gaps).
 template <class Dep, class Indep, class Placer>
 Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* out, int32_t& minX, int32_t& maxX,
-         int64_t& gaps) {
+         int64_t& gaps, PVpointBlockT* blocks) {
     int32_t lo = minX, hi = maxX;
     int64_t missing = gaps;
-    for (int64_t k = 0; k < n; ++k) {
-        const double position = indep(k), level = dep(k);
-        // x * 0 is 0 for every finite x and NaN for NaN and the infinities: one test for both sides.
-        if (position * 0.0 + level * 0.0 != 0.0) [[unlikely]] {
-            out[k] = kPVgapPoint;
-            ++missing;
-            continue;
+    constexpr int64_t kStretch = 256 * PVtraceSegmentC::kBlockPoints;
+    for (int64_t s = 0; s < n; s += kStretch) {
+        const int64_t e = n - s < kStretch ? n : s + kStretch;
+        for (int64_t k = s; k < e; ++k) {
+            const double position = indep(k), level = dep(k);
+            // x * 0 is 0 for every finite x and NaN for NaN and the infinities: one test for both sides.
+            if (position * 0.0 + level * 0.0 != 0.0) [[unlikely]] {
+                out[k] = kPVgapPoint;
+                ++missing;
+                continue;
+            }
+            const PVpointT p = place(position, level);
+            out[k] = p;
+            lo = p.x < lo ? p.x : lo;
+            hi = p.x > hi ? p.x : hi;
         }
-        const PVpointT p = place(position, level);
-        out[k] = p;
-        lo = p.x < lo ? p.x : lo;
-        hi = p.x > hi ? p.x : hi;
+        if (blocks) pvs_summarize_points(out + s, e - s, blocks + s / PVtraceSegmentC::kBlockPoints);
     }
     minX = lo;
     maxX = hi;
@@ -171,12 +178,13 @@ bool withDep(PVexpressC& e, int block, int32_t type, int64_t first, int32_t alwa
 // The points of one block into the segment (sized for them); false when an array is missing.
 template <class XformT, bool Vertical>
 bool fillBlock(PVexpressC& e, int block, int32_t depType, int32_t indepType, int64_t first, int64_t count,
-               int32_t always, const PVtraceAxesT<XformT>& axes, PVtraceSegmentC& s) {
+               int32_t always, const PVtraceAxesT<XformT>& axes, PVtraceSegmentC& s, PVpointBlockT* blocks) {
     const Place<XformT, Vertical> place{axes.x, axes.y};
     bool filled = false;
     withIndep(e, block, indepType, first, [&](auto indep) {
         filled = withDep(e, block, depType, first, always, [&](auto dep) {
-            const auto after = fill(dep, indep, place, count, s.Points().data(), s.minX, s.maxX, s.gapPoints);
+            const auto after =
+                fill(dep, indep, place, count, s.Points().data(), s.minX, s.maxX, s.gapPoints, blocks);
             if constexpr (std::is_same_v<decltype(dep), WideRead>) {
                 // The closing point holds the last level one step past the last position.
                 const double position = indep(count - 1) + 1;
@@ -239,16 +247,19 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
         s.minX = axes.pageWidth;
         s.maxX = -1;
         const int64_t convert = last - first + 1;
+        // Long sweeps get the block summary decimation passes over (a bus is never decimated so).
+        PVpointBlockT* blocks =
+            !wide && convert >= PVtraceSegmentC::kSummarizeFrom ? s.BlocksToWrite(convert) : nullptr;
         bool filled = false;
         if (axes.orientation == 1)
             filled = pvs_points::fillBlock<XformT, false>(e, b, depType, indepType, first, convert, alwaysTransitions,
-                                                          axes, s);
+                                                          axes, s, blocks);
         else if (axes.orientation == 2 || axes.orientation == 4)
             filled = pvs_points::fillBlock<XformT, true>(e, b, depType, indepType, first, convert, alwaysTransitions,
-                                                         axes, s);
+                                                         axes, s, blocks);
         if (filled) {
             s.Points().resize(size_t(convert + (wide ? 1 : 0)));
-            if (s.Count() >= PVtraceSegmentC::kSummarizeFrom) s.SummarizeBlocks();
+            if (blocks) s.BlocksWritten();
         } else {
             // Slots no value reached are never left for the drawing to read: the block shows nothing.
             s.Points().clear();

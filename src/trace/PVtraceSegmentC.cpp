@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <smmintrin.h>
+#endif
+
 namespace {
 
 int32_t windowForeground() {
@@ -37,21 +41,62 @@ size_t PVtraceSegmentC::ColumnHint(int64_t n) {
     return size_t(n > 0 ? n : 0);
 }
 
-void PVtraceSegmentC::SummarizeBlocks() {
-    const int64_t n = Count();
-    const PVpointT* p = points_.data();
-    blocks_.resize(size_t((n + kBlockPoints - 1) / kBlockPoints));
-    for (int64_t b = 0; b * kBlockPoints < n; ++b) {
-        const int64_t e = std::min(n, (b + 1) * kBlockPoints);
+namespace {
+
+// The tail of a summary, or all of it without vector instructions.
+void summarizeScalar(const PVpointT* p, int64_t n, int64_t b, PVpointBlockT* out) {
+    for (; b * 16 < n; ++b) {
+        const int64_t e = std::min(n, (b + 1) * 16);
         PVpointBlockT k{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
-        for (int64_t i = b * kBlockPoints; i < e; ++i) {
+        for (int64_t i = b * 16; i < e; ++i) {
             k.minX = std::min(k.minX, p[i].x);
             k.maxX = std::max(k.maxX, p[i].x);
             k.minY = std::min(k.minY, p[i].y);
             k.maxY = std::max(k.maxY, p[i].y);
         }
-        blocks_[size_t(b)] = k;
+        out[b] = k;
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen points are eight vectors of two (x, y) pairs, folded with the signed 32-bit minimum and maximum
+// (SSE4.1; processors without it take the plain loop); answers the number of whole blocks done.
+__attribute__((target("sse4.1"))) int64_t summarizeVectors(const PVpointT* p, int64_t n, PVpointBlockT* out) {
+    int64_t b = 0;
+    for (; (b + 1) * 16 <= n; ++b) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + b * 16);
+        __m128i lo = _mm_loadu_si128(v), hi = lo;
+        for (int i = 1; i < 8; ++i) {
+            const __m128i w = _mm_loadu_si128(v + i);
+            lo = _mm_min_epi32(lo, w);
+            hi = _mm_max_epi32(hi, w);
+        }
+        // Lanes (x, y, x, y): fold the upper pair onto the lower one.
+        lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
+        hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
+        alignas(16) int32_t l[4], h[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), lo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(h), hi);
+        out[b] = {l[0], h[0], l[1], h[1]};
+    }
+    return b;
+}
+#endif
+
+} // namespace
+
+void pvs_summarize_points(const PVpointT* p, int64_t n, PVpointBlockT* out) {
+    static_assert(PVtraceSegmentC::kBlockPoints == 16);
+    int64_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    if (sse41) done = summarizeVectors(p, n, out);
+#endif
+    summarizeScalar(p, n, done, out);
+}
+
+void PVtraceSegmentC::SummarizeBlocks() {
+    pvs_summarize_points(points_.data(), Count(), BlocksToWrite(Count()));
     blocksValid_ = true;
 }
 

@@ -38,6 +38,9 @@ struct PVpointBlockT {
     int32_t minX, maxX, minY, maxY;
 };
 
+// The extremes of every 16 points of p[0, n) into out[0, (n + 15) / 16).
+void pvs_summarize_points(const PVpointT* p, int64_t n, PVpointBlockT* out);
+
 class PVtraceSegmentC {
 public:
     // Points per summary block, and the segment size from which point creation summarizes.
@@ -87,6 +90,16 @@ public:
     // over whole blocks that stay inside one cell column instead of reading their points: a redraw then
     // reads a few bytes per block. Made from the points as they are now; gone at the next writing access.
     void SummarizeBlocks();
+    // Room for the summary of n points, written by point creation as it makes them; BlocksWritten then
+    // takes it as the summary of the points as they are.
+    PVpointBlockT* BlocksToWrite(int64_t n) {
+        blocksValid_ = false;
+        blocks_.resize(size_t((n + kBlockPoints - 1) / kBlockPoints));
+        return blocks_.data();
+    }
+    void BlocksWritten() {
+        blocksValid_ = int64_t(blocks_.size()) == (Count() + kBlockPoints - 1) / kBlockPoints;
+    }
     // The summary, or null when there is none for the current points.
     const PVpointBlockT* Blocks() const { return blocksValid_ ? blocks_.data() : nullptr; }
     int64_t Count() const { return int64_t(points_.size()); }
