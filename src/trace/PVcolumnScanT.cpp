@@ -111,7 +111,8 @@ int64_t trailingPoints(const PVpointT* pts, int64_t from, int64_t to, int32_t ya
 int64_t PVcolumnScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY,
                              int32_t& highY) const {
     if (!blocks_) return columnPoints(pts_, from, n, xa, xb, lowY, highY);
-    const int64_t edge = std::min(n, (from + kB - 1) / kB * kB);
+    // Most columns of a sweep of modest length end within a few blocks: those take one plain scan.
+    const int64_t edge = std::min(n, (from + kShort) / kB * kB);
     int64_t j = columnPoints(pts_, from, edge, xa, xb, lowY, highY);
     if (j < edge) return j;
     // Whole blocks inside the column's x; the block where it ends is read point by point.
@@ -125,7 +126,7 @@ int64_t PVcolumnScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
 }
 
 int64_t PVcolumnScanT::FirstYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
-    if (!blocks_) return firstPoints(pts_, from, to, ya, yb);
+    if (!blocks_ || to - from <= kShort) return firstPoints(pts_, from, to, ya, yb);
     const int64_t edge = std::min(to, (from + kB - 1) / kB * kB);
     int64_t j = firstPoints(pts_, from, edge, ya, yb);
     if (j < edge) return j;
@@ -140,7 +141,7 @@ int64_t PVcolumnScanT::FirstYWithin(int64_t from, int64_t to, int32_t ya, int32_
 }
 
 int64_t PVcolumnScanT::TrailingYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
-    if (!blocks_) return trailingPoints(pts_, from, to, ya, yb);
+    if (!blocks_ || to - from <= kShort) return trailingPoints(pts_, from, to, ya, yb);
     const int64_t edge = std::max(from, to / kB * kB);
     int64_t k = trailingPoints(pts_, edge, to, ya, yb);
     if (k > edge) return k;
