@@ -17,6 +17,15 @@ PVsegmentClipperC::PVsegmentClipperC(const int* xa, const int* ya, const int* xb
       yMax_(std::max(*ya, *yb)) {}
 
 bool PVsegmentClipperC::Clip() {
+    // Most segments of a trace lie inside: the answer the edge tests give them (whole, unclipped) without
+    // their four divisions.
+    if (x0_ >= xMin_ && x0_ <= xMax_ && x1_ >= xMin_ && x1_ <= xMax_ && y0_ >= yMin_ && y0_ <= yMax_ &&
+        y1_ >= yMin_ && y1_ <= yMax_) {
+        entry_ = 0;
+        exit_ = 1;
+        outside_ = startClipped_ = endClipped_ = 0;
+        return true;
+    }
     // Differences in doubles: coordinates near the 32-bit limits must not overflow.
     const double dx = double(x1_) - x0_;
     const double dy = double(y1_) - y0_;
