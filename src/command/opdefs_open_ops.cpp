@@ -8,6 +8,7 @@
 #include "model/PVdefaultsI.h"
 #include "model/PVgocFactoryC.h"
 #include "model/pvsZslIdType.h"
+#include "model/pvs_path_utils.h"
 #include "sys/gfile.h"
 #include "system/ActionInC.h"
 #include "system/PVsysC.h"
@@ -166,8 +167,7 @@ PVopResultE readFile(PVobjC* document, FileKindE kind, const StringC& readName, 
         pvs_load_zsl_file(readName.c_str(), directory.IsEmpty() ? nullptr : directory.c_str(), 1, "PVS_ZSL");
     PVopResultE answer = PVopErrorE;
     if (loaded) {
-        pvs_tell_unmade_kinds(
-            StringC(QFileInfo(QString::fromStdString(readName.str())).fileName().toStdString()));
+        pvs_tell_unmade_kinds(pvs_path_file_name(readName));
         if (blank && documentIsOpen(blank)) root->CloseObject(blank);
         // A document whose script made a window of its own is shown there alone: the window made for
         // the file stayed blank.
@@ -252,8 +252,7 @@ PVopResultE opdefs_template_read(PVobjC* document, MouseInC*, ActionInC* action,
     bindDocumentVariable(document);
     PVgocFactoryC::TakeUnmadeKinds();
     if (pvs_load_zsl_file(file.c_str(), directory.IsEmpty() ? nullptr : directory.c_str(), 1, "PVS_ZSL"))
-        pvs_tell_unmade_kinds(
-            StringC(QFileInfo(QString::fromStdString(file.str())).fileName().toStdString()));
+        pvs_tell_unmade_kinds(pvs_path_file_name(file));
     if (page) page->Set("GetNewXaction", PVvalT::InitInt(0));
     document->Set("XactionEnd", undoName);
     if (defaults) defaults->SetGlobalDefault("UidModifier", PVvalT::InitInt(0));
