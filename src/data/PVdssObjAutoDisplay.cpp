@@ -17,7 +17,6 @@ constexpr int32_t kBuildingWindow = 0x40;
 constexpr int32_t kToolActualSize = 132;
 constexpr int32_t kToolZoomAll = 134;
 constexpr const char* kTemplateUndoName = "Insert Dataset Template";
-constexpr const char* kGriddedDatasetEquation = "tuner_file_gridded_dataset";
 
 bool isEmptyDocument(PVbaseC* document) {
     PVvalT empty;

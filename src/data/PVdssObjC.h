@@ -20,6 +20,8 @@ public:
     // Iterator kinds of the equation relations.
     static constexpr int32_t kIterExpression = 1;
     static constexpr int32_t kIterPreDefined = 3;
+    // The equation naming the tuner grid of a load-pull dataset; made by each automatic load-pull run.
+    static constexpr const char* kGriddedDatasetEquation = "tuner_file_gridded_dataset";
 
     PVdssObjC(const StringC& directory, const StringC& name);
     ~PVdssObjC() override;

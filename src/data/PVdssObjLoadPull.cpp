@@ -25,7 +25,6 @@
 namespace {
 
 constexpr const char* kLoadPullFlag = "DataBasedLoadPull";
-constexpr const char* kGriddedDatasetEquation = "tuner_file_gridded_dataset";
 constexpr const char* kNamesWord = "pvsProbeCircuitAutoPlotTraces";
 constexpr const char* kProgressLabel = "AutoPlot of Database Loadpull Data";
 // Where the hidden list object lies: far outside any page.
@@ -53,8 +52,13 @@ struct MarkedVariableT {
     bool plot = false;
 };
 
+// How the hidden list's text starts: "pvsProbeCircuitAutoPlotTraces=list(".
+std::string listPrefix() {
+    return std::string(kNamesWord) + "=list(";
+}
+
 std::string listText(const std::vector<StringC>& names) {
-    std::string text = std::string(kNamesWord) + "=list(";
+    std::string text = listPrefix();
     for (size_t i = 0; i < names.size(); ++i)
         text += (i ? ",\"" : "\"") + names[i].str() + "\"";
     return text + ")";
@@ -200,11 +204,11 @@ private:
 
     void SetGriddedEquation() {
         const StringC text("''" + griddedFile_ + "''");
-        if (PVexpressC* existing = dss_.FindExpression(kGriddedDatasetEquation)) {
+        if (PVexpressC* existing = dss_.FindExpression(PVdssObjC::kGriddedDatasetEquation)) {
             existing->SetExpressionText(text);
             return;
         }
-        auto* equation = new PVexpressC(Link(), kGriddedDatasetEquation, text, 0);
+        auto* equation = new PVexpressC(Link(), PVdssObjC::kGriddedDatasetEquation, text, 0);
         equation->SetUsageKind(1);
         dss_.AddExpression(equation);
     }
@@ -310,7 +314,7 @@ private:
         std::vector<StringC> names;
         PVbaseC* document = PVdssObjC::CurrentDocument();
         if (!document) return names;
-        const std::string prefix = std::string(kNamesWord) + "=list(";
+        const std::string prefix = listPrefix();
         for (PVbaseC* page : kidsOf(document, "Page"))
             for (PVbaseC* object : kidsOf(page, "Kid")) {
                 if (!object->HasFlag(GraphObjC::kFlagAutoPlotE)) continue;
@@ -329,7 +333,7 @@ private:
     }
 
     static PVbaseC* FindNamesObject(PVbaseC* document) {
-        const std::string prefix = std::string(kNamesWord) + "=list(";
+        const std::string prefix = listPrefix();
         for (PVbaseC* page : kidsOf(document, "Page"))
             for (PVbaseC* object : kidsOf(page, "Kid"))
                 if (object->HasFlag(GraphObjC::kFlagAutoPlotE) && object->GoTypeId() == kGoTypeText &&
