@@ -103,9 +103,7 @@ void TextC::PlaceTextBox(PVviewC*, int32_t w, int32_t h) {
         const double o = share * ((double(to) - double(from)) - length);
         return int64_t(std::clamp(std::round(o), -2147483648.0, 2147483647.0));
     };
-    auto shifted = [](int32_t at, int64_t by) {
-        return int32_t(std::clamp(int64_t(at) + by, int64_t(INT32_MIN), int64_t(INT32_MAX)));
-    };
+    auto shifted = [](int32_t at, int64_t by) { return PVsaturate(int64_t(at) + by); };
     switch (sideOf(angle_)) {
     case SideE::Up: {
         const int32_t bottom = shifted(b.bottom, -offset(b.top, b.bottom, w));
