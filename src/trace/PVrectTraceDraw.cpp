@@ -203,7 +203,8 @@ int32_t segmentWidth(const PVtraceSegmentC& seg, int32_t saved, bool olderBlocks
 
 std::vector<PVtraceLayerKeyT::StrokeT> PVrectTraceC::PlanLinearStrokes(int32_t type, bool symbols, bool alternate,
                                                                       int32_t savedWidth) {
-    const double historyFactor = traceDefault("HistoryWidthScaleFactor").IsNull() ? 1.0 : traceDefault("HistoryWidthScaleFactor").AsReal();
+    const PVvalT historyScale = traceDefault("HistoryWidthScaleFactor");
+    const double historyFactor = historyScale.IsNull() ? 1.0 : historyScale.AsReal();
     const bool older = expression_ && expression_->HasHistoryBlocks();
     const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
     const int32_t styleType = symbols ? type : 1;
