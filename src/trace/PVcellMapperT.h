@@ -161,9 +161,10 @@ private:
         return true;
     }
 
-    // Fills t[i] = f(i), and runs[i] with the run of equal entries that holds i. The mapping is monotone, so equal answers at both ends of a stretch hold for all
-    // of it: each run of equal cells is found by trying the previous run's length first, and only where
-    // that fails by bisection, which takes about two mappings per run instead of one per entry.
+    // Fills t[i] = f(i), and runs[i] with the run of equal entries that holds i. The mapping is monotone,
+    // so equal answers at both ends of a stretch hold for all of it: each run of equal cells is found by
+    // trying the previous run's length first, and only where that fails by bisection, which takes about
+    // two mappings per run instead of one per entry.
     template <class F> static void Fill(std::vector<int32_t>& t, std::vector<SpanT>& runs, F f) {
         const int64_t n = int64_t(t.size());
         runs.resize(t.size());

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int32_t kXorMode = 1;
-
 PVvalT traceDefault(const char* name) { return pvs_get_default(PVtraceC::kGoType, name); }
 
 // The desktop's integer device pixel ratio; 1 below 2 and without an application.
@@ -203,7 +201,8 @@ int32_t segmentWidth(const PVtraceSegmentC& seg, int32_t saved, bool olderBlocks
 
 std::vector<PVtraceLayerKeyT::StrokeT> PVrectTraceC::PlanLinearStrokes(int32_t type, bool symbols, bool alternate,
                                                                       int32_t savedWidth) {
-    const double historyFactor = traceDefault("HistoryWidthScaleFactor").IsNull() ? 1.0 : traceDefault("HistoryWidthScaleFactor").AsReal();
+    const PVvalT historyScale = traceDefault("HistoryWidthScaleFactor");
+    const double historyFactor = historyScale.IsNull() ? 1.0 : historyScale.AsReal();
     const bool older = expression_ && expression_->HasHistoryBlocks();
     const int singleSweep = !expression_ || expression_->GetNumBlocks() < 2;
     const int32_t styleType = symbols ? type : 1;
@@ -228,7 +227,7 @@ void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t)
     PVlineReplayStateT st;
     st.baselineY = plot ? plot->GetAxisBaseline(yAxisName_, 0) : region.bottom;
     st.symbolSize = symbolSize_;
-    if (view->DrawMode() == kXorMode) {
+    if (view->DrawMode() == kXorDrawMode) {
         st.wantedFill = traceDefault("TraceXorPattern").AsInt();
         view->SetFillPattern(-2);
         st.lastFill = -2;
@@ -252,7 +251,7 @@ void PVrectTraceC::DrawLinearNonClipped(PVviewC* view, CallContextT*, int32_t ty
     PVtracePenT pen(*view);
     pen.SetColour(Color());
     pen.SetLineType(traceLineType_);
-    const bool alternate = view->DrawMode() == kXorMode && (type == 4 || type == 8);
+    const bool alternate = view->DrawMode() == kXorDrawMode && (type == 4 || type == 8);
     const bool showSymbol = singlePointSymbols_ || symbolsOn_;
     for (const PVtraceLayerKeyT::StrokeT& s : PlanLinearStrokes(type, true, alternate, pen.SavedWidth())) {
         PVtraceSegmentC& seg = *segments_[size_t(s.segment)];

@@ -55,7 +55,7 @@ int PVrectTraceC::Unhighlite(PVviewC* view, const PVvalT&) {
     const int32_t extra = GlobalDefault("HighliteLineWidth").AsInt() * pixel;
     const int32_t symbol = NormalizeDensitySymbol();
     const int32_t mode = view->DrawMode();
-    view->SetDrawMode(1);
+    view->SetDrawMode(kXorDrawMode);
     lineThickness_ += extra;
     DrawByType(view, nullptr);
     lineThickness_ -= extra;

@@ -7,12 +7,6 @@
 #include "plotdev/GPlot.h"
 #include "view/PVviewC.h"
 
-namespace {
-
-constexpr int32_t kXorMode = 1;
-
-} // namespace
-
 PVtraceLayerKeyT PVrectTraceC::LinearLayerKey(PVviewC& view, int32_t type) {
     PVtraceLayerKeyT k;
     GPlot* dev = view.Device();
@@ -45,7 +39,7 @@ void PVrectTraceC::DrawLinearLayered(PVviewC* view, CallContextT* context, int32
     PVtraceViewCacheT* entry = nullptr;
     for (auto& e : viewCaches_)
         if (e->windowId == view->WindowId()) entry = e.get();
-    if (!entry || view->DrawMode() == kXorMode) {
+    if (!entry || view->DrawMode() == kXorDrawMode) {
         DrawLinearTraceClipped(view, context, type);
         DrawLinearNonClipped(view, context, type);
         return;

@@ -104,7 +104,7 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         const int64_t start = s.leadIn ? 1 : 0;
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         for (int64_t k = start; k <= last; ++k) {
-            if (s.gapPoints > 0 && pvs_is_gap_point(s.ConstPoints()[size_t(k)])) continue;
+            if (s.GapAt(k)) continue;
             const double d = distance2(point, clampTo(region, s.ConstPoints()[size_t(k)]));
             // The starting point must be nearer; later points win on equal distance.
             if (k == start ? d < best : d <= best) {
@@ -131,11 +131,11 @@ int PVrectTraceC::StepDataPoint(int32_t sweep, int32_t datasetIndex, PVpointT& p
     const int64_t step = direction == 1 ? 1 : -1;
     int64_t e = k;
     for (int64_t j = k + step; j >= 0 && j <= last; j += step)
-        if (s.gapPoints == 0 || !pvs_is_gap_point(s.ConstPoints()[size_t(j)])) {
+        if (!s.GapAt(j)) {
             e = j;
             break;
         }
-    if (s.gapPoints > 0 && pvs_is_gap_point(s.ConstPoints()[size_t(e)])) return 0;
+    if (s.GapAt(e)) return 0;
     nearestSweep_ = sweep;
     nearestIndex_ = int32_t(e);
     outSweep = sweep;

@@ -63,11 +63,9 @@ struct NearestRulesT {
 
 bool PVtraceC::PointPresent(int sweep, int64_t datasetIndex) {
     if (!expression_) return true;
-    if (sweep >= 0 && size_t(sweep) < segments_.size()) {
-        const PVtraceSegmentC& seg = *segments_[size_t(sweep)];
-        const int64_t k = datasetIndex - SweepOffset(size_t(sweep));
-        if (seg.gapPoints > 0 && k >= 0 && k < seg.Count() && pvs_is_gap_point(seg.ConstPoints()[size_t(k)])) return false;
-    }
+    if (sweep >= 0 && size_t(sweep) < segments_.size() &&
+        segments_[size_t(sweep)]->GapAt(datasetIndex - SweepOffset(size_t(sweep))))
+        return false;
     return expression_->IsPointValid(sweep, datasetIndex, PVexpressC::kIndependent) == 1 &&
            expression_->IsPointValid(sweep, datasetIndex, PVexpressC::kDependent) == 1;
 }

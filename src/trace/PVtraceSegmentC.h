@@ -103,6 +103,10 @@ public:
     // The summary, or null when there is none for the current points.
     const PVpointBlockT* Blocks() const { return blocksValid_ ? blocks_.data() : nullptr; }
     int64_t Count() const { return int64_t(points_.size()); }
+    // Point k is one that point creation made a gap point (false beyond the points).
+    bool GapAt(int64_t k) const {
+        return gapPoints > 0 && uint64_t(k) < uint64_t(Count()) && pvs_is_gap_point(points_[size_t(k)]);
+    }
     std::vector<PVcolumnRecT>& Columns() { return *columns_; }
     const std::vector<PVcolumnRecT>& Columns() const { return *columns_; }
     PVopcodeListT* LineList() const { return lists_ ? &lists_->lines : nullptr; }

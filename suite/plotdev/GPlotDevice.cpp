@@ -115,20 +115,26 @@ bool GPlot::prepare(bool fill) {
 
 bool GPlot::thinLines(GThinLinesC& out) {
     if (vector || !image || st.xorOn || !painter.isActive()) return false;
-    QImage* t = target();
-    if (!t || painter.device() != t) return false;
+    QRect bounds;
+    if (!rasterBounds(bounds)) return false;
     const QPen& pen = painter.pen();
     if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
         pen.color().alpha() != 255 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.testRenderHint(QPainter::Antialiasing) || !painter.combinedTransform().isIdentity())
         return false;
-    QRect bounds = t->rect();
+    return out.Begin(*target(), pen.color().rgb(), bounds);
+}
+
+bool GPlot::rasterBounds(QRect& bounds) const {
+    const QImage* t = target();
+    if (!t || painter.device() != t) return false;
+    bounds = t->rect();
     if (painter.hasClipping()) {
         const QRegion clip = painter.clipRegion();
         if (clip.rectCount() > 1) return false;
         bounds &= clip.boundingRect();
     }
-    return out.Begin(*t, pen.color().rgb(), bounds);
+    return true;
 }
 
 void GPlot::strokeLines(const QLine* lines, int count) {

@@ -47,9 +47,13 @@ public:
     void strokeLines(const QLine* lines, int count);
     void strokePolyline(const QPolygon& poly);
     // Sets `out` up to draw the pen's one-pixel lines itself; false when the painter has to (vector
-    // output, a layer or painter not on the raster image, XOR, dashes, a transform or a clip other
-    // than one rectangle).
+    // output, the painter not on the raster target, XOR, dashes, a transform or a clip other than one
+    // rectangle).
     bool thinLines(GThinLinesC& out);
+    // The pixels of the raster target the painter may set, for drawing straight into it: the target's
+    // rectangle within the painter's clip; false when the painter is not on the target or its clip is
+    // more than one rectangle.
+    bool rasterBounds(QRect& bounds) const;
 
     template <typename... A> void record(const char* name, A... args) {
         if (recording) recordLine(name, {static_cast<long long>(args)...});

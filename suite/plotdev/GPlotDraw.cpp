@@ -21,15 +21,10 @@ QPolygon mapPoints(const GPlot* dev, const GPointT* points, int count) {
 bool fillMonotone(GPlot* dev, const QPolygon& poly) {
     if (poly.size() < GSpanFillC::kMinVertices || dev->vector || !dev->image || dev->st.xorOn) return false;
     QPainter& p = dev->painter;
-    if (p.device() != dev->target() || p.brush().style() != Qt::SolidPattern ||
+    QRect bounds;
+    if (!dev->rasterBounds(bounds) || p.brush().style() != Qt::SolidPattern ||
         !p.combinedTransform().isIdentity())
         return false;
-    QRect bounds = dev->target()->rect();
-    if (p.hasClipping()) {
-        const QRegion clip = p.clipRegion();
-        if (clip.rectCount() > 1) return false;
-        bounds &= clip.boundingRect();
-    }
     if (!dev->spanFill.Decompose(poly, bounds, dev->spanRects)) return false;
     if (!dev->spanRects.isEmpty()) {
         const QPen pen = p.pen();
