@@ -165,10 +165,14 @@ TEST_P(TraceLayerChange, DrawsTheListsAgainAndKeepsTheNewLayerOnItsRepeat) {
     const std::shared_ptr<const GPlotLayerT> kept = entry ? entry->layer : nullptr;
     ASSERT_TRUE(kept);
     c.apply(*this);
-    if (c.sameEntry >= 0) EXPECT_EQ(trace->ViewCaches().empty(), c.sameEntry == 0);
+    if (c.sameEntry >= 0) {
+        EXPECT_EQ(trace->ViewCaches().empty(), c.sameEntry == 0);
+    }
     const QImage after = Frame();
     ASSERT_NE(Entry(), nullptr);
-    if (c.sameEntry == 1) EXPECT_EQ(Entry(), entry);
+    if (c.sameEntry == 1) {
+        EXPECT_EQ(Entry(), entry);
+    }
     EXPECT_EQ(Layer(), nullptr) << "the old layer is gone and the changed drawing not yet kept";
     EXPECT_GT(Inked(after), 20);
     EXPECT_EQ(after != before, c.looksDifferent);
