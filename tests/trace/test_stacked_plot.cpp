@@ -40,14 +40,11 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-class PlotsOverTransient : public plottest::PlotTest {
+class PlotsOverTransient : public plottest::PlotTest, protected viewtest::PixelViewT {
 protected:
     tracetest::TraceDataT runs;
     viewtest::DefaultsScope viewDefaults{{{"DrawResolution", 100}}};
     PVpageOwnerC document;
-    std::unique_ptr<GPlot, viewtest::DevCloser> dev;
-    std::shared_ptr<PVdeviceRefT> holder;
-    std::unique_ptr<PVviewC> view;
 
     static void SetUpTestSuite() {
         genfunlib_init(1);
@@ -66,7 +63,7 @@ protected:
         plottest::standIn().values[{SliderPlotC::kGoType, "PlotHeight"}] = PVvalT::InitInt(120);
         pvs_register_shape_kinds();
         pvs_register_plot_kinds();
-        OpenDevice(GPLOT_RECORD, nullptr);
+        OpenPixelView(GPLOT_RECORD, nullptr, kW, kH);
         runs.Import("rc_rectifier.raw", readFile(std::string(PVS_FIXTURES) + "/plot/rc_rectifier.raw"),
                     DioSpiceRawK, "rc_rectifier");
     }
@@ -75,15 +72,6 @@ protected:
         view.reset();
         dev.reset();
         PlotTest::TearDown();
-    }
-    void OpenDevice(int type, const char* file) {
-        view.reset();
-        dev.reset(gplot_open(type, file, 0, 0, nullptr, kW, kH));
-        gplot_set_world(dev.get(), 0, kH, kW, 0);
-        holder = std::make_shared<PVdeviceRefT>();
-        holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, kH, kW), PVrectT::Init(0, 0, kH, kW), 1.0, 1);
-        view->SetDevice(holder);
     }
     PVexpressC* Expression(const char* text) {
         PVdssObjC* dss = document.GetDatasetObject();
@@ -179,7 +167,7 @@ TEST_F(PlotsOverTransient, TheStackedPictureShowsThreePlotsInItsFrame) {
     ASSERT_EQ(stack->Draw(view.get(), nullptr), 1);
     QTemporaryDir dir;
     const std::string png = dir.path().toStdString() + "/stacked.png";
-    OpenDevice(GPLOT_IMAGE, png.c_str());
+    OpenPixelView(GPLOT_IMAGE, png.c_str(), kW, kH);
     stack->LoadData(view.get(), nullptr);
     ASSERT_EQ(stack->Draw(view.get(), nullptr), 1);
     dev.reset();

@@ -58,14 +58,11 @@ const NonFiniteCaseT kCases[] = {
     {"NaN positions", "positions", "vs(v, x)", -10, 210, 79, 120},
 };
 
-class NonFiniteTrace : public plottest::PlotTest {
+class NonFiniteTrace : public plottest::PlotTest, protected viewtest::PixelViewT {
 protected:
     tracetest::TraceDataT runs;
     viewtest::DefaultsScope viewDefaults{{{"DrawResolution", 100}}};
     PVpageOwnerC document;
-    std::unique_ptr<GPlot, viewtest::DevCloser> dev;
-    std::shared_ptr<PVdeviceRefT> holder;
-    std::unique_ptr<PVviewC> view;
 
     static void SetUpTestSuite() {
         genfunlib_init(1);
@@ -80,12 +77,7 @@ protected:
         plottest::standIn().values[{SliderPlotC::kGoType, "PlotHeight"}] = PVvalT::InitInt(120);
         pvs_register_shape_kinds();
         pvs_register_plot_kinds();
-        dev.reset(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, kW, kH));
-        gplot_set_world(dev.get(), 0, kH, kW, 0);
-        holder = std::make_shared<PVdeviceRefT>();
-        holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, kH, kW), PVrectT::Init(0, 0, kH, kW), 1.0, 1);
-        view->SetDevice(holder);
+        OpenPixelView(GPLOT_RECORD, nullptr, kW, kH);
         runs.Import("rc_rectifier.raw", readFile(std::string(PVS_FIXTURES) + "/plot/rc_rectifier.raw"),
                     DioSpiceRawK, "rc_rectifier");
         std::string table = "i,x,v\n";
