@@ -86,6 +86,18 @@ void Settle(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Plots on the current page of the document.
+std::vector<RcsC*> PlotsOf(PVobjC* document) {
+    std::vector<RcsC*> plots;
+    PVvalT page;
+    if (!document || !document->Get("CurrentPage", page) || !page.IterPtr()) return plots;
+    PVbaseC* container = page.IterPtr()->GetObject();
+    IterIdC it;
+    for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
+        if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) plots.push_back(plot);
+    return plots;
+}
+
 class DefaultDatasetChild : public testing::Test {
 public:
     void SetUp() override {
@@ -115,13 +127,8 @@ public:
     }
 
     RcsC* Plot() const {
-        PVvalT page;
-        if (!document->Get("CurrentPage", page) || !page.IterPtr()) return nullptr;
-        PVbaseC* container = page.IterPtr()->GetObject();
-        IterIdC it;
-        for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
-            if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) return plot;
-        return nullptr;
+        const std::vector<RcsC*> plots = PlotsOf(document);
+        return plots.empty() ? nullptr : plots.front();
     }
     PVtraceC* Trace() const {
         const std::vector<GraphObjC*> traces = Plot()->Traces();
@@ -221,18 +228,6 @@ TEST_F(DefaultDatasetChild, EveryWayOfChoosingReReadsTraceAndEquationAndRedraws)
     }
 }
 
-// Plots on the current page of the document.
-std::vector<RcsC*> PlotsOf(PVobjC* document) {
-    std::vector<RcsC*> plots;
-    PVvalT page;
-    if (!document || !document->Get("CurrentPage", page) || !page.IterPtr()) return plots;
-    PVbaseC* container = page.IterPtr()->GetObject();
-    IterIdC it;
-    for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
-        if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) plots.push_back(plot);
-    return plots;
-}
-
 // An empty document shows the display a dataset carries when that dataset is chosen in its window.
 TEST_F(DefaultDatasetChild, ChoosingADatasetWithItsOwnDisplayFillsAnEmptyDocument) {
     const QString folder = World().folder.path() + "/empty";
@@ -271,12 +266,7 @@ TEST(DefaultDatasetChange, InAChildRun) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     // The program's world is not torn down at the child's exit, as in the other whole-program runs.
     const ChildRunT child = pvs_run_child_tests(kChildEnv, "DefaultDatasetChild.*", 120000, false);
-    const QString& output = child.output;
-    ASSERT_TRUE(child.finished) << "hangs in " << child.LastStarted() << "\n" << output.toStdString();
-    ASSERT_EQ(child.status, QProcess::NormalExit) << "crashes in " << child.LastStarted() << "\n"
-                                                  << output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    pvs_expect_child_passed(child, 2);
 }
 
 } // namespace
