@@ -2,9 +2,7 @@
 // plots share one x range, line up their data areas and only the bottom one labels its x axis; the
 // picture painted through the image device shows three plots in the frame. And the slider plot: its
 // held y axis, its horizontal-only resizing and its wrapped script text.
-#include "../plot/PlotTestSupport.h"
-#include "../view/ViewTestSupport.h"
-#include "TraceDataT.h"
+#include "TransientPlotTest.h"
 
 #include "data/PVdssObjC.h"
 #include "model/CallContextT.h"
@@ -25,60 +23,17 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-constexpr int kW = 600;
-constexpr int kH = 600;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class PlotsOverTransient : public plottest::PlotTest, protected viewtest::PixelViewT {
+class PlotsOverTransient : public tracetest::TransientPlotTest {
 protected:
-    tracetest::TraceDataT runs;
-    viewtest::DefaultsScope viewDefaults{{{"DrawResolution", 100}}};
-    PVpageOwnerC document;
-
-    static void SetUpTestSuite() {
-        genfunlib_init(1);
-        amisc_initialize();
-    }
     void SetUp() override {
-        PlotTest::SetUp();
-        // Page units are device pixels.
-        SetGlobal("DrawResolution", PVvalT::InitInt(100));
-        SetGlobal("PlotWidth", PVvalT::InitInt(500));
-        SetGlobal("PlotHeight", PVvalT::InitInt(500));
+        TransientPlotTest::SetUp();
         plottest::standIn().values[{PVaxisC::kGoType, "TickFontSize"}] = PVvalT::InitInt(10);
         plottest::standIn().values[{PVaxisC::kGoType, "FontSize"}] = PVvalT::InitInt(10);
         plottest::standIn().values[{LcsC::kGoType, "TitleFontSize"}] = PVvalT::InitInt(14);
         plottest::standIn().values[{TextC::kGoType, "FontSize"}] = PVvalT::InitInt(10);
-        plottest::standIn().values[{SliderPlotC::kGoType, "PlotHeight"}] = PVvalT::InitInt(120);
-        pvs_register_shape_kinds();
-        pvs_register_plot_kinds();
-        OpenPixelView(GPLOT_RECORD, nullptr, kW, kH);
-        runs.Import("rc_rectifier.raw", readFile(std::string(PVS_FIXTURES) + "/plot/rc_rectifier.raw"),
-                    DioSpiceRawK, "rc_rectifier");
-    }
-    void TearDown() override {
-        document.Pages().at(0)->DeleteAllKids();
-        view.reset();
-        dev.reset();
-        PlotTest::TearDown();
-    }
-    PVexpressC* Expression(const char* text) {
-        PVdssObjC* dss = document.GetDatasetObject();
-        auto* e = new PVexpressC(&runs.Link("rc_rectifier"), dss->MakeUniqueExpressionName("t"), text, 0);
-        dss->AddExpression(e);
-        EXPECT_EQ(e->Activate(), 1) << e->ErrorMessage().str();
-        return e;
     }
     PVgocC* Make(const char* kind) {
         PVgocFactoryC factory(document.Pages().at(0));
