@@ -257,7 +257,9 @@ protected:
         const NonFiniteCaseT c{g.name, "gaps", equation.c_str(), -1, 10, 0, 0};
         RcsC* plot = NonFiniteTrace::PlotOf("Plot", c, trace);
         if (!plot || !trace) return nullptr;
-        if (type != 0) EXPECT_EQ(trace->Set("TraceType", PVvalT::InitInt(type)), 1);
+        if (type != 0) {
+            EXPECT_EQ(trace->Set("TraceType", PVvalT::InitInt(type)), 1);
+        }
         LoadAndDraw(*plot);
         Hold(plot->FindAxis(LcsC::XaxisE, 0), -1, 10);
         Hold(plot->FindAxis(LcsC::LeftYaxisE, 0), -1, 10);
@@ -300,7 +302,9 @@ TEST_F(GapPointTrace, SteppingAlongXPassesOverGapPoints) {
                 PVpointT out{};
                 ASSERT_EQ(trace->FindNeighbourPointX(out, pts[size_t(k)].x, direction), 1);
                 EXPECT_EQ(out.x, pts[size_t(expected)].x);
-                if (expected != k) EXPECT_EQ(out.y, pts[size_t(expected)].y);
+                if (expected != k) {
+                    EXPECT_EQ(out.y, pts[size_t(expected)].y);
+                }
             }
         }
     }
