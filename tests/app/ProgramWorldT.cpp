@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -76,4 +77,13 @@ ChildRunT pvs_run_child_tests(const char* childEnv, const QString& filter, int t
     run.exitCode = child.exitCode();
     run.output = QString::fromLocal8Bit(child.readAll());
     return run;
+}
+
+void pvs_expect_child_passed(const ChildRunT& child, int tests) {
+    const QString& output = child.output;
+    ASSERT_TRUE(child.finished) << "hangs in " << child.LastStarted() << "\n" << output.toStdString();
+    ASSERT_EQ(child.status, QProcess::NormalExit) << "crashes in " << child.LastStarted() << "\n"
+                                                  << output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QString("[  PASSED  ] %1 tests").arg(tests))) << output.toStdString();
 }

@@ -35,3 +35,7 @@ struct ChildRunT {
 };
 ChildRunT pvs_run_child_tests(const char* childEnv, const QString& filter, int timeoutMs,
                               bool checkLeaks = true);
+
+// Checks that the child run ended by itself, normally, and passed its `tests` tests; a hang or a crash
+// names the test it happened in.
+void pvs_expect_child_passed(const ChildRunT& child, int tests);

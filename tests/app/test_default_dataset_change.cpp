@@ -4,6 +4,7 @@
 // window shows them; an empty document shows the display the chosen dataset carries. The program runs whole (script library, real windows) in a child run of this
 // program, as a user has it.
 #include "ProgramWorldT.h"
+#include "VoutDataset.h"
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_startup.h"
 #include "app/pvs_vocabulary.h"
@@ -23,9 +24,6 @@
 #include "ui/WinPulldownC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
-
-#include "dataset/QYdataManager.h"
-#include "dataset/QYvar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,61 +61,11 @@ const DatasetT kRising{"rising", 0, 1};
 const DatasetT kFalling{"falling", 10, 5};
 
 void WriteDataset(const QString& folder, const DatasetT& d, const std::string& displayStatement = "") {
-    std::string error;
-    const std::string path = (folder + "/" + d.name + ".ds").toStdString();
-    auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
-    ASSERT_TRUE(dm) << error;
-    std::vector<double> time, vout;
-    for (int i = 0; i <= 10; ++i) {
-        time.push_back(i * 1e-3);
-        vout.push_back(d.first + (d.last - d.first) * i / 10.0);
-    }
-    const QYcolumnInfoT sweep{"time", QYrealT, 0, {}};
-    QYattributeList tran;
-    tran.set("analysis", "Transient Analysis");
-    QYvarBuilderC* t = dm->dm_add_var("time", {sweep}, {}, tran, error);
-    ASSERT_NE(t, nullptr) << error;
-    t->AppendIndep(0, time.data(), int64_t(time.size()));
-    QYvarBuilderC* v = dm->dm_add_var("v(out)", {sweep}, {{"v(out)", QYrealT, 0, {}}}, tran, error);
-    ASSERT_NE(v, nullptr) << error;
-    v->ShareIndep(0, *t, 0);
-    v->AppendDep(0, vout.data(), int64_t(vout.size()));
-    if (!displayStatement.empty()) {
-        // The dataset's own display: a statement an empty document runs when it reads the dataset.
-        const std::string variable = "__internal_dataset_variable__.DatasetTemplateString";
-        QYvarBuilderC* a = dm->dm_add_var(variable, {}, {{variable, QYstringT, 0, {}}}, {}, error);
-        ASSERT_NE(a, nullptr) << error;
-        a->AppendDepStrings(0, &displayStatement, 1);
-    }
-    ASSERT_TRUE(dm->dm_commit(error)) << error;
+    testsupport::WriteVoutDataset((folder + "/" + d.name + ".ds").toStdString(), d.first, d.last, displayStatement);
 }
 
 // A page with an equation of v(out) (its value is the first point's) and a rectangular plot of v(out), reading "rising".
-const char kDocument[] = R"zsl(defun pvs_load_document()
-{
-	set(pvoId, "Path", pvs_get_exec_path(what_file(0)));
-	set(pvoId, "Name", pvs_get_exec_file(what_file(0)));
-	set(pvoId, "DefaultDatasetPath", pvs_get_exec_path(what_file(0)) + "/data");
-	set(pvoId, "DefaultDataset", "rising");
-	set(pvoId, "EnableExpressionUpdates", FALSE);
-pageId = get(pvoId, "CurrentPage");
-if (pageId == NULL) pageId = get_first(pvoId, "Page");
-if (pageId == NULL) pageId = get_new(pvoId, "Page");
-goId0 = get_new(pageId, "Equation");
-	set(goId0, "Expression", "start = v(out)");
-	set(goId0, "AutoCalculate", TRUE);
-	set(goId0, "Left", 500); set(goId0, "Top", 250); set(goId0, "Right", 4000); set(goId0, "Bottom", 500);
-goId0 = get_new(pageId, "Plot");
-	set(goId0, "Left", 500); set(goId0, "Top", 1000); set(goId0, "Right", 7000); set(goId0, "Bottom", 5000);
-	get_new(goId0, "Axis", 1, "X Axis");
-	get_new(goId0, "Axis", 2, "Y Axis");
-	get_new(goId0, "Trace", "v(out)", "X Axis", "Y Axis");
-	set(goId0, "InitPlot", 0);
-	set(pvoId, "UpdateAllExpressions", TRUE);
-	set(pvoId, "EnableExpressionUpdates", TRUE);
-}
-pvs_load_document();
-)zsl";
+const std::string kDocument = testsupport::VoutDocument("start = v(out)");
 
 ProgramWorldT& World() {
     return pvs_program_world();
@@ -138,6 +86,18 @@ void Settle(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Plots on the current page of the document.
+std::vector<RcsC*> PlotsOf(PVobjC* document) {
+    std::vector<RcsC*> plots;
+    PVvalT page;
+    if (!document || !document->Get("CurrentPage", page) || !page.IterPtr()) return plots;
+    PVbaseC* container = page.IterPtr()->GetObject();
+    IterIdC it;
+    for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
+        if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) plots.push_back(plot);
+    return plots;
+}
+
 class DefaultDatasetChild : public testing::Test {
 public:
     void SetUp() override {
@@ -149,7 +109,7 @@ public:
         WriteDataset(folder + "/data", kFalling);
         QFile file(folder + "/two.pvs");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kDocument);
+        file.write(kDocument.c_str());
         file.close();
         Send("OPEN_FILE " + file.fileName().toStdString());
         Send("MAP_WIN");
@@ -167,13 +127,8 @@ public:
     }
 
     RcsC* Plot() const {
-        PVvalT page;
-        if (!document->Get("CurrentPage", page) || !page.IterPtr()) return nullptr;
-        PVbaseC* container = page.IterPtr()->GetObject();
-        IterIdC it;
-        for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
-            if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) return plot;
-        return nullptr;
+        const std::vector<RcsC*> plots = PlotsOf(document);
+        return plots.empty() ? nullptr : plots.front();
     }
     PVtraceC* Trace() const {
         const std::vector<GraphObjC*> traces = Plot()->Traces();
@@ -273,18 +228,6 @@ TEST_F(DefaultDatasetChild, EveryWayOfChoosingReReadsTraceAndEquationAndRedraws)
     }
 }
 
-// Plots on the current page of the document.
-std::vector<RcsC*> PlotsOf(PVobjC* document) {
-    std::vector<RcsC*> plots;
-    PVvalT page;
-    if (!document || !document->Get("CurrentPage", page) || !page.IterPtr()) return plots;
-    PVbaseC* container = page.IterPtr()->GetObject();
-    IterIdC it;
-    for (int more = container->GetFirst("Kid", it); more; more = container->GetNext(it))
-        if (auto* plot = dynamic_cast<RcsC*>(it.GetObject())) plots.push_back(plot);
-    return plots;
-}
-
 // An empty document shows the display a dataset carries when that dataset is chosen in its window.
 TEST_F(DefaultDatasetChild, ChoosingADatasetWithItsOwnDisplayFillsAnEmptyDocument) {
     const QString folder = World().folder.path() + "/empty";
@@ -323,12 +266,7 @@ TEST(DefaultDatasetChange, InAChildRun) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     // The program's world is not torn down at the child's exit, as in the other whole-program runs.
     const ChildRunT child = pvs_run_child_tests(kChildEnv, "DefaultDatasetChild.*", 120000, false);
-    const QString& output = child.output;
-    ASSERT_TRUE(child.finished) << "hangs in " << child.LastStarted() << "\n" << output.toStdString();
-    ASSERT_EQ(child.status, QProcess::NormalExit) << "crashes in " << child.LastStarted() << "\n"
-                                                  << output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    pvs_expect_child_passed(child, 2);
 }
 
 } // namespace

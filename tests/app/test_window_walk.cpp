@@ -369,13 +369,7 @@ TEST(WindowWalk, EveryCommandInAChildRun) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child =
         pvs_run_child_tests(kChildEnv, "Table/WindowWalkChild.*:WindowWalkCoverage.*", 300000);
-    const QString& output = child.output;
-    ASSERT_TRUE(child.finished) << "hangs in " << child.LastStarted() << "\n" << output.toStdString();
-    ASSERT_EQ(child.status, QProcess::NormalExit) << "crashes in " << child.LastStarted() << "\n"
-                                                  << output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QString("[  PASSED  ] %1 tests").arg(std::size(kCommands) + 1)))
-        << output.toStdString();
+    pvs_expect_child_passed(child, int(std::size(kCommands)) + 1);
 }
 
 } // namespace

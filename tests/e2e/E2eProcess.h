@@ -3,7 +3,9 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
@@ -43,3 +45,27 @@ inline std::vector<std::string> replies(const std::string& out) {
         if (line.rfind("11", 0) != 0) lines.push_back(line);
     return lines;
 }
+
+// A fixture on Base whose tests read the example datasets, made from the example circuits once per suite;
+// its tests are skipped where ngspice, which makes them, is not installed.
+template <class Base>
+class WithExampleData : public Base {
+protected:
+    static void SetUpTestSuite() {
+        if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
+        const ProcessRun made = runProcess(QString(PVS_SOURCE_DIR) + "/tools/make-example-data", {PVS_BUILD_DIR},
+                                           QProcessEnvironment::systemEnvironment());
+        dataMade_ = made.code == 0;
+        dataError_ = made.err;
+    }
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("ngspice").isEmpty())
+            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
+        ASSERT_TRUE(dataMade_) << dataError_;
+        Base::SetUp();
+    }
+
+private:
+    static inline bool dataMade_ = false;
+    static inline std::string dataError_;
+};

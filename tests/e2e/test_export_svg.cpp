@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QPolygonF>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -153,20 +152,11 @@ std::map<std::string, std::vector<double>> answers(const std::string& out) {
     return found;
 }
 
-class ExportSvg : public testing::Test {
+class ExportSvg : public WithExampleData<testing::Test> {
 protected:
-    static void SetUpTestSuite() {
-        if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
-        const ProcessRun made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR},
-                                           QProcessEnvironment::systemEnvironment());
-        dataMade_ = made.code == 0;
-        dataError_ = made.err;
-    }
-
     void SetUp() override {
-        if (QStandardPaths::findExecutable("ngspice").isEmpty())
-            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
-        ASSERT_TRUE(dataMade_) << dataError_;
+        WithExampleData::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(dir_.isValid());
     }
 
@@ -187,8 +177,6 @@ protected:
                     more);
     }
 
-    static inline bool dataMade_ = false;
-    static inline std::string dataError_;
     QTemporaryDir dir_;
 };
 

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -85,23 +84,8 @@ TEST_F(ParentSession, BadCommandsAreAnsweredWithErrors) {
                                   "12 The GET_PAGES command failed. The PVS file \"nothere.pvs\" doesn't exist."}));
 }
 
-class RunExample : public ParentSession, public testing::WithParamInterface<ExampleCase> {
+class RunExample : public WithExampleData<ParentSession>, public testing::WithParamInterface<ExampleCase> {
 protected:
-    static void SetUpTestSuite() {
-        if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
-        const ProcessRun made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR},
-                                           QProcessEnvironment::systemEnvironment());
-        dataMade_ = made.code == 0;
-        dataError_ = made.err;
-    }
-
-    void SetUp() override {
-        if (QStandardPaths::findExecutable("ngspice").isEmpty())
-            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
-        ASSERT_TRUE(dataMade_) << dataError_;
-        ParentSession::SetUp();
-    }
-
     void ExpectListedWithPagesAndValues(const ProcessRun& r, const QString& listed) {
         const ExampleCase& c = GetParam();
         ASSERT_EQ(r.code, 0) << r.out << r.err;
@@ -122,9 +106,6 @@ protected:
             EXPECT_LE(value, e.high) << e.equation;
         }
     }
-
-    static inline bool dataMade_ = false;
-    static inline std::string dataError_;
 };
 
 // As the run command sends them: absolute paths and the examples folder as the working folder.

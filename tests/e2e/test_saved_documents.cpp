@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sstream>
@@ -73,20 +72,11 @@ std::string firstDifference(const std::string& a, const std::string& b) {
     }
 }
 
-class SavedDocuments : public testing::Test {
+class SavedDocuments : public WithExampleData<testing::Test> {
 protected:
-    static void SetUpTestSuite() {
-        if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
-        const ProcessRun made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR},
-                                           QProcessEnvironment::systemEnvironment());
-        dataMade_ = made.code == 0;
-        dataError_ = made.err;
-    }
-
     void SetUp() override {
-        if (QStandardPaths::findExecutable("ngspice").isEmpty())
-            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
-        ASSERT_TRUE(dataMade_) << dataError_;
+        WithExampleData::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(dir_.isValid());
         QFile scripts(dir_.filePath("scripts.zsl"));
         ASSERT_TRUE(scripts.open(QIODevice::WriteOnly));
@@ -99,8 +89,9 @@ protected:
         EXPECT_TRUE(QFile::copy(kExamples + "/" + name, target));
         EXPECT_TRUE(QDir(dir_.path()).mkpath("data"));
         for (const QString& data : QDir(kExamples + "/data").entryList({"*.ds"}, QDir::Files))
-            if (!QFile::exists(dir_.filePath("data/" + data)))
+            if (!QFile::exists(dir_.filePath("data/" + data))) {
                 EXPECT_TRUE(QFile::copy(kExamples + "/data/" + data, dir_.filePath("data/" + data)));
+            }
         return target;
     }
 
@@ -122,8 +113,6 @@ protected:
         return QString("RUN_ZSL pvs_test_list_labels(\"%1\");").arg(dir_.filePath(name));
     }
 
-    static inline bool dataMade_ = false;
-    static inline std::string dataError_;
     QTemporaryDir dir_;
 };
 

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -120,24 +119,7 @@ protected:
 };
 
 // The example datasets, made from the example circuits once per run.
-class ExampleSessionPlots : public SessionPlots {
-protected:
-    static void SetUpTestSuite() {
-        if (QStandardPaths::findExecutable("ngspice").isEmpty()) return;
-        const ProcessRun made = runProcess(kSource + "/tools/make-example-data", {PVS_BUILD_DIR},
-                                           QProcessEnvironment::systemEnvironment());
-        dataMade_ = made.code == 0;
-        dataError_ = made.err;
-    }
-    void SetUp() override {
-        if (QStandardPaths::findExecutable("ngspice").isEmpty())
-            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
-        ASSERT_TRUE(dataMade_) << dataError_;
-        SessionPlots::SetUp();
-    }
-    static inline bool dataMade_ = false;
-    static inline std::string dataError_;
-};
+using ExampleSessionPlots = WithExampleData<SessionPlots>;
 
 // The band-pass gain peaks at -6.02 dB at 1 MHz and falls to about -60 dB at the sweep's 1 kHz end; the
 // sweep ends at 100 MHz.

@@ -2,9 +2,7 @@
 // plots share one x range, line up their data areas and only the bottom one labels its x axis; the
 // picture painted through the image device shows three plots in the frame. And the slider plot: its
 // held y axis, its horizontal-only resizing and its wrapped script text.
-#include "../plot/PlotTestSupport.h"
-#include "../view/ViewTestSupport.h"
-#include "TraceDataT.h"
+#include "TransientPlotTest.h"
 
 #include "data/PVdssObjC.h"
 #include "model/CallContextT.h"
@@ -25,72 +23,17 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-constexpr int kW = 600;
-constexpr int kH = 600;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class PlotsOverTransient : public plottest::PlotTest {
+class PlotsOverTransient : public tracetest::TransientPlotTest {
 protected:
-    tracetest::TraceDataT runs;
-    viewtest::DefaultsScope viewDefaults{{{"DrawResolution", 100}}};
-    PVpageOwnerC document;
-    std::unique_ptr<GPlot, viewtest::DevCloser> dev;
-    std::shared_ptr<PVdeviceRefT> holder;
-    std::unique_ptr<PVviewC> view;
-
-    static void SetUpTestSuite() {
-        genfunlib_init(1);
-        amisc_initialize();
-    }
     void SetUp() override {
-        PlotTest::SetUp();
-        // Page units are device pixels.
-        SetGlobal("DrawResolution", PVvalT::InitInt(100));
-        SetGlobal("PlotWidth", PVvalT::InitInt(500));
-        SetGlobal("PlotHeight", PVvalT::InitInt(500));
+        TransientPlotTest::SetUp();
         plottest::standIn().values[{PVaxisC::kGoType, "TickFontSize"}] = PVvalT::InitInt(10);
         plottest::standIn().values[{PVaxisC::kGoType, "FontSize"}] = PVvalT::InitInt(10);
         plottest::standIn().values[{LcsC::kGoType, "TitleFontSize"}] = PVvalT::InitInt(14);
         plottest::standIn().values[{TextC::kGoType, "FontSize"}] = PVvalT::InitInt(10);
-        plottest::standIn().values[{SliderPlotC::kGoType, "PlotHeight"}] = PVvalT::InitInt(120);
-        pvs_register_shape_kinds();
-        pvs_register_plot_kinds();
-        OpenDevice(GPLOT_RECORD, nullptr);
-        runs.Import("rc_rectifier.raw", readFile(std::string(PVS_FIXTURES) + "/plot/rc_rectifier.raw"),
-                    DioSpiceRawK, "rc_rectifier");
-    }
-    void TearDown() override {
-        document.Pages().at(0)->DeleteAllKids();
-        view.reset();
-        dev.reset();
-        PlotTest::TearDown();
-    }
-    void OpenDevice(int type, const char* file) {
-        view.reset();
-        dev.reset(gplot_open(type, file, 0, 0, nullptr, kW, kH));
-        gplot_set_world(dev.get(), 0, kH, kW, 0);
-        holder = std::make_shared<PVdeviceRefT>();
-        holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, kH, kW), PVrectT::Init(0, 0, kH, kW), 1.0, 1);
-        view->SetDevice(holder);
-    }
-    PVexpressC* Expression(const char* text) {
-        PVdssObjC* dss = document.GetDatasetObject();
-        auto* e = new PVexpressC(&runs.Link("rc_rectifier"), dss->MakeUniqueExpressionName("t"), text, 0);
-        dss->AddExpression(e);
-        EXPECT_EQ(e->Activate(), 1) << e->ErrorMessage().str();
-        return e;
     }
     PVgocC* Make(const char* kind) {
         PVgocFactoryC factory(document.Pages().at(0));
@@ -179,7 +122,7 @@ TEST_F(PlotsOverTransient, TheStackedPictureShowsThreePlotsInItsFrame) {
     ASSERT_EQ(stack->Draw(view.get(), nullptr), 1);
     QTemporaryDir dir;
     const std::string png = dir.path().toStdString() + "/stacked.png";
-    OpenDevice(GPLOT_IMAGE, png.c_str());
+    OpenPixelView(GPLOT_IMAGE, png.c_str(), kW, kH);
     stack->LoadData(view.get(), nullptr);
     ASSERT_EQ(stack->Draw(view.get(), nullptr), 1);
     dev.reset();

@@ -2,9 +2,7 @@
 // drawn line breaks where they are and nothing of them lands on the plot's border, in a rectangular plot
 // and in a slider plot; autoscaling, the cursor's steps along x and the histogram's hit test pass over
 // them.
-#include "../plot/PlotTestSupport.h"
-#include "../view/ViewTestSupport.h"
-#include "TraceDataT.h"
+#include "TransientPlotTest.h"
 
 #include "data/PVdssObjC.h"
 #include "model/PVgocFactoryC.h"
@@ -15,23 +13,13 @@
 #include "view/PVshapeKinds.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
 
 namespace {
 
-constexpr int kW = 600;
-constexpr int kH = 600;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One trace of the transient (time 0 .. 5 ms) or of the table "positions" (v over x 0 .. 199, x NaN
 // from 80 to 119): its equation, the x range it is shown over (wider than its data), and the x interval, open at
@@ -58,54 +46,16 @@ const NonFiniteCaseT kCases[] = {
     {"NaN positions", "positions", "vs(v, x)", -10, 210, 79, 120},
 };
 
-class NonFiniteTrace : public plottest::PlotTest {
+class NonFiniteTrace : public tracetest::TransientPlotTest {
 protected:
-    tracetest::TraceDataT runs;
-    viewtest::DefaultsScope viewDefaults{{{"DrawResolution", 100}}};
-    PVpageOwnerC document;
-    std::unique_ptr<GPlot, viewtest::DevCloser> dev;
-    std::shared_ptr<PVdeviceRefT> holder;
-    std::unique_ptr<PVviewC> view;
-
-    static void SetUpTestSuite() {
-        genfunlib_init(1);
-        amisc_initialize();
-    }
     void SetUp() override {
-        PlotTest::SetUp();
-        SetGlobal("DrawResolution", PVvalT::InitInt(100));
-        SetGlobal("PlotWidth", PVvalT::InitInt(500));
-        SetGlobal("PlotHeight", PVvalT::InitInt(500));
+        TransientPlotTest::SetUp();
         SetGlobal("PageWidth", PVvalT::InitInt(8500));
-        plottest::standIn().values[{SliderPlotC::kGoType, "PlotHeight"}] = PVvalT::InitInt(120);
-        pvs_register_shape_kinds();
-        pvs_register_plot_kinds();
-        dev.reset(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, kW, kH));
-        gplot_set_world(dev.get(), 0, kH, kW, 0);
-        holder = std::make_shared<PVdeviceRefT>();
-        holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, kH, kW), PVrectT::Init(0, 0, kH, kW), 1.0, 1);
-        view->SetDevice(holder);
-        runs.Import("rc_rectifier.raw", readFile(std::string(PVS_FIXTURES) + "/plot/rc_rectifier.raw"),
-                    DioSpiceRawK, "rc_rectifier");
         std::string table = "i,x,v\n";
         for (int i = 0; i < 200; ++i)
             table += std::to_string(i) + "," + (i >= 80 && i < 120 ? std::string("nan") : std::to_string(i)) + "," +
                      std::to_string(i % 7) + "\n";
         runs.Import("positions.csv", table, DioCsvK, "positions");
-    }
-    void TearDown() override {
-        document.Pages().at(0)->DeleteAllKids();
-        view.reset();
-        dev.reset();
-        PlotTest::TearDown();
-    }
-    PVexpressC* Expression(const char* text, const char* dataset) {
-        PVdssObjC* dss = document.GetDatasetObject();
-        auto* e = new PVexpressC(&runs.Link(dataset), dss->MakeUniqueExpressionName("t"), text, 0);
-        dss->AddExpression(e);
-        EXPECT_EQ(e->Activate(), 1) << e->ErrorMessage().str();
-        return e;
     }
     // A plot of the kind with one trace of the equation, in a box that fits the device.
     RcsC* PlotOf(const char* kind, const NonFiniteCaseT& c, PVrectTraceC*& trace) {
@@ -307,7 +257,9 @@ protected:
         const NonFiniteCaseT c{g.name, "gaps", equation.c_str(), -1, 10, 0, 0};
         RcsC* plot = NonFiniteTrace::PlotOf("Plot", c, trace);
         if (!plot || !trace) return nullptr;
-        if (type != 0) EXPECT_EQ(trace->Set("TraceType", PVvalT::InitInt(type)), 1);
+        if (type != 0) {
+            EXPECT_EQ(trace->Set("TraceType", PVvalT::InitInt(type)), 1);
+        }
         LoadAndDraw(*plot);
         Hold(plot->FindAxis(LcsC::XaxisE, 0), -1, 10);
         Hold(plot->FindAxis(LcsC::LeftYaxisE, 0), -1, 10);
@@ -350,7 +302,9 @@ TEST_F(GapPointTrace, SteppingAlongXPassesOverGapPoints) {
                 PVpointT out{};
                 ASSERT_EQ(trace->FindNeighbourPointX(out, pts[size_t(k)].x, direction), 1);
                 EXPECT_EQ(out.x, pts[size_t(expected)].x);
-                if (expected != k) EXPECT_EQ(out.y, pts[size_t(expected)].y);
+                if (expected != k) {
+                    EXPECT_EQ(out.y, pts[size_t(expected)].y);
+                }
             }
         }
     }

@@ -47,19 +47,34 @@ struct DevCloser {
     void operator()(GPlot* d) const { gplot_close(d); }
 };
 
-// A view whose page units are the device's pixels: extent (0, 0)-(w, h) anchored at its corner, zoom 1.
-class ViewOnRecorder : public ::testing::Test {
+// A device whose world is its pixel grid, y down, and a view whose page units are those pixels: extent
+// (0, 0)-(w, h) anchored at its corner, zoom 1. Fixtures that draw take it on as a base.
+struct PixelViewT {
+    std::unique_ptr<GPlot, DevCloser> dev;
+    std::shared_ptr<PVdeviceRefT> holder;
+    std::unique_ptr<PVviewC> view;
+
+    // Opens a w x h device of the type in place of the last one; file is where a device that writes one
+    // writes it.
+    void OpenPixelView(int type, const char* file, int w, int h) {
+        view.reset();
+        dev.reset(gplot_open(type, file, 0, 0, nullptr, w, h));
+        gplot_set_world(dev.get(), 0, h, w, 0);
+        holder = std::make_shared<PVdeviceRefT>();
+        holder->device = dev.get();
+        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, h, w), PVrectT::Init(0, 0, h, w), 1.0, 1);
+        view->SetDevice(holder);
+    }
+};
+
+// A pixel view on a recording device.
+class ViewOnRecorder : public ::testing::Test, protected PixelViewT {
 protected:
     static constexpr int kW = 400;
     static constexpr int kH = 300;
 
     void SetUp() override {
-        dev.reset(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, kW, kH));
-        gplot_set_world(dev.get(), 0, kH, kW, 0);
-        holder = std::make_shared<PVdeviceRefT>();
-        holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, kH, kW), PVrectT::Init(0, 0, kH, kW), 1.0, 1);
-        view->SetDevice(holder);
+        OpenPixelView(GPLOT_RECORD, nullptr, kW, kH);
         gplot_clear_recording(dev.get());
     }
 
@@ -91,10 +106,6 @@ protected:
         return static_cast<QImage*>(gwinqt_getPainter(dev.get())->device())->pixel(x, y) & 0xffffff;
     }
     QImage image() const { return static_cast<QImage*>(gwinqt_getPainter(dev.get())->device())->copy(); }
-
-    std::unique_ptr<GPlot, DevCloser> dev;
-    std::shared_ptr<PVdeviceRefT> holder;
-    std::unique_ptr<PVviewC> view;
 };
 
 } // namespace viewtest
