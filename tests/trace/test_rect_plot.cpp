@@ -37,15 +37,12 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-class RectPlotOverData : public plottest::PlotTest {
+class RectPlotOverData : public plottest::PlotTest, protected viewtest::PixelViewT {
 protected:
     tracetest::TraceDataT runs;
     // The view layer reads the drawing resolution from its own registry.
     viewtest::DefaultsScope viewDefaults{{{"DrawResolution", 100}}};
     PVpageOwnerC document;
-    std::unique_ptr<GPlot, viewtest::DevCloser> dev;
-    std::shared_ptr<PVdeviceRefT> holder;
-    std::unique_ptr<PVviewC> view;
     RcsC* plot = nullptr;
     PVrectTraceC* trace = nullptr;
 
@@ -92,15 +89,7 @@ protected:
         dev.reset();
         PlotTest::TearDown();
     }
-    void OpenDevice(int type, const char* file) {
-        view.reset();
-        dev.reset(gplot_open(type, file, 0, 0, nullptr, kW, kH));
-        gplot_set_world(dev.get(), 0, kH, kW, 0);
-        holder = std::make_shared<PVdeviceRefT>();
-        holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, kH, kW), PVrectT::Init(0, 0, kH, kW), 1.0, 1);
-        view->SetDevice(holder);
-    }
+    void OpenDevice(int type, const char* file) { OpenPixelView(type, file, kW, kH); }
     void SetTitle(const char* text, int32_t colour) {
         GraphObjC* title = plot->GetOrCreatePlotTitle();
         ASSERT_TRUE(title);
