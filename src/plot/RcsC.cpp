@@ -128,11 +128,14 @@ void RcsC::CreateTickLabels(PVaxisC* axis) {
     }
 }
 
+GraphObjC* RcsC::MakeTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis, int32_t typeBits) {
+    TraceMakerT maker = traceMaker();
+    return maker ? maker(*this, expression, xAxis, yAxis, typeBits) : nullptr;
+}
+
 GraphObjC* RcsC::CreateTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
                              int32_t typeBits, PVvalT* undo) {
-    TraceMakerT maker = traceMaker();
-    if (!maker) return nullptr;
-    std::unique_ptr<GraphObjC> trace(maker(*this, expression, xAxis, yAxis, typeBits));
+    std::unique_ptr<GraphObjC> trace(MakeTrace(expression, xAxis, yAxis, typeBits));
     if (!trace) return nullptr;
     // The labels of the independent side (shown at the x axis, kind 2) and the dependent side (kind 1).
     std::unique_ptr<TextC> labels[2] = {std::make_unique<PVaxisLabelTextC>(2), std::make_unique<PVaxisLabelTextC>(1)};

@@ -47,6 +47,9 @@ public:
     GraphObjC* CreateTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis, int32_t typeBits,
                            PVvalT* undo) override;
     void LayoutAxes(const PVrectT& box) override;
+    // The trace CreateTrace adds: the installed maker's (plot kinds with traces of their own override it).
+    virtual GraphObjC* MakeTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                                 int32_t typeBits);
     void PlaceNewPlot(CallContextT* context, const PVrectT& box, bool keepSize);
     PVpointT GetContentOffset();
     PVrectT OffsetKidBox(const PVrectT& box);

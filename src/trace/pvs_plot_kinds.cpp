@@ -2,8 +2,10 @@
 
 #include "model/PVgocFactoryC.h"
 #include "plot/PVplotCtrC.h"
+#include "plot/PcsC.h"
 #include "plot/RcsC.h"
 #include "plot/SliderPlotC.h"
+#include "trace/PVcomplexTraceC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
 
@@ -25,6 +27,17 @@ GraphObjC* makeTrace(RcsC& plot, PVexpressC* expression, const StringC& xAxis, c
     // The graphical traces are not made by this build: the plot answers that no trace was made.
     if (isGraphicalTrace(typeBits)) return nullptr;
     return new PVrectTraceC(&plot, xAxis, yAxis, expression);
+}
+
+// Polar plots show every data trace as a complex trace.
+GraphObjC* makePolarTrace(RcsC& plot, PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                          int32_t typeBits) {
+    if (isGraphicalTrace(typeBits)) return nullptr;
+    return new PVcomplexTraceC(&plot, xAxis, yAxis, expression);
+}
+
+PVgocC* makePolarPlot(PVgocFactoryC& factory) {
+    return new PcsC(factory);
 }
 
 PVgocC* makePlot(PVgocFactoryC& factory) {
@@ -50,5 +63,7 @@ void pvs_register_plot_kinds() {
     PVgocFactoryC::RegisterKind("SliderPlot", makeSliderPlot);
     PVgocFactoryC::RegisterKind("StackedPlot", makeStackedPlot);
     RcsC::InstallTraceMaker(makeTrace);
+    PVgocFactoryC::RegisterKind("PolarPlot", makePolarPlot);
+    PcsC::InstallTraceMaker(makePolarTrace);
     PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
 }

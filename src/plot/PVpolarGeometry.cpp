@@ -1,0 +1,63 @@
+#include "plot/PVpolarGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+bool pvs_polar_square_box(PVrectT& box, const PVpolarMarginsT& m) {
+    const int64_t left = int64_t(box.left) + m.left;
+    const int64_t top = int64_t(box.top) + m.top;
+    const int64_t right = int64_t(box.right) - m.right;
+    const int64_t bottom = int64_t(box.bottom) - m.bottom;
+    const int64_t w = right - left;
+    const int64_t h = bottom - top;
+    if (w == h) return false;
+    if (w > h)
+        box.left = int32_t(right - m.left - h);
+    else
+        box.top = int32_t(bottom - m.top - w);
+    return true;
+}
+
+PVrectT pvs_polar_plot_square(int32_t width, int32_t height, const PVpolarMarginsT& m) {
+    PVrectT s;
+    s.left = m.left;
+    s.top = m.top;
+    s.right = width - m.right;
+    s.bottom = height - m.bottom;
+    if (s.right < s.left) std::swap(s.left, s.right);
+    if (s.bottom < s.top) std::swap(s.top, s.bottom);
+    const int32_t w = s.right - s.left;
+    const int32_t h = s.bottom - s.top;
+    if (h < w)
+        s.left = s.right - h;
+    else if (w < h)
+        s.top = s.bottom - w;
+    return s;
+}
+
+int32_t pvs_polar_ring_count(int32_t radius, int32_t step) {
+    if (radius <= 0 || step <= 0) return 0;
+    return radius / step;
+}
+
+double pvs_polar_half_range(double a, double b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
+
+bool pvs_polar_typed_bounds(double typed, bool isMin, double& minimum, double& maximum, double& step) {
+    // A radius of 0 (or not a number) would collapse every ring onto the centre.
+    if (!(typed != 0) || !std::isfinite(typed)) return false;
+    double n = (maximum - minimum) / step + 0.5;
+    if (!(n >= 1) || !std::isfinite(n)) n = 1;
+    const double count = std::trunc(std::min(n, 2147483647.0));
+    double lo = isMin ? typed : -typed;
+    double hi = isMin ? -typed : typed;
+    if (lo > hi) std::swap(lo, hi);
+    const double newStep = (hi - lo) / count;
+    if (lo == minimum && hi == maximum && newStep == step) return false;
+    minimum = lo;
+    maximum = hi;
+    step = newStep;
+    return true;
+}

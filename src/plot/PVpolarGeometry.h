@@ -1,0 +1,34 @@
+// What a polar plot decides before it draws: its square box and plot square, the rings its grid shows,
+// the symmetric range all its axes share, and a bound typed as text. Pure functions, tested apart from
+// the plot.
+#pragma once
+
+#include "model/PVrectT.h"
+
+#include <cstdint>
+
+struct PVpolarMarginsT {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// The bounding box made square about its inner area: the longer inner side is shortened from the left
+// or top, so right and bottom stay. False (box unchanged) when the inner area is already square.
+bool pvs_polar_square_box(PVrectT& box, const PVpolarMarginsT& m);
+
+// The largest square inside the inner area of a box of that width and height, in the plot's own inner
+// coordinates, anchored at the inner area's right and bottom edges.
+PVrectT pvs_polar_plot_square(int32_t width, int32_t height, const PVpolarMarginsT& m);
+
+// The number of rings a grid of that radius and ring step shows (0 for a step or radius below 1).
+int32_t pvs_polar_ring_count(int32_t radius, int32_t step);
+
+// The half-range a of [-a, a] that covers both values.
+double pvs_polar_half_range(double a, double b);
+
+// A bound typed as a text: `typed` becomes the minimum (isMin) or maximum, the other bound its negative,
+// and the step keeps the old interval count. The count is at least 1 whatever the old step or bounds
+// (a step of 0 or equal bounds never divide by zero). False when nothing changes, and for a typed 0.
+bool pvs_polar_typed_bounds(double typed, bool isMin, double& minimum, double& maximum, double& step);

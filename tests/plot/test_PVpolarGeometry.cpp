@@ -1,0 +1,143 @@
+// What the polar plot decides before drawing (square box, plot square, ring count, typed bounds), and
+// the rings its X axis draws on the recording device.
+#include "AxisTestSupport.h"
+#include "ViewTestSupport.h"
+
+#include "plot/PVpolarAxisC.h"
+#include "plot/PVpolarGeometry.h"
+#include "plot/PVpolarTickC.h"
+
+#include <cmath>
+#include <limits>
+
+using axistest::FakePlot;
+
+TEST(PolarGeometry, TheBoxBecomesSquareKeepingRightAndBottom) {
+    const struct {
+        PVrectT box;
+        PVpolarMarginsT margins;
+        bool changed;
+        PVrectT squared;
+    } cases[] = {
+        // 300 x 200 with zero margins: 200 x 200, right and bottom kept.
+        {PVrectT::Init(0, 0, 200, 300), {}, true, PVrectT::Init(0, 100, 200, 300)},
+        // Taller than wide: the top moves down.
+        {PVrectT::Init(0, 0, 300, 200), {}, true, PVrectT::Init(100, 0, 300, 200)},
+        // Already square inside its margins: unchanged.
+        {PVrectT::Init(0, 0, 250, 300), {50, 0, 0, 0}, false, PVrectT::Init(0, 0, 250, 300)},
+        // Margins count: inner 260 x 180 becomes 180 x 180.
+        {PVrectT::Init(0, 0, 200, 300), {20, 10, 20, 10}, true, PVrectT::Init(0, 80, 200, 300)},
+    };
+    for (const auto& c : cases) {
+        PVrectT b = c.box;
+        EXPECT_EQ(pvs_polar_square_box(b, c.margins), c.changed);
+        EXPECT_EQ(b.left, c.squared.left);
+        EXPECT_EQ(b.top, c.squared.top);
+        EXPECT_EQ(b.right, c.squared.right);
+        EXPECT_EQ(b.bottom, c.squared.bottom);
+    }
+}
+
+TEST(PolarGeometry, ThePlotSquareIsAnchoredAtTheInnerRightAndBottom) {
+    const PVrectT s = pvs_polar_plot_square(300, 200, {10, 20, 30, 40});
+    // Inner area 10..270 x 20..160: 140 high, so 130..270.
+    EXPECT_EQ(s.left, 130);
+    EXPECT_EQ(s.right, 270);
+    EXPECT_EQ(s.top, 20);
+    EXPECT_EQ(s.bottom, 160);
+    // Margins wider than the box: the sides come out ordered.
+    const PVrectT t = pvs_polar_plot_square(10, 10, {20, 0, 20, 0});
+    EXPECT_LE(t.left, t.right);
+    EXPECT_EQ(t.right - t.left, t.bottom - t.top);
+}
+
+TEST(PolarGeometry, RingsAndTypedBounds) {
+    EXPECT_EQ(pvs_polar_ring_count(100, 30), 3);
+    EXPECT_EQ(pvs_polar_ring_count(100, 0), 0);
+    EXPECT_EQ(pvs_polar_ring_count(0, 30), 0);
+    EXPECT_DOUBLE_EQ(pvs_polar_half_range(3, -5), 5);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double typed;
+        bool isMin;
+        double min, max, step;
+        bool changed;
+        double newMin, newMax, newStep;
+    } cases[] = {
+        {-4, true, -2, 2, 1, true, -4, 4, 2},
+        {3, false, -2, 2, 1, true, -3, 3, 1.5},
+        // An old step of 0, or old bounds that are equal: one interval, no division by zero.
+        {5, false, -2, 2, 0, true, -5, 5, 10},
+        {5, false, 1, 1, 1, true, -5, 5, 10},
+        // Nothing changes, or nothing can be shown.
+        {2, false, -2, 2, 1, false, -2, 2, 1},
+        {0, false, -2, 2, 1, false, -2, 2, 1},
+        {nan, true, -2, 2, 1, false, -2, 2, 1},
+    };
+    for (const auto& c : cases) {
+        double lo = c.min, hi = c.max, step = c.step;
+        EXPECT_EQ(pvs_polar_typed_bounds(c.typed, c.isMin, lo, hi, step), c.changed) << c.typed;
+        EXPECT_DOUBLE_EQ(lo, c.newMin) << c.typed;
+        EXPECT_DOUBLE_EQ(hi, c.newMax) << c.typed;
+        EXPECT_DOUBLE_EQ(step, c.newStep) << c.typed;
+    }
+}
+
+namespace {
+
+class PolarAxisOnRecorder : public viewtest::ViewOnRecorder {
+protected:
+    viewtest::DefaultsScope defaults{{{"DrawResolution", 100}, {"ForegroundColor", 7}}};
+    FakePlot plot;
+
+    std::unique_ptr<PVpolarAxisC> Axis(int32_t orientation, double a, double step, int32_t side = 200) {
+        auto axis = std::make_unique<PVpolarAxisC>();
+        axis->SetOrientation(orientation);
+        axis->SetPlot(&plot);
+        axis->SetDataRange(-a, a);
+        axis->SetAutoscale(0);
+        axis->Tick()->SetMode(PVtickC::kManual);
+        axis->SetRange(-a, a);
+        axis->Tick()->SetStep(step);
+        axis->SetGeometry(PVrectT::Init(0, 0, side, side), 0, 0, 0, 0);
+        axis->LayoutTicks();
+        return axis;
+    }
+};
+
+} // namespace
+
+TEST_F(PolarAxisOnRecorder, TheXAxisDrawsOneRingPerStepAndTheYAxisNone) {
+    // Radius 100 world units over [-10, 10]; step 3 is 30 world units: rings at 30, 60 and 90.
+    auto x = Axis(1, 10, 3);
+    EXPECT_EQ(x->StartPoint().y, 100);
+    EXPECT_EQ(x->EndPoint().x, 200);
+    x->Draw(view.get(), nullptr);
+    // One batch of full circles (sweep in 1/1000 degree) about the centre (100, 100), starting straight
+    // below it at 30, 60 and 90.
+    ASSERT_EQ(calls("draw_arcs_world"), std::vector<std::string>{"draw_arcs_world 3"});
+    EXPECT_EQ(calls("  arc"), (std::vector<std::string>{"  arc 100 130 100 100 360000", "  arc 100 160 100 100 360000",
+                                                        "  arc 100 190 100 100 360000"}));
+    // A step below one world unit (the fiftieth of [-10, 10] on a 20-unit diameter) draws no ring.
+    gplot_clear_recording(dev.get());
+    auto fine = Axis(1, 10, 0.01, 20);
+    EXPECT_EQ(dynamic_cast<PVpolarTickC*>(fine->Tick())->RingStep() < 1, true);
+    fine->Tick()->Draw(view.get(), nullptr);
+    EXPECT_TRUE(calls("draw_arc").empty());
+    // The vertical axis runs through the centre and draws no rings.
+    gplot_clear_recording(dev.get());
+    auto y = Axis(2, 10, 3);
+    EXPECT_EQ(y->StartPoint().x, 100);
+    y->Draw(view.get(), nullptr);
+    EXPECT_TRUE(calls("draw_arc").empty());
+    // A polar axis is linear, and its script block follows the axis block.
+    PVvalT v;
+    EXPECT_EQ(x->Set("Logarithmic", PVvalT::InitInt(1)), 1);
+    EXPECT_EQ(x->Logarithmic(), 0);
+    ASSERT_EQ(x->Get("SelfSnapshot", v), 1);
+    const std::string text = v.AsString().str();
+    EXPECT_NE(text.find("//Polar axis...\n\tif (pvsId != NULL) {\n\t\tset(pvsId, \"DisplayAllIndependentData\", TRUE);\n"
+                        "\t\tset(pvsId, \"IndepStart\", -1);\n\t\tset(pvsId, \"IndepStop\", -1);\n\t}\n"),
+              std::string::npos)
+        << text;
+}

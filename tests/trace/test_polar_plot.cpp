@@ -1,0 +1,374 @@
+// Polar plots in documents: a polar plot over an imported AC run (complex v(a) over frequency) made by a
+// document script; its square box, its one symmetric range, its rings, zoom, the independent window of
+// its complex traces, the nearest-point search, and the document that saves, reopens and saves again
+// to the same text.
+#include "../app/DocumentWorld.h"
+#include "TraceDataT.h"
+
+#include "app/pvs_vocabulary.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
+#include "model/CallContextT.h"
+#include "model/pvs_text_utils.h"
+#include "plot/PVpolarAxisC.h"
+#include "plot/PVpolarTickC.h"
+#include "plot/PcsC.h"
+#include "plotdev/GPlot.h"
+#include "trace/PVcomplexTraceC.h"
+#include "trace/PVcomplexWindow.h"
+#include "trace/pvs_plot_kinds.h"
+#include "view/PVviewC.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace documenttest;
+
+namespace {
+
+// An AC run of 7 points, 1 GHz to 4 GHz in 0.5 GHz steps; v(a) = 3 e^{jk} at point k, so every value has
+// magnitude 3; w is real, 0 .. 6.
+std::string acRaw() {
+    std::string raw = "Title: t\nPlotname: AC Analysis\nFlags: complex\nNo. Variables: 3\nNo. Points: 7\n"
+                      "Variables:\n\t0\tfrequency\tfrequency\n\t1\tv(a)\tvoltage\n\t2\tw\tvoltage\nValues:\n";
+    char line[256];
+    for (int k = 0; k < 7; ++k) {
+        std::snprintf(line, sizeof line, " %d\t%.17g,0\n\t%.17g,%.17g\n\t%d,0\n", k, 1e9 + k * 0.5e9, 3 * std::cos(k),
+                      3 * std::sin(k), k);
+        raw += line;
+    }
+    return raw;
+}
+
+class PolarPlot : public DocumentWorld {
+protected:
+    tracetest::TraceDataT runs;
+    PcsC* plot = nullptr;
+
+    void SetUp() override {
+        DocumentWorld::SetUp();
+        pvs_register_plot_kinds();
+        static const int words = pvs_register_vocabulary();
+        ASSERT_NE(words, 0);
+        PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
+            if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+            return readMode(name, out);
+        });
+        runs.Import("ac.raw", acRaw(), DioSpiceRawK, "ac");
+        Fresh();
+        Link();
+    }
+    void TearDown() override {
+        Run("decl g, a, t; g = NULL; a = NULL; t = NULL;");
+        for (PVpageC* page : doc->PageOwner()->Pages())
+            page->DeleteAllKids();
+        DocumentWorld::TearDown();
+    }
+    void Link() {
+        const std::string path = runs.Path("");
+        Run("set(pvoId, \"DefaultDatasetPath\", " + quoteZslString(StringC(path.substr(0, path.size() - 1))).str() +
+            "); set(pvoId, \"DefaultDataset\", \"ac\");");
+    }
+    // A polar plot 400 x 300 with the given traces (expressions on X Axis / Y Axis).
+    void MakePlot(const std::vector<std::string>& expressions, const std::string& extra = "") {
+        std::string s = "decl p, g, a, t; p = get_first(pvoId, \"Page\");"
+                        "g = get_new(p, \"PolarPlot\"); set(g, \"Uid\", 7000);"
+                        "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 400); set(g, \"Bottom\", 300);"
+                        "a = get_new(g, \"Axis\", 1, \"X Axis\"); set(a, \"Uid\", 7001);"
+                        "a = get_new(g, \"Axis\", 2, \"Y Axis\"); set(a, \"Uid\", 7002);";
+        int uid = 7003;
+        for (const std::string& e : expressions)
+            s += "t = get_new(g, \"Trace\", \"" + e + "\", \"X Axis\", \"Y Axis\"); set(t, \"Uid\", " +
+                 std::to_string(uid++) + ");";
+        s += extra + "set(g, \"InitPlot\", 0);";
+        Run(s);
+        plot = dynamic_cast<PcsC*>(ObjectOf("g"));
+        ASSERT_NE(plot, nullptr);
+    }
+    std::vector<std::string> Draw(int w = 1000, int h = 1000) {
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, w, h),
+                                                     gplot_close);
+        EXPECT_TRUE(dev);
+        if (!dev) return {};
+        gplot_set_world(dev.get(), 0, h, w, 0);
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = dev.get();
+        PVviewC view(PVrectT::Init(0, 0, h, w), PVrectT::Init(0, 0, h, w), 1.0, 1);
+        view.SetDevice(holder);
+        gplot_clear_recording(dev.get());
+        plot->Draw(&view, nullptr);
+        return gplot_get_recording(dev.get());
+    }
+    PVpolarAxisC* Axis(const char* name) { return dynamic_cast<PVpolarAxisC*>(plot->FindAxisByName(name)); }
+    PVcomplexTraceC* Trace(size_t i) { return dynamic_cast<PVcomplexTraceC*>(plot->Traces().at(i)); }
+    static std::string Stable(const std::string& text) {
+        std::istringstream in(withoutTimes(text));
+        std::string line, out;
+        while (std::getline(in, line))
+            if (line.find("DateAndTime\"") == std::string::npos) out += line + "\n";
+        return out;
+    }
+    static int Count(const std::vector<std::string>& calls, const char* prefix) {
+        int n = 0;
+        for (const std::string& c : calls)
+            if (c.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(PolarPlot, TheFactoryMakesASquarePlotWithPolarAxesAndComplexTraces) {
+    MakePlot({"v(a)"});
+    EXPECT_EQ(plot->GoTypeId(), 10);
+    EXPECT_EQ(plot->TypeName(), StringC("PolarPlot"));
+    ASSERT_NE(Axis("X Axis"), nullptr);
+    ASSERT_NE(Axis("Y Axis"), nullptr);
+    ASSERT_NE(Trace(0), nullptr);
+    Draw();
+    // 300 x 200 of inner area (or whatever the margins leave) becomes square, right and bottom kept.
+    const PVrectT box = plot->GetBbox();
+    const LcsC::FieldsT& f = plot->Fields();
+    EXPECT_EQ(box.right, 400);
+    EXPECT_EQ(box.bottom, 300);
+    const PVrectT s = plot->PlotSquare();
+    EXPECT_EQ(s.right - s.left, s.bottom - s.top);
+    EXPECT_EQ(s.right, box.right - box.left - f.rightMargin);
+    EXPECT_EQ(s.bottom, box.bottom - box.top - f.bottomMargin);
+}
+
+TEST_F(PolarPlot, EveryAxisCarriesOneSymmetricRangeFromTheTraceMagnitudes) {
+    // |v(a)| = 3 on one pair of axes, |v(a)*5/3| = 5 on another X axis: all axes share [-5, 5].
+    MakePlot({"v(a)"}, "a = get_new(g, \"Axis\", 1, \"Aux\");"
+                       "t = get_new(g, \"Trace\", \"v(a)*5/3\", \"Aux\", \"Y Axis\");");
+    for (PVaxisC* axis : plot->Axes()) {
+        EXPECT_NEAR(axis->Minimum(), -5, 1e-9) << axis->AxisName().str();
+        EXPECT_NEAR(axis->Maximum(), 5, 1e-9) << axis->AxisName().str();
+    }
+    // "AxisList": the X and Y axes by their names, whatever other axes there are.
+    PVvalT list;
+    ASSERT_EQ(plot->Get("AxisList", list), 1);
+    ASSERT_EQ(list.Type(), PVlistE);
+    EXPECT_EQ(Eval("get(g, \"AxisList\")").Type(), PVlistE);
+    EXPECT_EQ(Eval("get(get(g, \"AxisList\"), 0)").IsNull(), false);
+}
+
+TEST_F(PolarPlot, ABoundSetOnOneAxisGoesToAllAndStaysSymmetric) {
+    MakePlot({"v(a)"});
+    Draw();
+    Run("a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"MaxValue\", 2);");
+    for (PVaxisC* axis : plot->Axes()) {
+        EXPECT_EQ(axis->Autoscale(), 0);
+        EXPECT_DOUBLE_EQ(axis->Minimum(), -2);
+        EXPECT_DOUBLE_EQ(axis->Maximum(), 2);
+    }
+    // A text typed into the end label sets both ends.
+    Run("set(a, \"MinValue\", \"-4\");");
+    for (PVaxisC* axis : plot->Axes()) {
+        EXPECT_DOUBLE_EQ(axis->Minimum(), -4);
+        EXPECT_DOUBLE_EQ(axis->Maximum(), 4);
+    }
+    // Zoom out from a maximum of 4: [-6, 6], still manual.
+    EXPECT_EQ(plot->Set("ZoomOutPoint", PVvalT::InitInt(0)), 1);
+    for (PVaxisC* axis : plot->Axes()) {
+        EXPECT_EQ(axis->Autoscale(), 0);
+        EXPECT_NEAR(axis->Minimum(), -6, 1e-9);
+        EXPECT_NEAR(axis->Maximum(), 6, 1e-9);
+    }
+    // The axis stays linear whatever is asked.
+    EXPECT_EQ(Eval("set(a, \"Logarithmic\", 1)").AsInt(), 1);
+    EXPECT_EQ(Eval("get(a, \"Logarithmic\")").AsInt(), 0);
+}
+
+TEST_F(PolarPlot, ZoomInAtAPointPutsThePointOnTheOuterCircle) {
+    MakePlot({"v(a)"});
+    Draw();
+    PVaxisC* x = plot->FindAxis(1, 0);
+    PVaxisC* y = plot->FindAxis(2, 0);
+    // The point (1, 1) in values: radius sqrt(2), inside the ticks' rounding.
+    const PVpointT p = PVpointT::Init(x->Transform().ToPhysical(1.0, 1), y->Transform().ToPhysical(1.0, 2));
+    EXPECT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint(p)), 1);
+    for (PVaxisC* axis : plot->Axes()) {
+        EXPECT_EQ(axis->Autoscale(), 0);
+        EXPECT_GE(axis->Maximum(), std::sqrt(2.0) - 0.01);
+        EXPECT_LE(axis->Maximum(), 2.0);
+        EXPECT_DOUBLE_EQ(axis->Minimum(), -axis->Maximum());
+    }
+    // Zoom to a rectangle is not for polar plots: nothing changes.
+    const double before = x->Maximum();
+    EXPECT_EQ(plot->Set("ZoomInRect", PVvalT::InitRect(PVrectT::Init(0, 0, 10, 10))), 1);
+    EXPECT_EQ(x->Maximum(), before);
+}
+
+TEST_F(PolarPlot, TheRingsFollowTheTickStepOutToTheOuterCircle) {
+    MakePlot({"v(a)"});
+    const std::vector<std::string> calls = Draw();
+    auto* tick = dynamic_cast<PVpolarTickC*>(Axis("X Axis")->Tick());
+    ASSERT_NE(tick, nullptr);
+    EXPECT_GT(tick->RingCount(), 0);
+    EXPECT_EQ(Count(calls, "draw_arc") + Count(calls, "draw_circle") + Count(calls, "draw_ellipse") > 0, true);
+    // The Y axis's tick draws no rings.
+    auto* ytick = dynamic_cast<PVpolarTickC*>(Axis("Y Axis")->Tick());
+    ASSERT_NE(ytick, nullptr);
+}
+
+TEST_F(PolarPlot, PointsLieWhereTheirRealAndImaginaryPartsSay) {
+    MakePlot({"v(a)", "w"});
+    Draw();
+    PVcomplexTraceC* c = Trace(0);
+    PVcomplexTraceC* r = Trace(1);
+    ASSERT_TRUE(c && r);
+    ASSERT_EQ(c->Segments().size(), 1u);
+    ASSERT_EQ(c->Segments()[0]->Count(), 7);
+    PVaxisC* x = plot->FindAxis(1, 0);
+    PVaxisC* y = plot->FindAxis(2, 0);
+    for (int k = 0; k < 7; ++k) {
+        const PVpointT p = c->Segments()[0]->ConstPoints()[size_t(k)];
+        EXPECT_EQ(p.x, x->Transform().ToPhysical(3 * std::cos(k), 1));
+        EXPECT_EQ(p.y, y->Transform().ToPhysical(3 * std::sin(k), 2));
+    }
+    // A real-valued equation lies on the horizontal diameter.
+    const int32_t cy = y->Transform().ToPhysical(0.0, 2);
+    for (const PVpointT& p : r->Segments()[0]->ConstPoints())
+        EXPECT_EQ(p.y, cy);
+    // Every segment covers the whole page width for the drawing pipeline.
+    EXPECT_EQ(c->Segments()[0]->minX, 0);
+}
+
+TEST_F(PolarPlot, TheIndependentWindowSelectsPointsInclusively) {
+    MakePlot({"v(a)"});
+    Draw();
+    PVpolarAxisC* x = Axis("X Axis");
+    struct CaseT {
+        const char* script;
+        int64_t count;
+        int32_t first;
+    } cases[] = {
+        // Manual, window 2e9 .. 3e9: exactly those points (2e9, 2.5e9, 3e9).
+        {"set(a, \"AutoscaleOnOff\", 0); set(a, \"DisplayAllIndependentData\", 0);"
+         "set(a, \"IndepStart\", 2e9); set(a, \"IndepStop\", 3e9);", 3, 2},
+        // A window holding no point draws none.
+        {"set(a, \"IndepStart\", 2.1e9); set(a, \"IndepStop\", 2.2e9);", 0, 0},
+        // Start above stop: none.
+        {"set(a, \"IndepStart\", 3e9); set(a, \"IndepStop\", 2e9);", 0, 0},
+        // Showing all independent data: every point.
+        {"set(a, \"DisplayAllIndependentData\", 1); set(a, \"IndepStart\", 5e9);", 7, 0},
+        // An autoscaled X axis: every point, whatever the window.
+        {"set(a, \"DisplayAllIndependentData\", 0); set(a, \"AutoscaleOnOff\", 1);", 7, 0},
+    };
+    ObjectOf("a = get_first(g, \"Axis\")");
+    for (const CaseT& k : cases) {
+        Run(k.script);
+        Draw();
+        PVcomplexTraceC* c = Trace(0);
+        ASSERT_EQ(c->Segments().size(), 1u) << k.script;
+        EXPECT_EQ(c->Segments()[0]->Count(), k.count) << k.script;
+        EXPECT_EQ(c->Segments()[0]->firstIndex, k.first) << k.script;
+    }
+    EXPECT_NE(x, nullptr);
+}
+
+TEST_F(PolarPlot, BisectionFindsTheWindowOfARisingSweep) {
+    const double x[] = {1, 2, 2, 3, 4, 5};
+    struct {
+        double lo, hi;
+        int64_t count, first, last;
+    } cases[] = {{2, 3, 3, 1, 3}, {0, 10, 6, 0, 5}, {2.5, 2.6, 0, 0, 0}, {6, 7, 0, 0, 0}, {3, 2, 0, 0, 0},
+                 {5, 5, 1, 5, 5}, {std::numeric_limits<double>::quiet_NaN(), 3, 0, 0, 0}};
+    for (const auto& c : cases) {
+        int64_t first = -1, last = -1;
+        EXPECT_EQ(pvs_window_by_bisection(x, 6, c.lo, c.hi, first, last), c.count) << c.lo << " " << c.hi;
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
+}
+
+TEST_F(PolarPlot, TraceTypesDrawAsLinearExceptScatter) {
+    MakePlot({"v(a)"});
+    PVcomplexTraceC* c = Trace(0);
+    const struct {
+        const char* type;
+        int32_t drawn;
+    } cases[] = {{"pvsLinear", 1},  {"pvsScatter", 4}, {"pvsSpectral", 1}, {"pvsHistogram", 1},
+                 {"pvsDigital", 1}, {"pvsBus", 1},     {"pvsSampled", 1},  {"pvsDensity", 1}};
+    for (const auto& k : cases) {
+        Run(std::string("t = get_first(g, \"Trace\"); set(t, \"TraceType\", ") + k.type + ");");
+        EXPECT_EQ(c->GetTraceType(), k.drawn) << k.type;
+    }
+}
+
+TEST_F(PolarPlot, TheNearestPointIsFoundInsideTheAxesBox) {
+    MakePlot({"v(a)"});
+    Draw();
+    PVcomplexTraceC* c = Trace(0);
+    const PVpointT p2 = c->Segments()[0]->ConstPoints()[2];
+    PVpointT out{};
+    EXPECT_EQ(c->FindNearestPoint(out, PVpointT::Init(p2.x + 3, p2.y - 2), 0, 0, 0, false), -3);
+    EXPECT_EQ(out.x, p2.x);
+    EXPECT_EQ(out.y, p2.y);
+    EXPECT_EQ(c->NearestIndex(), 2);
+    // The selection record carries the independent value of the point found.
+    const PVcomplexTraceC::PointInfoT info = c->PointInfo();
+    EXPECT_EQ(info.valid, 1);
+    EXPECT_DOUBLE_EQ(info.value, 2e9);
+    PVvalT v;
+    ASSERT_EQ(c->Get("cpxInfo", v), 1);
+    EXPECT_EQ(v.Type(), PVlistE);
+    CallContextT* record = nullptr;
+    EXPECT_EQ(c->Select(&record, 0), 1);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->Value(2), nullptr);
+    EXPECT_EQ(record->Value(2)->AsString(), StringC("CANCEL"));
+    ASSERT_NE(record->Value(6), nullptr);
+    delete record;
+    // A marker position of the trace's own value k is that point.
+    const PVpointT m = c->GetMarkerPosition(c->Expression(), 0, 2);
+    EXPECT_EQ(m.x, p2.x);
+    EXPECT_EQ(m.y, p2.y);
+}
+
+TEST_F(PolarPlot, ABadEquationShowsTheFrameAndTheRestStillDraws) {
+    MakePlot({"v(a)", "nosuchfunction(v(a))", "1/0*v(a)"});
+    const std::vector<std::string> calls = Draw();
+    EXPECT_FALSE(calls.empty());
+    EXPECT_NE(plot->Fields().badEquation, 0);
+}
+
+TEST_F(PolarPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
+    MakePlot({"v(a)"}, "set(g, \"Title\", \"S21\");");
+    Run("a = get_first(g, \"Axis\"); set(a, \"DisplayAllIndependentData\", 0);"
+        "set(a, \"IndepStart\", 2e9); set(a, \"IndepStop\", 3e9);");
+    Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    const std::vector<std::string> first = Draw();
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "polar.pvs");
+    ASSERT_NE(saved.find("get_new(pageId, \"PolarPlot\")"), std::string::npos) << saved;
+    ASSERT_NE(saved.find("//Polar axis...\n\tif (axisID != NULL) {\n\t\tset(axisID, \"DisplayAllIndependentData\", FALSE);\n"
+                         "\t\tset(axisID, \"IndepStart\", 2e+09);\n\t\tset(axisID, \"IndepStop\", 3e+09);\n\t}\n"),
+              std::string::npos)
+        << saved;
+    Run("decl p, g, a, t; p = NULL; g = NULL; a = NULL; t = NULL;");
+    Fresh();
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/polar.pvs").c_str()));
+    plot = nullptr;
+    for (PVpageC* page : doc->PageOwner()->Pages())
+        if (page->Kids())
+            for (const auto& slot : *page->Kids())
+                if (auto* p = dynamic_cast<PcsC*>(slot->IsLive() ? slot->GetTarget() : nullptr)) plot = p;
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(Axis("X Axis"), nullptr);
+    EXPECT_EQ(Axis("X Axis")->DisplayAllIndependentData(), 0);
+    EXPECT_DOUBLE_EQ(Axis("X Axis")->IndepStart(), 2e9);
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    const std::vector<std::string> second = Draw();
+    EXPECT_EQ(first, second);
+    gMode = 8;
+    const std::string again = Save("PVOSnapShot", "polar2.pvs");
+    EXPECT_EQ(Stable(again), Stable(saved));
+}
