@@ -187,7 +187,11 @@ int PVpolarAxisC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
     if (name == "IndepStop") return SetIndep(indepStop_, value);
     if (name == "DisplayAllIndependentData") {
         if (value.Type() != PVintE && value.Type() != PVrealE) return 0;
-        displayAll_ = value.AsInt();
+        const int32_t on = value.AsInt();
+        if (on == displayAll_) return 1;
+        displayAll_ = on;
+        // The traces show another window now: their points are made again.
+        NotifyAxisChanged();
         return 1;
     }
     if (name == "Logarithmic") {

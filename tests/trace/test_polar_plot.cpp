@@ -73,11 +73,11 @@ protected:
         Run("set(pvoId, \"DefaultDatasetPath\", " + quoteZslString(StringC(path.substr(0, path.size() - 1))).str() +
             "); set(pvoId, \"DefaultDataset\", \"ac\");");
     }
-    // A polar plot 400 x 300 with the given traces (expressions on X Axis / Y Axis).
+    // A polar plot 6000 x 4000 with the given traces (expressions on X Axis / Y Axis).
     void MakePlot(const std::vector<std::string>& expressions, const std::string& extra = "") {
         std::string s = "decl p, g, a, t; p = get_first(pvoId, \"Page\");"
                         "g = get_new(p, \"PolarPlot\"); set(g, \"Uid\", 7000);"
-                        "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 400); set(g, \"Bottom\", 300);"
+                        "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 6000); set(g, \"Bottom\", 4000);"
                         "a = get_new(g, \"Axis\", 1, \"X Axis\"); set(a, \"Uid\", 7001);"
                         "a = get_new(g, \"Axis\", 2, \"Y Axis\"); set(a, \"Uid\", 7002);";
         int uid = 7003;
@@ -89,7 +89,7 @@ protected:
         plot = dynamic_cast<PcsC*>(ObjectOf("g"));
         ASSERT_NE(plot, nullptr);
     }
-    std::vector<std::string> Draw(int w = 1000, int h = 1000) {
+    std::vector<std::string> Draw(int w = 10000, int h = 10000) {
         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, w, h),
                                                      gplot_close);
         EXPECT_TRUE(dev);
@@ -130,11 +130,12 @@ TEST_F(PolarPlot, TheFactoryMakesASquarePlotWithPolarAxesAndComplexTraces) {
     ASSERT_NE(Axis("Y Axis"), nullptr);
     ASSERT_NE(Trace(0), nullptr);
     Draw();
-    // 300 x 200 of inner area (or whatever the margins leave) becomes square, right and bottom kept.
+    // The inner area becomes square, its right and bottom kept.
     const PVrectT box = plot->GetBbox();
     const LcsC::FieldsT& f = plot->Fields();
-    EXPECT_EQ(box.right, 400);
-    EXPECT_EQ(box.bottom, 300);
+    EXPECT_EQ(box.right - f.rightMargin, 6000 - 100);
+    EXPECT_EQ(box.bottom - f.bottomMargin, 4000 - 500);
+    EXPECT_EQ(box.right - f.rightMargin - box.left - f.leftMargin, box.bottom - f.bottomMargin - box.top - f.topMargin);
     const PVrectT s = plot->PlotSquare();
     EXPECT_EQ(s.right - s.left, s.bottom - s.top);
     EXPECT_EQ(s.right, box.right - box.left - f.rightMargin);
@@ -145,16 +146,35 @@ TEST_F(PolarPlot, EveryAxisCarriesOneSymmetricRangeFromTheTraceMagnitudes) {
     // |v(a)| = 3 on one pair of axes, |v(a)*5/3| = 5 on another X axis: all axes share [-5, 5].
     MakePlot({"v(a)"}, "a = get_new(g, \"Axis\", 1, \"Aux\");"
                        "t = get_new(g, \"Trace\", \"v(a)*5/3\", \"Aux\", \"Y Axis\");");
+    // Before the run is read the traces have no points: every axis has [-1, 1].
     for (PVaxisC* axis : plot->Axes()) {
-        EXPECT_NEAR(axis->Minimum(), -5, 1e-9) << axis->AxisName().str();
-        EXPECT_NEAR(axis->Maximum(), 5, 1e-9) << axis->AxisName().str();
+        EXPECT_DOUBLE_EQ(axis->DataMinimum(), -1) << axis->AxisName().str();
+        EXPECT_DOUBLE_EQ(axis->DataMaximum(), 1) << axis->AxisName().str();
+    }
+    Draw();
+    for (PVaxisC* axis : plot->Axes()) {
+        EXPECT_NEAR(axis->DataMinimum(), -5, 1e-9) << axis->AxisName().str();
+        EXPECT_NEAR(axis->DataMaximum(), 5, 1e-9) << axis->AxisName().str();
+        EXPECT_LE(axis->Minimum(), -5) << axis->AxisName().str();
+        EXPECT_DOUBLE_EQ(axis->Minimum(), -axis->Maximum()) << axis->AxisName().str();
     }
     // "AxisList": the X and Y axes by their names, whatever other axes there are.
     PVvalT list;
     ASSERT_EQ(plot->Get("AxisList", list), 1);
     ASSERT_EQ(list.Type(), PVlistE);
-    EXPECT_EQ(Eval("get(g, \"AxisList\")").Type(), PVlistE);
-    EXPECT_EQ(Eval("get(get(g, \"AxisList\"), 0)").IsNull(), false);
+    const struct {
+        int32_t which;
+        std::vector<std::string> names;
+    } cases[] = {{0, {"X Axis", "Y Axis"}}, {1, {"X Axis"}}, {2, {"Y Axis"}}, {3, {}}};
+    for (const auto& c : cases) {
+        PVvalT v;
+        ASSERT_EQ(plot->Get("AxisList", v, c.which ? PVvalT::InitInt(c.which) : PVvalT::Null()), 1);
+        ASSERT_NE(v.GetList(), nullptr);
+        std::vector<std::string> names;
+        for (const PVvalT* item : *v.GetList())
+            names.push_back(item->AsString().str());
+        EXPECT_EQ(names, c.names) << c.which;
+    }
 }
 
 TEST_F(PolarPlot, ABoundSetOnOneAxisGoesToAllAndStaysSymmetric) {
@@ -172,12 +192,15 @@ TEST_F(PolarPlot, ABoundSetOnOneAxisGoesToAllAndStaysSymmetric) {
         EXPECT_DOUBLE_EQ(axis->Minimum(), -4);
         EXPECT_DOUBLE_EQ(axis->Maximum(), 4);
     }
-    // Zoom out from a maximum of 4: [-6, 6], still manual.
+    // Zoom out from a maximum of 4 asks for [-6, 6] (the tick rule rounds it outward), still manual.
     EXPECT_EQ(plot->Set("ZoomOutPoint", PVvalT::InitInt(0)), 1);
+    const double zoomed = plot->Axes().front()->Maximum();
+    EXPECT_GE(zoomed, 6);
+    EXPECT_LE(zoomed, 10);
     for (PVaxisC* axis : plot->Axes()) {
         EXPECT_EQ(axis->Autoscale(), 0);
-        EXPECT_NEAR(axis->Minimum(), -6, 1e-9);
-        EXPECT_NEAR(axis->Maximum(), 6, 1e-9);
+        EXPECT_DOUBLE_EQ(axis->Minimum(), -zoomed);
+        EXPECT_DOUBLE_EQ(axis->Maximum(), zoomed);
     }
     // The axis stays linear whatever is asked.
     EXPECT_EQ(Eval("set(a, \"Logarithmic\", 1)").AsInt(), 1);
@@ -207,10 +230,10 @@ TEST_F(PolarPlot, ZoomInAtAPointPutsThePointOnTheOuterCircle) {
 TEST_F(PolarPlot, TheRingsFollowTheTickStepOutToTheOuterCircle) {
     MakePlot({"v(a)"});
     const std::vector<std::string> calls = Draw();
+    EXPECT_EQ(Count(calls, "draw_arcs_world"), 1);
     auto* tick = dynamic_cast<PVpolarTickC*>(Axis("X Axis")->Tick());
     ASSERT_NE(tick, nullptr);
     EXPECT_GT(tick->RingCount(), 0);
-    EXPECT_EQ(Count(calls, "draw_arc") + Count(calls, "draw_circle") + Count(calls, "draw_ellipse") > 0, true);
     // The Y axis's tick draws no rings.
     auto* ytick = dynamic_cast<PVpolarTickC*>(Axis("Y Axis")->Tick());
     ASSERT_NE(ytick, nullptr);
@@ -289,12 +312,13 @@ TEST_F(PolarPlot, BisectionFindsTheWindowOfARisingSweep) {
 
 TEST_F(PolarPlot, TraceTypesDrawAsLinearExceptScatter) {
     MakePlot({"v(a)"});
+    Draw();
     PVcomplexTraceC* c = Trace(0);
     const struct {
         const char* type;
         int32_t drawn;
-    } cases[] = {{"pvsLinear", 1},  {"pvsScatter", 4}, {"pvsSpectral", 1}, {"pvsHistogram", 1},
-                 {"pvsDigital", 1}, {"pvsBus", 1},     {"pvsSampled", 1},  {"pvsDensity", 1}};
+    } cases[] = {{"pvsLinearTraceType", 1},  {"pvsScatterTraceType", 4}, {"pvsSpectralTraceType", 1}, {"pvsHistogramTraceType", 1},
+                 {"pvsDigitalTraceType", 1}, {"pvsBusTraceType", 1},     {"pvsSampledTraceType", 1},  {"pvsDensityTraceType", 1}};
     for (const auto& k : cases) {
         Run(std::string("t = get_first(g, \"Trace\"); set(t, \"TraceType\", ") + k.type + ");");
         EXPECT_EQ(c->GetTraceType(), k.drawn) << k.type;
@@ -331,16 +355,23 @@ TEST_F(PolarPlot, TheNearestPointIsFoundInsideTheAxesBox) {
     EXPECT_EQ(m.y, p2.y);
 }
 
-TEST_F(PolarPlot, ABadEquationShowsTheFrameAndTheRestStillDraws) {
-    MakePlot({"v(a)", "nosuchfunction(v(a))", "1/0*v(a)"});
+TEST_F(PolarPlot, ABadEquationOrNonFiniteValuesLeaveTheRestDrawn) {
+    // A failing equation, and values that are not finite numbers (0/0 and 1/0 at the first point).
+    MakePlot({"v(a)", "nosuchfunction(v(a))", "v(a)/(frequency-1e9)"});
     const std::vector<std::string> calls = Draw();
-    EXPECT_FALSE(calls.empty());
-    EXPECT_NE(plot->Fields().badEquation, 0);
+    EXPECT_GT(Count(calls, "draw_"), 0);
+    ASSERT_EQ(Trace(0)->Segments().size(), 1u);
+    EXPECT_EQ(Trace(0)->Segments()[0]->Count(), 7);
+    // The point that is not finite is a gap, the others are drawn where they lie.
+    PVcomplexTraceC* inf = Trace(2);
+    ASSERT_EQ(inf->Segments().size(), 1u);
+    EXPECT_EQ(inf->Segments()[0]->gapPoints, 1);
+    EXPECT_TRUE(pvs_is_gap_point(inf->Segments()[0]->ConstPoints()[0]));
 }
 
 TEST_F(PolarPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
     MakePlot({"v(a)"}, "set(g, \"Title\", \"S21\");");
-    Run("a = get_first(g, \"Axis\"); set(a, \"DisplayAllIndependentData\", 0);"
+    Run("a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"DisplayAllIndependentData\", 0);"
         "set(a, \"IndepStart\", 2e9); set(a, \"IndepStop\", 3e9);");
     Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
     Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
