@@ -24,7 +24,7 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         {118, "drawing new plots is not built yet"}, // the rectangular-plot tool
         {223, "drawing new plots is not built yet"}, // the slider-plot tool
         {122, "drawing new plots is not built yet"}, // the stacked-plot tool
-        {120, "polar plots are not built yet"},      // the polar-plot tool
+        {120, "drawing new plots is not built yet"}, // the polar-plot tool
         {119, "Smith charts are not built yet"},
         {220, "antenna plots are not built yet"},
         {121, "list plots are not built yet"},

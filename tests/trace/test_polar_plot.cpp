@@ -123,7 +123,9 @@ protected:
 } // namespace
 
 TEST_F(PolarPlot, TheFactoryMakesASquarePlotWithPolarAxesAndComplexTraces) {
-    MakePlot({"v(a)"});
+    // A title and two traces widen the margins as the labels are laid out.
+    MakePlot({"v(a)", "w"}, "set(g, \"Title\", \"S-parameters, 100 kHz to 10 MHz\");");
+    Draw();
     EXPECT_EQ(plot->GoTypeId(), 10);
     EXPECT_EQ(plot->TypeName(), StringC("PolarPlot"));
     ASSERT_NE(Axis("X Axis"), nullptr);
@@ -140,6 +142,37 @@ TEST_F(PolarPlot, TheFactoryMakesASquarePlotWithPolarAxesAndComplexTraces) {
     EXPECT_EQ(s.right - s.left, s.bottom - s.top);
     EXPECT_EQ(s.right, box.right - box.left - f.rightMargin);
     EXPECT_EQ(s.bottom, box.bottom - box.top - f.bottomMargin);
+    // Both axes are diameters of the square, and their transforms map [-a, a] onto it.
+    PVaxisC* x = plot->FindAxis(1, 0);
+    PVaxisC* y = plot->FindAxis(2, 0);
+    EXPECT_EQ(x->StartPoint().x, s.left);
+    EXPECT_EQ(x->EndPoint().x, s.right);
+    EXPECT_EQ(y->StartPoint().y, s.bottom);
+    EXPECT_EQ(y->EndPoint().y, s.top);
+    EXPECT_EQ(x->Transform().ToPhysical(x->Minimum(), 1), s.left);
+    EXPECT_EQ(x->Transform().ToPhysical(x->Maximum(), 1), s.right);
+    EXPECT_EQ(y->Transform().ToPhysical(y->Maximum(), 2), s.top);
+    EXPECT_EQ(y->Transform().ToPhysical(y->Minimum(), 2), s.bottom);
+    // The plot's inner view shows its page at one scale across and down, so circles stay round.
+    {
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 1000),
+                                                     gplot_close);
+        gplot_set_world(dev.get(), 0, 10000, 10000, 0);
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = dev.get();
+        PVviewC view(PVrectT::Init(0, 0, 10000, 10000), PVrectT::Init(0, 0, 10000, 10000), 1.0, 1);
+        view.SetDevice(holder);
+        std::unique_ptr<PVviewC> inner = plot->MakeInnerView(&view);
+        ASSERT_TRUE(inner);
+        const PVrectT e = inner->Extent(), p = inner->Port();
+        EXPECT_EQ(int64_t(e.right - e.left) * (p.bottom - p.top), int64_t(e.bottom - e.top) * (p.right - p.left))
+            << e.left << " " << e.top << " " << e.right << " " << e.bottom << " / " << p.left << " " << p.top << " "
+            << p.right << " " << p.bottom;
+    }
+    auto* tick = dynamic_cast<PVpolarTickC*>(x->Tick());
+    ASSERT_NE(tick, nullptr);
+    EXPECT_EQ(tick->StartPoint().x, s.left);
+    EXPECT_EQ(tick->EndPoint().x, s.right);
 }
 
 TEST_F(PolarPlot, EveryAxisCarriesOneSymmetricRangeFromTheTraceMagnitudes) {
