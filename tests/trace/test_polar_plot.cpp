@@ -73,11 +73,11 @@ protected:
         Run("set(pvoId, \"DefaultDatasetPath\", " + quoteZslString(StringC(path.substr(0, path.size() - 1))).str() +
             "); set(pvoId, \"DefaultDataset\", \"ac\");");
     }
-    // A polar plot 6000 x 4000 with the given traces (expressions on X Axis / Y Axis).
+    // A polar plot 3000 x 2000 with the given traces (expressions on X Axis / Y Axis).
     void MakePlot(const std::vector<std::string>& expressions, const std::string& extra = "") {
         std::string s = "decl p, g, a, t; p = get_first(pvoId, \"Page\");"
                         "g = get_new(p, \"PolarPlot\"); set(g, \"Uid\", 7000);"
-                        "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 6000); set(g, \"Bottom\", 4000);"
+                        "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 3000); set(g, \"Bottom\", 2000);"
                         "a = get_new(g, \"Axis\", 1, \"X Axis\"); set(a, \"Uid\", 7001);"
                         "a = get_new(g, \"Axis\", 2, \"Y Axis\"); set(a, \"Uid\", 7002);";
         int uid = 7003;
@@ -89,7 +89,7 @@ protected:
         plot = dynamic_cast<PcsC*>(ObjectOf("g"));
         ASSERT_NE(plot, nullptr);
     }
-    std::vector<std::string> Draw(int w = 10000, int h = 10000) {
+    std::vector<std::string> Draw(int w = 3100, int h = 2100) {
         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, w, h),
                                                      gplot_close);
         EXPECT_TRUE(dev);
@@ -135,8 +135,8 @@ TEST_F(PolarPlot, TheFactoryMakesASquarePlotWithPolarAxesAndComplexTraces) {
     // The inner area becomes square, its right and bottom kept.
     const PVrectT box = plot->GetBbox();
     const LcsC::FieldsT& f = plot->Fields();
-    EXPECT_EQ(box.right - f.rightMargin, 6000 - 100);
-    EXPECT_EQ(box.bottom - f.bottomMargin, 4000 - 500);
+    EXPECT_EQ(box.right - f.rightMargin, 3000 - 100);
+    EXPECT_EQ(box.bottom - f.bottomMargin, 2000 - 500);
     EXPECT_EQ(box.right - f.rightMargin - box.left - f.leftMargin, box.bottom - f.bottomMargin - box.top - f.topMargin);
     const PVrectT s = plot->PlotSquare();
     EXPECT_EQ(s.right - s.left, s.bottom - s.top);
@@ -155,12 +155,12 @@ TEST_F(PolarPlot, TheFactoryMakesASquarePlotWithPolarAxesAndComplexTraces) {
     EXPECT_EQ(y->Transform().ToPhysical(y->Minimum(), 2), s.bottom);
     // The plot's inner view shows its page at one scale across and down, so circles stay round.
     {
-        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 1000),
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 300, 200),
                                                      gplot_close);
-        gplot_set_world(dev.get(), 0, 10000, 10000, 0);
+        gplot_set_world(dev.get(), 0, 2000, 3000, 0);
         auto holder = std::make_shared<PVdeviceRefT>();
         holder->device = dev.get();
-        PVviewC view(PVrectT::Init(0, 0, 10000, 10000), PVrectT::Init(0, 0, 10000, 10000), 1.0, 1);
+        PVviewC view(PVrectT::Init(0, 0, 2000, 3000), PVrectT::Init(0, 0, 2000, 3000), 1.0, 1);
         view.SetDevice(holder);
         std::unique_ptr<PVviewC> inner = plot->MakeInnerView(&view);
         ASSERT_TRUE(inner);
@@ -382,6 +382,16 @@ TEST_F(PolarPlot, TheNearestPointIsFoundInsideTheAxesBox) {
     EXPECT_EQ(record->Value(2)->AsString(), StringC("CANCEL"));
     ASSERT_NE(record->Value(6), nullptr);
     delete record;
+    // Zoomed in to radius 1, every point (magnitude 3) lies outside the axes box: only the first point
+    // of the segment can still be found.
+    Run("a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"MaxValue\", 1);");
+    Draw();
+    const PVpointT p3 = c->Segments()[0]->ConstPoints()[3];
+    EXPECT_EQ(c->FindNearestPoint(out, p3, 0, 0, 0, false), -3);
+    EXPECT_EQ(c->NearestIndex(), 0);
+    EXPECT_EQ(out.x, c->Segments()[0]->ConstPoints()[0].x);
+    Run("set(a, \"AutoscaleOnOff\", 1);");
+    Draw();
     // A marker position of the trace's own value k is that point.
     const PVpointT m = c->GetMarkerPosition(c->Expression(), 0, 2);
     EXPECT_EQ(m.x, p2.x);
