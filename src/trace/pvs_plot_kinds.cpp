@@ -6,6 +6,7 @@
 #include "plot/SliderPlotC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
+#include "trace/pvs_list_plot_kind.h"
 
 namespace {
 
@@ -51,4 +52,5 @@ void pvs_register_plot_kinds() {
     PVgocFactoryC::RegisterKind("StackedPlot", makeStackedPlot);
     RcsC::InstallTraceMaker(makeTrace);
     PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
+    pvs_register_list_plot_kind();
 }
