@@ -54,7 +54,15 @@ int32_t TcsC::ColumnGap() const {
 }
 
 int32_t TcsC::LineHeight(PVviewC* view) const {
-    return list_.fontSize + (view ? view->ExtentLengthToPort(1) : 1);
+    if (!view) return list_.fontSize + 1;
+    // Stroke-font glyphs with their descenders stand about a third taller than the font size: rows one
+    // font size apart overlap, so rows keep that third as leading (or the measured height, if larger).
+    PVviewC measure(*view);
+    measure.SetFont(list_.font);
+    measure.SetFontSize(list_.fontSize);
+    int32_t w = 0, h = 0;
+    measure.GetTextSize("0Xg", w, h);
+    return std::max(list_.fontSize * 4 / 3, h) + view->ExtentLengthToPort(1);
 }
 
 int TcsC::DrawContents(PVviewC* view, CallContextT* context) {
