@@ -61,12 +61,42 @@ protected:
         pclose(p);
         return out;
     }
+    // The what() lines of a header cell say what the expression library knows of a name at that moment
+    // (its scope depends on what was evaluated before); the files are compared without them.
+    static std::string WithoutWhat(const std::string& text) {
+        static const char* const kStarts[] = {"name: ",         "type: ",        "independents: ", "points: ",
+                                              "Dependency : ", "Num. Points : ", "Matrix Size : ",  "Type : "};
+        std::string out;
+        bool lastWasWhat = false;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(at, end - at);
+            bool what = false;
+            for (const char* start : kStarts)
+                if (line.rfind(start, 0) == 0) what = true;
+            if (what) {
+                // The what text ends the line or at the cell's closing quote.
+                const size_t quote = line.find('"');
+                line = "WHAT" + (quote == std::string::npos ? std::string() : line.substr(quote));
+                if (lastWasWhat) {
+                    // Consecutive what lines are one.
+                    out.erase(out.rfind("WHAT"));
+                }
+            }
+            out += line + (end < text.size() ? "\n" : "");
+            lastWasWhat = what;
+            at = end + 1;
+        }
+        return out;
+    }
     void ExpectGolden(const std::string& path, const char* golden, const std::string& cells) {
         // PVS_UPDATE_GOLDEN=1 writes the golden files anew (look at them before committing).
         if (std::getenv("PVS_UPDATE_GOLDEN"))
             std::filesystem::copy_file(path, std::string(PVS_FIXTURES) + "/plot/" + golden,
                                        std::filesystem::copy_options::overwrite_existing);
-        EXPECT_EQ(readFile(path), readFile(std::string(PVS_FIXTURES) + "/plot/" + golden)) << golden;
+        EXPECT_EQ(WithoutWhat(readFile(path)), WithoutWhat(readFile(std::string(PVS_FIXTURES) + "/plot/" + golden)))
+            << golden;
         EXPECT_EQ(PythonCells(path), cells) << golden;
     }
 

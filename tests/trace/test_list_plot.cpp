@@ -141,9 +141,9 @@ TEST_F(ListPlot, ListingColumnBlockMatchesItsGoldenText) {
 // values; from row 2 the list starts at the second value of the first block. Numbers stand right-aligned
 // in their column; the sweep headers start at the column's left edge.
 TEST_F(ListPlot, PlainListWalksItsRowsFromTheFirstShownRow) {
-    TcsC* list = MakeList({"v(a)"}, 4000, 1900);
+    TcsC* list = MakeList({"v(a)"}, 4000, 2400);
     Run("set(g, \"SuppressTable\", TRUE); set(g, \"Format\", pvsFormatFull); set(g, \"NumDigits\", 1);");
-    std::vector<std::string> texts = Texts(Draw());
+    std::vector<std::string> texts = Texts(Draw(4000, 2600));
     // Labels first: the independent and the dependent name.
     ASSERT_GE(texts.size(), 2u + 8u) << ::testing::PrintToString(texts);
     EXPECT_EQ(count(texts, "time"), 1);
@@ -155,7 +155,7 @@ TEST_F(ListPlot, PlainListWalksItsRowsFromTheFirstShownRow) {
     EXPECT_EQ(headers, 2);
 
     list->ListFields().verticalScroll = 2;
-    const std::vector<std::string> calls = Draw();
+    const std::vector<std::string> calls = Draw(4000, 2600);
     texts = Texts(calls);
     // Rows from 2: time 1, 2, (empty), header, 0, 1, 2; v(a) 1, 2, (empty), (empty), 0, 2, 4.
     std::vector<std::string> cells;
