@@ -65,6 +65,14 @@ TcsC::TcsC(const PVrectT& box) {
 TcsC::TcsC(const TcsC& o) : LcsC(o), list_(o.list_) {
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
+    // The cloned columns and independent columns still name the source's objects: the columns answer to
+    // the copy, and the independent columns are made again from them (once they have their results).
+    for (PVtextTraceC* t : TextTraces())
+        t->SetPlot(this);
+    for (PVtextAxisC* axis : TextAxes())
+        DropTextAxis(axis);
+    for (PVtextTraceC* t : TextTraces())
+        EnsureTextAxis(t);
 }
 
 TcsC::~TcsC() {

@@ -241,3 +241,20 @@ TEST_F(ListPlot, SaveReopenAndSaveAgainGiveTheSameText) {
     EXPECT_EQ(Stable(Save("PVOSnapShot", "again.pvs")), Stable(saved));
     EXPECT_EQ(Draw(), drawn);
 }
+
+// A copy's columns answer to the copy, never to the source, and its independent columns are its own.
+TEST_F(ListPlot, CopyOwnsItsColumns) {
+    TcsC* list = MakeList({"v(a)", "v(a)*2"});
+    ASSERT_EQ(list->TextAxes().size(), 1u);
+    PVgocC* made = nullptr;
+    ASSERT_EQ(list->Copy(made, nullptr), 1);
+    std::unique_ptr<PVgocC> copy(made);
+    auto* listCopy = dynamic_cast<TcsC*>(made);
+    ASSERT_NE(listCopy, nullptr);
+    ASSERT_EQ(listCopy->TextTraces().size(), 2u);
+    for (PVtextTraceC* t : listCopy->TextTraces())
+        EXPECT_EQ(t->Plot(), listCopy);
+    for (PVtextAxisC* axis : listCopy->TextAxes())
+        for (PVtextTraceC* t : list->TextTraces())
+            EXPECT_NE(axis->OwningTrace(), t);
+}
