@@ -9,6 +9,7 @@
 #include "model/pvs_text_utils.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVplotTraceI.h"
+#include "plot/PVtextAxisC.h"
 
 #include <cmath>
 #include <new>
@@ -181,6 +182,8 @@ public:
     bool AxisBlock(std::string& text) {
         bool first = true;
         for (PVaxisC* axis : plot_.Axes()) {
+            // A list's independent columns are made again from its traces.
+            if (dynamic_cast<PVtextAxisC*>(axis)) continue;
             const std::string args = std::string(", ") + axisKindConstant(axis->Orientation()) + ", " +
                                      str(quoteZslString(axis->AxisName()));
             text += leadIn(way_, first, "axisID", var_, "Axis", args);

@@ -34,6 +34,17 @@ void showInformationMessage(const QString& title, const QString& text) {
     QMessageBox::information(nullptr, title, text);
 }
 
+void showWarningMessage(const QString& title, const QString& text) {
+    if (answerer()) {
+        answerer()(PvsMessageKindE::WarningE, title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.setModal(true);
+    box.exec();
+}
+
 void showWarningNotice(const QString& title, const QString& text) {
     if (answerer()) {
         answerer()(PvsMessageKindE::WarningE, title, text);

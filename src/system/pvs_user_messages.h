@@ -14,6 +14,8 @@ using PvsMessageAnswererT =
 
 void showCriticalMessage(const QString& title, const QString& text);
 void showInformationMessage(const QString& title, const QString& text);
+// A modal warning with one Ok button, kept on top of the windows.
+void showWarningMessage(const QString& title, const QString& text);
 // A warning that does not wait for the user: its box stays on top of the windows while the program goes
 // on (a parent's command that caused it is answered at once).
 void showWarningNotice(const QString& title, const QString& text);

@@ -8,6 +8,7 @@
 #include "trace/PVcomplexTraceC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
+#include "trace/pvs_list_plot_kind.h"
 
 namespace {
 
@@ -66,4 +67,5 @@ void pvs_register_plot_kinds() {
     PVgocFactoryC::RegisterKind("PolarPlot", makePolarPlot);
     PcsC::InstallTraceMaker(makePolarTrace);
     PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
+    pvs_register_list_plot_kind();
 }

@@ -27,7 +27,7 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         {120, "drawing new plots is not built yet"}, // the polar-plot tool
         {119, "Smith charts are not built yet"},
         {220, "antenna plots are not built yet"},
-        {121, "list plots are not built yet"},
+        {121, "drawing new plots is not built yet"}, // the list-plot tool
         {87, "markers are not built yet"},     // Marker > New
         {70, "text entry is not built yet"},   // Insert > Text
         {111, "alignment is not built yet"},   // Align Left Sides

@@ -152,7 +152,7 @@ TEST_P(RunExample, ASavedCopyOpenedFromAnotherFolderComputesTheSameValues) {
 // capacitor holds the ripple to a few hundred millivolts.
 INSTANTIATE_TEST_SUITE_P(Examples, RunExample,
                          testing::Values(ExampleCase{"bandpass.pvs",
-                                                     "Response;Notes",
+                                                     "Response;Notes;Table",
                                                      "rlc_bandpass",
                                                      {{"peak_gain", -6.03, -6.01},
                                                       {"gain_at_1MHz", -6.1, -6.0},
