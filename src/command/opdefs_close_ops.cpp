@@ -13,6 +13,8 @@
 #include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 
+#include <QFileInfo>
+
 #include <memory>
 #include <vector>
 
@@ -47,6 +49,18 @@ bool isModified(PVobjC* document) {
     return document->Get("PVOstate", state) && (state.AsInt() & PVobjC::ModifiedE);
 }
 
+// A design session's document that holds plots but was never written to a file: the window holds the
+// only copy of what the parent plotted, so closing it asks as unsaved changes do.
+bool isUnwrittenSession(PVobjC* document) {
+    if (opdefs_text_property(document, "NOLTSessionId").IsEmpty()) return false;
+    const QString file = opdefs_q(opdefs_document_directory(document)) + "/" + opdefs_q(opdefs_document_name(document));
+    return !QFileInfo::exists(file) && !QFileInfo::exists(file + ".pvs");
+}
+
+bool needsSaveQuestion(PVobjC* document) {
+    return isModified(document) || (isUnwrittenSession(document) && !opdefs_document_is_blank(document));
+}
+
 bool failed(PVopResultE result) {
     return result == PVopCancelE || result == PVopErrorE;
 }
@@ -61,7 +75,8 @@ bool saveBeforeClose(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyIn
     ActionInC substitute(closeCode, ZslWinInstC(), ZslWinInstC());
     substitute.owner = window;
     ActionInC* event = action ? action : &substitute;
-    if (opdefs_document_has_file_name(document)) {
+    // A session's title is no file the user chose: its first save asks where to.
+    if (opdefs_document_has_file_name(document) && !isUnwrittenSession(document)) {
         opdefs_set_context_file(*slot, opdefs_document_name(document), opdefs_document_directory(document),
                                 true);
     } else if (failed(opdefs_file_save_dialog(document, mouse, event, key, &slot))) {
@@ -98,7 +113,7 @@ bool opdefs_ask_to_save_all(MouseInC* mouse, ActionInC*, KeyInC* key, OpContextT
     for (const auto& document : root->Documents())
         documents.push_back(document.get());
     for (PVobjC* document : documents) {
-        if (!isModified(document)) continue;
+        if (!needsSaveQuestion(document)) continue;
         PVwinBaseC* window = nullptr;
         for (const auto& w : root->Windows())
             if (w->Document() == document) window = w.get();
@@ -123,7 +138,7 @@ PVopResultE opdefs_file_close(PVobjC* document, MouseInC* mouse, ActionInC* acti
     PVsysC* root = PVsysC::Root();
     PVobjC* closing = window ? window->Document() : nullptr;
     if (!closing || !root) return PVopNullE;
-    const bool modified = isModified(closing);
+    const bool modified = needsSaveQuestion(closing);
     opdefs_set_sys_operation(kMenuFileSave);
     if (windowCount(closing) > 0 && modified) {
         window->Set("BringToFront", PVvalT::InitInt(1));
@@ -141,7 +156,7 @@ PVopResultE opdefs_window_close(PVobjC* document, MouseInC* mouse, ActionInC* ac
     PVsysC* root = PVsysC::Root();
     if (!window || !root) return PVopNullE;
     PVobjC* shown = window->Document();
-    if (shown && windowCount(shown) <= 1 && isModified(shown) &&
+    if (shown && windowCount(shown) <= 1 && needsSaveQuestion(shown) &&
         !answeredToClose(shown, mouse, action, key, context, kMenuWindowClose, window))
         return PVopCancelE;
     windowClosing = true;
@@ -158,7 +173,7 @@ PVopResultE opdefs_window_destroy(PVobjC* document, MouseInC* mouse, ActionInC* 
     PVsysC* root = PVsysC::Root();
     if (!window || !root) return PVopNullE;
     PVobjC* shown = window->Document();
-    if (shown && windowCount(shown) <= 1 && isModified(shown)) {
+    if (shown && windowCount(shown) <= 1 && needsSaveQuestion(shown)) {
         window->Set("BringToFront", PVvalT::InitInt(1));
         if (!answeredToClose(shown, mouse, action, key, context, kDestroyWindow, window)) {
             refuseDestruction();
