@@ -13,8 +13,6 @@
 #include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 
-#include <QFileInfo>
-
 #include <memory>
 #include <vector>
 
@@ -49,16 +47,10 @@ bool isModified(PVobjC* document) {
     return document->Get("PVOstate", state) && (state.AsInt() & PVobjC::ModifiedE);
 }
 
-// A design session's document that holds plots but was never written to a file: the window holds the
-// only copy of what the parent plotted, so closing it asks as unsaved changes do.
-bool isUnwrittenSession(PVobjC* document) {
-    if (opdefs_text_property(document, "NOLTSessionId").IsEmpty()) return false;
-    const QString file = opdefs_q(opdefs_document_directory(document)) + "/" + opdefs_q(opdefs_document_name(document));
-    return !QFileInfo::exists(file) && !QFileInfo::exists(file + ".pvs");
-}
-
+// A design session's window holding plots is the only copy of what the parent plotted: its close asks
+// as unsaved changes do.
 bool needsSaveQuestion(PVobjC* document) {
-    return isModified(document) || (isUnwrittenSession(document) && !opdefs_document_is_blank(document));
+    return isModified(document) || (opdefs_document_is_unwritten_session(document) && !opdefs_document_is_blank(document));
 }
 
 bool failed(PVopResultE result) {
@@ -75,8 +67,7 @@ bool saveBeforeClose(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyIn
     ActionInC substitute(closeCode, ZslWinInstC(), ZslWinInstC());
     substitute.owner = window;
     ActionInC* event = action ? action : &substitute;
-    // A session's title is no file the user chose: its first save asks where to.
-    if (opdefs_document_has_file_name(document) && !isUnwrittenSession(document)) {
+    if (opdefs_document_has_file_name(document) && !opdefs_document_is_unwritten_session(document)) {
         opdefs_set_context_file(*slot, opdefs_document_name(document), opdefs_document_directory(document),
                                 true);
     } else if (failed(opdefs_file_save_dialog(document, mouse, event, key, &slot))) {
