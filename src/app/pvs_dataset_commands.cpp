@@ -1,8 +1,10 @@
 #include "app/pvs_dataset_commands.h"
 
 #include "app/pvs_dataset_notices.h"
+#include "app/pvs_gemx_script.h"
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_session_documents.h"
+#include "command/opdefs_view_ops.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
@@ -67,7 +69,17 @@ std::unique_ptr<GemxReplyT> pvs_gemx_set_default_dataset(PVsysC* root, const Gem
     }
     const StringC before = dataset->DefaultDataset();
     dataset->MonitorDatasetDirectory(StringC(directory), StringC(name));
-    if (!(dataset->DefaultDataset() == before)) owner->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
+    if (!(dataset->DefaultDataset() == before)) {
+        owner->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
+        // A session's expression plots name the dataset they read and take the axis kind of its sweep,
+        // which the analyses of the new dataset tell.
+        if (session) {
+            dataset->RefreshDatasetContents(1);
+            pvs_gemx_call("pvs_session_dataset_changed", {root->MakeHandle(session, "Object")});
+        }
+    }
+    // The document's windows show the data of the dataset now chosen, without waiting for a refresh.
+    opdefs_view_redraw_view(owner, nullptr, nullptr, nullptr, nullptr);
     return GemxReplyT::Init();
 }
 

@@ -7,8 +7,10 @@
 #include "system/PVsysC.h"
 #include "system/pvs_arg_text.h"
 #include "system/pvs_zsl_files.h"
+#include "zsl/Autil.h"
 #include "zsl/Aval.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,21 +20,44 @@
 namespace {
 
 constexpr const char* kOwnEnvironment = "qyvaximpvs";
-std::unique_ptr<GemxReplyT> doneOrError(bool ok) {
-    return ok ? GemxReplyT::Init() : GemxReplyT::Error();
+
+// Runs a script for the parent while keeping the interpreter's messages: they still go to stderr, and a
+// failure's reply carries them (file, line, column and reason), so the parent learns why without a
+// terminal. The script's printed output is flushed first, so it arrives before the reply.
+template <class RunT>
+std::unique_ptr<GemxReplyT> runForParent(RunT run, const std::string& fallback) {
+    ZslMessageRecordT record;
+    ZslMessageRecordT* outer = catch_zsl_messages(&record, 1);
+    const bool ok = run();
+    catch_zsl_messages(outer, 0);
+    std::string text;
+    for (const ZslMessageT& m : record.messages) {
+        zsl_report_message(m);
+        if (!text.empty()) text += "; ";
+        text += m.Format();
+    }
+    std::fflush(stdout);
+    if (ok) return GemxReplyT::Init();
+    // One reply is one line for the parent.
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return GemxReplyT::Error(text.empty() ? fallback.c_str() : text.c_str());
 }
 
 } // namespace
 
 std::unique_ptr<GemxReplyT> pvs_gemx_load_zsl(PVsysC*, const GemxInC& event, int) {
-    if (!event.text) return GemxReplyT::Error();
+    if (!event.text || !*event.text) return GemxReplyT::Error("LOAD_ZSL: no file named.");
     const std::string name = pvs_strip_quotes(event.text);
-    return doneOrError(pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0);
+    return runForParent([&] { return pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0; },
+                        name + ": the script file was not found along the script path, or it did not run.");
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC*, const GemxInC& event, int) {
-    if (!event.text) return GemxReplyT::Error();
-    return doneOrError(pvs_run_zsl_statement(event.text) != 0);
+    if (!event.text) return GemxReplyT::Error("RUN_ZSL: no statement given.");
+    const std::string text = event.text;
+    return runForParent([&] { return pvs_run_zsl_statement(text.c_str()) != 0; },
+                        "statement: the statement failed: " + text);
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_chdir(PVsysC* root, const GemxInC& event, int) {

@@ -3,7 +3,9 @@
 #include "app/pvs_document_ops.h"
 #include "app/pvs_gemx_script.h"
 #include "app/pvs_gemx_words.h"
+#include "command/opdefs_view_ops.h"
 #include "data/PVdssObjC.h"
+#include "gemx/gemx.h"
 #include "model/pvsZslIdType.h"
 #include "model/pvs_object_access.h"
 #include "model/pvs_zsl_calls.h"
@@ -25,6 +27,8 @@ constexpr int32_t kMenuEditDelete = 30;
 constexpr int32_t kMenuEditSelectAll = 31;
 constexpr int32_t kMenuInsertTemplate = 71;
 constexpr int32_t kToolZoomAll = 134;
+// The category of a notice: something the parent should know, sent before the reply.
+constexpr int32_t kNotice = 11;
 
 // Holds the root's "window is being built" bit while a command builds and fills a session window; the
 // bit is cleared on every way out.
@@ -122,7 +126,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_session_datatypes(PVsysC* root, const GemxI
     return GemxReplyT::WithText(text.c_str());
 }
 
-std::unique_ptr<GemxReplyT> pvs_gemx_autoplot(PVsysC* root, const GemxInC& event, int) {
+std::unique_ptr<GemxReplyT> pvs_gemx_autoplot(PVsysC* root, const GemxInC& event, int handle) {
     if (!root) return GemxReplyT::Error();
     std::string id, title, expression, error;
     PVwinBaseC* window = nullptr;
@@ -146,7 +150,21 @@ std::unique_ptr<GemxReplyT> pvs_gemx_autoplot(PVsysC* root, const GemxInC& event
         pvs_auto_display_current_dataset(root, false);
         document->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
     }
-    return ok ? GemxReplyT::Init() : failure(error);
+    if (!ok) return failure(error);
+    // The session's window shows the new plot now: drawing it evaluates its expression.
+    if (PVobjC* document = root->CurrentDocument())
+        opdefs_view_redraw_view(document, nullptr, nullptr, nullptr, nullptr);
+    // The plot is there, but its expression could not be evaluated: the parent hears what, on which
+    // dataset and why, as a notice (an empty plot without a word helps nobody).
+    const AvalPtrT problem = pvs_gemx_call("pvs_session_plot_problem", {});
+    const char* text = problem ? aval_string_data(problem.get()) : nullptr;
+    if (text && *text) {
+        std::string line = text;
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+        gemx_send_msg(handle, kNotice, line.c_str(), 0);
+    }
+    return GemxReplyT::Init();
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_open_session_win(PVsysC* root, const GemxInC& event, int) {

@@ -47,6 +47,12 @@ bool isModified(PVobjC* document) {
     return document->Get("PVOstate", state) && (state.AsInt() & PVobjC::ModifiedE);
 }
 
+// A design session's window holding plots is the only copy of what the parent plotted: its close asks
+// as unsaved changes do.
+bool needsSaveQuestion(PVobjC* document) {
+    return isModified(document) || (opdefs_document_is_unwritten_session(document) && !opdefs_document_is_blank(document));
+}
+
 bool failed(PVopResultE result) {
     return result == PVopCancelE || result == PVopErrorE;
 }
@@ -61,7 +67,7 @@ bool saveBeforeClose(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyIn
     ActionInC substitute(closeCode, ZslWinInstC(), ZslWinInstC());
     substitute.owner = window;
     ActionInC* event = action ? action : &substitute;
-    if (opdefs_document_has_file_name(document)) {
+    if (opdefs_document_has_file_name(document) && !opdefs_document_is_unwritten_session(document)) {
         opdefs_set_context_file(*slot, opdefs_document_name(document), opdefs_document_directory(document),
                                 true);
     } else if (failed(opdefs_file_save_dialog(document, mouse, event, key, &slot))) {
@@ -98,7 +104,7 @@ bool opdefs_ask_to_save_all(MouseInC* mouse, ActionInC*, KeyInC* key, OpContextT
     for (const auto& document : root->Documents())
         documents.push_back(document.get());
     for (PVobjC* document : documents) {
-        if (!isModified(document)) continue;
+        if (!needsSaveQuestion(document)) continue;
         PVwinBaseC* window = nullptr;
         for (const auto& w : root->Windows())
             if (w->Document() == document) window = w.get();
@@ -123,7 +129,7 @@ PVopResultE opdefs_file_close(PVobjC* document, MouseInC* mouse, ActionInC* acti
     PVsysC* root = PVsysC::Root();
     PVobjC* closing = window ? window->Document() : nullptr;
     if (!closing || !root) return PVopNullE;
-    const bool modified = isModified(closing);
+    const bool modified = needsSaveQuestion(closing);
     opdefs_set_sys_operation(kMenuFileSave);
     if (windowCount(closing) > 0 && modified) {
         window->Set("BringToFront", PVvalT::InitInt(1));
@@ -141,7 +147,7 @@ PVopResultE opdefs_window_close(PVobjC* document, MouseInC* mouse, ActionInC* ac
     PVsysC* root = PVsysC::Root();
     if (!window || !root) return PVopNullE;
     PVobjC* shown = window->Document();
-    if (shown && windowCount(shown) <= 1 && isModified(shown) &&
+    if (shown && windowCount(shown) <= 1 && needsSaveQuestion(shown) &&
         !answeredToClose(shown, mouse, action, key, context, kMenuWindowClose, window))
         return PVopCancelE;
     windowClosing = true;
@@ -158,7 +164,7 @@ PVopResultE opdefs_window_destroy(PVobjC* document, MouseInC* mouse, ActionInC* 
     PVsysC* root = PVsysC::Root();
     if (!window || !root) return PVopNullE;
     PVobjC* shown = window->Document();
-    if (shown && windowCount(shown) <= 1 && isModified(shown)) {
+    if (shown && windowCount(shown) <= 1 && needsSaveQuestion(shown)) {
         window->Set("BringToFront", PVvalT::InitInt(1));
         if (!answeredToClose(shown, mouse, action, key, context, kDestroyWindow, window)) {
             refuseDestruction();

@@ -2,6 +2,7 @@
 
 #include "command/opdefs_script_call.h"
 #include "command/opdefs_selection_support.h"
+#include "command/opdefs_view_ops.h"
 #include "command/opdefs_zoom_ops.h"
 #include "data/PVdssObjC.h"
 #include "model/PVdefaultsI.h"
@@ -49,7 +50,9 @@ PVopResultE opdefs_change_default_dataset(PVobjC* document, MouseInC* mouse, Act
             entry->ViewOwner()->Set("ActiveToDefaultZoom", PVvalT::Null());
         opdefs_zoom_all(document, mouse, action, key, context);
     }
-    RedrawDocumentWindows(owner);
+    // Every plot and text of the document now reads another dataset: the whole page is drawn again, not
+    // only the areas something marked.
+    opdefs_view_redraw_view(document, nullptr, nullptr, nullptr, nullptr);
     return PVopCancelE;
 }
 

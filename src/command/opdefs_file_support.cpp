@@ -12,6 +12,7 @@
 #include "view/PVpageOwnerC.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -89,6 +90,13 @@ StringC opdefs_document_name(PVobjC* document) {
 bool opdefs_document_has_file_name(PVobjC* document) {
     PVvalT v;
     return document && document->Get("HasARealName", v) && v.AsInt() != 0;
+}
+
+bool opdefs_document_is_unwritten_session(PVobjC* document) {
+    if (!document || opdefs_text_property(document, "NOLTSessionId").IsEmpty()) return false;
+    const QString file =
+        opdefs_q(opdefs_document_directory(document)) + "/" + opdefs_q(opdefs_document_name(document));
+    return !QFileInfo::exists(file) && !QFileInfo::exists(file + ".pvs");
 }
 
 IterIdC opdefs_document_handle(PVobjC* document) {

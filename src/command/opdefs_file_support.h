@@ -38,6 +38,9 @@ StringC opdefs_text_property(PVbaseC* object, const char* name);
 StringC opdefs_document_directory(PVobjC* document);
 StringC opdefs_document_name(PVobjC* document);
 bool opdefs_document_has_file_name(PVobjC* document);
+// True for a design session's document that was never written to a file: its name is the session's
+// title, not a file the user chose, so its first save asks where to.
+bool opdefs_document_is_unwritten_session(PVobjC* document);
 // A handle on the document as the root issues it; empty without root or document.
 IterIdC opdefs_document_handle(PVobjC* document);
 

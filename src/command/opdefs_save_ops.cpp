@@ -75,7 +75,7 @@ bool documentSave(PVobjC* document, const OpContextT& context) {
 PVopResultE opdefs_file_save_dialog(PVobjC* document, MouseInC*, ActionInC*, KeyInC*, OpContextT** context) {
     if (!document || !context || !*context) return PVopErrorE;
     OpContextT& c = **context;
-    if (opdefs_document_has_file_name(document)) {
+    if (opdefs_document_has_file_name(document) && !opdefs_document_is_unwritten_session(document)) {
         opdefs_set_context_file(c, opdefs_document_name(document), opdefs_document_directory(document), true);
         return PVopNullE;
     }

@@ -7,19 +7,24 @@
 #include "sys/astr.h"
 #include "zsl/Arun.h"
 
+#include <QDir>
+
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// Products of the sibling suites read their help from the installation's shared folder, once per process.
+// Products of the sibling suites read their help from the installation's shared folder, once per process;
+// where that folder is not installed, their windows keep the program's own help pages (a help menu that
+// only says "not installed" helps nobody).
 void switchHelpFileOnce() {
     static bool done = false;
     if (done) return;
     done = true;
     if (!pvs_get_default(-1, "IsZQ").IsInt(1) && !pvs_get_default(-1, "IsNOLT").IsInt(1)) return;
     char* dir = astr_get_environment_value(nullptr, "QYVAXIM_DIR", 0);
-    qt_help_set_help_file(QString::fromLocal8Bit(dir ? dir : "") + "/doc/zqtdoc/zqtools");
+    const QString shared = QString::fromLocal8Bit(dir ? dir : "") + "/doc/zqtdoc/zqtools";
+    if (QDir(shared).exists()) qt_help_set_help_file(shared);
     astr_free_string(dir);
 }
 

@@ -170,6 +170,18 @@ bool DataArrayT::Extreme(bool largest, double& out) const {
     return any;
 }
 
+double DataArrayT::GetMinPositive() const {
+    if (type > ComplexE || type < IndexE) return 0;
+    const bool skip = !invalidPoints.empty();
+    double out = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if ((skip && pointFlags[i]) || !FiniteAt(i)) continue;
+        const double v = NumberAt(i);
+        if (v > 0 && (out == 0 || v < out)) out = v;
+    }
+    return type == ComplexE ? std::sqrt(out) : out;
+}
+
 double DataArrayT::GetMax() {
     if (type == WideE) return 1;
     if (type > RealE && type != ComplexE) return invalidPoints.empty() ? double(count) - 1 : 1;

@@ -26,6 +26,9 @@ public:
     // and textual arrays.
     double GetMax();
     double GetMin();
+    // The smallest finite value above 0 (magnitudes for complexes), or 0 when there is none: what a
+    // logarithmic axis can show of the data.
+    double GetMinPositive() const;
     // Points in [low, high] that are not flagged: their number, the first and the last index.
     int64_t FindRange(double low, double high, int64_t& first, int64_t& last) const;
     // Text of point i in the format; extra follows the values of complex forms.

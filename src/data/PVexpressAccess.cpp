@@ -221,6 +221,16 @@ double PVexpressC::RangeOverBlocks(int side, bool largest) {
     return out;
 }
 
+double PVexpressC::PositiveMinimumOverBlocks(int side) {
+    double out = 0;
+    for (auto& block : blocks_) {
+        const DataArrayT* a = block->Side(side);
+        const double v = a ? a->GetMinPositive() : 0;
+        if (v > 0 && (out == 0 || v < out)) out = v;
+    }
+    return out;
+}
+
 double PVexpressC::GetDepMax() {
     return Ready() ? RangeOverBlocks(kDependent, true) : 1;
 }

@@ -127,6 +127,9 @@ public:
     double GetDepMin();
     double GetIndepMax();
     double GetIndepMin();
+    // The smallest independent and dependent values above 0 (0 when there are none).
+    double GetIndepMinPositive() { return Ready() ? PositiveMinimumOverBlocks(kIndependent) : 0; }
+    double GetDepMinPositive() { return Ready() ? PositiveMinimumOverBlocks(kDependent) : 0; }
 
     // Names and labels.
     StringC GetVariableNameAt(int i, int side);
@@ -205,6 +208,8 @@ private:
     StringC FormatSweepValue(int block, int level, NumberFormatT format, const StringC& extra);
     // The largest or smallest cached extreme over all blocks of a side.
     double RangeOverBlocks(int side, bool largest);
+    // The smallest value above 0 of a side over all blocks, 0 when none is.
+    double PositiveMinimumOverBlocks(int side);
 
     int32_t inheritedAttributes_ = 0;
     StringC wrapperWord_;

@@ -47,6 +47,10 @@ public:
     virtual double AxisXMax() { return 1; }
     virtual double AxisYMin() { return -1; }
     virtual double AxisYMax() { return 1; }
+    // The smallest x and y values above 0, what a logarithmic axis shows of data that reach 0 or below;
+    // 0 when there are none.
+    virtual double AxisXMinPositive() { return 0; }
+    virtual double AxisYMinPositive() { return 0; }
     // The number of data points over all sweeps.
     virtual int64_t AxisPointCount() { return 0; }
     virtual PVexpressC* AxisExpression() { return nullptr; }

@@ -82,6 +82,10 @@ PVtickLabelPlanT pvs_plan_tick_labels(const PVaxisC& axis, const PVtickC& tick, 
     plan.format = pvs_tick_label_format(axis, tick, plan.prefix.scale, plan.prefix.exponent);
     const bool automatic = plan.format.type == pvsFormatAutomatic;
     const int32_t count = int32_t(std::fmin(std::fmax(tick.Count(), 0.0), 501.0));
+    // A tick that stands for zero is often a rounding error away from it (a start plus steps): it prints
+    // as 0, never as "-0.0".
+    const double step = count >= 2 ? std::fabs(tick.GetTickValue(1) - tick.GetTickValue(0)) : 0.0;
+    const auto zeroed = [&](double v) { return v == 0.0 || std::fabs(v) < step * 1e-9 ? 0.0 : v; };
     for (;;) {
         plan.texts.clear();
         // Neighbours that print alike need one more digit, up to seven.
@@ -90,7 +94,7 @@ PVtickLabelPlanT pvs_plan_tick_labels(const PVaxisC& axis, const PVtickC& tick, 
         double previous = 0;
         int32_t lastNonEmpty = -1;
         for (int32_t i = 0; i < count && !repeated; ++i) {
-            const double v = tick.GetTickValue(i);
+            const double v = axis.Logarithmic() ? tick.GetTickValue(i) : zeroed(tick.GetTickValue(i));
             if (i >= 1 && v == previous) break;
             previous = v;
             StringC text = formatRealValue(plan.prefix.letter ? v * plan.prefix.scale : v, plan.format);

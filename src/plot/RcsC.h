@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <memory>
 
+// Makes a data range [lo, hi] an axis can show: a logarithmic axis starts at the smallest positive value
+// (positive, 0 when none) where the data reach 0 or below, and a flat range is opened around its value.
+void pvs_usable_axis_range(bool logarithmic, double positive, double& lo, double& hi);
+
 class BoxC;
 class PVrectAxisC;
 class TextC;

@@ -202,6 +202,26 @@ void RcsC::AssignTraceColors() {
     if (TuneState() == 0) InitAxisRanges();
 }
 
+void pvs_usable_axis_range(bool logarithmic, double positive, double& lo, double& hi) {
+    // A logarithmic axis shows the part of the data above 0: from the smallest positive value, not from
+    // the 1E-300 that stands in for 0.
+    if (logarithmic && lo <= 0 && hi > 0 && positive > 0 && positive < DBL_MAX) lo = std::min(positive, hi);
+    if (lo != hi || !std::isfinite(lo)) return;
+    // A flat trace gets a range a reader can read around its value: a tenth of it each way (a decade
+    // each way on a logarithmic axis), or -1 to 1 around 0.
+    if (logarithmic && lo > 0) {
+        lo /= 10;
+        hi *= 10;
+    } else if (lo == 0) {
+        lo = -1;
+        hi = 1;
+    } else {
+        const double d = std::fabs(lo) / 10;
+        lo -= d;
+        hi += d;
+    }
+}
+
 void RcsC::InitAxisRanges() {
     const std::vector<RcsCTraceInfoT> traces = RcsCTraceInfoT::All(Traces());
     bool anyData = false;
@@ -217,22 +237,26 @@ void RcsC::InitAxisRanges() {
             continue;
         }
         double xMin = DBL_MAX, xMax = -DBL_MAX, yMin = DBL_MAX, yMax = -DBL_MAX;
+        // The smallest values above 0, for a logarithmic axis over data that reach 0 or below.
+        double xPositive = DBL_MAX, yPositive = DBL_MAX;
         bool anyY = false;
         for (const RcsCTraceInfoT& t : traces) {
             if (!t.valid || !t.visible || !t.axisTrace) continue;
             if (t.xAxis == name) {
                 xMin = std::min(xMin, t.axisTrace->AxisXMin());
                 xMax = std::max(xMax, t.axisTrace->AxisXMax());
+                if (const double p = t.axisTrace->AxisXMinPositive(); p > 0) xPositive = std::min(xPositive, p);
             } else if (t.yAxis == name) {
                 yMin = std::min(yMin, t.axisTrace->AxisYMin());
                 yMax = std::max(yMax, t.axisTrace->AxisYMax());
+                if (const double p = t.axisTrace->AxisYMinPositive(); p > 0) yPositive = std::min(yPositive, p);
                 anyY = true;
             }
         }
-        if (anyY)
-            SetAxisDataRange(name, yMin, yMax);
-        else
-            SetAxisDataRange(name, xMin, xMax);
+        double lo = anyY ? yMin : xMin, hi = anyY ? yMax : xMax;
+        const double positive = anyY ? yPositive : xPositive;
+        pvs_usable_axis_range(axis->Logarithmic() != 0, positive, lo, hi);
+        SetAxisDataRange(name, lo, hi);
     }
 }
 

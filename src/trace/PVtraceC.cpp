@@ -96,6 +96,14 @@ double PVtraceC::GetXMin() {
     return v;
 }
 
+double PVtraceC::AxisXMinPositive() {
+    return expression_ ? expression_->GetIndepMinPositive() : 0;
+}
+
+double PVtraceC::AxisYMinPositive() {
+    return expression_ ? expression_->GetDepMinPositive() : 0;
+}
+
 double PVtraceC::GetYMin() {
     if (!expression_) return -1;
     double v = expression_->GetDepMin();

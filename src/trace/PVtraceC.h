@@ -98,6 +98,8 @@ public:
     StringC HistoryIndicatorText() override;
     TextC* AxisLabelText(int32_t kind) override;
     double AxisXMin() override { return GetXMin(); }
+    double AxisXMinPositive() override;
+    double AxisYMinPositive() override;
     double AxisXMax() override { return GetXMax(); }
     double AxisYMin() override { return GetYMin(); }
     double AxisYMax() override { return GetYMax(); }

@@ -142,6 +142,9 @@ bool WinMenusC::AddPaletteItem(const QString& palette, const QString& label, con
     button->setToolButtonStyle(item->action->icon().isNull() ? Qt::ToolButtonTextOnly
                                                              : Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
+    // A tool chosen in the palette works on the drawing area: the keyboard focus stays there, so the
+    // window's keys (Ctrl+Z, Ctrl+Y, Delete ...) keep working without a click on the page first.
+    button->setFocusPolicy(Qt::NoFocus);
     // Buttons in rows of two keep the palettes short enough for a window of the default size.
     const int placed = p.layout->count();
     p.layout->addWidget(button, placed / kPaletteColumns, placed % kPaletteColumns);

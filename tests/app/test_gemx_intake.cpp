@@ -95,7 +95,11 @@ TEST_P(ParentCommands, AnswerThroughPvsctl) {
     p.start(PVS_PVSCTL, arguments);
     ASSERT_TRUE(p.waitForFinished(90000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    std::string expected = QString::fromStdString(run.output).replace("{dir}", dir.path()).toStdString();
+    // "{zsl}": the program's own script library, which the script path ends with.
+    QString library = PVS_ZSL_LIBRARY;
+    if (library.endsWith('/')) library.chop(1);
+    std::string expected =
+        QString::fromStdString(run.output).replace("{dir}", dir.path()).replace("{zsl}", library).toStdString();
     const size_t at = expected.find("{version}");
     if (at != std::string::npos) expected.replace(at, 9, pvs_version_text());
     EXPECT_EQ(p.readAllStandardOutput().toStdString(), expected) << p.readAllStandardError().toStdString();
@@ -112,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"RUN_ZSL x = 1;", "zsl x = 2;", "RUN_ZSL x = = ;", "RUN_ZSL", "LOAD_ZSL {dir}/ok.zsl",
                    "LOAD_ZSL \"{dir}/ok.zsl\"", "LOAD_ZSL {dir}/bad.zsl", "LOAD_ZSL {dir}/none.zsl",
                    "LOAD_ZSL"},
-                  "8\n8\n12\n12\n8\n8\n12\n12\n12\n",
+                  // A failure's reply says where and why.
+                  "8\n8\n12 statement:1:5: expected an expression near '='\n12 RUN_ZSL: no statement given.\n"
+                  "8\n8\n12 {dir}/bad.zsl:1:5: expected an expression near '='\n"
+                  "12 {dir}/none.zsl: file not found along the ZSL path \"{dir}/;{zsl}\"\n12 LOAD_ZSL: no file named.\n",
                   1},
         ParentRun{"ScriptsThatRun", {"RUN_ZSL x = 1;", "LOAD_ZSL {dir}/ok.zsl"}, "8\n8\n", 0},
         ParentRun{"Environment",
@@ -137,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         // With an argument it is an ordinary command: the start-up has run without the NOLT script.
         ParentRun{"ContextWithArgumentAfterStartUp",
                   {"SET_NOLT_CONTEXT x", "RUN_ZSL x = 1 / marlin_loaded;"},
-                  "8\n12\n",
+                  "8\n12 statement:1:9: undefined name 'marlin_loaded'\n",
                   1},
         ParentRun{"Documents",
                   {"SET_STANDALONE_CONTEXT", "OPEN_WINDOW_LIST", "NEW_WIN", "NEW_WIN 0 0 -10 -10",

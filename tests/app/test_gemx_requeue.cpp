@@ -77,7 +77,10 @@ TEST_P(Requeue, MessagesDuringACommandFollowItOnce) {
     Send(7, "RUN_ZSL x = = ;");
     Send(8, "");
     Send(7, "TITLE");
-    const std::vector<Message> expected = {{8, ""}, {12, ""}, {11, pvs_version_text()}, {8, ""}};
+    const std::vector<Message> expected = {{8, ""},
+                                           {12, "statement:1:5: expected an expression near '='"},
+                                           {11, pvs_version_text()},
+                                           {8, ""}};
     EXPECT_EQ(Receive(expected.size()), expected);
     // Nothing came twice: the next reply is the next command's.
     Send(7, "FOO");

@@ -227,3 +227,35 @@ TEST_F(TwoWindows, NewWindowStartsInTheCurrentDocumentsFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// A design session's window holding plots is the only copy of what the parent plotted: closing it asks
+// as for unsaved changes, and "Yes" asks where to save (the session's title is no file the user chose).
+// An empty session window closes without a word.
+TEST_F(FileOpsTest, SessionWindowsHoldingPlotsAskBeforeClosing) {
+    const struct {
+        bool holdsPlots;
+        int answer;
+        bool asked, closed;
+    } cases[] = {{false, 1, false, true}, {true, 1, true, false}, {true, 0, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.holdsPlots ? "holding plots" : "empty") + ", answer " + std::to_string(c.answer));
+        TearDown();
+        SetUp();
+        PVobjC* document = Document();
+        document->Set("NOLTSessionId", PVvalT::InitString(StringC("s1")));
+        document->Set("Path", PVvalT::InitString(StringC(scratch.path().toStdString())));
+        document->Set("Name", PVvalT::InitString(StringC("Gain")));
+        if (c.holdsPlots) AddBox();
+        // The user cancels the save dialog that "Yes" opens: the window stays and nothing is written.
+        chosenFile.clear();
+        answers = {c.answer};
+        RunOp("WINDOWCLOSE", document, 7, "");
+        EXPECT_EQ(!messages.empty() && messages[0].title == "Save changes", c.asked);
+        EXPECT_EQ(sys->Documents().empty(), c.closed);
+        EXPECT_EQ(ReadFile("Gain.pvs"), "<none>") << "nothing is saved without the user naming the file";
+    }
+}
+
+} // namespace

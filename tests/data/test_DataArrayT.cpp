@@ -167,3 +167,16 @@ TEST(DataArrayT, StringsAndBooleansFormatAsTexts) {
 }
 
 } // namespace
+
+// What a logarithmic axis can show of the data: the smallest finite value above 0, flagged points and
+// non-finite values passed over, complexes by magnitude; 0 when nothing is above 0.
+TEST(DataArrayT, MinimumAboveZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_DOUBLE_EQ(reals({0, 1e3, 10, 1e8})->GetMinPositive(), 10);
+    EXPECT_DOUBLE_EQ(reals({-5, 0, 2e-6, 1e-3})->GetMinPositive(), 2e-6);
+    EXPECT_DOUBLE_EQ(reals({0, 1e-9, 4}, {1})->GetMinPositive(), 4);
+    EXPECT_DOUBLE_EQ(reals({std::nan(""), inf, 7})->GetMinPositive(), 7);
+    EXPECT_DOUBLE_EQ(reals({-1, 0})->GetMinPositive(), 0);
+    EXPECT_DOUBLE_EQ(reals({})->GetMinPositive(), 0);
+    EXPECT_DOUBLE_EQ(complexes({{0, 0}, {3, 4}, {0, 6}})->GetMinPositive(), 5);
+}

@@ -124,7 +124,7 @@ using ExampleSessionPlots = WithExampleData<SessionPlots>;
 // The band-pass gain peaks at -6.02 dB at 1 MHz and falls to about -60 dB at the sweep's 1 kHz end; the
 // sweep ends at 100 MHz.
 void ExpectGainPlot(const PlotT& plot) {
-    EXPECT_EQ(plot.title, "dB(v(out))");
+    EXPECT_EQ(plot.title, "dB(v(out)) (rlc_bandpass)");
     EXPECT_EQ(plot.traces, 1);
     ASSERT_TRUE(plot.axes.count("X Axis") && plot.axes.count("Y Axis"));
     const AxisT x = plot.axes.at("X Axis"), y = plot.axes.at("Y Axis");
@@ -156,11 +156,85 @@ TEST_F(ExampleSessionPlots, AutoplotOpensTheSessionWindowOnceAndAddsEachPlot) {
     const std::vector<PlotT> second = readPlots(dir_.path() + "/second");
     ASSERT_EQ(second.size(), 2u);
     ExpectGainPlot(second[0]);
-    EXPECT_EQ(second[1].title, "phase(v(out))");
+    EXPECT_EQ(second[1].title, "phase(v(out)) (rlc_bandpass)");
     ASSERT_TRUE(second[1].axes.count("Y Axis"));
     // The phase of the band-pass turns from +90 to -90 degrees.
     EXPECT_LE(second[1].axes.at("Y Axis").min, -80.0);
     EXPECT_GE(second[1].axes.at("Y Axis").max, 80.0);
+}
+
+// Where each plot of the current page stands: "title top bottom logarithmic-x" per line.
+const char kPlacesScript[] = R"(
+defun pvs_test_list_places(path) {
+    decl f = fopen(path, "w"), k;
+    decl page = get(get(get_pvs(), "CurrentObject"), "CurrentPage");
+    for (k = get_first(page, "Kid"); k; k = get_next(k))
+        if (get(k, "Type") == "Plot")
+            fputs(f, strcat(get(k, "Title"), "\t", str(get(k, "Top")), "\t", str(get(k, "Bottom")), "\t",
+                            str(get(get_first(k, "Axis"), "Logarithmic")), "\n"));
+    fclose(f);
+}
+)";
+
+struct PlaceT {
+    std::string title;
+    int top = 0, bottom = 0, logarithmic = -1;
+};
+
+std::vector<PlaceT> readPlaces(const QString& path) {
+    QFile f(path);
+    std::vector<PlaceT> out;
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    std::istringstream in(f.readAll().toStdString());
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        PlaceT p;
+        std::getline(fields, p.title, '\t');
+        fields >> p.top >> p.bottom >> p.logarithmic;
+        out.push_back(p);
+    }
+    return out;
+}
+
+// A design session in a folder holding two datasets and no dataset named: the plots read the first one
+// and say so in their titles; an expression that dataset cannot answer is told to the parent (expression,
+// dataset, reason) before the reply; each plot stands below the last; the parent then chooses the AC
+// sweep for the session, and the plots name it and show frequency over decades.
+TEST_F(ExampleSessionPlots, SessionPlotsNameTheirDatasetAndSayWhatTheyCannotShow) {
+    QDir().mkpath(dir_.path() + "/work/data");
+    for (const char* name : {"rc_rectifier.ds", "rlc_bandpass.ds"})
+        ASSERT_TRUE(QFile::copy(kExamples + "/data/" + name, dir_.path() + "/work/data/" + name));
+    QFile places(dir_.path() + "/places.zsl");
+    ASSERT_TRUE(places.open(QIODevice::WriteOnly));
+    places.write(kPlacesScript);
+    places.close();
+    const ProcessRun r = Send({"SET_NOLT_CONTEXT", "CHDIR {dir}/work", "LOAD_ZSL {dir}/places.zsl",
+                               "AUTOPLOT s1;Gain;dB(v(out))", "AUTOPLOT s1;Gain;v(nosuch)",
+                               "AUTOPLOT s1;Gain;v(in)", "RUN_ZSL pvs_test_list_places(\"{dir}/before\");",
+                               "SET_DEFAULT_DATASET rlc_bandpass data {dir}/work s1",
+                               "RUN_ZSL pvs_test_list_places(\"{dir}/after\");"},
+                              kExamples);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("11 AUTOPLOT: \"v(nosuch)\" cannot be evaluated on dataset \"rc_rectifier\": "),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("11 AUTOPLOT: \"dB(v(out))\""), std::string::npos) << r.out;
+
+    const std::vector<PlaceT> before = readPlaces(dir_.path() + "/before");
+    ASSERT_EQ(before.size(), 3u) << r.out << r.err;
+    EXPECT_EQ(before[0].title, "dB(v(out)) (rc_rectifier)");
+    EXPECT_EQ(before[0].logarithmic, 0) << "a transient is not a frequency sweep";
+    for (size_t i = 1; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].title);
+        // Room between two plots for the upper one's axis title and tick labels.
+        EXPECT_GE(before[i].top, before[i - 1].bottom + 400);
+    }
+
+    const std::vector<PlaceT> after = readPlaces(dir_.path() + "/after");
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].title, "dB(v(out)) (rlc_bandpass)");
+    EXPECT_EQ(after[0].logarithmic, 1);
+    EXPECT_EQ(after[2].title, "v(in) (rlc_bandpass)");
 }
 
 // A template made by hand: one plot titled "FromFile" on the document's current page.

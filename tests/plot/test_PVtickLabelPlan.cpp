@@ -120,3 +120,18 @@ TEST(PVtickLabelPlan, ExplicitFormatIsUsedUnchanged) {
 }
 
 } // namespace
+
+// Ticks laid out from a start that is not a multiple of the step reach zero only up to rounding: the
+// tick there prints as 0, never as "-0.0" or "-0.00".
+TEST(PVtickLabelPlan, ATickAtZeroNeverPrintsASign) {
+    const struct {
+        double min, max, step;
+    } cases[] = {{-0.3, 0.3, 0.1}, {-0.7, 0.5, 0.1}, {-0.06, 0.06, 0.02}, {-1.5, 1.5, 0.3}};
+    for (const auto& c : cases) {
+        ManualAxis a(c.min, c.max, c.step);
+        for (const std::string& t : texts(a.Plan())) {
+            EXPECT_NE(t.rfind("-0", 0) == 0 && t.find_first_not_of("-0.") == std::string::npos, true)
+                << c.min << ".." << c.max << " printed " << t;
+        }
+    }
+}

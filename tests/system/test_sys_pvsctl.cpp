@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {kReplayEvent.c_str(), kWindow.c_str(), kReplayCommand.c_str(),
                                    kReplayEvent.c_str(), kReplayEventToWindow.c_str(),
                                    kReplayBadEvent.c_str()},
-                                  "12\n8\n8\n8\n8\n12\n"}),
+                                  // A failed statement's reply says where and why.
+                                  "12 statement:1:7: invalid operands to '/': integer and NULL\n8\n8\n8\n8\n"
+                                  "12 statement:1:7: invalid operands to '/': integer and NULL\n"}),
     [](const testing::TestParamInfo<ParentSession>& info) { return std::string(info.param.name); });
 
 } // namespace

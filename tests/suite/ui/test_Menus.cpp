@@ -107,6 +107,9 @@ TEST_F(MenusTest, PaletteButtonStaysPressedUntilUnpushed) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->defaultAction(), rect);
     EXPECT_NE(win_->menus()->Palette("Plot Types"), nullptr);
+    // A click on a palette button leaves the keyboard focus on the drawing area, where the window's
+    // keys (Ctrl+Z, Ctrl+Y ...) work.
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MenusTest, PaletteIconsComeByName) {

@@ -1,0 +1,64 @@
+// Scripts the parent runs, end to end through pvsctl: a failure's reply says where and why (file, line,
+// column, reason), and what a script prints arrives before its reply.
+#include "E2eProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sstream>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ProcessRun sendScripts(const QTemporaryDir& dir, const QStringList& commands) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
+    env.insert("PVS_CONFIG_DIR", dir.path() + "/config");
+    env.remove("ZSL_PATH");
+    env.insert("LSAN_OPTIONS", "detect_leaks=0");
+    return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env, dir.path());
+}
+
+void write(const QString& path, const char* text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+std::vector<std::string> lines(const std::string& out) {
+    std::vector<std::string> all;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) all.push_back(line);
+    return all;
+}
+
+} // namespace
+
+TEST(ParentScriptErrors, RepliesSayWhereAndWhyAndPrintedOutputComesFirst) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    write(dir.path() + "/bad.zsl", "decl a = 1;\ndecl x = ;\n");
+    write(dir.path() + "/prints.zsl", "print(\"printed by the script\\n\");\n");
+    const ProcessRun r = sendScripts(dir, {"SET_STANDALONE_CONTEXT", "RUN_ZSL set(1, 2, ;",
+                                           "LOAD_ZSL " + dir.path() + "/bad.zsl",
+                                           "LOAD_ZSL " + dir.path() + "/missing.zsl",
+                                           "LOAD_ZSL " + dir.path() + "/prints.zsl", "RUN_ZSL decl fine = 1;"});
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 7u) << r.out << r.err;
+    EXPECT_EQ(out[0], "8");
+    EXPECT_EQ(out[1].rfind("12 statement:1:", 0), 0u) << out[1];
+    EXPECT_NE(out[1].find("expected an expression"), std::string::npos) << out[1];
+    const std::string bad = "12 " + (dir.path() + "/bad.zsl:2:").toStdString();
+    EXPECT_EQ(out[2].rfind(bad, 0), 0u) << out[2];
+    EXPECT_EQ(out[3].rfind("12 " + (dir.path() + "/missing.zsl").toStdString(), 0), 0u) << out[3];
+    EXPECT_NE(out[3].find("not found"), std::string::npos) << out[3];
+    EXPECT_EQ(out[4], "printed by the script");
+    EXPECT_EQ(out[5], "8");
+    EXPECT_EQ(out[6], "8");
+}

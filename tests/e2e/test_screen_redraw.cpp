@@ -1,0 +1,119 @@
+// What the screen shows after a change, grabbed from a private X server (not the widget's own
+// rendering): a parent's SET_DEFAULT_DATASET and the window's dataset pull-down each change the picture
+// at once, without a redraw asked for by hand. Skipped where Xvfb, xdotool or
+// ImageMagick's import is not installed.
+#include "E2eProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <string>
+
+namespace {
+
+const QString kExamples = QString(PVS_SOURCE_DIR) + "/examples";
+
+class ScreenRedraw : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed, so the screen cannot be grabbed";
+        if (QStandardPaths::findExecutable("ngspice").isEmpty())
+            GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
+        ASSERT_TRUE(dir_.isValid());
+        int n = 93;
+        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+            ++n;
+        display_ = QString(":%1").arg(n);
+        xvfb_.start("Xvfb", {display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(xvfb_.waitForStarted());
+        for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i)
+            QThread::msleep(50);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("DISPLAY", display_);
+        env_.remove("QT_QPA_PLATFORM");
+        env_.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
+        env_.insert("PVS_CONFIG_DIR", dir_.path() + "/config");
+        env_.insert("HOME", dir_.path());
+        env_.remove("ZSL_PATH");
+        env_.insert("LSAN_OPTIONS", "detect_leaks=0");
+        const ProcessRun made = runProcess(QString(PVS_SOURCE_DIR) + "/tools/make-example-data", {PVS_BUILD_DIR},
+                                           QProcessEnvironment::systemEnvironment());
+        ASSERT_EQ(made.code, 0) << made.err;
+        QDir().mkpath(dir_.path() + "/work/data");
+        for (const char* name : {"rc_rectifier.ds", "rlc_bandpass.ds"})
+            ASSERT_TRUE(QFile::copy(kExamples + "/data/" + name, dir_.path() + "/work/data/" + name));
+    }
+    void TearDown() override {
+        if (!address_.isEmpty()) Send({"EXIT_FOR_REAL"});
+        if (xvfb_.state() != QProcess::NotRunning) {
+            xvfb_.terminate();
+            xvfb_.waitForFinished(3000);
+        }
+    }
+
+    // Starts the program with the commands and keeps it running; its address is kept for Send.
+    ProcessRun Start(const QStringList& commands) {
+        ProcessRun r = runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "--keep", "send"} + commands,
+                                  env_, dir_.path());
+        const std::string marker = "keeps running at ";
+        const size_t at = r.err.find(marker);
+        if (at != std::string::npos) {
+            const size_t end = r.err.find_first_of("\n ", at + marker.size());
+            address_ = QString::fromStdString(r.err.substr(at + marker.size(), end - at - marker.size()));
+        }
+        return r;
+    }
+    ProcessRun Send(const QStringList& commands) {
+        return runProcess(PVS_PVSCTL, QStringList{"--attach", address_, "send"} + commands, env_, dir_.path());
+    }
+    ProcessRun Tool(const QString& tool, const QStringList& arguments) {
+        return runProcess(tool, arguments, env_, dir_.path());
+    }
+    // The screen's pixels once the program has had time to draw.
+    QByteArray Grab(const QString& name) {
+        QThread::msleep(1500);
+        const QString file = dir_.path() + "/" + name + ".rgb";
+        Tool("import", {"-window", "root", "-depth", "8", "RGB:" + file});
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+    QProcess xvfb_;
+    QString display_, address_;
+    QProcessEnvironment env_;
+};
+
+} // namespace
+
+TEST_F(ScreenRedraw, EveryChangeIsOnTheScreenAtOnce) {
+    const QString work = dir_.path() + "/work";
+    const ProcessRun started = Start({"SET_NOLT_CONTEXT", "CHDIR " + work, "AUTOPLOT s1;Gain;dB(v(out))", "MAP_WIN"});
+    ASSERT_EQ(started.code, 0) << started.out << started.err;
+    ASSERT_FALSE(address_.isEmpty()) << started.err;
+    const QByteArray first = Grab("first");
+    ASSERT_FALSE(first.isEmpty());
+
+    // The parent turns the session to the AC sweep.
+    ASSERT_EQ(Send({"SET_DEFAULT_DATASET rlc_bandpass data " + work + " s1"}).code, 0);
+    const QByteArray parent = Grab("parent");
+    EXPECT_NE(parent, first) << "SET_DEFAULT_DATASET left the screen as it was";
+
+    // The user chooses the other dataset in the window's pull-down (the first entry).
+    const ProcessRun window = Tool("xdotool", {"search", "--onlyvisible", "--name", "Gain"});
+    const QString id = QString::fromStdString(window.out).section('\n', 0, 0).trimmed();
+    ASSERT_FALSE(id.isEmpty()) << window.err;
+    Tool("xdotool", {"windowactivate", "--sync", id});
+    Tool("xdotool", {"mousemove", "--window", id, "170", "37", "click", "1"});
+    QThread::msleep(500);
+    Tool("xdotool", {"key", "Home", "Return"});
+    const QByteArray chosen = Grab("chosen");
+    EXPECT_NE(chosen, parent) << "choosing a dataset in the pull-down left the screen as it was";
+}
