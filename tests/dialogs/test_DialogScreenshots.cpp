@@ -92,7 +92,11 @@ TEST(DialogScreenshotsChild, Pictures) {
     pvs_show_fading_message("Insert Mask", "Click in a rectangular plot to place the mask.");
     PVfadingMessageBoxC* hint = pvs_fading_message_box();
     ASSERT_NE(hint, nullptr);
-    pvsScreenScreenshot("fading-hint-screen");
+    const QImage screen = pvsScreenScreenshot("fading-hint-screen");
+    // The hint is on top of the page, not hidden behind the main window that took activation back.
+    const QPoint inHint = hint->Window()->pos() + QPoint(3, 3);
+    EXPECT_EQ(screen.pixelColor(inHint), hint->Window()->palette().color(QPalette::Window));
+    EXPECT_NE(screen.pixelColor(inHint), page->palette().color(QPalette::Base));
     EXPECT_EQ(hint->Window()->y(), main.mapToGlobal(main.centralWidget()->geometry().topLeft()).y());
     pvs_hide_fading_message();
 }
