@@ -299,7 +299,7 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"UNLOCKCURRENTCONTEXT", 258, opdefs_unlock_current_context},
     {"UNHIGHLITESELECTED", 259, opdefs_unhighlite_selected},
     {"HIGHLITESELECTED", 260, opdefs_highlite_selected},
-    {"LAUNCHQTHELLOWORLDDIALOG", 261, opdefs_not_available},
+    {"LAUNCHQTHELLOWORLDDIALOG", 261, opdefs_launch_hello_world_dialog},
     {"EXPORTSVGFILE", 263, opdefs_export_svg_file},
     {"EXPORTEMFFILE", 264, opdefs_export_emf_file},
     {"RESTORELASTVIEW", 265, opdefs_restore_last_view},

@@ -3,6 +3,7 @@
 #include "command/opdefs_close_ops.h"
 #include "command/pvs_help_topics.h"
 #include "dialogs/XolAboutDialog.h"
+#include "dialogs/misc/Hello_World_Dialog.h"
 #include "gemx/gemx.h"
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
@@ -75,6 +76,12 @@ PVopResultE opdefs_help_quick_start(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpC
 
 PVopResultE opdefs_help_about(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
     showAbout("Xolvane");
+    return PVopNullE;
+}
+
+PVopResultE opdefs_launch_hello_world_dialog(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
+    Hello_World_Dialog dialog(nullptr);
+    dialog.exec();
     return PVopNullE;
 }
 

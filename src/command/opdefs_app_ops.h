@@ -8,6 +8,8 @@ PVopResultE opdefs_help_contents(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpCont
 PVopResultE opdefs_help_this(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_help_quick_start(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_help_about(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
+// Opens the test dialog modally; it only proves that an operation can open a Qt dialog.
+PVopResultE opdefs_launch_hello_world_dialog(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_suite_help_about(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_parent_help_about(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_parent_help_docs(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);

@@ -92,11 +92,6 @@ void refuseDestruction() {
 
 } // namespace
 
-int askSaveChanges(const QString& documentName) {
-    return askYesNoCancel(opdefs_tr("Save changes"),
-                          opdefs_tr("Save changes to ") + "\"" + documentName + "\"?");
-}
-
 bool opdefs_ask_to_save_all(MouseInC* mouse, ActionInC*, KeyInC* key, OpContextT** context) {
     PVsysC* root = PVsysC::Root();
     if (!root) return true;

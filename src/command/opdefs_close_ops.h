@@ -2,8 +2,8 @@
 // modified document is to be saved first and runs the save chain itself when the user says yes.
 #pragma once
 #include "command/PVopResultE.h"
-
-class QString;
+// askSaveChanges, the question each close asks.
+#include "dialogs/common/pvsMessageBoxes.h"
 
 PVopResultE opdefs_new_window_new_object(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                                          OpContextT** context);
@@ -17,6 +17,3 @@ PVopResultE opdefs_window_destroy(PVobjC* document, MouseInC* mouse, ActionInC* 
 // Before the program ends: every modified document is asked about as its last window's close asks, and
 // saved on yes. False when the user cancelled or a save failed: the program must not end.
 bool opdefs_ask_to_save_all(MouseInC* mouse, ActionInC* action, KeyInC* key, OpContextT** context);
-
-// The save question for a document: 1 Yes, 0 No, -1 Cancel.
-int askSaveChanges(const QString& documentName);

@@ -4,29 +4,51 @@
 #include <QScreen>
 #include <QWidget>
 
-void pvs_fit_rect_on_screen(QRect& rect, int& x, int& y) {
-    QScreen* best = nullptr;
-    int narrowest = 0;
-    // The first screen wins a tie.
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const int width = screen->geometry().united(rect).width();
-        if (!best || width < narrowest) {
-            best = screen;
-            narrowest = width;
+namespace {
+
+QVector<PvsScreenAreaT> applicationScreens() {
+    QVector<PvsScreenAreaT> areas;
+    for (QScreen* screen : QGuiApplication::screens())
+        areas.push_back({screen->geometry(), screen->availableGeometry()});
+    if (areas.isEmpty())
+        if (QScreen* primary = QGuiApplication::primaryScreen())
+            areas.push_back({primary->geometry(), primary->availableGeometry()});
+    return areas;
+}
+
+} // namespace
+
+int pvs_choose_screen(const QVector<PvsScreenAreaT>& screens, const QRect& rect) {
+    int best = -1;
+    QSize narrowest;
+    for (int i = 0; i < screens.size(); ++i) {
+        const QSize united = screens[i].geometry.united(rect).size();
+        // Width alone cannot tell screens above each other apart: they all share the same columns.
+        if (best < 0 || united.width() < narrowest.width() ||
+            (united.width() == narrowest.width() && united.height() < narrowest.height())) {
+            best = i;
+            narrowest = united;
         }
     }
-    if (!best) best = QGuiApplication::primaryScreen();
-    if (best) {
-        const QRect a = best->availableGeometry();
-        if (rect.left() < a.left())
-            rect.moveLeft(a.left());
-        else if (rect.right() > a.right())
-            rect.moveRight(a.right());
-        if (rect.top() < a.top())
-            rect.moveTop(a.top());
-        else if (rect.bottom() > a.bottom())
-            rect.moveBottom(a.bottom());
-    }
+    return best;
+}
+
+void pvs_fit_rect_on_screens(const QVector<PvsScreenAreaT>& screens, QRect& rect) {
+    const int chosen = pvs_choose_screen(screens, rect);
+    if (chosen < 0) return;
+    const QRect a = screens[chosen].available;
+    if (rect.left() < a.left())
+        rect.moveLeft(a.left());
+    else if (rect.right() > a.right())
+        rect.moveRight(a.right());
+    if (rect.top() < a.top())
+        rect.moveTop(a.top());
+    else if (rect.bottom() > a.bottom())
+        rect.moveBottom(a.bottom());
+}
+
+void pvs_fit_rect_on_screen(QRect& rect, int& x, int& y) {
+    pvs_fit_rect_on_screens(applicationScreens(), rect);
     x = rect.left();
     y = rect.top();
 }

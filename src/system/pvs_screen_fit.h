@@ -3,10 +3,24 @@
 #pragma once
 
 #include <QRect>
+#include <QVector>
 
 class QWidget;
 
-// Moves rect into the best screen's available area; x and y receive the new left and top.
+// One screen as the fitting sees it: its whole geometry and the part windows may use.
+struct PvsScreenAreaT {
+    QRect geometry;
+    QRect available;
+};
+
+// Index of the screen for rect: the narrowest union with it; between screens of equal width (screens
+// stacked one above the other) the lowest union decides, so a rectangle on the lower screen stays there.
+// The first screen wins a full tie; -1 without screens.
+int pvs_choose_screen(const QVector<PvsScreenAreaT>& screens, const QRect& rect);
+// Moves rect into the chosen screen's available area (right or left, down or up, as far as needed).
+void pvs_fit_rect_on_screens(const QVector<PvsScreenAreaT>& screens, QRect& rect);
+
+// The same over the application's screens; x and y receive the new left and top.
 void pvs_fit_rect_on_screen(QRect& rect, int& x, int& y);
 // Moves a widget whose frame lies off the screens onto the best one.
 void pvs_move_widget_on_screen(QWidget* widget);

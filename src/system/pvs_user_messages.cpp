@@ -1,6 +1,8 @@
 // Modal messages through Qt's message boxes, or through an installed answerer.
 #include "system/pvs_user_messages.h"
 
+#include "system/pvs_message_box.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -18,20 +20,22 @@ PvsMessageAnswererT& answerer() {
 
 } // namespace
 
+bool pvs_answer_message(PvsMessageKindE kind, const QString& title, const QString& text, int& answer) {
+    if (!answerer()) return false;
+    answer = answerer()(kind, title, text);
+    return true;
+}
+
 void showCriticalMessage(const QString& title, const QString& text) {
-    if (answerer()) {
-        answerer()(PvsMessageKindE::CriticalE, title, text);
-        return;
-    }
-    QMessageBox::critical(nullptr, title, text);
+    int ignored = 0;
+    if (pvs_answer_message(PvsMessageKindE::CriticalE, title, text, ignored)) return;
+    pvs_exec_message_box({QMessageBox::Critical, title, text, QMessageBox::Ok});
 }
 
 void showInformationMessage(const QString& title, const QString& text) {
-    if (answerer()) {
-        answerer()(PvsMessageKindE::InformationE, title, text);
-        return;
-    }
-    QMessageBox::information(nullptr, title, text);
+    int ignored = 0;
+    if (pvs_answer_message(PvsMessageKindE::InformationE, title, text, ignored)) return;
+    pvs_exec_message_box({QMessageBox::Information, title, text, QMessageBox::Ok});
 }
 
 void showWarningMessage(const QString& title, const QString& text) {
@@ -59,16 +63,20 @@ void showWarningNotice(const QString& title, const QString& text) {
 }
 
 bool askYesNo(const QString& title, const QString& text) {
-    if (answerer()) return answerer()(PvsMessageKindE::YesNoE, title, text) != 0;
-    return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    int answer = 0;
+    if (pvs_answer_message(PvsMessageKindE::YesNoE, title, text, answer)) return answer != 0;
+    // Only No says no: Escape and the close button end the box with No.
+    return pvs_exec_message_box({QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes}) != QMessageBox::No;
 }
 
 int askYesNoCancel(const QString& title, const QString& text) {
-    if (answerer()) return answerer()(PvsMessageKindE::YesNoCancelE, title, text);
-    const auto button = QMessageBox::question(
-        nullptr, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-    return button == QMessageBox::Yes ? 1 : button == QMessageBox::No ? 0 : -1;
+    int answer = 0;
+    if (pvs_answer_message(PvsMessageKindE::YesNoCancelE, title, text, answer)) return answer;
+    const auto button = pvs_exec_message_box({QMessageBox::Question, title, text,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                              QMessageBox::Yes});
+    return button == QMessageBox::No ? 0 : button == QMessageBox::Cancel ? -1 : 1;
 }
 
 void showSimulationResultMessage(const QString& text) {

@@ -12,6 +12,10 @@ enum class PvsMessageKindE { CriticalE, YesNoE, YesNoCancelE, InformationE, Warn
 using PvsMessageAnswererT =
     std::function<int(PvsMessageKindE kind, const QString& title, const QString& text)>;
 
+// Hands the message to the installed answerer: false when there is none (the box is then shown).
+bool pvs_answer_message(PvsMessageKindE kind, const QString& title, const QString& text, int& answer);
+
+// The boxes are centred on the active window, stay on top and have no minimise or maximise button.
 void showCriticalMessage(const QString& title, const QString& text);
 void showInformationMessage(const QString& title, const QString& text);
 // A modal warning with one Ok button, kept on top of the windows.
@@ -21,7 +25,7 @@ void showWarningMessage(const QString& title, const QString& text);
 void showWarningNotice(const QString& title, const QString& text);
 // True for Yes; Yes is the default button.
 bool askYesNo(const QString& title, const QString& text);
-// 1 Yes, 0 No, -1 Cancel; Yes is the default button.
+// 1 Yes, 0 No, -1 Cancel (also Escape and the close button); Yes is the default button.
 int askYesNoCancel(const QString& title, const QString& text);
 // A dataset's message about its simulation, "Plotview Message", kept on top of every window: with the
 // warning icon when the text begins with "WARNING", else the information icon.

@@ -14,7 +14,13 @@
 #include "view/PVpageOwnerC.h"
 #include "view/PVshapeKinds.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -60,6 +66,39 @@ TEST_F(AppOpsTest, AboutBoxesNameTheirSuite) {
         EXPECT_EQ(Run(c.operation), PVopNullE) << c.operation;
         EXPECT_EQ(shown_, c.shownTitle ? std::vector<std::string>{c.shownTitle} : std::vector<std::string>{})
             << c.operation << " stand-alone " << c.standAlone;
+    }
+}
+
+QDialog* openHelloWorldDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "Hello_World_Dialog" && widget->isVisible()) return qobject_cast<QDialog*>(widget);
+    return nullptr;
+}
+
+TEST_F(AppOpsTest, TheTestDialogOpensFromItsMenuEntryAndEveryEndAnswersZero) {
+    enum class EndE { OkE, EscapeE, CloseE };
+    for (EndE end : {EndE::OkE, EndE::EscapeE, EndE::CloseE}) {
+        bool opened = false;
+        int result = -1;
+        QTimer::singleShot(0, [&] {
+            QDialog* dialog = openHelloWorldDialog();
+            if (!dialog) return;
+            opened = true;
+            QObject::connect(dialog, &QDialog::finished, [&result](int code) { result = code; });
+            if (end == EndE::OkE) {
+                dialog->findChild<QPushButton*>("OK_pushButton")->click();
+            } else if (end == EndE::EscapeE) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(dialog, &escape);
+            } else {
+                dialog->close();
+            }
+        });
+        // The menu entry "pvsHelloWorldDialog" runs LAUNCHQTHELLOWORLDDIALOG.
+        EXPECT_EQ(Action(221), 1) << int(end);
+        EXPECT_TRUE(opened) << int(end);
+        EXPECT_EQ(result, 0) << int(end);
+        EXPECT_EQ(openHelloWorldDialog(), nullptr) << "the dialog is gone after it ended";
     }
 }
 

@@ -46,13 +46,15 @@ TEST(AboutBox, ShowsTheSuiteTheProgramAndItsCommands) {
     XolAboutDialog about("Xolvane", "Plotview");
     about.show();
     EXPECT_EQ(about.findChild<QLabel*>("AboutTitle")->text(), "<b>Xolvane 2020</b>");
-    EXPECT_EQ(about.findChild<QLabel*>("AboutDescription")->text(), "Electronic Design Automation (EDA) Software");
+    EXPECT_EQ(about.findChild<QLabel*>("AboutDescription")->text(),
+              "Electronic Design Automation (EDA) Software");
     EXPECT_EQ(about.windowTitle(), "About Plotview");
     EXPECT_NE(about.findChild<QPushButton*>("AboutCommand:Copyright Notices"), nullptr);
     EXPECT_NE(about.findChild<QLabel*>("AboutLink:Technical Support"), nullptr);
     ASSERT_NE(about.findChild<QPushButton*>("AboutDetails"), nullptr);
     EXPECT_EQ(about.findChild<QPushButton*>("AboutDetails")->text(), "Version Details");
-    EXPECT_FALSE(about.findChild<QLabel*>("AboutIcon")->pixmap()->isNull()) << "the program's icon is built in";
+    EXPECT_FALSE(about.findChild<QLabel*>("AboutIcon")->pixmap()->isNull())
+        << "the program's icon is built in";
 }
 
 TEST(AboutBox, VersionDetailsShowOneViewerWhileItLives) {

@@ -21,7 +21,8 @@ bool pvsWaitFor(const std::function<bool()>& done, int ms) {
 
 bool pvsXvfbAvailable() { return !QStandardPaths::findExecutable("Xvfb").isEmpty(); }
 
-XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QString& value) {
+XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QString& value,
+                              const QString& screen) {
     XvfbChildRunT run;
     // A display number no other server uses.
     int display = 0;
@@ -31,7 +32,7 @@ XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QStr
     if (!display) return run;
     QProcess server;
     server.start(QStandardPaths::findExecutable("Xvfb"),
-                 {QString(":%1").arg(display), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+                 {QString(":%1").arg(display), "-screen", "0", screen, "-nolisten", "tcp"});
     if (!server.waitForStarted(5000)) return run;
     run.serverUp = pvsWaitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000);
     if (run.serverUp) {

@@ -18,8 +18,9 @@ struct XvfbChildRunT {
 };
 
 // Starts Xvfb on a free display, runs this program with --gtest_filter=filter and env=value in its
-// environment on that display, and stops the server.
-XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QString& value);
+// environment on that display, and stops the server. screen is Xvfb's WIDTHxHEIGHTxDEPTH.
+XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QString& value,
+                              const QString& screen = "1024x768x24");
 
 // The parent side of a screenshot test: runs the child tests of filter under Xvfb with env naming the
 // PNG they write, and checks that the one child test passed and wrote it. Skips inside the child and

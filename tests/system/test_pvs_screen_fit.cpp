@@ -1,0 +1,63 @@
+// Which screen a dialog is kept on, and how far it is moved onto it.
+#include "system/pvs_screen_fit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FitCaseT {
+    const char* what;
+    QRect frame;
+    int screen;
+    QPoint fitted;
+};
+
+// Two screens of 1366x768 side by side, with a panel at the bottom of each.
+const QVector<PvsScreenAreaT> kSideBySide = {{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 740)},
+                                             {QRect(1366, 0, 1366, 768), QRect(1366, 0, 1366, 740)}};
+// The same screens stacked, the second below the first.
+const QVector<PvsScreenAreaT> kStacked = {{QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 740)},
+                                          {QRect(0, 768, 1366, 768), QRect(0, 768, 1366, 740)}};
+
+void check(const QVector<PvsScreenAreaT>& screens, const FitCaseT& c) {
+    EXPECT_EQ(pvs_choose_screen(screens, c.frame), c.screen) << c.what;
+    QRect frame = c.frame;
+    pvs_fit_rect_on_screens(screens, frame);
+    EXPECT_EQ(frame.topLeft(), c.fitted) << c.what;
+    EXPECT_EQ(frame.size(), c.frame.size()) << c.what << ": the size is kept";
+}
+
+TEST(ScreenFit, SideBySideScreensAreChosenByTheNarrowestUnion) {
+    const FitCaseT cases[] = {
+        {"inside the first", QRect(100, 100, 300, 150), 0, QPoint(100, 100)},
+        {"inside the second", QRect(1500, 100, 300, 150), 1, QPoint(1500, 100)},
+        {"off the left edge", QRect(-80, 100, 300, 150), 0, QPoint(0, 100)},
+        {"over the seam, mostly right", QRect(1300, 100, 300, 150), 1, QPoint(1366, 100)},
+        {"below the panel", QRect(100, 700, 300, 150), 0, QPoint(100, 590)},
+        {"off the top and right", QRect(2600, -40, 300, 150), 1, QPoint(2432, 0)},
+    };
+    for (const FitCaseT& c : cases)
+        check(kSideBySide, c);
+}
+
+TEST(ScreenFit, AWindowOnTheLowerOfStackedScreensStaysThere) {
+    const FitCaseT cases[] = {
+        {"inside the lower", QRect(500, 1000, 300, 150), 1, QPoint(500, 1000)},
+        {"inside the upper", QRect(500, 100, 300, 150), 0, QPoint(500, 100)},
+        {"off the lower's bottom", QRect(500, 1450, 300, 150), 1, QPoint(500, 1358)},
+        {"off the lower's left edge", QRect(-100, 900, 300, 150), 1, QPoint(0, 900)},
+        {"over the seam, mostly lower", QRect(500, 740, 300, 150), 1, QPoint(500, 768)},
+        {"over the seam, mostly upper", QRect(500, 650, 300, 150), 0, QPoint(500, 590)},
+    };
+    for (const FitCaseT& c : cases)
+        check(kStacked, c);
+}
+
+TEST(ScreenFit, WithoutScreensNothingMoves) {
+    QRect frame(-50, -50, 300, 150);
+    EXPECT_EQ(pvs_choose_screen({}, frame), -1);
+    pvs_fit_rect_on_screens({}, frame);
+    EXPECT_EQ(frame, QRect(-50, -50, 300, 150));
+}
+
+} // namespace
