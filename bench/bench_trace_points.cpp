@@ -1,7 +1,7 @@
 // Point creation of a trace: 10^7 real points of one sweep become world points through two axis
 // transforms, against a plain loop that reads the same doubles and writes int32 pairs into a reused
-// buffer with the same linear arithmetic (warm caches). Both are timed in each iteration; the program
-// ends with the median ratio of the repetitions as an aim line (aim at most 1.5).
+// buffer with the same linear arithmetic (warm caches). Both are timed in each iteration, and after each
+// every point of ours is checked against the loop's (untimed); the program ends with the median ratio of the repetitions as an aim line (aim at most 1.5).
 #include "BenchMemoryLink.h"
 #include "data/DSScommC.h"
 #include "data/ExpressInfoC.h"
@@ -53,6 +53,23 @@ double plainLoop(const double* x, const double* y, std::vector<WorldPointT>& out
     return secondsSince(start);
 }
 
+// Whether the segments hold the plain loop's points, all of them, in order (within one world unit: a
+// compiler may contract the multiply-add of one side and not the other's).
+bool samePoints(const std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, const std::vector<int32_t>& offsets,
+                const std::vector<WorldPointT>& plain) {
+    int64_t total = 0;
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const PVpointVectorT& p = segments[s]->ConstPoints();
+        const int64_t at = offsets[s];
+        if (at < 0 || at + int64_t(p.size()) > int64_t(plain.size())) return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (std::abs(p[i].x - plain[size_t(at) + i].x) > 1 || std::abs(p[i].y - plain[size_t(at) + i].y) > 1)
+                return false;
+        total += int64_t(p.size());
+    }
+    return total == kPoints;
+}
+
 std::vector<double>& ratios() {
     static std::vector<double> r;
     return r;
@@ -89,7 +106,11 @@ void BM_CreatePoints(benchmark::State& state) {
         pvs_make_trace_points(e, axes, 0, segments, offsets, &pool);
         benchmark::DoNotOptimize(segments.front()->Points().data());
         made += secondsSince(start);
-        if (segments.front()->Points()[123].x != plain[123].x) state.SkipWithError("the loops disagree");
+        // Untimed: every point of both sides alike (the same arithmetic rounds the same way).
+        if (!samePoints(segments, offsets, plain)) {
+            state.SkipWithError("point creation and the plain loop disagree");
+            return;
+        }
     }
     state.counters["ratio_to_loop"] = made / loop;
     state.counters["made_ms"] = made * 1e3 / double(state.iterations());
@@ -105,7 +126,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::vector<double> r = ratios();
-    if (r.empty()) return 1;
+    if (r.empty()) {
+        std::printf("# aim create_points_vs_plain_loop not measured: the benchmark failed\n");
+        return 1;
+    }
     std::sort(r.begin(), r.end());
     const double median = r[r.size() / 2];
     std::printf("aim create_points_vs_plain_loop %.2f <= %.2f\n", median, kLimit);
