@@ -5,6 +5,7 @@
 #include "data/DataHooksT.h"
 #include "data/ExpressInfoC.h"
 #include "data/PVexpressC.h"
+#include "data/SweepShareT.h"
 #include "model/PVrootLinkT.h"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ std::unique_ptr<SweepBlockT> PVexpressC::BuildSweepBlock(IndexVectorT& indices, 
             return nullptr;
         x.FinishRead();
         y.FinishRead();
+        block->indepData = pvs_share_sweep(std::move(block->indepData));
         block->indexText = info_->GetIndexText(dependent);
         block->sweepIndices.assign(indices.begin(), indices.begin() + std::ptrdiff_t(indices[0]) + 1);
         const int64_t levels = indices[0];
