@@ -5,8 +5,8 @@
 //   fast-polyline hint on, for a smooth sweep and uniform noise of 10^5, 10^6 and 10^7 points with a 1-px
 //   and a 2-px pen (aim draw_..._vs_qcustomplot at most 0.5 in every row). Both draw the same picture:
 //   aliased lines on both sides, and QCustomPlot's axes, grid and margins left out (our plot frame is not
-//   drawn either). The two pictures are compared pixel by pixel once per row and the share of inked
-//   pixels that differ is printed (`# picture ...`);
+//   drawn either). The two pictures are compared pixel by pixel once per row: the share of inked pixels
+//   that differ is printed (`# picture ...`), and the share with no ink of the other within one pixel;
 // - decimation alone against the memory floor: a running M4 pass over the same int32 world points that
 //   keeps first, last, lowest and highest of the current pixel column in registers and stores a column
 //   when the next begins (its results are checked whole against a plain per-column pass). Decimation
@@ -202,21 +202,43 @@ struct QcpT {
     QImage Picture() { return plot.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
-// The share of pixels inked in either picture that only one of them inks (ours inks what differs from
-// its cleared page, theirs dark on white).
-double pictureDifference(const QImage& ours, QRgb background, const QImage& theirs) {
-    int64_t inked = 0, differ = 0;
+// How two pictures differ: the share of pixels inked in either that only one of them inks, and the
+// share inked in either with no ink of the other within one pixel (a line placed one pixel apart by a
+// different rounding counts in the first only). Ours inks what differs from its cleared page, theirs
+// dark on white.
+struct DifferenceT {
+    double exact = 0, beyondOnePixel = 0;
+};
+DifferenceT pictureDifference(const QImage& ours, QRgb background, const QImage& theirs) {
     const int w = std::min(ours.width(), theirs.width()), h = std::min(ours.height(), theirs.height());
+    std::vector<uint8_t> a(size_t(w) * size_t(h)), b(a.size());
     for (int y = 0; y < h; ++y) {
-        const QRgb* a = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
-        const QRgb* b = reinterpret_cast<const QRgb*>(theirs.constScanLine(y));
+        const QRgb* pa = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+        const QRgb* pb = reinterpret_cast<const QRgb*>(theirs.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            const bool inkA = (a[x] | 0xff000000) != (background | 0xff000000), inkB = qGray(b[x]) < 128;
-            inked += inkA || inkB;
-            differ += inkA != inkB;
+            a[size_t(y) * size_t(w) + size_t(x)] = (pa[x] | 0xff000000) != (background | 0xff000000);
+            b[size_t(y) * size_t(w) + size_t(x)] = qGray(pb[x]) < 128;
         }
     }
-    return inked ? double(differ) / double(inked) : 0;
+    auto near = [&](const std::vector<uint8_t>& m, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int u = x + dx, v = y + dy;
+                if (u >= 0 && v >= 0 && u < w && v < h && m[size_t(v) * size_t(w) + size_t(u)]) return true;
+            }
+        return false;
+    };
+    int64_t inked = 0, differ = 0, far = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inkA = a[size_t(y) * size_t(w) + size_t(x)], inkB = b[size_t(y) * size_t(w) + size_t(x)];
+            inked += inkA || inkB;
+            differ += inkA != inkB;
+            far += (inkA && !near(b, x, y)) || (inkB && !near(a, x, y));
+        }
+    DifferenceT d;
+    if (inked) d.exact = double(differ) / double(inked), d.beyondOnePixel = double(far) / double(inked);
+    return d;
 }
 
 void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
@@ -230,17 +252,25 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     const bool oursOnly = qgetenv("PVS_BENCH_OURS_ONLY") == "1";
     // Untimed: one frame of each side, so that every timed frame finds warm caches and buffers of their
     // size; the pictures compared; the floor's results checked.
-    ours.Clear();
-    const QRgb background = ours.Picture().pixel(0, 0);
     for (int px : {1, 2}) {
         ours.Clear();
+        const QRgb background = ours.Picture().pixel(0, 0);
         ours.Miss(*data.segment, px);
         if (oursOnly) continue;
         qcp[px]->Replot();
-        const double d = pictureDifference(ours.Picture(), background, qcp[px]->Picture());
-        std::printf("# picture %s_%dpx: %.2f%% of the inked pixels differ from QCustomPlot's\n", tag.c_str(), px,
-                    100 * d);
-        state.counters["picture_differs_pct_" + std::to_string(px)] = 100 * d;
+        const QImage theirs = qcp[px]->Picture();
+        const DifferenceT d = pictureDifference(ours.Picture(), background, theirs);
+        // PVS_BENCH_PICTURES=DIR keeps both pictures of every row for a look.
+        if (const QByteArray dir = qgetenv("PVS_BENCH_PICTURES"); !dir.isEmpty()) {
+            const QString stem = QString::fromUtf8(dir) + "/" + QString::fromStdString(tag) + "_" + QString::number(px);
+            ours.Picture().save(stem + "px_ours.png");
+            theirs.save(stem + "px_qcustomplot.png");
+        }
+        std::printf("# picture %s_%dpx: %.2f%% of the inked pixels differ from QCustomPlot's, %.2f%% by more "
+                    "than one pixel\n",
+                    tag.c_str(), px, 100 * d.exact, 100 * d.beyondOnePixel);
+        state.counters["picture_differs_pct_" + std::to_string(px)] = 100 * d.exact;
+        state.counters["picture_far_pct_" + std::to_string(px)] = 100 * d.beyondOnePixel;
     }
     runningM4(*data.segment, cols);
     plainColumns(*data.segment, check);

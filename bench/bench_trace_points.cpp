@@ -1,7 +1,10 @@
 // Point creation of a trace: 10^7 real points of one sweep become world points through two axis
 // transforms, against a plain loop that reads the same doubles and writes int32 pairs into a reused
-// buffer with the same linear arithmetic (warm caches). Both are timed in each iteration, and after each
-// every point of ours is checked against the loop's (untimed); the program ends with the median ratio of the repetitions as an aim line (aim at most 1.5).
+// buffer with the same linear arithmetic (warm caches). Both are timed in each iteration, in turns, and
+// after each every point of ours is checked against the loop's (untimed); the program ends with the
+// median ratio of the iterations as an aim line (aim at most 1.5). Ours also keeps the x extent, turns
+// values that are not numbers into gaps and writes the block summary decimation reads, which the loop
+// does not.
 #include "BenchMemoryLink.h"
 #include "data/DSScommC.h"
 #include "data/ExpressInfoC.h"
@@ -98,14 +101,20 @@ void BM_CreatePoints(benchmark::State& state) {
     plainLoop(x, y, plain);
     pvs_make_trace_points(e, axes, 0, segments, offsets, &pool);
     double made = 0, loop = 0;
+    int round = 0;
     for (auto _ : state) {
-        loop += plainLoop(x, y, plain);
+        // Taking turns, so that neither side always finds the caches the other left.
+        const bool loopFirst = (++round % 2) == 1;
+        const double l1 = loopFirst ? plainLoop(x, y, plain) : 0;
         const auto start = Clock::now();
         // As the trace drops its old points before it makes new ones.
         pvs_recycle_segments(segments, pool);
         pvs_make_trace_points(e, axes, 0, segments, offsets, &pool);
         benchmark::DoNotOptimize(segments.front()->Points().data());
-        made += secondsSince(start);
+        const double m = secondsSince(start);
+        const double l = loopFirst ? l1 : plainLoop(x, y, plain);
+        made += m, loop += l;
+        ratios().push_back(m / l);
         // Untimed: every point of both sides alike (the same arithmetic rounds the same way).
         if (!samePoints(segments, offsets, plain)) {
             state.SkipWithError("point creation and the plain loop disagree");
@@ -115,7 +124,6 @@ void BM_CreatePoints(benchmark::State& state) {
     state.counters["ratio_to_loop"] = made / loop;
     state.counters["made_ms"] = made * 1e3 / double(state.iterations());
     state.counters["loop_ms"] = loop * 1e3 / double(state.iterations());
-    ratios().push_back(made / loop);
 }
 BENCHMARK(BM_CreatePoints)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
