@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -128,7 +129,10 @@ std::unique_ptr<SweepBlockT> PVexpressC::BuildSweepBlock(IndexVectorT& indices, 
                                                      x.invalidPoints, bytesOf(indepBits)))
                 return nullptr;
         } else {
-            // Point indices as the values of the type asked for.
+            // Point indices as the values of the type asked for; other types hold zeros.
+            if (indepType != DataArrayT::RealE && DataArrayT::ElementBytes(indepType) != sizeof(int32_t) &&
+                indepType != DataArrayT::StringE && indepType != DataArrayT::WideE)
+                std::memset(x.Values(), 0, size_t(n) * DataArrayT::ElementBytes(indepType));
             for (uint32_t i = 0; i < n; ++i)
                 if (indepType == DataArrayT::RealE)
                     x.Reals()[i] = i;
