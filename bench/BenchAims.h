@@ -1,6 +1,7 @@
 // The aims of a benchmark program: each repetition records the ratio it measured, and the program ends
 // by printing one line per aim, `aim NAME MEASURED <= LIMIT` (or `>=`), MEASURED being the median of
-// the repetitions, so that a script can check every aim of every program at once (bench/check-aims).
+// the repetitions, so that a script can check every aim of every program at once (bench/check-aims). A
+// program whose outputs disagree with its baseline's calls Fail and exits non-zero.
 #pragma once
 
 #include <algorithm>
@@ -24,6 +25,9 @@ public:
     void Record(const std::string& name, double ratio) { aims_[name].samples.push_back(ratio); }
     // Why an aim could not be measured in this run (printed as a comment instead of the aim).
     void NotMeasured(const std::string& name, const std::string& why) { aims_[name].why = why; }
+    // A check of the outputs failed: the program's figures show nothing, and it exits non-zero.
+    void Fail(const std::string& why) { failures_.push_back(why); }
+    bool Failed() const { return !failures_.empty(); }
 
     static double Median(std::vector<double> v) {
         if (v.empty()) return 0;
@@ -32,9 +36,11 @@ public:
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
 
-    // Prints the aims; answers the number of aims missed.
+    // Prints the aims and the failures; answers the number of aims missed.
     int Print() const {
         int missed = 0;
+        for (const std::string& why : failures_)
+            std::printf("# failed: %s\n", why.c_str());
         for (const std::string& name : order_) {
             const AimT& a = aims_.at(name);
             if (a.samples.empty()) {
@@ -62,6 +68,7 @@ private:
     };
     std::map<std::string, AimT> aims_;
     std::vector<std::string> order_;
+    std::vector<std::string> failures_;
 };
 
 inline AimsC& Aims() {

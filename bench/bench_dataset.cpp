@@ -4,10 +4,11 @@
 //   load_over_fread: median ratio at most 1.5). Both files are in the page cache before the first timed
 //   repetition (each is read once untimed), as a dataset just written or opened before is: the
 //   comparison is of the work per byte, not of the disk;
-// - importing a 100 MB binary SPICE raw file into a new dataset against reading the same file as `cat`
-//   does, read() of 128 KiB blocks into one reused buffer, in this process so that the baseline does
-//   not also pay for starting a program (aim raw_import_over_cat: median ratio at most 3). The raw file
-//   is in the page cache for both; the import also writes the dataset (to the page cache).
+// - importing a 100 MB binary SPICE raw file into a new dataset against copying the same file into a
+//   new file as `cp` does, read() and write() of 128 KiB blocks through one reused buffer, in this
+//   process so that the baseline does not also pay for starting a program (aim raw_import_over_cp:
+//   median ratio at most 1.5). The raw file is in the page cache for both, and both write their new file
+//   to the page cache (the old copy removed first, as the old dataset is).
 #include "BenchAims.h"
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -86,9 +88,17 @@ void BM_LoadVariable(benchmark::State& state) {
     const std::string ds = workDir() + "/big.ds", bin = workDir() + "/big.bin";
     makeVariableFiles(ds, bin);
     std::vector<double> out(static_cast<size_t>(kPoints));
-    // Untimed: both files into the page cache, the buffer's pages made.
-    freadPass(bin, out);
-    loadPass(ds, out);
+    // Untimed: both files into the page cache, the buffer's pages made, and the two reads compared.
+    {
+        std::vector<double> ref(out.size());
+        freadPass(bin, ref);
+        loadPass(ds, out);
+        if (std::memcmp(ref.data(), out.data(), out.size() * sizeof(double)) != 0) {
+            state.SkipWithError("the dataset load and fread disagree");
+            bench::Aims().Fail("the dataset load and fread disagree");
+            return;
+        }
+    }
     std::vector<double> ratios, loads;
     int round = 0;
     for (auto _ : state) {
@@ -130,18 +140,24 @@ std::string makeRawFile() {
     return path;
 }
 
-// What cat does with the file: read() of 128 KiB blocks into one buffer; seconds, or -1.
-double catPass(const std::string& path, std::vector<char>& buffer) {
+// What cp does with the file: read() and write() of 128 KiB blocks into a new file; seconds, or -1.
+double cpPass(const std::string& path, const std::string& copy, std::vector<char>& buffer) {
+    std::filesystem::remove(copy);
     const auto start = Clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) return -1;
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0) {
+        ::close(fd);
+        return -1;
+    }
     ssize_t n;
-    size_t total = 0;
-    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
-        total += size_t(n);
+    bool ok = true;
+    while (ok && (n = ::read(fd, buffer.data(), buffer.size())) > 0)
+        ok = ::write(out, buffer.data(), size_t(n)) == n;
     ::close(fd);
-    benchmark::DoNotOptimize(total);
-    return n < 0 ? -1 : secondsSince(start);
+    ok = ::close(out) == 0 && ok;
+    return n < 0 || !ok ? -1 : secondsSince(start);
 }
 
 // Seconds of one import into a new dataset, or -1 with the error.
@@ -163,27 +179,28 @@ double importPass(const std::string& raw, const std::string& ds, std::string& er
 
 void BM_ImportRaw(benchmark::State& state) {
     const std::string raw = makeRawFile();
-    const std::string ds = workDir() + "/raw.ds";
+    const std::string ds = workDir() + "/raw.ds", copy = workDir() + "/copy.raw";
     std::vector<char> buffer(128 * 1024);
     std::string error;
     // Untimed: the raw file into the page cache.
-    catPass(raw, buffer);
+    cpPass(raw, copy, buffer);
     std::vector<double> ratios;
     int round = 0;
     for (auto _ : state) {
-        const bool catFirst = (++round % 2) == 1;
-        const double c1 = catFirst ? catPass(raw, buffer) : 0;
+        const bool cpFirst = (++round % 2) == 1;
+        const double c1 = cpFirst ? cpPass(raw, copy, buffer) : 0;
         const double t = importPass(raw, ds, error);
-        const double c = catFirst ? c1 : catPass(raw, buffer);
+        const double c = cpFirst ? c1 : cpPass(raw, copy, buffer);
         if (t < 0 || c < 0) {
-            state.SkipWithError(t < 0 ? error.c_str() : "cannot read the raw file");
+            state.SkipWithError(t < 0 ? error.c_str() : "cannot copy the raw file");
+            bench::Aims().Fail(t < 0 ? "raw import: " + error : "cannot copy the raw file");
             break;
         }
         ratios.push_back(t / c);
-        bench::Aims().Record("raw_import_over_cat", t / c);
+        bench::Aims().Record("raw_import_over_cp", t / c);
         state.SetIterationTime(t);
     }
-    state.counters["ratio_to_cat"] = bench::AimsC::Median(ratios);
+    state.counters["ratio_to_cp"] = bench::AimsC::Median(ratios);
 }
 
 } // namespace
@@ -193,11 +210,11 @@ BENCHMARK(BM_ImportRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     bench::Aims().Define("load_over_fread", 1.5);
-    bench::Aims().Define("raw_import_over_cat", 3.0);
+    bench::Aims().Define("raw_import_over_cp", 1.5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(workDir());
     bench::Aims().Print();
-    return 0;
+    return bench::Aims().Failed() ? 1 : 0;
 }

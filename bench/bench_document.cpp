@@ -45,14 +45,23 @@ AvalT* doNothing() {
     return nullptr;
 }
 
+// The saved file builds paths from these (pvs_get_exec_path(...) + "/data"): a null answer would end
+// the bare run with an error on its first line.
+AvalT* aFolder() {
+    return aval_copy_string(".");
+}
+AvalT* aName() {
+    return aval_copy_string("doc");
+}
+
 const AutilWordRowT kNullRows[] = {
     {"get", AutilFunctionE, {.function = doNothing}, {}},
     {"set", AutilFunctionE, {.function = doNothing}, {}},
     {"get_first", AutilFunctionE, {.function = doNothing}, {}},
     {"get_next", AutilFunctionE, {.function = doNothing}, {}},
     {"get_new", AutilFunctionE, {.function = doNothing}, {}},
-    {"pvs_get_exec_path", AutilFunctionE, {.function = doNothing}, {}},
-    {"pvs_get_exec_file", AutilFunctionE, {.function = doNothing}, {}},
+    {"pvs_get_exec_path", AutilFunctionE, {.function = aFolder}, {}},
+    {"pvs_get_exec_file", AutilFunctionE, {.function = aName}, {}},
 };
 
 std::string filePath(const char* name) {
@@ -207,7 +216,8 @@ void BM_FirstOpen(benchmark::State& state) {
         const double t = childSeconds("open", path);
         const double b = bareFirst ? b1 : childSeconds("bare", path);
         if (t <= 0 || b <= 0) {
-            state.SkipWithError("a child run failed");
+            state.SkipWithError(t <= 0 ? "the open child failed" : "the bare child failed");
+            bench::Aims().Fail(t <= 0 ? "first open: the open child failed" : "first open: the bare child failed");
             break;
         }
         bench::Aims().Record("first_open_over_bare", t / b);
@@ -230,5 +240,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::Aims().Print();
-    return 0;
+    return bench::Aims().Failed() ? 1 : 0;
 }

@@ -1,21 +1,26 @@
 // Equation speed: dB(x) over 10^7 complex points, evaluated through the expression library (aexpr_read
 // once, aexpr_evaluate per repetition, the result value freed after each), against
-// - what a competent programmer writes by hand: the loop 10 log10(re^2 + im^2) over the same array into
-//   an output buffer allocated once and reused by every repetition, timed in the same repetition. It is
-//   the fair floor: a program that evaluates again keeps its memory, so neither side pays page faults
-//   after the first repetition (aim dB_over_loop: median ratio at most 1.0);
+// - what a competent programmer writes by hand for speed: the loop 10 log10(re^2 + im^2) over the same
+//   array into an output buffer allocated once and reused by every repetition, compiled with -ffast-math
+//   so that it calls the C library's vector log10, cloned for AVX2 like our kernel (BenchDbLoop.cpp),
+//   timed in the same repetition. It is the fair floor: a program that evaluates again keeps its memory,
+//   so neither side pays page faults after the first repetition (aim dB_over_loop: median ratio at most
+//   1.0). Every value of the expression's result is checked against the loop's (relative 1e-9);
 // - the library's own array kernel called directly into a reused buffer, which leaves only the cost of
 //   parsing, name lookup, shapes and the result value (counter ratio_to_kernel, no aim);
 // - numpy (python3-numpy) on the same data, 20*log10(abs(x)) timed inside Python on data already loaded,
 //   its best of five against our median (aim dB_over_numpy: below 1). Not measured, with a note, when
 //   python3 or numpy is missing.
 #include "BenchAims.h"
+#include "BenchDbLoop.h"
 #include "expr/ExprFastLog.h"
+#include "expr/ExprData.h"
 #include "expr/aexpr.h"
 #include "zsl/Avoc.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -74,9 +79,7 @@ AexprDbC* database() {
 
 double loopPass(std::vector<double>& out) {
     const auto start = Clock::now();
-    const std::vector<double>& x = data();
-    for (size_t i = 0; i < kPoints; ++i)
-        out[i] = 10.0 * std::log10(x[2 * i] * x[2 * i] + x[2 * i + 1] * x[2 * i + 1]);
+    bench_db_loop(data().data(), out.data(), kPoints);
     benchmark::DoNotOptimize(out.data());
     return secondsSince(start);
 }
@@ -97,6 +100,16 @@ double exprPass(const AvalT* handle) {
     return t;
 }
 
+// Whether the expression's value holds the loop's numbers, all of them (relative 1e-9, absolute near 0).
+bool sameAsLoop(const AvalT* value, const std::vector<double>& loop) {
+    const ExprValueP v = aexpr_data_value(value);
+    if (!v || v->deps.size() != 1 || v->deps[0].num.size() != loop.size()) return false;
+    const ExprNumbersT& got = v->deps[0].num;
+    for (size_t i = 0; i < loop.size(); ++i)
+        if (!(std::abs(got[i] - loop[i]) <= 1e-9 * std::max(1.0, std::abs(loop[i])))) return false;
+    return true;
+}
+
 void BM_DbOverLoop(benchmark::State& state) {
     AvalT* handle = aexpr_read(database(), "dB(x)");
     std::vector<double> loopOut(kPoints);
@@ -104,7 +117,15 @@ void BM_DbOverLoop(benchmark::State& state) {
     // One untimed round first: every buffer, ours and the library's, has its pages after it.
     loopPass(loopOut);
     kernelPass(kernelOut);
-    aval_free_value(aexpr_evaluate(database(), handle));
+    AvalT* first = aexpr_evaluate(database(), handle);
+    const bool same = sameAsLoop(first, loopOut);
+    aval_free_value(first);
+    if (!same) {
+        state.SkipWithError("dB(x) and the loop disagree");
+        bench::Aims().Fail("dB(x) and the plain loop disagree");
+        aval_free_value(handle);
+        return;
+    }
     std::vector<double> toLoop, toKernel;
     int round = 0;
     for (auto _ : state) {
@@ -190,5 +211,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::Aims().Print();
-    return 0;
+    return bench::Aims().Failed() ? 1 : 0;
 }

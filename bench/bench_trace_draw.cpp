@@ -1,22 +1,27 @@
-// Drawing one linear trace into a 1920 x 1080 image, every figure a ratio measured in the same run:
-// - ours on a cache miss (decimate, clip to the plot, replay through the view) against QCustomPlot
-//   replotting one graph of the same data into a QImage of the same size with its default adaptive
-//   sampling (aim at most 0.5), for a smooth sweep and uniform noise of 10^5, 10^6 and 10^7 points, with a
-//   1-px and a 2-px pen. The 2-px rows time QCustomPlot with its fast-polyline hint (phFastPolylines):
-//   without it, it strokes one wide polyline and takes tens of seconds per frame on noise. Where half of
-//   its time lies below the memory floor (next), ours is held to 1.5 times the floor instead;
-// - the memory floor: one plain pass over the same int32 world points computing first, last, lowest and
-//   highest per pixel column; decimation alone against it (aim at most 3). Decimation reads the block
-//   summary that point creation makes for long sweeps (made here once with the data, as there), so it
-//   passes over most blocks without reading their points;
+// Drawing one linear trace into a 1920 x 1080 image, every figure a ratio measured in the same run, the
+// two sides taking turns within each of five repetitions (each aim is the median ratio):
+// - ours on a cache miss (page cleared, trace decimated, clipped to the plot, stroked) against QCustomPlot
+//   driven as its users drive it: replot() into its own paint buffer, default adaptive sampling, the
+//   fast-polyline hint on, for a smooth sweep and uniform noise of 10^5, 10^6 and 10^7 points with a 1-px
+//   and a 2-px pen (aim draw_..._vs_qcustomplot at most 0.5 in every row). Both draw the same picture:
+//   aliased lines on both sides, and QCustomPlot's axes, grid and margins left out (our plot frame is not
+//   drawn either). The two pictures are compared pixel by pixel once per row: the share of inked pixels
+//   that differ is printed (`# picture ...`), and the share with no ink of the other within one pixel;
+// - decimation alone against the memory floor: a running M4 pass over the same int32 world points that
+//   keeps first, last, lowest and highest of the current pixel column in registers and stores a column
+//   when the next begins (its results are checked whole against a plain per-column pass). Decimation
+//   reads the block summary that point creation makes for long sweeps (made here once with the data, as
+//   there), so it passes over most blocks without reading their points (aim at most 1.5);
 // - a redraw from the view cache (same window, same zoom: the layer kept by the first redraw put back)
 //   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
 //   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
 //   strokes the cached lists again while keeping the layer, is reported as keep_ms;
 // - the 2-px pen against the 1-px pen on a miss (aim at most 3: no cliff for wide pens).
 // Build with -DCMAKE_BUILD_TYPE=Release and run by hand when the machine is quiet; the program ends with
-// one `aim NAME MEASURED <= LIMIT` line per aim, the figure being the median ratio of the repetitions.
+// one `aim NAME MEASURED <= LIMIT` line per aim, the same names in every run.
+#include "BenchAims.h"
 #include "plotdev/GPlot.h"
+#include "plotdev/GPlotDevice.h"
 #include "trace/PVcellMapperT.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceRegionClipperC.h"
@@ -33,7 +38,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,22 +46,13 @@
 namespace {
 
 constexpr int kW = 1920, kH = 1080, kUnits = 10; // ten world units per device pixel
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
 
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point s) { return std::chrono::duration<double>(Clock::now() - s).count(); }
 
-std::map<std::string, std::vector<double>>& ratios() {
-    static std::map<std::string, std::vector<double>> r;
-    return r;
-}
-std::map<std::string, double>& limits() {
-    static std::map<std::string, double> l;
-    return l;
-}
-void record(const std::string& name, double value, double limit) {
-    ratios()[name].push_back(value);
-    limits()[name] = limit;
+std::string tagOf(bool noisy, int64_t n) {
+    return std::string(noisy ? "noise_" : "smooth_") + std::to_string(int(std::log10(double(n)) + 0.5));
 }
 
 // The sweep as doubles (for QCustomPlot) and as world points (for us), the same curve.
@@ -130,97 +125,183 @@ struct OursT {
     void Hit(int px) {
         if (layers[px]) view.DrawLayer(*layers[px]);
     }
+    const QImage& Picture() const { return *dev->image; }
     std::shared_ptr<const GPlotLayerT> layers[3];
 };
 
-// The memory floor: first, last, lowest and highest per pixel column in one plain pass.
+// First, last, lowest and highest y of one pixel column; an empty column has first INT32_MIN.
 struct ColumnT {
     int32_t first, last, lo, hi;
+    bool operator==(const ColumnT&) const = default;
 };
-void plainPass(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
+constexpr ColumnT kEmptyColumn{INT32_MIN, 0, INT32_MAX, INT32_MIN};
+
+int32_t columnOf(const PVpointT& p) { return std::clamp(p.x / kUnits, 0, kW - 1); }
+
+// The memory floor: a running M4 pass over points in x order, the open column in registers.
+void runningM4(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
     const PVpointT* p = seg.Points().data();
     const int64_t n = seg.Count();
-    std::fill(cols.begin(), cols.end(), ColumnT{INT32_MIN, 0, INT32_MAX, INT32_MIN});
-    for (int64_t i = 0; i < n; ++i) {
-        ColumnT& c = cols[size_t(std::min<int64_t>(p[i].x / kUnits, kW - 1))];
-        if (c.first == INT32_MIN) c.first = p[i].y;
-        c.last = p[i].y;
-        c.lo = std::min(c.lo, p[i].y);
-        c.hi = std::max(c.hi, p[i].y);
+    std::fill(cols.begin(), cols.end(), kEmptyColumn);
+    if (n == 0) return;
+    int32_t at = columnOf(p[0]);
+    ColumnT c{p[0].y, p[0].y, p[0].y, p[0].y};
+    for (int64_t i = 1; i < n; ++i) {
+        const int32_t x = columnOf(p[i]), y = p[i].y;
+        if (x != at) [[unlikely]] {
+            cols[size_t(at)] = c;
+            at = x;
+            c = {y, y, y, y};
+            continue;
+        }
+        c.last = y;
+        c.lo = y < c.lo ? y : c.lo;
+        c.hi = y > c.hi ? y : c.hi;
+    }
+    cols[size_t(at)] = c;
+}
+
+// The same results the plain way (any order of x), to check the floor against once per row.
+void plainColumns(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
+    std::fill(cols.begin(), cols.end(), kEmptyColumn);
+    for (const PVpointT& p : seg.Points()) {
+        ColumnT& c = cols[size_t(columnOf(p))];
+        if (c.first == INT32_MIN) c.first = p.y;
+        c.last = p.y;
+        c.lo = std::min(c.lo, p.y);
+        c.hi = std::max(c.hi, p.y);
     }
 }
 
+// QCustomPlot as its users drive it: a widget of the picture's size replotted into its own paint
+// buffer, with the fast-polyline hint, aliased like ours, and only the plot area (no axes, grid or
+// margins) so that both pictures hold the same trace.
 struct QcpT {
     QCustomPlot plot;
-    QImage image{kW, kH, QImage::Format_RGB32};
     explicit QcpT(const QVector<QCPGraphData>& data, int px) {
         plot.resize(kW, kH);
+        plot.setPlottingHint(QCP::phFastPolylines, true);
+        plot.setAntialiasedElements(QCP::aeNone);
+        plot.setNotAntialiasedElements(QCP::aeAll);
+        plot.plotLayout()->setMargins(QMargins(0, 0, 0, 0));
+        plot.axisRect()->setAutoMargins(QCP::msNone);
+        plot.axisRect()->setMargins(QMargins(0, 0, 0, 0));
+        for (QCPAxis* a : plot.axisRect()->axes()) {
+            a->setVisible(false);
+            a->grid()->setVisible(false);
+        }
         QCPGraph* g = plot.addGraph();
         g->data()->set(data, true);
         g->setPen(QPen(Qt::black, px));
-        if (px > 1) plot.setPlottingHint(QCP::phFastPolylines, true);
+        g->setAntialiased(false);
         plot.xAxis->setRange(0, 1);
         plot.yAxis->setRange(-1.2, 1.2);
     }
-    void Replot() {
-        QCPPainter painter(&image);
-        plot.toPainter(&painter, kW, kH);
-    }
+    void Replot() { plot.replot(QCustomPlot::rpImmediateRefresh); }
+    // What the widget shows from its buffer (untimed).
+    QImage Picture() { return plot.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
+
+// How two pictures differ: the share of pixels inked in either that only one of them inks, and the
+// share inked in either with no ink of the other within one pixel (a line placed one pixel apart by a
+// different rounding counts in the first only). Ours inks what differs from its cleared page, theirs
+// dark on white.
+struct DifferenceT {
+    double exact = 0, beyondOnePixel = 0;
+};
+DifferenceT pictureDifference(const QImage& ours, QRgb background, const QImage& theirs) {
+    const int w = std::min(ours.width(), theirs.width()), h = std::min(ours.height(), theirs.height());
+    std::vector<uint8_t> a(size_t(w) * size_t(h)), b(a.size());
+    for (int y = 0; y < h; ++y) {
+        const QRgb* pa = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+        const QRgb* pb = reinterpret_cast<const QRgb*>(theirs.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            a[size_t(y) * size_t(w) + size_t(x)] = (pa[x] | 0xff000000) != (background | 0xff000000);
+            b[size_t(y) * size_t(w) + size_t(x)] = qGray(pb[x]) < 128;
+        }
+    }
+    auto near = [&](const std::vector<uint8_t>& m, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int u = x + dx, v = y + dy;
+                if (u >= 0 && v >= 0 && u < w && v < h && m[size_t(v) * size_t(w) + size_t(u)]) return true;
+            }
+        return false;
+    };
+    int64_t inked = 0, differ = 0, far = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inkA = a[size_t(y) * size_t(w) + size_t(x)], inkB = b[size_t(y) * size_t(w) + size_t(x)];
+            inked += inkA || inkB;
+            differ += inkA != inkB;
+            far += (inkA && !near(b, x, y)) || (inkB && !near(a, x, y));
+        }
+    DifferenceT d;
+    if (inked) d.exact = double(differ) / double(inked), d.beyondOnePixel = double(far) / double(inked);
+    return d;
+}
 
 void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     DataT data = makeData(noisy, n);
-    const std::string tag = std::string(noisy ? "noise_" : "smooth_") + std::to_string(int(std::log10(double(n)) + 0.5));
+    const std::string tag = tagOf(noisy, n);
     OursT ours;
-    std::vector<ColumnT> cols(kW);
+    std::vector<ColumnT> cols(kW), check(kW);
     QcpT qcp1(data.qcp, 1), qcp2(data.qcp, 2);
-    double tQcp[3] = {}, tMiss[3] = {}, tHit = 0, tDec = 0, tFloor = 0;
-    // QCustomPlot's 2-px replot of noise takes tens of seconds per frame even with the fast-polyline hint
-    // on this machine: it is timed for 10^5 points only, one frame per repetition, and the larger noise
-    // rows hold our 2-px miss to QCustomPlot's 1-px replot instead (a stricter comparison).
-    const bool qcpWide = !(noisy && n > 100000);
+    QcpT* qcp[3] = {nullptr, &qcp1, &qcp2};
     // Profiling our side alone: PVS_BENCH_OURS_ONLY=1 leaves QCustomPlot out (its ratios are then void).
     const bool oursOnly = qgetenv("PVS_BENCH_OURS_ONLY") == "1";
-    int qcpWideFrames = 0;
-    double tClear = 0, tMissTrace1 = 0, tKeep = 0;
-    // That one long frame is timed before the loop, where it does not disturb the timing of ours.
-    if (!oursOnly && qcpWide && noisy) {
-        const auto s = Clock::now();
-        qcp2.Replot();
-        tQcp[2] += secondsSince(s);
-        ++qcpWideFrames;
-    }
-    // One untimed frame of each side first, so that every timed frame finds warm caches and buffers that
-    // have their size (the first frame after QCustomPlot's long one was several times slower).
-    if (!oursOnly) {
-        qcp1.Replot();
-        if (qcpWide && !noisy) qcp2.Replot();
-    }
+    // Untimed: one frame of each side, so that every timed frame finds warm caches and buffers of their
+    // size; the pictures compared; the floor's results checked.
     for (int px : {1, 2}) {
         ours.Clear();
+        const QRgb background = ours.Picture().pixel(0, 0);
         ours.Miss(*data.segment, px);
+        if (oursOnly) continue;
+        qcp[px]->Replot();
+        const QImage theirs = qcp[px]->Picture();
+        const DifferenceT d = pictureDifference(ours.Picture(), background, theirs);
+        // PVS_BENCH_PICTURES=DIR keeps both pictures of every row for a look.
+        if (const QByteArray dir = qgetenv("PVS_BENCH_PICTURES"); !dir.isEmpty()) {
+            const QString stem = QString::fromUtf8(dir) + "/" + QString::fromStdString(tag) + "_" + QString::number(px);
+            ours.Picture().save(stem + "px_ours.png");
+            theirs.save(stem + "px_qcustomplot.png");
+        }
+        std::printf("# picture %s_%dpx: %.2f%% of the inked pixels differ from QCustomPlot's, %.2f%% by more "
+                    "than one pixel\n",
+                    tag.c_str(), px, 100 * d.exact, 100 * d.beyondOnePixel);
+        state.counters["picture_differs_pct_" + std::to_string(px)] = 100 * d.exact;
+        state.counters["picture_far_pct_" + std::to_string(px)] = 100 * d.beyondOnePixel;
+    }
+    runningM4(*data.segment, cols);
+    plainColumns(*data.segment, check);
+    if (cols != check) {
+        state.SkipWithError("the running M4 pass disagrees with the plain per-column pass");
+        bench::Aims().Fail(tag + ": the running M4 pass disagrees with the plain per-column pass");
+        return;
     }
     ours.Stroke(1, true);
+    double tQcp[3] = {}, tMiss[3] = {}, tHit = 0, tDec = 0, tFloor = 0, tClear = 0, tMissTrace1 = 0, tKeep = 0;
+    int round = 0;
     for (auto _ : state) {
+        const bool qcpFirst = (++round % 2) == 1;
+        double q[3] = {}, m[3] = {}, trace1 = 0;
         for (int px : {1, 2}) {
-            auto s = Clock::now();
-            if (oursOnly) {
-            } else if (px == 1) {
-                qcp1.Replot();
-                tQcp[1] += secondsSince(s);
-            } else if (qcpWide && !noisy) {
-                qcp2.Replot();
-                tQcp[2] += secondsSince(s);
-                ++qcpWideFrames;
-            }
+            auto timeQcp = [&] {
+                if (oursOnly) return;
+                const auto s = Clock::now();
+                qcp[px]->Replot();
+                q[px] = secondsSince(s);
+            };
+            if (qcpFirst) timeQcp();
             // A miss is a whole frame: the page cleared, then the trace decimated, clipped and stroked.
-            s = Clock::now();
+            auto s = Clock::now();
             ours.Clear();
             const auto t = Clock::now();
             ours.Miss(*data.segment, px);
-            tMiss[px] += secondsSince(s);
+            m[px] = secondsSince(s);
+            if (px == 1) trace1 = secondsSince(t);
+            if (!qcpFirst) timeQcp();
             if (px != 1) continue;
-            tMissTrace1 += secondsSince(t);
             // The first redraw of the same view strokes the cached lists again and keeps the layer.
             s = Clock::now();
             ours.Stroke(1, true);
@@ -231,38 +312,41 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         tClear += secondsSince(s);
         s = Clock::now();
         ours.Hit(1);
-        tHit += secondsSince(s);
-        s = Clock::now();
-        ours.Decimate(*data.segment);
-        tDec += secondsSince(s);
-        s = Clock::now();
-        plainPass(*data.segment, cols);
-        benchmark::DoNotOptimize(cols.data());
-        tFloor += secondsSince(s);
+        const double hit = secondsSince(s);
+        double dec = 0, floor = 0;
+        for (int k = 0; k < 2; ++k) {
+            s = Clock::now();
+            if ((k == 0) == qcpFirst) {
+                ours.Decimate(*data.segment);
+                dec = secondsSince(s);
+            } else {
+                runningM4(*data.segment, cols);
+                benchmark::DoNotOptimize(cols.data());
+                floor = secondsSince(s);
+            }
+        }
+        for (int px : {1, 2}) {
+            tQcp[px] += q[px], tMiss[px] += m[px];
+            if (!oursOnly)
+                bench::Aims().Record("draw_" + tag + "_" + std::to_string(px) + "px_vs_qcustomplot", m[px] / q[px]);
+        }
+        tHit += hit, tDec += dec, tFloor += floor, tMissTrace1 += trace1;
+        bench::Aims().Record("decimate_" + tag + "_vs_running_m4", dec / floor);
+        // The trace's own work on both sides: the page is cleared once per frame whatever its traces do.
+        bench::Aims().Record("cache_hit_" + tag + "_vs_miss", hit / trace1);
+        bench::Aims().Record("pen_2px_" + tag + "_vs_1px", m[2] / m[1]);
     }
     const double it = double(state.iterations());
-    // Per-frame times.
-    double qcp[3] = {0, tQcp[1] / it, qcpWideFrames ? tQcp[2] / qcpWideFrames : tQcp[1] / it};
     for (int px : {1, 2}) {
-        const std::string name = "draw_" + tag + "_" + std::to_string(px) + "px";
-        const double miss = tMiss[px] / it, floor = tFloor / it;
-        state.counters["qcp_ms_" + std::to_string(px)] = qcp[px] * 1e3;
-        state.counters["miss_ms_" + std::to_string(px)] = miss * 1e3;
-        if (0.5 * qcp[px] < floor)
-            record(name + "_vs_floor", miss / floor, 1.5);
-        else
-            record(name + (px == 2 && !qcpWideFrames ? "_vs_qcustomplot_1px" : "_vs_qcustomplot"), miss / qcp[px], 0.5);
+        state.counters["qcp_ms_" + std::to_string(px)] = tQcp[px] * 1e3 / it;
+        state.counters["miss_ms_" + std::to_string(px)] = tMiss[px] * 1e3 / it;
     }
-    state.counters["floor_ms"] = tFloor * 1e3 / it;
+    state.counters["m4_ms"] = tFloor * 1e3 / it;
     state.counters["decimate_ms"] = tDec * 1e3 / it;
     state.counters["hit_ms"] = tHit * 1e3 / it;
     state.counters["clear_ms"] = tClear * 1e3 / it;
     state.counters["layer_kb"] = ours.layers[1] ? double(ours.layers[1]->runs.size() * sizeof(GPlotLayerT::RunT)) / 1024 : 0;
     state.counters["keep_ms"] = tKeep * 1e3 / it;
-    record("decimate_" + tag + "_vs_floor", tDec / tFloor, 3);
-    // The trace's own work on both sides: the page is cleared once per frame whatever its traces do.
-    record("cache_hit_" + tag + "_vs_miss", tHit / tMissTrace1, 0.05);
-    record("pen_2px_" + tag + "_vs_1px", tMiss[2] / tMiss[1], 3);
 }
 
 } // namespace
@@ -273,18 +357,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     for (bool noisy : {false, true})
         for (int64_t n : {100000LL, 1000000LL, 10000000LL}) {
+            const std::string tag = tagOf(noisy, n);
+            for (int px : {1, 2})
+                bench::Aims().Define("draw_" + tag + "_" + std::to_string(px) + "px_vs_qcustomplot", 0.5);
+            bench::Aims().Define("decimate_" + tag + "_vs_running_m4", 1.5);
+            bench::Aims().Define("cache_hit_" + tag + "_vs_miss", 0.05);
+            bench::Aims().Define("pen_2px_" + tag + "_vs_1px", 3);
             const std::string name = std::string("BM_TraceDraw/") + (noisy ? "noise/" : "smooth/") + std::to_string(n);
             benchmark::RegisterBenchmark(name.c_str(), BM_TraceDraw, noisy, n)
                 ->Unit(benchmark::kMillisecond)
-                ->Iterations(n >= 10000000 ? 2 : 3)
-                ->Repetitions(kRepetitions);
+                ->Iterations(kRepetitions);
         }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (ratios().empty()) return 1;
-    for (auto& [name, r] : ratios()) {
-        std::sort(r.begin(), r.end());
-        std::printf("aim %s %.3f <= %.2f\n", name.c_str(), r[r.size() / 2], limits()[name]);
-    }
-    return 0;
+    bench::Aims().Print();
+    return bench::Aims().Failed() ? 1 : 0;
 }

@@ -1,7 +1,10 @@
 // Point creation of a trace: 10^7 real points of one sweep become world points through two axis
 // transforms, against a plain loop that reads the same doubles and writes int32 pairs into a reused
-// buffer with the same linear arithmetic (warm caches). Both are timed in each iteration; the program
-// ends with the median ratio of the repetitions as an aim line (aim at most 1.5).
+// buffer with the same linear arithmetic (warm caches). Both are timed in each iteration, in turns, and
+// after each every point of ours is checked against the loop's (untimed); the program ends with the
+// median ratio of the iterations as an aim line (aim at most 1.5). Ours also keeps the x extent, turns
+// values that are not numbers into gaps and writes the block summary decimation reads, which the loop
+// does not.
 #include "BenchMemoryLink.h"
 #include "data/DSScommC.h"
 #include "data/ExpressInfoC.h"
@@ -53,6 +56,23 @@ double plainLoop(const double* x, const double* y, std::vector<WorldPointT>& out
     return secondsSince(start);
 }
 
+// Whether the segments hold the plain loop's points, all of them, in order (within one world unit: a
+// compiler may contract the multiply-add of one side and not the other's).
+bool samePoints(const std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, const std::vector<int32_t>& offsets,
+                const std::vector<WorldPointT>& plain) {
+    int64_t total = 0;
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const PVpointVectorT& p = segments[s]->ConstPoints();
+        const int64_t at = offsets[s];
+        if (at < 0 || at + int64_t(p.size()) > int64_t(plain.size())) return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (std::abs(p[i].x - plain[size_t(at) + i].x) > 1 || std::abs(p[i].y - plain[size_t(at) + i].y) > 1)
+                return false;
+        total += int64_t(p.size());
+    }
+    return total == kPoints;
+}
+
 std::vector<double>& ratios() {
     static std::vector<double> r;
     return r;
@@ -81,20 +101,29 @@ void BM_CreatePoints(benchmark::State& state) {
     plainLoop(x, y, plain);
     pvs_make_trace_points(e, axes, 0, segments, offsets, &pool);
     double made = 0, loop = 0;
+    int round = 0;
     for (auto _ : state) {
-        loop += plainLoop(x, y, plain);
+        // Taking turns, so that neither side always finds the caches the other left.
+        const bool loopFirst = (++round % 2) == 1;
+        const double l1 = loopFirst ? plainLoop(x, y, plain) : 0;
         const auto start = Clock::now();
         // As the trace drops its old points before it makes new ones.
         pvs_recycle_segments(segments, pool);
         pvs_make_trace_points(e, axes, 0, segments, offsets, &pool);
         benchmark::DoNotOptimize(segments.front()->Points().data());
-        made += secondsSince(start);
-        if (segments.front()->Points()[123].x != plain[123].x) state.SkipWithError("the loops disagree");
+        const double m = secondsSince(start);
+        const double l = loopFirst ? l1 : plainLoop(x, y, plain);
+        made += m, loop += l;
+        ratios().push_back(m / l);
+        // Untimed: every point of both sides alike (the same arithmetic rounds the same way).
+        if (!samePoints(segments, offsets, plain)) {
+            state.SkipWithError("point creation and the plain loop disagree");
+            return;
+        }
     }
     state.counters["ratio_to_loop"] = made / loop;
     state.counters["made_ms"] = made * 1e3 / double(state.iterations());
     state.counters["loop_ms"] = loop * 1e3 / double(state.iterations());
-    ratios().push_back(made / loop);
 }
 BENCHMARK(BM_CreatePoints)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
 
@@ -105,7 +134,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::vector<double> r = ratios();
-    if (r.empty()) return 1;
+    if (r.empty()) {
+        std::printf("# aim create_points_vs_plain_loop not measured: the benchmark failed\n");
+        return 1;
+    }
     std::sort(r.begin(), r.end());
     const double median = r[r.size() / 2];
     std::printf("aim create_points_vs_plain_loop %.2f <= %.2f\n", median, kLimit);

@@ -95,8 +95,11 @@ size_t DataArrayT::ElementBytes(int32_t type) {
 }
 
 DataArrayT::DataArrayT(uint32_t n, int32_t t, int32_t width)
-    : pointFlags(n, 0), type(t), count(n), bitWidth(width),
-      values_(new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]()) {
+    : type(t), count(n), bitWidth(width),
+      // Numbers are left unset: the read that follows writes every one, and a failed read drops the
+      // array. Clearing them first would touch every page twice for the largest arrays of the program.
+      values_(t == StringE || t == WideE ? new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]()
+                                         : new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]) {
     if (type == StringE)
         for (uint32_t i = 0; i < count; ++i)
             Strings()[i] = new StringC();
@@ -116,8 +119,12 @@ DataArrayT::~DataArrayT() {
 
 void DataArrayT::FinishRead() {
     if (count == 0) return;
+    // Flags only where the server marked points: most arrays have none and keep no flag per point.
     for (int32_t i : invalidPoints)
-        if (i >= 0 && uint32_t(i) < count) pointFlags[size_t(i)] = 1;
+        if (i >= 0 && uint32_t(i) < count) {
+            if (pointFlags.empty()) pointFlags.assign(count, 0);
+            pointFlags[size_t(i)] = 1;
+        }
     if (type == IndexE) return;
     if (type != BoolE && type != IntE && type != RealE) {
         monotonic = 0;
@@ -125,7 +132,7 @@ void DataArrayT::FinishRead() {
     }
     const bool skip = !invalidPoints.empty();
     for (uint32_t i = 0; i + 1 < count; ++i) {
-        if (skip && pointFlags[i]) continue;
+        if (skip && IsFlagged(i)) continue;
         const bool rises = type == RealE ? Reals()[i + 1] > Reals()[i] : Ints()[i] < Ints()[i + 1];
         if (!rises) {
             monotonic = 0;
@@ -159,7 +166,7 @@ bool DataArrayT::Extreme(bool largest, double& out) const {
     const bool skip = !invalidPoints.empty();
     bool any = false;
     for (uint32_t i = 0; i < count; ++i) {
-        if (skip && pointFlags[i]) continue;
+        if (skip && IsFlagged(i)) continue;
         // NaN and the infinities (0/0, a division by zero) have no place on an axis: ranges pass over them.
         if (!FiniteAt(i)) continue;
         const double v = NumberAt(i);
@@ -206,14 +213,14 @@ double DataArrayT::GetMin() {
 int64_t DataArrayT::FindRange(double low, double high, int64_t& first, int64_t& last) const {
     first = last = 0;
     if (count == 0 || type == WideE) return 0;
-    if (low <= NumberAt(0) && high >= NumberAt(count - 1) && !pointFlags[0] && !pointFlags[count - 1]) {
+    if (low <= NumberAt(0) && high >= NumberAt(count - 1) && !IsFlagged(0) && !IsFlagged(count - 1)) {
         last = int64_t(count) - 1;
         return count;
     }
     int64_t n = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const double v = NumberAt(i);
-        if (pointFlags[i] || v < low || v > high) continue;
+        if (IsFlagged(i) || v < low || v > high) continue;
         if (n == 0) first = i;
         last = i;
         ++n;
@@ -228,7 +235,7 @@ StringC DataArrayT::FormatValue(const NumberFormatT& given, uint32_t i, const St
         if (formatDigits >= 0) f.digits = formatDigits;
     }
     if (i >= count) return StringC();
-    if (pointFlags[i]) {
+    if (IsFlagged(i)) {
         const bool nonFinite =
             (type == RealE && !std::isfinite(Reals()[i])) ||
             (type == ComplexE && (!std::isfinite(Reals()[2 * i]) || !std::isfinite(Reals()[2 * i + 1])));

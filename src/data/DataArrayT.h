@@ -34,7 +34,7 @@ public:
     // Text of point i in the format; extra follows the values of complex forms.
     StringC FormatValue(const NumberFormatT& format, uint32_t i, const StringC& extra) const;
 
-    bool IsFlagged(uint32_t i) const { return i < count && pointFlags[i] != 0; }
+    bool IsFlagged(uint32_t i) const { return i < pointFlags.size() && pointFlags[i] != 0; }
     // The value of point i as a number: the value for types 0 to 3, the squared magnitude for complexes,
     // the index for the rest.
     double NumberAt(uint32_t i) const;
@@ -53,7 +53,8 @@ public:
     static size_t WordBytes(int32_t bitWidth) { return size_t((bitWidth - 1) / 8) + 1; }
 
     std::vector<int32_t> invalidPoints;
-    std::vector<int32_t> pointFlags;
+    // One flag per point once FinishRead found a marked point; empty while none is.
+    std::vector<uint8_t> pointFlags;
     const int32_t type;
     const uint32_t count;
     const int32_t bitWidth;

@@ -199,6 +199,22 @@ int DatasetLibraryC::ReadIndependentData(ExprHandleT handle, int type, const Ind
     return ok;
 }
 
+int DatasetLibraryC::ReadDependentBlocks(ExprHandleT handle, int type, const IndexVectorT& index, int64_t start,
+                                         int64_t count, void* out, std::vector<int32_t>& invalid,
+                                         int elementBytes) {
+    DropCache();
+    std::unique_ptr<QYcellT[]> cells(new (std::nothrow) QYcellT[size_t(std::min(count, kBlockPoints) + 1)]);
+    int ok = cells ? 1 : 0;
+    const std::vector<int64_t> at = ServerIndex(index);
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min(kBlockPoints, count - done);
+        if (ok && dss_read_dependent_data(Handle(handle), at, start + done, n, cells.get()) <= 0) ok = 0;
+        CellCopyC::CopyByType(type, n, 1, 0, out, done, invalid, ok, elementBytes, cells.get());
+        done += n;
+    }
+    return ok;
+}
+
 int DatasetLibraryC::FetchData(ExprHandleT handle, int type, const IndexVectorT& index, int64_t start,
                                int64_t count, int d) {
     const BlockKeyT key{handle, index, start, count, d};
@@ -231,10 +247,18 @@ int DatasetLibraryC::ReadDependentData(ExprHandleT handle, int type, const Index
                                        std::vector<int32_t>& invalid, int32_t& traceColor, int elementBytes) {
     DSStraceC trace("DatasetLibraryC::ReadDependentData");
     if (!handle || !out || depIndex < 0 || depIndex >= numDependents) return 0;
-    const int ok = FetchData(handle, type, index, start, count, numDependents);
-    CellCopyC::CopyByType(type, count, numDependents, depIndex, out, 0, invalid, ok, elementBytes,
-                          dataBuffer_.get());
-    if (dataBuffer_ && (depIndex == numDependents - 1 || !ok)) DropCache();
+    int ok = 1;
+    if (numDependents == 1 && type != IndexT) {
+        // One dependent: its cells go through one block-sized buffer, as the independent's do. Holding
+        // the whole sweep as cells would take three times the memory of its values and fault in every
+        // page of it for one copy.
+        ok = ReadDependentBlocks(handle, type, index, start, count, out, invalid, elementBytes);
+    } else {
+        ok = FetchData(handle, type, index, start, count, numDependents);
+        CellCopyC::CopyByType(type, count, numDependents, depIndex, out, 0, invalid, ok, elementBytes,
+                              dataBuffer_.get());
+        if (dataBuffer_ && (depIndex == numDependents - 1 || !ok)) DropCache();
+    }
     if (!ok) return 0;
     QYattributeList attrs;
     if (!dss_get_attributes(Handle(handle), ServerIndex(index), &attrs)) return ok;

@@ -65,6 +65,9 @@ private:
     // read is used again.
     int FetchData(ExprHandleT handle, int type, const IndexVectorT& index, int64_t start, int64_t count,
                   int d);
+    // The values of the only dependent into out, a block of cells at a time; 1 on success.
+    int ReadDependentBlocks(ExprHandleT handle, int type, const IndexVectorT& index, int64_t start, int64_t count,
+                            void* out, std::vector<int32_t>& invalid, int elementBytes);
     void DropCache();
 
     std::unique_ptr<QYcellT[]> dataBuffer_;

@@ -156,7 +156,7 @@ int PVexpressC::IsPointValid(int block, int64_t i, int side) {
     if (!Ready()) return 0;
     DataArrayT* a = Array(block, side);
     if (!a) return 0;
-    return i >= 0 && i < int64_t(a->count) && a->pointFlags[size_t(i)] ? 0 : 1;
+    return i >= 0 && i < int64_t(a->count) && a->IsFlagged(uint32_t(i)) ? 0 : 1;
 }
 
 int PVexpressC::IsHistoryBlock(int block) {

@@ -5,10 +5,12 @@
 #include "data/DataHooksT.h"
 #include "data/ExpressInfoC.h"
 #include "data/PVexpressC.h"
+#include "data/SweepShareT.h"
 #include "model/PVrootLinkT.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -127,7 +129,10 @@ std::unique_ptr<SweepBlockT> PVexpressC::BuildSweepBlock(IndexVectorT& indices, 
                                                      x.invalidPoints, bytesOf(indepBits)))
                 return nullptr;
         } else {
-            // Point indices as the values of the type asked for.
+            // Point indices as the values of the type asked for; other types hold zeros.
+            if (indepType != DataArrayT::RealE && DataArrayT::ElementBytes(indepType) != sizeof(int32_t) &&
+                indepType != DataArrayT::StringE && indepType != DataArrayT::WideE)
+                std::memset(x.Values(), 0, size_t(n) * DataArrayT::ElementBytes(indepType));
             for (uint32_t i = 0; i < n; ++i)
                 if (indepType == DataArrayT::RealE)
                     x.Reals()[i] = i;
@@ -141,6 +146,7 @@ std::unique_ptr<SweepBlockT> PVexpressC::BuildSweepBlock(IndexVectorT& indices, 
             return nullptr;
         x.FinishRead();
         y.FinishRead();
+        block->indepData = pvs_share_sweep(std::move(block->indepData));
         block->indexText = info_->GetIndexText(dependent);
         block->sweepIndices.assign(indices.begin(), indices.begin() + std::ptrdiff_t(indices[0]) + 1);
         const int64_t levels = indices[0];

@@ -20,7 +20,8 @@ struct SweepBlockT {
     // Element 0 is the number n of outer levels, then the index of each outer sweep, outermost first.
     IndexVectorT sweepIndices;
     std::unique_ptr<DataArrayT> depData;
-    std::unique_ptr<DataArrayT> indepData;
+    // Shared with the other blocks that hold the same sweep (pvs_share_sweep); read only once read.
+    std::shared_ptr<DataArrayT> indepData;
     // One single-element array per outer level: that sweep's value at this block.
     std::vector<std::unique_ptr<DataArrayT>> sweepValues;
     int32_t depIndex = 0;

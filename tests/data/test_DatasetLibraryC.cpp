@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -75,6 +76,28 @@ TEST_F(LibraryLink, EquationReadsThroughTheLinkAndReadsAgainAfterTheResetNotice)
     EXPECT_EQ(std::count(gNotices.begin(), gNotices.end(), "NOTIFY DATASETCHANGE"), 1);
     ASSERT_EQ(link->IsValidExpression(y), 1);
     EXPECT_EQ(ReadReals(y, 1, 0), (std::vector<double>{9, 8, 7}));
+    link->DeleteExpression(y);
+}
+
+// A single dependent is read a block of cells at a time: every value lands at its own index across the
+// block edges, and a value that is not a number is listed by its index in the whole read.
+TEST_F(LibraryLink, ALongSingleDependentReadsWholeAcrossBlocks) {
+    std::vector<double> values(100003);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i) * 0.25;
+    values[40000] = std::nan("");
+    world.WriteRun(values);
+    ASSERT_TRUE(link->ResetDataset((world.Dir() + "/run").c_str()));
+    ExprHandleT y = link->RegisterExpression("y", "vout", 1);
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(link->IsValidExpression(y), 1);
+    std::vector<int32_t> invalid;
+    const std::vector<double> got = ReadReals(y, 1, 0, &invalid);
+    ASSERT_EQ(got.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        if (i != 40000) ASSERT_EQ(got[i], values[i]) << i;
+    EXPECT_EQ(invalid, (std::vector<int32_t>{40000}));
+    EXPECT_FALSE(link->HasCachedBlock());
     link->DeleteExpression(y);
 }
 

@@ -1,0 +1,64 @@
+// The plain program bench/bench-open-plot measures the program against: it opens a dataset with the same
+// dataset library, reads the named real variables over their sweep (each read straight into one reused
+// buffer pair, the sweep read once when the variables share it), hands them to QCustomPlot as graphs and
+// replots once at 1920 x 1080 into its own paint buffer, as a program written for speed would.
+// Usage: open_plot_qcustomplot DATASET VARIABLE...   Prints the points it drew; non-zero on a failure.
+#include "dataset/QYdataManager.h"
+#include "dataset/QYvar.h"
+
+#include <QApplication>
+#include <qcustomplot.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: open_plot_qcustomplot DATASET VARIABLE...\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, argv[1], {}, &error);
+    if (!dm) {
+        std::fprintf(stderr, "open_plot_qcustomplot: %s\n", error.c_str());
+        return 1;
+    }
+    QCustomPlot plot;
+    plot.resize(1920, 1080);
+    plot.setPlottingHint(QCP::phFastPolylines, true);
+    std::vector<double> x, y;
+    int64_t drawn = 0;
+    for (int i = 2; i < argc; ++i) {
+        QYvar* var = dm->dm_find_var(argv[i]);
+        QYdatanodeT node;
+        if (!var || !QYvar_locate_data_node(var, {}, node)) {
+            std::fprintf(stderr, "open_plot_qcustomplot: no variable %s\n", argv[i]);
+            return 1;
+        }
+        const int64_t n = node.npoints;
+        // The sweep once for all variables of the same length (the raw import's variables share it).
+        if (int64_t(x.size()) != n) {
+            x.resize(size_t(n));
+            if (QYdatanode_read_values(node, -1, 0, n, x.data()) != n) return 1;
+        }
+        y.resize(size_t(n));
+        if (QYdatanode_read_values(node, 0, 0, n, y.data()) != n) return 1;
+        QVector<QCPGraphData> data(static_cast<int>(n));
+        for (int64_t k = 0; k < n; ++k)
+            data[int(k)] = QCPGraphData(x[size_t(k)], y[size_t(k)]);
+        QCPGraph* g = plot.addGraph();
+        g->data()->set(data, true);
+        g->setPen(QPen(QColor::fromHsv((i * 97) % 360, 255, 200)));
+        drawn += n;
+    }
+    // The buffers are of no further use: a careful program gives them back before it draws.
+    std::vector<double>().swap(x);
+    std::vector<double>().swap(y);
+    plot.rescaleAxes();
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    std::printf("%lld\n", static_cast<long long>(drawn));
+    return 0;
+}
