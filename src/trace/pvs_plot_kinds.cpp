@@ -5,6 +5,7 @@
 #include "plot/PcsC.h"
 #include "plot/RcsC.h"
 #include "plot/SliderPlotC.h"
+#include "plot/SmithChartC.h"
 #include "trace/PVcomplexTraceC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
@@ -40,6 +41,10 @@ PVgocC* makePolarPlot(PVgocFactoryC& factory) {
     return new PcsC(factory);
 }
 
+PVgocC* makeSmithChart(PVgocFactoryC& factory) {
+    return new SmithChartC(factory);
+}
+
 PVgocC* makePlot(PVgocFactoryC& factory) {
     return new RcsC(factory);
 }
@@ -65,5 +70,6 @@ void pvs_register_plot_kinds() {
     RcsC::InstallTraceMaker(makeTrace);
     PVgocFactoryC::RegisterKind("PolarPlot", makePolarPlot);
     PcsC::InstallTraceMaker(makePolarTrace);
+    PVgocFactoryC::RegisterKind("SmithChart", makeSmithChart);
     PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
 }
