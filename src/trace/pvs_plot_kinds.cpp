@@ -5,6 +5,7 @@
 #include "plot/PcsC.h"
 #include "plot/RcsC.h"
 #include "plot/SliderPlotC.h"
+#include "plot/SmithChartC.h"
 #include "trace/PVcomplexTraceC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
@@ -41,6 +42,10 @@ PVgocC* makePolarPlot(PVgocFactoryC& factory) {
     return new PcsC(factory);
 }
 
+PVgocC* makeSmithChart(PVgocFactoryC& factory) {
+    return new SmithChartC(factory);
+}
+
 PVgocC* makePlot(PVgocFactoryC& factory) {
     return new RcsC(factory);
 }
@@ -66,6 +71,7 @@ void pvs_register_plot_kinds() {
     RcsC::InstallTraceMaker(makeTrace);
     PVgocFactoryC::RegisterKind("PolarPlot", makePolarPlot);
     PcsC::InstallTraceMaker(makePolarTrace);
+    PVgocFactoryC::RegisterKind("SmithChart", makeSmithChart);
     PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
     pvs_register_list_plot_kind();
 }

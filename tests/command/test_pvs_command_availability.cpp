@@ -25,7 +25,7 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         {223, "drawing new plots is not built yet"}, // the slider-plot tool
         {122, "drawing new plots is not built yet"}, // the stacked-plot tool
         {120, "drawing new plots is not built yet"}, // the polar-plot tool
-        {119, "Smith charts are not built yet"},
+        {119, "drawing new plots is not built yet"}, // the Smith-chart tool
         {220, "antenna plots are not built yet"},
         {121, "drawing new plots is not built yet"}, // the list-plot tool
         {87, "markers are not built yet"},     // Marker > New

@@ -1,0 +1,292 @@
+// Smith charts in documents: the chart kind, its axes and switches, the grid density, copies, the
+// bad-input rules of its axis properties and the document that saves, reopens and saves again unchanged.
+#include "../app/DocumentWorld.h"
+#include "TraceDataT.h"
+
+#include "app/pvs_vocabulary.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
+#include "model/CallContextT.h"
+#include "model/pvs_text_utils.h"
+#include "plot/PVpolarAxisC.h"
+#include "plot/PVpolarTickC.h"
+#include "plot/PcsC.h"
+#include "plot/PVsmithAxisC.h"
+#include "plot/PVsmithTickC.h"
+#include "plot/SmithChartC.h"
+#include "plot/pvs_smith_density.h"
+#include "plotdev/GPlot.h"
+#include "trace/PVcomplexTraceC.h"
+#include "trace/PVcomplexWindow.h"
+#include "trace/pvs_plot_kinds.h"
+#include "view/PVviewC.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace documenttest;
+
+namespace {
+
+// An AC run of 7 points, 1 GHz to 4 GHz in 0.5 GHz steps; v(a) = 3 e^{jk} at point k, so every value has
+// magnitude 3; w is real, 0 .. 6.
+std::string acRaw() {
+    std::string raw = "Title: t\nPlotname: AC Analysis\nFlags: complex\nNo. Variables: 3\nNo. Points: 7\n"
+                      "Variables:\n\t0\tfrequency\tfrequency\n\t1\tv(a)\tvoltage\n\t2\tw\tvoltage\nValues:\n";
+    char line[256];
+    for (int k = 0; k < 7; ++k) {
+        std::snprintf(line, sizeof line, " %d\t%.17g,0\n\t%.17g,%.17g\n\t%d,0\n", k, 1e9 + k * 0.5e9, 0.9 * std::cos(k),
+                      0.9 * std::sin(k), k);
+        raw += line;
+    }
+    return raw;
+}
+
+class SmithChart : public DocumentWorld {
+protected:
+    tracetest::TraceDataT runs;
+    SmithChartC* plot = nullptr;
+
+    void SetUp() override {
+        DocumentWorld::SetUp();
+        pvs_register_plot_kinds();
+        static const int words = pvs_register_vocabulary();
+        ASSERT_NE(words, 0);
+        PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
+            if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+            return readMode(name, out);
+        });
+        runs.Import("ac.raw", acRaw(), DioSpiceRawK, "ac");
+        Fresh();
+        Link();
+    }
+    void TearDown() override {
+        Run("decl g, a, t; g = NULL; a = NULL; t = NULL;");
+        for (PVpageC* page : doc->PageOwner()->Pages())
+            page->DeleteAllKids();
+        DocumentWorld::TearDown();
+    }
+    void Link() {
+        const std::string path = runs.Path("");
+        Run("set(pvoId, \"DefaultDatasetPath\", " + quoteZslString(StringC(path.substr(0, path.size() - 1))).str() +
+            "); set(pvoId, \"DefaultDataset\", \"ac\");");
+    }
+    // A polar plot 3000 x 2000 with the given traces (expressions on X Axis / Y Axis).
+    void MakePlot(const std::vector<std::string>& expressions, const std::string& extra = "") {
+        std::string s = "decl p, g, a, t; p = get_first(pvoId, \"Page\");"
+                        "g = get_new(p, \"SmithChart\"); set(g, \"Uid\", 7000);"
+                        "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 3000); set(g, \"Bottom\", 2000);"
+                        "a = get_new(g, \"Axis\", 1, \"X Axis\"); set(a, \"Uid\", 7001);"
+                        "a = get_new(g, \"Axis\", 2, \"Y Axis\"); set(a, \"Uid\", 7002);";
+        int uid = 7003;
+        for (const std::string& e : expressions)
+            s += "t = get_new(g, \"Trace\", \"" + e + "\", \"X Axis\", \"Y Axis\"); set(t, \"Uid\", " +
+                 std::to_string(uid++) + ");";
+        s += extra + "set(g, \"InitPlot\", 0);";
+        Run(s);
+        plot = dynamic_cast<SmithChartC*>(ObjectOf("g"));
+        ASSERT_NE(plot, nullptr);
+    }
+    std::vector<std::string> Draw(int w = 3100, int h = 2100) {
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, w, h),
+                                                     gplot_close);
+        EXPECT_TRUE(dev);
+        if (!dev) return {};
+        gplot_set_world(dev.get(), 0, h, w, 0);
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = dev.get();
+        PVviewC view(PVrectT::Init(0, 0, h, w), PVrectT::Init(0, 0, h, w), 1.0, 1);
+        view.SetDevice(holder);
+        gplot_clear_recording(dev.get());
+        plot->Draw(&view, nullptr);
+        return gplot_get_recording(dev.get());
+    }
+    PVsmithAxisC* Axis(const char* name) { return dynamic_cast<PVsmithAxisC*>(plot->FindAxisByName(name)); }
+    PVcomplexTraceC* Trace(size_t i) { return dynamic_cast<PVcomplexTraceC*>(plot->Traces().at(i)); }
+    static std::string Stable(const std::string& text) {
+        std::istringstream in(withoutTimes(text));
+        std::string line, out;
+        while (std::getline(in, line))
+            if (line.find("DateAndTime\"") == std::string::npos) out += line + "\n";
+        return out;
+    }
+    static int Count(const std::vector<std::string>& calls, const char* prefix) {
+        int n = 0;
+        for (const std::string& c : calls)
+            if (c.rfind(prefix, 0) == 0) ++n;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(SmithChart, TheFactoryMakesAChartWithSmithAxesAndTheirDefaults) {
+    MakePlot({"v(a)"});
+    Draw();
+    EXPECT_EQ(plot->GoTypeId(), 11);
+    EXPECT_EQ(plot->TypeName(), StringC("SmithChart"));
+    PVsmithAxisC* x = Axis("X Axis");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(x->ImpedanceGrid(), nullptr);
+    ASSERT_NE(x->AdmittanceGrid(), nullptr);
+    EXPECT_EQ(x->ImpedanceOn(), 1);
+    EXPECT_EQ(x->AdmittanceOn(), 0);
+    EXPECT_TRUE(plot->IsImpedanceOn());
+    // Magnitudes up to 0.9: the unit disc.
+    EXPECT_DOUBLE_EQ(x->Zoom(), 1.0);
+    EXPECT_DOUBLE_EQ(x->Maximum(), 1.0);
+    EXPECT_DOUBLE_EQ(x->Minimum(), -1.0);
+    // 3100 px across at one pixel per world unit: the fine grid, handed to every axis.
+    EXPECT_EQ(plot->GridDensity(), 6);
+    EXPECT_EQ(Axis("Y Axis")->GridDensity(), 6);
+}
+
+TEST_F(SmithChart, TheDensityFollowsTheSizeOnTheDevice) {
+    MakePlot({"v(a)"});
+    Run("set(g, \"Right\", 180); set(g, \"Bottom\", 180); set(g, \"InitPlot\", 0);");
+    Draw(400, 400);
+    const PVsmithAxisC* x = Axis("X Axis");
+    const int32_t d = x->EndPoint().x - x->StartPoint().x;
+    EXPECT_EQ(plot->GridDensity(), pvs_smith_grid_density(d, 1.0)) << d;
+    EXPECT_LT(plot->GridDensity(), 6);
+}
+
+TEST_F(SmithChart, AdmittanceOnlyShowsTheAdmittanceGridAndItsBoundaryLine) {
+    MakePlot({"v(a)"});
+    Run("a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"MaxValue\", 2);");
+    Run("a = get_first(g, \"Axis\"); while (a != NULL) { set(a, \"ImpedanceOnOff\", 0); set(a, \"AdmittanceOnOff\", 1);"
+        "set(a, \"AdmittanceColor\", 5); a = get_next(a); }");
+    EXPECT_FALSE(plot->IsImpedanceOn());
+    const std::vector<std::string> calls = Draw();
+    EXPECT_DOUBLE_EQ(Axis("X Axis")->Zoom(), 2.0);
+    // The boundary line g = -1 through Gamma = -1; none through Gamma = +1 (r = -1).
+    // The outer circle's diameter (rho = 2) is the first line drawn.
+    int a0 = 0, b0 = 0, y0 = 0;
+    for (size_t i = 0; i + 1 < calls.size(); ++i)
+        if (std::sscanf(calls[i].c_str(), "move_to_world %d %d", &a0, &y0) == 2 &&
+            std::sscanf(calls[i + 1].c_str(), "draw_to_world %d", &b0) == 1)
+            break;
+    ASSERT_GT(b0, a0);
+    const int minus1 = (a0 + b0) / 2 - (b0 - a0) / 4;
+    const int plus1 = (a0 + b0) / 2 + (b0 - a0) / 4;
+    auto movesTo = [&](int px) {
+        for (const std::string& c : calls) {
+            int a = 0, b = 0;
+            if (std::sscanf(c.c_str(), "move_to_world %d %d", &a, &b) == 2 && std::abs(a - px) <= 1) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(movesTo(minus1)) << minus1;
+    EXPECT_FALSE(movesTo(plus1));
+}
+
+TEST_F(SmithChart, ACopyKeepsTheDensityAndEveryAxisProperty) {
+    MakePlot({"v(a)"});
+    Run("a = get_first(g, \"Axis\"); set(a, \"AdmittanceOnOff\", 1); set(a, \"ImpedanceOnOff\", 0);"
+        "set(a, \"AdmittanceColor\", 7); set(a, \"AdmittanceLineThickness\", 30); set(a, \"AdmittanceLineType\", 2);"
+        "set(a, \"FineGridLabelFontSize\", 80.7); set(a, \"CoarseGridLabelFontSize\", 120);");
+    plot->SetGridDensity(3);
+    PVgocC* out = nullptr;
+    ASSERT_EQ(plot->Copy(out, nullptr), 1);
+    std::unique_ptr<SmithChartC> copy(dynamic_cast<SmithChartC*>(out));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GridDensity(), 3);
+    EXPECT_EQ(copy->GoTypeId(), 11);
+    PVsmithAxisC* a = Axis("X Axis");
+    PVgocC* axisOut = nullptr;
+    ASSERT_EQ(a->Copy(axisOut, nullptr), 1);
+    std::unique_ptr<PVsmithAxisC> b(dynamic_cast<PVsmithAxisC*>(axisOut));
+    ASSERT_NE(b, nullptr);
+    for (const char* name : {"ImpedanceOnOff", "AdmittanceOnOff", "AdmittanceColor", "AdmittanceLineThickness",
+                             "AdmittanceLineType", "FineGridLabelFontSize", "CoarseGridLabelFontSize", "TickFont"}) {
+        PVvalT va, vb;
+        a->Get(name, va);
+        b->Get(name, vb);
+        EXPECT_EQ(va.AsString(), vb.AsString()) << name;
+    }
+    PVvalT size;
+    a->Get("FineGridLabelFontSize", size);
+    EXPECT_EQ(size.AsInt(), 80);
+    PVvalT type;
+    b->Get("AdmittanceLineType", type);
+    EXPECT_EQ(type.AsInt(), 2);
+}
+
+TEST_F(SmithChart, GridLabelPropertiesGoToEveryAxisAndReadBackFromTheFirst) {
+    MakePlot({"v(a)"});
+    Run("set(g, \"CoarseGridLabelFontSize\", 99.9); set(g, \"GridLabelFont\", \"Courier\");");
+    PVvalT v;
+    plot->Get("CoarseGridLabelFontSize", v);
+    EXPECT_EQ(v.AsInt(), 99);
+    EXPECT_EQ(Axis("Y Axis")->CoarseGridLabelFontSize(), 99);
+    PVvalT font, tick;
+    plot->Get("GridLabelFont", font);
+    Axis("X Axis")->Get("TickFont", tick);
+    EXPECT_EQ(font.AsString(), tick.AsString());
+    EXPECT_FALSE(font.AsString().IsEmpty());
+}
+
+TEST_F(SmithChart, AdmittanceThicknessTakesOnlyASaneInteger) {
+    MakePlot({"v(a)"});
+    PVsmithAxisC* a = Axis("X Axis");
+    ASSERT_EQ(a->Set("AdmittanceLineThickness", PVvalT::InitInt(20)), 1);
+    for (const PVvalT& bad : {PVvalT::InitReal(3.5), PVvalT::InitChars("12"), PVvalT::InitInt(-1),
+                              PVvalT::InitInt(PVsmithAxisC::kMaxThickness + 1)}) {
+        EXPECT_EQ(a->Set("AdmittanceLineThickness", bad), 0);
+        PVvalT v;
+        a->Get("AdmittanceLineThickness", v);
+        EXPECT_EQ(v.AsInt(), 20);
+    }
+}
+
+TEST_F(SmithChart, ZoomSetsRhoDirectlyAndManualScaling) {
+    MakePlot({"v(a)"});
+    Draw();
+    PVsmithAxisC* x = Axis("X Axis");
+    x->SetTrialRange(-0.2, 5.0);
+    Draw();
+    EXPECT_EQ(x->Autoscale(), 0);
+    EXPECT_DOUBLE_EQ(x->Zoom(), 5.0);
+    EXPECT_DOUBLE_EQ(Axis("Y Axis")->Maximum(), 5.0);
+    EXPECT_EQ(plot->GridDensity(), 5);
+}
+
+TEST_F(SmithChart, SavedReopenedAndSavedAgainItGivesTheSameText) {
+    MakePlot({"v(a)"}, "set(g, \"Title\", \"S11\");");
+    Run("a = get_first(g, \"Axis\"); set(a, \"AdmittanceOnOff\", 1); set(a, \"AdmittanceColor\", 12);"
+        "set(a, \"AdmittanceLineThickness\", 21); set(a, \"AdmittanceLineType\", 3);");
+    Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    const std::vector<std::string> first = Draw();
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "smith.pvs");
+    ASSERT_NE(saved.find("get_new(pageId, \"SmithChart\")"), std::string::npos) << saved;
+    ASSERT_NE(saved.find("//Smith chart axis...\n\tif (axisID != NULL) {\n\t\tset(axisID, \"ImpedanceOnOff\", TRUE);\n"
+                         "\t\tset(axisID, \"AdmittanceOnOff\", TRUE);\n\t\tset(axisID, \"AdmittanceColor\", 12);\n"
+                         "\t\tset(axisID, \"AdmittanceLineThickness\", 21);\n\t\tset(axisID, \"AdmittanceLineType\", 3);\n"
+                         "\t\tset(axisID, \"TickFont\", \""),
+              std::string::npos)
+        << saved;
+    Run("decl p, g, a, t; p = NULL; g = NULL; a = NULL; t = NULL;");
+    Fresh();
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/smith.pvs").c_str()));
+    plot = nullptr;
+    for (PVpageC* page : doc->PageOwner()->Pages())
+        if (page->Kids())
+            for (const auto& slot : *page->Kids())
+                if (auto* p = dynamic_cast<SmithChartC*>(slot->IsLive() ? slot->GetTarget() : nullptr)) plot = p;
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(Axis("X Axis"), nullptr);
+    EXPECT_EQ(Axis("X Axis")->AdmittanceOn(), 1);
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    const std::vector<std::string> second = Draw();
+    EXPECT_EQ(first, second);
+    gMode = 8;
+    const std::string again = Save("PVOSnapShot", "smith2.pvs");
+    EXPECT_EQ(Stable(again), Stable(saved));
+}
