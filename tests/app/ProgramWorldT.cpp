@@ -62,6 +62,9 @@ ChildRunT pvs_run_child_tests(const char* childEnv, const QString& filter, int t
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(childEnv, "1");
+    // A child of one of ctest's shards runs every test its filter names, not its share of them.
+    for (const char* shard : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(shard);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     if (!checkLeaks) environment.insert("LSAN_OPTIONS", "detect_leaks=0");
     child.setProcessEnvironment(environment);

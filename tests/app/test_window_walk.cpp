@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -365,11 +366,24 @@ TEST_F(WindowWalkCoverage, TableHoldsEveryCodeTheWindowCarries) {
         }
 }
 
-TEST(WindowWalk, EveryCommandInAChildRun) {
+// The table is walked in a few child runs, each over a run of consecutive rows, so that the shards ctest
+// runs this program in take one each.
+constexpr int kWalkParts = 4;
+
+class WindowWalk : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowWalk, EveryCommandInAChildRun) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
-    const ChildRunT child =
-        pvs_run_child_tests(kChildEnv, "Table/WindowWalkChild.*:WindowWalkCoverage.*", 300000);
-    pvs_expect_child_passed(child, int(std::size(kCommands)) + 1);
+    const int rows = int(std::size(kCommands));
+    const int first = rows * GetParam() / kWalkParts, end = rows * (GetParam() + 1) / kWalkParts;
+    QStringList filter;
+    for (int i = first; i < end; ++i)
+        filter << QString("Table/WindowWalkChild.CommandLeavesTheProgramSound/") + kCommands[i].name;
+    if (GetParam() == 0) filter << "WindowWalkCoverage.*";
+    const ChildRunT child = pvs_run_child_tests(kChildEnv, filter.join(':'), 300000);
+    pvs_expect_child_passed(child, int(filter.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, WindowWalk, ::testing::Range(0, kWalkParts));
 
 } // namespace

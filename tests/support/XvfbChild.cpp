@@ -41,6 +41,9 @@ XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QStr
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("DISPLAY", QString(":%1").arg(display));
         environment.insert(env, value);
+        // A child of one of ctest's shards runs the test its filter names, not its share of it.
+        for (const char* shard : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+            environment.remove(shard);
         environment.insert("LSAN_OPTIONS", "suppressions=" PVS_FIXTURES "/ui/lsan_xcb.supp");
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
