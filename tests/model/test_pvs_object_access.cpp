@@ -156,3 +156,43 @@ TEST_F(ObjectWorld, NoRootMeansNoRootHandle) {
     EXPECT_FALSE(Eval("is_null(get_pvs())").IsInt(1));
     EXPECT_EQ(Eval("PROPlazyReference").AsInt(), 4);
 }
+
+// Edges, points and sizes in page units are set only within the range the program computes with; a
+// value outside it (or not a finite number) is refused with a message naming the property, and the
+// object keeps the value it had.
+TEST_F(ObjectWorld, PageUnitsOutsideTheirRangeAreRefused) {
+    Run("decl o; o = get_new(get_pvs(), \"Box\"); set(o, \"Left\", 10); set(o, \"Right\", 500);"
+        "set(o, \"Top\", 20); set(o, \"Bottom\", 400);");
+    const struct {
+        const char* statement;
+        bool refused;
+    } cases[] = {
+        {"set(o, \"Left\", -100000000)", false}, {"set(o, \"Right\", 100000000)", false},
+        {"set(o, \"Left\", -100000001)", true},  {"set(o, \"Bottom\", 2147483647)", true},
+        {"set(o, \"Top\", 2147483648.0)", true}, {"set(o, \"Right\", -1.0/0.0)", true},
+        {"set(o, \"Top\", 0.0/0.0)", true},      {"set(o, \"FontSize\", 1e15)", true},
+        {"set(o, \"LineThick\", 1e9)", true},    {"set(o, \"Bbox\", list(0, 0, 3000000000.0, 10))", true},
+        {"set(o, \"Uid\", 2000000000)", false},  {"set(o, \"Name\", \"Left\")", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        Run("set(o, \"Left\", 10); set(o, \"Right\", 500); set(o, \"Top\", 20); set(o, \"Bottom\", 400);");
+        ZslMessageRecordT record;
+        ZslMessageRecordT* previous = catch_zsl_messages(&record, 1);
+        const PVvalT answer = Eval(c.statement);
+        catch_zsl_messages(previous, 0);
+        EXPECT_EQ(answer.IsNull(), c.refused);
+        if (c.refused) {
+            ASSERT_EQ(record.messages.size(), 1u);
+            EXPECT_NE(record.messages[0].text.find("is refused: page units must lie within -100000000 and 100000000"),
+                      std::string::npos)
+                << record.messages[0].text;
+            const char* sides[] = {"Left", "Top", "Right", "Bottom"};
+            const int32_t kept[] = {10, 20, 500, 400};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(Eval(std::string("get(o, \"") + sides[i] + "\")").AsInt(), kept[i]) << sides[i];
+        } else {
+            EXPECT_TRUE(record.messages.empty());
+        }
+    }
+}
