@@ -3,6 +3,7 @@
 #include "data/DSScommC.h"
 #include "data/DSStraceC.h"
 #include "data/DataHooksT.h"
+#include "data/DataLoadProgressT.h"
 #include "data/ExpressInfoC.h"
 #include "data/PVexpressC.h"
 #include "model/PVrootLinkT.h"

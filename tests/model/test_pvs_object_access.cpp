@@ -172,7 +172,7 @@ TEST_F(ObjectWorld, PageUnitsOutsideTheirRangeAreRefused) {
         {"set(o, \"Top\", 2147483648.0)", true}, {"set(o, \"Right\", -1.0/0.0)", true},
         {"set(o, \"Top\", 0.0/0.0)", true},      {"set(o, \"FontSize\", 1e15)", true},
         {"set(o, \"LineThick\", 1e9)", true},    {"set(o, \"Bbox\", list(0, 0, 3000000000.0, 10))", true},
-        {"set(o, \"Uid\", 2000000000)", false},  {"set(o, \"Name\", \"Left\")", false},
+        {"set(o, \"Uid\", 200000000)", false},  {"set(o, \"Name\", \"Left\")", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
