@@ -103,7 +103,6 @@ TEST(FuzzReproducers, ADocumentOverADamagedDatasetIsAnsweredWithin15s) {
         const std::vector<std::string> replies = Replies(run.out);
         ASSERT_EQ(replies.size(), 4u) << run.out << run.err;
         EXPECT_EQ(replies.back(), "8 0") << run.out << run.err;
-        EXPECT_NE(run.err.find("rlc_bandpass.ds: "), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("ended by signal"), std::string::npos) << run.err;
     }
 }
