@@ -2,6 +2,7 @@
 
 #include "data/CellCopyC.h"
 #include "data/DSStraceC.h"
+#include "data/DataLoadProgressT.h"
 #include "data/ExpressInfoC.h"
 #include "data/ServerIndex.h"
 #include "data/dss_interface.h"
@@ -192,7 +193,9 @@ int DatasetLibraryC::ReadIndependentData(ExprHandleT handle, int type, const Ind
     const std::vector<int64_t> at = ServerIndex(index);
     for (int64_t done = 0; done < count;) {
         const int64_t n = std::min(kBlockPoints, count - done);
-        if (ok && dss_read_independent_data(Handle(handle), at, start + done, n, cells.get()) <= 0) ok = 0;
+        if (ok && (!DataLoadProgressT::Advance(n) ||
+                   dss_read_independent_data(Handle(handle), at, start + done, n, cells.get()) <= 0))
+            ok = 0;
         CellCopyC::CopyByType(type, n, 1, 0, out, done, invalid, ok, elementBytes, cells.get());
         done += n;
     }
@@ -230,8 +233,11 @@ int DatasetLibraryC::FetchData(ExprHandleT handle, int type, const IndexVectorT&
     const std::vector<int64_t> at = ServerIndex(index);
     for (int64_t done = 0; done < count;) {
         const int64_t n = std::min(kBlockPoints, count - done);
-        if (dss_read_dependent_data(Handle(handle), at, start + done, n, dataBuffer_.get() + d * done) <= 0)
+        if (!DataLoadProgressT::Advance(n) ||
+            dss_read_dependent_data(Handle(handle), at, start + done, n, dataBuffer_.get() + d * done) <= 0) {
+            DropCache();
             return 0;
+        }
         done += n;
     }
     return 1;

@@ -167,6 +167,8 @@ public:
     int IsFailed() const { return failed_; }
     // The stored error text, without validating first.
     const StringC& ErrorMessage() const { return errorMessage_; }
+    // Why the last read loaded nothing new (too large for the machine, or cancelled); empty when it did.
+    const StringC& LoadRefusal() const { return loadRefusal_; }
     int IsDataRead() const { return dataRead_; }
     const std::vector<std::unique_ptr<SweepBlockT>>& Blocks() const { return blocks_; }
     const StringC& WrapperWord() const { return wrapperWord_; }
@@ -202,6 +204,8 @@ private:
     DataArrayT* Array(int block, int side);
     template <class T> T* TypedData(int block, int side, int32_t type, int32_t type2 = -1);
     void ReadSweepLevel(IndexVectorT& indices, int depth, size_t& position);
+    // The points a read from this sweep level down would load (every dependent).
+    int64_t CountPoints(IndexVectorT& indices, int depth);
     void ReadBlocksAtPoint(IndexVectorT& indices, size_t& position);
     std::unique_ptr<SweepBlockT> BuildSweepBlock(IndexVectorT& indices, int32_t depType, int32_t indepType,
                                                  int32_t dependent);
@@ -215,6 +219,7 @@ private:
     StringC wrapperWord_;
     int32_t failed_ = 0;
     StringC errorMessage_;
+    StringC loadRefusal_;
     int32_t errorLocation_ = 0;
     StringC errorDetail_;
     DSScommC* link_ = nullptr;

@@ -3,10 +3,12 @@
 #include "data/DSScommC.h"
 #include "data/DSStraceC.h"
 #include "data/DataHooksT.h"
+#include "data/DataLoadProgressT.h"
 #include "data/ExpressInfoC.h"
 #include "data/PVexpressC.h"
 #include "data/SweepShareT.h"
 #include "model/PVrootLinkT.h"
+#include "sys/gmem_machine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,6 +46,10 @@ void takeHints(DataArrayT& array, const ExpressInfoC& info, int where, int index
         array.formatDigits = int32_t(std::atol(value.c_str()));
 }
 
+// What the program holds per point of a loaded trace: the read cells, the typed arrays of both sides, the
+// plotted points and their caches (about 61 bytes measured at 10^8 points).
+constexpr int64_t kBytesPerPoint = 64;
+
 // A point count the arrays can hold; a link answering more is not believed.
 uint32_t countOf(int64_t n) {
     return n > 0 && n <= int64_t(UINT32_MAX) ? uint32_t(n) : 0;
@@ -77,9 +83,43 @@ void PVexpressC::ReadAllData() {
     }
     size_t position = 0;
     newBlockCount_ = 0;
+    loadRefusal_ = StringC();
+    // A load the machine could never hold is refused before anything is read; a large one shows its
+    // progress and may be cancelled.
+    const int64_t points = CountPoints(indices, 0);
+    if (points > gmem_machine_bytes() / kBytesPerPoint) {
+        char need[32], have[32];
+        loadRefusal_ = StringC(std::to_string(points) + " points need " +
+                               gmem_size_text(points * kBytesPerPoint, need, sizeof need) + ", more than the " +
+                               gmem_size_text(gmem_machine_bytes(), have, sizeof have) +
+                               " of memory this machine has");
+        dataRead_ = 1;
+        oldBlockCount_ = int32_t(blocks_.size());
+        return;
+    }
+    DataLoadProgressT progress(StringC("Loading ") + text_, points);
     ReadSweepLevel(indices, 0, position);
+    if (progress.Cancelled()) {
+        DropNewestBlocks();
+        newBlockCount_ = 0;
+        loadRefusal_ = StringC("the load was cancelled");
+    }
     dataRead_ = 1;
     oldBlockCount_ = int32_t(blocks_.size()) - newBlockCount_;
+}
+
+int64_t PVexpressC::CountPoints(IndexVectorT& indices, int depth) {
+    const int64_t levels = info_->NumIndependents() > 0 ? info_->NumIndependents() - 1 : 0;
+    const int64_t points = std::clamp<int64_t>(link_->GetNumberOfPoints(handle_, indices), 0, int64_t(1) << 40);
+    if (indices[0] == levels) return points * std::max(info_->NumDependents(), 1);
+    int64_t total = 0;
+    ++indices[0];
+    for (int64_t i = 0; i < points && total <= INT64_MAX / 4 / kBytesPerPoint; ++i) {
+        indices[size_t(depth) + 1] = i;
+        total += CountPoints(indices, depth + 1);
+    }
+    --indices[0];
+    return total;
 }
 
 void PVexpressC::ReadSweepLevel(IndexVectorT& indices, int depth, size_t& position) {

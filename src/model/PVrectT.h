@@ -10,6 +10,14 @@ inline int32_t PVsaturate(int64_t v) {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// The sum and difference of two coordinates, saturated.
+inline int32_t PVsatAdd(int64_t a, int64_t b) {
+    return PVsaturate(a + b);
+}
+inline int32_t PVsatSub(int64_t a, int64_t b) {
+    return PVsaturate(a - b);
+}
+
 struct PVpointT {
     int32_t x = 0;
     int32_t y = 0;
@@ -53,6 +61,10 @@ struct PVrectT {
         return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
     }
     PVpointT ClipPoint(const PVpointT& p) const;
+    // This rectangle grown by m on every side, saturated at the coordinate limits.
+    PVrectT Grown(int64_t m) const {
+        return {PVsatSub(top, m), PVsatSub(left, m), PVsatAdd(bottom, m), PVsatAdd(right, m)};
+    }
     void Offset(int32_t dx, int32_t dy) {
         top += dy;
         bottom += dy;

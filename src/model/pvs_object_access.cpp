@@ -5,7 +5,9 @@
 #include "model/PVbaseC.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
+#include "model/pvs_page_units.h"
 #include "zsl/Arun.h"
+#include "zsl/Autil.h"
 #include "zsl/Avoc.h"
 
 #include <iterator>
@@ -150,6 +152,10 @@ AvalT* pvs_zsl_set() {
     if (!h || h->IsNull() || n < 3 || !textArg(1, kPropertyBuffer, name)) return nullptr;
     PVvalT value = valueArg(2);
     PVvalT arg = n > 3 ? valueArg(3) : PVvalT();
+    if (pvs_is_page_unit_property(name.c_str()) && !pvs_within_page_units(value)) {
+        zsl_report_message({"set", 0, 0, pvs_page_unit_refusal(name.c_str(), value)});
+        return nullptr;
+    }
     PVvalT aux;
     int status = 0;
     if (h->Issuer()) {

@@ -281,8 +281,9 @@ int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg
     }
     case CmdE::DeleteContents: {
         // Each group is taken before any of it goes, so deleting does not disturb the walk.
+        const std::vector<GraphObjC*> traces = Traces(); // by value: one list, not a range over two
         const std::vector<std::vector<PVbaseC*>> groups = {
-            std::vector<PVbaseC*>(Traces().begin(), Traces().end()),
+            std::vector<PVbaseC*>(traces.begin(), traces.end()),
             std::vector<PVbaseC*>(axes.begin(), axes.end()), OwnKids()};
         const char* relations[] = {"Trace", "Axis", "Kid"};
         for (size_t g = 0; g < groups.size(); ++g) {

@@ -73,8 +73,7 @@ void LcsC::ComputeHighlightMargin(PVviewC* view) {
 
 PVrectT LcsC::GetOuterBbox() {
     const PVrectT b = GetBbox();
-    const int32_t m = fields_.highlightMargin;
-    return PVrectT::Init(b.top - m, b.left - m, b.bottom + m, b.right + m);
+    return b.Grown(fields_.highlightMargin);
 }
 
 PVrectT LcsC::GetTotalBbox() {

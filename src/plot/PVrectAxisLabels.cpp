@@ -61,7 +61,7 @@ int32_t linePitch(PVviewC* view) {
     int32_t w = 0, one = 0, two = 0;
     view->GetTextSize("X", w, one);
     view->GetTextSize("X\nX", w, two);
-    return two - one;
+    return PVsatSub(two, one); // huge fonts measure near the limits
 }
 
 } // namespace

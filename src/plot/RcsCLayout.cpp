@@ -155,14 +155,14 @@ int32_t RcsC::EnforceMinimumSize() {
     const int32_t top = working(f.topMarginLock, f.topMargin, r / 8);
     const int32_t bottom = working(f.bottomMarginLock, f.bottomMargin, r / 2);
     PVrectT box = GetBbox();
-    const int32_t width = left + right + r / 3;
-    if (box.right - box.left < width) {
-        box.right = box.left + width;
+    const int64_t width = int64_t(left) + right + r / 3;
+    if (int64_t(box.right) - box.left < width) {
+        box.right = PVsatAdd(box.left, width);
         Set("Bbox", PVvalT::InitRect(box));
     }
-    const int32_t height = top + bottom + r / 4;
-    if (box.bottom - box.top < height) {
-        box.bottom = box.top + height;
+    const int64_t height = int64_t(top) + bottom + r / 4;
+    if (int64_t(box.bottom) - box.top < height) {
+        box.bottom = PVsatAdd(box.top, height);
         Set("Bbox", PVvalT::InitRect(box));
     }
     return 0;

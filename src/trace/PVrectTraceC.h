@@ -50,6 +50,8 @@ public:
     int Copy(PVgocC*& out, CallContextT* context) override;
     void ExpressionChanged(int32_t colour) override;
     void CreatePoints() override;
+    // Tells the user once why the trace's data did not load (too large for the machine, or cancelled).
+    void ReportLoadRefusal();
     void SetMemoryTraceStyle(int32_t colour, int32_t memoryIndex) override;
     int LoadData(PVviewC* view, PVviewC* innerView, CallContextT* context) override;
     using PVtraceC::LoadData;
@@ -274,4 +276,6 @@ private:
     int64_t drawStateB_ = 0;
     int32_t drawStateC_ = 1;
     int32_t hasAnyData_ = 0;
+    // The last load refusal the user was told of, so that redraws do not tell it again.
+    StringC reportedRefusal_;
 };

@@ -4,7 +4,13 @@
 #include "data/PVexpressC.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVxformLogPhysC.h"
+#include "system/pvs_user_messages.h"
 #include "trace/PVtracePointMaker.h"
+
+namespace {
+// The words with which a refusal for the machine's memory ends, from the equation or from the variable.
+constexpr const char* kMachineMemoryWords = "of memory this machine has";
+} // namespace
 
 void PVrectTraceC::CreatePoints() {
     if (IsDeactivatedGo() || !plot_) return;
@@ -27,4 +33,21 @@ void PVrectTraceC::CreatePoints() {
         pointsMade_ = 1;
     // Storage the new points did not take is not kept any longer.
     spareStorage_.clear();
+    ReportLoadRefusal();
+}
+
+void PVrectTraceC::ReportLoadRefusal() {
+    // A trace too large for the machine (refused before it was read, by the equation or by the variable
+    // it reads) or a load the user cancelled says so once, naming the trace.
+    StringC why = expression_ ? expression_->LoadRefusal() : StringC();
+    if (why.IsEmpty() && expression_ && expression_->ErrorMessage().str().find(kMachineMemoryWords) != std::string::npos)
+        why = expression_->ErrorMessage();
+    if (why.IsEmpty() || why == reportedRefusal_) {
+        reportedRefusal_ = why;
+        return;
+    }
+    reportedRefusal_ = why;
+    const StringC& name = !LegendName().IsEmpty() ? LegendName() : !DisplayName().IsEmpty() ? DisplayName() : ExpressionText();
+    showWarningNotice("Plotview Server",
+                      QString::fromStdString("The trace \"" + name.str() + "\" is not drawn: " + why.str() + "."));
 }

@@ -303,8 +303,8 @@ bool PVviewC::HasDrawableDevice() const {
 PVrectT PVviewC::ClipToExtent(const PVrectT& r) const {
     const int32_t k = extentAnchor_.y;
     auto flip = [k](PVrectT& x) {
-        x.top = k - x.top;
-        x.bottom = k - x.bottom;
+        x.top = PVsatSub(k, x.top);
+        x.bottom = PVsatSub(k, x.bottom);
     };
     PVrectT a = extent_;
     PVrectT b = r;

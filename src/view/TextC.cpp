@@ -149,8 +149,7 @@ void TextC::SetBbox(const PVrectT& box) {
 // everything drawn holds them with the width of the strokes.
 PVrectT TextC::GetOuterBbox() {
     const PVrectT b = GetBbox();
-    const int32_t m = std::max(textMargin_, fontSize_ * 2 / 5);
-    return PVrectT::Init(b.top - m, b.left - m, b.bottom + m, b.right + m);
+    return b.Grown(std::max<int64_t>(textMargin_, int64_t(fontSize_) * 2 / 5));
 }
 
 int TextC::Highlite(PVviewC* view, const PVvalT& arg) {

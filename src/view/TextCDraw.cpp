@@ -158,20 +158,22 @@ int TextC::Draw(PVviewC* view, CallContextT* context) {
     // The device justifies the text about the anchor: the anchor goes as far along the box as the text's
     // justification point lies along the text.
     const double share = anchorShare(justification_);
-    const auto along = [share](int32_t length) { return int32_t(std::lround(share * length)); };
-    PVpointT anchor = PVpointT::Init(b.left + along(b.right - b.left), b.top + fontSize_);
-    int32_t available = b.right - b.left;
+    // In 64 bits and saturated: a huge font or box measures near the coordinate limits.
+    const auto along = [share](int64_t length) { return int64_t(std::llround(share * double(length))); };
+    const int64_t width = int64_t(b.right) - b.left, height = int64_t(b.bottom) - b.top;
+    PVpointT anchor = PVpointT::Init(PVsatAdd(b.left, along(width)), PVsatAdd(b.top, fontSize_));
+    int32_t available = PVsaturate(width);
     switch (sideOf(angle_)) {
     case SideE::Up:
-        anchor = PVpointT::Init(b.left + fontSize_, b.bottom - along(b.bottom - b.top));
-        available = b.bottom - b.top;
+        anchor = PVpointT::Init(PVsatAdd(b.left, fontSize_), PVsatSub(b.bottom, along(height)));
+        available = PVsaturate(height);
         break;
     case SideE::Down:
-        anchor = PVpointT::Init(b.right - fontSize_, b.top + along(b.bottom - b.top));
-        available = b.bottom - b.top;
+        anchor = PVpointT::Init(PVsatSub(b.right, fontSize_), PVsatAdd(b.top, along(height)));
+        available = PVsaturate(height);
         break;
     case SideE::Left:
-        anchor = PVpointT::Init(b.right - along(b.right - b.left), b.bottom - fontSize_);
+        anchor = PVpointT::Init(PVsatSub(b.right, along(width)), PVsatSub(b.bottom, fontSize_));
         break;
     case SideE::Right:
         break;

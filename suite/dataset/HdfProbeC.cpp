@@ -4,9 +4,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +20,40 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
 namespace {
 
 bool inChild = false;
+int childrenStarted = 0;
+
+// A file as it was when it failed: a different size or modification time makes it a new file.
+struct FileStampT {
+    off_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const FileStampT&) const = default;
+};
+
+struct FailedT {
+    FileStampT stamp;
+    std::string error;
+};
+
+std::map<std::string, FailedT>& Failed() {
+    static std::map<std::string, FailedT> failed;
+    return failed;
+}
+
+// One file under every name it is reached by.
+std::string Key(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string key(real);
+    std::free(real);
+    return key;
+}
+
+bool Stamp(const std::string& path, FileStampT& out) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    out = {st.st_size, int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return true;
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
@@ -31,24 +70,52 @@ constexpr bool kSanitized = false;
 // The child may not grow by more than this: a damaged length asks for gigabytes.
 constexpr rlim_t kChildExtraBytes = rlim_t(1) << 30;
 
+// The kilobytes of a line of /proc/self/status ("VmData:"), or 0.
+rlim_t StatusBytes(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    unsigned long kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) {
+            if (std::sscanf(line + n, "%lu", &kb) != 1) kb = 0;
+            break;
+        }
+    std::fclose(f);
+    return rlim_t(kb) * 1024;
+}
+
 void LimitMemory() {
-    if (kSanitized) return; // the sanitizer reserves its shadow memory as address space
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f) {
-        if (std::fscanf(f, "%lu", &pages) != 1) pages = 0;
-        std::fclose(f);
+    // The data segment and private mappings, in every build: the sanitizers' shadow is already mapped,
+    // so a limit above today's size leaves it alone and still stops a damaged length's gigabytes.
+    if (const rlim_t data = StatusBytes("VmData:")) {
+        struct rlimit limit {data + kChildExtraBytes, data + kChildExtraBytes};
+        setrlimit(RLIMIT_DATA, &limit);
     }
-    const rlim_t now = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+    if (kSanitized) return; // the sanitizer reserves its shadow memory as address space
+    const rlim_t now = StatusBytes("VmSize:");
+    if (!now) return;
     struct rlimit limit {now + kChildExtraBytes, now + kChildExtraBytes};
     setrlimit(RLIMIT_AS, &limit);
 }
 
-[[noreturn]] void ChildMain(int out, const std::function<bool(std::string&)>& check) {
+// The child ends with the program, and by itself once it has spun for as long as the program waits.
+void LimitLife(pid_t parent, int timeoutMs) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1); // the program ended before the signal was asked for
+    const rlim_t seconds = rlim_t((timeoutMs + 999) / 1000);
+    struct rlimit cpu {seconds, seconds + 1};
+    setrlimit(RLIMIT_CPU, &cpu);
+}
+
+[[noreturn]] void ChildMain(int out, const std::function<bool(std::string&)>& check, pid_t parent,
+                            int timeoutMs) {
     inChild = true;
+    LimitLife(parent, timeoutMs);
     // The child's end by damage is the answer, not a fault of this program: no crash report, no
     // sanitizer or fuzzer finding (their handlers came along with the fork).
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU})
         std::signal(sig, SIG_DFL);
     if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
     // What the library or a sanitizer prints while it trips over the damage is the child's own affair.
@@ -69,14 +136,38 @@ bool HdfProbeC::InChild() {
     return inChild;
 }
 
+int HdfProbeC::ChildrenStarted() {
+    return childrenStarted;
+}
+
 bool HdfProbeC::Run(const std::string& path, const std::function<bool(std::string&)>& check, std::string& error,
                     int timeoutMs) {
+    FileStampT stamp;
+    const bool stamped = Stamp(path, stamp);
+    const std::string key = Key(path);
+    if (stamped) {
+        const auto known = Failed().find(key);
+        if (known != Failed().end()) {
+            if (known->second.stamp == stamp) {
+                error = known->second.error;
+                return false;
+            }
+            Failed().erase(known);
+        }
+    }
+    // Remembers a failure of the file as it was before the check began.
+    const auto failed = [&](const std::string& text) {
+        if (stamped) Failed()[key] = {stamp, text};
+        error = text;
+        return false;
+    };
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error = path + ": cannot check the dataset file";
         return false;
     }
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(fds[0]), close(fds[1]);
@@ -85,8 +176,9 @@ bool HdfProbeC::Run(const std::string& path, const std::function<bool(std::strin
     }
     if (child == 0) {
         close(fds[0]);
-        ChildMain(fds[1], check);
+        ChildMain(fds[1], check, parent, timeoutMs);
     }
+    ++childrenStarted;
     close(fds[1]);
     std::string reply;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -114,12 +206,10 @@ bool HdfProbeC::Run(const std::string& path, const std::function<bool(std::strin
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (timedOut || reply.empty() || !WIFEXITED(status)) {
-        error = path + (timedOut ? ": the dataset file is damaged (reading its description does not end)"
-                                 : ": the dataset file is damaged (its description does not check out)");
-        return false;
-    }
+    const bool spun = timedOut || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
+    if (spun || reply.empty() || !WIFEXITED(status))
+        return failed(path + (spun ? ": the dataset file is damaged (reading its description does not end)"
+                                   : ": the dataset file is damaged (its description does not check out)"));
     if (reply[0] == '1') return true;
-    error = reply.substr(1);
-    return false;
+    return failed(reply.substr(1));
 }

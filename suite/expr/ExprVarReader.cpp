@@ -1,6 +1,7 @@
 #include "expr/ExprVarReader.h"
 
 #include "dataset/QYvar.h"
+#include "sys/gmem_machine.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ public:
         deps_ = &deps;
         std::vector<int64_t> index;
         if (!Visit(index)) {
-            error = "cannot read the variable \"" + var_->name() + "\"";
+            error = tooLarge_.empty() ? "cannot read the variable \"" + var_->name() + "\"" : tooLarge_;
             return false;
         }
         for (size_t k = 1; k < sweep.levels.size(); ++k)
@@ -74,6 +75,19 @@ public:
     }
 
 private:
+    // Takes n more values of a type into the account before they are read: a variable whose values the
+    // program could not hold in this machine's memory is refused before anything is allocated.
+    bool Admit(int64_t n, int type) {
+        points_ += n;
+        bytes_ += n * (type == QYcomplexT ? 16 : type == QYstringT ? 32 : 8);
+        if (bytes_ * kCopies <= gmem_machine_bytes()) return true;
+        char need[32], have[32];
+        tooLarge_ = "\"" + var_->name() + "\" has " + std::to_string(points_) + " points or more; they need " +
+                    gmem_size_text(bytes_ * kCopies, need, sizeof need) + ", more than the " +
+                    gmem_size_text(gmem_machine_bytes(), have, sizeof have) + " of memory this machine has";
+        return false;
+    }
+
     bool Visit(std::vector<int64_t>& index) {
         QYdatanodeT node;
         if (!QYvar_locate_data_node(var_, index, node)) return false;
@@ -82,11 +96,12 @@ private:
         if (!var_->indeps().empty()) {
             ExprColumnT& values = sweep_->levels[level].values;
             if (level > 0) sweep_->starts[level].push_back(int64_t(values.size()));
+            if (!Admit(node.npoints, var_->indeps()[level].type)) return false;
             if (!ReadColumn(node, -1, var_->indeps()[level].type, values)) return false;
         }
         if (innermost) {
             for (size_t j = 0; j < depColumns_.size(); ++j)
-                if (!ReadColumn(node, depColumns_[j], var_->deps()[size_t(depColumns_[j])].type, (*deps_)[j]))
+                if (!Admit(node.npoints, var_->deps()[size_t(depColumns_[j])].type) || !ReadColumn(node, depColumns_[j], var_->deps()[size_t(depColumns_[j])].type, (*deps_)[j]))
                     return false;
             return true;
         }
@@ -99,8 +114,15 @@ private:
         return true;
     }
 
+    // The program holds each value read about this many times: the equation's result, the plots' copy
+    // of it and the points and caches drawn from it.
+    static constexpr int64_t kCopies = 4;
+
     QYvar* var_;
     std::vector<int> depColumns_;
+    int64_t points_ = 0;
+    int64_t bytes_ = 0;
+    std::string tooLarge_;
     ExprSweepT* sweep_ = nullptr;
     std::vector<ExprColumnT>* deps_ = nullptr;
 };

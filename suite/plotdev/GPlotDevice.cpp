@@ -19,6 +19,8 @@ int floorInt(double v) {
     return v < t ? t - 1 : t;
 }
 constexpr double kScreenPixelsPerInch = 96.0;
+// Wider raster lines are filled as polygons: strands cost one line each, a polygon one fill.
+constexpr int kMaxStrands = 16;
 
 // Strand k of the `width` one-pixel lines a wide line is drawn as, side by side across its minor axis.
 QLine strand(const QLine& l, int width, int k) {
@@ -80,7 +82,10 @@ int GPlot::penWidthPx() const {
     // pictures drawn at high resolution keep their hairlines visible.
     const int thinnest =
         std::max(1, static_cast<int>(std::lround(std::min(ppiX, ppiY) / kScreenPixelsPerInch)));
-    return std::max(thinnest, static_cast<int>(std::lround(st.lineWidth * lengthScale())));
+    // No line is wider than the device: a width beyond the page is clamped before it becomes pixels.
+    const double extent = std::max({widthPx, heightPx, 1});
+    const double wanted = std::clamp(st.lineWidth * lengthScale(), 0.0, extent);
+    return std::max(thinnest, static_cast<int>(std::lround(wanted)));
 }
 
 QColor GPlot::drawColor() const {
@@ -139,6 +144,10 @@ bool GPlot::rasterBounds(QRect& bounds) const {
 
 void GPlot::strokeLines(const QLine* lines, int count) {
     const int w = penWidthPx();
+    if (!vector && w > kMaxStrands) {
+        fillWideLines(lines, count, w);
+        return;
+    }
     GThinLinesC thin;
     if (!vector && thinLines(thin)) {
         const int strands = std::max(w, 1);
@@ -172,6 +181,27 @@ void GPlot::strokePolyline(const QPolygon& poly) {
     for (int i = 1; i < poly.size(); ++i)
         lines.append(QLine(poly[i - 1], poly[i]));
     strokeLines(lines.constData(), lines.size());
+}
+
+void GPlot::fillWideLines(const QLine* lines, int count, int width) {
+    // The area the strands would cover: the line moved across its minor axis by the strands' offsets.
+    const int lo = -(width - 1) / 2, hi = lo + width;
+    const QColor c = painter.pen().color();
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c);
+    for (int i = 0; i < count; ++i) {
+        QLine l = lines[i];
+        const bool flat = std::abs(l.dx()) >= std::abs(l.dy());
+        if (flat ? l.x1() > l.x2() : l.y1() > l.y2()) l = QLine(l.p2(), l.p1());
+        // The strands hold their end pixels: the far end reaches one pixel further.
+        const QPoint across = flat ? QPoint(0, 1) : QPoint(1, 0);
+        const QPoint along = flat ? QPoint(1, 0) : QPoint(0, 1);
+        const QPoint poly[] = {l.p1() + across * lo, l.p2() + along + across * lo, l.p2() + along + across * hi,
+                               l.p1() + across * hi};
+        painter.drawPolygon(poly, 4);
+    }
+    painter.restore();
 }
 
 void GPlot::strokeOffsetLines(const QLine* lines, int count, int width) {

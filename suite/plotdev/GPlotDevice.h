@@ -100,6 +100,7 @@ public:
 
 private:
     void strokeOffsetLines(const QLine* lines, int count, int width);
+    void fillWideLines(const QLine* lines, int count, int width);
 
     double sx_ = 1, sy_ = -1, ox_ = 0, oy_ = 0;
     QVector<QLine> scratch_;

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <chrono>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -31,12 +35,19 @@ std::vector<std::string> Replies(const std::string& out) {
     return replies;
 }
 
-// The commands of a reproducer, a stored document standing in for "<any existing .pvs ...>".
+// The commands of a reproducer, a stored document standing in for "<any existing .pvs ...>". A document
+// whose first line is "// after MAP_WIN: COMMAND" gets that parent command after it is shown.
 QStringList Commands(const std::filesystem::path& file, const QTemporaryDir& dir) {
     QStringList commands;
     if (file.extension() == ".pvs") {
         QFile::copy(QString::fromStdString(file.string()), dir.filePath("doc.pvs"));
-        return {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/doc.pvs", "MAP_WIN"};
+        commands = {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/doc.pvs", "MAP_WIN"};
+        std::ifstream in(file);
+        std::string first;
+        const std::string after = "// after MAP_WIN: ";
+        if (std::getline(in, first) && first.rfind(after, 0) == 0)
+            commands << QString::fromStdString(first.substr(after.size()));
+        return commands;
     }
     QFile::copy(PVS_FIXTURES "/c3/amp.pvs", dir.filePath("amp.pvs"));
     std::ifstream in(file);
@@ -66,6 +77,111 @@ TEST(FuzzReproducers, EveryCommandIsAnsweredAndTheProgramGoesOn) {
         EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("ended by signal"), std::string::npos) << run.err;
     }
+}
+
+// The band-pass example in a scratch folder, its dataset replaced by a damaged one.
+void DocumentWithDataset(const QTemporaryDir& dir, const std::filesystem::path& dataset) {
+    QDir(dir.path()).mkpath("data");
+    QFile::copy(PVS_EXAMPLES "/bandpass.pvs", dir.filePath("bandpass.pvs"));
+    QFile::copy(QString::fromStdString(dataset.string()), dir.filePath("data/rlc_bandpass.ds"));
+}
+
+// A document whose dataset is damaged opens without it, answering its parent within 15 s whatever the
+// dataset holds: the dataset is checked once, in a child process with limits, and not again.
+TEST(FuzzReproducers, ADocumentOverADamagedDatasetIsAnsweredWithin15s) {
+    for (const auto& f : std::filesystem::directory_iterator(fuzzDir)) {
+        if (f.path().extension() != ".ds") continue;
+        SCOPED_TRACE(f.path().filename().string());
+        QTemporaryDir dir;
+        DocumentWithDataset(dir, f.path());
+        const auto start = std::chrono::steady_clock::now();
+        const PvsctlRunT run = pvs_run_pvsctl(
+            dir.path(), {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/bandpass.pvs", "MAP_WIN", "GET_OPEN_MODAL_DIALOG_COUNT"});
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(run.finished) << run.err;
+        EXPECT_LT(seconds, 15.0);
+        const std::vector<std::string> replies = Replies(run.out);
+        ASSERT_EQ(replies.size(), 4u) << run.out << run.err;
+        EXPECT_EQ(replies.back(), "8 0") << run.out << run.err;
+        EXPECT_EQ(run.err.find("ended by signal"), std::string::npos) << run.err;
+    }
+}
+
+// The forks of pid: its children that run the same program.
+std::vector<int> ForksOf(qint64 pid) {
+    std::vector<int> children;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid: the command may hold blanks and brackets, so read after the last ')'.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        long parent = 0;
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string command = line.substr(open + 1, close - open - 1);
+        if (rest >> state >> parent && parent == pid && command == "plotview") children.push_back(std::stoi(name));
+    }
+    return children;
+}
+
+// True while the process runs (a zombie waiting to be reaped has ended).
+bool Running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    rest >> state;
+    return state != 'Z' && state != 'X';
+}
+
+// The program killed while a child checks a damaged dataset: the child ends with it.
+TEST(FuzzReproducers, TheDatasetCheckEndsWithTheProgram) {
+    QTemporaryDir dir;
+    DocumentWithDataset(dir, fuzzDir / "dataset-hdf5-global-heap-hang-2.ds");
+    setenv(GEMX_ENV_DIR, (dir.path() + "/gemx").toUtf8().constData(), 1);
+    int argc = 1;
+    char name[] = "test_app";
+    char* argv[] = {name, nullptr};
+    int own = -1;
+    ASSERT_TRUE(gemx_init(&argc, argv, &own)) << gemx_last_error();
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LSAN_OPTIONS", "detect_leaks=0");
+    env.insert("ZSL_PATH", PVS_ZSL_LIBRARY);
+    env.insert(GEMX_ENV_PARENT, gemx_own_address());
+    program.setProcessEnvironment(env);
+    program.start(PVS_PLOTVIEW, QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    int handle = -1;
+    ASSERT_TRUE(gemx_wait_peer(program.processId(), &handle, 30000));
+    gemx_set_wait_timeout(30000);
+    ASSERT_TRUE(gemx_send_msg(handle, 7, "SET_STANDALONE_CONTEXT", 0));
+    GemxMessage reply;
+    do
+        ASSERT_TRUE(gemx_read_and_process_data_message(handle, &reply));
+    while (reply.category() == 11);
+    const std::string open = "OPEN_FILE " + dir.filePath("bandpass.pvs").toStdString();
+    ASSERT_TRUE(gemx_send_msg(handle, 7, open.c_str(), 0));
+    std::vector<int> children;
+    for (int i = 0; i < 100 && children.empty(); ++i) {
+        QThread::msleep(50);
+        children = ForksOf(program.processId());
+    }
+    ASSERT_FALSE(children.empty()) << "no check was seen";
+    program.kill();
+    program.waitForFinished();
+    gemx_deinit();
+    unsetenv(GEMX_ENV_DIR);
+    for (int i = 0; i < 60 && Running(children[0]); ++i)
+        QThread::msleep(50);
+    EXPECT_FALSE(Running(children[0])) << "the check outlived the program";
+    if (Running(children[0])) kill(children[0], SIGKILL);
 }
 
 // A parent's save of a read-only document is refused with 12 and leaves the file as it was.

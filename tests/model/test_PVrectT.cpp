@@ -78,3 +78,21 @@ TEST(PVrectT, UnionIncludeContainsOffset) {
     a.Clear();
     EXPECT_EQ(a, R(0, 0, 0, 0));
 }
+
+// Growing a box near the coordinate limits saturates instead of wrapping.
+TEST(PVrectT, GrownSaturatesAtTheLimits) {
+    const struct {
+        PVrectT box;
+        int64_t by;
+        PVrectT grown;
+    } cases[] = {
+        {R(0, 0, 10, 10), 2, R(-2, -2, 12, 12)},
+        {R(0, 0, 10, 10), -2, R(2, 2, 8, 8)},
+        {R(INT32_MIN, 0, INT32_MAX, 10), 5, R(INT32_MIN, -5, INT32_MAX, 15)},
+        {R(0, INT32_MIN, 10, 0), INT32_MAX, R(-INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.box.Grown(c.by), c.grown) << ::testing::PrintToString(c.box) << " by " << c.by;
+    EXPECT_EQ(PVsatSub(INT32_MAX, INT32_MIN), INT32_MAX);
+    EXPECT_EQ(PVsatAdd(INT32_MIN, -1), INT32_MIN);
+}

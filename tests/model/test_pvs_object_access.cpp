@@ -156,3 +156,34 @@ TEST_F(ObjectWorld, NoRootMeansNoRootHandle) {
     EXPECT_FALSE(Eval("is_null(get_pvs())").IsInt(1));
     EXPECT_EQ(Eval("PROPlazyReference").AsInt(), 4);
 }
+
+// Edges, points and sizes in page units are set only within the range the program computes with; a
+// value outside it (or not a finite number) is refused before any object sees it, with a message naming
+// the property. Values of other properties are not judged by it.
+TEST_F(ObjectWorld, PageUnitsOutsideTheirRangeAreRefused) {
+    Run("decl o; o = get_new(get_pvs(), \"Box\");");
+    const struct {
+        const char* statement;
+        bool refused;
+    } cases[] = {
+        {"set(o, \"Left\", -100000000)", false}, {"set(o, \"Right\", 100000000)", false},
+        {"set(o, \"Left\", -100000001)", true},  {"set(o, \"Bottom\", 2147483647)", true},
+        {"set(o, \"Top\", 2147483648.0)", true}, {"set(o, \"Right\", -1.0/0.0)", true},
+        {"set(o, \"Top\", 0.0/0.0)", true},      {"set(o, \"FontSize\", 1e15)", true},
+        {"set(o, \"LineThick\", 1e9)", true},    {"set(o, \"Bbox\", list(0, 0, 3000000000.0, 10))", true},
+        {"set(o, \"Uid\", 200000000)", false},  {"set(o, \"Name\", \"Left\")", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ZslMessageRecordT record;
+        ZslMessageRecordT* previous = catch_zsl_messages(&record, 1);
+        const PVvalT answer = Eval(c.statement);
+        catch_zsl_messages(previous, 0);
+        bool told = false;
+        for (const ZslMessageT& m : record.messages)
+            told = told || m.text.find("is refused: page units must lie within -100000000 and 100000000") !=
+                               std::string::npos;
+        EXPECT_EQ(told, c.refused);
+        if (c.refused) EXPECT_TRUE(answer.IsNull());
+    }
+}

@@ -4,7 +4,11 @@
 #include "../plot/PlotTestSupport.h"
 #include "TraceDataT.h"
 
+#include "data/DataHooksT.h"
+#include "data/DataLoadProgressT.h"
 #include "data/PVdssObjC.h"
+#include "sys/gmem_machine.h"
+#include "system/pvs_user_messages.h"
 #include "model/CallContextT.h"
 #include "trace/PVrectTraceC.h"
 
@@ -146,6 +150,66 @@ TEST_F(TraceLoading, TuneTracesTakeTwoNumbersEach) {
     EXPECT_EQ(a->LegendName(), StringC("v(a)"));
     EXPECT_EQ(source->HasTuneTraces(), 1);
     EXPECT_EQ(a->Expression()->ValidateHandle(), 0) << "held";
+}
+
+// A trace whose points this machine could not hold is refused before they are read, with a notice that
+// names the trace and the size; a large load shows the progress dialog, whose Cancel ends it. Both say
+// so once, not at every load.
+struct LoadSeenT {
+    static inline std::vector<std::string> notices;
+    static inline int opened = 0, advanced = 0, closed = 0, cancelAt = 0;
+};
+
+TEST_F(TraceLoading, TooLargeForTheMachineIsRefusedAndALargeLoadShowsItsProgress) {
+    LoadSeenT::notices.clear();
+    pvs_set_message_answerer([](PvsMessageKindE, const QString&, const QString& text) {
+        LoadSeenT::notices.push_back(text.toStdString());
+        return 0;
+    });
+    const DataHooksT saved = DataHooksT::Get();
+    DataHooksT hooks = saved;
+    hooks.openProgress = [](const StringC&, int, int) { ++LoadSeenT::opened; };
+    hooks.advanceProgress = [] { return ++LoadSeenT::advanced != LoadSeenT::cancelAt; };
+    hooks.closeProgress = [] { ++LoadSeenT::closed; };
+    DataHooksT::Install(hooks);
+    DataLoadProgressT::SetSizes(100, 10);
+    const struct {
+        const char* name;
+        int64_t machineBytes;
+        int cancelAt;
+        bool drawn;
+        const char* notice;
+    } cases[] = {
+        {"fits, with its progress", 0, 0, true, nullptr},
+        {"cancelled", 0, 3, false, "is not drawn: the load was cancelled."},
+        {"too large for the machine", 4000, 0, false, "of memory this machine has."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadSeenT::notices.clear();
+        LoadSeenT::opened = LoadSeenT::advanced = LoadSeenT::closed = 0;
+        LoadSeenT::cancelAt = c.cancelAt;
+        PVrectTraceC* t = TraceOver("v(a)");
+        gmem_set_machine_bytes(c.machineBytes);
+        t->LoadTraceData(nullptr, nullptr, nullptr);
+        EXPECT_EQ(!t->Segments().empty(), c.drawn);
+        EXPECT_EQ(LoadSeenT::opened, LoadSeenT::closed);
+        if (c.machineBytes == 0) EXPECT_EQ(LoadSeenT::opened, 1);
+        if (c.notice) {
+            ASSERT_EQ(LoadSeenT::notices.size(), 1u);
+            EXPECT_EQ(LoadSeenT::notices[0].rfind("The trace \"v(a)\" is not drawn: ", 0), 0u) << LoadSeenT::notices[0];
+            EXPECT_NE(LoadSeenT::notices[0].find(c.notice), std::string::npos) << LoadSeenT::notices[0];
+        } else {
+            EXPECT_TRUE(LoadSeenT::notices.empty());
+        }
+        t->LoadTraceData(nullptr, nullptr, nullptr);
+        EXPECT_LE(LoadSeenT::notices.size(), 1u) << "told again";
+        document.Pages().at(0)->DeleteAllKids();
+    }
+    gmem_set_machine_bytes(0);
+    DataLoadProgressT::SetSizes(0, 0);
+    DataHooksT::Install(saved);
+    pvs_set_message_answerer(nullptr);
 }
 
 } // namespace

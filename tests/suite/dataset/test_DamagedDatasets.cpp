@@ -2,6 +2,7 @@
 // is now refused with a message naming the file, in bounded time. Strings are written with a fixed
 // length, and files with variable-length strings (older versions, h5py) still read.
 #include "dataset/HdfHandleC.h"
+#include "dataset/HdfProbeC.h"
 #include "dataset/QYdataManager.h"
 
 #include <QTemporaryDir>
@@ -29,6 +30,36 @@ TEST(DamagedDatasets, EveryReproducerIsRefusedWithAMessage) {
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// A file that failed its check is not checked again until it changes: one damaged dataset costs one
+// check, however often a document names it.
+TEST(DamagedDatasets, AFailedFileIsRememberedUntilItChanges) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("hang.ds").toStdString();
+    std::filesystem::copy_file(fuzzDir / "dataset-hdf5-global-heap-hang-2.ds", path);
+    const auto open = [&] {
+        std::string error;
+        EXPECT_FALSE(QYdataManager::dm_new(QYdatasetKind, path, {}, &error));
+        EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+        QYfileStatusT status;
+        EXPECT_EQ(QYdataManager_get_file_status(path.c_str(), &status), 0);
+        EXPECT_EQ(status.words[1], 5);
+    };
+    const int before = HdfProbeC::ChildrenStarted();
+    auto start = std::chrono::steady_clock::now();
+    open();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(HdfProbeC::kTimeoutMs + 3000));
+    EXPECT_EQ(HdfProbeC::ChildrenStarted(), before + 1);
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i)
+        open();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(HdfProbeC::ChildrenStarted(), before + 1);
+    // Changed (here: only its time), the file is checked again.
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    open();
+    EXPECT_EQ(HdfProbeC::ChildrenStarted(), before + 2);
 }
 
 TEST(DamagedDatasets, NewFilesHoldFixedLengthStringsAndOldVariableLengthOnesStillRead) {

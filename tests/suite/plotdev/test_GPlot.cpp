@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -111,6 +112,29 @@ TEST(GPlotDraw, LineWidthCoversThatManyRows) {
         for (int y = 40; y < 60; ++y)
             EXPECT_EQ(pixel(d.get(), 100, y) == kBlack, y >= c.top && y <= c.bottom)
                 << "width " << c.width << " y " << y;
+    }
+}
+
+// A wide raster line is filled as the polygon its strands would cover, and a width beyond the device is
+// clamped to it: a line a billion units wide costs no more than filling the device once.
+TEST(GPlotDraw, AWideLineIsFilledAndAHugeOneIsClampedToTheDevice) {
+    struct {
+        int width;
+        int top, bottom; // rows covered at x = 100
+    } cases[] = {{16, 43, 58}, {20, 41, 60}, {61, 20, 80}, {1000000000, 0, 99}};
+    for (auto& c : cases) {
+        DevPtr d = recorder();
+        gplot_set_line_width(d.get(), c.width);
+        const GPointT poly[3] = {{10, 50}, {100, 50}, {190, 50}};
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 25; ++i)
+            gplot_draw_lines_world(d.get(), poly, 3);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "width " << c.width;
+        for (int y = 0; y < 100; ++y)
+            EXPECT_EQ(pixel(d.get(), 100, y) == kBlack, y >= c.top && y <= c.bottom)
+                << "width " << c.width << " y " << y;
+        EXPECT_EQ(pixel(d.get(), 9, 50), kWhite) << "width " << c.width;
+        EXPECT_EQ(pixel(d.get(), 191, 50), kWhite) << "width " << c.width;
     }
 }
 
@@ -221,4 +245,4 @@ TEST_P(GPlotXor, DrawingTwiceRestoresEveryPixel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, GPlotXor, ::testing::Values(1, 2, 5));
+INSTANTIATE_TEST_SUITE_P(Widths, GPlotXor, ::testing::Values(1, 2, 5, 20));
