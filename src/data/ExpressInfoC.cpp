@@ -106,8 +106,7 @@ void ExpressInfoC::Fill(const DexprInfoT& info) {
         indepNames_.emplace_back(indep.hasName ? indep.name : std::string());
     }
     const DexprVarInfoT* last = info.indeps.empty() ? nullptr : &info.indeps.back();
-    // Computed values without a name are values all the same; only point numbers are an index.
-    innermostIsIndex_ = last && last->type == QYindexT ? 1 : 0;
+    innermostIsIndex_ = last && (!last->hasName || last->type == QYindexT) ? 1 : 0;
 }
 
 void ExpressInfoC::SetCounts(int32_t numIndependents, int32_t numDependents) {

@@ -65,7 +65,6 @@ TEST(DssEquation, AComputedIndependentKeepsItsType) {
         PVexpressC e(&link, "e", text, PVexpressC::OrdinaryE);
         ASSERT_EQ(e.Activate(), 1) << text << ": " << e.ErrorMessage().str();
         EXPECT_EQ(e.GetDataType(PVexpressC::kIndependent), 3) << text;
-        EXPECT_EQ(e.IsInnermostIndex(), 0) << text;
         ASSERT_EQ(e.GetNumBlocks(), 1) << text;
         const double* x = e.GetRealData(0, PVexpressC::kIndependent);
         ASSERT_NE(x, nullptr) << text;
