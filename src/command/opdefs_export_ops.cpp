@@ -27,11 +27,8 @@ constexpr int32_t kRegionFlag = 1;
 
 // Picture devices count 96 pixels to the inch.
 constexpr double kPicturePixelsPerInch = 96.0;
-constexpr int32_t kDefaultDrawResolution = 1000;
-
 double drawResolution() {
-    const int32_t r = PVbaseC::GlobalDefault("DrawResolution").AsInt();
-    return r > 0 ? r : kDefaultDrawResolution;
+    return opdefs_draw_resolution();
 }
 
 OpContextT* contextOf(OpContextT** context) {

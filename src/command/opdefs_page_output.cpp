@@ -20,13 +20,11 @@ constexpr double kScreenPixelsPerInch = 96.0;
 // The longest side of the off-screen picture a page is laid out on.
 constexpr double kLayoutPixels = 4096;
 
-int32_t drawResolution() {
-    return PVbaseC::GlobalDefault("DrawResolution").AsInt();
-}
+constexpr int32_t kBuiltInDrawResolution = 1000;
 
 // Page units per screen pixel at the page's true size.
 int32_t trueSizePixel() {
-    return std::max(1, int32_t(drawResolution() / kScreenPixelsPerInch));
+    return std::max(1, int32_t(opdefs_draw_resolution() / kScreenPixelsPerInch));
 }
 
 // The window's view rectangle in page units; a window without a graph shows what its view owner's
@@ -37,6 +35,12 @@ PVrectT windowViewRect(PVwinBaseC* window, const PVctxEntryT& entry) {
 }
 
 } // namespace
+
+int32_t opdefs_draw_resolution() {
+    // One rule for every page output: a resolution of 0 or less would make pixels of page units nothing.
+    const int32_t r = PVbaseC::GlobalDefault("DrawResolution").AsInt();
+    return r > 0 ? r : kBuiltInDrawResolution;
+}
 
 PVctxEntryT* opdefs_base_context_entry() {
     PVsysC* root = PVsysC::Root();
@@ -89,7 +93,7 @@ bool opdefs_layout_page(PVwinBaseC* window, const PVctxEntryT& entry) {
     // first draw, so that text is measured at the scale it goes out at; a page too large for that is
     // drawn smaller.
     const PVrectT page = opdefs_print_rect(window, entry);
-    const double perUnit = drawResolution() > 0 ? kScreenPixelsPerInch / drawResolution() : 1.0;
+    const double perUnit = kScreenPixelsPerInch / opdefs_draw_resolution();
     const double w = std::abs(double(page.right) - page.left) * perUnit;
     const double h = std::abs(double(page.bottom) - page.top) * perUnit;
     const double shrink = std::max({1.0, w / kLayoutPixels, h / kLayoutPixels});

@@ -13,6 +13,10 @@ class PVobjC;
 class PVwinBaseC;
 struct GPlot;
 
+// The page units per inch that printing and picture export count with: the global default
+// "DrawResolution", or its built-in 1000 when it is 0 or less.
+int32_t opdefs_draw_resolution();
+
 // The main entry of the current context, taken with the context flags set to base-only; the flags are
 // cleared again when there is one and stay base-only when there is none (null).
 PVctxEntryT* opdefs_base_context_entry();

@@ -110,20 +110,15 @@ int ErrorOf(int64_t id, int64_t context, bool valid, char** message, int64_t* lo
     return result;
 }
 
+// A variable keeps its own type, named or not: computed values (vs(v(out), time*1)) and the values of a
+// vector literal have no name, and taken as an index they would read as 0, 1, 2 ... or come out as
+// integers instead of themselves. A sweep of point numbers says so by its own type.
 DexprVarInfoT VarInfo(const QYcolumnInfoT& c) {
     DexprVarInfoT v;
     v.hasName = !c.name.empty();
     v.name = c.name;
-    v.type = v.hasName ? c.type : QYindexT;
-    v.attrs = c.attrs;
-    return v;
-}
-
-// A dependent keeps its own type, named or not: the values of a vector literal have no name, and taken
-// as an index they would read as 0, 1, 2 ... instead of themselves.
-DexprVarInfoT DepInfo(const QYcolumnInfoT& c) {
-    DexprVarInfoT v = VarInfo(c);
     v.type = c.type;
+    v.attrs = c.attrs;
     return v;
 }
 
@@ -246,7 +241,7 @@ DexprInfoT* dss_get_expression_info(DssHandleT handle) {
             info->indeps.push_back(VarInfo(c));
         if (result.Row()->indepAsDep && !info->indeps.empty()) info->indeps.back() = Nameless();
         for (const QYcolumnInfoT& c : result.Deps())
-            info->deps.push_back(DepInfo(c));
+            info->deps.push_back(VarInfo(c));
         for (int64_t extent : result.Data().dims)
             info->dims.emplace_back(1, extent);
     } else if (result.Kind() == DssResultC::ScalarE) {

@@ -3,6 +3,7 @@
 
 #include "model/IterIdC.h"
 #include "model/NumberFormatT.h"
+#include "model/PVbaseC.h"
 #include "model/XactionIDC.h"
 
 #include <algorithm>
@@ -55,6 +56,9 @@ std::array<PVvalT::OwnedOpsT, 30>& ownedOps() {
 bool isRegisteredOwnedTag(PVtypeE t) {
     return t == PVviewE || t == PVviewListE || t == PVrawViewE || t == PVctxListE;
 }
+
+// The size word of an object value (tag 9) that holds a reference to its object.
+constexpr int32_t kOwnedObjectMark = 1;
 
 char* copyChars(const char* text) {
     size_t n = std::strlen(text);
@@ -226,6 +230,8 @@ bool PVvalT::OwnsPayload() const {
         return v_.p != nullptr;
     case PVvoidE:
         return v_.p != nullptr && size_ != -1;
+    case PVgoE:
+        return v_.p != nullptr && size_ == kOwnedObjectMark;
     default:
         return false;
     }
@@ -272,6 +278,11 @@ void PVvalT::Release() {
         case PVzslE:
             ReleaseZsl();
             break;
+        case PVgoE: {
+            auto* go = static_cast<PVbaseC*>(v_.p);
+            if (go->DropReference() < 1) delete go;
+            break;
+        }
         default:
             if (auto release = ownedOps()[size_t(tag_)].release) release(v_.p);
             break;
@@ -327,6 +338,10 @@ void PVvalT::CopyFrom(const PVvalT& o, bool withContext) {
         break;
     case PVxactionE:
         v_.p = new XactionIDC(*static_cast<const XactionIDC*>(o.v_.p));
+        break;
+    case PVgoE:
+        // Copies share the object and count it.
+        static_cast<PVbaseC*>(v_.p)->AddReference();
         break;
     case PVnumberFormatE:
         v_.p = new NumberFormatT(*static_cast<const NumberFormatT*>(o.v_.p));
@@ -445,6 +460,15 @@ void PVvalT::SetGo(PVbaseC* go) {
 
 void PVvalT::SetOwned(PVtypeE tag, void* payload) {
     Release();
+    if (tag == PVgoE && payload) {
+        // An object made for the caller: each copy of the value holds a reference, and the last value or
+        // container to let it go deletes it.
+        static_cast<PVbaseC*>(payload)->AddReference();
+        tag_ = PVgoE;
+        v_.p = payload;
+        size_ = kOwnedObjectMark;
+        return;
+    }
     if (!isRegisteredOwnedTag(tag) || !payload) return;
     tag_ = tag;
     v_.p = payload;

@@ -143,7 +143,8 @@ void PVtickC::ComputeLogTicks() {
         const double l = pow10(dmax <= 0 ? -299.0 : std::floor(std::log10(dmax * 1.1)));
         const double top = dmax <= 0 ? 1e-299 : dmax;
         // Data that end a rounding past a multiple (a sweep to 1E8 printed as 100000000.00000672) end
-        // on it, not a whole multiple further.
+        // on it, not a whole multiple further. An end on a multiple, exactly or up to rounding, is no
+        // further than it: the walks advance only past it.
         h = l;
         for (int k = 0; top - h > kTickSnap * l && k < kMaxDecadeSteps; ++k)
             h += l;
@@ -151,7 +152,7 @@ void PVtickC::ComputeLogTicks() {
         const double bottom = dmin <= 0 ? 1e-300 : dmin;
         step = m;
         g = m;
-        for (int k = 0; bottom - (g + m) > -kTickSnap * m && k < kMaxDecadeSteps; ++k)
+        for (int k = 0; bottom - (g + m) > kTickSnap * m && k < kMaxDecadeSteps; ++k)
             g += m;
     }
     // An infinite or NaN end would make every later walk endless: keep to the range doubles can show.

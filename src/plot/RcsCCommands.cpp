@@ -9,6 +9,7 @@
 #include "plot/PVplotTraceI.h"
 #include "plot/PVxformLogPhysC.h"
 #include "system/PVwinC.h"
+#include "view/PVlineMarkerI.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
 
@@ -221,11 +222,16 @@ int RcsC::Zoom(int how, const PVpointT& point, const PVrectT& rect) {
         const double h = how == ZoomInE ? span / 3 : span * 0.75;
         axis->SetTrialRange(c - h, c + h);
     }
-    // A line marker follows the new ranges.
+    // A line marker follows the new ranges: placed by a value, it takes that value again on the new
+    // axes before its origin is set where it now stands.
     const std::vector<GraphObjC*> markers = InnerKids(kGoTypeLineMarker);
     if (!markers.empty()) {
+        GraphObjC* first = markers.front();
+        PVvalT text;
+        if (auto* marker = dynamic_cast<PVlineMarkerI*>(first); marker && first->Get("PositionText", text))
+            marker->ReapplyExpression(text.AsString(), 0);
         PVvalT origin;
-        if (markers.front()->Get("MkrOrigin", origin)) markers.front()->Set("MkrOrigin", origin);
+        if (first->Get("MkrOrigin", origin)) first->Set("MkrOrigin", origin);
     }
     return 1;
 }

@@ -364,6 +364,9 @@ void RcsC::ComputeClearRect(PVviewC* view) {
 }
 
 bool RcsC::GetPlotLogoPosition(PVviewC* view, int32_t& x, int32_t& y) {
+    // The position follows the left axis's labels as a view lays them out; a load without a view (the
+    // plot base's, or one off every device) leaves the logo where it was.
+    if (!view) return false;
     const int32_t w = pvs_get_default(kGoTypePlotLogo, "PlotLogoWidth").AsInt();
     const int32_t h = pvs_get_default(kGoTypePlotLogo, "PlotLogoHeight").AsInt();
     const int32_t m = pvs_get_default(kGoTypePlotLogo, "PlotLogoMargin").AsInt();

@@ -51,6 +51,7 @@ public:
     StringC BuildTraceList(GraphObjC* plot, const StringC& prefix) override;
     void PlaceOnTrace(GraphObjC* trace, bool dataIndex) override;
     void UpdateIndicator() override;
+    int ReapplyExpression(const StringC& text, int32_t flags) override;
     int CreateReadoutViewBox(PVvalT* undo) override;
     void WatchPlot(int32_t plotUid) override;
     const PlotMarkerT& PlotMarker() const { return plotMarker_; }

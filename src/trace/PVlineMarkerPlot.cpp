@@ -146,6 +146,19 @@ void PVlineMarkerC::UpdateIndicator() {
     origin_ = PVpointT::Init(wx, region.top);
 }
 
+int PVlineMarkerC::ReapplyExpression(const StringC& text, int32_t) {
+    // Only a plot's marker is placed by a value; a line's marker sits where the line puts it.
+    if (!plotOf(this)) return 0;
+    const std::string position = text.str();
+    char* end = nullptr;
+    const double x = std::strtod(position.c_str(), &end);
+    if (!end || end == position.c_str()) return 0;
+    plotMarker_.x = x;
+    plotMarker_.positionText = text;
+    UpdateIndicator();
+    return 1;
+}
+
 int PVlineMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     LcsC* plot = plotOf(this);
     const PVlineMarkerI::MakersT& makers = PVlineMarkerI::Makers();

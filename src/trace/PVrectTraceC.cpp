@@ -7,6 +7,7 @@
 #include "system/PVdefaultsC.h"
 #include "system/PVfontT.h"
 #include "system/pvs_trace_colors.h"
+#include "trace/PVaxisLabelTextC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,7 +212,39 @@ int PVrectTraceC::CopyWithMarkers(PVtraceC*& copy) {
     return 1;
 }
 
+int PVrectTraceC::SetOnStandIn(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                               PVvalT* aux, int& answer) {
+    PVbaseC* kid = it.IsValid() ? it.GetObject() : nullptr;
+    if (!kid) return 0;
+    const bool dead = kid->IsDeleted() || (it.Designated() && it.Designated()->IsDeleted());
+    const int32_t type = kid->GoTypeId();
+    if ((type == kGoTypeMarker || type == kGoTypeTraceMarker) && dead) {
+        // The marker an undo or redo re-made stands for the one the script's handle still names.
+        IterIdC fresh;
+        if (!kid->SetIter("FindMyObject", PVvalT::Null(), fresh, PVvalT::Null()) || !fresh.IsValid()) return 0;
+        PVbaseC* standIn = fresh.GetObject();
+        PVbaseC* issuer = fresh.GetOwner();
+        if (!standIn || standIn == kid || !issuer) return 0;
+        answer = issuer->SetIter(name, value, fresh, arg, aux);
+        return 1;
+    }
+    // A label goes with its trace: the label of a deleted trace is as dead as a deleted label.
+    auto* label = dynamic_cast<PVaxisLabelTextC*>(kid);
+    if (type != kGoTypeAxisLabel || !label || !plot_ || !(dead || IsDeleted())) return 0;
+    // The label of the same kind on the trace that stands for this one now (this one, when only the
+    // label was re-made).
+    IterIdC found;
+    if (!plot_->SetIter("FindMe", PVvalT::InitInt(Uid()), found, PVvalT::Null()) || !found.IsValid()) return 0;
+    auto* trace = dynamic_cast<PVtraceC*>(found.GetObject());
+    PVbaseC* live = trace ? trace->GetAxisLabel(label->Kind()) : nullptr;
+    if (!live || live == kid) return 0;
+    answer = live->Set(name, value, arg, aux);
+    return 1;
+}
+
 int PVrectTraceC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+    int answer = 0;
+    if (SetOnStandIn(name, value, it, arg, aux, answer)) return answer;
     PVbaseC* kid = it.IsValid() ? it.GetObject() : nullptr;
     if (name == "Erase") {
         if (kid && !kid->IsDeleted()) kid->Set("Erase", value, arg, aux);

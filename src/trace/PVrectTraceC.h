@@ -10,6 +10,7 @@
 class LcsC;
 
 #include <cstdint>
+#include <string>
 
 class PVrectTraceC : public PVtraceC {
 public:
@@ -44,7 +45,8 @@ public:
 
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
-    // "Erase" of a kid erases the plot too; "MkrType" goes to the marker the handle names.
+    // A set through a handle on a deleted marker or axis label goes to its live replacement; "Erase"
+    // of a kid erases the plot too; "MkrType" goes to the marker the handle names.
     int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
                 PVvalT* aux = nullptr) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
@@ -209,6 +211,11 @@ protected:
     static StringC ResolveFontName(const StringC& name);
 
 private:
+    // The setting lines of the rectangular block that only settings unlike the trace defaults write.
+    std::string SettingLines(const std::string& variable) const;
+    // Steps to a deleted kid's live replacement: nonzero when the set went there, its answer in answer.
+    int SetOnStandIn(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux,
+                     int& answer);
     int GetRectTraceScript(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     int GetRectValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     // "DataIndexFromGraph", "NextPoint" and "NextDataPoint": the searches along the trace's points

@@ -5,6 +5,7 @@
 #include "data/PVexpressC.h"
 #include "model/IterIdC.h"
 #include "model/PVnameTableT.h"
+#include "trace/PVtraceIconC.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ enum class RectGetE {
     UserFormattedValue,
     UserFormattedSweepValue,
     UserFormattedSweepValues,
+    TraceIcon,
 };
 
 const PVnameTableT<RectGetE> kNames = {
@@ -84,6 +86,7 @@ const PVnameTableT<RectGetE> kNames = {
     {"UserFormattedIndepValue", RectGetE::UserFormattedValue},
     {"UserFormattedSweepValue", RectGetE::UserFormattedSweepValue},
     {"UserFormattedSweepValues", RectGetE::UserFormattedSweepValues},
+    {"TraceIcon", RectGetE::TraceIcon},
 };
 
 bool intItem(const PVvalT& arg, size_t n, int32_t& out) {
@@ -225,6 +228,15 @@ int PVrectTraceC::GetRectValue(const StringC& name, PVvalT& out, const PVvalT& a
                                                                  : "ReferenceMarkerOnSubTraceOnlyValues";
         for (PVbaseC* marker : markers())
             marker->Get(asked, out, arg);
+        return 1;
+    }
+    case RectGetE::TraceIcon: {
+        // A new icon for the caller (a legend), which owns it through the value.
+        const int32_t k = arg.Type() == PVintE ? arg.AsInt() : 0;
+        std::unique_ptr<PVtraceIconC> icon = PVtraceIconC::OfSubTrace(*this, k);
+        if (!icon) return out.SetNull(), 0;
+        // Tag 9 taken over: the value holds a counted reference, as a container would.
+        out = PVvalT::InitOwned(PVgoE, static_cast<PVbaseC*>(icon.release()));
         return 1;
     }
     case RectGetE::UserFormattedValue: {

@@ -39,7 +39,9 @@ int32_t PVtraceC::AxisHistoryDepth() {
 }
 
 StringC PVtraceC::HistoryIndicatorText() {
-    return GlobalDefault("HistoryModeIndicatorValue").AsString();
+    // The trace's own answer: a trace kind may show its history mode with a letter of its own.
+    PVvalT text;
+    return Get("HistoryModeIndicatorValue", text) ? text.AsString() : StringC();
 }
 
 TextC* PVtraceC::AxisLabelText(int32_t kind) {

@@ -8,6 +8,7 @@
 #include "model/XactionIDC.h"
 #include "plot/PVaxisC.h"
 #include "system/PVsysC.h"
+#include "trace/PVaxisLabelTextC.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -395,10 +396,11 @@ int PVtraceC::SetAxisName(StringC& field, const PVvalT& value) {
 }
 
 PVbaseC* PVtraceC::AxisLabelKid(int32_t kind) const {
-    // The plot gives a trace its independent label first and its dependent label second.
-    const std::vector<PVbaseC*> labels = LiveKidsOfType(kGoTypeAxisLabel);
-    const size_t at = kind == 2 ? 0 : 1;
-    return at < labels.size() ? labels[at] : nullptr;
+    // By the label's own kind, not its place among the kids: a pasted or re-made trace may hold its
+    // labels in the other order, or only one of them.
+    for (PVbaseC* kid : LiveKidsOfType(kGoTypeAxisLabel))
+        if (auto* label = dynamic_cast<PVaxisLabelTextC*>(kid); label && label->Kind() == kind) return label;
+    return nullptr;
 }
 
 int PVtraceC::SetKidLabel(int32_t, const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {

@@ -6,6 +6,7 @@
 #include "data/PVexpressC.h"
 #include "trace/PVaxisLabelTextC.h"
 #include "model/CallContextT.h"
+#include "model/PVdefaultsI.h"
 #include "model/pvs_text_utils.h"
 
 #include <string>
@@ -202,8 +203,31 @@ StringC PVrectTraceC::RectBlock(const StringC& variable) const {
     s += set("\t\t\t", v, "DensityColorOffset", std::to_string(DensityColourOffset()));
     s += set("\t\t\t", v, "DensityStartColor", std::to_string(DensityStartColour()));
     s += set("\t\t\t", v, "DensitySymbolType", constantName(kSymbolNames, DensitySymbolType()));
-    s += "\t\t}\n\t}\n";
+    s += "\t\t}\n";
+    s += SettingLines(v);
+    s += "\t}\n";
     return StringC(std::move(s));
+}
+
+std::string PVrectTraceC::SettingLines(const std::string& v) const {
+    // Settings the lines above leave out, written only where they differ from what a new trace takes
+    // from the trace defaults, so that a document without them reads as before.
+    auto byDefault = [](const char* name) { return pvs_get_default(kGoType, name).AsInt(); };
+    std::string s;
+    auto onOff = [&](const char* name, int32_t value) {
+        if ((value != 0) != (byDefault(name) != 0)) s += set("\t\t", v, name, truth(value));
+    };
+    onOff("ClipTracesOnOff", ClipTraces());
+    onOff("ClipZoomedTracesOnlyOnOff", ClipZoomedTracesOnly());
+    onOff("UseFastTraceDisplay", FastDisplay());
+    onOff("UseDisplayHashTable", DisplayHashTable());
+    if (DensityPixels() != byDefault("NumberOfDensityPixels"))
+        s += set("\t\t", v, "NumberOfDensityPixels", std::to_string(DensityPixels()));
+    // With a sweep name the count goes out beside it, above.
+    if (SequenceSweepName().IsEmpty() &&
+        BucketCountMinusOne() != BucketCountFrom(pvs_get_default(kGoType, "AutoSequenceNumberBuckets")))
+        s += set("\t\t", v, "AutoSequenceNumberBuckets", std::to_string(int64_t(BucketCountMinusOne()) + 1));
+    return s;
 }
 
 StringC PVrectTraceC::MarkerKidLines(const StringC& owner, int32_t mode, CallContextT* context) {

@@ -43,6 +43,9 @@ public:
     // Puts the marker on the trace's sweep at its position; with the data index too when asked.
     virtual void PlaceOnTrace(GraphObjC*, bool) {}
     virtual void UpdateIndicator() {}
+    // Applies the marker's expression text (for a plot's marker, its position on the x axis) again, so
+    // that the marker follows new axis ranges; 0 when the marker has none to apply.
+    virtual int ReapplyExpression(const StringC&, int32_t) { return 0; }
     // Makes the readout view box on the marker's plot: nonzero when made, the value then holding the
     // record of its addition.
     virtual int CreateReadoutViewBox(PVvalT*) { return 0; }

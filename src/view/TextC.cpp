@@ -69,7 +69,7 @@ TextC::TextC(const TextC& o)
       fillColor_(o.fillColor_), fillPattern_(o.fillPattern_), textBox_(o.textBox_), textColor_(o.textColor_),
       subRangeFromEnd_(o.subRangeFromEnd_), subRangeLength_(o.subRangeLength_),
       displayString_(o.displayString_), numDataPoints_(o.numDataPoints_), needsEvaluation_(1),
-      textDataSeparator_(o.textDataSeparator_), textMargin_(o.textMargin_) {
+      textDataSeparator_(o.textDataSeparator_), textMargin_(o.textMargin_), viewFitted_(o.viewFitted_) {
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
 }
@@ -136,6 +136,7 @@ int TextC::CompareStrings(TextC& o) {
 
 void TextC::SetBbox(const PVrectT& box) {
     textBox_ = box;
+    viewFitted_ = 0;
     if (outline_) {
         const int32_t t = LineWidth();
         GraphObjC::SetBbox(PVrectT::Init(box.top - t, box.left - t, box.bottom + t, box.right + t));
@@ -176,6 +177,7 @@ void TextC::FitTextBoxInView(const PVvalT& value) {
     r.right = r.left + w;
     r.bottom = r.top + h;
     TextC::SetBbox(r);
+    viewFitted_ = 1;
 }
 
 int TextC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
@@ -386,6 +388,9 @@ int TextC::GetSelfSnapshot(PVvalT& out, const PVvalT& arg) {
     const CallContextT* context = arg.GetContext();
     if (context && context->operation == OpNoSnapshotE) return 1;
     const StringC var = VariableName(arg);
+    const PVrectT kept = textBox_;
+    const uint8_t fitted = viewFitted_;
+    if (viewFitted_) FitBoxOnPage();
     if (outline_) GraphObjC::SetBbox(textBox_);
     const int32_t saved = Flags() & (kEditingE | kHasReferencesE);
     SetFlagBits(kEditingE | kHasReferencesE, false);
@@ -397,7 +402,8 @@ int TextC::GetSelfSnapshot(PVvalT& out, const PVvalT& arg) {
     const int answer = GraphObjC::Get("SelfSnapshot", base, arg);
     GraphObjC::Set("Xrot", baseXrot);
     SetFlagBits(saved, true);
-    TextC::SetBbox(textBox_);
+    TextC::SetBbox(kept);
+    viewFitted_ = fitted;
     out.SetString(TextBlock(var) + base.AsString());
     return answer;
 }

@@ -130,6 +130,9 @@ private:
     int SetFontSizeChecked(int64_t size, const PVvalT& value);
     int SetSelectable(const PVvalT& value);
     int GetSelfSnapshot(PVvalT& out, const PVvalT& arg);
+    // The box fitted to the shown text as measured on the page itself (one device unit per page unit),
+    // which no view's zoom rounds.
+    void FitBoxOnPage();
     int GetErrorMessage(PVvalT& out);
     int CompareStrings(TextC& o);
 
@@ -155,4 +158,7 @@ private:
     uint8_t needsEvaluation_ = 1;
     StringC textDataSeparator_ = ", ";
     int32_t textMargin_ = 0;
+    // The box was last fitted to the text as some view measures it: a document keeps the box fitted on
+    // the page instead, so that what it saves does not depend on the zoom the text was last drawn at.
+    uint8_t viewFitted_ = 0;
 };

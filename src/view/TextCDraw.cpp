@@ -3,7 +3,9 @@
 #include "view/TextC.h"
 
 #include "model/CallContextT.h"
+#include "plotdev/GPlot.h"
 #include "view/PVviewC.h"
+#include "view/PVviewDefaults.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +123,17 @@ void TextC::PlaceTextBox(PVviewC*, int32_t w, int32_t h) {
         break;
     }
     }
+    viewFitted_ = 1;
+}
+
+void TextC::FitBoxOnPage() {
+    if (truncationMode_ != 0 || fontSize_ < 1) return;
+    const bool shown = HasFlag(kHasReferencesE) && !HasFlag(kEditingE);
+    const StringC text = shown ? displayString_ : string_;
+    int h = 0, w = 0;
+    gplot_get_ascii_text_bound_box(nullptr, pvs_view_find_font(fontName_.c_str()), fontSize_, text.c_str(), &h, &w);
+    PlaceTextBox(nullptr, w, h);
+    viewFitted_ = 0;
 }
 
 void TextC::UpdateTextBox(PVviewC* view) {
@@ -152,6 +165,7 @@ int TextC::Draw(PVviewC* view, CallContextT* context) {
     view->SetTextJustification(justification_);
     view->SetTextAngle(angle_);
     const PVrectT savedBox = textBox_;
+    const uint8_t savedFitted = viewFitted_;
     const bool restore = RestoresBox(context);
     PlaceTextBox(view, w, h);
     const PVrectT b = textBox_;
@@ -208,7 +222,10 @@ int TextC::Draw(PVviewC* view, CallContextT* context) {
         view->DrawText(TruncateTextKeepTail(string_, available, *view));
     else
         view->DrawText(string_);
-    if (restore) TextC::SetBbox(savedBox);
+    if (restore) {
+        TextC::SetBbox(savedBox);
+        viewFitted_ = savedFitted;
+    }
     if (shown) SetString(saved);
     view->SetDrawMode(mode);
     return 1;
@@ -219,6 +236,7 @@ int TextC::Erase(PVviewC* view, const PVvalT& arg) {
     PVviewC copy(*view);
     const bool restore = RestoresBox(arg.GetContext());
     const PVrectT savedBox = textBox_;
+    const uint8_t savedFitted = viewFitted_;
     const StringC saved = string_;
     PVrectT area;
     if (!HasFlag(kHasReferencesE)) {
@@ -247,7 +265,10 @@ int TextC::Erase(PVviewC* view, const PVvalT& arg) {
     textMargin_ = std::max(h / 10, 10 * copy.GetPixelSize());
     const int32_t m = textMargin_;
     copy.ClearRect(PVrectT::Init(area.top - m, area.left - m, area.bottom + m, area.right + m));
-    if (restore) TextC::SetBbox(savedBox);
+    if (restore) {
+        TextC::SetBbox(savedBox);
+        viewFitted_ = savedFitted;
+    }
     if (HasFlag(kHasReferencesE)) string_ = saved;
     return 1;
 }
@@ -265,9 +286,12 @@ int32_t TextC::HitTestRect(const PVrectT& rect, PVviewC* view, int32_t mode) {
 }
 
 int TextC::Move(const PVpointT& d, CallContextT*) {
+    // A move keeps how the box was fitted.
+    const uint8_t fitted = viewFitted_;
     PVrectT r = textBox_;
     r.Offset(d.x, d.y);
     TextC::SetBbox(r);
+    viewFitted_ = fitted;
     return 1;
 }
 

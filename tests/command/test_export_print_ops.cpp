@@ -8,6 +8,7 @@
 #include "command/pvs_file_chooser.h"
 #include "plotdev/GPlot.h"
 #include "system/ActionInC.h"
+#include "system/PVdefaultsC.h"
 #include "system/pvs_user_messages.h"
 #include "ui/UiApi.h"
 #include "view/BoxC.h"
@@ -208,6 +209,26 @@ TEST_F(ExportPrintOps, SvgOfThePageHasAMarginAroundTheBoxAndKeepsItsSizeWhenZoom
     EXPECT_TRUE(svg.widthText.endsWith("mm"));
     const SvgPictureT zoomed = readSvg(out.filePath("zoomed.svg"));
     EXPECT_EQ(zoomed.widthText, svg.widthText);
+}
+
+// A "DrawResolution" of 0 or less counts as the built-in 1000 units to the inch for every page output
+// alike: the picture of the page has the margin and the size it has with the default.
+TEST_F(ExportPrintOps, ANonPositiveDrawResolutionCountsAsTheDefault) {
+    EXPECT_EQ(RunOp("EXPORTSVGFILE", "default.svg", win), PVopCancelE);
+    const SvgPictureT reference = readSvg(out.filePath("default.svg"));
+    ASSERT_TRUE(reference.wellFormed);
+    for (int32_t r : {0, -96}) {
+        pvsDefaultsRegistry->SetGlobalDefault("DrawResolution", PVvalT::InitInt(r));
+        ASSERT_EQ(PVbaseC::GlobalDefault("DrawResolution").AsInt(), r);
+        const std::string name = "resolution" + std::to_string(r) + ".svg";
+        EXPECT_EQ(RunOp("EXPORTSVGFILE", name, win), PVopCancelE);
+        const SvgPictureT svg = readSvg(out.filePath(QString::fromStdString(name)));
+        ASSERT_TRUE(svg.wellFormed) << r;
+        EXPECT_EQ(svg.widthText, reference.widthText) << r;
+        EXPECT_NEAR(svg.width, reference.width, 1) << r;
+        EXPECT_NEAR(svg.height, reference.height, 1) << r;
+    }
+    pvsDefaultsRegistry->SetGlobalDefault("DrawResolution", PVvalT::InitInt(1000));
 }
 
 TEST_F(ExportPrintOps, ExportFromTheMenuAsksForTheFileAndWritesNothingWhenCancelled) {

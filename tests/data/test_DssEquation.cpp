@@ -53,4 +53,29 @@ TEST(DssEquation, ReadsThroughTheLibraryLinkAndReadsAgainAfterItsNotice) {
     dss_set_notify_callback(1, nullptr);
 }
 
+// The independent side of vs() has the type of the values given for it, named variable or computed
+// values alike: only a sweep of point numbers is an index.
+TEST(DssEquation, AComputedIndependentKeepsItsType) {
+    DssWorldT world;
+    // vs() and indep() are functions of the built-in tables.
+    genfunlib_init(1);
+    world.WriteRun({1, 2, 3, 4, 5});
+    DatasetLibraryC link(world.Dir().c_str(), "run", nullptr);
+    for (const char* text : {"vs(vout, vout)", "vs(vout, vout*2)", "vs(vout, indep(vout)*1)"}) {
+        PVexpressC e(&link, "e", text, PVexpressC::OrdinaryE);
+        ASSERT_EQ(e.Activate(), 1) << text << ": " << e.ErrorMessage().str();
+        EXPECT_EQ(e.GetDataType(PVexpressC::kIndependent), 3) << text;
+        ASSERT_EQ(e.GetNumBlocks(), 1) << text;
+        const double* x = e.GetRealData(0, PVexpressC::kIndependent);
+        ASSERT_NE(x, nullptr) << text;
+        EXPECT_GT(x[4], x[3]) << text;
+    }
+    // Point numbers stay an index.
+    PVexpressC points(&link, "p", "vs(vout, index(vout))", PVexpressC::OrdinaryE);
+    if (points.Activate() == 1) {
+        EXPECT_NE(points.GetDataType(PVexpressC::kIndependent), 3);
+    }
+    dss_set_notify_callback(1, nullptr);
+}
+
 } // namespace

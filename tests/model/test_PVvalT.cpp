@@ -110,6 +110,34 @@ TEST(PVvalT, BorrowedBlockIsSharedAndNeverFreed) {
     EXPECT_EQ(none.GetPointer(), nullptr);
 }
 
+// An object made for the caller lives while some value or container holds it, and goes with the last.
+TEST(PVvalT, OwnedObjectGoesWithTheLastHolder) {
+    static int destroyed = 0;
+    struct CountedC : PVbaseC {
+        ~CountedC() override { ++destroyed; }
+    };
+    destroyed = 0;
+    auto* object = new CountedC;
+    {
+        PVvalT held = PVvalT::InitOwned(PVgoE, static_cast<PVbaseC*>(object));
+        EXPECT_EQ(held.GetGo(), object);
+        EXPECT_EQ(object->RefCount(), 1);
+        PVvalT copy = held;
+        PVvalT list = PVvalT::InitList({&held, &copy});
+        EXPECT_EQ(object->RefCount(), 4);
+        held.SetNull();
+        copy = PVvalT::InitInt(1);
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ((*list.GetList())[1]->GetGo(), object);
+        // A borrowed value of the same object counts nothing.
+        PVvalT borrowed = PVvalT::InitGo(object);
+        PVvalT borrowedCopy = borrowed;
+        EXPECT_EQ(object->RefCount(), 2);
+    }
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(PVvalT::InitOwned(PVgoE, nullptr).IsNull());
+}
+
 TEST(PVvalT, SetRawPointerLeavesNullAndOwnedPayloadsAlone) {
     int x = 0;
     PVvalT null;

@@ -176,20 +176,52 @@ TEST(PVtickC, LogAxisOverThreeDecades) {
     EXPECT_EQ(p.axis.Transform().ToPhysical(100, 1), 6667);
 }
 
-TEST(PVtickC, LogAxisEndsWhereTheDataEndUpToRounding) {
-    // An AC sweep to 100 MHz whose last frequency came out 100000000.00000672 ends on its decade; data
-    // really beyond it take the next multiple, and a start a rounding short of a decade starts there.
-    struct {
-        double dmin, dmax, min, max;
-    } cases[] = {{1e3, 100000000.00000672, 1e3, 1e8},
-                 {1e3, 1.001e8, 1e3, 2e8},
-                 {1999.9999999999998, 1e8, 2e3, 1e8},
-                 {1e3, 1e8, 1e3, 1e8}};
-    for (const auto& c : cases) {
-        PlacedAxis p(1, 10000, c.dmin, c.dmax, 1);
-        EXPECT_EQ(p.axis.Minimum(), c.min) << c.dmin << ".." << c.dmax;
-        EXPECT_EQ(p.axis.Maximum(), c.max) << c.dmin << ".." << c.dmax;
-    }
+// Ends on a multiple, exactly or a rounding either side of it, against ends really past it: an axis
+// advances past a multiple only for data beyond it, never for data on it.
+struct EndCase {
+    const char* what;
+    int32_t log;
+    double dmin, dmax;
+    double min, max;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class AxisEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(AxisEnds, StartAndEndOnTheMultipleTheDataLieOn) {
+    const EndCase& c = GetParam();
+    PlacedAxis p(1, c.log ? 10000 : 6000, c.dmin, c.dmax, c.log);
+    EXPECT_DOUBLE_EQ(p.axis.Minimum(), c.min) << c.what;
+    EXPECT_DOUBLE_EQ(p.axis.Maximum(), c.max) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AxisEnds,
+    ::testing::Values(
+        EndCase{"log: a start exactly on a multiple of its decade", 1, 2, 1000, 1, 1000},
+        EndCase{"log: a start exactly on a multiple of the next decade", 1, 20, 1000, 10, 1000},
+        EndCase{"log: a start on a decade", 1, 1e3, 1e8, 1e3, 1e8},
+        EndCase{"log: a start a rounding short of a multiple", 1, 1999.9999999999998, 1e8, 1e3, 1e8},
+        EndCase{"log: a start a rounding past a multiple", 1, 2000.0000000000005, 1e8, 1e3, 1e8},
+        EndCase{"log: a start really past a multiple", 1, 2001, 1e8, 2e3, 1e8},
+        EndCase{"log: an end a rounding past its decade", 1, 1e3, 100000000.00000672, 1e3, 1e8},
+        EndCase{"log: an end a rounding short of its decade", 1, 1e3, 99999999.999999985, 1e3, 1e8},
+        EndCase{"log: an end exactly on a multiple", 1, 1e3, 3e7, 1e3, 3e7},
+        EndCase{"log: an end really past a multiple", 1, 1e3, 1.001e8, 1e3, 2e8},
+        EndCase{"linear: ends exactly on steps", 0, 0.5, 5, 0.5, 5},
+        EndCase{"linear: an end a rounding past a step", 0, 0, 5.0000000000081586, 0, 5},
+        EndCase{"linear: an end a rounding short of a step", 0, 0, 4.9999999999999991, 0, 5},
+        EndCase{"linear: a start a rounding short of a step", 0, 0.49999999999999994, 5, 0.5, 5},
+        EndCase{"linear: a negative start a rounding past a step", 0, -0.30000000000000004, 1, -0.3, 1},
+        EndCase{"linear: an end really past a step", 0, 0, 5.01, 0, 5.5}));
+
+TEST(PVtickC, LogAxisFromAMultipleLabelsWholeDecades) {
+    PlacedAxis p(1, 10000, 2, 1000, 1);
+    EXPECT_EQ(p.axis.Minimum(), 1);
+    EXPECT_EQ(p.Ticks(4), (std::vector<double>{1, 10, 100, 1000}));
 }
 
 TEST(PVtickC, LogAxisWithinOneDecadeTicksEveryDigit) {

@@ -163,6 +163,25 @@ TEST_F(PlotLineMarkers, TheInsertOperationsMarkerIsOneInsertMarkerStep) {
     EXPECT_EQ(history.size(), 1u);
 }
 
+// A zoom gives the x axis a new range: the marker placed at x = 10 takes its value again and moves to
+// where 10 lies now, its origin with it.
+TEST_F(PlotLineMarkers, AMarkerPlacedByValueFollowsAZoom) {
+    PVlineMarkerC* marker = DocumentMarker("m1", "10", 0);
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(marker->Indicator(), nullptr);
+    const int32_t before = int32_t(plot->AxisValueToWorld("X Axis", 10.0));
+    ASSERT_EQ(marker->Indicator()->GetBbox().left, before);
+    const PVrectT region = plot->GetPlotRegion();
+    const PVrectT zoom = PVrectT::Init(region.top, int32_t(plot->AxisValueToWorld("X Axis", 5.0)), region.bottom,
+                                       int32_t(plot->AxisValueToWorld("X Axis", 25.0)));
+    ASSERT_EQ(plot->Set("ZoomInRect", PVvalT::InitRect(zoom)), 1);
+    const int32_t after = int32_t(plot->AxisValueToWorld("X Axis", 10.0));
+    ASSERT_NE(after, before);
+    EXPECT_EQ(marker->Indicator()->GetBbox().left, after);
+    EXPECT_EQ(marker->Origin().x, after);
+    EXPECT_EQ(marker->PlotMarker().x, 10.0);
+}
+
 TEST_F(PlotLineMarkers, SetsAimedAtADeletedMarkerReachItsStandIn) {
     PVlineMarkerC* gone = DocumentMarker("m1", "10", 0);
     PVlineMarkerC* standIn = DocumentMarker("m1", "12", 0);

@@ -272,6 +272,45 @@ TEST_F(PlotScripts, DensityTraceSavedWithTheTraceTypeGuard) {
     EXPECT_EQ(trace->StoredTraceType(), 4);
 }
 
+// Trace settings a user changed from the trace defaults come back after a save; settings left as the
+// defaults give them write nothing, so older documents read as before.
+TEST_F(PlotScripts, TraceSettingsUnlikeTheDefaultsSaveAndReopen) {
+    AddPlot(5000, 0);
+    RcsC* plot = Plots().at(0);
+    const char* const names[] = {"ClipTracesOnOff",     "ClipZoomedTracesOnlyOnOff", "UseFastTraceDisplay",
+                                 "UseDisplayHashTable", "NumberOfDensityPixels",     "AutoSequenceNumberBuckets"};
+    const std::string plain = PlotText(plot, 8);
+    for (const char* name : names)
+        EXPECT_EQ(plain.find(name), std::string::npos) << name << " written with its default value";
+
+    struct ChangeT {
+        const char* name;
+        int32_t value;
+    };
+    std::vector<ChangeT> changed;
+    Run("t = get_first(g, \"Trace\");");
+    for (const char* name : names) {
+        // Each away from what the trace took from the defaults: switches turned round, counts raised.
+        const int32_t now = Eval(std::string("get(t, \"") + name + "\")").AsInt();
+        const bool onOff = std::string(name).find("OnOff") != std::string::npos ||
+                           std::string(name).rfind("Use", 0) == 0;
+        changed.push_back({name, onOff ? (now ? 0 : 1) : now + 5});
+        Run(std::string("set(t, \"") + name + "\", " + std::to_string(changed.back().value) + ");");
+    }
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "settings.pvs");
+    Reopen("settings.pvs");
+    auto* reopened = dynamic_cast<PVrectTraceC*>(Plots().at(0)->Traces().at(0));
+    ASSERT_NE(reopened, nullptr);
+    for (const auto& c : changed) {
+        PVvalT v;
+        EXPECT_TRUE(reopened->Get(c.name, v));
+        EXPECT_EQ(v.AsInt(), c.value) << c.name;
+    }
+    gMode = 8;
+    EXPECT_EQ(Stable(Save("PVOSnapShot", "settings-again.pvs")), Stable(saved));
+}
+
 // Status bits of the moment (highlighted, temporarily unselectable or invisible) stay out of every trace
 // block; the bits that describe the trace stay in.
 TEST_F(PlotScripts, TransientStatusBitsAreNotWritten) {
@@ -396,6 +435,49 @@ TEST_F(PlotScripts, UndoOfATraceColourAndAnAxisRangeRestoresThemExactly) {
     EXPECT_EQ(trace->Color(), 11);
     EXPECT_TRUE(x->Get("MaxValue", maximum) && maximum.AsReal() == 50);
     EXPECT_EQ(PlotText(plot, -1), after);
+}
+
+// A label change recorded through its trace's handle, then the plot emptied and made again from its text
+// (as undoing a plot change does): undo and redo through the old handle reach the label of the same kind
+// on the trace that now has the old trace's id, never the deleted label.
+TEST_F(PlotScripts, UndoThroughATraceHandleReachesTheLiveLabel) {
+    AddPlot(5000, 0);
+    RcsC* plot = Plots().at(0);
+    auto liveTrace = [&](int32_t uid) -> PVrectTraceC* {
+        for (GraphObjC* trace : plot->Traces())
+            if (trace->Uid() == uid && !trace->IsDeleted()) return dynamic_cast<PVrectTraceC*>(trace);
+        return nullptr;
+    };
+    PVrectTraceC* old = liveTrace(5003);
+    ASSERT_NE(old, nullptr);
+    auto* oldLabel = dynamic_cast<PVaxisLabelTextC*>(old->AxisLabelText(PVaxisLabelTextC::kDependent));
+    ASSERT_NE(oldLabel, nullptr);
+    TransactionC history;
+    ASSERT_TRUE(history.Begin("label"));
+    XactionIDC record;
+    ASSERT_EQ(old->GetIterOn(record.Object(), StringC("Kid"), oldLabel), 1);
+    record.SetUndoScript(StringC("set(goId, \"Color\", 12);\n"));
+    record.SetRedoScript(StringC("set(goId, \"Color\", 13);\n"));
+    history.AddRecord(record);
+    history.End("label");
+
+    // The label's trace goes and a new one with its id and labels of its own comes.
+    const std::string text = PlotText(plot, -1);
+    Run("defun rebuild(goId) {\n" + text + "}");
+    Run("rebuild(g);");
+    PVrectTraceC* now = liveTrace(5003);
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(now, old);
+    ASSERT_TRUE(old->IsDeleted());
+    auto* label = dynamic_cast<PVaxisLabelTextC*>(now->AxisLabelText(PVaxisLabelTextC::kDependent));
+    ASSERT_NE(label, nullptr);
+
+    history.Undo();
+    EXPECT_EQ(label->Color(), 12);
+    EXPECT_NE(oldLabel->Color(), 12);
+    history.Redo();
+    EXPECT_EQ(label->Color(), 13);
+    EXPECT_NE(oldLabel->Color(), 13);
 }
 
 // A plot kid that cannot write its block fails the plot's text, the page's and the document's: the save
