@@ -70,7 +70,8 @@ public:
         uint8_t morphedLogY = 0;
         uint8_t plotLogoHidden = 0;
         int32_t highlightMargin = 0;
-        // A trace's equation failed: the plot draws the bad-equation frame instead of its traces.
+        // A trace's equation failed: the plot draws the bad-equation frame over its other traces. Found
+        // again before every draw.
         int32_t badEquation = 0;
     };
 

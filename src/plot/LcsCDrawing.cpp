@@ -6,6 +6,7 @@
 #include "model/DragC.h"
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
+#include "plot/PVplotTraceI.h"
 #include "view/PVviewC.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ constexpr int32_t kGoTypePolarPlot = 10;
 constexpr int32_t kGoTypeSmithChart = 11;
 constexpr int32_t kGoTypeAntennaPlot = 35;
 constexpr int32_t kGoTypeTraceMarkerKind = 20;
+constexpr uint32_t kTuneTraceFlag = 0x1000000;
 
 LcsC::LogoMakerT& logoMaker() {
     static LcsC::LogoMakerT maker = nullptr;
@@ -30,6 +32,24 @@ int32_t highlightPixel(PVviewC* view) {
 
 int32_t highlightWidth() {
     return PVbaseC::GlobalDefault("HighliteLineWidth").AsInt();
+}
+
+// Sets the plot's bad-equation flag when one of its traces has an equation that fails to evaluate,
+// clears it otherwise.
+void refreshBadEquation(LcsC& plot) {
+    int32_t bad = 0;
+    for (GraphObjC* trace : plot.Traces()) {
+        PVplotTraceI* t = LcsC::TraceOf(trace);
+        // A tune trace's equation is held (not valid) on purpose, and a deactivated trace shows its own
+        // state; a trace without equation (a graphical one) has nothing to fail.
+        if (!t || trace->IsDeleted() || trace->IsDeactivatedGo() || (t->TraceFlags() & kTuneTraceFlag) != 0)
+            continue;
+        if (!t->EquationText().IsEmpty() && !t->HasValidExpression()) {
+            bad = 1;
+            break;
+        }
+    }
+    plot.Fields().badEquation = bad;
 }
 
 } // namespace
@@ -49,6 +69,10 @@ int LcsC::Draw(PVviewC* view, CallContextT* context) {
         return 0;
     }
     if (HasDataChanged()) LoadData(view, context);
+    // Equations fail or come right without the plot being marked changed (a trace dropped, a data set
+    // loaded), so the flag is found again on every draw; the validity of an equation is kept, so this is
+    // cheap.
+    refreshBadEquation(*this);
     ComputeHighlightMargin(view);
     ++busy_;
     DrawContents(view, context);

@@ -1,6 +1,7 @@
 // The rectangular plot's drawing: axes that carry traces, traces (each tune trace right before its
-// source), line markers, title, the plot's own kids and the history indicator, in that order; and the
-// conversions between axis values and world coordinates that traces and markers use.
+// source), line markers, the bad-equation frame when a trace's equation fails, title, the plot's own
+// kids and the history indicator, in that order; and the conversions between axis values and world
+// coordinates that traces and markers use.
 #include "plot/RcsC.h"
 
 #include "model/CallContextT.h"
@@ -44,12 +45,10 @@ int RcsC::DrawContents(PVviewC* view, CallContextT* context) {
     if (tuning) view->ClearRect(clearRect_);
     DrawXAxes(in, &copy);
     DrawYAxes(in, &copy);
-    if (Fields().badEquation != 0) {
-        DrawBadEquationFrame(view);
-    } else {
-        DrawTraces(in, &copy);
-        DrawLineMarkers(in, &copy);
-    }
+    DrawTraces(in, &copy);
+    DrawLineMarkers(in, &copy);
+    // Over the traces, so that one failing equation is seen without hiding the good ones.
+    if (Fields().badEquation != 0) DrawBadEquationFrame(view);
     DrawPlotTitle(in);
     DrawKids(view, &copy);
     if (historyIndicator_) historyIndicator_->Draw(in, &copy);

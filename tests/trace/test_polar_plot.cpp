@@ -9,6 +9,7 @@
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/CallContextT.h"
+#include "model/PVdefaultsI.h"
 #include "model/pvs_text_utils.h"
 #include "plot/PVpolarAxisC.h"
 #include "plot/PVpolarTickC.h"
@@ -19,6 +20,7 @@
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -48,6 +50,8 @@ class PolarPlot : public DocumentWorld {
 protected:
     tracetest::TraceDataT runs;
     PcsC* plot = nullptr;
+    // The plot drawn: the polar plot, or a rectangular one made by MakePlot.
+    RcsC* base = nullptr;
 
     void SetUp() override {
         DocumentWorld::SetUp();
@@ -73,10 +77,12 @@ protected:
         Run("set(pvoId, \"DefaultDatasetPath\", " + quoteZslString(StringC(path.substr(0, path.size() - 1))).str() +
             "); set(pvoId, \"DefaultDataset\", \"ac\");");
     }
-    // A polar plot 3000 x 2000 with the given traces (expressions on X Axis / Y Axis).
-    void MakePlot(const std::vector<std::string>& expressions, const std::string& extra = "") {
+    // A polar plot (or a plot of the given kind) 3000 x 2000 with the given traces (expressions on X Axis /
+    // Y Axis).
+    void MakePlot(const std::vector<std::string>& expressions, const std::string& extra = "",
+                  const std::string& kind = "PolarPlot") {
         std::string s = "decl p, g, a, t; p = get_first(pvoId, \"Page\");"
-                        "g = get_new(p, \"PolarPlot\"); set(g, \"Uid\", 7000);"
+                        "g = get_new(p, \"" + kind + "\"); set(g, \"Uid\", 7000);"
                         "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 3000); set(g, \"Bottom\", 2000);"
                         "a = get_new(g, \"Axis\", 1, \"X Axis\"); set(a, \"Uid\", 7001);"
                         "a = get_new(g, \"Axis\", 2, \"Y Axis\"); set(a, \"Uid\", 7002);";
@@ -86,8 +92,10 @@ protected:
                  std::to_string(uid++) + ");";
         s += extra + "set(g, \"InitPlot\", 0);";
         Run(s);
-        plot = dynamic_cast<PcsC*>(ObjectOf("g"));
-        ASSERT_NE(plot, nullptr);
+        base = dynamic_cast<RcsC*>(ObjectOf("g"));
+        ASSERT_NE(base, nullptr);
+        plot = dynamic_cast<PcsC*>(base);
+        ASSERT_TRUE(plot || kind != "PolarPlot");
     }
     std::vector<std::string> Draw(int w = 3100, int h = 2100) {
         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, w, h),
@@ -100,7 +108,7 @@ protected:
         PVviewC view(PVrectT::Init(0, 0, h, w), PVrectT::Init(0, 0, h, w), 1.0, 1);
         view.SetDevice(holder);
         gplot_clear_recording(dev.get());
-        plot->Draw(&view, nullptr);
+        (plot ? static_cast<RcsC*>(plot) : base)->Draw(&view, nullptr);
         return gplot_get_recording(dev.get());
     }
     PVpolarAxisC* Axis(const char* name) { return dynamic_cast<PVpolarAxisC*>(plot->FindAxisByName(name)); }
@@ -410,6 +418,77 @@ TEST_F(PolarPlot, ABadEquationOrNonFiniteValuesLeaveTheRestDrawn) {
     ASSERT_EQ(inf->Segments().size(), 1u);
     EXPECT_EQ(inf->Segments()[0]->gapPoints, 1);
     EXPECT_TRUE(pvs_is_gap_point(inf->Segments()[0]->ConstPoints()[0]));
+}
+
+// A failing equation crosses the plot out (its box and both diagonals in the bad-equation colour) over
+// the good traces, which still draw, on a polar and on a rectangular plot alike; the cross goes once the
+// equation evaluates, and comes back when it fails again. Values that are not finite are passed over.
+TEST_F(PolarPlot, AFailingEquationCrossesThePlotOutOverItsGoodTraces) {
+    auto crossed = [this](const std::vector<std::string>& calls) {
+        const PVrectT b = base->GetBbox();
+        auto has = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); };
+        auto line = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+            return "draw_line_world " + std::to_string(x0) + " " + std::to_string(y0) + " " + std::to_string(x1) + " " +
+                   std::to_string(y1);
+        };
+        const auto first = std::find(calls.begin(), calls.end(), line(b.left, b.top, b.right, b.bottom));
+        if (first == calls.end() || !has(line(b.left, b.bottom, b.right, b.top))) return false;
+        // Drawn in the bad-equation colour.
+        const std::string colour =
+            "set_foreground_color " + std::to_string(pvs_get_default(8, "BadEquationColor").AsInt());
+        for (auto c = std::make_reverse_iterator(first); c != calls.rend(); ++c)
+            if (c->rfind("set_foreground_color ", 0) == 0) return *c == colour;
+        return false;
+    };
+    // The good trace's points reach the device as one polyline (moved by the plot's inner view).
+    auto drawn = [](const std::vector<std::string>& calls, const PVtraceSegmentC& s) {
+        const PVpointVectorT& p = s.ConstPoints();
+        for (const std::string& c : calls) {
+            if (c.rfind("draw_lines_world ", 0) != 0) continue;
+            std::istringstream in(c.substr(17));
+            std::vector<long long> v;
+            for (long long n; in >> n;)
+                v.push_back(n);
+            if (v.empty() || v[0] != (long long)p.size() || v.size() != 1 + 2 * p.size()) continue;
+            const long long dx = v[1] - p[0].x, dy = v[2] - p[0].y;
+            bool same = true;
+            for (size_t k = 0; k < p.size(); ++k)
+                same = same && v[1 + 2 * k] == p[k].x + dx && v[2 + 2 * k] == p[k].y + dy;
+            if (same) return true;
+        }
+        return false;
+    };
+    for (const char* kind : {"PolarPlot", "Plot"}) {
+        SCOPED_TRACE(kind);
+        MakePlot({"v(a)", "v(a)/(frequency-1e9)", "nosuchfunction(v(a))"}, "", kind);
+        Draw();
+        std::vector<std::string> calls = Draw();
+        EXPECT_EQ(base->Fields().badEquation, 1);
+        EXPECT_TRUE(crossed(calls));
+        auto* good = dynamic_cast<PVtraceC*>(base->Traces().at(0));
+        ASSERT_NE(good, nullptr);
+        ASSERT_EQ(good->Segments().size(), 1u);
+        EXPECT_EQ(good->Segments()[0]->Count(), 7);
+        EXPECT_TRUE(drawn(calls, *good->Segments()[0]));
+        // 0/0 and 1/0 at the first point: a gap, the rest drawn.
+        auto* inf = dynamic_cast<PVtraceC*>(base->Traces().at(1));
+        ASSERT_NE(inf, nullptr);
+        ASSERT_EQ(inf->Segments().size(), 1u);
+        EXPECT_TRUE(pvs_is_gap_point(inf->Segments()[0]->ConstPoints()[0]));
+        // The equation comes right: no cross, the good trace still drawn.
+        Run("set(t, \"Expression\", \"w\"); set(pvoId, \"UpdateAllExpressions\", TRUE);");
+        calls = Draw();
+        EXPECT_EQ(base->Fields().badEquation, 0);
+        EXPECT_FALSE(crossed(calls));
+        EXPECT_TRUE(drawn(calls, *good->Segments()[0]));
+        Run("set(t, \"Expression\", \"nosuchfunction(w)\"); set(pvoId, \"UpdateAllExpressions\", TRUE);");
+        EXPECT_TRUE(crossed(Draw()));
+        EXPECT_EQ(base->Fields().badEquation, 1);
+        Run("g = NULL; a = NULL; t = NULL;");
+        for (PVpageC* page : doc->PageOwner()->Pages())
+            page->DeleteAllKids();
+        plot = nullptr, base = nullptr;
+    }
 }
 
 TEST_F(PolarPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {

@@ -1,0 +1,266 @@
+// Drawing one complex trace on a polar plot into a 1920 x 1080 image, every figure a ratio measured in the
+// same run, for a smooth spiral and for noise of 10^5 and 10^6 points over a rising frequency sweep:
+// - a cache miss (the page cleared, the trace decimated, clipped to the plot and stroked) against the
+//   rectangular plot's miss over the same number of points (frequency across, real part up) through the
+//   same decimation, clipper and replay (aim at most 1.5: a curve that turns back on itself costs little
+//   more than a sweep);
+// - a redraw from the view cache (the layer kept by the first redraw of the same view put back) against
+//   the trace's part of a miss, the page's clear left out on both sides as it is the same for every trace
+//   (aim at most 0.05);
+// - a zoomed independent window that holds 1% of the points against the whole sweep, each made anew from
+//   the data (the window found by bisection, its values put through the axis transforms as the complex
+//   trace makes its points, the block summary made for long segments) and drawn (decimated, clipped,
+//   stroked) (aim at most 0.1).
+// The two sides of every ratio are timed one after the other in each iteration, so a busy machine
+// weighs on both alike; each figure is the median ratio of the repetitions. Build with
+// -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
+#include "plot/PVxformLogPhysC.h"
+#include "plotdev/GPlot.h"
+#include "trace/PVcellMapperT.h"
+#include "trace/PVcomplexWindow.h"
+#include "trace/PVlinearDecimatorC.h"
+#include "trace/PVtraceRegionClipperC.h"
+#include "trace/PVtraceReplay.h"
+#include "view/PVdeviceRefT.h"
+#include "view/PVviewC.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080, kUnits = 10; // ten world units per device pixel
+constexpr int kRepetitions = 5;
+constexpr double kPi = 3.14159265358979323846;
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point s) { return std::chrono::duration<double>(Clock::now() - s).count(); }
+
+std::map<std::string, std::vector<double>>& ratios() {
+    static std::map<std::string, std::vector<double>> r;
+    return r;
+}
+std::map<std::string, double>& limits() {
+    static std::map<std::string, double> l;
+    return l;
+}
+void record(const std::string& name, double value, double limit) {
+    ratios()[name].push_back(value);
+    limits()[name] = limit;
+}
+
+// A frequency sweep 1 MHz .. 1 GHz and its complex values (re, im interleaved, as the dataset holds them).
+struct SweepT {
+    std::vector<double> freq;
+    std::vector<double> values;
+};
+
+SweepT makeSweep(bool noisy, int64_t n) {
+    SweepT s;
+    s.freq.resize(size_t(n));
+    s.values.resize(2 * size_t(n));
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int64_t i = 0; i < n; ++i) {
+        const double t = double(i) / double(n - 1);
+        s.freq[size_t(i)] = 1e6 + t * (1e9 - 1e6);
+        // Twenty turns spiralling out to the unit circle.
+        const double re = noisy ? u(rng) : t * std::cos(2 * kPi * 20 * t);
+        const double im = noisy ? u(rng) : t * std::sin(2 * kPi * 20 * t);
+        s.values[2 * size_t(i)] = re;
+        s.values[2 * size_t(i) + 1] = im;
+    }
+    return s;
+}
+
+// The plot's axes: the polar plot's square of side kH centred in the image, both axes [-1.1, 1.1]; the
+// rectangular plot's whole image, frequency across and [-1.1, 1.1] up.
+struct AxesT {
+    PVxformLogPhysC x, y;
+    PVrectT region;
+};
+
+AxesT polarAxes() {
+    AxesT a;
+    const int32_t left = (kW - kH) / 2 * kUnits;
+    a.x.SetLogicalRange(-1.1, 2.2);
+    a.x.SetPhysicalRange(left, kH * kUnits);
+    a.y.SetLogicalRange(-1.1, 2.2);
+    a.y.SetPhysicalRange(0, kH * kUnits);
+    a.region = PVrectT::Init(0, left, kH * kUnits, left + kH * kUnits);
+    return a;
+}
+
+AxesT rectAxes() {
+    AxesT a;
+    a.x.SetLogicalRange(1e6, 1e9 - 1e6);
+    a.x.SetPhysicalRange(0, kW * kUnits);
+    a.y.SetLogicalRange(-1.1, 2.2);
+    a.y.SetPhysicalRange(0, kH * kUnits);
+    a.region = PVrectT::Init(0, 0, kH * kUnits, kW * kUnits);
+    return a;
+}
+
+// The complex trace's point making for the indices [first, first + count): a new segment, each value
+// through the two transforms, a value that is not finite a gap; long segments get their block summary.
+std::unique_ptr<PVtraceSegmentC> makePolarPoints(const SweepT& s, int64_t first, int64_t count, const AxesT& a) {
+    auto seg = std::make_unique<PVtraceSegmentC>(count);
+    PVpointT* p = seg->Points().data();
+    const double* c = s.values.data() + 2 * first;
+    for (int64_t k = 0; k < count; ++k) {
+        const double re = c[2 * k], im = c[2 * k + 1];
+        if (std::isfinite(re) && std::isfinite(im)) {
+            p[k] = PVpointT{a.x.ToPhysical(re, 0), a.y.ToPhysical(im, 2)};
+        } else {
+            p[k] = kPVgapPoint;
+            ++seg->gapPoints;
+        }
+    }
+    if (seg->Count() >= PVtraceSegmentC::kSummarizeFrom) seg->SummarizeBlocks();
+    return seg;
+}
+
+// The rectangular trace of the same sweep: frequency across, the real part up.
+std::unique_ptr<PVtraceSegmentC> makeRectPoints(const SweepT& s, const AxesT& a) {
+    const int64_t n = int64_t(s.freq.size());
+    auto seg = std::make_unique<PVtraceSegmentC>(n);
+    PVpointT* p = seg->Points().data();
+    for (int64_t k = 0; k < n; ++k)
+        p[k] = PVpointT{a.x.ToPhysical(s.freq[size_t(k)], 0), a.y.ToPhysical(s.values[2 * size_t(k)], 2)};
+    seg->SummarizeBlocks();
+    return seg;
+}
+
+// A view on an image device whose world is ten units per pixel, y down.
+struct OursT {
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kW, kH), gplot_close};
+    std::shared_ptr<PVdeviceRefT> holder = std::make_shared<PVdeviceRefT>();
+    PVviewC view{PVrectT::Init(0, 0, kH * kUnits, kW * kUnits), PVrectT::Init(0, 0, kH * kUnits, kW * kUnits), 1.0, 1};
+    PVopcodeListT clipped;
+    std::shared_ptr<const GPlotLayerT> layer;
+
+    OursT() {
+        gplot_set_world(dev.get(), 0, kH * kUnits, kW * kUnits, 0);
+        holder->device = dev.get();
+        view.SetDevice(holder);
+    }
+    void Clear() {
+        view.SetBackgroundColor(0);
+        gplot_clear_clip_world(dev.get());
+    }
+    // Decimated, clipped to the region and replayed; kept as a layer when `keep` (as the trace does when
+    // a drawing repeats the last one).
+    void Draw(PVtraceSegmentC& seg, const PVrectT& region, bool keep) {
+        seg.ResetOutputLists();
+        PVtraceAccumulatorT acc;
+        PVlinearDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, acc);
+        PVtraceRegionClipperC(region, kUnits, 0, 1).ClipList(*seg.LineList(), clipped);
+        view.BeginDrawBatch();
+        view.SetForegroundColor(1);
+        view.SetLineWidth(kUnits);
+        const bool keeping = keep && view.BeginLayer();
+        PVlineReplayStateT st;
+        pvs_replay_line_list(view, clipped, st);
+        view.SetFillPattern(-1);
+        if (keep) layer = keeping ? view.EndLayer() : nullptr;
+        view.EndDrawBatch();
+        PVviewC::FlushPrimitiveBatch();
+    }
+    void Hit() {
+        if (layer) view.DrawLayer(*layer);
+    }
+};
+
+void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
+    const SweepT sweep = makeSweep(noisy, n);
+    const std::string tag = std::string(noisy ? "noise_" : "smooth_") + std::to_string(int(std::log10(double(n)) + 0.5));
+    const AxesT polar = polarAxes(), rect = rectAxes();
+    std::unique_ptr<PVtraceSegmentC> polarSeg = makePolarPoints(sweep, 0, n, polar);
+    std::unique_ptr<PVtraceSegmentC> rectSeg = makeRectPoints(sweep, rect);
+    // The window: 1% of the sweep about its middle, by frequency.
+    const double lo = sweep.freq[size_t(n / 2)], hi = sweep.freq[size_t(n / 2 + n / 100 - 1)];
+    OursT ours;
+    // One untimed frame of each kind first, so every timed frame finds warm caches and sized buffers.
+    ours.Draw(*rectSeg, rect.region, false);
+    ours.Draw(*polarSeg, polar.region, false);
+    ours.Draw(*polarSeg, polar.region, true);
+    double tRect = 0, tPolar = 0, tTrace = 0, tHit = 0, tWhole = 0, tWindow = 0;
+    int64_t windowCount = 0;
+    for (auto _ : state) {
+        // A miss is a whole frame: the page cleared, then the trace decimated, clipped and stroked.
+        auto s = Clock::now();
+        ours.Clear();
+        ours.Draw(*rectSeg, rect.region, false);
+        tRect += secondsSince(s);
+        s = Clock::now();
+        ours.Clear();
+        const auto t = Clock::now();
+        ours.Draw(*polarSeg, polar.region, false);
+        tPolar += secondsSince(s);
+        tTrace += secondsSince(t);
+        // The first redraw of the same view keeps the layer, the next puts it back.
+        ours.Clear();
+        ours.Draw(*polarSeg, polar.region, true);
+        ours.Clear();
+        s = Clock::now();
+        ours.Hit();
+        tHit += secondsSince(s);
+        // The whole sweep and the window, each made from the data and drawn.
+        ours.Clear();
+        s = Clock::now();
+        std::unique_ptr<PVtraceSegmentC> whole = makePolarPoints(sweep, 0, n, polar);
+        ours.Draw(*whole, polar.region, false);
+        tWhole += secondsSince(s);
+        ours.Clear();
+        s = Clock::now();
+        int64_t first = 0, last = 0;
+        windowCount = pvs_window_by_bisection(sweep.freq.data(), n, lo, hi, first, last);
+        std::unique_ptr<PVtraceSegmentC> window = makePolarPoints(sweep, first, windowCount, polar);
+        ours.Draw(*window, polar.region, false);
+        tWindow += secondsSince(s);
+    }
+    if (windowCount != n / 100) state.SkipWithError("the window does not hold 1% of the points");
+    const double it = double(state.iterations());
+    state.counters["rect_miss_ms"] = tRect * 1e3 / it;
+    state.counters["polar_miss_ms"] = tPolar * 1e3 / it;
+    state.counters["hit_ms"] = tHit * 1e3 / it;
+    state.counters["whole_ms"] = tWhole * 1e3 / it;
+    state.counters["window_ms"] = tWindow * 1e3 / it;
+    record("polar_miss_" + tag + "_vs_rect_miss", tPolar / tRect, 1.5);
+    record("polar_cache_hit_" + tag + "_vs_miss", tHit / tTrace, 0.05);
+    record("polar_window_1pct_" + tag + "_vs_whole", tWindow / tWhole, 0.1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    for (bool noisy : {false, true})
+        for (int64_t n : {100000LL, 1000000LL}) {
+            const std::string name = std::string("BM_PolarDraw/") + (noisy ? "noise/" : "smooth/") + std::to_string(n);
+            benchmark::RegisterBenchmark(name.c_str(), BM_PolarDraw, noisy, n)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(n >= 1000000 ? 3 : 10)
+                ->Repetitions(kRepetitions);
+        }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (ratios().empty()) return 1;
+    for (auto& [name, r] : ratios()) {
+        std::sort(r.begin(), r.end());
+        std::printf("aim %s %.3f <= %.2f\n", name.c_str(), r[r.size() / 2], limits()[name]);
+    }
+    return 0;
+}
