@@ -1,5 +1,6 @@
 #include "dataset/HdfProbeC.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -8,7 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <poll.h>
+#include <set>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -130,7 +133,50 @@ void LimitLife(pid_t parent, int timeoutMs) {
     _exit(0);
 }
 
+// A file changed less than this long ago may change again without its times moving (file systems
+// keep times in ticks of a few milliseconds, some in two seconds).
+constexpr long long kQuietSeconds = 3;
+// Entries beyond this are forgotten at once (a long session opens a few hundred files at most).
+constexpr size_t kMostKnown = 4096;
+
+std::mutex knownLock;
+std::set<HdfProbeC::IdentityT>& KnownFiles() {
+    static auto* known = new std::set<HdfProbeC::IdentityT>;
+    return *known;
+}
+
 } // namespace
+
+bool HdfProbeC::Identify(const std::string& path, bool quiet, IdentityT& out) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.dev = st.st_dev, out.ino = st.st_ino, out.size = st.st_size;
+    out.mtimeS = st.st_mtim.tv_sec, out.mtimeNs = st.st_mtim.tv_nsec;
+    out.ctimeS = st.st_ctim.tv_sec, out.ctimeNs = st.st_ctim.tv_nsec;
+    if (!quiet) return true;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long newest = std::max(out.mtimeS, out.ctimeS);
+    return now.tv_sec - newest >= kQuietSeconds;
+}
+
+bool HdfProbeC::Known(const std::string& path) {
+    IdentityT id;
+    if (!Identify(path, false, id)) return false;
+    std::lock_guard<std::mutex> hold(knownLock);
+    return KnownFiles().count(id) > 0;
+}
+
+void HdfProbeC::Remember(const IdentityT& id) {
+    std::lock_guard<std::mutex> hold(knownLock);
+    if (KnownFiles().size() >= kMostKnown) KnownFiles().clear();
+    KnownFiles().insert(id);
+}
+
+void HdfProbeC::RememberWritten(const std::string& path) {
+    IdentityT id;
+    if (Identify(path, false, id)) Remember(id);
+}
 
 bool HdfProbeC::InChild() {
     return inChild;

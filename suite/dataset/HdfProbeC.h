@@ -24,4 +24,22 @@ public:
 
     // How many children Run has started (tests see that a failed file is not checked again).
     static int ChildrenStarted();
+
+    // A probe forks this process: the copy of its page tables and the copy-on-write faults on every page
+    // it writes afterwards cost as much as first touching all its memory again, far more than reading a
+    // large variable. A file passed once is therefore not probed again while it is the same file.
+    // The file's identity now (device, inode, size, change and modification times), or nothing when it
+    // cannot be read; with quiet, also nothing when it changed in the last seconds, since a rewrite
+    // within the file system's time granularity would leave the times as they are.
+    struct IdentityT {
+        unsigned long long dev = 0, ino = 0;
+        long long size = 0, mtimeS = 0, mtimeNs = 0, ctimeS = 0, ctimeNs = 0;
+        auto operator<=>(const IdentityT&) const = default;
+    };
+    static bool Identify(const std::string& path, bool quiet, IdentityT& out);
+    // Whether the file, as it is now, passed a probe or was written whole by this process.
+    static bool Known(const std::string& path);
+    static void Remember(const IdentityT& id);
+    // Remembers a file this process has just written whole (it needs no probe).
+    static void RememberWritten(const std::string& path);
 };

@@ -166,10 +166,13 @@ std::unique_ptr<QYdataManager> QYdataManager::dm_new(int kind, const std::string
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
     // A damaged file is read in a child process first, so that the library cannot take this one down; a
-    // file that fails there is never opened here (a writer may still replace it).
-    const bool trusted =
-        !exists || HdfProbeC::InChild() ||
-        HdfProbeC::Run(
+    // file that fails there is never opened here (a writer may still replace it). The identity is taken
+    // before the probe, so that a change during it makes the file unknown again.
+    HdfProbeC::IdentityT identity;
+    const bool remember = exists && HdfProbeC::Identify(path, true, identity);
+    bool trusted = !exists || HdfProbeC::InChild() || HdfProbeC::Known(path);
+    if (!trusted) {
+        trusted = HdfProbeC::Run(
             path,
             [&](std::string& e) {
                 auto probe = dm_new(kind, path, {}, &e);
@@ -187,6 +190,8 @@ std::unique_ptr<QYdataManager> QYdataManager::dm_new(int kind, const std::string
                 return texts;
             },
             err);
+        if (trusted && remember) HdfProbeC::Remember(identity);
+    }
     if (!trusted && !write) return fail(err);
     if (trusted && (exists || !write)) {
         dm->file_ = QYdatasetFileC::Open(path, false, params.cacheKb, params.cacheSlots, err);
@@ -444,6 +449,7 @@ bool QYdataManager::dm_commit(std::string& error) {
         return false;
     }
     committed_ = true;
+    HdfProbeC::RememberWritten(path_);
     QYcnotify_written(QYdatasetFileC::Canonical(path_));
     // From now on the manager reads the new dataset.
     for (QYvar* v : vars_)

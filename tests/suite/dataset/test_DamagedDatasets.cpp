@@ -7,7 +7,9 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,53 @@ TEST(DamagedDatasets, NewFilesHoldFixedLengthStringsAndOldVariableLengthOnesStil
     }
     auto dm = QYdataManager::dm_new(QYdatasetKind, old, {}, &error);
     EXPECT_TRUE(dm) << error;
+}
+
+// A file once read safely is opened again without a probe, with the same values; once its bytes are
+// replaced it is probed again and refused.
+TEST(DamagedDatasets, AFileIsProbedAgainWhenItChanges) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("known.ds").toStdString();
+    constexpr int64_t n = 200'000;
+    std::string error;
+    {
+        auto dm = QYdataManager::dm_new(QYdatasetKind, path, {1024, 8, QYdmParamsT::WriteF}, &error);
+        ASSERT_TRUE(dm) << error;
+        QYvarBuilderC* b = dm->dm_add_var("v", {{"t", QYrealT, 0, {}}}, {{"v", QYrealT, 0, {}}}, {}, error);
+        ASSERT_NE(b, nullptr) << error;
+        std::vector<double> t(n), v(n);
+        for (int64_t i = 0; i < n; ++i)
+            t[size_t(i)] = double(i), v[size_t(i)] = std::sin(double(i) * 1e-3);
+        ASSERT_TRUE(b->AppendIndep(0, t.data(), n));
+        ASSERT_TRUE(b->AppendDep(0, v.data(), n));
+        ASSERT_TRUE(dm->dm_commit(error)) << error;
+    }
+    EXPECT_TRUE(HdfProbeC::Known(path));
+    for (int open = 0; open < 2; ++open) {
+        auto dm = QYdataManager::dm_new(QYdatasetKind, path, {}, &error);
+        ASSERT_TRUE(dm) << error;
+        QYdatanodeT node;
+        ASSERT_TRUE(QYvar_locate_data_node(dm->dm_find_var("v"), {}, node));
+        std::vector<double> got(size_t(n), -9);
+        ASSERT_EQ(QYdatanode_read_values(node, 0, 0, n, got.data()), n);
+        int64_t wrong = 0;
+        for (int64_t i = 0; i < n; ++i)
+            wrong += got[size_t(i)] != std::sin(double(i) * 1e-3);
+        EXPECT_EQ(wrong, 0) << "open " << open;
+    }
+    // The same file (same inode) rewritten with a damaged dataset's bytes.
+    {
+        std::ifstream in(fuzzDir / "dataset-hdf5-object-header-segv-4.ds", std::ios::binary);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << in.rdbuf();
+    }
+    EXPECT_FALSE(HdfProbeC::Known(path));
+    EXPECT_FALSE(QYdataManager::dm_new(QYdatasetKind, path, {}, &error));
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    // A file that changed a moment ago is not remembered after its probe: a rewrite within the file
+    // system's time granularity would not show.
+    HdfProbeC::IdentityT id;
+    EXPECT_TRUE(HdfProbeC::Identify(path, false, id));
+    EXPECT_FALSE(HdfProbeC::Identify(path, true, id));
 }
 
 } // namespace
