@@ -32,9 +32,15 @@ QString restoreSequences(QString text) {
     return text;
 }
 
+// Most names hold no sequence and no placeholder; they need neither a lookup nor a replacement.
+bool mayNeedExpansion(const QString& name) {
+    return name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char('<'));
+}
+
 } // namespace
 
 QString expandVarName(const QString& name) {
+    if (!mayNeedExpansion(name)) return name;
     const auto known = originalToExpanded().constFind(name);
     if (known != originalToExpanded().constEnd()) return known.value();
     const QString normalised = restoreSequences(name);
@@ -48,6 +54,7 @@ QString expandVarName(const QString& name) {
 }
 
 QString originalVarName(const QString& name) {
+    if (!name.contains(QLatin1Char('<'))) return name;
     const auto known = expandedToOriginal().constFind(name);
     if (known != expandedToOriginal().constEnd()) return known.value();
     // Not recorded (or recorded before the maps were emptied): the placeholders tell the original.

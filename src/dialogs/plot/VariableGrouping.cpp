@@ -22,20 +22,26 @@ int countEndingWith(const QStringList& names, const QString& tail) {
     return n;
 }
 
-// The first level of an expanded name and the index of the first section below it: a name whose second
-// section is empty ("a..b.c") keeps its first three sections ("a..b") together.
+// The first level of an expanded name and the rest below it: a name whose second level is empty
+// ("a..b.c") keeps its first three levels ("a..b") together. (Found by position: this runs for every
+// level of every variable.)
 struct HeadT {
     QString head;
-    int skip = 1;
+    QString rest;
 };
 
 HeadT headOf(const QString& expanded) {
-    HeadT h{expanded.section(QLatin1Char('.'), 0, 0), 1};
-    if (expanded.contains(QLatin1Char('.')) && expanded.section(QLatin1Char('.'), 1, 1).isEmpty()) {
-        h.head += QStringLiteral("..") + expanded.section(QLatin1Char('.'), 2, 2);
-        h.skip = 3;
-    }
-    return h;
+    const int first = expanded.indexOf(QLatin1Char('.'));
+    if (first < 0) return {expanded, QString()};
+    const bool secondEmpty = first + 1 == expanded.size() || expanded.at(first + 1) == QLatin1Char('.');
+    if (!secondEmpty) return {expanded.left(first), expanded.mid(first + 1)};
+    const int thirdStart = first + 2;
+    const int thirdEnd = thirdStart > expanded.size() ? -1 : expanded.indexOf(QLatin1Char('.'), thirdStart);
+    const QString third = thirdStart > expanded.size() ? QString()
+                          : thirdEnd < 0               ? expanded.mid(thirdStart)
+                                                       : expanded.mid(thirdStart, thirdEnd - thirdStart);
+    return {expanded.left(first) + QStringLiteral("..") + third,
+            thirdEnd < 0 ? QString() : expanded.mid(thirdEnd + 1)};
 }
 
 struct GroupT {
@@ -86,8 +92,7 @@ void addVariableGroup(QStandardItem* parent, const QStringList& names) {
         } else {
             g = found.value();
         }
-        const QString rest = expanded.section(QLatin1Char('.'), h.skip, -1);
-        if (!rest.isEmpty()) groups[size_t(g)].children.append(rest);
+        if (!h.rest.isEmpty()) groups[size_t(g)].children.append(h.rest);
     }
     const QStandardItem* grandParent = parent->parent();
     // Dataset items sit below the top-level "Datasets" row (a variable level may bear that name too).
