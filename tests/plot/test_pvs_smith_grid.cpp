@@ -2,11 +2,14 @@
 // tables, and each curve's pieces clipped to the display disc and stopped at its end value.
 #include "plot/pvs_smith_grid.h"
 #include "plot/pvs_smith_grid_tables.h"
+#include "plot/pvs_smith_labels.h"
+#include "model/NumberFormatT.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -184,6 +187,70 @@ TEST(SmithGridPieces, DegenerateAndUnreachableCurvesGiveNothing) {
     const std::vector<PVsmithPieceT> unit = pvs_smith_circle_pieces(0, kNone, 1);
     ASSERT_EQ(unit.size(), 1u);
     EXPECT_NEAR(std::abs(unit[0].sweep), 2 * std::numbers::pi, 1e-9);
+}
+
+} // namespace
+
+
+
+namespace {
+
+// Text of n characters: each 0.02 wide and 0.03 high in units of |Gamma|.
+struct FixedMetricsT : PVsmithTextMetricsT {
+    double scale = 1;
+    void Size(const StringC& text, double& width, double& height) const override {
+        width = 0.02 * scale * double(text.str().size());
+        height = 0.03 * scale;
+    }
+    double CharWidth() const override { return 0.02 * scale; }
+};
+
+TEST(SmithGridLabels, TextDigitsFollowTheValueAndTheZoom) {
+    EXPECT_EQ(FormatSmithLabel(10, 1).str(), formatRealValue(10, NumberFormatT::Init(pvsFormatAutomatic, 0, 1)).str());
+    EXPECT_EQ(FormatSmithLabel(0.5, 1).str(), formatRealValue(0.5, NumberFormatT::Init(pvsFormatAutomatic, 1, 1)).str());
+    EXPECT_EQ(FormatSmithLabel(0.25, 25).str(), formatRealValue(0.25, NumberFormatT::Init(pvsFormatAutomatic, 2, 1)).str());
+}
+
+TEST(SmithGridLabels, DensitiesOneAndTwoHaveNoneAndEveryLabelLiesInsideTheDisc) {
+    FixedMetricsT m;
+    for (int d : {0, 1, 2, 7}) {
+        EXPECT_TRUE(pvs_smith_circle_labels(d, 1, m).empty()) << d;
+        EXPECT_TRUE(pvs_smith_arc_labels(d, 1, m).empty()) << d;
+    }
+    struct Case {
+        int density;
+        double rho;
+    } cases[] = {{6, 1}, {3, 1}, {5, 5}, {4, 150}, {6, 0.5}};
+    for (const Case& k : cases) {
+        for (bool admittance : {false, true}) {
+            const std::vector<PVsmithLabelT> circles = pvs_smith_circle_labels(k.density, k.rho, m, admittance);
+            const std::vector<PVsmithLabelT> arcs = pvs_smith_arc_labels(k.density, k.rho, m, admittance);
+            EXPECT_FALSE(arcs.empty() && circles.empty()) << k.rho;
+            for (const PVsmithLabelT& l : arcs)
+                EXPECT_LE(std::hypot(l.u, l.v), k.rho * (1 + 1e-9)) << l.text.str() << " at " << k.rho;
+            for (const PVsmithLabelT& l : circles)
+                EXPECT_LE(std::abs(l.u), k.rho + 1e-9) << l.text.str();
+        }
+    }
+}
+
+TEST(SmithGridLabels, CircleLabelsSitAtTheFarPointAndLargeTextIsDropped) {
+    FixedMetricsT m;
+    const std::vector<PVsmithLabelT> coarse = pvs_smith_circle_labels(3, 1, m);
+    ASSERT_FALSE(coarse.empty());
+    // r = 0.2: far point 1 - 2/1.2, one character above the axis, reading upwards.
+    EXPECT_EQ(coarse[0].text.str(), FormatSmithLabel(0.2, 1).str());
+    EXPECT_NEAR(coarse[0].u, 1 - 2 / 1.2, 1e-12);
+    EXPECT_NEAR(coarse[0].v, 0.02, 1e-12);
+    EXPECT_NEAR(coarse[0].angle, std::numbers::pi / 2, 1e-12);
+    // The admittance label mirrors it.
+    const std::vector<PVsmithLabelT> y = pvs_smith_circle_labels(3, 1, m, true);
+    ASSERT_FALSE(y.empty());
+    EXPECT_NEAR(y[0].u, -coarse[0].u, 1e-12);
+    // Text taller than the gaps between circles leaves them unlabelled.
+    m.scale = 100;
+    EXPECT_TRUE(pvs_smith_circle_labels(6, 1, m).empty());
+    EXPECT_TRUE(pvs_smith_arc_labels(6, 1, m).empty());
 }
 
 } // namespace
