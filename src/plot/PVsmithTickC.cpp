@@ -1,7 +1,13 @@
 #include "plot/PVsmithTickC.h"
 
 #include "plot/PVaxisC.h"
+#include "plot/PVsmithAxisC.h"
 #include "plot/pvs_smith_density.h"
+#include "plot/pvs_smith_grid.h"
+#include "plot/pvs_smith_labels.h"
+#include "view/PVviewC.h"
+
+#include <cmath>
 
 PVsmithTickC::PVsmithTickC() {
     SetTickLength(0);
@@ -24,4 +30,111 @@ void PVsmithTickC::ComputeTicks() {
     if (!(rho > 0)) rho = 1.0;
     zoom_ = rho;
     SetStep(rho);
+}
+
+int32_t PVsmithTickC::Density() const {
+    auto* axis = dynamic_cast<const PVsmithAxisC*>(Axis());
+    return axis ? axis->GridDensity() : 0;
+}
+
+bool PVsmithTickC::Frame(double& x0, double& y0, double& unit) const {
+    const PVpointT a = StartPoint();
+    const PVpointT b = EndPoint();
+    x0 = (double(a.x) + b.x) / 2;
+    y0 = (double(a.y) + b.y) / 2;
+    const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    unit = length / (2 * zoom_);
+    return length >= 1 && std::isfinite(unit) && unit > 0;
+}
+
+void PVsmithTickC::SetStyle(PVviewC* view) const {
+    view->SetLineType(GridLineType());
+    view->SetLineWidth(LineThickness());
+    view->SetForegroundColor(Color());
+    view->SetFillPattern(-1);
+}
+
+namespace {
+
+constexpr double kPageLimit = 1e9;
+
+bool pagePoint(double x0, double y0, double unit, double u, double v, PVpointT& p) {
+    const double x = x0 + u * unit, y = y0 - v * unit;
+    if (!(std::abs(x) < kPageLimit && std::abs(y) < kPageLimit)) return false;
+    p = PVpointT::Init(int32_t(std::lround(x)), int32_t(std::lround(y)));
+    return true;
+}
+
+// Draws pieces in page units: v grows upwards on the page, so a counter-clockwise sweep is negated.
+void drawPieces(PVviewC* view, const std::vector<PVsmithPieceT>& pieces, bool mirror, double x0, double y0,
+                double unit) {
+    const double s = mirror ? -1.0 : 1.0;
+    for (const PVsmithPieceT& p : pieces) {
+        PVpointT c, start;
+        if (!pagePoint(x0, y0, unit, s * p.cu, p.cv, c) || !pagePoint(x0, y0, unit, s * p.su, p.sv, start)) continue;
+        view->DrawArc(c, start, -s * p.sweep);
+    }
+}
+
+class ViewMetricsT : public PVsmithTextMetricsT {
+public:
+    ViewMetricsT(PVviewC* view, double unit) : view_(view), unit_(unit) {}
+    void Size(const StringC& text, double& width, double& height) const override {
+        int32_t w = 0, h = 0;
+        view_->GetTextSize(text, w, h);
+        width = w / unit_;
+        height = h / unit_;
+    }
+    double CharWidth() const override { return view_->GetAverageCharWidth() / unit_; }
+
+private:
+    PVviewC* view_;
+    double unit_;
+};
+
+} // namespace
+
+void PVsmithTickC::DrawXTicks(PVviewC* view) {
+    double x0 = 0, y0 = 0, unit = 0;
+    if (!view || !Frame(x0, y0, unit)) return;
+    SetStyle(view);
+    const double rho = zoom_;
+    for (const PVsmithCurveT& c : pvs_smith_circles(Density(), rho)) {
+        // The unit circle is drawn twice as wide; its mirror keeps the grid's width.
+        if (c.value == 0) view->SetLineWidth(2 * LineThickness());
+        drawPieces(view, pvs_smith_circle_pieces(c.value, c.end, rho), IsAdmittance(), x0, y0, unit);
+        view->SetLineWidth(LineThickness());
+        if (rho > 1.01) drawPieces(view, pvs_smith_circle_pieces(-c.value - 2, c.end, rho), IsAdmittance(), x0, y0, unit);
+    }
+    DrawLabels(view, true);
+}
+
+void PVsmithTickC::DrawYTicks(PVviewC* view) {
+    double x0 = 0, y0 = 0, unit = 0;
+    if (!view || !Frame(x0, y0, unit)) return;
+    SetStyle(view);
+    for (const PVsmithCurveT& c : pvs_smith_arcs(Density(), zoom_))
+        drawPieces(view, pvs_smith_arc_row(c.value, c.end, zoom_), IsAdmittance(), x0, y0, unit);
+    DrawLabels(view, false);
+}
+
+void PVsmithTickC::DrawLabels(PVviewC* view, bool circles) {
+    const int32_t density = Density();
+    auto* axis = dynamic_cast<const PVsmithAxisC*>(Axis());
+    double x0 = 0, y0 = 0, unit = 0;
+    if (!axis || density < 3 || density > 6 || !Frame(x0, y0, unit)) return;
+    SetStyle(view);
+    view->SetFont(axis->TickFont());
+    view->SetFontSize(density == 6 ? axis->FineGridLabelFontSize() : axis->CoarseGridLabelFontSize());
+    const ViewMetricsT metrics(view, unit);
+    const std::vector<PVsmithLabelT> labels = circles ? pvs_smith_circle_labels(density, zoom_, metrics, IsAdmittance())
+                                                      : pvs_smith_arc_labels(density, zoom_, metrics, IsAdmittance());
+    for (const PVsmithLabelT& l : labels) {
+        PVpointT p;
+        if (!pagePoint(x0, y0, unit, l.u, l.v, p)) continue;
+        view->SetTextAngle(l.angle);
+        view->MoveTo(p);
+        view->DrawText(l.text);
+    }
+    view->SetTextAngle(0);
 }

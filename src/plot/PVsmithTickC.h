@@ -10,11 +10,21 @@ public:
     PVsmithTickC(const PVtickC& o);
 
     void ComputeTicks() override;
-    void DrawXTicks(PVviewC*) override {}
-    void DrawYTicks(PVviewC*) override {}
+    // The X axis grid draws the circles and their labels, the Y axis grid the arcs and theirs.
+    void DrawXTicks(PVviewC* view) override;
+    void DrawYTicks(PVviewC* view) override;
     double Zoom() const { return zoom_; }
+    // The grid density of the axis (0 without one).
+    int32_t Density() const;
+    // The admittance grid mirrors every curve and label about the imaginary axis.
+    virtual bool IsAdmittance() const { return false; }
 
 private:
+    // Page point of Gamma (u, v) and the page length of one unit of |Gamma|; false without a size.
+    bool Frame(double& x0, double& y0, double& unit) const;
+    void SetStyle(PVviewC* view) const;
+    void DrawLabels(PVviewC* view, bool circles);
+
     double zoom_ = 1.0;
 };
 
@@ -23,4 +33,5 @@ class PVysmithTickC : public PVsmithTickC {
 public:
     PVysmithTickC() = default;
     PVysmithTickC(const PVtickC& o) : PVsmithTickC(o) {}
+    bool IsAdmittance() const override { return true; }
 };

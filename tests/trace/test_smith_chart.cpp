@@ -15,12 +15,14 @@
 #include "plot/PVsmithTickC.h"
 #include "plot/SmithChartC.h"
 #include "plot/pvs_smith_density.h"
+#include "plot/pvs_smith_grid.h"
 #include "plotdev/GPlot.h"
 #include "trace/PVcomplexTraceC.h"
 #include "trace/PVcomplexWindow.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -289,4 +291,58 @@ TEST_F(SmithChart, SavedReopenedAndSavedAgainItGivesTheSameText) {
     gMode = 8;
     const std::string again = Save("PVOSnapShot", "smith2.pvs");
     EXPECT_EQ(Stable(again), Stable(saved));
+}
+
+namespace {
+
+// Every arc the device was sent, as start x, start y, centre x, centre y, sweep (millidegrees).
+std::vector<std::array<long long, 5>> arcsOf(const std::vector<std::string>& calls) {
+    std::vector<std::array<long long, 5>> out;
+    for (const std::string& c : calls) {
+        std::array<long long, 5> a{};
+        if (std::sscanf(c.c_str(), "draw_arc_world %lld %lld %lld %lld %lld", &a[0], &a[1], &a[2], &a[3], &a[4]) == 5 ||
+            std::sscanf(c.c_str(), "  arc %lld %lld %lld %lld %lld", &a[0], &a[1], &a[2], &a[3], &a[4]) == 5)
+            out.push_back(a);
+    }
+    return out;
+}
+
+size_t expectedPieces(int density, double rho) {
+    size_t n = 0;
+    for (const PVsmithCurveT& c : pvs_smith_circles(density, rho))
+        n += pvs_smith_circle_row(c.value, c.end, rho).size();
+    for (const PVsmithCurveT& c : pvs_smith_arcs(density, rho))
+        n += pvs_smith_arc_row(c.value, c.end, rho).size();
+    return n;
+}
+
+} // namespace
+
+TEST_F(SmithChart, TheGridSendsEveryDecidedPieceToTheDeviceInsideTheDisc) {
+    MakePlot({"v(a)"});
+    struct Case {
+        double rho;
+        int width;
+    } cases[] = {{1.0, 3100}, {5.0, 3100}, {150.0, 3100}, {0.5, 3100}};
+    for (const Case& k : cases) {
+        if (k.rho != 1.0) Axis("X Axis")->SetTrialRange(-k.rho, k.rho);
+        const std::vector<std::string> calls = Draw(k.width, k.width);
+        const int density = plot->GridDensity();
+        const std::vector<std::array<long long, 5>> arcs = arcsOf(calls);
+        // The grid's pieces and the outer circle.
+        EXPECT_EQ(arcs.size(), expectedPieces(density, k.rho) + 1) << k.rho << " density " << density << " zoom "
+                                                                    << Axis("X Axis")->Zoom() << " d "
+                                                                    << Axis("X Axis")->GridDensity() << " "
+                                                                    << Axis("Y Axis")->GridDensity() << " w "
+                                                                    << Axis("X Axis")->EndPoint().x - Axis("X Axis")->StartPoint().x;
+        // Every arc starts inside the outer circle: the widest full circle.
+        std::array<long long, 5> outer{};
+        double R = 0;
+        for (const auto& a : arcs) {
+            const double r = std::hypot(double(a[0] - a[2]), double(a[1] - a[3]));
+            if (std::llabs(a[4]) >= 359999 && r > R) R = r, outer = a;
+        }
+        for (const auto& a : arcs)
+            EXPECT_LE(std::hypot(double(a[0] - outer[2]), double(a[1] - outer[3])), R + 2) << k.rho;
+    }
 }
