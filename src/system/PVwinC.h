@@ -87,7 +87,6 @@ public:
     bool SavePageViewRect(int32_t pageId);
     void LeavePage(int32_t pageId);
     bool RestorePageViewRect(int32_t pageId);
-    PVrectT FirstPageView(int32_t pageId, int32_t width, int32_t height) const;
     void SetRectProperty(const StringC& name, const PVrectT& r, bool excluded);
     // The view rectangle in page coordinates.
     PVrectT PageViewRect() const;

@@ -280,26 +280,12 @@ void PVwinC::LeavePage(int32_t pageId) {
     if (entry) SetRectProperty(PageViewName(pageId) + "_save", entry->Value().GetRect(), true);
 }
 
-PVrectT PVwinC::FirstPageView(int32_t pageId, int32_t width, int32_t height) const {
-    // A page first shown opens fitted to the window when its objects reach past the visible part,
-    // so that nothing is cut off at the bottom of a new window; the page's top left corner stays put.
-    const PVrectT actual = PVrectT::Init(0, 0, height, width);
-    PVpageOwnerC* owner = viewOwner_ ? viewOwner_->PageOwner() : nullptr;
-    PVpageC* page = owner ? owner->FindPage(pageId) : nullptr;
-    PVvalT box;
-    if (!page || !page->Get("ZoomAllPageBbox", box) || box.Type() != PVrectE) return actual;
-    const PVrectT b = box.GetRect();
-    if (b.bottom <= height && b.right <= width) return actual;
-    const double scale = std::max(double(b.bottom) / std::max(height, 1), double(b.right) / std::max(width, 1));
-    return PVrectT::Init(0, 0, int32_t(std::ceil(height * scale)), int32_t(std::ceil(width * scale)));
-}
-
 bool PVwinC::RestorePageViewRect(int32_t pageId) {
     if (pageId == 0) return false;
     const StringC name = PageViewName(pageId);
     if (!EnsureProps().FindProp(name)) {
         const PVrectT& v = InitialView();
-        SetRectProperty(name, FirstPageView(pageId, v.right - v.left, v.top - v.bottom), false);
+        SetRectProperty(name, PVrectT::Init(0, 0, v.top - v.bottom, v.right - v.left), false);
     }
     ShowRect(EnsureProps().FindProp(name)->Value().GetRect());
     return true;
