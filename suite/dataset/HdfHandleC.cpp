@@ -33,6 +33,8 @@ std::optional<std::vector<std::string>> ReadStrings(hid_t attr) {
     out.reserve(size_t(n));
     if (H5Tis_variable_str(ftype.get()) > 0) {
         HdfHandleC mtype = VlenStringType();
+        // Read in the file's own character set: the library refuses to convert between sets.
+        H5Tset_cset(mtype.get(), H5Tget_cset(ftype.get()));
         std::vector<char*> ptrs(static_cast<size_t>(n), nullptr);
         if (n > 0 && H5Aread(attr, mtype.get(), ptrs.data()) < 0) return std::nullopt;
         for (char* p : ptrs)

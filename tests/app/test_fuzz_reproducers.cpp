@@ -41,7 +41,7 @@ QStringList Commands(const std::filesystem::path& file, const QTemporaryDir& dir
     QStringList commands;
     if (file.extension() == ".pvs") {
         QFile::copy(QString::fromStdString(file.string()), dir.filePath("doc.pvs"));
-        commands = {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/doc.pvs", "MAP_WIN"};
+        commands = QStringList{"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/doc.pvs", "MAP_WIN"};
         std::ifstream in(file);
         std::string first;
         const std::string after = "// after MAP_WIN: ";
