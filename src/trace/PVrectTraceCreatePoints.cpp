@@ -47,7 +47,11 @@ void PVrectTraceC::ReportLoadRefusal() {
         return;
     }
     reportedRefusal_ = why;
-    const StringC& name = !LegendName().IsEmpty() ? LegendName() : !DisplayName().IsEmpty() ? DisplayName() : ExpressionText();
+    // A trace made straight over an equation has no text of its own yet: the equation's names it.
+    const StringC& name = !LegendName().IsEmpty()     ? LegendName()
+                          : !DisplayName().IsEmpty()  ? DisplayName()
+                          : !ExpressionText().IsEmpty() || !expression_ ? ExpressionText()
+                                                                      : expression_->Text();
     showWarningNotice("Plotview Server",
                       QString::fromStdString("The trace \"" + name.str() + "\" is not drawn: " + why.str() + "."));
 }

@@ -204,7 +204,6 @@ TEST_F(TraceLoading, TooLargeForTheMachineIsRefusedAndALargeLoadShowsItsProgress
         }
         t->LoadTraceData(nullptr, nullptr, nullptr);
         EXPECT_LE(LoadSeenT::notices.size(), 1u) << "told again";
-        document.Pages().at(0)->DeleteAllKids();
     }
     gmem_set_machine_bytes(0);
     DataLoadProgressT::SetSizes(0, 0);
