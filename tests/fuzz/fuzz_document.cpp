@@ -62,9 +62,11 @@ bool Start() {
     static int argc = 1;
     static char name[] = "fuzz_document";
     static char* argv[] = {name, nullptr};
-    static QApplication qt(argc, argv);
-    static ApplicationC app("qyvaximpvs", "PVS", nullptr, RefuseQuit, nullptr, ApplicationC::StayWithoutWindowsF,
-                            nullptr, 0, kPvsVocabularyName, "");
+    // Never torn down: at exit, the windows and Qt's own statics would go in an order Qt cannot take.
+    static auto* qt = new QApplication(argc, argv);
+    static auto* app = new ApplicationC("qyvaximpvs", "PVS", nullptr, RefuseQuit, nullptr,
+                                        ApplicationC::StayWithoutWindowsF, nullptr, 0, kPvsVocabularyName, "");
+    (void)qt, (void)app;
     // Questions are answered Cancel and messages dropped: nothing waits for a user.
     pvs_set_message_answerer([](PvsMessageKindE kind, const QString&, const QString&) {
         return kind == PvsMessageKindE::YesNoCancelE ? -1 : 0;
