@@ -40,7 +40,8 @@ bool readFlag(const PVvalT& value, int32_t& flag) {
         return true;
     }
     if (value.IsText()) {
-        const std::string& s = value.AsString().str();
+        const StringC text = value.AsString();
+        const std::string& s = text.str();
         const char c = s.empty() ? '\0' : s[0];
         if (c == 'T' || c == 't') return flag = 1, true;
         if (c == 'F' || c == 'f') return flag = 0, true;
