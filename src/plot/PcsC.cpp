@@ -63,8 +63,13 @@ int PcsC::Copy(PVgocC*& out, CallContextT*) {
 }
 
 GraphObjC* PcsC::CreateAxis(int32_t orientation, const StringC& name) {
+    PVpolarAxisC* made = AdmitAxis(std::make_unique<PVpolarAxisC>(), orientation, name);
+    if (made) CreateTickLabels(made);
+    return made;
+}
+
+PVpolarAxisC* PcsC::AdmitAxis(std::unique_ptr<PVpolarAxisC> axis, int32_t orientation, const StringC& name) {
     if (FindAxisByName(name)) return nullptr;
-    auto axis = std::make_unique<PVpolarAxisC>();
     axis->SetFlagBits(kMadeByPlotFlags, true);
     axis->SetPlot(this);
     axis->EnsureTick();
@@ -74,7 +79,6 @@ GraphObjC* PcsC::CreateAxis(int32_t orientation, const StringC& name) {
     PVpolarAxisC* made = axis.release();
     const FieldsT& f = Fields();
     made->SetGeometry(plotSquare_, f.leftMargin, f.bottomMargin, f.rightMargin, f.topMargin);
-    CreateTickLabels(made);
     return made;
 }
 

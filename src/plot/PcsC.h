@@ -7,6 +7,8 @@
 
 #include "plot/RcsC.h"
 
+#include <memory>
+
 class PVpolarAxisC;
 
 class PcsC : public RcsC {
@@ -37,6 +39,8 @@ public:
     // The largest square inside the inner area, anchored at its right and bottom edges.
     void ComputePlotSquare();
     const PVrectT& PlotSquare() const { return plotSquare_; }
+    // Names, places and adds an axis of this plot's kind; null when the name is taken or it is refused.
+    PVpolarAxisC* AdmitAxis(std::unique_ptr<PVpolarAxisC> axis, int32_t orientation, const StringC& name);
     // Before initialising: the square and the equal ranges (no implicit-function check of the traces).
     int BeforeInitializePlot(PVviewC* view, CallContextT* context) override;
     // Scaling (PcsCScale.cpp).

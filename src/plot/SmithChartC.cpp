@@ -58,17 +58,8 @@ int SmithChartC::Copy(PVgocC*& out, CallContextT*) {
 }
 
 GraphObjC* SmithChartC::CreateAxis(int32_t orientation, const StringC& name) {
-    if (FindAxisByName(name)) return nullptr;
-    auto axis = std::make_unique<PVsmithAxisC>();
-    axis->SetFlagBits(kMadeByPlotFlags, true);
-    axis->SetPlot(this);
-    axis->EnsureTick();
-    axis->SetOrientation(orientation);
-    axis->SetAxisName(name);
-    if (AddKidAdmitted(axis.get()).IsEmpty()) return nullptr;
-    PVsmithAxisC* made = axis.release();
-    const FieldsT& f = Fields();
-    made->SetGeometry(PlotSquare(), f.leftMargin, f.bottomMargin, f.rightMargin, f.topMargin);
+    auto* made = static_cast<PVsmithAxisC*>(AdmitAxis(std::make_unique<PVsmithAxisC>(), orientation, name));
+    if (!made) return nullptr;
     made->SetGridDensity(density_);
     CreateTickLabels(made);
     return made;
