@@ -6,7 +6,7 @@ PVstackPlanT PVplanStack(int32_t top, int32_t bottom, int32_t margin, int32_t ga
                          const std::vector<PVstackMemberT>& members) {
     PVstackPlanT plan;
     plan.bottom = bottom;
-    plan.slots.resize(members.size());
+    plan.places.resize(members.size());
     int64_t n = int64_t(members.size());
     if (n < 1) return plan;
     int64_t deltaSum = 0, lockSum = 0, locked = 0;
@@ -34,7 +34,7 @@ PVstackPlanT PVplanStack(int32_t top, int32_t bottom, int32_t margin, int32_t ga
         if (m.lockHeight == 0) continue;
         int64_t end = cursor + (m.lockHeight > 0 ? m.lockHeight : plan.share);
         if (m.deltaHeight > 0) end += m.deltaHeight;
-        plan.slots[i] = {true, int32_t(cursor), int32_t(end)};
+        plan.places[i] = {true, int32_t(cursor), int32_t(end)};
         cursor = end + gap;
     }
     return plan;

@@ -26,7 +26,7 @@ struct PVstackPlanT {
     int32_t bottom = 0;
     bool grew = false;
     int32_t share = 0;
-    std::vector<PVstackSlotT> slots;
+    std::vector<PVstackSlotT> places;
 };
 
 // Plans the members top to bottom inside (top, bottom). A stack never shrinks its box.

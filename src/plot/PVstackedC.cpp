@@ -291,11 +291,11 @@ std::vector<bool> PVstackedC::PlaceMembers(PVviewC* view, const std::vector<PVba
     }
     std::vector<bool> placed(members.size(), false);
     for (size_t i = 0; i < members.size(); ++i) {
-        if (!plan.slots[i].placed) continue;
+        if (!plan.places[i].placed) continue;
         placed[i] = true;
         PVbaseC* m = members[i];
         PVbaseC* member = Unwrap(m);
-        PVrectT r = PVrectT::Init(plan.slots[i].top, box.left + margin_, plan.slots[i].bottom, box.right - margin_);
+        PVrectT r = PVrectT::Init(plan.places[i].top, box.left + margin_, plan.places[i].bottom, box.right - margin_);
         const int32_t type = member->GoTypeId();
         if (auto* text = dynamic_cast<TextC*>(member); text && (type == kGoTypeText || type == LcsC::kGoTypePlotTitle)) {
             int32_t w = 0, h = 0;

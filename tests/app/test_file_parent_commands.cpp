@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string readAll(const QString& path) {
+std::string readParentFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<none>";
     return file.readAll().toStdString();
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(FileParentCommands, BadArgumentsAreRefusedWithTheirReason) {
     Store("amp.pvs");
-    const std::string stored = readAll(File("amp.pvs"));
+    const std::string stored = readParentFile(File("amp.pvs"));
     const std::string d = dir.path().toStdString();
     // A bad template of a new document is refused after the new document was saved.
     const std::string replies = Send({
@@ -85,7 +85,7 @@ TEST_F(FileParentCommands, BadArgumentsAreRefusedWithTheirReason) {
                        "12 Failed to find PVS Object that matches filename.\n"
                        "8 2;" +
                            d + "/n1.pvs;" + d + "/n2.pvs\n");
-    EXPECT_EQ(readAll(File("amp.pvs")), stored);
+    EXPECT_EQ(readParentFile(File("amp.pvs")), stored);
 }
 
 TEST_F(FileParentCommands, CreateOrOpenMakesAndSavesANewDocumentAndOpensAnExistingOne) {
@@ -94,12 +94,12 @@ TEST_F(FileParentCommands, CreateOrOpenMakesAndSavesANewDocumentAndOpensAnExisti
                                       "OPEN_FILE_LIST", "MODIFIED_FILE_LIST"});
     const std::string d = dir.path().toStdString();
     EXPECT_EQ(replies, "8\n8\n8 2;" + d + "/fresh.pvs;" + d + "/amp.pvs\n8 0;\n");
-    EXPECT_EQ(readAll(File("fresh.pvs")).rfind("defun pvs_load_document()\n", 0), 0u);
+    EXPECT_EQ(readParentFile(File("fresh.pvs")).rfind("defun pvs_load_document()\n", 0), 0u);
 }
 
 TEST_F(FileParentCommands, TemplateFillsOnlyAnEmptyDocumentUnlessOverwriting) {
     Store("amp.pvs");
-    const std::string stored = readAll(File("amp.pvs"));
+    const std::string stored = readParentFile(File("amp.pvs"));
     const std::string replies =
         Send({"OPEN_FILE {dir}/amp.pvs", "SAVE_AS_TEMPLATE {dir}/tpl", "COOF {dir}/empty.pvs;{dir}/tpl.pvt",
               "COOF {dir}/amp.pvs;{dir}/tpl.pvt", "GET_PAGES {dir}/empty.pvs",
@@ -107,9 +107,9 @@ TEST_F(FileParentCommands, TemplateFillsOnlyAnEmptyDocumentUnlessOverwriting) {
               "MODIFIED_FILE_LIST"});
     // The template's first page goes into the current page, its further pages follow.
     EXPECT_EQ(replies, "8\n8\n8\n8\n8 page 1;Phase\n8\n8 Phase;page 1\n8 0;\n");
-    EXPECT_NE(readAll(File("empty.pvs")).find("\"Phase\""), std::string::npos);
+    EXPECT_NE(readParentFile(File("empty.pvs")).find("\"Phase\""), std::string::npos);
     // The overwrite rebuilt the document from the template and saved it.
-    EXPECT_NE(readAll(File("amp.pvs")), stored);
+    EXPECT_NE(readParentFile(File("amp.pvs")), stored);
 }
 
 TEST_F(FileParentCommands, CloseAsksAboutUnsavedChangesUnlessThePromptIsOff) {
@@ -126,7 +126,7 @@ TEST_F(FileParentCommands, CloseAsksAboutUnsavedChangesUnlessThePromptIsOff) {
               "8\n8\n12 User canceled file close operation.\n12 User canceled file close operation.\n"
               "12 User canceled file close operation.\n8\n8\n8\n8\n8\n"
               "12 User canceled file close operation.\n8\n8 0;\n");
-    EXPECT_EQ(readAll(File("a.pvs")), readAll(PVS_FIXTURES "/c3/amp.pvs"));
+    EXPECT_EQ(readParentFile(File("a.pvs")), readParentFile(PVS_FIXTURES "/c3/amp.pvs"));
 }
 
 TEST_F(FileParentCommands, SaveWritesOnlyAModifiedDocument) {
@@ -140,15 +140,15 @@ TEST_F(FileParentCommands, SaveWritesOnlyAModifiedDocument) {
     const std::string saved =
         Send({"OPEN_FILE {dir}/amp.pvs", kModify, "SAVE_FILE \"{dir}/amp.pvs\"", "MODIFIED_FILE_LIST"});
     EXPECT_EQ(saved, "8\n8\n8\n8 0;\n");
-    EXPECT_EQ(readAll(File("amp.pvs~")), readAll(PVS_FIXTURES "/c3/amp.pvs"));
-    EXPECT_EQ(readAll(File("amp.pvs")).rfind("defun pvs_load_document()\n", 0), 0u);
+    EXPECT_EQ(readParentFile(File("amp.pvs~")), readParentFile(PVS_FIXTURES "/c3/amp.pvs"));
+    EXPECT_EQ(readParentFile(File("amp.pvs")).rfind("defun pvs_load_document()\n", 0), 0u);
 }
 
 TEST_F(FileParentCommands, CopyOfAModifiedDocumentAsksAndANoCopiesTheStoredFile) {
     Store("a.pvs");
     Store("b.pvs");
     Store("old.pvs");
-    const std::string stored = readAll(File("a.pvs"));
+    const std::string stored = readParentFile(File("a.pvs"));
     const std::string d = dir.path().toStdString();
     const std::string replies =
         Send({"RUN_ZSL defun pvsFileSaveBeforeCopyDialog(w, s, d) { asked = asked + 1; return FALSE; }",
@@ -160,10 +160,10 @@ TEST_F(FileParentCommands, CopyOfAModifiedDocumentAsksAndANoCopiesTheStoredFile)
               "8\n8\n8\n8\n8\n8\n8\n8\n8\n8 1;" + d + "/b.pvs\n8 2;" + d + "/a.pvs;" + d + "/b.pvs\n");
     // "No": the stored file is copied and the open copy keeps its changes; the destination's document
     // was closed first.
-    EXPECT_EQ(readAll(File("old.pvs")), stored);
+    EXPECT_EQ(readParentFile(File("old.pvs")), stored);
     // Without the question the open document is saved first and then copied.
-    EXPECT_NE(readAll(File("a.pvs")), stored);
-    EXPECT_EQ(readAll(File("copy.pvs")), readAll(File("a.pvs")));
+    EXPECT_NE(readParentFile(File("a.pvs")), stored);
+    EXPECT_EQ(readParentFile(File("copy.pvs")), readParentFile(File("a.pvs")));
 }
 
 TEST_F(FileParentCommands, RenameMovesTheOpenDocumentToItsNewName) {
@@ -180,8 +180,8 @@ TEST_F(FileParentCommands, RenameMovesTheOpenDocumentToItsNewName) {
     EXPECT_FALSE(QFileInfo::exists(File("a.pvs")));
     EXPECT_FALSE(QFileInfo::exists(File("b.pvs")));
     // Saved under the new name with the change; the "no" moved the stored file.
-    EXPECT_EQ(readAll(File("a2.pvs")).rfind("defun pvs_load_document()\n", 0), 0u);
-    EXPECT_EQ(readAll(File("b2.pvs")), readAll(PVS_FIXTURES "/c3/amp.pvs"));
+    EXPECT_EQ(readParentFile(File("a2.pvs")).rfind("defun pvs_load_document()\n", 0), 0u);
+    EXPECT_EQ(readParentFile(File("b2.pvs")), readParentFile(PVS_FIXTURES "/c3/amp.pvs"));
 }
 
 TEST_F(FileParentCommands, DeleteClosesTheDocumentAndRemovesTheFile) {

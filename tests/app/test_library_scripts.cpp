@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string readAll(const QString& path) {
+std::string readLibraryFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<none>";
     return file.readAll().toStdString();
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(LibraryScripts, ReadDocumentsAreRememberedAcrossRunsAndOpenFromTheList) {
     Send({"OPEN_FILE {dir}/a.pvs"});
-    EXPECT_EQ(readAll(File("settings/recent-files")), Path("a.pvs") + "\n");
+    EXPECT_EQ(readLibraryFile(File("settings/recent-files")), Path("a.pvs") + "\n");
 
     const std::string replies =
         Send({"OPEN_FILE {dir}/b.pvs", "RUN_ZSL print(\"history \", pvs_file_history_entries());",
@@ -63,7 +63,7 @@ TEST_F(LibraryScripts, ReadDocumentsAreRememberedAcrossRunsAndOpenFromTheList) {
     // The entry opened the document beside the one shown, and moved to the front of the list.
     EXPECT_NE(replies.find("8 2;" + Path("b.pvs") + ";" + Path("a.pvs") + "\n"), std::string::npos)
         << replies;
-    EXPECT_EQ(readAll(File("settings/recent-files")), Path("a.pvs") + "\n" + Path("b.pvs") + "\n");
+    EXPECT_EQ(readLibraryFile(File("settings/recent-files")), Path("a.pvs") + "\n" + Path("b.pvs") + "\n");
 }
 
 // A test that names no settings folder still never touches the user's own: the run has its own home and
@@ -80,7 +80,7 @@ TEST_F(LibraryScripts, TestsKeepTheirSettingsInFoldersOfTheirOwn) {
     const PvsctlRunT run = pvs_run_pvsctl(dir.path(), {"OPEN_FILE {dir}/a.pvs"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // Other tests of the run share the folder: the document read is the most recent entry.
-    const std::string recent = readAll(qEnvironmentVariable("PVS_SETTINGS_DIR") + "/recent-files");
+    const std::string recent = readLibraryFile(qEnvironmentVariable("PVS_SETTINGS_DIR") + "/recent-files");
     EXPECT_EQ(recent.rfind(Path("a.pvs") + "\n", 0), 0u) << recent;
 }
 

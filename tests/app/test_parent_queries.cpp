@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string replyText(const GemxReplyT& reply) {
+std::string queryReplyText(const GemxReplyT& reply) {
     return reply.Text() ? reply.Text() : "";
 }
 
@@ -93,7 +93,7 @@ TEST_F(ParentQueries, ListsWithoutDocuments) {
     for (const auto& [command, expected] : cases) {
         const auto reply = Run(command);
         EXPECT_EQ(reply->category, GemxReplyT::kDone) << command;
-        EXPECT_EQ(replyText(*reply), expected) << command;
+        EXPECT_EQ(queryReplyText(*reply), expected) << command;
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(ParentQueries, ListsPickDocumentsByNameAndModifiedBit) {
         {"OPEN_WINDOW_LIST", "0,"},
     };
     for (const auto& [command, expected] : cases)
-        EXPECT_EQ(replyText(*Run(command)), expected) << command;
+        EXPECT_EQ(queryReplyText(*Run(command)), expected) << command;
 }
 
 struct PagesCase {
@@ -148,7 +148,7 @@ TEST_F(ParentQueries, PagesAndNamedViewsOfAStoredFile) {
              {dir_.filePath("doc.pvs").toStdString(), dir_.filePath("doc").toStdString()}) {
             const auto reply = Run(std::string(c.command) + " " + argument);
             EXPECT_EQ(reply->category, GemxReplyT::kDone);
-            EXPECT_EQ(replyText(*reply), c.reply) << argument;
+            EXPECT_EQ(queryReplyText(*reply), c.reply) << argument;
         }
     }
 }
@@ -156,7 +156,7 @@ TEST_F(ParentQueries, PagesAndNamedViewsOfAStoredFile) {
 TEST_F(ParentQueries, PagesOfADocumentTheProgramSaved) {
     const auto reply = Run("GET_PAGES " PVS_FIXTURES "/document/two_pages_mode8.pvs");
     EXPECT_EQ(reply->category, GemxReplyT::kDone);
-    EXPECT_EQ(replyText(*reply), "first \"page\";back\\\\slash\nnew line");
+    EXPECT_EQ(queryReplyText(*reply), "first \"page\";back\\\\slash\nnew line");
 }
 
 TEST_F(ParentQueries, PagesFailuresSayWhy) {
@@ -172,7 +172,7 @@ TEST_F(ParentQueries, PagesFailuresSayWhy) {
     for (const auto& [command, text] : cases) {
         const auto reply = Run(command);
         EXPECT_EQ(reply->category, GemxReplyT::kError) << command;
-        EXPECT_EQ(replyText(*reply), text) << command;
+        EXPECT_EQ(queryReplyText(*reply), text) << command;
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(ParentQueries, PathWithEscapedBackslashesReadsAsSlashes) {
     std::string doubled;
     for (char c : escaped)
         doubled += c == '/' ? std::string("\\\\") : std::string(1, c);
-    EXPECT_EQ(replyText(*Run("GET_PAGES  " + doubled + "\t")), "one");
+    EXPECT_EQ(queryReplyText(*Run("GET_PAGES  " + doubled + "\t")), "one");
 }
 
 TEST_F(ParentQueries, OpenDocumentAnswersInsteadOfItsFile) {
@@ -192,8 +192,8 @@ TEST_F(ParentQueries, OpenDocumentAnswersInsteadOfItsFile) {
     document->Get("PageNames", own);
     const auto reply = Run("GET_PAGES " + dir_.filePath("doc.pvs").toStdString());
     EXPECT_EQ(reply->category, GemxReplyT::kDone);
-    EXPECT_EQ(replyText(*reply), own.AsString().str());
-    EXPECT_NE(replyText(*reply), "on disk");
+    EXPECT_EQ(queryReplyText(*reply), own.AsString().str());
+    EXPECT_NE(queryReplyText(*reply), "on disk");
 }
 
 struct DialogCase {
@@ -224,7 +224,7 @@ TEST_F(ParentQueries, OnlyShownTitledModalDialogsCount) {
         EXPECT_EQ(pvs_find_open_modal_dialog(&titles, &last, &fileDialog), c.counts ? 1 : 0);
         EXPECT_EQ(last, c.counts ? &dialog : nullptr);
         EXPECT_FALSE(fileDialog);
-        EXPECT_EQ(replyText(*Run("GET_OPEN_MODAL_DIALOG_COUNT")), c.counts ? "1" : "0");
+        EXPECT_EQ(queryReplyText(*Run("GET_OPEN_MODAL_DIALOG_COUNT")), c.counts ? "1" : "0");
     }
 }
 
@@ -242,13 +242,13 @@ TEST_F(ParentQueries, GuardedCommandsRefuseWhileADialogIsOpen) {
     for (const char* command : {"RUN_ZSL x = 1;", "NEW_WIN", "CLOSE_UNMODIFIED_OBJECTS", "OPEN_FILE a.pvs"}) {
         const auto reply = Run(command);
         EXPECT_EQ(reply->category, GemxReplyT::kError) << command;
-        EXPECT_EQ(replyText(*reply), notice) << command;
+        EXPECT_EQ(queryReplyText(*reply), notice) << command;
     }
     AddDocument("kept", true, false);
     EXPECT_EQ(Run("CLOSE_UNMODIFIED_OBJECTS")->category, GemxReplyT::kError);
     EXPECT_EQ(root_->Documents().size(), 1u);
     // Commands without the guard still run.
-    EXPECT_EQ(replyText(*Run("OPEN_FILE_LIST")), "1;" + Folder() + "kept.pvs");
+    EXPECT_EQ(queryReplyText(*Run("OPEN_FILE_LIST")), "1;" + Folder() + "kept.pvs");
     EXPECT_EQ(Run("MOST_LIKELY_DATASET x.ds")->category, GemxReplyT::kDone);
 }
 
@@ -290,11 +290,11 @@ TEST_F(ParentQueries, CommandsWithoutTheirArgumentRefuse) {
     for (const auto& [command, text] : texts) {
         const auto reply = Run(command);
         EXPECT_EQ(reply->category, GemxReplyT::kError) << command;
-        EXPECT_EQ(replyText(*reply), text) << command;
+        EXPECT_EQ(queryReplyText(*reply), text) << command;
     }
     WriteFile("plain", "");
     const auto reply = Run("START_ZSL_PROFILER \"" + dir_.filePath("plain").toStdString() + "\"");
-    EXPECT_EQ(replyText(*reply), "The profile results directory isn't a directory.");
+    EXPECT_EQ(queryReplyText(*reply), "The profile results directory isn't a directory.");
 }
 
 TEST_F(ParentQueries, SessionDocumentsAreFoundByTheirId) {

@@ -29,7 +29,7 @@ struct SensCaseT {
     int32_t answer;
 };
 
-const SensCaseT kCases[] = {
+const SensCaseT kSensitivityCases[] = {
     {"FileNewIsAlwaysOn", 5, 0, 0, true, {}, 1},
     {"HelpItemsAreAlwaysOn", 58, 0, 0, false, {}, 1},
     {"UnlistedCodeIsOnUnchecked", 4, 0, 0, false, {}, 9},
@@ -104,7 +104,7 @@ TEST_P(Sensitivity, RuleAnswers) {
     EXPECT_EQ(pvs_menu_sensitivity(c.code, c.toolbar, "", window->Handle()), c.answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Sensitivity, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, Sensitivity, ::testing::ValuesIn(kSensitivityCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using SensitivityRules = SensitivityWorld;

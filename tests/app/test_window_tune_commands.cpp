@@ -28,7 +28,7 @@
 
 namespace {
 
-std::string replyText(const GemxReplyT& reply) {
+std::string tuneReplyText(const GemxReplyT& reply) {
     return reply.Text() ? reply.Text() : "";
 }
 
@@ -108,7 +108,7 @@ TEST_F(WindowTuneCommands, HotkeyRunsTheStatementOfItsWordInAnyCase) {
         ASSERT_TRUE(autil_perform("PVS_ZSL", "hotkeyRun = \"\";"));
         const auto reply = Run(c.command);
         EXPECT_EQ(reply->category, c.category) << c.command;
-        EXPECT_EQ(replyText(*reply), c.reply) << c.command;
+        EXPECT_EQ(tuneReplyText(*reply), c.reply) << c.command;
         EXPECT_EQ(zslText("hotkeyRun"), c.run) << c.command;
     }
 }
@@ -130,7 +130,7 @@ TEST_F(WindowTuneCommands, TuneModeStartsAndEndsOnceAndNotesRepeats) {
     for (const auto& step : steps) {
         const auto reply = Run(step.command);
         EXPECT_EQ(reply->category, GemxReplyT::kDone) << step.command;
-        EXPECT_EQ(replyText(*reply), step.reply) << step.command;
+        EXPECT_EQ(tuneReplyText(*reply), step.reply) << step.command;
         EXPECT_EQ(TuneMode(), step.mode) << step.command;
     }
 }
@@ -179,7 +179,7 @@ TEST_F(WindowTuneCommands, OpenBookNeedsABookAndATopic) {
     for (const auto& [command, text] : cases) {
         const auto reply = Run(command);
         EXPECT_EQ(reply->category, GemxReplyT::kError) << command;
-        EXPECT_EQ(replyText(*reply), text) << command;
+        EXPECT_EQ(tuneReplyText(*reply), text) << command;
     }
 }
 
@@ -204,14 +204,14 @@ TEST_F(WindowTuneCommands, OpenBookReportsTheHelpServerFailureForAnUnknownTopic)
     const std::string why = zslText("helpFailed");
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(reply->category, GemxReplyT::kError);
-    EXPECT_EQ(replyText(*reply),
+    EXPECT_EQ(tuneReplyText(*reply),
               "The OPEN_BOOK command failed to open the help server.\n\tError Message = " + why);
 }
 
 TEST_F(WindowTuneCommands, TemplateBrowserIsRefusedClearly) {
     const auto reply = Run("OPEN_TEMPLATE_BROWSER");
     EXPECT_EQ(reply->category, GemxReplyT::kError);
-    EXPECT_EQ(replyText(*reply),
+    EXPECT_EQ(tuneReplyText(*reply),
               "The OPEN_TEMPLATE_BROWSER command failed. The template browser is not available.");
 }
 
@@ -225,7 +225,7 @@ std::unique_ptr<QDialog> openDialog(const char* title) {
 }
 
 TEST_F(WindowTuneCommands, AskToCloseAnswersAtOnceWithoutDialogsOrForAFileDialog) {
-    EXPECT_EQ(replyText(*Run("ASK_TO_CLOSE_MODAL_DIALOG")), "0;Plotview has no open modal dialogs");
+    EXPECT_EQ(tuneReplyText(*Run("ASK_TO_CLOSE_MODAL_DIALOG")), "0;Plotview has no open modal dialogs");
     QFileDialog files;
     files.setWindowTitle("Open");
     files.setOption(QFileDialog::DontUseNativeDialog);
@@ -234,7 +234,7 @@ TEST_F(WindowTuneCommands, AskToCloseAnswersAtOnceWithoutDialogsOrForAFileDialog
     const auto reply = Run("ASK_TO_CLOSE_MODAL_DIALOG");
     EXPECT_EQ(reply->category, GemxReplyT::kDone);
     EXPECT_EQ(
-        replyText(*reply),
+        tuneReplyText(*reply),
         "-1;Plotview has a native modal dialog open but is unable to identify when the dialog has closed");
 }
 
@@ -246,7 +246,7 @@ TEST_F(WindowTuneCommands, AskToCloseNamesEveryDialogAndRepliesOnceAllAreClosed)
     QTimer::singleShot(300, [&] { first->close(); });
     QTimer::singleShot(500, [&] { second->close(); });
     const auto reply = Run("ASK_TO_CLOSE_MODAL_DIALOG");
-    EXPECT_EQ(replyText(*reply), "1;The user has closed all open modal dialogs in Plotview");
+    EXPECT_EQ(tuneReplyText(*reply), "1;The user has closed all open modal dialogs in Plotview");
     // The application lists its windows in no set order.
     const auto named = [](const char* a, const char* b) {
         return QString("Please close the open Plotview dialogs named:\n\n     \"%1\"\n     \"%2\"\n\n"

@@ -44,7 +44,7 @@
 
 namespace {
 
-const char* const kChildEnv = "PVS_WINDOW_WALK_CHILD";
+const char* const kWalkChildEnv = "PVS_WINDOW_WALK_CHILD";
 constexpr int32_t kMenuFileSave = 8;
 constexpr int32_t kMenuFilePageSetup = 14;
 
@@ -186,15 +186,15 @@ const CommandCaseT kCommands[] = {
     {"FileExit", 20, KeepsE, nullptr},
 };
 
-ProgramWorldT& World() {
+ProgramWorldT& WalkWorld() {
     return pvs_program_world();
 }
 
-bool StartWorld() {
+bool StartWalkWorld() {
     return pvs_start_program_world();
 }
 
-std::string Send(const std::string& command) {
+std::string WalkSend(const std::string& command) {
     return pvs_send_parent_command(command);
 }
 
@@ -212,7 +212,7 @@ WinInstC* WindowOf(const PVobjC* document) {
 
 // The text a save of the document writes, without the line that holds the time of the save.
 std::string SavedText(PVobjC* document) {
-    const QString path = World().folder.filePath("saved.pvs");
+    const QString path = WalkWorld().folder.filePath("saved.pvs");
     QFile::remove(path);
     // A save runs with the save command as the last operation, which the writers read.
     const PVvalT kept = pvs_get_default(-1, "SysOperation");
@@ -254,7 +254,7 @@ private:
     QTimer timer_;
 };
 
-void Settle(int ms) {
+void WalkSettle(int ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms)
@@ -272,33 +272,33 @@ void CloseEverything() {
     pvs_set_message_answerer(std::move(saved));
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible()) top->close();
-    Settle(50);
+    WalkSettle(50);
 }
 
 class WindowWalkChild : public ::testing::TestWithParam<CommandCaseT> {
 protected:
     void SetUp() override {
-        if (!qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "runs only inside the walk's child";
-        ASSERT_TRUE(StartWorld());
+        if (!qEnvironmentVariableIsSet(kWalkChildEnv)) GTEST_SKIP() << "runs only inside the walk's child";
+        ASSERT_TRUE(StartWalkWorld());
         // Each row starts from an idle command engine: a tool an earlier row left waiting for a click on
         // its page would otherwise take this row's command.
         PVsysC::Root()->SetCmdVenturi(std::make_unique<CmdVenturiC>());
         PVsysC::Root()->Set("UnlockCurrentContext", PVvalT::InitInt(1));
-        const QString path = World().folder.filePath("walk.pvs");
+        const QString path = WalkWorld().folder.filePath("walk.pvs");
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(PVS_FIXTURES "/app/walk_document.pvs", path));
-        Send("OPEN_FILE " + path.toStdString());
-        Send("MAP_WIN");
+        WalkSend("OPEN_FILE " + path.toStdString());
+        WalkSend("MAP_WIN");
         // The first drawing fits the text frames to their texts.
-        Settle(100);
+        WalkSettle(100);
         document = PVsysC::Root()->CurrentDocument();
         ASSERT_NE(document, nullptr);
         window = WindowOf(document);
         ASSERT_NE(window, nullptr);
-        World().messages.clear();
+        WalkWorld().messages.clear();
     }
     void TearDown() override {
-        if (qEnvironmentVariableIsSet(kChildEnv)) CloseEverything();
+        if (qEnvironmentVariableIsSet(kWalkChildEnv)) CloseEverything();
     }
 
     PVobjC* document = nullptr;
@@ -317,12 +317,12 @@ TEST_P(WindowWalkChild, CommandLeavesTheProgramSound) {
         ModalCloserC closer;
         // A user cannot choose a disabled entry (QAction::trigger would run it all the same).
         if (enabled) action->trigger();
-        Settle(100);
+        WalkSettle(100);
         dialogs = closer.titles;
     }
     std::printf("%s (%d): %s; dialogs %zu; messages:", c.name, c.code, enabled ? "enabled" : "disabled",
                 dialogs.size());
-    for (const std::string& m : World().messages)
+    for (const std::string& m : WalkWorld().messages)
         std::printf(" [%s]", m.c_str());
     std::printf("\n");
 
@@ -373,14 +373,14 @@ constexpr int kWalkParts = 4;
 class WindowWalk : public ::testing::TestWithParam<int> {};
 
 TEST_P(WindowWalk, EveryCommandInAChildRun) {
-    if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
+    if (qEnvironmentVariableIsSet(kWalkChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const int rows = int(std::size(kCommands));
     const int first = rows * GetParam() / kWalkParts, end = rows * (GetParam() + 1) / kWalkParts;
     QStringList filter;
     for (int i = first; i < end; ++i)
         filter << QString("Table/WindowWalkChild.CommandLeavesTheProgramSound/") + kCommands[i].name;
     if (GetParam() == 0) filter << "WindowWalkCoverage.*";
-    const ChildRunT child = pvs_run_child_tests(kChildEnv, filter.join(':'), 300000);
+    const ChildRunT child = pvs_run_child_tests(kWalkChildEnv, filter.join(':'), 300000);
     pvs_expect_child_passed(child, int(filter.size()));
 }
 

@@ -3,6 +3,7 @@
 #include "FileOpsTest.h"
 
 #include "command/opdefs_file_support.h"
+#include "model/PVgocFactoryC.h"
 #include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
@@ -317,6 +318,9 @@ TEST_F(OpenSave, PlotsOfKindsNotBuiltAreLeftOutWithAWarning) {
                            "  c = get_new(q, \"PolarPlot\"), d = get_new(q, \"Box\");"
                            "if (a == NULL && b == NULL && d != NULL) kindsMade = \"box only\";"));
     WriteFile("plain.pvs", documentText("decl e = get_new(get_first(pvoId, \"Page\"), \"Box\");"));
+    // Other tests of this program install every plot kind; this one is about a build without two of them.
+    PVgocFactoryC::RegisterKind("PolarPlot", nullptr);
+    PVgocFactoryC::RegisterKind("SmithChart", nullptr);
     // What an earlier script asked for is not blamed on the document read next.
     ASSERT_TRUE(Run("decl kindsMade = \"\", stray = get_new(get_first(get(get_pvs(), \"CurrentObject\"),"
                     " \"Page\"), \"AntennaPlot\");"));

@@ -16,21 +16,21 @@ namespace {
 
 using SelectionOps = SelectionOpsTest;
 
-constexpr int32_t kLeftClick = MouseInC::LeftClickE;
+constexpr int32_t kSelectClick = MouseInC::LeftClickE;
 constexpr int32_t kShift = MouseInC::ShiftE;
 constexpr int32_t kSelectAllCommand = 31;
 
 TEST_F(SelectionOps, AClickSelectsAndHighlightsTheShapeUnderTheMouse) {
     BoxC* a = AddBox({100, 100, 300, 300});
     BoxC* b = AddBox({400, 400, 600, 600});
-    Mouse(kLeftClick, 200, 100);
+    Mouse(kSelectClick, 200, 100);
     EXPECT_TRUE(IsSelected(a));
     EXPECT_TRUE(IsHighlighted(a));
     EXPECT_FALSE(IsSelected(b));
     EXPECT_NE(Called().find("api_call_ui_functions"), std::string::npos);
 
     // Another click replaces the selection; the first shape loses its highlight.
-    Mouse(kLeftClick, 600, 500);
+    Mouse(kSelectClick, 600, 500);
     EXPECT_TRUE(IsSelected(b));
     EXPECT_FALSE(IsSelected(a));
     EXPECT_FALSE(IsHighlighted(a));
@@ -48,7 +48,7 @@ TEST_F(SelectionOps, ShiftClicksAddAndRemoveAndEmptySpaceClearsOnlyWithoutShift)
         {200, 100, kShift, false, true}, {2000, 2000, 0, false, false},
     };
     for (const auto& s : steps) {
-        Mouse(kLeftClick, s.x, s.y, s.modifiers);
+        Mouse(kSelectClick, s.x, s.y, s.modifiers);
         EXPECT_EQ(IsSelected(a), s.aSelected) << s.x << "," << s.y << " shift " << s.modifiers;
         EXPECT_EQ(IsSelected(b), s.bSelected) << s.x << "," << s.y << " shift " << s.modifiers;
     }
@@ -60,12 +60,12 @@ TEST_F(SelectionOps, PickModesFollowTheEventAndShift) {
         bool firstDragPoint;
         int32_t mode;
     } cases[] = {
-        {kLeftClick, 0, false, 2},
-        {kLeftClick, kShift, false, 5},
+        {kSelectClick, 0, false, 2},
+        {kSelectClick, kShift, false, 5},
         {MouseInC::LeftDragStartE, kShift, false, 1},
         {MouseInC::RightClickE, kShift, false, 2},
         {MouseInC::RightClickE, kShift, true, 1},
-        {kLeftClick, MouseInC::CtrlE, true, 2},
+        {kSelectClick, MouseInC::CtrlE, true, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(opdefs_pick_mode(c.type, c.modifiers, c.firstDragPoint), c.mode)
@@ -76,13 +76,13 @@ TEST_F(SelectionOps, HitSelectNeedsAMouseAndADocumentAndRecordsTheHitPoint) {
     AddBox({100, 100, 300, 300});
     EXPECT_EQ(RunOp("HitSelect"), PVopErrorE);
     opContext.command = 0;
-    EXPECT_EQ(RunOp("HitSelect", kLeftClick, 150, 100, kShift), PVopNullE);
+    EXPECT_EQ(RunOp("HitSelect", kSelectClick, 150, 100, kShift), PVopNullE);
     EXPECT_EQ(opContext.hitPoint.x, 150);
     EXPECT_EQ(opContext.hitPoint.y, 100);
     EXPECT_EQ(opContext.clickModifiers, kShift);
     EXPECT_EQ(SelectedCount(), 1u);
     // A hit test selects nothing.
-    EXPECT_EQ(RunOp("HitTest", kLeftClick, 2000, 2000), PVopNullE);
+    EXPECT_EQ(RunOp("HitTest", kSelectClick, 2000, 2000), PVopNullE);
     EXPECT_EQ(SelectedCount(), 1u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(SelectionOps, AnAreaTakesWhatItEnclosesBordersIncluded) {
         {{2000, 2000}, {2100, 2100}, kShift, false, false},
     };
     for (const auto& c : cases) {
-        Mouse(kLeftClick, 200, 100);
+        Mouse(kSelectClick, 200, 100);
         DragC drag;
         drag.startPoint = c.start;
         drag.dropPoint = c.drop;
@@ -145,7 +145,7 @@ TEST_F(SelectionOps, TheDoubleClickRunsTheShapesDefaultAndAnUnchangedShapeLeaves
     TransactionC* history = sys->CurrentContext()->front().undoStack;
     ASSERT_NE(history, nullptr);
     const size_t before = history->UndoHistory().size();
-    Mouse(kLeftClick, 200, 100);
+    Mouse(kSelectClick, 200, 100);
     Called();
     Mouse(MouseInC::LeftDoubleClickE, 200, 100);
     EXPECT_NE(Called().find(" editPropCB"), std::string::npos);
@@ -155,7 +155,7 @@ TEST_F(SelectionOps, TheDoubleClickRunsTheShapesDefaultAndAnUnchangedShapeLeaves
 
 TEST_F(SelectionOps, AnArrowKeyRunsTheSelectedShapesKeyDefault) {
     AddBox({100, 100, 300, 300});
-    Mouse(kLeftClick, 200, 100);
+    Mouse(kSelectClick, 200, 100);
     Called();
     Key(KeyInC::UpArrowE);
     EXPECT_NE(Called().find(" pvs_default_uparrow_key"), std::string::npos);
@@ -163,7 +163,7 @@ TEST_F(SelectionOps, AnArrowKeyRunsTheSelectedShapesKeyDefault) {
 
 TEST_F(SelectionOps, ADefaultThatChangesTheShapeIsOneUndoableStep) {
     BoxC* a = AddBox({100, 100, 300, 300});
-    Mouse(kLeftClick, 200, 100);
+    Mouse(kSelectClick, 200, 100);
     const std::string before = DocumentText();
     // An operation that moves the selection stands for what a default may do.
     static BoxC* moved = nullptr;
@@ -190,7 +190,7 @@ TEST_F(SelectionOps, AClickThatChangesNothingLeavesTheDocumentUnmodified) {
     BoxC* a = AddBox({100, 100, 300, 300});
     doc->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
     ASSERT_FALSE(doc->State() & PVobjC::ModifiedE);
-    Mouse(kLeftClick, 200, 100);
+    Mouse(kSelectClick, 200, 100);
     EXPECT_TRUE(IsSelected(a));
     EXPECT_FALSE(doc->State() & PVobjC::ModifiedE) << "the click only selected the box";
     EXPECT_EQ(opdefs_default_action(doc, nullptr, nullptr, nullptr, nullptr, PVvalT::InitChars("!nothing"),
@@ -211,7 +211,7 @@ TEST_F(SelectionOps, AClickThatChangesNothingLeavesTheDocumentUnmodified) {
 
 TEST_F(SelectionOps, DefaultValuesAndTheirAbsence) {
     AddBox({100, 100, 300, 300});
-    Mouse(kLeftClick, 200, 100);
+    Mouse(kSelectClick, 200, 100);
     struct {
         PVvalT specific, generic;
         PVopResultE result;
@@ -236,7 +236,7 @@ TEST_F(SelectionOps, DefaultValuesAndTheirAbsence) {
 TEST_F(SelectionOps, EditItemNeedsASelection) {
     AddBox({100, 100, 300, 300});
     EXPECT_EQ(RunOp("EditItem"), PVopErrorE);
-    Mouse(kLeftClick, 200, 100);
+    Mouse(kSelectClick, 200, 100);
     EXPECT_EQ(RunOp("EditItem"), PVopNullE);
 }
 
@@ -247,10 +247,10 @@ TEST_F(SelectionOps, ARightClickOnEmptySpaceShowsAMenu) {
 
 TEST_F(SelectionOps, HighlightingFollowsTheWindowAndItsOnScreenEditing) {
     BoxC* a = AddBox({100, 100, 300, 300});
-    Mouse(kLeftClick, 200, 100);
-    EXPECT_EQ(RunOp("UnhighliteSelected", kLeftClick, 0, 0), PVopNullE);
+    Mouse(kSelectClick, 200, 100);
+    EXPECT_EQ(RunOp("UnhighliteSelected", kSelectClick, 0, 0), PVopNullE);
     EXPECT_FALSE(IsHighlighted(a));
-    EXPECT_EQ(RunOp("HighliteSelected", kLeftClick, 0, 0), PVopCancelE);
+    EXPECT_EQ(RunOp("HighliteSelected", kSelectClick, 0, 0), PVopCancelE);
     EXPECT_TRUE(IsHighlighted(a));
     EXPECT_EQ(RunOp("UnhighliteSelected"), PVopErrorE);
     EXPECT_EQ(RunOp("HighliteSelected"), PVopErrorE);
@@ -258,10 +258,10 @@ TEST_F(SelectionOps, HighlightingFollowsTheWindowAndItsOnScreenEditing) {
 
     // While text is edited on screen the editor owns the highlighting.
     ASSERT_TRUE(Run("defun api_is_graph_in_on_screen_edit_mode(g) { return TRUE; }"));
-    EXPECT_EQ(RunOp("UnhighliteSelected", kLeftClick, 0, 0), PVopCancelE);
+    EXPECT_EQ(RunOp("UnhighliteSelected", kSelectClick, 0, 0), PVopCancelE);
     EXPECT_TRUE(IsHighlighted(a));
     doc->Set("UnhighliteSelected", PVvalT::Null());
-    EXPECT_EQ(RunOp("HighliteSelected", kLeftClick, 0, 0), PVopCancelE);
+    EXPECT_EQ(RunOp("HighliteSelected", kSelectClick, 0, 0), PVopCancelE);
     EXPECT_FALSE(IsHighlighted(a));
     ASSERT_TRUE(Run("defun api_is_graph_in_on_screen_edit_mode(g) { return FALSE; }"));
 }
@@ -272,7 +272,7 @@ TEST_F(SelectionOps, EraseAndDrawAnswerCancelInEveryCase) {
     for (const char* op : ops)
         EXPECT_EQ(RunOp(op), PVopCancelE) << op;
     AddBox({100, 100, 300, 300});
-    Mouse(kLeftClick, 200, 100);
+    Mouse(kSelectClick, 200, 100);
     for (const char* op : ops)
         EXPECT_EQ(RunOp(op), PVopCancelE) << op;
     EXPECT_EQ(SelectedCount(), 1u);

@@ -12,10 +12,10 @@
 
 namespace {
 
-std::vector<std::string> gNotices;
+std::vector<std::string> gEquationNotices;
 
-void Record(const char* text) {
-    gNotices.push_back(text ? text : "");
+void RecordEquationNotice(const char* text) {
+    gEquationNotices.push_back(text ? text : "");
 }
 
 std::vector<double> Values(PVexpressC& e) {
@@ -28,16 +28,16 @@ TEST(DssEquation, ReadsThroughTheLibraryLinkAndReadsAgainAfterItsNotice) {
     DssWorldT world;
     world.WriteRun({1, 2, 3, 4, 5});
     DatasetLibraryC link(world.Dir().c_str(), "run", nullptr);
-    link.SetNotifyCallback(1, Record);
+    link.SetNotifyCallback(1, RecordEquationNotice);
     PVexpressC y(&link, "y", "vout", PVexpressC::OrdinaryE);
     ASSERT_EQ(y.Activate(), 1);
     EXPECT_EQ(Values(y), (std::vector<double>{1, 2, 3, 4, 5}));
 
     world.WriteRun({9, 8, 7});
-    gNotices.clear();
+    gEquationNotices.clear();
     ASSERT_TRUE(link.ResetDataset((world.Dir() + "/run").c_str()));
-    ASSERT_EQ(gNotices.size(), 1u);
-    std::istringstream notice(gNotices[0]);
+    ASSERT_EQ(gEquationNotices.size(), 1u);
+    std::istringstream notice(gEquationNotices[0]);
     std::string notify, exprch;
     int64_t context = -1, count = 0, id = -1;
     notice >> notify >> exprch >> context >> count >> id;

@@ -2,6 +2,7 @@
 // which watches the folder of the open document's dataset; a dataset rewritten there reaches the program,
 // whose equations then show the new data. The monitor ends with the program, and a program that cannot
 // start its monitor runs all the same.
+#include "SourceFolders.h"
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kSource = PVS_SOURCE_DIR;
 const QString kDsimport = QString(PVS_BUILD_DIR) + "/tools/dsimport/dsimport";
 
 struct RunT {

@@ -1,6 +1,7 @@
 // The parent's SVG export of the example pages end to end: the traces drawn into the pictures lie where the
 // plot's axes put the data, as the program itself reports its axis ranges, its data region and the values
 // its equations compute.
+#include "SourceFolders.h"
 #include "E2eProcess.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@
 #include <vector>
 
 namespace {
-
-const QString kSource = PVS_SOURCE_DIR;
-const QString kExamples = kSource + "/examples";
 
 // A polyline of the picture with the stroke colour of the group that draws it.
 struct StrokeT {

@@ -1,6 +1,7 @@
 // The README's run command end to end: the example circuits are simulated and imported into datasets, the
 // program opens an example document under pvsctl, lists it with its pages, and its equations show values
 // computed from the imported data.
+#include "SourceFolders.h"
 #include "E2eProcess.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-const QString kSource = PVS_SOURCE_DIR;
-const QString kExamples = kSource + "/examples";
 
 // The "  name = value" lines the equation listing prints.
 std::map<std::string, std::string> equationValues(const std::string& out) {

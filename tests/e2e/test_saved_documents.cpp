@@ -1,5 +1,6 @@
 // Documents changed and saved through the parent, end to end: a copy of an example with its datasets in a
 // scratch folder is opened by the program under pvsctl, changed by a script, saved, and opened again.
+#include "SourceFolders.h"
 #include "E2eProcess.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,6 @@
 #include <string>
 
 namespace {
-
-const QString kSource = PVS_SOURCE_DIR;
-const QString kExamples = kSource + "/examples";
 
 // Marks the current document modified, as an edit would.
 const char kModify[] = "RUN_ZSL set(get(get_pvs(), \"CurrentObject\"), \"PVOstateSet\", 1);";

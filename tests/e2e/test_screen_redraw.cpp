@@ -2,6 +2,7 @@
 // rendering): a parent's SET_DEFAULT_DATASET and the window's dataset pull-down each change the picture
 // at once, without a redraw asked for by hand. Skipped where Xvfb, xdotool or
 // ImageMagick's import is not installed.
+#include "SourceFolders.h"
 #include "E2eProcess.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <string>
 
 namespace {
-
-const QString kExamples = QString(PVS_SOURCE_DIR) + "/examples";
 
 class ScreenRedraw : public testing::Test {
 protected:

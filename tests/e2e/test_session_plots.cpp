@@ -1,6 +1,7 @@
 // Plots at the parent's request, end to end through pvsctl: the parent of a design session plots an
 // expression or a probed node into the session's own window, asks which analyses the session's dataset
 // holds, and a dataset that carries a display template fills an empty document with it by itself.
+#include "SourceFolders.h"
 #include "E2eProcess.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,6 @@
 #include <vector>
 
 namespace {
-
-const QString kSource = PVS_SOURCE_DIR;
-const QString kExamples = kSource + "/examples";
 
 // What the listing script wrote about the plots of the current page: one line "plot <title> <traces>"
 // per plot, then one line "axis <name> <min> <max> <logarithmic>" per axis and one "trace <name>" per

@@ -16,7 +16,7 @@ int32_t getInt(PVbaseC& o, const char* name) {
 
 // A defaults registry holding "UidModifier" only.
 int32_t gUidModifier = 0;
-bool readDefault(const char* name, PVvalT& out) {
+bool readBaseDefault(const char* name, PVvalT& out) {
     if (StringC(name) != StringC("UidModifier")) return false;
     out.SetInt(gUidModifier);
     return true;
@@ -89,7 +89,7 @@ TEST(PVbaseC, NameTypeAndUid) {
 }
 
 TEST(PVbaseC, UidModifierAndNegativeUids) {
-    PVbaseC::SetGlobalDefaultReader(readDefault);
+    PVbaseC::SetGlobalDefaultReader(readBaseDefault);
     PVbaseC o;
     struct Case {
         int32_t modifier, value, expected;

@@ -1,4 +1,4 @@
-// The stack arithmetic: member slots from locks, deltas, gap and margin, box growth, text centring in a
+// The stack arithmetic: member places from locks, deltas, gap and margin, box growth, text centring in a
 // slot and the alignment of the plots' side margins.
 #include "plot/PVstackLayout.h"
 
@@ -15,7 +15,7 @@ struct StackCaseT {
     int32_t bottomAfter;
     int32_t share;
     // Top and bottom of each member; (0, 0) for a member that takes no place.
-    std::vector<std::pair<int32_t, int32_t>> slots;
+    std::vector<std::pair<int32_t, int32_t>> places;
 };
 
 class StackPlan : public testing::TestWithParam<StackCaseT> {};
@@ -26,13 +26,13 @@ TEST_P(StackPlan, PlacesEveryMemberTopToBottom) {
     EXPECT_EQ(plan.bottom, c.bottomAfter);
     EXPECT_EQ(plan.grew, c.bottomAfter != c.bottom);
     EXPECT_EQ(plan.share, c.share);
-    ASSERT_EQ(plan.slots.size(), c.slots.size());
-    for (size_t i = 0; i < c.slots.size(); ++i) {
-        const bool placed = c.slots[i] != std::make_pair(0, 0);
-        EXPECT_EQ(plan.slots[i].placed, placed) << "member " << i;
+    ASSERT_EQ(plan.places.size(), c.places.size());
+    for (size_t i = 0; i < c.places.size(); ++i) {
+        const bool placed = c.places[i] != std::make_pair(0, 0);
+        EXPECT_EQ(plan.places[i].placed, placed) << "member " << i;
         if (!placed) continue;
-        EXPECT_EQ(plan.slots[i].top, c.slots[i].first) << "member " << i;
-        EXPECT_EQ(plan.slots[i].bottom, c.slots[i].second) << "member " << i;
+        EXPECT_EQ(plan.places[i].top, c.places[i].first) << "member " << i;
+        EXPECT_EQ(plan.places[i].bottom, c.places[i].second) << "member " << i;
     }
 }
 

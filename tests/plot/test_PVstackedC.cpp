@@ -399,7 +399,7 @@ TEST_F(StackTest, AWholeMoveDragsTheViewBoxesAlong) {
     EXPECT_EQ(resize.Images().size(), 1u);
 }
 
-GraphObjC* makeLogo() {
+GraphObjC* makeStackLogo() {
     return new plottest::TestKidC(LcsC::kGoTypePlotLogo);
 }
 
@@ -407,7 +407,7 @@ TEST_F(StackTest, TheLogoSitsInTheCornerOrBelowATitleInItsWayAndHidesOnRequest) 
     plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoWidth"}] = PVvalT::InitInt(90);
     plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoHeight"}] = PVvalT::InitInt(30);
     plottest::standIn().values[{LcsC::kGoTypePlotLogo, "PlotLogoMargin"}] = PVvalT::InitInt(10);
-    LcsC::InstallLogoMaker(makeLogo);
+    LcsC::InstallLogoMaker(makeStackLogo);
     stack->SetBbox(PVrectT::Init(100, 200, 2000, 3000));
     stack->LoadData(nullptr, nullptr);
     GraphObjC* logo = stack->PlotLogo();

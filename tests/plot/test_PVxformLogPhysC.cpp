@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLogInf = std::numeric_limits<double>::infinity();
+constexpr double kLogNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Log axis over [1, 100] drawn on world [100, 300]: logical range [0, 2], scale 100.
 PVxformLogPhysC logDecades() {
@@ -41,10 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MapCase{"100 on x", 100, 1, 300}, MapCase{"100 on left y", 100, 2, 100},
                       MapCase{"100 on right y", 100, 4, 100}, MapCase{"kind 0 is horizontal", 100, 0, 300},
                       MapCase{"0 uses the -300 floor", 0, 1, -29900}, MapCase{"negatives too", -5, 1, -29900},
-                      MapCase{"+inf on x at the end", kInf, 1, 300},
-                      MapCase{"+inf on y at the end", kInf, 2, 300},
-                      MapCase{"NaN at the origin", kNaN, 2, 100},
-                      MapCase{"-inf is <= 0 in log mode", -kInf, 1, -29900}));
+                      MapCase{"+inf on x at the end", kLogInf, 1, 300},
+                      MapCase{"+inf on y at the end", kLogInf, 2, 300},
+                      MapCase{"NaN at the origin", kLogNaN, 2, 100},
+                      MapCase{"-inf is <= 0 in log mode", -kLogInf, 1, -29900}));
 
 TEST(PVxformLogPhysC, NewTransformIsIdentityOnXAndFlippedOnY) {
     const PVxformLogPhysC x;
@@ -62,9 +62,9 @@ TEST(PVxformLogPhysC, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(x.ToPhysical(-1e9, 1), -2147483647 - 1);
     EXPECT_EQ(x.ToPhysical(1e300, 2), -2147483647 - 1);
     EXPECT_EQ(x.ToPhysical(2147.483646, 1), 2147483646);
-    EXPECT_EQ(x.ToPhysical(kNaN, 1), 0);
-    EXPECT_EQ(x.ToPhysical(kInf, 1), 1000000);
-    EXPECT_EQ(x.ToPhysical(-kInf, 2), 0);
+    EXPECT_EQ(x.ToPhysical(kLogNaN, 1), 0);
+    EXPECT_EQ(x.ToPhysical(kLogInf, 1), 1000000);
+    EXPECT_EQ(x.ToPhysical(-kLogInf, 2), 0);
 }
 
 TEST(PVxformLogPhysC, ToLogicalInvertsToPhysical) {

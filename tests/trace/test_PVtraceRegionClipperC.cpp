@@ -12,11 +12,11 @@ int countOp(const PVopcodeListT& l, int32_t op) {
     return n;
 }
 
-const PVrectT kRegion = PVrectT::Init(0, 0, 1000, 1000);
+const PVrectT kClipRegion = PVrectT::Init(0, 0, 1000, 1000);
 
 PVopcodeListT clip(const PVopcodeListT& in, int32_t width = 1, int32_t axis = 0) {
     PVopcodeListT out;
-    PVtraceRegionClipperC(kRegion, width, axis, 1).ClipList(in, out);
+    PVtraceRegionClipperC(kClipRegion, width, axis, 1).ClipList(in, out);
     return out;
 }
 

@@ -36,7 +36,7 @@ namespace {
 
 // An AC run of 7 points, 1 GHz to 4 GHz in 0.5 GHz steps; v(a) = 3 e^{jk} at point k, so every value has
 // magnitude 3; w is real, 0 .. 6.
-std::string acRaw() {
+std::string smithAcRaw() {
     std::string raw = "Title: t\nPlotname: AC Analysis\nFlags: complex\nNo. Variables: 3\nNo. Points: 7\n"
                       "Variables:\n\t0\tfrequency\tfrequency\n\t1\tv(a)\tvoltage\n\t2\tw\tvoltage\nValues:\n";
     char line[256];
@@ -62,7 +62,7 @@ protected:
             if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
             return readMode(name, out);
         });
-        runs.Import("ac.raw", acRaw(), DioSpiceRawK, "ac");
+        runs.Import("ac.raw", smithAcRaw(), DioSpiceRawK, "ac");
         Fresh();
         Link();
     }

@@ -3,6 +3,8 @@
 #include "../app/DocumentWorld.h"
 #include "TraceDataT.h"
 
+#include "app/pvs_vocabulary.h"
+
 #include "data/PVdssObjC.h"
 #include "plot/LcsC.h"
 #include "plot/PVplotCtrC.h"
@@ -31,6 +33,8 @@ protected:
 
     void SetUp() override {
         DocumentWorld::SetUp();
+        static const int words = pvs_register_vocabulary(); // the saved text names the program's constants
+        (void)words;
         pvs_register_plot_kinds();
         PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
             if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;

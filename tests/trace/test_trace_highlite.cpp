@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kW = 400;
-constexpr int kH = 300;
+constexpr int kHiliteW = 400;
+constexpr int kHiliteH = 300;
 
 class TraceHighlite : public plottest::PlotTest {
 protected:
@@ -29,15 +29,15 @@ protected:
     void SetUp() override {
         PlotTest::SetUp();
         SetGlobal("DrawResolution", PVvalT::InitInt(100));
-        SetGlobal("PlotWidth", PVvalT::InitInt(kW));
-        SetGlobal("PlotHeight", PVvalT::InitInt(kH));
+        SetGlobal("PlotWidth", PVvalT::InitInt(kHiliteW));
+        SetGlobal("PlotHeight", PVvalT::InitInt(kHiliteH));
         SetGlobal("HighliteLineWidth", PVvalT::InitInt(1));
         pvs_register_plot_kinds();
-        dev.reset(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, kW, kH));
-        gplot_set_world(dev.get(), 0, kH, kW, 0);
+        dev.reset(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, kHiliteW, kHiliteH));
+        gplot_set_world(dev.get(), 0, kHiliteH, kHiliteW, 0);
         auto holder = std::make_shared<PVdeviceRefT>();
         holder->device = dev.get();
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, kH, kW), PVrectT::Init(0, 0, kH, kW), 1.0, 1);
+        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, kHiliteH, kHiliteW), PVrectT::Init(0, 0, kHiliteH, kHiliteW), 1.0, 1);
         view->SetDevice(holder);
 
         PVgocFactoryC factory(document.Pages().at(0));

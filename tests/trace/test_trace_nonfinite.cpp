@@ -34,7 +34,7 @@ struct NonFiniteCaseT {
     double to;
 };
 
-const NonFiniteCaseT kCases[] = {
+const NonFiniteCaseT kNonFiniteCases[] = {
     {"NaN in the middle", "rc_rectifier", "if time > 0.002 && time < 0.003 then v(out)/0*0 else v(out)", -0.001, 0.006, 0.002, 0.003},
     {"NaN at the start", "rc_rectifier", "if time < 0.001 then (v(out)-v(out))/(v(out)-v(out)) else v(out)", -0.001, 0.006, -kInf,
      0.001},
@@ -90,7 +90,7 @@ bool onBorder(const PVrectT& r, const PVopcodeRecT& rec) {
 // again with a move after it, and no missing-point marker, as there is no value to mark.
 TEST_F(NonFiniteTrace, NonFiniteValuesLeaveAGapAndNothingOnTheBorder) {
     for (const char* kind : {"Plot", "SliderPlot"}) {
-        for (const NonFiniteCaseT& c : kCases) {
+        for (const NonFiniteCaseT& c : kNonFiniteCases) {
             SCOPED_TRACE(std::string(kind) + ": " + c.name);
             document.Pages().at(0)->DeleteAllKids();
             PVrectTraceC* trace = nullptr;
@@ -173,7 +173,7 @@ DrawnT drawn(GPlot* dev) {
 // inside it (but the half bars of a histogram), across it or on the border.
 TEST_F(NonFiniteTrace, OtherTraceTypesLeaveTheGapToo) {
     for (int type : {3, 5, 7}) {
-        for (const NonFiniteCaseT& c : kCases) {
+        for (const NonFiniteCaseT& c : kNonFiniteCases) {
             SCOPED_TRACE("type " + std::to_string(type) + ": " + c.name);
             document.Pages().at(0)->DeleteAllKids();
             PVrectTraceC* trace = nullptr;
@@ -210,7 +210,7 @@ TEST_F(NonFiniteTrace, OtherTraceTypesLeaveTheGapToo) {
 // The cursor's nearest-point search never settles on a point without a value: searched from the plot's
 // bottom-left corner, next to the NaN values at the start, it finds the first finite point.
 TEST_F(NonFiniteTrace, NearestPointPassesOverNonFiniteValues) {
-    const NonFiniteCaseT& c = kCases[1];
+    const NonFiniteCaseT& c = kNonFiniteCases[1];
     ASSERT_TRUE(std::isinf(c.from));
     PVrectTraceC* trace = nullptr;
     RcsC* plot = PlotOf("Plot", c, trace);
@@ -332,7 +332,7 @@ TEST_F(GapPointTrace, HistogramBarsKeepTheirWidthAfterAGapPoint) {
 // Autoscaling takes the range of the finite values only: the expression's extremes are those of its
 // finite values, and the autoscaled y axis of a rectangular plot stays near them.
 TEST_F(NonFiniteTrace, AutoscalePassesOverNonFiniteValues) {
-    for (const NonFiniteCaseT& c : kCases) {
+    for (const NonFiniteCaseT& c : kNonFiniteCases) {
         SCOPED_TRACE(c.name);
         document.Pages().at(0)->DeleteAllKids();
         PVrectTraceC* trace = nullptr;

@@ -19,15 +19,15 @@
 
 namespace {
 
-constexpr int kW = 1000, kH = 500, kUnits = 10; // ten world units per pixel
+constexpr int kFidelityW = 1000, kFidelityH = 500, kFidelityUnits = 10; // ten world units per pixel
 
 struct Canvas {
-    std::unique_ptr<GPlot, int (*)(GPlot*)> dev{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kW, kH), gplot_close};
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kFidelityW, kFidelityH), gplot_close};
     std::shared_ptr<PVdeviceRefT> holder = std::make_shared<PVdeviceRefT>();
-    PVviewC view{PVrectT::Init(0, 0, kH * kUnits, kW * kUnits), PVrectT::Init(0, 0, kH * kUnits, kW * kUnits), 1.0, 1};
+    PVviewC view{PVrectT::Init(0, 0, kFidelityH * kFidelityUnits, kFidelityW * kFidelityUnits), PVrectT::Init(0, 0, kFidelityH * kFidelityUnits, kFidelityW * kFidelityUnits), 1.0, 1};
 
     Canvas() {
-        gplot_set_world(dev.get(), 0, kH * kUnits, kW * kUnits, 0);
+        gplot_set_world(dev.get(), 0, kFidelityH * kFidelityUnits, kFidelityW * kFidelityUnits, 0);
         holder->device = dev.get();
         view.SetDevice(holder);
     }
@@ -36,7 +36,7 @@ struct Canvas {
         view.SetBackgroundColor(0);
         gplot_clear_clip_world(dev.get());
         view.SetForegroundColor(1);
-        view.SetLineWidth(kUnits);
+        view.SetLineWidth(kFidelityUnits);
     }
     QImage Image() {
         view.BeginDrawBatch();
@@ -80,11 +80,11 @@ FigureT compare(bool noisy) {
 
     PVtraceSegmentC seg(n);
     std::copy(pts.begin(), pts.end(), seg.Points().begin());
-    const PVrectT region = PVrectT::Init(300, 300, kH * kUnits - 300, kW * kUnits - 300);
+    const PVrectT region = PVrectT::Init(300, 300, kFidelityH * kFidelityUnits - 300, kFidelityW * kFidelityUnits - 300);
     PVtraceAccumulatorT acc;
     PVlinearDecimatorC(PVcellMapperT::FromView(c.view), region).DecimateSegment(seg, acc);
     PVopcodeListT clipped;
-    PVtraceRegionClipperC(region, kUnits, 0, 1).ClipList(*seg.LineList(), clipped);
+    PVtraceRegionClipperC(region, kFidelityUnits, 0, 1).ClipList(*seg.LineList(), clipped);
     c.Clear();
     c.view.BeginDrawBatch();
     PVlineReplayStateT st;
@@ -101,8 +101,8 @@ FigureT compare(bool noisy) {
     const QRgb bgRaw = raw.pixel(0, 0), bgDec = dec.pixel(0, 0);
     FigureT f;
     f.records = clipped.size();
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kFidelityH; ++y)
+        for (int x = 0; x < kFidelityW; ++x) {
             const bool a = raw.pixel(x, y) != bgRaw, b = dec.pixel(x, y) != bgDec;
             f.inked += a;
             f.differ += a != b;
@@ -116,7 +116,7 @@ FigureT compare(bool noisy) {
                 for (int dy = -1; dy <= 1 && !near; ++dy)
                     for (int dx = -1; dx <= 1 && !near; ++dx) {
                         const int xx = x + dx, yy = y + dy;
-                        near = xx >= 0 && yy >= 0 && xx < kW && yy < kH && other.pixel(xx, yy) != otherBg;
+                        near = xx >= 0 && yy >= 0 && xx < kFidelityW && yy < kFidelityH && other.pixel(xx, yy) != otherBg;
                     }
                 f.farOff += !near;
             }

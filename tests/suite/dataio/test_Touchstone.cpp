@@ -21,7 +21,7 @@ std::complex<double> Expected(double f, int i, int j) {
            ((i == 2 && j == 1) ? 5.0 : 1.0);
 }
 
-void SetInt(DioFileEntryT& e, size_t offset, int32_t v) {
+void SetTouchstoneInt(DioFileEntryT& e, size_t offset, int32_t v) {
     std::memcpy(e.record.data() + offset, &v, 4);
 }
 
@@ -102,9 +102,9 @@ TEST_P(TouchstoneExport, ExportAndReimportGiveTheSameData) {
         w.name = file;
         w.mode = "w";
         w.kind = c.kind;
-        SetInt(w, 4, c.format);
-        SetInt(w, 8, c.unitMode);
-        SetInt(w, c.kind == 1 ? 12 : 16, 16);
+        SetTouchstoneInt(w, 4, c.format);
+        SetTouchstoneInt(w, 8, c.unitMode);
+        SetTouchstoneInt(w, c.kind == 1 ? 12 : 16, 16);
         ASSERT_EQ(dio_write_data(&w, vars), 0) << dio_error_message(&w);
     }
     const std::string again = dir.filePath("again.ds").toStdString();
@@ -138,8 +138,8 @@ TEST(Touchstone, Version2FlagsForReferenceLineAndNoise) {
     DioFileEntryT w;
     w.name = dir.filePath("out.s2p").toStdString();
     w.kind = DioTouchstone2K;
-    SetInt(w, 48, 1);
-    SetInt(w, 52, 1);
+    SetTouchstoneInt(w, 48, 1);
+    SetTouchstoneInt(w, 52, 1);
     ASSERT_EQ(dio_write_data(&w, vars), 0) << dio_error_message(&w);
     std::ifstream in(w.name);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -175,8 +175,8 @@ TEST(Touchstone, Version2TriangleReferencesAndPortNames) {
     EXPECT_EQ(dio_write_data(&w, vars), DioWriteE);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(w.name)));
     w.kind = DioTouchstone2K;
-    SetInt(w, 28, 3); // upper triangle
-    SetInt(w, 16, 15);
+    SetTouchstoneInt(w, 28, 3); // upper triangle
+    SetTouchstoneInt(w, 16, 15);
     ASSERT_EQ(dio_write_data(&w, vars), 0) << dio_error_message(&w);
     const std::string again = dir.filePath("again.ds").toStdString();
     ASSERT_EQ(Import(w.name, DioTouchstone2K, again, e), 0) << dio_error_message(&e);

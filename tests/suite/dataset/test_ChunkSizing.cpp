@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int64_t kPoints = 801;
+constexpr int64_t kSizingPoints = 801;
 constexpr int kVectors = 7;
 
 double Frequency(int64_t i) {
@@ -23,7 +23,7 @@ double Value(int vector, int64_t i, int part) {
 
 std::vector<double> ComplexValues(int vector) {
     std::vector<double> values;
-    for (int64_t i = 0; i < kPoints; ++i)
+    for (int64_t i = 0; i < kSizingPoints; ++i)
         values.push_back(Value(vector, i, 0)), values.push_back(Value(vector, i, 1));
     return values;
 }
@@ -60,7 +60,7 @@ TEST_P(ShortDataset, TakesAboutTheRoomOfItsValuesAndReadsBackExactly) {
         QYcolumnInfoT sweep{"frequency", QYrealT, 0, {}};
         sweep.attrs.set("unit", "Hz");
         std::vector<double> frequencies;
-        for (int64_t i = 0; i < kPoints; ++i)
+        for (int64_t i = 0; i < kSizingPoints; ++i)
             frequencies.push_back(Frequency(i));
         QYvarBuilderC* first = nullptr;
         for (int j = 0; j < kVectors; ++j) {
@@ -72,17 +72,17 @@ TEST_P(ShortDataset, TakesAboutTheRoomOfItsValuesAndReadsBackExactly) {
             } else {
                 first = b;
                 if (!GetParam().linkBeforeSweepIsWritten) {
-                    ASSERT_TRUE(b->AppendIndep(0, frequencies.data(), kPoints));
+                    ASSERT_TRUE(b->AppendIndep(0, frequencies.data(), kSizingPoints));
                 }
             }
-            ASSERT_TRUE(b->AppendDep(0, ComplexValues(j).data(), kPoints));
+            ASSERT_TRUE(b->AppendDep(0, ComplexValues(j).data(), kSizingPoints));
         }
         if (GetParam().linkBeforeSweepIsWritten) {
-            ASSERT_TRUE(first->AppendIndep(0, frequencies.data(), kPoints));
+            ASSERT_TRUE(first->AppendIndep(0, frequencies.data(), kSizingPoints));
         }
         ASSERT_TRUE(dm->dm_commit(error)) << error;
     }
-    const auto dataBytes = uintmax_t(kPoints) * (sizeof(double) + kVectors * 2 * sizeof(double));
+    const auto dataBytes = uintmax_t(kSizingPoints) * (sizeof(double) + kVectors * 2 * sizeof(double));
     EXPECT_LT(std::filesystem::file_size(path), 2 * dataBytes);
 
     std::string error;
@@ -92,9 +92,9 @@ TEST_P(ShortDataset, TakesAboutTheRoomOfItsValuesAndReadsBackExactly) {
         const std::string name = "v(n" + std::to_string(j) + ")";
         const auto values = ReadAll(*dm, name, 0);
         const auto sweep = ReadAll(*dm, name, -1);
-        ASSERT_EQ(values.size(), size_t(kPoints)) << name;
-        ASSERT_EQ(sweep.size(), size_t(kPoints)) << name;
-        for (int64_t i = 0; i < kPoints; ++i) {
+        ASSERT_EQ(values.size(), size_t(kSizingPoints)) << name;
+        ASSERT_EQ(sweep.size(), size_t(kSizingPoints)) << name;
+        for (int64_t i = 0; i < kSizingPoints; ++i) {
             ASSERT_EQ(values[size_t(i)].Re(), Value(j, i, 0)) << name << " " << i;
             ASSERT_EQ(values[size_t(i)].Im(), Value(j, i, 1)) << name << " " << i;
             ASSERT_EQ(sweep[size_t(i)].Real(), Frequency(i)) << name << " " << i;

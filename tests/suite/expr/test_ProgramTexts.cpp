@@ -4,7 +4,7 @@
 
 namespace {
 
-using cplx = std::complex<double>;
+using complexT = std::complex<double>;
 
 class ProgramTexts : public exprtest::ExprTest {
 protected:
@@ -49,8 +49,8 @@ TEST_F(ProgramTexts, LineMarkerHasOnePointPerTrace) {
     ASSERT_TRUE(r.value) << r.error;
     const ExprLevelT& names = r.value->sweep->levels.back();
     EXPECT_EQ(names.values.text, (std::vector<std::string>{"S11", "S21"}));
-    EXPECT_NEAR(r.value->Dep().RealAt(0), 20 * std::log10(std::abs(cplx(0.2, -0.5))), 1e-12);
-    EXPECT_NEAR(r.value->Dep().RealAt(1), 20 * std::log10(std::abs(cplx(1.5, 1.5))), 1e-12);
+    EXPECT_NEAR(r.value->Dep().RealAt(0), 20 * std::log10(std::abs(complexT(0.2, -0.5))), 1e-12);
+    EXPECT_NEAR(r.value->Dep().RealAt(1), 20 * std::log10(std::abs(complexT(1.5, 1.5))), 1e-12);
     for (const char* empty :
          {"line_marker", "line_marker(1e9, TRUE)", "line_marker(from_empty_trace, TRUE)"}) {
         auto e = Eval(empty);
@@ -70,12 +70,12 @@ TEST_F(ProgramTexts, ShapesAndPointers) {
     auto c = Eval("expand(circle(1 +j* 2, 3, 8))");
     ASSERT_TRUE(c.value) << c.error;
     ASSERT_EQ(c.value->Points(), 9);
-    EXPECT_NEAR(std::abs(exprtest::At(c.value, 0) - cplx(4, 2)), 0, 1e-12);
-    EXPECT_NEAR(std::abs(exprtest::At(c.value, 2) - cplx(1, 5)), 0, 1e-12);
-    EXPECT_NEAR(std::abs(exprtest::At(c.value, 8) - cplx(4, 2)), 0, 1e-12);
+    EXPECT_NEAR(std::abs(exprtest::At(c.value, 0) - complexT(4, 2)), 0, 1e-12);
+    EXPECT_NEAR(std::abs(exprtest::At(c.value, 2) - complexT(1, 5)), 0, 1e-12);
+    EXPECT_NEAR(std::abs(exprtest::At(c.value, 8) - complexT(4, 2)), 0, 1e-12);
     auto z = Eval("(1.5+j*-0.25)");
     ASSERT_TRUE(z.value) << z.error;
-    EXPECT_EQ(exprtest::At(z.value, 0), cplx(1.5, -0.25));
+    EXPECT_EQ(exprtest::At(z.value, 0), complexT(1.5, -0.25));
     auto y = Eval("(1/(zin(m1p, (50))))");
     ASSERT_TRUE(y.value) << y.error;
     EXPECT_EQ(y.value->Points(), 1);

@@ -1,4 +1,5 @@
 // Stroke and outline fonts: the tables, parsing the Hershey files, and text extents on the device.
+#include "DevicePtrT.h"
 #include "plotdev/GFontTable.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/HersheyFont.h"
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct DevCloser {
-    void operator()(GPlot* d) const { gplot_close(d); }
-};
-using DevPtr = std::unique_ptr<GPlot, DevCloser>;
 
 // A 400 x 200 device whose world is its pixel grid with y down.
 DevPtr device() {

@@ -1,4 +1,5 @@
 // The device core on raster devices: world mapping, attributes, clipping, XOR and the call log.
+#include "DevicePtrT.h"
 #include "plotdev/GFontTable.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotStyles.h"
@@ -11,11 +12,6 @@
 #include <memory>
 
 namespace {
-
-struct DevCloser {
-    void operator()(GPlot* d) const { gplot_close(d); }
-};
-using DevPtr = std::unique_ptr<GPlot, DevCloser>;
 
 // A 200 x 100 recording device whose world is its pixel grid with y down.
 DevPtr recorder() {

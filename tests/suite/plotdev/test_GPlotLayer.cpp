@@ -1,4 +1,5 @@
 // Kept layers of screen devices: put back pixel for pixel, kept only where that is possible.
+#include "DevicePtrT.h"
 #include "plotdev/GPlot.h"
 
 #include <QImage>
@@ -9,18 +10,13 @@
 
 namespace {
 
-struct DevCloser {
-    void operator()(GPlot* d) const { gplot_close(d); }
-};
-using DevPtr = std::unique_ptr<GPlot, DevCloser>;
-
 DevPtr device(int kind, int w = 200, int h = 100, const char* path = nullptr) {
     DevPtr d(gplot_open(kind, path, 0, 0, nullptr, w, h));
     if (d) gplot_set_world(d.get(), 0, h, w, 0);
     return d;
 }
 
-QImage snapshot(GPlot* d) {
+QImage layerSnapshot(GPlot* d) {
     return static_cast<QImage*>(gwinqt_getPainter(d)->device())->copy();
 }
 
@@ -65,20 +61,20 @@ TEST(GPlotLayer, PutBackEqualsDrawingTheSameCallsAgain) {
     drawFigure(d.get());
     const std::shared_ptr<const GPlotLayerT> layer = gplot_end_layer(d.get());
     ASSERT_TRUE(layer);
-    const QImage kept = snapshot(d.get());
+    const QImage kept = layerSnapshot(d.get());
 
     // What the device shows while keeping is what it shows without.
     DevPtr plain = device(GPLOT_SCREEN);
     drawUnder(plain.get(), 3);
     drawFigure(plain.get());
-    EXPECT_EQ(kept, snapshot(plain.get()));
+    EXPECT_EQ(kept, layerSnapshot(plain.get()));
 
     // Put back over other content: the figure's pixels replace, the rest stays.
     for (DevPtr* dev : {&d, &plain}) drawUnder(dev->get(), 4);
     drawFigure(plain.get());
     gplot_set_clip_world(d.get(), 0, 10, 10, 0); // the figure set its own clips: this one plays no part
     ASSERT_TRUE(gplot_draw_layer(d.get(), *layer));
-    EXPECT_EQ(snapshot(d.get()), snapshot(plain.get()));
+    EXPECT_EQ(layerSnapshot(d.get()), layerSnapshot(plain.get()));
 }
 
 TEST(GPlotLayer, EachLayerHoldsOnlyItsOwnDrawing) {
@@ -140,7 +136,7 @@ TEST(GPlotLayer, XorAndSmoothedPixelsLandButAreNotKept) {
         EXPECT_FALSE(gplot_end_layer(d.get()));
         drawFigure(plain.get());
         draw(plain.get());
-        const QImage a = snapshot(d.get()), b = snapshot(plain.get());
+        const QImage a = layerSnapshot(d.get()), b = layerSnapshot(plain.get());
         ASSERT_EQ(a.size(), b.size());
         // Blending a smoothed layer may round a partly covered pixel by one step; nothing else may differ.
         int worst = 0;
@@ -161,7 +157,7 @@ TEST(GPlotLayer, ALayerOfAnotherSizeIsNotPutBack) {
     const auto layer = gplot_end_layer(d.get());
     ASSERT_TRUE(layer);
     DevPtr smaller = device(GPLOT_SCREEN, 100, 50);
-    const QImage before = snapshot(smaller.get());
+    const QImage before = layerSnapshot(smaller.get());
     EXPECT_FALSE(gplot_draw_layer(smaller.get(), *layer));
-    EXPECT_EQ(snapshot(smaller.get()), before);
+    EXPECT_EQ(layerSnapshot(smaller.get()), before);
 }

@@ -1,4 +1,5 @@
 // One page drawn on every kind of output: PNG, SVG, PDF, EMF and the clipboard.
+#include "DevicePtrT.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotWidget.h"
 
@@ -41,10 +42,6 @@ void drawPage(GPlot* d) {
     gplot_set_foreground_color(d, 0);
     gplot_write_ascii_text_world(d, nullptr, {500, 2700}, 150, "Gain 3\xc2\xb0");
 }
-
-struct DevCloser {
-    void operator()(GPlot* d) const { gplot_close(d); }
-};
 
 QRgb probe(const QImage& img, double fx, double fy) {
     return img.pixel(static_cast<int>(fx * img.width()), static_cast<int>(fy * img.height())) & 0xffffff;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kW = 400, kH = 300;
+constexpr int kSpanW = 400, kSpanH = 300;
 
 // An envelope as a trace draws it: the highs left to right, then the lows right to left.
 QPolygon envelope(int columns, int x0, double centre, double spread, unsigned seed, bool halfPixel) {
@@ -51,7 +51,7 @@ bool centreInside(const QPolygon& poly, int x, int y, bool* onEdge) {
 // Pixels that the rectangles cover against the pixels whose centres lie inside (centres on an edge
 // left out), within the bounds; also counts the inside pixels.
 int mismatches(const QPolygon& poly, const QRect& bounds, const QVector<QRect>& rects, int* inside) {
-    QImage img(kW, kH, QImage::Format_RGB32);
+    QImage img(kSpanW, kSpanH, QImage::Format_RGB32);
     img.fill(Qt::white);
     {
         QPainter p(&img);
@@ -61,8 +61,8 @@ int mismatches(const QPolygon& poly, const QRect& bounds, const QVector<QRect>& 
     }
     int bad = 0;
     *inside = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kSpanH; ++y)
+        for (int x = 0; x < kSpanW; ++x) {
             bool onEdge = false;
             const bool want = bounds.contains(x, y) && centreInside(poly, x, y, &onEdge);
             const bool got = img.pixel(x, y) != qRgb(255, 255, 255);
@@ -82,7 +82,7 @@ class SpanFillCovers : public testing::TestWithParam<int> {};
 
 std::vector<CaseT> cases() {
     std::vector<CaseT> c;
-    const QRect all(0, 0, kW, kH);
+    const QRect all(0, 0, kSpanW, kSpanH);
     c.push_back({"noise envelope", envelope(700, 20, 150, 120, 1, true), all});
     c.push_back({"smooth band", envelope(300, 50, 150, 6, 2, false), all});
     c.push_back({"noise clipped by the bounds", envelope(700, 20, 150, 120, 3, true), QRect(60, 80, 200, 100)});
@@ -118,12 +118,12 @@ TEST(SpanFill, LeavesOtherPolygonsToTheGeneralFill) {
     QPolygon zigzag;
     for (int i = 0; i < 40; ++i)
         zigzag << QPoint(i % 2 ? 300 : 10, 5 + i * 7);
-    EXPECT_FALSE(fill.Decompose(zigzag, QRect(0, 0, kW, kH), rects));
+    EXPECT_FALSE(fill.Decompose(zigzag, QRect(0, 0, kSpanW, kSpanH), rects));
     EXPECT_TRUE(rects.isEmpty());
     // A small polygon is not worth the set-up.
-    EXPECT_FALSE(fill.Decompose(QPolygon({QPoint(0, 0), QPoint(50, 0), QPoint(25, 40)}), QRect(0, 0, kW, kH), rects));
+    EXPECT_FALSE(fill.Decompose(QPolygon({QPoint(0, 0), QPoint(50, 0), QPoint(25, 40)}), QRect(0, 0, kSpanW, kSpanH), rects));
     // A polygon wholly beside the bounds fills nothing, and says it handled it.
-    EXPECT_TRUE(fill.Decompose(envelope(100, 500, 100, 20, 5, false), QRect(0, 0, kW, kH), rects));
+    EXPECT_TRUE(fill.Decompose(envelope(100, 500, 100, 20, 5, false), QRect(0, 0, kSpanW, kSpanH), rects));
     EXPECT_TRUE(rects.isEmpty());
 }
 

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int kW = 240, kH = 200;
-constexpr QRgb kWhite = 0xffffffffu;
+constexpr int kThinW = 240, kThinH = 200;
+constexpr QRgb kThinWhite = 0xffffffffu;
 
 QImage blank() {
-    QImage img(kW, kH, QImage::Format_RGB32);
-    img.fill(kWhite);
+    QImage img(kThinW, kThinH, QImage::Format_RGB32);
+    img.fill(kThinWhite);
     return img;
 }
 
@@ -41,16 +41,16 @@ QImage ours(const QLine& line, const QRect& clip) {
 
 int differing(const QImage& a, const QImage& b, int* inked) {
     int n = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            *inked += a.pixel(x, y) != kWhite;
-            n += (a.pixel(x, y) != kWhite) != (b.pixel(x, y) != kWhite);
+    for (int y = 0; y < kThinH; ++y)
+        for (int x = 0; x < kThinW; ++x) {
+            *inked += a.pixel(x, y) != kThinWhite;
+            n += (a.pixel(x, y) != kThinWhite) != (b.pixel(x, y) != kThinWhite);
         }
     return n;
 }
 
 TEST(GThinLines, TakesThePaintersPixels) {
-    const QRect all(0, 0, kW, kH);
+    const QRect all(0, 0, kThinW, kThinH);
     // Each direction and slope class, a single point, and lines running out of the image.
     const QLine lines[] = {
         {10, 10, 200, 10},  {200, 30, 10, 30},  {20, 5, 20, 190}, {30, 190, 30, 5},    {7, 1, 39, 13},
@@ -79,11 +79,11 @@ TEST(GThinLines, StaysInsideTheClip) {
     const QLine lines[] = {
         {0, 0, 239, 199}, {0, 100, 239, 60}, {100, 0, 90, 199}, {60, 50, 300, 70}, {0, 0, 20, 10}};
     for (const QLine& l : lines) {
-        const QImage clipped = ours(l, clip), whole = ours(l, QRect(0, 0, kW, kH));
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const bool want = clip.contains(x, y) && whole.pixel(x, y) != kWhite;
-                ASSERT_EQ(clipped.pixel(x, y) != kWhite, want) << x << "," << y;
+        const QImage clipped = ours(l, clip), whole = ours(l, QRect(0, 0, kThinW, kThinH));
+        for (int y = 0; y < kThinH; ++y)
+            for (int x = 0; x < kThinW; ++x) {
+                const bool want = clip.contains(x, y) && whole.pixel(x, y) != kThinWhite;
+                ASSERT_EQ(clipped.pixel(x, y) != kThinWhite, want) << x << "," << y;
             }
     }
 }
