@@ -172,8 +172,9 @@ public:
     int GetMarkerDisplayPoint(PVpointT& out, PVtraceMarkerC& marker, int sweep, int64_t index) {
         return GetMarkerPoint(out, marker, sweep, index);
     }
-    // Places the markers that were read before the points were made.
-    void PlacePendingMarkers();
+    // The made point of the marker's result when its independent value is one of the sweep's (ascending
+    // real data); false when the data are not such, then a nearest-point search places it.
+    bool FindMarkerDataPoint(PVtraceMarkerC& marker, PVpointT& out);
     // The trace expression's name with the sweep index text of the sweep (the bare name when the sweep
     // has none).
     StringC MarkerTraceRef(int sweep);

@@ -42,11 +42,14 @@ int PVtraceMarkerC::Draw(PVviewC* view, CallContextT* context) {
         view->SetFillPattern(fill);
     }
     if (nameLabelVisible_ && label_ && !label_->GetString().IsEmpty()) {
-        // The name sits centred above the triangle, as wide as its text asks.
-        const int32_t h = 3 * s;
-        const int32_t w = std::max<int32_t>(4 * s, int32_t(label_->GetString().str().size()) * 2 * s);
-        label_->SetBbox(PVrectT::Init(position_.y - 2 * s - h, position_.x - w / 2, position_.y - 2 * s,
-                                      position_.x + w / 2));
+        // The name sits centred just above the triangle: a box as high as the label's font and as wide
+        // as its text asks.
+        PVvalT size;
+        const int32_t resolution = std::max(1, PVbaseC::GlobalDefault("DrawResolution").AsInt());
+        const int32_t h = std::max(2 * s, (label_->Get("FontSize", size) ? size.AsInt() : 0) * resolution / 1000);
+        const int32_t w = std::max<int32_t>(2 * h, int32_t(label_->GetString().str().size()) * h);
+        const int32_t bottom = position_.y - 2 * s - std::max(1, s / 6);
+        label_->SetBbox(PVrectT::Init(bottom - h, position_.x - w / 2, bottom, position_.x + w / 2));
         label_->Draw(view, context);
     }
     return 1;

@@ -98,14 +98,6 @@ PVtraceMarkerC* PVtraceC::CreateMarkerFromList(const PVvalT& value) {
         dss, dss->FindExpression(wanted) ? dss->MakeUniqueExpressionName(wanted) : wanted, primary->Name(), 1);
     marker->SetMarkerExpression(named);
     marker->Set("MkrLabelString", PVvalT::InitString(named->Name()));
-    if (placed) {
-        PVpointT p{};
-        GetMarkerPoint(p, *marker, k, 0);
-        nearestIndex_ = -1;
-        PVpointT found = p;
-        if (FindNearestPoint(found, p, 0, 0, 0, false)) p = found;
-        marker->SetPosition(p);
-    }
     if (!marker->ReferenceName().IsEmpty()) {
         PVexpressC* delta = PVtraceMarkerC::RegisterExpression(
             dss, dss->MakeUniqueExpressionName("PVSdelta1"), deltaText(primary->Name(), marker->ReferenceName()), 0);
@@ -116,16 +108,13 @@ PVtraceMarkerC* PVtraceC::CreateMarkerFromList(const PVvalT& value) {
     }
     marker->SetVariableNames(expression_->GetVariableName(PVexpressC::kIndependent, 0),
                              expression_->GetVariableName(PVexpressC::kDependent, 0));
-    if (placed) {
-        marker->SetDataIndex(base + nearestIndex_);
-        marker->SetSubIndex(nearestSweep_);
-    } else {
-        marker->SetDataIndex(0);
-        marker->SetSubIndex(k);
-    }
-    marker->SetDataValid(placed && nearestIndex_ >= 0 && pointsMade_ ? 1 : 0);
-    // A marker read before the trace has points is placed when they are made.
-    if (placed && !pointsMade_) marker->SetPlacePending(true);
+    // The trace places the marker on its result's point; before the trace has its data (a document being
+    // opened) that waits for the points. One beyond the sweeps stays unplaced where it is.
+    marker->SetDataIndex(placed ? base : 0);
+    marker->SetSubIndex(k);
+    marker->SetDataValid(0);
+    marker->SetPlacePending(placed || indexText == "InvalidExp");
+    if (placed) ReplaceMarker(*marker);
     return marker.release();
 }
 
@@ -236,11 +225,9 @@ int PVtraceC::RestoreMarkerExpressions(const PVvalT& value) {
     marker->SetMarkerExpression(named);
     expression_->Refresh();
     if (!lineMarker) {
-        PVpointT p{};
-        GetMarkerPoint(p, *marker, k, 0);
-        PVpointT found = p;
-        if (FindNearestPoint(found, p, 0, 0, 0, false)) p = found;
-        marker->SetPosition(p);
+        marker->SetSubIndex(k);
+        marker->SetPlacePending(true);
+        ReplaceMarker(*marker);
     } else {
         marker->SetPosition(PVpointT::Init(int32_t(AxisValueToWorld(xAxisName_, x)), marker->Position().y));
         marker->SetDataValid(1);
@@ -275,6 +262,15 @@ void PVtraceC::ReplaceMarker(PVtraceMarkerC& marker) {
         marker.SetDataValid(0);
         return;
     }
+    PVpointT onData{};
+    if (FindMarkerDataPoint(marker, onData)) {
+        marker.Set("MkrOrigin", PVvalT::InitPoint(onData));
+        marker.SetDataIndex(SweepOffset(size_t(nearestSweep_)) + nearestIndex_);
+        marker.SetSubIndex(nearestSweep_);
+        marker.SetDataValid(1);
+        marker.SetPlacePending(false);
+        return;
+    }
     const int32_t keep = nearestIndex_;
     nearestIndex_ = marker.DataIndex() - SweepOffset(size_t(std::max(nearestSweep_, 0)));
     PVpointT found = p;
@@ -297,10 +293,32 @@ void PVtraceC::ReplaceMarker(PVtraceMarkerC& marker) {
     marker.SetPlacePending(false);
 }
 
-void PVtraceC::PlacePendingMarkers() {
-    for (PVbaseC* kid : LiveKidsOfType(kGoTypeMarker))
-        if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid); m && m->PlacePending())
-            ReplaceMarker(*m);
+bool PVtraceC::FindMarkerDataPoint(PVtraceMarkerC& marker, PVpointT& out) {
+    // The marker's result is a point of the trace: where its independent value stands in ascending real
+    // data, bisection finds it without walking every point made.
+    constexpr int kReal = 3;
+    PVexpressC* result = marker.PrimaryExpression();
+    if (!result || !expression_ || segments_.empty()) return false;
+    const int blocks = result->GetNumBlocks();
+    if (blocks <= 0 || result->GetDataType(PVexpressC::kIndependent) != kReal ||
+        expression_->GetDataType(PVexpressC::kIndependent) != kReal)
+        return false;
+    const int s = std::clamp(marker.SubIndex(), 0, int(segments_.size()) - 1);
+    const double* x = result->GetRealDataAt(std::min(marker.SubIndex() < 0 ? 0 : marker.SubIndex(), blocks - 1),
+                                            PVexpressC::kIndependent, 0);
+    const double* data = expression_->GetRealData(s, PVexpressC::kIndependent);
+    const int64_t n = expression_->GetNumPoints(s);
+    if (!x || !data || n < 2 || !expression_->IsMonotonic(s, PVexpressC::kIndependent) || !(data[0] < data[n - 1]))
+        return false;
+    const double* at = std::lower_bound(data, data + n, *x);
+    if (at == data + n || !(*at == *x)) return false;
+    const int64_t k = (at - data) - SweepOffset(size_t(s));
+    const PVtraceSegmentC& segment = *segments_[size_t(s)];
+    if (k < 0 || k >= segment.Count() || HasSweepData(s)) return false;
+    out = segment.ConstPoints()[size_t(k)];
+    nearestSweep_ = s;
+    nearestIndex_ = int32_t(k);
+    return true;
 }
 
 int PVtraceC::GetMarkerPoint(PVpointT& out, PVtraceMarkerC& marker, int sweep, int64_t index) {

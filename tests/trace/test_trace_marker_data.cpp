@@ -94,16 +94,20 @@ protected:
         ASSERT_NE(trace, nullptr);
         Draw();
     }
-    void Draw() {
+    // The plot drawn on a recording device: the device calls.
+    std::vector<std::string> Draw() {
         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 3100, 2100),
                                                      gplot_close);
-        ASSERT_TRUE(dev);
+        EXPECT_TRUE(dev);
+        if (!dev) return {};
         gplot_set_world(dev.get(), 0, 2100, 3100, 0);
         auto holder = std::make_shared<PVdeviceRefT>();
         holder->device = dev.get();
         PVviewC view(PVrectT::Init(0, 0, 2100, 3100), PVrectT::Init(0, 0, 2100, 3100), 1.0, 1);
         view.SetDevice(holder);
+        gplot_clear_recording(dev.get());
         plot->Draw(&view, nullptr);
+        return gplot_get_recording(dev.get());
     }
     // get_new(t, "TraceMarker", list(point, search type)) with the centre of the trace's box.
     PVtraceMarkerC* ScriptMarker(int32_t searchType) {
@@ -156,8 +160,14 @@ TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
     EXPECT_EQ(lines.at("MarkerOtherStuff"), "");
 
     // Drawn: placed on the data point of the peak.
-    Draw();
+    const std::vector<std::string> calls = Draw();
     EXPECT_EQ(m->DataValid(), 1);
+    // Its triangle has its tip on that point.
+    const std::string tip = " " + std::to_string(m->Position().x) + " " + std::to_string(m->Position().y) + " ";
+    bool drawn = false;
+    for (const std::string& c : calls)
+        drawn = drawn || (c.rfind("draw_polygon_world 4 ", 0) == 0 && c.find(tip) != std::string::npos);
+    EXPECT_TRUE(drawn) << tip;
     const double* x = trace->Expression()->GetRealDataAt(0, PVexpressC::kIndependent, m->DataIndex());
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(*x, *frequency);

@@ -7,6 +7,7 @@
 #include "model/IterIdC.h"
 #include "model/PVcontainerC.h"
 #include "trace/PVlineMarkerC.h"
+#include "trace/pvs_line_marker_kinds.h"
 
 using namespace markertest;
 using documenttest::gMode;
@@ -258,4 +259,46 @@ TEST_F(TraceMarkerKids, AMarkerOnAMissingExpressionStaysUnplacedAndSavesItsLineB
     }
     gMode = 0;
     Run("x = NULL;");
+}
+
+TEST_F(TraceMarkerKids, ALineMarkerRequestOfTheTraceGoesToItsPlot) {
+    pvs_register_line_marker_kinds();
+    const double at = plot->AxisValueToWorld("X Axis", 20.0);
+    int opaque = 0;
+    IterIdC it;
+    EXPECT_EQ(t->GetNew("LineMarker", it,
+                        listOf({PVvalT::InitPoint(PVpointT::Init(int32_t(at), 100)), PVvalT::InitVoidPtr(&opaque),
+                                PVvalT::InitInt(32)}),
+                        PVvalT::Null()),
+              1);
+    auto* line = dynamic_cast<PVlineMarkerC*>(it.GetObject());
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->PlotMarker().x, 20.0, 0.5);
+    EXPECT_EQ(line->GetOwner() != t, true);
+    // A value that is no list, or a list without the point first, is refused: nothing is read or made.
+    const size_t before = plot->InnerKids(LcsC::kGoTypeLineMarker).size();
+    IterIdC none;
+    EXPECT_EQ(t->GetNew("LineMarker", none, PVvalT::InitInt(4), PVvalT::Null()), 0);
+    EXPECT_EQ(t->GetNew("LineMarker", none, listOf({PVvalT::InitInt(4)}), PVvalT::Null()), 0);
+    EXPECT_TRUE(none.IsNull());
+    EXPECT_EQ(plot->InnerKids(LcsC::kGoTypeLineMarker).size(), before);
+    PVlineMarkerI::InstallMakers({});
+}
+
+TEST_F(TraceMarkerKids, AMarkerReadBeforeItsTraceHasPointsIsPlacedWhenTheyAreMade) {
+    Run("decl y; y = get_new(g, \"Trace\", \"v(a)*3\", \"X Axis\", \"Y Axis\");");
+    auto* fresh = dynamic_cast<PVrectTraceC*>(ObjectOf("y"));
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->PointsMade(), 0);
+    Run("mk = get_new(y, \"MarkerNew\", \"m1\", \"10\", 0, \"\", \"\", 1, \"\");");
+    PVtraceMarkerC* m = MarkerOf("mk");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->DataValid(), 0);
+    DrawOnce();
+    ASSERT_GT(fresh->PointsMade(), 0);
+    EXPECT_EQ(m->DataValid(), 1);
+    EXPECT_EQ(m->DataIndex(), 10);
+    EXPECT_EQ(number(m->FormattedValue(PVexpressC::kDependent)), 30);
+    EXPECT_EQ(m->Position().x, int32_t(plot->AxisValueToWorld("X Axis", 10.0)));
+    Run("y = NULL;");
 }
