@@ -11,13 +11,13 @@
 #include "expr/aexpr.h"
 #include "model/IterIdC.h"
 #include "model/PVgocFactoryC.h"
-#include "view/PVpageOwnerC.h"
 #include "plot/RcsC.h"
 #include "plotdev/GPlot.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceMarkerC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
 
 #include <benchmark/benchmark.h>
@@ -52,8 +52,8 @@ bool importRun(const std::string& dir) {
     const std::string raw = dir + "/run.raw";
     {
         std::ofstream out(raw);
-        out << "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: " << kPoints
-            << "\nVariables:\n\t0\ttime\ttime\n\t1\tv(out)\tvoltage\nValues:\n";
+        out << "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: "
+            << kPoints << "\nVariables:\n\t0\ttime\ttime\n\t1\tv(out)\tvoltage\nValues:\n";
         char line[128];
         for (int i = 0; i < kPoints; ++i) {
             const double t = i * 1e-6;
@@ -87,7 +87,8 @@ struct PlotWorldT {
         trace = dynamic_cast<PVrectTraceC*>(plot->CreateTrace(e, "X Axis", "Y Axis", 0));
         auto holder = std::make_shared<PVdeviceRefT>();
         holder->device = device;
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, 7000, 10000), PVrectT::Init(0, 0, 7000, 10000), 1.0, 1);
+        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, 7000, 10000), PVrectT::Init(0, 0, 7000, 10000),
+                                         1.0, 1);
         view->SetDevice(holder);
         plot->Draw(view.get(), nullptr);
     }
@@ -99,7 +100,8 @@ struct PlotWorldT {
             PVvalT sweep = PVvalT::InitInt(0), none = PVvalT::InitChars(""), dep = PVvalT::InitChars("");
             PVvalT search = PVvalT::InitInt(PVtraceMarkerC::kSearchPeak), given = PVvalT::InitChars("");
             IterIdC it;
-            trace->GetNew("MarkerNew", it, PVvalT::InitList({&name, &at, &sweep, &none, &dep, &search, &given}),
+            trace->GetNew("MarkerNew", it,
+                          PVvalT::InitList({&name, &at, &sweep, &none, &dep, &search, &given}),
                           PVvalT::Null());
         }
     }
@@ -133,8 +135,8 @@ void BM_LoadWithMarkers(benchmark::State& state) {
     });
     PVpageOwnerC document;
     document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
-    std::unique_ptr<GPlot, int (*)(GPlot*)> device(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700),
-                                                   gplot_close);
+    std::unique_ptr<GPlot, int (*)(GPlot*)> device(
+        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
     gplot_set_world(device.get(), 0, 7000, 10000, 0);
     PlotWorldT bare(document, device.get()), marked(document, device.get());
     marked.AddMarkers();

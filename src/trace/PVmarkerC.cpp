@@ -23,7 +23,8 @@ PVmarkerC::PVmarkerC() {
 }
 
 PVmarkerC::PVmarkerC(const PVmarkerC& o)
-    : GraphObjC(o), position_(o.position_), mode_(o.mode_), readoutOffset_(o.readoutOffset_), flags_(o.flags_) {
+    : GraphObjC(o), position_(o.position_), mode_(o.mode_), readoutOffset_(o.readoutOffset_),
+      flags_(o.flags_) {
     label_ = o.label_ ? std::make_unique<TextC>(*o.label_) : std::make_unique<TextC>();
     label_->Set("String", PVvalT::InitString(StringC()));
     SetUpLabel();

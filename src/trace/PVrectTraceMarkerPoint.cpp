@@ -38,7 +38,8 @@ double PVrectTraceC::ValueForPoint(PVexpressC& e, int block, int64_t i, int side
         if (!text || !expression_) return 0;
         const int n = expression_->GetNumPoints(block);
         for (int k = 0; k < n; ++k)
-            if (const StringC* own = expression_->GetStringDataAt(block, side, k); own && *own == *text) return k;
+            if (const StringC* own = expression_->GetStringDataAt(block, side, k); own && *own == *text)
+                return k;
         return 0;
     }
     case kWideWord:
@@ -118,16 +119,19 @@ StringC PVrectTraceC::BuildDynamicReadout(const PVpointT& point) {
         e.SetDisplayAttributes(a, PVexpressC::kDependent, 0);
         NumberFormatT exact = NumberFormatT::Init(pvsFormatScientific, 17, 1);
         exact.complexForm = 5;
-        const std::string v = e.GetFormattedValue(s, f + nearestIndex_, exact, PVexpressC::kDependent, StringC()).str();
+        const std::string v =
+            e.GetFormattedValue(s, f + nearestIndex_, exact, PVexpressC::kDependent, StringC()).str();
         const bool impedance = smith->IsImpedanceOn();
         std::string line = impedance ? "impedance = Z0 * " : "admittance = Y0 * ";
         const std::string text = impedance ? "zin(" + v + ", 1)" : "1/(zin(" + v + ", 1))";
         // A temporary expression that goes with this tool tip.
         if (PVdssObjC* dss = DatasetObject()) {
             auto temporary = std::make_unique<PVexpressC>(dss->GetLink());
-            if (temporary->SetNameAndText(dss->MakeUniqueExpressionName("DynamicReadoutExpression"), StringC(text)) &&
+            if (temporary->SetNameAndText(dss->MakeUniqueExpressionName("DynamicReadoutExpression"),
+                                          StringC(text)) &&
                 temporary->ValidateHandle() && temporary->GetNumBlocks() > 0)
-                line += "(" + temporary->GetFormattedValue(0, 0, a, PVexpressC::kDependent, StringC()).str() + ")";
+                line += "(" + temporary->GetFormattedValue(0, 0, a, PVexpressC::kDependent, StringC()).str() +
+                        ")";
         }
         add(line);
     }

@@ -50,9 +50,12 @@ std::vector<std::string> callArguments(const std::string& text, std::string* fun
             if (c == '"') quoted = false;
             continue;
         }
-        if (c == '"') quoted = true;
-        else if (c == '(' || c == '[') ++depth;
-        else if ((c == ')' || c == ']') && depth > 0) --depth;
+        if (c == '"')
+            quoted = true;
+        else if (c == '(' || c == '[')
+            ++depth;
+        else if ((c == ')' || c == ']') && depth > 0)
+            --depth;
         else if (c == ')' && depth == 0) {
             out.push_back(current);
             return out;
@@ -80,7 +83,7 @@ std::string unquoted(std::string s) {
 
 // The independent value of a primary expression text: its second argument, or its third for
 // marker_offset (whose second is the reference); brackets of a sweep index do not split.
-StringC pvs_marker_indep_from_text(const StringC& text) {
+static StringC pvs_marker_indep_from_text(const StringC& text) {
     std::string function;
     const std::vector<std::string> args = callArguments(text.str(), &function);
     const size_t at = function == "marker_offset" ? 2 : 1;
@@ -89,16 +92,19 @@ StringC pvs_marker_indep_from_text(const StringC& text) {
 
 // The reference of a delta text vs(P-Q, indep(P)-indep(Q)): Q, the part of the first argument after its
 // first top-level minus.
-StringC pvs_marker_reference_from_text(const StringC& text) {
+static StringC pvs_marker_reference_from_text(const StringC& text) {
     const std::vector<std::string> args = callArguments(text.str());
     if (args.empty()) return StringC();
     const std::string& first = args[0];
     int depth = 0;
     for (size_t i = 0; i < first.size(); ++i) {
         const char c = first[i];
-        if (c == '(' || c == '[') ++depth;
-        else if ((c == ')' || c == ']') && depth > 0) --depth;
-        else if (c == '-' && depth == 0) return StringC(unquoted(first.substr(i + 1)));
+        if (c == '(' || c == '[')
+            ++depth;
+        else if ((c == ')' || c == ']') && depth > 0)
+            --depth;
+        else if (c == '-' && depth == 0)
+            return StringC(unquoted(first.substr(i + 1)));
     }
     return StringC();
 }
@@ -137,8 +143,8 @@ void PVtraceMarkerC::ReadDefaults() {
 PVtraceMarkerC::PVtraceMarkerC(const PVtraceMarkerC& o)
     : PVmarkerC(o), referenceName_(o.referenceName_), subIndex_(o.subIndex_), symbolOn_(o.symbolOn_),
       dataIndex_(o.dataIndex_), auxZ_(o.auxZ_), auxType_(o.auxType_), indepValueText_(o.indepValueText_),
-      mainFormat_(o.mainFormat_), auxFormat_(o.auxFormat_), apertureX_(o.apertureX_), apertureY_(o.apertureY_),
-      offsetValue_(o.offsetValue_), lastPrimaryName_(o.lastPrimaryName_),
+      mainFormat_(o.mainFormat_), auxFormat_(o.auxFormat_), apertureX_(o.apertureX_),
+      apertureY_(o.apertureY_), offsetValue_(o.offsetValue_), lastPrimaryName_(o.lastPrimaryName_),
       sweepExpressionsEnabled_(o.sweepExpressionsEnabled_) {
     for (int i = 0; i < SwitchCountE; ++i)
         switches_[i] = o.switches_[i];
@@ -207,11 +213,16 @@ StringC PVtraceMarkerC::GetMarkerTypeWord() const {
     if (mode_ == kModeDelta) return StringC("Delta");
     if (mode_ == kModeOffset) return StringC("Offset");
     switch (GetSearchType()) {
-    case kSearchPeak: return StringC("Peak");
-    case kSearchValley: return StringC("Valley");
-    case kSearchMax: return StringC("Max");
-    case kSearchMin: return StringC("Min");
-    default: return StringC("Normal");
+    case kSearchPeak:
+        return StringC("Peak");
+    case kSearchValley:
+        return StringC("Valley");
+    case kSearchMax:
+        return StringC("Max");
+    case kSearchMin:
+        return StringC("Min");
+    default:
+        return StringC("Normal");
     }
 }
 
@@ -228,15 +239,16 @@ StringC PVtraceMarkerC::BuildMarkerExpression(const StringC& traceRef, const Str
     switch (GetSearchType()) {
     case kSearchPeak:
     case kSearchValley:
-        return StringC((GetSearchType() == kSearchPeak ? "marker_peak(" : "marker_valley(") + t + "," + x + "," +
-                       d + "," + a + "," + b + "," + std::to_string(apertureX_) + "," + std::to_string(apertureY_) +
-                       ")");
+        return StringC((GetSearchType() == kSearchPeak ? "marker_peak(" : "marker_valley(") + t + "," + x +
+                       "," + d + "," + a + "," + b + "," + std::to_string(apertureX_) + "," +
+                       std::to_string(apertureY_) + ")");
     case kSearchMax:
     case kSearchMin:
-        return StringC((GetSearchType() == kSearchMax ? "marker_max(" : "marker_min(") + t + "," + x + "," + d +
-                       "," + a + "," + b + ")");
+        return StringC((GetSearchType() == kSearchMax ? "marker_max(" : "marker_min(") + t + "," + x + "," +
+                       d + "," + a + "," + b + ")");
     default:
-        return StringC("marker(" + t + "," + x + (d.empty() ? "" : "," + d) + (a.empty() ? "" : "," + a) + ")");
+        return StringC("marker(" + t + "," + x + (d.empty() ? "" : "," + d) + (a.empty() ? "" : "," + a) +
+                       ")");
     }
 }
 
@@ -309,7 +321,8 @@ int PVtraceMarkerC::NewExpression(const StringC& kind, const PVvalT& args) {
 
 void PVtraceMarkerC::SaveAndRemoveExpressions() {
     PVdssObjC* dss = Datasets();
-    for (PVexpressC** e : {&markerExpression_, &primaryExpression_, &deltaExpression_, &auxiliaryExpression_}) {
+    for (PVexpressC** e :
+         {&markerExpression_, &primaryExpression_, &deltaExpression_, &auxiliaryExpression_}) {
         if (*e) {
             savedExpressions_.push_back((*e)->Name());
             savedExpressions_.push_back((*e)->Text());
@@ -340,8 +353,8 @@ void PVtraceMarkerC::RequestExpressions() {
             PVdssObjC* dss = GetDatasetObject();
             dataScript_ = "trcdata";
             editScript_ = "do_marker_edit";
-            primaryExpression_ = RegisterExpression(dss, dss ? dss->MakeUniqueExpressionName("PVSinternal") : StringC(),
-                                                    "line_marker", 0);
+            primaryExpression_ = RegisterExpression(
+                dss, dss ? dss->MakeUniqueExpressionName("PVSinternal") : StringC(), "line_marker", 0);
             if (!primaryExpression_) return;
             markerExpression_ =
                 RegisterExpression(dss, dss->MakeUniqueExpressionName("m1"), primaryExpression_->Name(), 1);

@@ -64,7 +64,9 @@ public:
     StringC SweepExpressionName(const StringC& indepName) const;
     void UpdateSweepExpressions();
     void ClearSweepExpressions();
-    const std::vector<std::unique_ptr<SweepExpressionT>>& SweepExpressions() const { return sweepExpressions_; }
+    const std::vector<std::unique_ptr<SweepExpressionT>>& SweepExpressions() const {
+        return sweepExpressions_;
+    }
 
     // Registers an expression with the dataset object the way every marker expression is: usage kind,
     // activated and validated, added, refreshed. Null without a dataset object.

@@ -46,7 +46,8 @@ int PVtraceMarkerC::Draw(PVviewC* view, CallContextT* context) {
         // as its text asks.
         PVvalT size;
         const int32_t resolution = std::max(1, PVbaseC::GlobalDefault("DrawResolution").AsInt());
-        const int32_t h = std::max(2 * s, (label_->Get("FontSize", size) ? size.AsInt() : 0) * resolution / 1000);
+        const int32_t h =
+            std::max(2 * s, (label_->Get("FontSize", size) ? size.AsInt() : 0) * resolution / 1000);
         const int32_t w = std::max<int32_t>(2 * h, int32_t(label_->GetString().str().size()) * h);
         const int32_t bottom = position_.y - 2 * s - std::max(1, s / 6);
         label_->SetBbox(PVrectT::Init(bottom - h, position_.x - w / 2, bottom, position_.x + w / 2));

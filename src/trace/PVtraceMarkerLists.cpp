@@ -95,12 +95,14 @@ PVtraceMarkerC* PVtraceC::CreateMarkerFromList(const PVvalT& value) {
     // A readout name made free: two markers read with the same name keep distinct equations.
     const StringC wanted = readoutName.IsEmpty() ? StringC("m1") : readoutName;
     PVexpressC* named = PVtraceMarkerC::RegisterExpression(
-        dss, dss->FindExpression(wanted) ? dss->MakeUniqueExpressionName(wanted) : wanted, primary->Name(), 1);
+        dss, dss->FindExpression(wanted) ? dss->MakeUniqueExpressionName(wanted) : wanted, primary->Name(),
+        1);
     marker->SetMarkerExpression(named);
     marker->Set("MkrLabelString", PVvalT::InitString(named->Name()));
     if (!marker->ReferenceName().IsEmpty()) {
-        PVexpressC* delta = PVtraceMarkerC::RegisterExpression(
-            dss, dss->MakeUniqueExpressionName("PVSdelta1"), deltaText(primary->Name(), marker->ReferenceName()), 0);
+        PVexpressC* delta =
+            PVtraceMarkerC::RegisterExpression(dss, dss->MakeUniqueExpressionName("PVSdelta1"),
+                                               deltaText(primary->Name(), marker->ReferenceName()), 0);
         marker->SetDeltaExpression(delta);
         named->SetExpressionText(delta->Name());
         named->Refresh();
@@ -136,7 +138,8 @@ StringC PVtraceC::CurrentPrimaryName(const StringC& savedName, int32_t mode) {
                     PVbaseC* plot = kid.GetObject();
                     if (!plot) continue;
                     const int32_t type = plot->GoTypeId();
-                    if (type == 9 || type == 10 || type == 11 || type == 35 || type == 36 || type == kGoTypeStackedPlot)
+                    if (type == 9 || type == 10 || type == 11 || type == 35 || type == 36 ||
+                        type == kGoTypeStackedPlot)
                         for (PVtraceC* t : tracesOf(plot))
                             traces.push_back(t);
                 } while (p->GetNext(kid));
@@ -145,7 +148,8 @@ StringC PVtraceC::CurrentPrimaryName(const StringC& savedName, int32_t mode) {
     }
     for (PVtraceC* t : traces)
         for (PVtraceMarkerC* m : markersOf(t))
-            if (m->LastPrimaryName() == savedName && m->PrimaryExpression()) return m->PrimaryExpression()->Name();
+            if (m->LastPrimaryName() == savedName && m->PrimaryExpression())
+                return m->PrimaryExpression()->Name();
     return savedName;
 }
 
@@ -201,8 +205,8 @@ int PVtraceC::RestoreMarkerExpressions(const PVvalT& value) {
             auto entry = [&](int block, bool several) {
                 const StringC index = e->GetSweepIndexText(block);
                 if (unusable(index)) return false;
-                arguments += ", \"" + e->Text().str() + (several ? index.str() : "") + "\" ," + e->Name().str() +
-                             index.str();
+                arguments += ", \"" + e->Text().str() + (several ? index.str() : "") + "\" ," +
+                             e->Name().str() + index.str();
                 return true;
             };
             if (blocks > 1) {
@@ -304,11 +308,12 @@ bool PVtraceC::FindMarkerDataPoint(PVtraceMarkerC& marker, PVpointT& out) {
         expression_->GetDataType(PVexpressC::kIndependent) != kReal)
         return false;
     const int s = std::clamp(marker.SubIndex(), 0, int(segments_.size()) - 1);
-    const double* x = result->GetRealDataAt(std::min(marker.SubIndex() < 0 ? 0 : marker.SubIndex(), blocks - 1),
-                                            PVexpressC::kIndependent, 0);
+    const double* x = result->GetRealDataAt(
+        std::min(marker.SubIndex() < 0 ? 0 : marker.SubIndex(), blocks - 1), PVexpressC::kIndependent, 0);
     const double* data = expression_->GetRealData(s, PVexpressC::kIndependent);
     const int64_t n = expression_->GetNumPoints(s);
-    if (!x || !data || n < 2 || !expression_->IsMonotonic(s, PVexpressC::kIndependent) || !(data[0] < data[n - 1]))
+    if (!x || !data || n < 2 || !expression_->IsMonotonic(s, PVexpressC::kIndependent) ||
+        !(data[0] < data[n - 1]))
         return false;
     const double* at = std::lower_bound(data, data + n, *x);
     if (at == data + n || !(*at == *x)) return false;

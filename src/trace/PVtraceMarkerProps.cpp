@@ -147,7 +147,8 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case PropE::ExpName:
         return markerExpression_ ? (out.SetString(markerExpression_->Name()), 1) : 0;
     case PropE::FormattedValue:
-        return out.SetString(FormattedValue(arg.AsInt() == 1 ? PVexpressC::kIndependent : PVexpressC::kDependent)),
+        return out.SetString(
+                   FormattedValue(arg.AsInt() == 1 ? PVexpressC::kIndependent : PVexpressC::kDependent)),
                1;
     case PropE::IndependentValueText:
         return out.SetString(indepValueText_), 1;

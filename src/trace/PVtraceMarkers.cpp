@@ -62,8 +62,9 @@ StringC exactValueText(PVexpressC& e, int block, int64_t i, int side) {
 }
 
 // The defaults a new marker takes from the marker defaults, in this order.
-const char* const kFormatDefaults[] = {"Format", "NumDigits", "ComplexNumberFormat", "AuxFormat",
-                                       "AuxNumDigits", "AuxComplexNumberFormat", "AuxZ", "AuxType"};
+const char* const kFormatDefaults[] = {"Format",    "NumDigits",    "ComplexNumberFormat",
+                                       "AuxFormat", "AuxNumDigits", "AuxComplexNumberFormat",
+                                       "AuxZ",      "AuxType"};
 const char* const kReadoutDefaults[] = {"MkrReadoutFont", "MkrReadoutFontSize", "MkrReadoutColor",
                                         "MkrIndicatorColor"};
 // The roles of a marker's readout lines, in their order.
@@ -93,7 +94,8 @@ bool pointOf(const PVvalT* v, PVpointT& out) {
     if (!list || list->size() != 2) return false;
     for (const PVvalT* n : *list)
         if (!n || (n->Type() != PVintE && n->Type() != PVrealE)) return false;
-    out = PVpointT::Init(int32_t(std::lround((*list)[0]->AsReal())), int32_t(std::lround((*list)[1]->AsReal())));
+    out = PVpointT::Init(int32_t(std::lround((*list)[0]->AsReal())),
+                         int32_t(std::lround((*list)[1]->AsReal())));
     return true;
 }
 
@@ -105,7 +107,8 @@ bool ClickOf(const PVvalT& value, PVpointT& at, int32_t& searchType) {
     if (!list || list->empty() || !(*list)[0]) return false;
     if (list->size() == 1 && (*list)[0]->Type() == PVlistE) return ClickOf(*(*list)[0], at, searchType);
     if (!pointOf((*list)[0], at)) return false;
-    if (list->size() > 1 && list->back() && list->back()->Type() == PVintE) searchType = list->back()->AsInt();
+    if (list->size() > 1 && list->back() && list->back()->Type() == PVintE)
+        searchType = list->back()->AsInt();
     return true;
 }
 
@@ -144,7 +147,8 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
     GetKidMask(low, high);
     PVcontainerC::KidMaskForType(kGoTypeMarker, typeLow, typeHigh);
     if (!(low & typeLow) && !(high & typeHigh)) return 0;
-    PVtraceMarkerC* marker = interactive ? dynamic_cast<PVtraceMarkerC*>(EditMarker(args)) : CreateMarkerFromList(args);
+    PVtraceMarkerC* marker =
+        interactive ? dynamic_cast<PVtraceMarkerC*>(EditMarker(args)) : CreateMarkerFromList(args);
     if (!marker) return 0;
     XactionIDC record = AddKid(marker);
     marker->SetHostTrace(nullptr);
@@ -242,7 +246,8 @@ PVgocC* PVtraceC::EditMarker(const PVvalT& value) {
             depText = depExpression =
                 StringC("\"" + exactValueText(*expression_, s, f + r, PVexpressC::kDependent).str() + "\"");
         } else {
-            depText = expression_->GetFormattedValue(s, f + k, kExactFormat, PVexpressC::kDependent, StringC());
+            depText =
+                expression_->GetFormattedValue(s, f + k, kExactFormat, PVexpressC::kDependent, StringC());
             depExpression = exactValueText(*expression_, s, f + k, PVexpressC::kDependent);
         }
     }
@@ -268,7 +273,8 @@ PVgocC* PVtraceC::EditMarker(const PVvalT& value) {
     return marker.release();
 }
 
-int PVtraceC::CreateNonInteractiveMarker(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) {
+int PVtraceC::CreateNonInteractiveMarker(const StringC& kind, IterIdC& it, const PVvalT& args,
+                                         const PVvalT& aux) {
     (void)kind;
     (void)args;
     Set("ExpressionEvaluate", PVvalT::InitInt(1));
@@ -295,8 +301,8 @@ int PVtraceC::LineMarkerRequest(IterIdC& it, const PVvalT& args, const PVvalT& a
         target = plot_->OwnerLink();
     if (!target) return 0;
     PVvalT context = aux;
-    if (!target->Set("LineMarker", PVvalT::Null(), PVvalT::InitList({&clicked, &second, &code, &value, &origin}),
-                     &context))
+    if (!target->Set("LineMarker", PVvalT::Null(),
+                     PVvalT::InitList({&clicked, &second, &code, &value, &origin}), &context))
         return 0;
     if (const IterIdC* made = context.IterPtr()) it.Assign(*made);
     return 1;
@@ -332,8 +338,8 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
         if (plotType == kPlotTypeSmith && m.Shows(PVtraceMarkerC::ChartE) && m.AuxiliaryExpression()) {
             PVexpressC* aux = m.AuxiliaryExpression();
             aux->Refresh();
-            const StringC v = aux->ValidateHandle() ? aux->GetFormattedValue(0, 0, m.AuxFormat(), 0, StringC())
-                                                    : StringC();
+            const StringC v =
+                aux->ValidateHandle() ? aux->GetFormattedValue(0, 0, m.AuxFormat(), 0, StringC()) : StringC();
             add(StringC((m.AuxType() == 1 ? "admittance = Y0 * (" : "impedance = Z0 * (") + v.str() + ")"));
         }
     }
@@ -344,12 +350,18 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
         if (!kid || !kid->Get("PVSinternalReadoutObjName", role) || !role.IsText()) continue;
         const StringC which = role.AsString();
         StringC text;
-        if (which == "MarkerName") text = n;
-        else if (which == "MarkerIndependentVarName") text = w + "=";
-        else if (which == "MarkerDependentVar") text = x + "=" + r;
-        else if (which == "MarkerOtherStuff") text = StringC(other);
-        else if (which == "MarkerIndependentVarValue") text = i;
-        else continue;
+        if (which == "MarkerName")
+            text = n;
+        else if (which == "MarkerIndependentVarName")
+            text = w + "=";
+        else if (which == "MarkerDependentVar")
+            text = x + "=" + r;
+        else if (which == "MarkerOtherStuff")
+            text = StringC(other);
+        else if (which == "MarkerIndependentVarValue")
+            text = i;
+        else
+            continue;
         kid->Set("String", PVvalT::InitString(text));
     }
     if (!(m.MarkerName() == n)) m.Set("MkrLabelString", PVvalT::InitString(n));

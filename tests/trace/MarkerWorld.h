@@ -3,8 +3,8 @@
 // history when a test asks for one.
 #pragma once
 
-#include "PlotRunWorld.h"
 #include "../data/PrintStringC.h"
+#include "PlotRunWorld.h"
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"

@@ -33,8 +33,8 @@ std::string acRaw() {
                       "Variables:\n\t0\tfrequency\tfrequency\n\t1\tv(a)\tvoltage\nValues:\n";
     char line[256];
     for (int k = 0; k < 7; ++k) {
-        std::snprintf(line, sizeof line, " %d\t%.17g,0\n\t%.17g,%.17g\n", k, 1e9 + k * 0.5e9, 0.9 * std::cos(k),
-                      0.9 * std::sin(k));
+        std::snprintf(line, sizeof line, " %d\t%.17g,0\n\t%.17g,%.17g\n", k, 1e9 + k * 0.5e9,
+                      0.9 * std::cos(k), 0.9 * std::sin(k));
         raw += line;
     }
     return raw;
@@ -62,8 +62,8 @@ protected:
             return readMode(name, out);
         });
         defaults.MarkerDefaults();
-        for (const char* name : {"ReadoutIndeVisualLabel", "ReadoutDepeVisualLabel", "ReadoutSweepVisualLabel",
-                                 "ReadoutChartVisualLabel"})
+        for (const char* name : {"ReadoutIndeVisualLabel", "ReadoutDepeVisualLabel",
+                                 "ReadoutSweepVisualLabel", "ReadoutChartVisualLabel"})
             defaults.values[{38, name}] = PVvalT::InitInt(1);
         defaults.values[{38, "Format"}] = PVvalT::InitInt(0);
         defaults.values[{38, "NumDigits"}] = PVvalT::InitInt(4);
@@ -82,12 +82,13 @@ protected:
         Fresh();
         const std::string path = runs.Path("");
         Run("set(pvoId, \"DefaultDatasetPath\", " +
-            quoteZslString(StringC(path.substr(0, path.size() - 1))).str() + "); set(pvoId, \"DefaultDataset\", \"" +
-            dataset + "\");");
+            quoteZslString(StringC(path.substr(0, path.size() - 1))).str() +
+            "); set(pvoId, \"DefaultDataset\", \"" + dataset + "\");");
         Run(std::string("p = get_first(pvoId, \"Page\"); g = get_new(p, \"") + kind +
             "\"); set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 3000); set(g, \"Bottom\", 2000);"
             "a = get_new(g, \"Axis\", 1, \"X Axis\"); a = get_new(g, \"Axis\", 2, \"Y Axis\");"
-            "t = get_new(g, \"Trace\", \"" + expression + "\", \"X Axis\", \"Y Axis\"); set(g, \"InitPlot\", 0);");
+            "t = get_new(g, \"Trace\", \"" +
+            expression + "\", \"X Axis\", \"Y Axis\"); set(g, \"InitPlot\", 0);");
         plot = dynamic_cast<GraphObjC*>(ObjectOf("g"));
         trace = dynamic_cast<PVrectTraceC*>(ObjectOf("t"));
         ASSERT_NE(plot, nullptr);
@@ -96,8 +97,8 @@ protected:
     }
     // The plot drawn on a recording device: the device calls.
     std::vector<std::string> Draw() {
-        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 3100, 2100),
-                                                     gplot_close);
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(
+            gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 3100, 2100), gplot_close);
         EXPECT_TRUE(dev);
         if (!dev) return {};
         gplot_set_world(dev.get(), 0, 2100, 3100, 0);
@@ -112,7 +113,8 @@ protected:
     // get_new(t, "TraceMarker", list(point, search type)) with the centre of the trace's box.
     PVtraceMarkerC* ScriptMarker(int32_t searchType) {
         Run("mk = get_new(t, \"TraceMarker\", list(list((get(t, \"Left\") + get(t, \"Right\")) / 2, "
-            "(get(t, \"Top\") + get(t, \"Bottom\")) / 2), " + std::to_string(searchType) + "));");
+            "(get(t, \"Top\") + get(t, \"Bottom\")) / 2), " +
+            std::to_string(searchType) + "));");
         return dynamic_cast<PVtraceMarkerC*>(ObjectOf("mk"));
     }
     std::map<std::string, std::string> Readout(PVtraceMarkerC& m) {
@@ -131,14 +133,15 @@ protected:
 } // namespace
 
 TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
-    runs.Import("rlc_bandpass.raw", fileText(std::string(PVS_FIXTURES) + "/plot/rlc_bandpass.raw"), DioSpiceRawK,
-                "rlc_bandpass");
+    runs.Import("rlc_bandpass.raw", fileText(std::string(PVS_FIXTURES) + "/plot/rlc_bandpass.raw"),
+                DioSpiceRawK, "rlc_bandpass");
     MakePlot("rlc_bandpass", "Plot", "dB(v(out))");
     PVtraceMarkerC* m = ScriptMarker(PVtraceMarkerC::kSearchPeak);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->MarkerName(), StringC("m1"));
     EXPECT_EQ(m->GetSearchType(), PVtraceMarkerC::kSearchPeak);
-    EXPECT_EQ(m->PrimaryExpression()->Text().str().rfind("marker_peak(", 0), 0u) << m->PrimaryExpression()->Text().str();
+    EXPECT_EQ(m->PrimaryExpression()->Text().str().rfind("marker_peak(", 0), 0u)
+        << m->PrimaryExpression()->Text().str();
 
     // The equation m1: half the source voltage at the resonance of 1 MHz.
     PVexpressC* m1 = doc->PageOwner()->GetDatasetObject()->FindExpression("m1");
@@ -154,8 +157,10 @@ TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
     const std::map<std::string, std::string> lines = Readout(*m);
     EXPECT_EQ(lines.at("MarkerName"), "m1");
     EXPECT_EQ(lines.at("MarkerIndependentVarName"), "frequency=");
-    EXPECT_EQ(lines.at("MarkerDependentVar"), "dB(v(out))=" + m->FormattedValue(PVexpressC::kDependent).str());
-    EXPECT_EQ(lines.at("MarkerDependentVar").rfind("dB(v(out))=-6.02", 0), 0u) << lines.at("MarkerDependentVar");
+    EXPECT_EQ(lines.at("MarkerDependentVar"),
+              "dB(v(out))=" + m->FormattedValue(PVexpressC::kDependent).str());
+    EXPECT_EQ(lines.at("MarkerDependentVar").rfind("dB(v(out))=-6.02", 0), 0u)
+        << lines.at("MarkerDependentVar");
     EXPECT_EQ(lines.at("MarkerIndependentVarValue"), m->FormattedValue(PVexpressC::kIndependent).str());
     EXPECT_EQ(lines.at("MarkerOtherStuff"), "");
 
@@ -163,7 +168,8 @@ TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
     const std::vector<std::string> calls = Draw();
     EXPECT_EQ(m->DataValid(), 1);
     // Its triangle has its tip on that point.
-    const std::string tip = " " + std::to_string(m->Position().x) + " " + std::to_string(m->Position().y) + " ";
+    const std::string tip =
+        " " + std::to_string(m->Position().x) + " " + std::to_string(m->Position().y) + " ";
     bool drawn = false;
     for (const std::string& c : calls)
         drawn = drawn || (c.rfind("draw_polygon_world 4 ", 0) == 0 && c.find(tip) != std::string::npos);

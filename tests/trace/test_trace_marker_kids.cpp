@@ -107,7 +107,8 @@ TEST_F(TraceMarkerKids, MarkerLinesReadTheirListsIntoPlacedUnplacedAndDeltaMarke
     EXPECT_EQ(beyond->DataValid(), 0);
     EXPECT_EQ(beyond->DataIndex(), 0);
     EXPECT_EQ(beyond->SubIndex(), 7);
-    EXPECT_EQ(beyond->PrimaryExpression()->Text(), StringC("marker_max(") + expressionName + StringC(",5,,,)"));
+    EXPECT_EQ(beyond->PrimaryExpression()->Text(),
+              StringC("marker_max(") + expressionName + StringC(",5,,,)"));
 
     // A reference name makes a delta marker whose readout variable names the delta expression.
     const StringC reference = plain->PrimaryExpression()->Name();
@@ -117,8 +118,8 @@ TEST_F(TraceMarkerKids, MarkerLinesReadTheirListsIntoPlacedUnplacedAndDeltaMarke
     ASSERT_NE(delta->DeltaExpression(), nullptr);
     EXPECT_EQ(delta->DeltaExpression()->Name().str().rfind("PVSdelta", 0), 0u);
     const std::string r = delta->PrimaryExpression()->Name().str();
-    EXPECT_EQ(delta->DeltaExpression()->Text(),
-              StringC("vs(" + r + "-" + reference.str() + ",indep(" + r + ")-indep(" + reference.str() + "))"));
+    EXPECT_EQ(delta->DeltaExpression()->Text(), StringC("vs(" + r + "-" + reference.str() + ",indep(" + r +
+                                                        ")-indep(" + reference.str() + "))"));
     EXPECT_EQ(delta->MarkerExpression()->Text(), delta->DeltaExpression()->Name());
     EXPECT_EQ(delta->ReferenceName(), reference);
     // The difference of 30 and 12.
@@ -141,12 +142,13 @@ TEST_F(TraceMarkerKids, RestoringExpressionsBuildsThemAgainUnderFreeNames) {
     PVexpressC* oldPrimary = m->PrimaryExpression();
     const StringC oldName = oldPrimary->Name();
     PVvalT self = PVvalT::InitVoidPtr(static_cast<PVbaseC*>(m));
-    const PVvalT list = listOf({self, PVvalT::InitChars("m1"), PVvalT::InitChars("25"), PVvalT::InitInt(0),
-                                PVvalT::InitChars("")});
+    const PVvalT list = listOf(
+        {self, PVvalT::InitChars("m1"), PVvalT::InitChars("25"), PVvalT::InitInt(0), PVvalT::InitChars("")});
     EXPECT_EQ(t->Set("RestoreMarkerExpressions", list), 1);
     ASSERT_NE(m->PrimaryExpression(), nullptr);
     // The old primary expression went; its name is free for the new one.
-    EXPECT_EQ(Datasets()->FindExpression(oldName), oldName == m->PrimaryExpression()->Name() ? m->PrimaryExpression() : nullptr);
+    EXPECT_EQ(Datasets()->FindExpression(oldName),
+              oldName == m->PrimaryExpression()->Name() ? m->PrimaryExpression() : nullptr);
     EXPECT_EQ(m->PrimaryExpression()->Text(),
               StringC("marker_peak(") + t->Expression()->Name() + StringC(",25,,,,10,10)"));
     // "m1" was taken by the marker's first readout variable: the new one has a free name.
@@ -155,8 +157,8 @@ TEST_F(TraceMarkerKids, RestoringExpressionsBuildsThemAgainUnderFreeNames) {
     // Refused: no list, no marker, a marker given as something else than a pointer.
     EXPECT_EQ(t->Set("RestoreMarkerExpressions", PVvalT::InitInt(1)), 0);
     EXPECT_EQ(t->Set("RestoreMarkerExpressions", listOf({PVvalT::InitInt(3)})), 0);
-    EXPECT_EQ(t->Set("RestoreMarkerExpressions",
-                     listOf({PVvalT::InitGo(m), PVvalT::InitChars("m4"), PVvalT::InitChars("2"), PVvalT::InitInt(0)})),
+    EXPECT_EQ(t->Set("RestoreMarkerExpressions", listOf({PVvalT::InitGo(m), PVvalT::InitChars("m4"),
+                                                         PVvalT::InitChars("2"), PVvalT::InitInt(0)})),
               0);
 }
 
@@ -229,7 +231,8 @@ TEST_F(TraceMarkerKids, MarkerDataFillsTheReadoutLinesByRole) {
     m->Set("MkrOffsetValue", PVvalT::InitReal(-3.0));
     lines = readout();
     EXPECT_EQ(lines["MarkerDependentVar"],
-              "target dep offset=" + formatRealValue(-3.0, m->MainFormat()).str() + "\nactual dep offset=" + value);
+              "target dep offset=" + formatRealValue(-3.0, m->MainFormat()).str() +
+                  "\nactual dep offset=" + value);
 
     // A marker without a marker expression has no readout.
     PVtraceMarkerC bare;
@@ -267,8 +270,8 @@ TEST_F(TraceMarkerKids, ALineMarkerRequestOfTheTraceGoesToItsPlot) {
     int opaque = 0;
     IterIdC it;
     EXPECT_EQ(t->GetNew("LineMarker", it,
-                        listOf({PVvalT::InitPoint(PVpointT::Init(int32_t(at), 100)), PVvalT::InitVoidPtr(&opaque),
-                                PVvalT::InitInt(32)}),
+                        listOf({PVvalT::InitPoint(PVpointT::Init(int32_t(at), 100)),
+                                PVvalT::InitVoidPtr(&opaque), PVvalT::InitInt(32)}),
                         PVvalT::Null()),
               1);
     auto* line = dynamic_cast<PVlineMarkerC*>(it.GetObject());

@@ -55,7 +55,8 @@ TEST_F(MarkerModel, PeakValleyAndOffsetBelongToLinearTracesOnRectangularPlots) {
 
     // On a polar plot and a Smith chart a valley searches the minimum, a peak the maximum, offset is delta.
     for (const char* kind : {"PolarPlot", "SmithChart"}) {
-        Run(std::string("decl pg, pt; pg = get_new(p, \"") + kind + "\");"
+        Run(std::string("decl pg, pt; pg = get_new(p, \"") + kind +
+            "\");"
             "a = get_new(pg, \"Axis\", 1, \"X Axis\"); a = get_new(pg, \"Axis\", 2, \"Y Axis\");"
             "pt = get_new(pg, \"Trace\", \"v(a)\", \"X Axis\", \"Y Axis\"); set(pg, \"InitPlot\", 0);");
         auto* trace = dynamic_cast<PVtraceC*>(ObjectOf("pt"));
@@ -159,7 +160,8 @@ TEST_F(MarkerModel, GetNewRegistersTheMarkersExpressionsFromTheirTexts) {
         {"marker(S21,\"on\")", "on"},
     };
     for (const auto& p : primaries) {
-        EXPECT_EQ(m->GetNew("PrimaryExpression", it, listOf({PVvalT::InitChars("PVSinternal"), PVvalT::InitChars(p.text)})),
+        EXPECT_EQ(m->GetNew("PrimaryExpression", it,
+                            listOf({PVvalT::InitChars("PVSinternal"), PVvalT::InitChars(p.text)})),
                   0);
         EXPECT_EQ(m->IndepValueText(), StringC(p.indep)) << p.text;
     }
@@ -171,7 +173,8 @@ TEST_F(MarkerModel, GetNewRegistersTheMarkersExpressionsFromTheirTexts) {
     // A real primary expression on the trace, then the marker expression: a taken name stays the marker's
     // name while the equation carries a free one.
     const StringC primary = StringC("marker(") + t->Expression()->Name() + StringC(",12)");
-    m->GetNew("PrimaryExpression", it, listOf({PVvalT::InitChars("PVSinternal"), PVvalT::InitString(primary)}));
+    m->GetNew("PrimaryExpression", it,
+              listOf({PVvalT::InitChars("PVSinternal"), PVvalT::InitString(primary)}));
     Run("decl q; q = get_new(p, \"Equation\"); set(q, \"Expression\", \"m5 = 1\");");
     EXPECT_EQ(m->GetNew("Expression", it, listOf({PVvalT::InitChars("m5"), PVvalT::InitChars("")})), 0);
     ASSERT_NE(m->MarkerExpression(), nullptr);
@@ -183,14 +186,17 @@ TEST_F(MarkerModel, GetNewRegistersTheMarkersExpressionsFromTheirTexts) {
     // A delta text names its reference after the minus of the difference; the marker turns delta.
     const StringC delta = StringC("vs(") + m->PrimaryExpression()->Name() + StringC("-PVSinternal1,indep(") +
                           m->PrimaryExpression()->Name() + StringC(")-indep(PVSinternal1))");
-    EXPECT_EQ(m->GetNew("DeltaExpression", it, listOf({PVvalT::InitChars("PVSdelta1"), PVvalT::InitString(delta)})), 1);
+    EXPECT_EQ(
+        m->GetNew("DeltaExpression", it, listOf({PVvalT::InitChars("PVSdelta1"), PVvalT::InitString(delta)})),
+        1);
     EXPECT_EQ(m->ReferenceName(), StringC("PVSinternal1"));
     EXPECT_EQ(m->Mode(), PVtraceMarkerC::kModeDelta);
     ASSERT_NE(m->DeltaExpression(), nullptr);
     // An existing expression of the name is adopted, not made again.
     PVexpressC* adopted = m->DeltaExpression();
     m->SetDeltaExpression(nullptr);
-    m->GetNew("DeltaExpression", it, listOf({PVvalT::InitString(adopted->Name()), PVvalT::InitChars("vs(a-b,c)")}));
+    m->GetNew("DeltaExpression", it,
+              listOf({PVvalT::InitString(adopted->Name()), PVvalT::InitChars("vs(a-b,c)")}));
     EXPECT_EQ(m->DeltaExpression(), adopted);
 
     // Values that are not lists register nothing.
