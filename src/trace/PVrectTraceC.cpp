@@ -205,7 +205,7 @@ int PVrectTraceC::CopyWithMarkers(PVtraceC*& copy) {
         return 0;
     }
     copy->SetPlot(plot_);
-    for (PVbaseC* kid : LiveKidsOfType(kGoTypeTraceMarker)) {
+    for (PVbaseC* kid : LiveKidsOfType(kGoTypeMarker)) {
         MoveKid(kid, copy);
         kid->Set("MarkerPlaced", PVvalT::InitInt(0));
     }

@@ -136,7 +136,10 @@ public:
     int32_t HitTestQuery(PVpointT& point, PVviewC* view, int32_t tolerance) override {
         return HitTestPoints(point, view, -1, tolerance);
     }
+    // The value tool tip (BuildDynamicReadout, PVrectTraceMarkerPoint.cpp).
     StringC ReadoutTextAt(const PVpointT& point) override;
+    StringC BuildDynamicReadout(const PVpointT& point) override;
+    int GetPointAt(PVpointT& out, PVexpressC& expression, int sweep, int64_t index) override;
     // The trace drawn again thicker in XOR; drawing it again removes it.
     int Highlite(PVviewC* view, const PVvalT& arg) override;
     int Unhighlite(PVviewC* view, const PVvalT& arg) override;
@@ -211,6 +214,9 @@ protected:
     static StringC ResolveFontName(const StringC& name);
 
 private:
+    // One value of the expression as a number on its axis: magnitudes of complex values, the place of a
+    // text among the trace's own texts.
+    double ValueForPoint(PVexpressC& e, int block, int64_t i, int side);
     // The setting lines of the rectangular block that only settings unlike the trace defaults write.
     std::string SettingLines(const std::string& variable) const;
     // Steps to a deleted kid's live replacement: nonzero when the set went there, its answer in answer.

@@ -19,6 +19,7 @@
 class PVaxisC;
 class PVdssObjC;
 class PVexpressC;
+class PVtraceMarkerC;
 
 // The x axis of a trace as point creation and the step computation read it.
 struct PVtraceAxisRangeT {
@@ -150,6 +151,38 @@ public:
     // The wrapping function the trace's expression asks for ("permute"), or empty.
     virtual StringC GetImplicitFunctionName();
     virtual int CopyWithMarkers(PVtraceC*& copy);
+
+    // Markers (PVtraceMarkers.cpp, PVtraceMarkerLists.cpp). get_new: "TraceMarker" (a point, or a list
+    // of a point and a search type), "MarkerNew" (a document's marker line), "NonInteractiveMarker" and
+    // "LineMarker" (passed to the plot); other words make nothing and answer 1.
+    using GraphObjC::GetNew;
+    int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) override;
+    PVgocC* EditMarker(const PVvalT& value) override;
+    int CreateNonInteractiveMarker(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux);
+    // A marker from a document's list (readout name, independent text, sweep, reference, dependent text,
+    // search type, given name), not yet a kid; null when the trace cannot carry it.
+    virtual PVtraceMarkerC* CreateMarkerFromList(const PVvalT& value);
+    int RestoreMarkerExpressions(const PVvalT& value);
+    virtual void ReplaceMarker(PVtraceMarkerC& marker);
+    // Fills the marker's readout lines from its expressions; 0 when it has no marker expression.
+    int MarkerData(PVtraceMarkerC& marker);
+    // The world point of one value of an expression on the trace's axes; the base answers (0, 0) and 0.
+    virtual int GetPointAt(PVpointT& out, PVexpressC& expression, int sweep, int64_t index);
+    int GetMarkerPoint(PVpointT& out, PVtraceMarkerC& marker, int sweep, int64_t index);
+    int GetMarkerDisplayPoint(PVpointT& out, PVtraceMarkerC& marker, int sweep, int64_t index) {
+        return GetMarkerPoint(out, marker, sweep, index);
+    }
+    // The made point of the marker's result when its independent value is one of the sweep's (ascending
+    // real data); false when the data are not such, then a nearest-point search places it.
+    bool FindMarkerDataPoint(PVtraceMarkerC& marker, PVpointT& out);
+    // The trace expression's name with the sweep index text of the sweep (the bare name when the sweep
+    // has none).
+    StringC MarkerTraceRef(int sweep);
+    // The document's dataset object.
+    PVdssObjC* Datasets() const;
+    // The value tool tip at the point: independent and dependent values, the sweep and, on a Smith chart,
+    // the impedance or admittance.
+    virtual StringC BuildDynamicReadout(const PVpointT& point);
     virtual bool CreateTuneTrace(PVtraceC* source, PVdssObjC* datasets, const StringC& name);
 
     // The last trace among the plot's traces that is no memory trace and whose expression has the text;
@@ -344,6 +377,13 @@ protected:
 
 private:
     int SetByName(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled);
+    int NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args);
+    int LineMarkerRequest(IterIdC& it, const PVvalT& args, const PVvalT& aux);
+    void AttachAuxiliaryExpression(PVtraceMarkerC& marker);
+    void EnsureReadoutTexts(PVtraceMarkerC& marker);
+    int32_t PlotTypeOfTrace();
+    StringC CurrentPrimaryName(const StringC& savedName, int32_t mode);
+    int GetMarkerValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     int SetColorProperty(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     int SetExpressionEvaluate(const PVvalT& value);
     int SetEventIn(const PVvalT& value);

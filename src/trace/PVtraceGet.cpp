@@ -190,6 +190,8 @@ int PVtraceC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     const int script = GetTraceScript(name, out, arg, handled);
     if (handled) return script;
     if (name == "Inside") return GetInside(out, arg);
+    const int marker = GetMarkerValue(name, out, arg, handled);
+    if (handled) return marker;
     const GetE what = kNames.Find(name, GetE::None);
     // A sweep and point number, checked against the expression's blocks and points.
     int32_t sweep = 0, index = 0;

@@ -325,12 +325,3 @@ double PVrectTraceC::GetHitDistance(double objectDistance) const {
     return std::min(objectDistance, nearestDistance_);
 }
 
-StringC PVrectTraceC::ReadoutTextAt(const PVpointT&) {
-    // The values of the data point the last hit test found, as the trace's format writes them.
-    if (!expression_ || size_t(nearestSweep_) >= segments_.size()) return DisplayName();
-    const int64_t i = SweepOffset(size_t(nearestSweep_)) + nearestIndex_;
-    const StringC x = expression_->GetFormattedValue(nearestSweep_, i, numberFormat_, PVexpressC::kIndependent, StringC());
-    const StringC y = expression_->GetFormattedValue(nearestSweep_, i, numberFormat_, PVexpressC::kDependent, StringC());
-    return StringC(DisplayName().str() + "\n" + x.str() + ", " + y.str());
-}
-

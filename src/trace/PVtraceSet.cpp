@@ -9,6 +9,7 @@
 #include "plot/PVaxisC.h"
 #include "system/PVsysC.h"
 #include "trace/PVaxisLabelTextC.h"
+#include "trace/PVtraceMarkerC.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,9 +155,17 @@ int PVtraceC::SetByName(const StringC& name, const PVvalT& value, const PVvalT& 
         return 1;
     case SetE::ExpressionEvaluate:
         return SetExpressionEvaluate(value);
-    case SetE::ExprChanged:
-        // Re-placing the marker belongs to the marker lists; a trace without them has nothing to do.
+    case SetE::ExprChanged: {
+        // One marker named by the value, else every marker, placed again on its expression's point.
+        PVtraceMarkerC* one = nullptr;
+        if (value.Type() == PVvoidPtrE) one = dynamic_cast<PVtraceMarkerC*>(static_cast<PVbaseC*>(value.GetPointer()));
+        else if (value.Type() == PVgoE) one = dynamic_cast<PVtraceMarkerC*>(value.GetGo());
+        if (one) ReplaceMarker(*one);
+        else
+            for (PVbaseC* kid : LiveKidsOfType(kGoTypeMarker))
+                if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) ReplaceMarker(*m);
         return 1;
+    }
     case SetE::EventIn:
         return SetEventIn(value);
     case SetE::Expression:
@@ -188,10 +197,11 @@ int PVtraceC::SetByName(const StringC& name, const PVvalT& value, const PVvalT& 
         Set("IsAutoPlotObject", value);
         SetOnKids(kGoTypeMarker, -2, name, value, PVvalT::Null());
         return 1;
+    case SetE::RestoreMarkerExpressions:
+        return RestoreMarkerExpressions(value);
     case SetE::MkrIndicatorMoved:
     case SetE::MoveMarkerToIndVal:
-    case SetE::RestoreMarkerExpressions:
-        // Marker placement lives with the trace markers; the trace accepts the notice.
+        // Moving a marker by its indicator or to a value is the indicator's; the trace accepts the notice.
         return 1;
     case SetE::Name:
         displayName_ = value.AsString();

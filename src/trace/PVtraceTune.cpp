@@ -5,6 +5,7 @@
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "trace/PVtraceMarkerC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,9 +31,12 @@ GraphObjC* PVtraceC::MakeTuneTrace(const StringC& name) {
 }
 
 void PVtraceC::MoveTraceMarkersTo(GraphObjC& target) {
-    for (PVbaseC* kid : LiveKidsOfType(kGoTypeTraceMarker)) {
+    auto* trace = dynamic_cast<PVtraceC*>(&target);
+    for (PVbaseC* kid : LiveKidsOfType(kGoTypeMarker)) {
         MoveKid(kid, &target);
         kid->Set("MarkerPlaced", PVvalT::InitInt(0));
+        // On a trace that has its points the marker finds its place now, else when they are made.
+        if (auto* marker = dynamic_cast<PVtraceMarkerC*>(kid); marker && trace) trace->ReplaceMarker(*marker);
     }
 }
 

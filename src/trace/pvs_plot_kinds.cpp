@@ -9,6 +9,7 @@
 #include "trace/PVcomplexTraceC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
+#include "trace/PVtraceMarkerC.h"
 #include "trace/pvs_list_plot_kind.h"
 
 namespace {
@@ -62,6 +63,10 @@ PVgocC* makeTraceIcon(PVgocFactoryC& factory) {
     return new PVtraceIconC(factory);
 }
 
+PVgocC* makeMarker(PVgocFactoryC&) {
+    return new PVtraceMarkerC;
+}
+
 } // namespace
 
 void pvs_register_plot_kinds() {
@@ -73,5 +78,6 @@ void pvs_register_plot_kinds() {
     PcsC::InstallTraceMaker(makePolarTrace);
     PVgocFactoryC::RegisterKind("SmithChart", makeSmithChart);
     PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
+    PVgocFactoryC::RegisterKind("Marker", makeMarker);
     pvs_register_list_plot_kind();
 }

@@ -191,7 +191,11 @@ TEST_F(PlotOps, TheValueToolTipShowsTheReadoutOfTheTraceUnderThePointer) {
     // Positions are the trace's own coordinates: on its tenth data point, and far from any.
     const PVpointT onData = trace->Segments().at(0)->Points().at(10);
     const std::string text = tip(onData);
-    EXPECT_EQ(text.rfind(trace->DisplayName().str(), 0), 0u) << text;
+    // The independent variable's line, then the trace's own: "name=value" each.
+    const size_t second = text.find('\n');
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_NE(text.substr(0, second).find('='), std::string::npos) << text;
+    EXPECT_EQ(text.find(trace->DisplayName().str() + "=", second + 1), second + 1) << text;
     EXPECT_NE(text.find("10"), std::string::npos) << text;
     EXPECT_EQ(tip(PVpointT::Init(onData.x, onData.y - 100000)), "");
     // A window is taken only from an object value that is a window.

@@ -31,6 +31,25 @@ defun pvs_test_hide_slider_labels() {
                 set(get(t, "DependentAxisLabel"), "Invisible", 1);
             }
 }
+defun pvs_test_add_peak_marker() {
+    decl doc = get(get_pvs(), "CurrentObject"), page = get_first(doc, "Page"), k, t = NULL, m, x;
+    for (k = get_first(page, "Kid"); k; k = get_next(k))
+        if (t == NULL && get(k, "Type") == "Plot") t = get_first(k, "Trace");
+    m = get_new(t, "TraceMarker", list(list((get(t, "Left") + get(t, "Right")) / 2,
+                                            (get(t, "Top") + get(t, "Bottom")) / 2), 2));
+    x = get_new(page, "Text");
+    set(x, "String", "Marker m1 reads @m1 dB");
+    set(x, "Format", pvsFormatFull);
+    set(x, "NumDigits", 4);
+    set(x, "Left", 300); set(x, "Top", 4500); set(x, "Right", 4000); set(x, "Bottom", 4700);
+}
+defun pvs_test_write_last_text(path) {
+    decl f = fopen(path, "w"), page = get_first(get(get_pvs(), "CurrentObject"), "Page"), k, x = NULL;
+    for (k = get_first(page, "Kid"); k; k = get_next(k))
+        if (get(k, "Type") == "Text") x = k;
+    fputs(f, get(x, "DisplayString"));
+    fclose(f);
+}
 defun pvs_test_list_labels(path) {
     decl f = fopen(path, "w"), doc = get(get_pvs(), "CurrentObject"), page, k, t;
     for (page = get_first(doc, "Page"); page; page = get_next(page))
@@ -147,6 +166,47 @@ TEST_F(SavedDocuments, AHiddenTraceLabelSavesAndReopensHidden) {
     }
     EXPECT_EQ(sliders, 1) << expected;
     EXPECT_EQ(readAll(dir_.filePath("after.txt")), expected);
+}
+
+// A peak marker placed by a script on the band-pass gain and a page text that shows its value: saved,
+// reopened and saved again the document is the same text, the marker is m1 again and the page shows the
+// same value, also in the SVG picture of the page.
+TEST_F(SavedDocuments, APeakMarkerAndTheTextShowingItSaveAndReopenUnchanged) {
+    const QString path = CopyExample("bandpass.pvs");
+    // Shown before each save, so that the new text has laid out its value.
+    const ProcessRun saved = Send({"OPEN_FILE " + path, "RUN_ZSL pvs_test_add_peak_marker();", "MAP_WIN",
+                                   kModify, "SAVE_FILE " + path});
+    ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
+    EXPECT_EQ(replies(saved.out).back(), "8") << saved.out;
+    const std::string first = readAll(path);
+    const size_t line = first.find("\"MarkerNew\", \"m1\", ");
+    ASSERT_NE(line, std::string::npos) << first;
+    EXPECT_NE(first.find(", 2, \"\");", line), std::string::npos) << first.substr(line, 200);
+
+    // Reopened, the text reads the marker's value, and the document saves as it was.
+    const ProcessRun reopened =
+        Send({"OPEN_FILE " + path, "MAP_WIN", "RUN_ZSL pvs_test_write_last_text(\"" + dir_.filePath("text.txt") + "\");",
+              kModify, "SAVE_FILE " + path});
+    ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
+    EXPECT_EQ(firstDifference(withoutSaveTime(first), withoutSaveTime(readAll(path))), std::string());
+    EXPECT_EQ(readAll(dir_.filePath("text.txt")), "Marker m1 reads -6.0206 dB");
+
+    // The page's picture is the picture of the same page whose text holds the number itself.
+    std::string literal = readAll(path);
+    const size_t at = literal.find("@m1 dB");
+    ASSERT_NE(at, std::string::npos);
+    literal.replace(at, 3, "-6.0206");
+    {
+        QFile copy(dir_.filePath("literal.pvs"));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(literal.c_str());
+    }
+    const QString target = "EXPORT_SVG " + dir_.path() + ";" + dir_.path() + ";";
+    const ProcessRun exported = Send({target + "bandpass.pvs:Response::marked.svg", target + "literal.pvs:Response::literal.svg"});
+    ASSERT_EQ(exported.code, 0) << exported.out << exported.err;
+    const std::string marked = readAll(dir_.filePath("marked.svg"));
+    EXPECT_GT(marked.size(), 1000u);
+    EXPECT_EQ(firstDifference(marked, readAll(dir_.filePath("literal.svg"))), std::string());
 }
 
 // Whether an axis of a stacked plot's member holds the -1 to 1 an axis takes while it has no data (every

@@ -1,0 +1,181 @@
+// Loading a trace that carries markers: a rectangular plot whose trace shows 10^6 points of a dataset
+// variable with 10 peak markers on it, loaded again after its data changed, against the same plot without
+// markers (aim: at most 2). Each marker evaluates its expression once per load and is placed on the new
+// points. The dataset is a SPICE raw file imported once into a scratch folder and read in process, as a
+// document reads its datasets.
+#include "BenchAims.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
+#include "dataio/dio.h"
+#include "dataset/QYdataManager.h"
+#include "expr/aexpr.h"
+#include "model/IterIdC.h"
+#include "model/PVgocFactoryC.h"
+#include "plot/RcsC.h"
+#include "plotdev/GPlot.h"
+#include "trace/PVrectTraceC.h"
+#include "trace/PVtraceMarkerC.h"
+#include "trace/pvs_plot_kinds.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
+#include "view/PVviewC.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kPoints = 1'000'000;
+constexpr int kMarkers = 10;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bench::AimsC& aims() {
+    static bench::AimsC a;
+    return a;
+}
+
+// One sweep of 10^6 points: a sine of 20 periods over a slow rise, so that every marker finds a peak.
+bool importRun(const std::string& dir) {
+    const std::string raw = dir + "/run.raw";
+    {
+        std::ofstream out(raw);
+        out << "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: "
+            << kPoints << "\nVariables:\n\t0\ttime\ttime\n\t1\tv(out)\tvoltage\nValues:\n";
+        char line[128];
+        for (int i = 0; i < kPoints; ++i) {
+            const double t = i * 1e-6;
+            std::snprintf(line, sizeof line, " %d\t%.9g\n\t%.9g\n", i, t,
+                          std::sin(2 * M_PI * 20 * t) + 0.1 * t);
+            out << line;
+        }
+    }
+    QYdmParamsT params;
+    params.flags = QYdmParamsT::WriteF;
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, dir + "/run.ds", params, &error);
+    if (!dm) return false;
+    DioFileEntryT entry;
+    entry.name = raw;
+    entry.kind = DioSpiceRawK;
+    return dio_read_data_dftool(&entry, dm.get()) == DioOkE;
+}
+
+// A plot on a page of the document with one trace of v(out), drawn once so that its axes are set.
+struct PlotWorldT {
+    PlotWorldT(PVpageOwnerC& document, GPlot* device) {
+        PVgocFactoryC factory(document.Pages().at(0));
+        plot = dynamic_cast<RcsC*>(factory.create("Plot", PVvalT::Null(), PVvalT::Null()));
+        document.Pages().at(0)->AddKid(plot);
+        plot->SetBbox(PVrectT::Init(0, 0, 6000, 9000));
+        PVdssObjC* dss = document.GetDatasetObject();
+        auto* e = new PVexpressC(dss->GetLink(), dss->MakeUniqueExpressionName("t"), "v(out)", 0);
+        dss->AddExpression(e);
+        e->Activate();
+        trace = dynamic_cast<PVrectTraceC*>(plot->CreateTrace(e, "X Axis", "Y Axis", 0));
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = device;
+        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, 7000, 10000), PVrectT::Init(0, 0, 7000, 10000),
+                                         1.0, 1);
+        view->SetDevice(holder);
+        plot->Draw(view.get(), nullptr);
+    }
+    // Markers from document lines: a peak near each of the given times.
+    void AddMarkers() {
+        for (int k = 0; k < kMarkers; ++k) {
+            PVvalT name = PVvalT::InitChars("m1");
+            PVvalT at = PVvalT::InitString(StringC(std::to_string(0.05 + 0.09 * k)));
+            PVvalT sweep = PVvalT::InitInt(0), none = PVvalT::InitChars(""), dep = PVvalT::InitChars("");
+            PVvalT search = PVvalT::InitInt(PVtraceMarkerC::kSearchPeak), given = PVvalT::InitChars("");
+            IterIdC it;
+            trace->GetNew("MarkerNew", it,
+                          PVvalT::InitList({&name, &at, &sweep, &none, &dep, &search, &given}),
+                          PVvalT::Null());
+        }
+    }
+    // The data changed: the trace drops its points and its expression's data, and the plot loads again
+    // (its ranges, its traces' points and, with them, the markers, each evaluating its expression once).
+    double Load() {
+        trace->DeleteOldData();
+        trace->Expression()->Refresh();
+        plot->SetDataChanged(1);
+        const auto start = Clock::now();
+        plot->LoadData(view.get(), nullptr);
+        benchmark::DoNotOptimize(trace->PointsMade());
+        return secondsSince(start);
+    }
+
+    RcsC* plot = nullptr;
+    PVrectTraceC* trace = nullptr;
+    std::unique_ptr<PVviewC> view;
+};
+
+void BM_LoadWithMarkers(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!importRun(dir.path().toStdString())) {
+        state.SkipWithError("the run could not be imported");
+        aims().NotMeasured("load_10_markers_vs_none", "the run could not be imported");
+        return;
+    }
+    PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
+        if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+        return false;
+    });
+    PVpageOwnerC document;
+    document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
+    std::unique_ptr<GPlot, int (*)(GPlot*)> device(
+        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
+    gplot_set_world(device.get(), 0, 7000, 10000, 0);
+    PlotWorldT bare(document, device.get()), marked(document, device.get());
+    marked.AddMarkers();
+    bare.Load(), marked.Load();
+    int placed = 0;
+    IterIdC it;
+    if (marked.trace->GetFirst("Marker", it)) do
+            if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject()); m && m->DataValid()) ++placed;
+        while (marked.trace->GetNext(it));
+    if (placed != kMarkers) {
+        state.SkipWithError("the markers were not placed");
+        aims().Fail("only " + std::to_string(placed) + " of the markers were placed");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        const bool bareFirst = (++round % 2) == 1;
+        double without = 0, with = 0;
+        if (bareFirst) without = bare.Load();
+        with = marked.Load();
+        if (!bareFirst) without = bare.Load();
+        aims().Record("load_10_markers_vs_none", with / without);
+        state.counters["with_ms"] = with * 1e3;
+        state.counters["without_ms"] = without * 1e3;
+    }
+    document.Pages().at(0)->DeleteAllKids();
+    PVbaseC::SetGlobalDefaultReader(nullptr);
+}
+BENCHMARK(BM_LoadWithMarkers)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    genfunlib_init(1);
+    amisc_initialize();
+    pvs_register_plot_kinds();
+    aims().Define("load_10_markers_vs_none", 2.0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return aims().Print() == 0 ? 0 : 1;
+}

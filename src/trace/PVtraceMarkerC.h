@@ -1,0 +1,194 @@
+// A marker on a data trace (GO type 19, a kid of its trace). It writes the expression that picks its point
+// from the trace's result (marker(...), marker_peak(...) and their siblings), registers it with the
+// document's dataset object as its primary expression, publishes it under its own name (m1, m2, ...) as
+// the marker expression that texts and scripts read, and reads the evaluated result back for its readout.
+// The trace places it (PVtraceMarkers.cpp, PVtraceMarkerLists.cpp).
+#pragma once
+
+#include "model/NumberFormatT.h"
+#include "trace/PVmarkerC.h"
+
+#include <memory>
+#include <vector>
+
+class PVtraceC;
+
+class PVtraceMarkerC : public PVmarkerC {
+public:
+    static constexpr int32_t kGoTypeLineMarker = 34;
+    static constexpr int32_t kGoTypeTrace = 14;
+    static constexpr int32_t kGoTypeRectPlot = 9;
+    static constexpr int32_t kPlotTypeSmith = 11;
+    static constexpr int32_t kLinearTraceType = 1;
+    // The base status bit of a marker that its trace added.
+    static constexpr int32_t kStatusPlacedE = 0x8000;
+
+    // One published equation of the marker's position in an outer sweep variable of its trace.
+    struct SweepExpressionT {
+        PVexpressC* expression = nullptr;
+        uint8_t touched = 0;
+        PVdssObjC* datasets = nullptr;
+        StringC indepName;
+    };
+
+    PVtraceMarkerC();
+    // A copy has no expressions of its own: they are built for it when it is pasted.
+    PVtraceMarkerC(const PVtraceMarkerC& o);
+    ~PVtraceMarkerC() override;
+
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    int Draw(PVviewC* view, CallContextT* context) override;
+    int Copy(PVgocC*& out, CallContextT* context) override;
+    PVrectT GetBbox() override;
+
+    // The search bits, and setting them normalised against the plot kind and the current mode.
+    int32_t GetSearchType() const { return flags_ & kSearchMaskE; }
+    void SetSearchType(int32_t searchType);
+    // Peak, valley and offset exist for linear traces on rectangular plots only; elsewhere peak becomes
+    // max, valley min and offset delta.
+    void NormaliseForPlotKind(int32_t& searchType, int32_t& mode);
+    // "Peak", "Valley", "Max", "Min" or "Normal"; "Delta" and "Offset" in those modes.
+    StringC GetMarkerTypeWord() const;
+    // The text of the primary expression for the trace reference (expression name and sweep index text),
+    // the independent and dependent value texts and the two indices (empty arguments when 0).
+    StringC BuildMarkerExpression(const StringC& traceRef, const StringC& indepText, const StringC& depText,
+                                  int32_t indexA, int32_t indexB) const;
+    void UpdateIndicator();
+    void RequestExpressions();
+    void CreateEditExpression();
+    void SaveAndRemoveExpressions();
+
+    // Sweep expressions: one equation per outer sweep variable of the trace, named after the marker.
+    StringC SweepExpressionName(const StringC& indepName) const;
+    void UpdateSweepExpressions();
+    void ClearSweepExpressions();
+    const std::vector<std::unique_ptr<SweepExpressionT>>& SweepExpressions() const {
+        return sweepExpressions_;
+    }
+
+    // Registers an expression with the dataset object the way every marker expression is: usage kind,
+    // activated and validated, added, refreshed. Null without a dataset object.
+    static PVexpressC* RegisterExpression(PVdssObjC* datasets, const StringC& name, const StringC& text,
+                                          int32_t usage);
+
+    // The value texts of the marker expression at its point (0 dependent, 1 independent) in the marker's
+    // number format; "<invalid>" when the expression delivers nothing.
+    StringC FormattedValue(int side);
+
+    // What the trace reads and writes.
+    PVexpressC* PrimaryExpression() const { return primaryExpression_; }
+    PVexpressC* MarkerExpression() const { return markerExpression_; }
+    PVexpressC* DeltaExpression() const { return deltaExpression_; }
+    PVexpressC* AuxiliaryExpression() const { return auxiliaryExpression_; }
+    void SetPrimaryExpression(PVexpressC* e) { primaryExpression_ = e; }
+    void SetMarkerExpression(PVexpressC* e) { markerExpression_ = e; }
+    void SetDeltaExpression(PVexpressC* e) { deltaExpression_ = e; }
+    void SetAuxiliaryExpression(PVexpressC* e) { auxiliaryExpression_ = e; }
+    const StringC& MarkerName() const { return markerName_; }
+    void SetMarkerName(const StringC& name) { markerName_ = name; }
+    const StringC& ReferenceName() const { return referenceName_; }
+    void SetReferenceName(const StringC& name) { referenceName_ = name; }
+    const StringC& GivenName() const { return givenName_; }
+    void SetGivenName(const StringC& name);
+    const StringC& IndepValueText() const { return indepValueText_; }
+    void SetIndepValueText(const StringC& t) { indepValueText_ = t; }
+    const StringC& DepValueText() const { return depValueText_; }
+    void SetDepValueText(const StringC& t) { depValueText_ = t; }
+    const StringC& DepExpressionText() const { return depExpressionText_; }
+    void SetDepExpressionText(const StringC& t) { depExpressionText_ = t, initialDepText_ = t; }
+    const StringC& InitialDepText() const { return initialDepText_; }
+    void SetScripts(const StringC& data, const StringC& edit) { dataScript_ = data, editScript_ = edit; }
+    const StringC& DataScript() const { return dataScript_; }
+    const StringC& EditScript() const { return editScript_; }
+    void SetVariableNames(const StringC& indep, const StringC& dep) { indepName_ = indep, depName_ = dep; }
+    const StringC& IndepName() const { return indepName_; }
+    const StringC& DepName() const { return depName_; }
+    int32_t SubIndex() const { return subIndex_; }
+    void SetSubIndex(int32_t i) { subIndex_ = i; }
+    int32_t DataIndex() const { return dataIndex_; }
+    void SetDataIndex(int32_t i) {
+        dataIndex_ = i;
+        SetMarkerFlag(kDataIndexKnownE, true);
+    }
+    const StringC& LastPrimaryName() const { return lastPrimaryName_; }
+    void SetLastPrimaryName(const StringC& name) { lastPrimaryName_ = name; }
+    double OffsetValue() const { return offsetValue_; }
+    int32_t AperturePercentX() const { return apertureX_; }
+    int32_t AperturePercentY() const { return apertureY_; }
+    bool SweepExpressionsEnabled() const { return sweepExpressionsEnabled_ != 0; }
+    const NumberFormatT& MainFormat() const { return mainFormat_; }
+    const NumberFormatT& AuxFormat() const { return auxFormat_; }
+    const StringC& AuxZ() const { return auxZ_; }
+    int32_t AuxType() const { return auxType_; }
+    // The readout switches in their order (see kSwitchNames in the .cpp).
+    enum SwitchE { ReadoutE, NameE, IndeE, DepeE, TypeE, OutlineE, ChartE, SweepE, DontMoveE, SwitchCountE };
+    bool Shows(SwitchE s) const { return switches_[s] != 0; }
+    // The Smith-chart impedance or admittance expression text over the primary expression.
+    StringC AuxiliaryExpressionText() const;
+    // The trace that owns the marker (or, before it is a kid, the trace that makes it), or null.
+    PVtraceC* OwnerTrace() const;
+    void SetHostTrace(PVtraceC* trace) { hostTrace_ = trace; }
+    // The plot the marker's trace stands in, or null.
+    GraphObjC* OwnerPlot() const;
+    // Read before its trace had points: the trace places it once they are made.
+    bool PlacePending() const { return placePending_; }
+    void SetPlacePending(bool on) { placePending_ = on; }
+    // The marker hears of its plot's moves and resizes (0 stops).
+    void WatchPlot(int32_t plotUid);
+
+protected:
+    int NewExpression(const StringC& kind, const PVvalT& args) override;
+
+private:
+    int32_t PlotType() const;
+    int32_t TraceType() const;
+    PVdssObjC* Datasets() const;
+    void ReadDefaults();
+    int SetFormatField(const StringC& name, const PVvalT& value);
+    bool GetFormatField(const StringC& name, PVvalT& out) const;
+    int SetOrigin(const PVvalT& value);
+    void SetLabelString(const StringC& name);
+
+    std::vector<std::unique_ptr<SweepExpressionT>> sweepExpressions_;
+    StringC dataScript_;
+    StringC editScript_;
+    StringC markerName_;
+    StringC referenceName_;
+    StringC givenName_;
+    int32_t subIndex_ = 0;
+    StringC indepName_;
+    StringC depName_;
+    uint8_t symbolOn_ = 1;
+    int32_t dataIndex_ = 0;
+    PVexpressC* markerExpression_ = nullptr;
+    PVexpressC* deltaExpression_ = nullptr;
+    PVexpressC* auxDeltaExpression_ = nullptr;
+    PVexpressC* primaryExpression_ = nullptr;
+    StringC auxZ_ = "1";
+    int32_t auxType_ = 0;
+    StringC indepValueText_;
+    StringC depValueText_;
+    PVdssObjC* datasets_ = nullptr;
+    NumberFormatT mainFormat_{pvsFormatAutomatic, 6, 1, 1, 1};
+    NumberFormatT auxFormat_{pvsFormatAutomatic, 6, 1, 1, 1};
+    PVexpressC* auxiliaryExpression_ = nullptr;
+    int32_t apertureX_ = 10;
+    int32_t apertureY_ = 10;
+    double offsetValue_ = -3.0;
+    StringC depExpressionText_;
+    StringC initialDepText_;
+    uint8_t switches_[SwitchCountE] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    StringC lastPrimaryName_;
+    int32_t lineMarkerTraceCount_ = 0;
+    uint8_t sweepExpressionsEnabled_ = 1;
+    int32_t watchedPlot_ = 0;
+    bool placePending_ = false;
+    PVtraceC* hostTrace_ = nullptr;
+    // The readout defaults handed over at creation, kept for the readout box.
+    PVvalT readoutFont_;
+    PVvalT readoutFontSize_;
+    PVvalT readoutColor_;
+    PVvalT indicatorColor_;
+};

@@ -1,0 +1,269 @@
+// The trace marker's properties that its trace, the document lines and the scripts read and set: what the
+// marker line of a trace is written from, the readout formats and defaults handed over at creation, the
+// label, the origin and the values of the marker's expression.
+#include "trace/PVtraceMarkerC.h"
+
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
+#include "model/PVnameTableT.h"
+#include "trace/PVtraceC.h"
+#include "view/TextC.h"
+
+namespace {
+
+enum class PropE {
+    None,
+    AuxiliaryExpression,
+    AuxZ,
+    DataIndex,
+    DataScript,
+    DeltaReferenceText,
+    DependentValueText,
+    ExpName,
+    ExprChanged,
+    FormattedValue,
+    IndependentValueText,
+    IndName,
+    DepName,
+    InitMarker,
+    MarkerPlaced,
+    MkrLabelString,
+    MkrMode,
+    MkrOffsetValue,
+    MkrOrigin,
+    MkrTypeString,
+    Name,
+    PlotType,
+    ReadoutDefault,
+    ReferenceMarkerName,
+    SearchType,
+    Snapshot,
+    SubIndex,
+    TraceType,
+};
+
+const PVnameTableT<PropE> kNames = {
+    {"AuxiliaryExpression", PropE::AuxiliaryExpression},
+    {"AuxZ", PropE::AuxZ},
+    {"DataIndex", PropE::DataIndex},
+    {"DataScript", PropE::DataScript},
+    {"DeltaReferenceText", PropE::DeltaReferenceText},
+    {"DependentValueText", PropE::DependentValueText},
+    {"expName", PropE::ExpName},
+    {"ExprChanged", PropE::ExprChanged},
+    {"formattedValue", PropE::FormattedValue},
+    {"IndependentValueText", PropE::IndependentValueText},
+    {"IndName", PropE::IndName},
+    {"DepName", PropE::DepName},
+    {"InitMarker", PropE::InitMarker},
+    {"MarkerPlaced", PropE::MarkerPlaced},
+    {"MkrLabelString", PropE::MkrLabelString},
+    {"MkrMode", PropE::MkrMode},
+    {"MkrOffsetValue", PropE::MkrOffsetValue},
+    {"MkrOrigin", PropE::MkrOrigin},
+    {"MkrTypeString", PropE::MkrTypeString},
+    {"Name", PropE::Name},
+    {"PlotType", PropE::PlotType},
+    {"MkrReadoutFont", PropE::ReadoutDefault},
+    {"MkrReadoutFontSize", PropE::ReadoutDefault},
+    {"MkrReadoutColor", PropE::ReadoutDefault},
+    {"MkrIndicatorColor", PropE::ReadoutDefault},
+    {"ReferenceMarkerName", PropE::ReferenceMarkerName},
+    {"SearchType", PropE::SearchType},
+    {"Snapshot", PropE::Snapshot},
+    {"SubIndex", PropE::SubIndex},
+    {"SweepIndex", PropE::SubIndex},
+    {"TraceType", PropE::TraceType},
+};
+
+bool isNumber(const PVvalT* v) {
+    return v && (v->Type() == PVintE || v->Type() == PVrealE || v->Type() == PVunsignedE);
+}
+
+} // namespace
+
+bool PVtraceMarkerC::GetFormatField(const StringC& name, PVvalT& out) const {
+    const struct {
+        const char* name;
+        int32_t value;
+    } fields[] = {
+        {"Format", mainFormat_.type},
+        {"NumDigits", mainFormat_.digits},
+        {"ComplexNumberFormat", mainFormat_.complexForm},
+        {"AuxFormat", auxFormat_.type},
+        {"AuxNumDigits", auxFormat_.digits},
+        {"AuxComplexNumberFormat", auxFormat_.complexForm},
+        {"AuxType", auxType_},
+        {"MkrAperturePercentX", apertureX_},
+        {"MkrAperturePercentY", apertureY_},
+        {"MkrSweepExpressionsEnabled", sweepExpressionsEnabled_},
+    };
+    for (const auto& f : fields)
+        if (name == f.name) return out.SetInt(f.value), true;
+    return false;
+}
+
+int PVtraceMarkerC::SetFormatField(const StringC& name, const PVvalT& value) {
+    // Integers only: a real or a text is refused rather than read as an integer.
+    const bool integer = value.Type() == PVintE || value.Type() == PVunsignedE;
+    const int32_t n = integer ? value.AsInt() : 0;
+    const struct {
+        const char* name;
+        int32_t* field;
+    } fields[] = {
+        {"Format", &mainFormat_.type},
+        {"NumDigits", &mainFormat_.digits},
+        {"ComplexNumberFormat", &mainFormat_.complexForm},
+        {"AuxFormat", &auxFormat_.type},
+        {"AuxNumDigits", &auxFormat_.digits},
+        {"AuxComplexNumberFormat", &auxFormat_.complexForm},
+        {"AuxType", &auxType_},
+        {"MkrAperturePercentX", &apertureX_},
+        {"MkrAperturePercentY", &apertureY_},
+    };
+    for (const auto& f : fields)
+        if (name == f.name) return integer ? (*f.field = n, 1) : 0;
+    return -1;
+}
+
+int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
+    if (GetFormatField(name, out)) return 1;
+    switch (kNames.Find(name, PropE::None)) {
+    case PropE::AuxiliaryExpression: {
+        const StringC text = AuxiliaryExpressionText();
+        return text.IsEmpty() ? 0 : (out.SetString(text), 1);
+    }
+    case PropE::AuxZ:
+        return out.SetString(auxZ_), 1;
+    case PropE::DataIndex:
+        return out.SetInt(dataIndex_), 1;
+    case PropE::DataScript:
+        return out.SetString(dataScript_), 1;
+    case PropE::DeltaReferenceText:
+    case PropE::ReferenceMarkerName:
+        return out.SetString(referenceName_), 1;
+    case PropE::DependentValueText:
+        return out.SetString(depExpressionText_), 1;
+    case PropE::ExpName:
+        return markerExpression_ ? (out.SetString(markerExpression_->Name()), 1) : 0;
+    case PropE::FormattedValue:
+        return out.SetString(
+                   FormattedValue(arg.AsInt() == 1 ? PVexpressC::kIndependent : PVexpressC::kDependent)),
+               1;
+    case PropE::IndependentValueText:
+        return out.SetString(indepValueText_), 1;
+    case PropE::IndName:
+        return out.SetString(indepName_), 1;
+    case PropE::DepName:
+        return out.SetString(depName_), 1;
+    case PropE::MarkerPlaced:
+        return out.SetInt(dataValid_), 1;
+    case PropE::MkrLabelString:
+        return out.SetString(label_ ? label_->GetString() : StringC()), 1;
+    case PropE::MkrMode:
+        return out.SetInt(mode_), 1;
+    case PropE::MkrOffsetValue:
+        return out = PVvalT::InitReal(offsetValue_), 1;
+    case PropE::MkrOrigin:
+        return out = PVvalT::InitPoint(position_), 1;
+    case PropE::MkrTypeString:
+        return out.SetString(GetMarkerTypeWord()), 1;
+    case PropE::Name:
+        if (markerName_.IsEmpty()) break;
+        return out.SetString(markerName_), 1;
+    case PropE::PlotType:
+        return out.SetInt(PlotType()), 1;
+    case PropE::ReadoutDefault:
+        out = name == "MkrReadoutFont"       ? readoutFont_
+              : name == "MkrReadoutFontSize" ? readoutFontSize_
+              : name == "MkrReadoutColor"    ? readoutColor_
+                                             : indicatorColor_;
+        return 1;
+    case PropE::SearchType:
+        return out.SetInt(GetSearchType()), 1;
+    case PropE::Snapshot:
+        // The marker's own lines follow its trace's marker line; the marker line alone makes it again.
+        return out.SetString(StringC()), 1;
+    case PropE::SubIndex:
+        return out.SetInt(subIndex_), 1;
+    case PropE::TraceType:
+        return out.SetInt(TraceType()), 1;
+    case PropE::ExprChanged:
+    case PropE::InitMarker:
+    case PropE::None:
+        break;
+    }
+    return PVmarkerC::Get(name, out, arg);
+}
+
+int PVtraceMarkerC::SetOrigin(const PVvalT& value) {
+    const PVvalT::ListT* list = value.Type() == PVlistE ? value.GetList() : nullptr;
+    if (value.Type() == PVptE)
+        position_ = value.GetPoint();
+    else if (list && list->size() >= 2 && isNumber((*list)[0]) && isNumber((*list)[1]))
+        position_ = PVpointT::Init((*list)[0]->AsInt(), (*list)[1]->AsInt());
+    else
+        return 0;
+    return 1;
+}
+
+void PVtraceMarkerC::SetLabelString(const StringC& name) {
+    if (label_) label_->Set("String", PVvalT::InitString(name));
+    markerName_ = name;
+    // The marker expression follows its marker's name where the name is free.
+    PVdssObjC* dss = Datasets();
+    if (markerExpression_ && !(markerExpression_->Name() == name) && !name.IsEmpty() && dss &&
+        !dss->FindExpression(name))
+        markerExpression_->SetName(name);
+}
+
+int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    const int format = SetFormatField(name, value);
+    if (format >= 0) {
+        mainFormat_.upperCase = auxFormat_.upperCase = 1;
+        return format;
+    }
+    switch (kNames.Find(name, PropE::None)) {
+    case PropE::AuxZ:
+        if (!value.IsText()) return 0;
+        auxZ_ = value.AsString();
+        return 1;
+    case PropE::InitMarker:
+        return 1;
+    case PropE::MkrLabelString:
+        if (!value.IsText()) return 0;
+        SetLabelString(value.AsString());
+        return 1;
+    case PropE::MkrMode:
+        if (value.Type() != PVintE) return 0;
+        mode_ = value.AsInt() == kModeDelta || value.AsInt() == kModeOffset ? value.AsInt() : kModeNormal;
+        return 1;
+    case PropE::MkrOffsetValue:
+        if (value.Type() != PVintE && value.Type() != PVrealE) return 0;
+        offsetValue_ = value.AsReal();
+        return 1;
+    case PropE::MkrOrigin:
+        return SetOrigin(value);
+    case PropE::MarkerPlaced:
+        // Cleared when the marker changes trace: it is placed again on the trace it now has.
+        dataValid_ = value.AsInt() != 0;
+        placePending_ = !dataValid_;
+        return 1;
+    case PropE::ReadoutDefault:
+        (name == "MkrReadoutFont"       ? readoutFont_
+         : name == "MkrReadoutFontSize" ? readoutFontSize_
+         : name == "MkrReadoutColor"    ? readoutColor_
+                                        : indicatorColor_) = value;
+        return 1;
+    case PropE::SearchType:
+        if (value.Type() != PVintE) return 0;
+        SetSearchType(value.AsInt());
+        return 1;
+    case PropE::ExprChanged:
+        if (PVtraceC* trace = OwnerTrace()) trace->ReplaceMarker(*this);
+        return 1;
+    default:
+        break;
+    }
+    return PVmarkerC::Set(name, value, arg, aux);
+}

@@ -1,0 +1,382 @@
+// A trace's markers: made by get_new ("TraceMarker" at a point, "MarkerNew" from a document's marker line,
+// "NonInteractiveMarker" near the trace's centre, and the line-marker request passed to the plot), the
+// interactive marker at a click, and the readout refresh ("MarkerData") from the marker's expressions.
+#include "trace/PVtraceC.h"
+
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
+#include "model/IterIdC.h"
+#include "model/PVdefaultsI.h"
+#include "model/TransactionC.h"
+#include "model/XactionIDC.h"
+#include "system/PVctxEntryT.h"
+#include "system/PVctxListT.h"
+#include "system/PVsysC.h"
+#include "trace/PVreadoutTextC.h"
+#include "trace/PVtraceMarkerC.h"
+#include "view/TextC.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int32_t kPlotTypeSmith = 11;
+constexpr int32_t kStringType = 5;
+// The number format of values shown with a marker placed by hand.
+const NumberFormatT kExactFormat = NumberFormatT::Init(pvsFormatAutomatic, 32, 1);
+
+// The shortest text that reads back as the same number: a marker's values go into its expression and
+// into the document, and must find the same point again.
+std::string exactNumber(double v) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, end.ptr);
+}
+
+// One value of the block (index within it) as an expression reads it back; complex values as
+// complex(re,im). Empty for data of no such value.
+StringC exactValueText(PVexpressC& e, int block, int64_t i, int side) {
+    switch (e.GetDataType(side)) {
+    case 1:
+        if (const int32_t* v = e.GetBoolDataAt(block, side, i)) return StringC(*v ? "1" : "0");
+        break;
+    case 2:
+        if (const int32_t* v = e.GetIntDataAt(block, side, i)) return StringC(std::to_string(*v));
+        break;
+    case 3:
+        if (const double* v = e.GetRealDataAt(block, side, i)) return StringC(exactNumber(*v));
+        break;
+    case 4:
+        if (const double* v = e.GetComplexDataAt(block, side, i))
+            return StringC("complex(" + exactNumber(v[0]) + "," + exactNumber(v[1]) + ")");
+        break;
+    case 5:
+        if (const StringC* v = e.GetStringDataAt(block, side, i)) return *v;
+        break;
+    default:
+        break;
+    }
+    return StringC();
+}
+
+// The defaults a new marker takes from the marker defaults, in this order.
+const char* const kFormatDefaults[] = {"Format",    "NumDigits",    "ComplexNumberFormat",
+                                       "AuxFormat", "AuxNumDigits", "AuxComplexNumberFormat",
+                                       "AuxZ",      "AuxType"};
+const char* const kReadoutDefaults[] = {"MkrReadoutFont", "MkrReadoutFontSize", "MkrReadoutColor",
+                                        "MkrIndicatorColor"};
+// The roles of a marker's readout lines, in their order.
+const char* const kReadoutRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar",
+                                     "MarkerOtherStuff", "MarkerIndependentVarValue"};
+
+// The current context's contexts and the undo history of its document; false without a current context.
+bool currentHistory(PVvalT& contexts, TransactionC*& history) {
+    PVsysC* root = PVsysC::Root();
+    PVcontextT* context = root ? root->CurrentContext() : nullptr;
+    if (!context || context->empty()) return false;
+    contexts = PVvalT::InitCtxList(PVctxListT(*context));
+    history = nullptr;
+    for (const PVctxEntryT& entry : *context)
+        if (entry.undoStack) {
+            history = entry.undoStack;
+            break;
+        }
+    return true;
+}
+
+// A point value, or a script's list of two numbers.
+bool pointOf(const PVvalT* v, PVpointT& out) {
+    if (!v) return false;
+    if (v->Type() == PVptE) return out = v->GetPoint(), true;
+    const PVvalT::ListT* list = v->Type() == PVlistE ? v->GetList() : nullptr;
+    if (!list || list->size() != 2) return false;
+    for (const PVvalT* n : *list)
+        if (!n || (n->Type() != PVintE && n->Type() != PVrealE)) return false;
+    out = PVpointT::Init(int32_t(std::lround((*list)[0]->AsReal())),
+                         int32_t(std::lround((*list)[1]->AsReal())));
+    return true;
+}
+
+// Where a marker is placed by hand: a point, or a list of the point and the search type; a script's
+// get_new hands its one argument inside a list of its own.
+bool ClickOf(const PVvalT& value, PVpointT& at, int32_t& searchType) {
+    if (pointOf(&value, at)) return true;
+    const PVvalT::ListT* list = value.Type() == PVlistE ? value.GetList() : nullptr;
+    if (!list || list->empty() || !(*list)[0]) return false;
+    if (list->size() == 1 && (*list)[0]->Type() == PVlistE) return ClickOf(*(*list)[0], at, searchType);
+    if (!pointOf((*list)[0], at)) return false;
+    if (list->size() > 1 && list->back() && list->back()->Type() == PVintE)
+        searchType = list->back()->AsInt();
+    return true;
+}
+
+PVtraceMarkerC* markerIn(const PVvalT& v) {
+    if (v.Type() == PVgoE) return dynamic_cast<PVtraceMarkerC*>(v.GetGo());
+    if (v.Type() == PVvoidPtrE) return dynamic_cast<PVtraceMarkerC*>(static_cast<PVbaseC*>(v.GetPointer()));
+    if (const IterIdC* it = v.IterPtr()) return dynamic_cast<PVtraceMarkerC*>(it->GetObject());
+    return nullptr;
+}
+
+} // namespace
+
+PVdssObjC* PVtraceC::Datasets() const {
+    return DatasetObject();
+}
+
+StringC PVtraceC::MarkerTraceRef(int sweep) {
+    if (!expression_) return StringC();
+    const StringC index = expression_->GetSweepIndexText(sweep);
+    if (index == "InvalidExp" || index == "OutOfRange") return expression_->Name();
+    return expression_->Name() + index;
+}
+
+int PVtraceC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) {
+    const bool interactive = kind == "TraceMarker";
+    if ((interactive || kind == "MarkerNew") && !args.IsNull()) return NewMarkerKid(interactive, it, args);
+    if (kind == "LineMarker") return LineMarkerRequest(it, args, aux);
+    if (kind == "NonInteractiveMarker") return CreateNonInteractiveMarker(kind, it, args, aux);
+    // Words the trace does not know make nothing, and a script's get_new does not fail on them.
+    return 1;
+}
+
+int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
+    if (!expression_) return 0;
+    uint32_t low = 0, high = 0, typeLow = 0, typeHigh = 0;
+    GetKidMask(low, high);
+    PVcontainerC::KidMaskForType(kGoTypeMarker, typeLow, typeHigh);
+    if (!(low & typeLow) && !(high & typeHigh)) return 0;
+    PVtraceMarkerC* marker =
+        interactive ? dynamic_cast<PVtraceMarkerC*>(EditMarker(args)) : CreateMarkerFromList(args);
+    if (!marker) return 0;
+    XactionIDC record = AddKid(marker);
+    marker->SetHostTrace(nullptr);
+    if (record.IsEmpty()) {
+        delete marker;
+        return 0;
+    }
+    marker->SetFlagBits(PVtraceMarkerC::kStatusPlacedE, true);
+    for (const char* name : kFormatDefaults) {
+        const PVvalT v = pvs_get_default(kGoTypeMarker, name);
+        if (!v.IsNull()) marker->Set(name, v);
+    }
+    if (marker->PrimaryExpression()) marker->SetLastPrimaryName(marker->PrimaryExpression()->Name());
+    if (PlotTypeOfTrace() == kPlotTypeSmith) AttachAuxiliaryExpression(*marker);
+    marker->UpdateIndicator();
+    EnsureReadoutTexts(*marker);
+    PVvalT boxRecord;
+    const int boxMade = marker->CreateReadoutViewBox(&boxRecord);
+    PVvalT contexts;
+    TransactionC* history = nullptr;
+    // A marker placed by hand is one undo step, with its readout box when it made one; a document's
+    // marker line is none.
+    if (interactive && currentHistory(contexts, history)) {
+        if (boxMade && boxRecord.XactionPtr()) {
+            XactionIDC box = *boxRecord.XactionPtr();
+            box.SetUndoContexts(contexts);
+            box.SetRedoContexts(contexts);
+            record.Records().push_back(box);
+        }
+        record.SetUndoContexts(contexts);
+        record.SetRedoContexts(contexts);
+        if (history) {
+            history->Begin("Insert Marker");
+            history->AddRecord(record);
+            history->End("Insert Marker");
+        }
+    }
+    // A search marker stands on the point its expression found, not on the point clicked.
+    if (interactive) ReplaceMarker(*marker);
+    marker->Set("MkrOrigin", PVvalT::InitPoint(marker->Position()));
+    for (const char* name : kReadoutDefaults)
+        marker->Set(name, pvs_get_default(kGoTypeMarker, name));
+    marker->UpdateSweepExpressions();
+    if (GetIterOn(it, "Kid", marker)) it.SetKind(kGoTypeTraceMarker);
+    if (GraphObjC* plot = plot_) marker->WatchPlot(plot->Uid());
+    return 1;
+}
+
+void PVtraceC::AttachAuxiliaryExpression(PVtraceMarkerC& marker) {
+    PVdssObjC* dss = DatasetObject();
+    PVvalT text;
+    if (dss && !marker.AuxiliaryExpression() && marker.Get("AuxiliaryExpression", text) && text.IsText())
+        marker.SetAuxiliaryExpression(PVtraceMarkerC::RegisterExpression(
+            dss, dss->MakeUniqueExpressionName("PVSuser"), text.AsString(), 0));
+}
+
+void PVtraceC::EnsureReadoutTexts(PVtraceMarkerC& marker) {
+    for (const char* role : kReadoutRoles) {
+        bool found = false;
+        for (PVbaseC* kid : marker.LiveKids())
+            if (auto* t = dynamic_cast<PVreadoutTextC*>(kid); t && t->Role() == role) found = true;
+        if (!found) marker.AddKid(new PVreadoutTextC(StringC(role)));
+    }
+}
+
+PVgocC* PVtraceC::EditMarker(const PVvalT& value) {
+    if (!expression_) return nullptr;
+    auto marker = std::make_unique<PVtraceMarkerC>();
+    marker->SetHostTrace(this);
+    marker->Set("InitMarker", PVvalT::InitInt(0));
+    PVpointT clicked{};
+    int32_t searchType = 0;
+    if (!ClickOf(value, clicked, searchType)) return nullptr;
+    if (searchType) marker->SetSearchType(searchType);
+    PVpointT p{};
+    FindNearestPoint(p, clicked, 0, 0, 0, false);
+    const int s = nearestSweep_;
+    const int64_t f = SweepOffset(size_t(s));
+    const int64_t k = nearestIndex_;
+    const StringC ref = MarkerTraceRef(s);
+    // Texts of string data come from the axis position rounded to an index; numbers from the point.
+    StringC indep, indepArg;
+    if (expression_->GetDataType(PVexpressC::kIndependent) == kStringType) {
+        const auto r = int64_t(std::trunc(AxisWorldToValue(xAxisName_, p.x) + 0.5));
+        indep = exactValueText(*expression_, s, f + r, PVexpressC::kIndependent);
+        indepArg = StringC("\"" + indep.str() + "\"");
+    } else {
+        indep = indepArg = exactValueText(*expression_, s, f + k, PVexpressC::kIndependent);
+    }
+    marker->SetIndepValueText(indep);
+    StringC depText, depExpression;
+    if (!expression_->HasInvalidPoints(s, PVexpressC::kIndependent)) {
+        if (expression_->GetDataType(PVexpressC::kDependent) == kStringType) {
+            const auto r = int64_t(std::trunc(AxisWorldToValue(yAxisName_, p.y) + 0.5));
+            depText = depExpression =
+                StringC("\"" + exactValueText(*expression_, s, f + r, PVexpressC::kDependent).str() + "\"");
+        } else {
+            depText =
+                expression_->GetFormattedValue(s, f + k, kExactFormat, PVexpressC::kDependent, StringC());
+            depExpression = exactValueText(*expression_, s, f + k, PVexpressC::kDependent);
+        }
+    }
+    marker->SetDepValueText(depText);
+    marker->SetDepExpressionText(depExpression);
+    const StringC text = marker->BuildMarkerExpression(ref, indepArg, depExpression, 0, 0);
+    marker->SetScripts("trcdata", "do_marker_edit");
+    PVdssObjC* dss = DatasetObject();
+    if (!dss) return nullptr;
+    PVexpressC* primary =
+        PVtraceMarkerC::RegisterExpression(dss, dss->MakeUniqueExpressionName("PVSinternal"), text, 0);
+    marker->SetPrimaryExpression(primary);
+    PVexpressC* named =
+        PVtraceMarkerC::RegisterExpression(dss, dss->MakeUniqueExpressionName("m1"), primary->Name(), 1);
+    marker->SetMarkerExpression(named);
+    marker->Set("MkrLabelString", PVvalT::InitString(named->Name()));
+    marker->SetVariableNames(expression_->GetVariableName(PVexpressC::kIndependent, 0),
+                             expression_->GetVariableName(PVexpressC::kDependent, 0));
+    marker->SetPosition(p);
+    marker->SetDataIndex(int32_t(f + k));
+    marker->SetSubIndex(s);
+    marker->SetDataValid(1);
+    return marker.release();
+}
+
+int PVtraceC::CreateNonInteractiveMarker(const StringC& kind, IterIdC& it, const PVvalT& args,
+                                         const PVvalT& aux) {
+    (void)kind;
+    (void)args;
+    Set("ExpressionEvaluate", PVvalT::InitInt(1));
+    const PVrectT box = GetBbox();
+    PVvalT centre = PVvalT::InitPoint(PVpointT::Init((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    PVvalT normal = PVvalT::InitInt(PVtraceMarkerC::kSearchNormal);
+    GetNew("TraceMarker", it, PVvalT::InitList({&centre, &normal}), aux);
+    return 1;
+}
+
+int PVtraceC::LineMarkerRequest(IterIdC& it, const PVvalT& args, const PVvalT& aux) {
+    // Only a list that starts with the clicked point asks for a line marker; anything else is refused
+    // rather than read.
+    const PVvalT::ListT* list = args.Type() == PVlistE ? args.GetList() : nullptr;
+    if (!list || list->empty() || !(*list)[0] || (*list)[0]->Type() != PVptE) return 0;
+    const int32_t x0 = (*list)[0]->GetPoint().x;
+    PVvalT clicked = *(*list)[0];
+    PVvalT second = PVvalT::InitVoidPtr(list->size() > 1 && (*list)[1] ? (*list)[1]->GetPointer() : nullptr);
+    PVvalT code = PVvalT::InitInt(32);
+    PVvalT value = PVvalT::InitReal(AxisWorldToValue(xAxisName_, x0));
+    PVvalT origin = PVvalT::InitPoint(PVpointT::Init(x0, 0));
+    PVbaseC* target = plot_;
+    if (plot_ && plot_->OwnerLink() && plot_->OwnerLink()->GoTypeId() == kGoTypeStackedPlot)
+        target = plot_->OwnerLink();
+    if (!target) return 0;
+    PVvalT context = aux;
+    if (!target->Set("LineMarker", PVvalT::Null(),
+                     PVvalT::InitList({&clicked, &second, &code, &value, &origin}), &context))
+        return 0;
+    if (const IterIdC* made = context.IterPtr()) it.Assign(*made);
+    return 1;
+}
+
+int PVtraceC::MarkerData(PVtraceMarkerC& m) {
+    PVexpressC* named = m.MarkerExpression();
+    if (!named) return 0;
+    const int32_t plotType = PlotTypeOfTrace();
+    StringC w = named->GetVariableName(PVexpressC::kIndependent, 0);
+    StringC x = (traceFlags_ & (kMemoryTraceE | kDimmedE)) ? legendName_ : displayName_;
+    const StringC r = m.FormattedValue(PVexpressC::kDependent);
+    const StringC i = m.FormattedValue(PVexpressC::kIndependent);
+    if (m.Mode() == PVtraceMarkerC::kModeDelta) {
+        w = "ind Delta";
+        x = "dep Delta";
+    } else if (m.Mode() == PVtraceMarkerC::kModeOffset) {
+        const StringC t = formatRealValue(m.OffsetValue(), m.MainFormat());
+        w = "ind offset";
+        x = r == t ? StringC("dep offset") : StringC("target dep offset=" + t.str() + "\nactual dep offset");
+    }
+    if (m.PrimaryExpression()) m.SetLastPrimaryName(m.PrimaryExpression()->Name());
+    const StringC n = named->Name();
+    std::string other;
+    auto add = [&other](const StringC& line) {
+        if (line.IsEmpty()) return;
+        if (!other.empty()) other += "\n";
+        other += line.str();
+    };
+    if (!(i == "<invalid>") && !(r == "<invalid>")) {
+        if (m.Shows(PVtraceMarkerC::SweepE) && expression_ && expression_->GetSweepDepth() > 0)
+            add(expression_->GetSweepLabel(m.SubIndex(), m.MainFormat(), 0, StringC()));
+        if (plotType == kPlotTypeSmith && m.Shows(PVtraceMarkerC::ChartE) && m.AuxiliaryExpression()) {
+            PVexpressC* aux = m.AuxiliaryExpression();
+            aux->Refresh();
+            const StringC v =
+                aux->ValidateHandle() ? aux->GetFormattedValue(0, 0, m.AuxFormat(), 0, StringC()) : StringC();
+            add(StringC((m.AuxType() == 1 ? "admittance = Y0 * (" : "impedance = Z0 * (") + v.str() + ")"));
+        }
+    }
+    if (m.Shows(PVtraceMarkerC::TypeE) && m.Mode() != PVtraceMarkerC::kModeNormal)
+        add(StringC(m.Mode() == PVtraceMarkerC::kModeDelta ? "Delta Mode ON" : "Offset Mode ON"));
+    for (PVbaseC* kid : m.LiveKids()) {
+        PVvalT role;
+        if (!kid || !kid->Get("PVSinternalReadoutObjName", role) || !role.IsText()) continue;
+        const StringC which = role.AsString();
+        StringC text;
+        if (which == "MarkerName")
+            text = n;
+        else if (which == "MarkerIndependentVarName")
+            text = w + "=";
+        else if (which == "MarkerDependentVar")
+            text = x + "=" + r;
+        else if (which == "MarkerOtherStuff")
+            text = StringC(other);
+        else if (which == "MarkerIndependentVarValue")
+            text = i;
+        else
+            continue;
+        kid->Set("String", PVvalT::InitString(text));
+    }
+    if (!(m.MarkerName() == n)) m.Set("MkrLabelString", PVvalT::InitString(n));
+    return 1;
+}
+
+int32_t PVtraceC::PlotTypeOfTrace() {
+    PVvalT v;
+    return Get("PlotType", v) ? v.AsInt() : 0;
+}
+
+int PVtraceC::GetMarkerValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled) {
+    handled = name == "MarkerData";
+    if (!handled) return 0;
+    PVtraceMarkerC* m = markerIn(arg);
+    if (!m) m = markerIn(out);
+    return m ? MarkerData(*m) : 0;
+}
