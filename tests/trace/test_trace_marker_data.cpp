@@ -28,7 +28,7 @@ std::string fileText(const std::string& path) {
 }
 
 // A small AC run on a circle of radius 0.9: seven reflection coefficients at 1 .. 4 GHz.
-std::string acRaw() {
+std::string markerAcRaw() {
     std::string raw = "Title: t\nPlotname: AC Analysis\nFlags: complex\nNo. Variables: 2\nNo. Points: 7\n"
                       "Variables:\n\t0\tfrequency\tfrequency\n\t1\tv(a)\tvoltage\nValues:\n";
     char line[256];
@@ -180,7 +180,7 @@ TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
 }
 
 TEST_F(MarkersOverData, OnASmithChartAMarkerGetsItsImpedanceAndTheToolTipShowsIt) {
-    runs.Import("ac.raw", acRaw(), DioSpiceRawK, "ac");
+    runs.Import("ac.raw", markerAcRaw(), DioSpiceRawK, "ac");
     MakePlot("ac", "SmithChart", "v(a)");
     ASSERT_NE(dynamic_cast<SmithChartC*>(plot), nullptr);
     // The plain name is taken: the auxiliary expression takes the next free one.
