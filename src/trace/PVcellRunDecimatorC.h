@@ -1,7 +1,7 @@
 // Decimation of a curve that may run any way across the plane, as a complex trace's does: of each run of
-// consecutive points inside one cell (half a device pixel each way, the cells the rectangular decimation
-// uses), only the first and the last point are kept, so the line still enters and leaves every cell
-// where it did and nothing it drew moves by more than a cell. The rectangular decimation's columns and
+// consecutive points inside one cell (a device pixel each way: two of the half-pixel cells the
+// rectangular decimation uses), only the first and the last point are kept, so the line still enters and
+// leaves every pixel where it did and nothing it drew moves by more than a pixel. The rectangular decimation's columns and
 // envelopes assume a curve that moves across; this one assumes nothing. It only decides; the replay
 // draws (PVtraceReplay.h).
 #pragma once

@@ -1,4 +1,4 @@
-// Decimation by cells, for curves that turn any way across the plot: of each run of points in one cell
+// Decimation by cells, for curves that turn any way across the plot: of each run of points in one pixel
 // only the first and the last are kept, a point that is missing breaks the line and a piece that never
 // leaves its cell shows as one symbol.
 #include "trace/PVcellRunDecimatorC.h"
@@ -10,11 +10,12 @@
 
 namespace {
 
-// Cells ten world units wide each way: the doubled point at a twentieth.
+// Pixels ten world units wide each way (half cells of five: the doubled point at a tenth); a pixel cell
+// holds x (and y) from -2.5 to 7.5, 7.5 to 17.5, and so on.
 PVcellMapperT tenUnitCells() {
     PVcellMapperT m;
     m.hasDevice = true;
-    m.sx = m.sy = 0.05;
+    m.sx = m.sy = 0.1;
     return m;
 }
 
