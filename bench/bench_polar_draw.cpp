@@ -1,9 +1,9 @@
 // Drawing one complex trace on a polar plot into a 1920 x 1080 image, every figure a ratio measured in the
 // same run, for a smooth spiral and for noise of 10^5 and 10^6 points over a rising frequency sweep:
-// - a cache miss (the page cleared, the trace decimated, clipped to the plot and stroked) against the
-//   rectangular plot's miss over the same number of points (frequency across, real part up) through the
-//   same decimation, clipper and replay (aim at most 1.5: a curve that turns back on itself costs little
-//   more than a sweep);
+// - a cache miss (the page cleared, the trace decimated by cells as the complex trace does, clipped to
+//   the plot and stroked) against the rectangular plot's miss over the same number of points (frequency
+//   across, real part up) through its column decimation, the same clipper and replay (aim at most 1.5: a
+//   curve that turns back on itself costs little more than a sweep);
 // - a redraw from the view cache (the layer kept by the first redraw of the same view put back) against
 //   the trace's part of a miss, the page's clear left out on both sides as it is the same for every trace
 //   (aim at most 0.05);
@@ -17,6 +17,7 @@
 #include "plot/PVxformLogPhysC.h"
 #include "plotdev/GPlot.h"
 #include "trace/PVcellMapperT.h"
+#include "trace/PVcellRunDecimatorC.h"
 #include "trace/PVcomplexWindow.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceRegionClipperC.h"
@@ -160,10 +161,14 @@ struct OursT {
     }
     // Decimated, clipped to the region and replayed; kept as a layer when `keep` (as the trace does when
     // a drawing repeats the last one).
-    void Draw(PVtraceSegmentC& seg, const PVrectT& region, bool keep) {
+    // The polar plot's trace is decimated by cells, the rectangular one by columns.
+    void Draw(PVtraceSegmentC& seg, const PVrectT& region, bool keep, bool byCells = true) {
         seg.ResetOutputLists();
         PVtraceAccumulatorT acc;
-        PVlinearDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, acc);
+        if (byCells)
+            PVcellRunDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, nullptr, acc);
+        else
+            PVlinearDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, acc);
         PVtraceRegionClipperC(region, kUnits, 0, 1).ClipList(*seg.LineList(), clipped);
         view.BeginDrawBatch();
         view.SetForegroundColor(1);
@@ -191,7 +196,7 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
     const double lo = sweep.freq[size_t(n / 2)], hi = sweep.freq[size_t(n / 2 + n / 100 - 1)];
     OursT ours;
     // One untimed frame of each kind first, so every timed frame finds warm caches and sized buffers.
-    ours.Draw(*rectSeg, rect.region, false);
+    ours.Draw(*rectSeg, rect.region, false, false);
     ours.Draw(*polarSeg, polar.region, false);
     ours.Draw(*polarSeg, polar.region, true);
     double tRect = 0, tPolar = 0, tTrace = 0, tHit = 0, tWhole = 0, tWindow = 0;
@@ -200,7 +205,7 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
         // A miss is a whole frame: the page cleared, then the trace decimated, clipped and stroked.
         auto s = Clock::now();
         ours.Clear();
-        ours.Draw(*rectSeg, rect.region, false);
+        ours.Draw(*rectSeg, rect.region, false, false);
         tRect += secondsSince(s);
         s = Clock::now();
         ours.Clear();

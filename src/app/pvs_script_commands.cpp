@@ -7,6 +7,8 @@
 #include "system/PVsysC.h"
 #include "system/pvs_arg_text.h"
 #include "system/pvs_zsl_files.h"
+#include "view/PVobjC.h"
+#include "view/PVpageOwnerC.h"
 #include "zsl/Autil.h"
 #include "zsl/Aval.h"
 
@@ -46,18 +48,31 @@ std::unique_ptr<GemxReplyT> runForParent(RunT run, const std::string& fallback) 
 
 } // namespace
 
-std::unique_ptr<GemxReplyT> pvs_gemx_load_zsl(PVsysC*, const GemxInC& event, int) {
-    if (!event.text || !*event.text) return GemxReplyT::Error("LOAD_ZSL: no file named.");
-    const std::string name = pvs_strip_quotes(event.text);
-    return runForParent([&] { return pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0; },
-                        name + ": the script file was not found along the script path, or it did not run.");
+// What a parent's script changed is on the screen when the reply goes out: a script that zooms a plot
+// or sets a property marks the windows for a redraw, and no user event follows to draw them.
+static void redrawChangedWindows(PVsysC* root) {
+    if (!root) return;
+    for (const auto& document : root->Documents())
+        if (PVpageOwnerC* owner = document ? document->PageOwner() : nullptr) RedrawDocumentWindows(owner);
 }
 
-std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC*, const GemxInC& event, int) {
+std::unique_ptr<GemxReplyT> pvs_gemx_load_zsl(PVsysC* root, const GemxInC& event, int) {
+    if (!event.text || !*event.text) return GemxReplyT::Error("LOAD_ZSL: no file named.");
+    const std::string name = pvs_strip_quotes(event.text);
+    auto reply =
+        runForParent([&] { return pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0; },
+                     name + ": the script file was not found along the script path, or it did not run.");
+    redrawChangedWindows(root);
+    return reply;
+}
+
+std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC* root, const GemxInC& event, int) {
     if (!event.text) return GemxReplyT::Error("RUN_ZSL: no statement given.");
     const std::string text = event.text;
-    return runForParent([&] { return pvs_run_zsl_statement(text.c_str()) != 0; },
-                        "statement: the statement failed: " + text);
+    auto reply = runForParent([&] { return pvs_run_zsl_statement(text.c_str()) != 0; },
+                              "statement: the statement failed: " + text);
+    redrawChangedWindows(root);
+    return reply;
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_chdir(PVsysC* root, const GemxInC& event, int) {

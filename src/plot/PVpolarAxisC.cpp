@@ -9,6 +9,7 @@
 #include "plot/PVpolarGeometry.h"
 #include "plot/PVpolarTickC.h"
 #include "view/PVviewC.h"
+#include "view/TextC.h"
 
 #include <cmath>
 #include <cstdio>
@@ -154,6 +155,30 @@ int PVpolarAxisC::SetBound(const PVvalT& value, bool isMin) {
 void PVpolarAxisC::DrawTickLabels(PVviewC* view) {
     // The radius labels run along the horizontal diameter only.
     if (Orientation() == kXAxis) PVrectAxisC::DrawTickLabels(view);
+}
+
+PVrectT PVpolarAxisC::LayoutTickLabels(const PVrectT& box, PVviewC* view) {
+    PVrectT answer = PVrectAxisC::LayoutTickLabels(box, view);
+    if (Orientation() != kXAxis || !Tick()) return answer;
+    // Centred on the vertical diameter, the centre's label has its middle drawn over by the line: "0.0"
+    // reads as two zeros. It starts just right of the line instead.
+    const int64_t cx = (int64_t(StartPoint().x) + EndPoint().x) / 2;
+    const int64_t gap = pvs_draw_resolution() / 72;
+    const double tiny = 1e-9 * std::fabs(Maximum() - Minimum());
+    const auto n = int32_t(TickLabels().size());
+    for (int32_t i = 1; i + 1 < n; ++i) {
+        TextC* label = LabelForTick(i);
+        if (!label || !(std::fabs(Tick()->GetTickValue(i)) <= tiny)) continue;
+        PVrectT b = label->GetBbox();
+        if (b.left > cx + gap) break;
+        const int64_t w = int64_t(b.right) - b.left;
+        b.left = pvs_saturate_world(cx + gap);
+        b.right = pvs_saturate_world(int64_t(b.left) + w);
+        label->SetBbox(b);
+        answer.Include(b);
+        break;
+    }
+    return answer;
 }
 
 int PVpolarAxisC::Draw(PVviewC* view, CallContextT* context) {

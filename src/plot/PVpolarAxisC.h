@@ -23,6 +23,8 @@ public:
     int SetMinValue(const PVvalT& value) override;
     int SetMaxValue(const PVvalT& value) override;
     void DrawTickLabels(PVviewC* view) override;
+    // As the rectangular axis, but the centre's label stands beside the vertical diameter, not across it.
+    PVrectT LayoutTickLabels(const PVrectT& box, PVviewC* view) override;
     int Draw(PVviewC* view, CallContextT* context) override;
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),

@@ -122,13 +122,12 @@ void PVsmithTickC::DrawLabels(PVviewC* view, bool circles) {
     const int32_t density = Density();
     auto* axis = dynamic_cast<const PVsmithAxisC*>(Axis());
     double x0 = 0, y0 = 0, unit = 0;
-    if (!axis || density < 3 || density > 6 || !Frame(x0, y0, unit)) return;
+    if (!labelsShown_ || !axis || density < 3 || density > 6 || !Frame(x0, y0, unit)) return;
     SetStyle(view);
     view->SetFont(axis->TickFont());
     view->SetFontSize(density == 6 ? axis->FineGridLabelFontSize() : axis->CoarseGridLabelFontSize());
     const ViewMetricsT metrics(view, unit);
-    const std::vector<PVsmithLabelT> labels = circles ? pvs_smith_circle_labels(density, zoom_, metrics, IsAdmittance())
-                                                      : pvs_smith_arc_labels(density, zoom_, metrics, IsAdmittance());
+    const std::vector<PVsmithLabelT> labels = pvs_smith_placed_labels(density, zoom_, metrics, IsAdmittance(), circles);
     for (const PVsmithLabelT& l : labels) {
         PVpointT p;
         if (!pagePoint(x0, y0, unit, l.u, l.v, p)) continue;

@@ -18,6 +18,8 @@ public:
     int32_t Density() const;
     // The admittance grid mirrors every curve and label about the imaginary axis.
     virtual bool IsAdmittance() const { return false; }
+    // The curves without their value labels (a picture compared without its text); shown by default.
+    void SetLabelsShown(bool on) { labelsShown_ = on; }
 
 private:
     // Page point of Gamma (u, v) and the page length of one unit of |Gamma|; false without a size.
@@ -26,6 +28,7 @@ private:
     void DrawLabels(PVviewC* view, bool circles);
 
     double zoom_ = 1.0;
+    bool labelsShown_ = true;
 };
 
 // The admittance grid: the impedance grid mirrored about the imaginary axis.

@@ -79,8 +79,16 @@ int PcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVval
 
 int PcsC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
     PVbaseC* target = it.IsValid() ? it.GetObject() : nullptr;
-    if (target && target->GoTypeId() == kGoTypeAxis && isSharedFontProperty(name))
-        if (PVaxisC* x = FindAxis(XaxisE, 0); x && x != target) x->Set(name, value, arg);
+    if (target && target->GoTypeId() == kGoTypeAxis && isSharedFontProperty(name)) {
+        // One font for the labels of every axis. A change on another axis goes to the X axis too, and one
+        // on the X axis goes to the others: else a saved document, whose axis blocks replay in order,
+        // would reopen with the X axis's font replaced by the later axes'.
+        PVaxisC* x = FindAxis(XaxisE, 0);
+        if (x && x != target) x->Set(name, value, arg);
+        if (x && x == target)
+            for (PVaxisC* axis : Axes())
+                if (axis != x) axis->Set(name, value, arg);
+    }
     return RcsC::SetIter(name, value, it, arg, aux);
 }
 

@@ -123,6 +123,56 @@ void arcLabel(std::vector<PVsmithLabelT>& out, double x, double n, double rho, c
     }
 }
 
+// The box a label covers: from its anchor along its angle by its width and up by its height.
+struct QuadT {
+    double u[4], v[4];
+};
+
+QuadT boxOf(const PVsmithLabelT& l, const PVsmithTextMetricsT& m) {
+    double w = 0, h = 0;
+    m.Size(l.text, w, h);
+    const double du = std::cos(l.angle), dv = std::sin(l.angle);
+    const double along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+    QuadT q;
+    for (int k = 0; k < 4; ++k) {
+        q.u[k] = l.u + du * along[k] - dv * up[k];
+        q.v[k] = l.v + dv * along[k] + du * up[k];
+    }
+    return q;
+}
+
+// Two boxes overlap unless an edge normal of one of them separates them (touching is no overlap).
+bool overlap(const QuadT& a, const QuadT& b) {
+    for (const QuadT* q : {&a, &b})
+        for (int k = 0; k < 4; ++k) {
+            const double nu = q->v[k] - q->v[(k + 1) % 4], nv = q->u[(k + 1) % 4] - q->u[k];
+            double amin = INFINITY, amax = -INFINITY, bmin = INFINITY, bmax = -INFINITY;
+            for (int i = 0; i < 4; ++i) {
+                const double pa = a.u[i] * nu + a.v[i] * nv, pb = b.u[i] * nu + b.v[i] * nv;
+                amin = std::min(amin, pa), amax = std::max(amax, pa);
+                bmin = std::min(bmin, pb), bmax = std::max(bmax, pb);
+            }
+            if (amax <= bmin || bmax <= amin) return false;
+        }
+    return true;
+}
+
+// Keeps each label that covers none kept before it (those of `placed` first).
+std::vector<PVsmithLabelT> keepApart(const std::vector<PVsmithLabelT>& labels, const std::vector<PVsmithLabelT>& placed,
+                                     const PVsmithTextMetricsT& m) {
+    std::vector<QuadT> taken;
+    for (const PVsmithLabelT& l : placed)
+        taken.push_back(boxOf(l, m));
+    std::vector<PVsmithLabelT> out;
+    for (const PVsmithLabelT& l : labels) {
+        const QuadT q = boxOf(l, m);
+        if (std::any_of(taken.begin(), taken.end(), [&](const QuadT& t) { return overlap(q, t); })) continue;
+        taken.push_back(q);
+        out.push_back(l);
+    }
+    return out;
+}
+
 } // namespace
 
 StringC FormatSmithLabel(double value, double rho) {
@@ -181,4 +231,11 @@ std::vector<PVsmithLabelT> pvs_smith_arc_labels(int density, double rho, const P
         arcLabel(out, t.rows[i].value, t.rows[i - 1].value, rho, m, admittance);
     arcLabel(out, t.rows[first].value, t.rows[first].value / 1000, rho, m, admittance);
     return out;
+}
+
+std::vector<PVsmithLabelT> pvs_smith_placed_labels(int density, double rho, const PVsmithTextMetricsT& m,
+                                                   bool admittance, bool circles) {
+    const std::vector<PVsmithLabelT> round = keepApart(pvs_smith_circle_labels(density, rho, m, admittance), {}, m);
+    if (circles) return round;
+    return keepApart(pvs_smith_arc_labels(density, rho, m, admittance), round, m);
 }

@@ -415,6 +415,9 @@ int PVwinC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
             redrawPending_ = false;
             EraseActivePage();
             DrawActivePage();
+            // The page is drawn into the device's image; the screen shows it only once the widget is
+            // painted again, which nothing else asks for after a change made by a script.
+            if (GPlot* device = deviceRef_ ? deviceRef_->Live() : nullptr) gplot_force_display_repaint_now(device);
         }
         return 1;
     case SetE::PageOwner:

@@ -198,9 +198,17 @@ void PVwinC::SyncViewToDevice() {
     int w = 0, h = 0;
     int32_t x1, y1, x2, y2;
     if (!device || !DeviceSize(w, h) || gplot_get_world(device, &x1, &y1, &x2, &y2) != 0) return;
+    // A resized device keeps its world and stretches it over the new pixels, so a circle on the page
+    // would show as an oval: the world's height follows the device's shape, its width (the zoom), left
+    // and top edges kept.
+    const int64_t height = std::llround(double(int64_t(x2) - x1) * h / w);
+    if (std::llabs(int64_t(y2) - y1 - height) > 1 && height > 0 && int64_t(y2) - height >= kLowest) {
+        y1 = int32_t(int64_t(y2) - height);
+        gplot_set_world(device, x1, y1, x2, y2);
+    }
     SendViewRect("PVS_ZSL", x1, y1, x2, y2);
-    const int32_t height = pageHeight();
-    RecordViewChange(PVrectT::Init(height - y2, x1, height - y1, x2));
+    const int32_t page = pageHeight();
+    RecordViewChange(PVrectT::Init(page - y2, x1, page - y1, x2));
     viewOwner_->Set("PixelSize", PVvalT::InitInt(std::abs(x2 - x1) / w));
 }
 

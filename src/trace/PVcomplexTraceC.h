@@ -29,6 +29,8 @@ public:
     void CreatePoints() override;
     // Linear or scatter: every other trace type draws as a connected curve.
     int32_t GetTraceType() override;
+    // The curve of complex values turns any way across the plot.
+    bool DecimatesByCells() const override { return true; }
     // The made point nearest to reference + (dx, dy): -3 when one was found, 0 when not. Only the first
     // point of a segment is found outside the axes box.
     int FindNearestPoint(PVpointT& out, const PVpointT& reference, double dx, double dy, int direction,

@@ -66,6 +66,8 @@ public:
     int Draw(PVviewC* view, CallContextT* context) override;
     virtual void DrawByType(PVviewC* view, CallContextT* context);
     void FilterLinearData(PVviewC* view, CallContextT* context);
+    // Whether the linear path decimates by cells instead of columns (a curve that need not move across).
+    virtual bool DecimatesByCells() const { return false; }
     void FilterLinearDataClipToRegion(PVviewC* view, PVtraceViewCacheT* entry);
     void DrawLinearTraceClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     void DrawLinearNonClipped(PVviewC* view, CallContextT* context, int32_t traceType);

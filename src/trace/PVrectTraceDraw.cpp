@@ -8,6 +8,7 @@
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
 #include "trace/PVcellMapperT.h"
+#include "trace/PVcellRunDecimatorC.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceRegionClipperC.h"
 #include "trace/PVtraceReplay.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -150,11 +152,19 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
                                  view->GetPixelSize() * symbolSpacing_);
     PVtraceAccumulatorT acc;
     PVtraceSegmentC* lastSegment = nullptr;
+    // A curve free to turn any way is decimated by cells; symbols keep the column pass, which places them.
+    std::optional<PVcellRunDecimatorC> cells;
+    if (!symbols && DecimatesByCells()) cells.emplace(PVcellMapperT::FromView(*view), PlotRegion());
     for (size_t i = 0; i < segments_.size(); ++i) {
         PVtraceSegmentC& seg = *segments_[i];
         if (seg.Count() == 0) continue;
         seg.ResetOutputLists();
         lastSegment = &seg;
+        if (cells) {
+            const PVpointPresentF present = SegmentPresence(int32_t(i));
+            cells->DecimateSegment(seg, present ? &present : nullptr, acc);
+            continue;
+        }
         // Missing points of the data and gap points both break the line.
         if (const PVpointPresentF present = SegmentPresence(int32_t(i))) {
             if (symbols)

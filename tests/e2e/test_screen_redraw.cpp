@@ -1,6 +1,6 @@
 // What the screen shows after a change, grabbed from a private X server (not the widget's own
-// rendering): a parent's SET_DEFAULT_DATASET and the window's dataset pull-down each change the picture
-// at once, without a redraw asked for by hand. Skipped where Xvfb, xdotool or
+// rendering): a parent's SET_DEFAULT_DATASET, the window's dataset pull-down and a zoom on a Smith chart
+// each change the picture at once, without a redraw asked for by hand. Skipped where Xvfb, xdotool or
 // ImageMagick's import is not installed.
 #include "SourceFolders.h"
 #include "E2eProcess.h"
@@ -46,7 +46,7 @@ protected:
                                            QProcessEnvironment::systemEnvironment());
         ASSERT_EQ(made.code, 0) << made.err;
         QDir().mkpath(dir_.path() + "/work/data");
-        for (const char* name : {"rc_rectifier.ds", "rlc_bandpass.ds"})
+        for (const char* name : {"rc_rectifier.ds", "rlc_bandpass.ds", "rf_resonator.ds"})
             ASSERT_TRUE(QFile::copy(kExamples + "/data/" + name, dir_.path() + "/work/data/" + name));
     }
     void TearDown() override {
@@ -115,4 +115,29 @@ TEST_F(ScreenRedraw, EveryChangeIsOnTheScreenAtOnce) {
     Tool("xdotool", {"key", "Home", "Return"});
     const QByteArray chosen = Grab("chosen");
     EXPECT_NE(chosen, parent) << "choosing a dataset in the pull-down left the screen as it was";
+}
+
+TEST_F(ScreenRedraw, AZoomOnASmithChartIsOnTheScreenAtOnce) {
+    const QString work = dir_.path() + "/work";
+    ASSERT_TRUE(QFile::copy(kExamples + "/rf.pvs", work + "/rf.pvs"));
+    const ProcessRun started = Start({"SET_STANDALONE_CONTEXT", "CHDIR " + work, "OPEN_FILE " + work + "/rf.pvs", "MAP_WIN"});
+    ASSERT_EQ(started.code, 0) << started.out << started.err;
+    ASSERT_FALSE(address_.isEmpty()) << started.err;
+    // The page with the Smith chart (its Uid is 1002); the chart is the page's second object.
+    ASSERT_EQ(Send({"RUN_ZSL set(get(get_pvs(), \"CurrentWindow\"), \"CurrentPage\", 1002);"}).code, 0);
+    const QString chart = "decl d = get(get_pvs(), \"CurrentObject\"); "
+                          "decl g = get_next(get_first(get_next(get_first(d, \"Page\")), \"Kid\")); ";
+    const QByteArray unit = Grab("unit");
+    ASSERT_FALSE(unit.isEmpty());
+
+    // Zoomed out at a point, then in by the axis maximum (rho 0.5): the screen follows each at once.
+    const ProcessRun out = Send({"RUN_ZSL " + chart + "set(g, \"ZoomOutPoint\", 0);"});
+    ASSERT_EQ(out.code, 0) << out.err;
+    const QByteArray zoomedOut = Grab("out");
+    EXPECT_NE(zoomedOut, unit) << "zooming the Smith chart out left the screen as it was";
+    const ProcessRun in = Send({"RUN_ZSL " + chart + "set(get_first(g, \"Axis\"), \"MaxValue\", 0.5);"});
+    ASSERT_EQ(in.code, 0) << in.err;
+    const QByteArray zoomedIn = Grab("in");
+    EXPECT_NE(zoomedIn, zoomedOut) << "zooming the Smith chart in left the screen as it was";
+    EXPECT_NE(zoomedIn, unit);
 }

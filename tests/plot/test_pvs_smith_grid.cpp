@@ -1,5 +1,6 @@
 // The Smith grid's decisions: which curves each density draws at a zoom, the row walkers over the zoom
 // tables, and each curve's pieces clipped to the display disc and stopped at its end value.
+#include "plot/pvs_smith_density.h"
 #include "plot/pvs_smith_grid.h"
 #include "plot/pvs_smith_grid_tables.h"
 #include "plot/pvs_smith_labels.h"
@@ -251,6 +252,89 @@ TEST(SmithGridLabels, CircleLabelsSitAtTheFarPointAndLargeTextIsDropped) {
     m.scale = 100;
     EXPECT_TRUE(pvs_smith_circle_labels(6, 1, m).empty());
     EXPECT_TRUE(pvs_smith_arc_labels(6, 1, m).empty());
+}
+
+} // namespace
+
+namespace {
+
+// Text as a screen shows it: a chart `pixels` across at display radius rho, characters 6 px wide and
+// labels 9 px high, given in units of |Gamma|.
+struct ScreenMetricsT : PVsmithTextMetricsT {
+    double unit;
+    ScreenMetricsT(double pixels, double rho) : unit(pixels / (2 * rho)) {}
+    void Size(const StringC& text, double& width, double& height) const override {
+        width = 6 * double(text.str().size()) / unit;
+        height = 9 / unit;
+    }
+    double CharWidth() const override { return 6 / unit; }
+};
+
+struct QuadT {
+    double u[4], v[4];
+};
+
+// The box a label covers: from its anchor along its angle by its width, and up from there by its height.
+QuadT boxOf(const PVsmithLabelT& l, const PVsmithTextMetricsT& m) {
+    double w = 0, h = 0;
+    m.Size(l.text, w, h);
+    const double du = std::cos(l.angle), dv = std::sin(l.angle);
+    QuadT q;
+    const double along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+    for (int k = 0; k < 4; ++k) {
+        q.u[k] = l.u + du * along[k] - dv * up[k];
+        q.v[k] = l.v + dv * along[k] + du * up[k];
+    }
+    return q;
+}
+
+// Two convex boxes overlap unless one of their edge normals separates them (shrunk by `slack` so that
+// boxes that merely touch do not count).
+bool overlap(const QuadT& a, const QuadT& b, double slack) {
+    for (const QuadT* q : {&a, &b}) {
+        for (int k = 0; k < 4; ++k) {
+            const double nu = -(q->v[(k + 1) % 4] - q->v[k]), nv = q->u[(k + 1) % 4] - q->u[k];
+            const double len = std::hypot(nu, nv);
+            if (!(len > 0)) continue;
+            double amin = 1e300, amax = -1e300, bmin = 1e300, bmax = -1e300;
+            for (int i = 0; i < 4; ++i) {
+                const double pa = (a.u[i] * nu + a.v[i] * nv) / len, pb = (b.u[i] * nu + b.v[i] * nv) / len;
+                amin = std::min(amin, pa), amax = std::max(amax, pa);
+                bmin = std::min(bmin, pb), bmax = std::max(bmax, pb);
+            }
+            if (amax - slack <= bmin || bmax - slack <= amin) return false;
+        }
+    }
+    return true;
+}
+
+TEST(SmithGridLabels, NoTwoLabelsCoverEachOtherAtAnyZoomOrSize) {
+    struct Case {
+        double pixels;
+        double rho;
+    } cases[] = {{400, 1},   {1000, 1}, {400, 0.1}, {1000, 0.01}, {1000, 2},  {1000, 5},
+                 {1000, 25}, {400, 60}, {1000, 99}, {1000, 150},  {400, 1e3}, {1000, 1e6}};
+    size_t raw = 0, placed = 0;
+    for (const Case& k : cases) {
+        const ScreenMetricsT m(k.pixels, k.rho);
+        const int density = pvs_smith_grid_density(int32_t(k.pixels), k.rho);
+        for (bool admittance : {false, true}) {
+            std::vector<PVsmithLabelT> all = pvs_smith_placed_labels(density, k.rho, m, admittance, true);
+            const std::vector<PVsmithLabelT> arcs = pvs_smith_placed_labels(density, k.rho, m, admittance, false);
+            // The crowding that makes the dropping matter is there: more labels than are placed.
+            raw += pvs_smith_circle_labels(density, k.rho, m, admittance).size() +
+                   pvs_smith_arc_labels(density, k.rho, m, admittance).size();
+            placed += all.size() + arcs.size();
+            all.insert(all.end(), arcs.begin(), arcs.end());
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j)
+                    EXPECT_FALSE(overlap(boxOf(all[i], m), boxOf(all[j], m), 0.5 / m.unit))
+                        << "\"" << all[i].text.str() << "\" and \"" << all[j].text.str() << "\" at rho " << k.rho
+                        << ", " << k.pixels << " px, density " << density << (admittance ? ", admittance" : "");
+        }
+    }
+    EXPECT_LT(placed, raw);
+    EXPECT_GT(placed, raw / 2);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -340,6 +341,28 @@ TEST_F(WinTest, StateBitsAndRedrawMark) {
 // Smoothed text edges darken when a text is drawn over itself, so every redraw of the window must leave
 // the page as a fresh draw of it leaves it: after a change elsewhere on the page, after a change under
 // the text, and after a redraw with nothing changed.
+// A device resized (the window's drawing area changed size) keeps one world length per pixel across and
+// down, so circles on the page stay round; the width shown, and with it the zoom, stays.
+TEST_F(WinTest, AResizedDeviceKeepsOneScaleAcrossAndDown) {
+    GPlot* device = win->DeviceRef()->Live();
+    ASSERT_TRUE(device && device->image);
+    win->ShowRect(PVrectT::Init(0, 0, 6000, 6000));
+    const PVrectT before = View();
+    for (const auto& [w, h] : {std::pair{900, 300}, std::pair{300, 900}, std::pair{640, 480}}) {
+        ASSERT_TRUE(device->resize(w, h));
+        win->SyncViewToDevice();
+        const PVrectT v = View();
+        EXPECT_EQ(v.right - v.left, before.right - before.left) << w << " x " << h;
+        EXPECT_EQ(v.left, before.left);
+        EXPECT_EQ(v.top, before.top);
+        EXPECT_NEAR(double(v.right - v.left) / w, double(v.bottom - v.top) / h, 0.01 * (v.right - v.left) / w)
+            << w << " x " << h;
+        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        ASSERT_EQ(gplot_get_world(device, &x1, &y1, &x2, &y2), 0);
+        EXPECT_NEAR(double(x2 - x1) / w, double(y2 - y1) / h, 0.01 * (x2 - x1) / w);
+    }
+}
+
 TEST_F(WinTest, RedrawsLeaveTextsAsAFreshDrawDoes) {
     PVpageC* page = doc->PageOwner()->FindPage(win->CurrentPage());
     ASSERT_NE(page, nullptr);

@@ -14,11 +14,14 @@
 #include "plot/PVpolarAxisC.h"
 #include "plot/PVpolarTickC.h"
 #include "plot/PcsC.h"
+#include "plotdev/GFontTable.h"
 #include "plotdev/GPlot.h"
 #include "trace/PVcomplexTraceC.h"
 #include "trace/PVcomplexWindow.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
+#include "view/PVviewDefaults.h"
+#include "view/TextC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -524,4 +527,67 @@ TEST_F(PolarPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
     gMode = 8;
     const std::string again = Save("PVOSnapShot", "polar2.pvs");
     EXPECT_EQ(Stable(again), Stable(saved));
+}
+
+// A circle must look round: after the layout, whatever the box and its labels, both axes span the same
+// length on the page with the same scale, and the outermost ring reaches the ends of the X axis.
+TEST_F(PolarPlot, BothAxesSpanTheSameLengthWithTheSameScale) {
+    struct Case {
+        int left, top, right, bottom;
+    } cases[] = {{100, 200, 3000, 2000}, {0, 0, 2000, 2000}, {100, 100, 900, 700}};
+    MakePlot({"v(a)", "w"}, "set(g, \"Title\", \"S-parameters\");");
+    for (const Case& k : cases) {
+        Run("set(g, \"Left\", " + std::to_string(k.left) + "); set(g, \"Top\", " + std::to_string(k.top) +
+            "); set(g, \"Right\", " + std::to_string(k.right) + "); set(g, \"Bottom\", " + std::to_string(k.bottom) +
+            "); set(g, \"InitPlot\", 0);");
+        Draw();
+        const PVpolarAxisC* x = Axis("X Axis");
+        const PVpolarAxisC* y = Axis("Y Axis");
+        ASSERT_TRUE(x && y);
+        const int64_t across = int64_t(x->EndPoint().x) - x->StartPoint().x;
+        const int64_t down = int64_t(y->StartPoint().y) - y->EndPoint().y;
+        EXPECT_GT(across, 0);
+        EXPECT_NEAR(double(across), double(down), 1.0) << k.left << " " << k.top << " " << k.right << " " << k.bottom;
+        // The centre of each axis lies on the other.
+        EXPECT_NEAR((x->StartPoint().x + x->EndPoint().x) / 2.0, double(y->StartPoint().x), 1.0);
+        EXPECT_NEAR((y->StartPoint().y + y->EndPoint().y) / 2.0, double(x->StartPoint().y), 1.0);
+        // One unit of the data is as long across as down.
+        const double sx = std::fabs(double(x->Transform().ToPhysical(1.0, 1)) - x->Transform().ToPhysical(0.0, 1));
+        const double sy = std::fabs(double(y->Transform().ToPhysical(1.0, 2)) - y->Transform().ToPhysical(0.0, 2));
+        EXPECT_NEAR(sx, sy, 1.0);
+        auto* tick = dynamic_cast<PVpolarTickC*>(Axis("X Axis")->Tick());
+        ASSERT_NE(tick, nullptr);
+        EXPECT_NEAR(double(tick->RingCount()) * tick->RingStep(), across / 2.0, tick->RingStep() / 2.0 + 1);
+    }
+}
+
+// The radius labels along the horizontal diameter: each value written once, and the centre's label beside
+// the vertical diameter rather than across it (where the line hid its point, "0.0" read as two zeros).
+TEST_F(PolarPlot, TheCentreLabelStandsBesideTheVerticalDiameter) {
+    static GFontTable sans;
+    ASSERT_EQ(sans.load_outline_font("DejaVu Sans"), 0);
+    pvs_set_view_font_finder([](const char*) -> const GFontTable* { return &sans; });
+    MakePlot({"v(a)"}, "a = get_first(g, \"Axis\"); set(a, \"TickFontSize\", 100);");
+    const std::vector<std::string> calls = Draw();
+    pvs_set_view_font_finder(nullptr);
+    const PVpolarAxisC* x = Axis("X Axis");
+    const int32_t line = Axis("Y Axis")->StartPoint().x;
+    std::vector<std::string> texts;
+    for (const std::string& c : calls) {
+        int px = 0, py = 0, size = 0, used = 0;
+        if (std::sscanf(c.c_str(), "write_ascii_text_world %d %d %d %n", &px, &py, &size, &used) >= 3 && used > 0)
+            texts.push_back(c.substr(size_t(used) + 1, c.size() - size_t(used) - 2)); // without its quotes
+    }
+    std::vector<std::string> expected;
+    for (const auto& label : x->TickLabels())
+        expected.push_back(label->GetString().str());
+    ASSERT_EQ(expected.size(), 5u) << "the labels -4 -2 0 2 4";
+    for (const std::string& e : expected)
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), e), 1) << e;
+    const PVrectT centre = x->TickLabels()[2]->GetBbox();
+    EXPECT_GT(centre.right, centre.left);
+    EXPECT_GT(centre.left, line) << "the centre's label crosses the vertical diameter";
+    // Its neighbours keep their places, clear of it.
+    EXPECT_LT(x->TickLabels()[1]->GetBbox().right, line);
+    EXPECT_GT(x->TickLabels()[3]->GetBbox().left, centre.right);
 }

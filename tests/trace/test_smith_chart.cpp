@@ -24,6 +24,8 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -102,6 +104,21 @@ protected:
         auto holder = std::make_shared<PVdeviceRefT>();
         holder->device = dev.get();
         PVviewC view(PVrectT::Init(0, 0, h, w), PVrectT::Init(0, 0, h, w), 1.0, 1);
+        view.SetDevice(holder);
+        gplot_clear_recording(dev.get());
+        plot->Draw(&view, nullptr);
+        return gplot_get_recording(dev.get());
+    }
+    // The chart drawn on a square device of `pixels` whose world is `world` units across.
+    std::vector<std::string> DrawScaled(int world, int pixels) {
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, pixels, pixels),
+                                                     gplot_close);
+        EXPECT_TRUE(dev);
+        if (!dev) return {};
+        gplot_set_world(dev.get(), 0, world, world, 0);
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = dev.get();
+        PVviewC view(PVrectT::Init(0, 0, world, world), PVrectT::Init(0, 0, world, world), 1.0, 1);
         view.SetDevice(holder);
         gplot_clear_recording(dev.get());
         plot->Draw(&view, nullptr);
@@ -293,6 +310,38 @@ TEST_F(SmithChart, SavedReopenedAndSavedAgainItGivesTheSameText) {
     EXPECT_EQ(Stable(again), Stable(saved));
 }
 
+// The grid label font, set on the X axis by a script, reaches every axis and comes back unchanged from
+// the saved document, quotes and backslash included (no defaults registry here: a name is kept as given).
+TEST_F(SmithChart, ATickFontHoldingQuotesSavesAndReopensUnchanged) {
+    MakePlot({"v(a)"});
+    Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
+    const std::string font = "Sans \"Q\" 10\\ ";
+    Run("a = get_first(g, \"Axis\"); set(a, \"TickFont\", " + quoteZslString(StringC(font)).str() + ");");
+    ASSERT_EQ(Axis("X Axis")->TickFont().str(), font);
+    ASSERT_EQ(Axis("Y Axis")->TickFont().str(), font);
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "font.pvs");
+    ASSERT_NE(saved.find("set(axisID, \"TickFont\", " + quoteZslString(StringC(font)).str() + ");"), std::string::npos)
+        << saved;
+    Run("decl p, g, a, t; p = NULL; g = NULL; a = NULL; t = NULL;");
+    Fresh();
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/font.pvs").c_str()));
+    plot = nullptr;
+    for (PVpageC* page : doc->PageOwner()->Pages())
+        if (page->Kids())
+            for (const auto& slot : *page->Kids())
+                if (auto* p = dynamic_cast<SmithChartC*>(slot->IsLive() ? slot->GetTarget() : nullptr)) plot = p;
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(Axis("X Axis")->TickFont().str(), font);
+    EXPECT_EQ(Axis("Y Axis")->TickFont().str(), font);
+    PVvalT back;
+    plot->Get("GridLabelFont", back);
+    EXPECT_EQ(back.AsString().str(), font);
+    gMode = 8;
+    EXPECT_EQ(Stable(Save("PVOSnapShot", "font2.pvs")), Stable(saved));
+}
+
 namespace {
 
 // Every arc the device was sent, as start x, start y, centre x, centre y, sweep (millidegrees).
@@ -344,5 +393,203 @@ TEST_F(SmithChart, TheGridSendsEveryDecidedPieceToTheDeviceInsideTheDisc) {
         }
         for (const auto& a : arcs)
             EXPECT_LE(std::hypot(double(a[0] - outer[2]), double(a[1] - outer[3])), R + 2) << k.rho;
+    }
+}
+
+namespace {
+
+using Gamma = std::complex<double>;
+
+// A grid curve as the device got it: a resistance circle r (its mirror r' = -r - 2 included) or a
+// reactance arc x (signed), with where the piece starts and ends and the line width it was drawn with.
+struct DrawnPieceT {
+    bool circle;
+    double value;
+    Gamma start, end;
+    double radius; // in units of |Gamma|
+    long long width;
+};
+
+// The chart's frame from the outer circle (the widest full circle): its centre and world units per
+// unit of |Gamma|.
+struct FrameT {
+    double x0 = 0, y0 = 0, unit = 0;
+    Gamma At(double x, double y) const { return {(x - x0) / unit, -(y - y0) / unit}; }
+};
+
+// Every arc the device got, read as grid curves of the impedance chart; the outer circle gives the frame.
+std::vector<DrawnPieceT> gridPiecesOf(const std::vector<std::string>& calls, double rho, FrameT& frame) {
+    struct RawT {
+        double sx, sy, cx, cy, sweep;
+        long long width;
+    };
+    std::vector<RawT> raw;
+    long long width = 0;
+    for (const std::string& c : calls) {
+        long long a[5];
+        if (std::sscanf(c.c_str(), "set_line_width %lld", &a[0]) == 1) width = a[0];
+        if (std::sscanf(c.c_str(), "draw_arc_world %lld %lld %lld %lld %lld", &a[0], &a[1], &a[2], &a[3], &a[4]) == 5)
+            raw.push_back({double(a[0]), double(a[1]), double(a[2]), double(a[3]), double(a[4]), width});
+    }
+    double widest = 0;
+    for (const RawT& r : raw) {
+        const double radius = std::hypot(r.sx - r.cx, r.sy - r.cy);
+        if (std::llabs((long long)r.sweep) >= 359999 && radius > widest)
+            widest = radius, frame = {r.cx, r.cy, radius / rho};
+    }
+    std::vector<DrawnPieceT> out;
+    const double tol = 3 / frame.unit;
+    for (const RawT& r : raw) {
+        const Gamma c = frame.At(r.cx, r.cy), s = frame.At(r.sx, r.sy);
+        const double radius = std::abs(s - c);
+        if (std::abs(c) < tol && std::abs(radius - rho) < tol) continue; // the outer circle
+        // The device's sweep turns from its x axis towards its y axis, which points down the page.
+        const double a = std::arg(s - c) - r.sweep * std::numbers::pi / 180000.0;
+        const Gamma e = c + std::polar(radius, a);
+        DrawnPieceT p{std::abs(c.imag()) < tol, 0, s, e, radius, r.width};
+        if (p.circle) p.value = std::abs(c.real() + radius - 1) < tol ? 1 / radius - 1 : -1 / radius - 1;
+        else p.value = 1 / c.imag();
+        out.push_back(p);
+    }
+    return out;
+}
+
+Gamma gammaOfZ(Gamma z) {
+    return (z - 1.0) / (z + 1.0);
+}
+
+// One row of the grid a case expects: a circle r stopping at reactance +-end, or an arc pair +-x stopping
+// at resistance end (and at its mirror -end - 2).
+struct ExpectedCurveT {
+    bool circle;
+    double value;
+    double end;
+};
+
+std::vector<ExpectedCurveT> circlesOf(std::initializer_list<std::pair<double, double>> rows) {
+    std::vector<ExpectedCurveT> v;
+    for (const auto& [r, e] : rows)
+        v.push_back({true, r, e});
+    return v;
+}
+std::vector<ExpectedCurveT> arcsOf(std::initializer_list<std::pair<double, double>> rows) {
+    std::vector<ExpectedCurveT> v;
+    for (const auto& [x, e] : rows)
+        v.push_back({false, x, e});
+    return v;
+}
+
+// Whether a piece's end lies where its curve may stop: at its end value, on the display's edge, or at
+// the point Gamma = 1 where a curve without a stop runs out.
+bool endsSoundly(const DrawnPieceT& p, const Gamma& g, double end, double rho, double tol) {
+    if (std::abs(std::abs(g) - rho) < tol || std::abs(g - 1.0) < tol) return true;
+    std::vector<Gamma> stops;
+    if (p.circle) stops = {gammaOfZ({p.value, end}), gammaOfZ({p.value, -end})};
+    else stops = {gammaOfZ({end, p.value}), gammaOfZ({-end - 2, p.value})};
+    for (const Gamma& s : stops)
+        if (std::abs(g - s) < tol) return true;
+    return false;
+}
+
+} // namespace
+
+// The curve table of the grid, as the grid objects send it to the device: which circles and arcs each
+// density draws at a zoom, each piece ending at its row's end value, on the display's edge or at
+// Gamma = 1, and the unit circle twice as wide when it is drawn as a grid circle.
+TEST_F(SmithChart, TheDeviceGetsTheCurvesOfTheDensityAtTheZoom) {
+    MakePlot({"v(a)"});
+    // A large chart on a device of few pixels: the world points are exact to a hundred-thousandth of
+    // the disc, and the density follows the pixels.
+    Run("set(g, \"Right\", 300000); set(g, \"Bottom\", 300000); set(g, \"InitPlot\", 0);");
+    const std::vector<ExpectedCurveT> fine = [] {
+        std::vector<ExpectedCurveT> v = circlesOf({{0.1, 1}, {0.2, 2}, {0.3, 1}, {0.4, 2}, {0.5, 1}, {0.6, 2}, {0.7, 1},
+                                                   {0.8, 2}, {0.9, 1}, {1, 5}, {1.2, 2}, {1.4, 2}, {1.6, 2}, {1.8, 2},
+                                                   {2, 5}, {3, 5}, {4, 5}, {5, 10}, {10, 20}, {20, 1e100}});
+        const std::vector<ExpectedCurveT> a =
+            arcsOf({{0.1, 1}, {0.2, 2}, {0.3, 1}, {0.4, 2}, {0.5, 1}, {0.6, 2}, {0.7, 1}, {0.8, 2}, {0.9, 1}, {1, 5},
+                    {1.2, 2}, {1.4, 2}, {1.6, 2}, {1.8, 2}, {2, 5}, {3, 5}, {4, 5}, {5, 10}, {10, 20}, {20, 10000}});
+        v.insert(v.end(), a.begin(), a.end());
+        return v;
+    }();
+    const std::vector<ExpectedCurveT> coarseCircles =
+        circlesOf({{0.2, 2}, {0.5, 1}, {1, 5}, {2, 5}, {5, 10}, {10, 20}, {20, 1e100}});
+    auto join = [](std::vector<ExpectedCurveT> a, const std::vector<ExpectedCurveT>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto highZoom = [](double rho) {
+        std::vector<ExpectedCurveT> v = {{true, 0, 1e100}};
+        const double b[] = {10, 5, 3, 2, 1.5, 1, 0.5}, e[] = {1e100, 1e100, 10, 20, 4, 6, 3};
+        const double c[] = {1, 2, 3, 4, 6, 10, 20}, a[] = {1.5, 3, 2, 10, 5, 1e100, 1e100};
+        for (int i = 0; i < 7; ++i)
+            v.push_back({true, (b[i] - rho) / (b[i] + rho), e[i] / rho});
+        for (int i = 0; i < 7; ++i)
+            v.push_back({false, c[i] / rho, (a[i] - rho) / (a[i] + rho)});
+        return v;
+    };
+    struct Case {
+        double rho;
+        int pixels;
+        int density;
+        std::vector<ExpectedCurveT> curves;
+    } cases[] = {
+        {1, 1000, 6, fine},
+        {1, 150, 3,
+         join(coarseCircles, arcsOf({{0.2, 2}, {0.5, 1}, {1, 5}, {2, 5}, {5, 10}, {10, 20}, {20, 10000}}))},
+        {5, 1000, 5,
+         join(join(circlesOf({{0, 1e100}, {-0.8, 1}, {-0.7, 0.4}, {-0.6, 0.6}, {-0.4, 2}, {-0.2, 1}}), coarseCircles),
+              arcsOf({{0.2, 1}, {0.3, -0.6}, {0.4, -0.4}, {0.6, 1}, {0.8, 0}, {1, 5}, {1.2, 1}, {1.5, 0}, {2, 5},
+                      {3, 5}, {5, 10}, {10, 20}, {20, 10000}}))},
+        {150, 1000, 4, highZoom(150)},
+        // Density 2 at rho 2: the third circle's first form divides by zero there; the other one holds.
+        {2, 70, 2, join(circlesOf({{0, 1e100}, {1, 1e100}, {-1.0 / 3, 1e100}}), arcsOf({{0.5, 10000}, {1, 10000}, {2, 10000}}))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("rho " + std::to_string(k.rho) + ", " + std::to_string(k.pixels) + " px");
+        Axis("X Axis")->SetTrialRange(-k.rho, k.rho);
+        const std::vector<std::string> calls = DrawScaled(310000, k.pixels);
+        ASSERT_EQ(plot->GridDensity(), k.density);
+        FrameT frame;
+        const std::vector<DrawnPieceT> pieces = gridPiecesOf(calls, k.rho, frame);
+        ASSERT_GT(frame.unit, 0);
+        // Each expected curve with its mirror when zoomed out, and for arcs both signs.
+        std::vector<std::pair<bool, double>> expected;
+        for (const ExpectedCurveT& c : k.curves) {
+            expected.push_back({c.circle, c.value});
+            if (c.circle && k.rho > 1.01) expected.push_back({true, -c.value - 2});
+            if (!c.circle) expected.push_back({false, -c.value});
+        }
+        // A curve's value read back from whole world units: r = 1/R - 1 (R the radius) moves by 1/(unit R^2)
+        // per unit of R, and so does x = 1/c.
+        const double unit = frame.unit;
+        auto near = [unit](double a, double b, bool circle) {
+            const double inverseR = circle ? std::abs(b + 1) : std::abs(b);
+            return std::abs(a - b) <= 1e-6 + 3 * inverseR * inverseR / unit;
+        };
+        for (const auto& [circle, value] : expected) {
+            bool drawn = false;
+            for (const DrawnPieceT& p : pieces)
+                drawn = drawn || (p.circle == circle && near(p.value, value, circle));
+            EXPECT_TRUE(drawn) << (circle ? "circle r = " : "arc x = ") << value;
+        }
+        long long gridWidth = 0, unitWidth = 0;
+        for (const DrawnPieceT& p : pieces) {
+            const ExpectedCurveT* row = nullptr;
+            for (const ExpectedCurveT& c : k.curves)
+                if (c.circle == p.circle &&
+                    (near(p.value, c.value, c.circle) ||
+                     (c.circle ? near(p.value, -c.value - 2, true) : near(p.value, -c.value, false))))
+                    row = &c;
+            ASSERT_NE(row, nullptr) << "drew " << (p.circle ? "circle r = " : "arc x = ") << p.value;
+            const double tol = 4 / frame.unit + 3e-5 * p.radius;
+            EXPECT_TRUE(endsSoundly(p, p.start, row->end, k.rho, tol) && endsSoundly(p, p.end, row->end, k.rho, tol))
+                << (p.circle ? "circle r = " : "arc x = ") << p.value << " from " << p.start << " to " << p.end
+                << ", end value " << row->end;
+            if (p.circle && near(p.value, 0, true)) unitWidth = p.width;
+            else if (p.circle && near(p.value, row->value, true)) gridWidth = p.width;
+        }
+        // At rho 1 every piece of the fine grid stops exactly at its row's end value or on the outer circle.
+        if (k.rho == 1 && k.density == 6) EXPECT_EQ(pieces.size(), 20u + 40u);
+        if (k.rho > 1) EXPECT_EQ(unitWidth, 2 * gridWidth);
     }
 }

@@ -1,7 +1,9 @@
 // Decimation must not change what the user sees: a million-point sweep drawn from its decimated, clipped
-// lists inks the same pixels as drawing every raw segment, up to 1% of the raw drawing's ink.
+// lists inks the same pixels as drawing every raw segment, up to 1% of the raw drawing's ink; so does a
+// curve that turns any way across the plane (a complex trace's) decimated by cells.
 #include "plotdev/GPlot.h"
 #include "trace/PVcellMapperT.h"
+#include "trace/PVcellRunDecimatorC.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceRegionClipperC.h"
 #include "trace/PVtraceReplay.h"
@@ -66,9 +68,9 @@ struct FigureT {
     size_t records = 0;
 };
 
-FigureT compare(bool noisy) {
-    const int n = 1000000;
-    const auto pts = sweep(noisy, n);
+// Draws the points raw and through `decimate` (which fills the segment's line list), and compares.
+template <class DecimateF> FigureT compareDrawings(const std::vector<PVpointT>& pts, const char* name, DecimateF decimate) {
+    const int n = int(pts.size());
     Canvas c;
     c.Clear();
     // The raw drawing: every segment of the sweep through the same view.
@@ -81,8 +83,7 @@ FigureT compare(bool noisy) {
     PVtraceSegmentC seg(n);
     std::copy(pts.begin(), pts.end(), seg.Points().begin());
     const PVrectT region = PVrectT::Init(300, 300, kFidelityH * kFidelityUnits - 300, kFidelityW * kFidelityUnits - 300);
-    PVtraceAccumulatorT acc;
-    PVlinearDecimatorC(PVcellMapperT::FromView(c.view), region).DecimateSegment(seg, acc);
+    decimate(c.view, region, seg);
     PVopcodeListT clipped;
     PVtraceRegionClipperC(region, kFidelityUnits, 0, 1).ClipList(*seg.LineList(), clipped);
     c.Clear();
@@ -94,8 +95,8 @@ FigureT compare(bool noisy) {
     const QImage dec = c.Image();
 
     if (const char* dir = std::getenv("PVS_TRACE_PNG_DIR")) {
-        raw.save(QString("%1/%2_raw.png").arg(dir, noisy ? "noisy" : "smooth"));
-        dec.save(QString("%1/%2_decimated.png").arg(dir, noisy ? "noisy" : "smooth"));
+        raw.save(QString("%1/%2_raw.png").arg(dir, name));
+        dec.save(QString("%1/%2_decimated.png").arg(dir, name));
     }
     // Each image's own background, read in a corner the trace never reaches.
     const QRgb bgRaw = raw.pixel(0, 0), bgDec = dec.pixel(0, 0);
@@ -122,6 +123,51 @@ FigureT compare(bool noisy) {
             }
         }
     return f;
+}
+
+FigureT compare(bool noisy) {
+    return compareDrawings(sweep(noisy, 1000000), noisy ? "noisy" : "smooth",
+                           [](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+                               PVtraceAccumulatorT acc;
+                               PVlinearDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, acc);
+                           });
+}
+
+// A spiral of twenty turns about the middle of the canvas, or points scattered over a disc there.
+std::vector<PVpointT> curveInPlane(bool noisy, int n) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<PVpointT> p(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n, a = 2 * 3.14159265358979 * 20 * t;
+        const double re = noisy ? u(rng) : t * std::cos(a), im = noisy ? u(rng) : t * std::sin(a);
+        p[i] = {int32_t(5000 + 2000 * re), int32_t(2500 + 2000 * im)};
+    }
+    return p;
+}
+
+TEST(TracePixelFidelity, ACurveDecimatedByCellsInksWhatTheRawDrawingInks) {
+    // Noise is drawn with fewer points: each of its segments crosses the disc.
+    for (bool noisy : {false, true}) {
+        const std::vector<PVpointT> pts = curveInPlane(noisy, noisy ? 20000 : 1000000);
+        const FigureT f = compareDrawings(pts, noisy ? "plane_noisy" : "plane_spiral",
+                                          [](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+                                              PVtraceAccumulatorT acc;
+                                              PVcellRunDecimatorC(PVcellMapperT::FromView(view), region)
+                                                  .DecimateSegment(seg, nullptr, acc);
+                                          });
+        const double share = double(f.differ) / double(f.inked);
+        std::printf("%s in the plane: %zu records, raw inks %lld pixels, %lld differ (%.3f%%), %lld farther than a pixel\n",
+                    noisy ? "noise" : "spiral", f.records, (long long)f.inked, (long long)f.differ, 100 * share,
+                    (long long)f.farOff);
+        EXPECT_GT(f.inked, 1000);
+        // As for the sweep: noise fills its disc pixel for pixel, a 1-px spiral is a staircase whose steps
+        // may fall differently, but no ink moves farther than a pixel.
+        if (noisy) EXPECT_LE(share, 0.01);
+        EXPECT_LE(double(f.farOff) / double(f.inked), 0.001) << (noisy ? "noise" : "spiral");
+        // A million spiral points keep about four records per pixel of the curve's length.
+        if (!noisy) EXPECT_LT(f.records, 200000u);
+    }
 }
 
 TEST(TracePixelFidelity, DecimatedDrawingInksWhatTheRawDrawingInks) {

@@ -1,0 +1,272 @@
+// A Smith chart's grid redrawn (its circles, arcs, outer circle, boundary lines and value labels),
+// against a plain program that draws the same picture: the same curves and labels, decided by the same
+// closed forms, drawn straight onto an image with QPainter (polylines along the arcs and rotated text) without the
+// view, the device or the axis objects. One row per display radius rho (0.1, 1, 5, 150 and 10^6) and
+// chart size (400 and 1920 pixels across); each row's figure is the median over the repetitions of
+// the chart's time over the plain program's, both timed one after the other in each iteration (aim
+// smith_grid_RHO_SIZE: at most 1.5). The two pictures are compared once per row: the share of the
+// grid's inked pixels with no ink of the other picture within one pixel is printed, for the curves
+// alone (more than 1% fails the row: not the same work) and with the labels, whose glyphs the two
+// text paths draw differently. Build with -DCMAKE_BUILD_TYPE=Release.
+#include "BenchAims.h"
+#include "plot/PVsmithAxisC.h"
+#include "plot/PVsmithTickC.h"
+#include "plot/pvs_smith_density.h"
+#include "plot/pvs_smith_grid.h"
+#include "plot/pvs_smith_labels.h"
+#include "plotdev/GPlot.h"
+#include "view/PVdeviceRefT.h"
+#include "view/PVviewC.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+constexpr int kUnits = 10; // world units per pixel
+constexpr double kLimit = 1.5;
+// The share of the curves' ink allowed to lie farther than a pixel from the other picture's (roundings
+// move a pixel here and there where the curves crowd towards Gamma = 1).
+constexpr double kSameCurves = 0.01;
+
+std::string aimName(double rho, int px) {
+    char b[64];
+    std::snprintf(b, sizeof b, "smith_grid_rho_%g_%dpx", rho, px);
+    return b;
+}
+
+// The share of the pixels either image inks (not white) that the other does not ink within one pixel.
+double farInk(const QImage& a, const QImage& b) {
+    auto ink = [](const QImage& i, int x, int y) {
+        return x >= 0 && y >= 0 && x < i.width() && y < i.height() && (i.pixel(x, y) & 0xffffff) != 0xffffff;
+    };
+    auto near = [&](const QImage& i, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (ink(i, x + dx, y + dy)) return true;
+        return false;
+    };
+    int64_t inked = 0, far = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool ia = ink(a, x, y), ib = ink(b, x, y);
+            inked += ia || ib;
+            far += (ia && !near(b, x, y)) || (ib && !near(a, x, y));
+        }
+    return inked ? double(far) / double(inked) : 0;
+}
+
+// The chart's two axes over a square image: the X axis draws the circles, their labels and the outer
+// circle, the Y axis the arcs, their labels and the boundary lines.
+struct ChartT {
+    int px;
+    double rho;
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev;
+    std::shared_ptr<PVdeviceRefT> holder = std::make_shared<PVdeviceRefT>();
+    std::unique_ptr<PVviewC> view;
+    PVsmithAxisC x, y;
+
+    ChartT(int pixels, double r)
+        : px(pixels), rho(r), dev(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, pixels, pixels), gplot_close) {
+        const int32_t w = px * kUnits;
+        gplot_set_world(dev.get(), 0, w, w, 0);
+        holder->device = dev.get();
+        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, w, w), PVrectT::Init(0, 0, w, w), 1.0, 1);
+        view->SetDevice(holder);
+        const PVrectT box = PVrectT::Init(0, 0, w, w);
+        const int density = pvs_smith_grid_density(px, rho);
+        for (PVsmithAxisC* a : {&x, &y}) {
+            a->SetOrientation(a == &x ? 1 : 2);
+            a->SetGeometry(box, 0, 0, 0, 0);
+            a->SetAutoscale(0);
+            a->SetRange(-rho, rho);
+            a->Transform().SetLogicalRange(-rho, 2 * rho);
+            a->SetGridDensity(density);
+            a->SetLabelsOn(0);
+            a->LayoutTicks();
+        }
+    }
+    void Clear() {
+        view->SetBackgroundColor(8);
+        gplot_clear_clip_world(dev.get());
+    }
+    void Draw() {
+        x.Draw(view.get(), nullptr);
+        y.Draw(view.get(), nullptr);
+        PVviewC::FlushPrimitiveBatch();
+    }
+    QImage Image() const { return static_cast<QImage*>(gwinqt_getPainter(dev.get())->device())->copy(); }
+    // The labels' height in pixels, as the chart's view sizes them.
+    double LabelPixels() {
+        view->SetFont(x.TickFont());
+        view->SetFontSize(x.GridDensity() == 6 ? x.FineGridLabelFontSize() : x.CoarseGridLabelFontSize());
+        int32_t w = 0, h = 0;
+        view->GetTextSize(StringC("0.5"), w, h);
+        return double(h) / kUnits;
+    }
+};
+
+// The plain program: the same closed forms decide, QPainter draws.
+struct PlainT {
+    int px;
+    double rho;
+    int density;
+    QImage image;
+    QFont font;
+    double unit, c0;
+
+    PlainT(int pixels, double r, double labelPixels)
+        : px(pixels), rho(r), density(pvs_smith_grid_density(pixels, r)), image(pixels, pixels, QImage::Format_RGB32) {
+        font.setPixelSize(std::max(1, int(std::lround(labelPixels))));
+        unit = px / (2 * rho);
+        c0 = px / 2.0;
+    }
+    struct MetricsT : PVsmithTextMetricsT {
+        QFontMetricsF m;
+        double unit;
+        MetricsT(const QFont& f, double u) : m(f), unit(u) {}
+        void Size(const StringC& text, double& width, double& height) const override {
+            width = m.horizontalAdvance(QString::fromStdString(text.str())) / unit;
+            height = m.height() / unit;
+        }
+        double CharWidth() const override { return m.averageCharWidth() / unit; }
+    };
+    void Arc(QPainter& p, const PVsmithPieceT& a) const {
+        const double r = a.radius * unit;
+        // As a polyline fine enough that no chord strays a thirtieth of a pixel from the circle (QPainter's
+        // own arcs take their angles in sixteenths of a degree, which moves arcs of large radius, a
+        // zoomed-in chart's, by pixels).
+        const double a0 = std::atan2(a.sv - a.cv, a.su - a.cu);
+        const int steps = std::clamp(int(std::abs(a.sweep) * std::sqrt(std::max(r, 1.0)) * 2), 4, 4096);
+        QPolygonF line(steps + 1);
+        for (int i = 0; i <= steps; ++i) {
+            const double t = a0 + a.sweep * i / steps;
+            line[i] = QPointF(c0 + (a.cu + a.radius * std::cos(t)) * unit, c0 - (a.cv + a.radius * std::sin(t)) * unit);
+        }
+        p.drawPolyline(line);
+    }
+    void Draw(bool labels) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(QPen(Qt::black, 0));
+        // The outer circle and its diameter; the boundary line through Gamma = 1 when zoomed out.
+        const double R = rho * unit;
+        p.drawEllipse(QRectF(c0 - R, c0 - R, 2 * R, 2 * R));
+        p.drawLine(QPointF(0, c0), QPointF(px, c0));
+        if (rho > 1.001) {
+            const double h = std::sqrt(rho * rho - 1) * unit;
+            p.drawLine(QPointF(c0 + unit, c0 - h), QPointF(c0 + unit, c0 + h));
+        }
+        for (const PVsmithCurveT& c : pvs_smith_circles(density, rho))
+            for (const PVsmithPieceT& a : pvs_smith_circle_row(c.value, c.end, rho))
+                Arc(p, a);
+        for (const PVsmithCurveT& c : pvs_smith_arcs(density, rho))
+            for (const PVsmithPieceT& a : pvs_smith_arc_row(c.value, c.end, rho))
+                Arc(p, a);
+        if (!labels) return;
+        p.setFont(font);
+        const MetricsT m(font, unit);
+        auto text = [&](const std::vector<PVsmithLabelT>& all) {
+            for (const PVsmithLabelT& l : all) {
+                p.save();
+                p.translate(c0 + l.u * unit, c0 - l.v * unit);
+                p.rotate(-l.angle * 180 / std::numbers::pi);
+                p.drawText(QPointF(0, 0), QString::fromStdString(l.text.str()));
+                p.restore();
+            }
+        };
+        text(pvs_smith_circle_labels(density, rho, m));
+        text(pvs_smith_arc_labels(density, rho, m));
+    }
+};
+
+void Time(benchmark::State& state, ChartT& chart, PlainT& plain, const std::string& aim);
+
+void BM_SmithGrid(benchmark::State& state, double rho, int px) {
+    ChartT chart(px, rho);
+    PlainT plain(px, rho, chart.LabelPixels());
+    const std::string aim = aimName(rho, px);
+    static std::set<std::string> compared;
+    if (!compared.insert(aim).second) return Time(state, chart, plain, aim);
+    // The pictures, once per row: the curves alone (labels off on both sides), then everything.
+    for (PVsmithAxisC* a : {&chart.x, &chart.y})
+        if (auto* t = dynamic_cast<PVsmithTickC*>(a->Tick())) t->SetLabelsShown(false);
+    chart.Clear();
+    chart.Draw();
+    plain.Draw(false);
+    const double curves = farInk(chart.Image(), plain.image);
+    if (const char* dir = std::getenv("PVS_BENCH_PNG_DIR")) {
+        chart.Image().save(QString("%1/%2_chart.png").arg(dir, aim.c_str()));
+        plain.image.save(QString("%1/%2_plain.png").arg(dir, aim.c_str()));
+    }
+    for (PVsmithAxisC* a : {&chart.x, &chart.y})
+        if (auto* t = dynamic_cast<PVsmithTickC*>(a->Tick())) t->SetLabelsShown(true);
+    chart.Clear();
+    chart.Draw();
+    plain.Draw(true);
+    const double all = farInk(chart.Image(), plain.image);
+    std::printf("# picture %s (density %d): %.3f%% of the curves' ink and %.3f%% with the labels lie farther than a "
+                "pixel from the plain program's\n",
+                aim.c_str(), chart.x.GridDensity(), 100 * curves, 100 * all);
+    // A row whose pictures differ is still timed (every repetition runs alike), but the program fails.
+    if (curves > kSameCurves) bench::Aims().Fail(aim + ": the chart and the plain program drew different curves");
+    Time(state, chart, plain, aim);
+}
+
+void Time(benchmark::State& state, ChartT& chart, PlainT& plain, const std::string& aim) {
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        plain.Draw(true);
+        auto t1 = Clock::now();
+        chart.Clear();
+        chart.Draw();
+        auto t2 = Clock::now();
+        theirs += seconds(t0, t1);
+        ours += seconds(t1, t2);
+        bench::Aims().Record(aim, seconds(t1, t2) / seconds(t0, t1));
+        state.SetIterationTime(seconds(t1, t2));
+    }
+    state.counters["ratio"] = ours / theirs;
+    state.counters["plain_ms"] = theirs * 1e3 / double(state.iterations());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    for (double rho : {0.1, 1.0, 5.0, 150.0, 1e6})
+        for (int px : {400, 1920}) {
+            bench::Aims().Define(aimName(rho, px), kLimit);
+            benchmark::RegisterBenchmark(("BM_SmithGrid/" + aimName(rho, px)).c_str(), BM_SmithGrid, rho, px)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(20)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+        }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::Aims().Print();
+    return bench::Aims().Failed() ? 1 : 0;
+}

@@ -1,0 +1,30 @@
+// Decimation of a curve that may run any way across the plane, as a complex trace's does: of each run of
+// consecutive points inside one cell (a device pixel each way: two of the half-pixel cells the
+// rectangular decimation uses), only the first and the last point are kept, so the line still enters and
+// leaves every pixel where it did and nothing it drew moves by more than a pixel. The rectangular decimation's columns and
+// envelopes assume a curve that moves across; this one assumes nothing. It only decides; the replay
+// draws (PVtraceReplay.h).
+#pragma once
+
+#include "trace/PVlinearDecimatorC.h"
+
+class PVcellRunDecimatorC {
+public:
+    // `region` is the plot region (bounds inclusive), where a lone point shows a symbol.
+    PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region);
+    PVcellRunDecimatorC(const PVcellRunDecimatorC&) = delete;
+    PVcellRunDecimatorC& operator=(const PVcellRunDecimatorC&) = delete;
+
+    // Appends the segment's line records (a move, then lines); a point that is not present (null test:
+    // all are) breaks the line. The segment's lists must be empty.
+    void DecimateSegment(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc);
+
+private:
+    bool InRegion(const PVpointT& p) const {
+        return p.x >= region_.left && p.x <= region_.right && p.y >= region_.top && p.y <= region_.bottom;
+    }
+
+    PVcellMapperT map_;
+    PVcellTableT table_; // refers to map_
+    PVrectT region_;
+};

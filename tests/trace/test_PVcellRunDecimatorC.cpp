@@ -1,0 +1,92 @@
+// Decimation by cells, for curves that turn any way across the plot: of each run of points in one pixel
+// only the first and the last are kept, a point that is missing breaks the line and a piece that never
+// leaves its cell shows as one symbol.
+#include "trace/PVcellRunDecimatorC.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Pixels ten world units wide each way (half cells of five: the doubled point at a tenth); a pixel cell
+// holds x (and y) from -2.5 to 7.5, 7.5 to 17.5, and so on.
+PVcellMapperT tenUnitCells() {
+    PVcellMapperT m;
+    m.hasDevice = true;
+    m.sx = m.sy = 0.1;
+    return m;
+}
+
+std::string ops(const PVopcodeListT* list) {
+    std::string s;
+    if (list)
+        for (const PVopcodeRecT& r : *list)
+            s += (r.opcode == PVopMoveE ? "M" : r.opcode == PVopLineE ? "L" : r.opcode == PVopSinglePointSymbolE ? "S" : "?") +
+                 std::to_string(r.x) + "," + std::to_string(r.y) + " ";
+    return s;
+}
+
+struct CaseT {
+    const char* name;
+    std::vector<PVpointT> points;
+    std::vector<bool> present; // empty: all present
+    const char* lines;
+    const char* symbols;
+};
+
+const CaseT kCases[] = {
+    {"a run keeps its first and last point, then the point that leaves it",
+     {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {15, 0}, {16, 1}, {25, 0}},
+     {},
+     "M0,0 L3,1 L15,0 L16,1 L25,0 ",
+     ""},
+    {"a curve that comes back to a cell it left draws it again",
+     {{0, 0}, {12, 0}, {12, 12}, {1, 12}, {1, 1}, {2, 2}},
+     {},
+     "M0,0 L12,0 L12,12 L1,12 L1,1 L2,2 ",
+     ""},
+    {"a missing point breaks the line; the next piece starts with a move",
+     {{0, 0}, {15, 0}, {30, 0}, {45, 0}, {60, 0}},
+     {true, true, false, true, true},
+     "M0,0 L15,0 M45,0 L60,0 ",
+     ""},
+    {"a gap point breaks the line as a missing one does",
+     {{0, 0}, {15, 0}, kPVgapPoint, {45, 0}, {60, 0}},
+     {},
+     "M0,0 L15,0 M45,0 L60,0 ",
+     ""},
+    {"a piece inside one cell is a symbol at its first point",
+     {{0, 0}, {3, 3}, {4, 1}},
+     {},
+     "M0,0 L4,1 ",
+     "S0,0 "},
+    {"a lone point between missing ones is a symbol",
+     {{0, 0}, {50, 50}, {90, 0}},
+     {false, true, false},
+     "M50,50 ",
+     "S50,50 "},
+    {"nothing present, nothing drawn", {{0, 0}, {50, 50}}, {false, false}, "", ""},
+};
+
+TEST(CellRunDecimator, KeepsWhereTheLineEntersAndLeavesEachCell) {
+    for (const CaseT& c : kCases) {
+        PVtraceSegmentC seg(int64_t(c.points.size()));
+        for (size_t i = 0; i < c.points.size(); ++i)
+            seg.Points()[i] = c.points[i];
+        if (c.present.empty())
+            for (const PVpointT& p : c.points)
+                seg.gapPoints += pvs_is_gap_point(p);
+        seg.ResetOutputLists();
+        const std::vector<bool> present = c.present;
+        const PVpointPresentF test = [&](int64_t i) { return present[size_t(i)]; };
+        PVtraceAccumulatorT acc;
+        PVcellRunDecimatorC(tenUnitCells(), PVrectT::Init(-1000, -1000, 1000, 1000))
+            .DecimateSegment(seg, present.empty() ? nullptr : &test, acc);
+        EXPECT_EQ(ops(seg.LineList()), c.lines) << c.name;
+        EXPECT_EQ(ops(seg.SymbolList()), c.symbols) << c.name;
+    }
+}
+
+} // namespace
