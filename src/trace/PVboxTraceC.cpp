@@ -6,6 +6,8 @@
 #include "plot/PVxformLogPhysC.h"
 #include "view/PVviewC.h"
 
+#include <algorithm>
+
 PVboxTraceC::PVboxTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName, PVexpressC* expression)
     : PVgraphicalTraceC(plot, xAxisName, yAxisName, expression) {
     traceFlags_ |= kBoxE;
@@ -15,10 +17,10 @@ PVboxTraceC::PVboxTraceC(GraphObjC* plot, const StringC& xAxisName, const String
 }
 
 PVrectT PVboxTraceC::GetDataBbox(int32_t block) {
-    if (!GetDataFromEquation(block, 5) || vertexList_.size() < 3) return GetBbox();
+    if (!ReadShapeVertices(block, 5) || vertexList_.size() < 3) return GetBbox();
     const PVpointT& p1 = vertexList_[0];
     const PVpointT& p3 = vertexList_[2];
-    return PVrectT::Init(p1.y, p1.x, p3.y, p3.x);
+    return PVrectT::Init(std::min(p1.y, p3.y), std::min(p1.x, p3.x), std::max(p1.y, p3.y), std::max(p1.x, p3.x));
 }
 
 

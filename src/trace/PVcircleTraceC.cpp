@@ -23,7 +23,7 @@ PVcircleTraceC::~PVcircleTraceC() = default;
 
 void PVcircleTraceC::BuildShape(int32_t block) {
     PVrectT box;
-    if (!GetDataFromEquation(block, 2) || !VertexBox(box)) return;
+    if (!ReadShapeVertices(block, 2) || !VertexBox(box)) return;
     const PVpointT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     shape_ = std::make_unique<CircleC>(centre, PVpointT{box.left, centre.y});
     ApplyShapeStyle(*shape_, true);

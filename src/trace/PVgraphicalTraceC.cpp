@@ -111,6 +111,7 @@ void PVgraphicalTraceC::SetInternalExpression(const StringC& text) {
     auto* e = new PVexpressC(dss->GetLink(), name, text, PVexpressC::OrdinaryE);
     dss->AddExpression(e);
     e->SetUsageKind(HasFlag(kHideEquationE) ? 0 : 1);
+    e->Activate();
     internalExpression_ = e;
     SetExpression(name);
     DeleteOldData();
@@ -174,7 +175,11 @@ double PVgraphicalTraceC::LogicalY(const PVxformLogPhysC& y, int32_t coordinate)
 
 bool PVgraphicalTraceC::GetDataFromEquation(int32_t block, int32_t minimum) {
     dataRead_ = ReadVertices(block, minimum);
-    if (dataRead_) return true;
+    return dataRead_;
+}
+
+bool PVgraphicalTraceC::ReadShapeVertices(int32_t block, int32_t minimum) {
+    if (GetDataFromEquation(block, minimum)) return true;
     // A text that gives no data draws the kind's fallback shape, unless the shape was drawn on screen.
     return !screenEdited_ && DefaultVertices(minimum);
 }
@@ -211,7 +216,10 @@ bool PVgraphicalTraceC::DefaultVertices(int32_t minimum) {
 }
 
 bool PVgraphicalTraceC::ReadVertices(int32_t block, int32_t minimum) {
-    if (!expression_ || !expression_->ValidateHandle()) return false;
+    if (!expression_) return false;
+    // A shape's equation is read when drawn; a new one is not evaluated yet.
+    if (expression_->IsDeactivated() && !IsDeactivatedGo()) expression_->Activate();
+    if (!expression_->ValidateHandle()) return false;
     PVexpressC& e = *expression_;
     const int64_t n = e.GetNumPoints(block);
     if (n < minimum || n <= 0) return false;

@@ -70,6 +70,9 @@ public:
     // The vertices of one block of the equation's data in page units; false (the list left as it was when
     // there are too few points) without usable data.
     bool GetDataFromEquation(int32_t block, int32_t minimum);
+    // The vertices the shape is drawn from: the data's, else (for a shape not drawn on screen) the kind's
+    // fallback shape of its vertex text, so that a text that gives no data still shows where it is.
+    bool ReadShapeVertices(int32_t block, int32_t minimum);
     // The page distance within which the shape is hit.
     int32_t GetPickTolerance(PVviewC* view) const;
     // The readout text while the shape is dragged; the readout must have been made.

@@ -15,7 +15,7 @@ PVlineTraceC::PVlineTraceC(const PVlineTraceC& o) : PVgraphicalTraceC(o) {
 PVlineTraceC::~PVlineTraceC() = default;
 
 void PVlineTraceC::BuildShape(int32_t block) {
-    if (!GetDataFromEquation(block, 2) || vertexList_.size() < 2) return;
+    if (!ReadShapeVertices(block, 2) || vertexList_.size() < 2) return;
     shape_ = std::make_unique<LineC>(vertexList_[0], vertexList_[1]);
     ApplyShapeStyle(*shape_, false);
 }

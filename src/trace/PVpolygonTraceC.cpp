@@ -16,7 +16,7 @@ PVpolygonTraceC::PVpolygonTraceC(const PVpolygonTraceC& o) : PVgraphicalTraceC(o
 PVpolygonTraceC::~PVpolygonTraceC() = default;
 
 void PVpolygonTraceC::BuildShape(int32_t block) {
-    if (!GetDataFromEquation(block, 2)) return;
+    if (!ReadShapeVertices(block, 2)) return;
     shape_ = std::make_unique<PolygonC>(vertexList_);
     ApplyShapeStyle(*shape_, true);
 }

@@ -16,7 +16,7 @@ PVpolylineTraceC::PVpolylineTraceC(const PVpolylineTraceC& o) : PVgraphicalTrace
 PVpolylineTraceC::~PVpolylineTraceC() = default;
 
 void PVpolylineTraceC::BuildShape(int32_t block) {
-    if (!GetDataFromEquation(block, 2)) return;
+    if (!ReadShapeVertices(block, 2)) return;
     shape_ = std::make_unique<PolylineC>(vertexList_);
     ApplyShapeStyle(*shape_, false);
 }
