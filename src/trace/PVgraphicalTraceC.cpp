@@ -101,7 +101,11 @@ PVgraphicalTraceC::~PVgraphicalTraceC() {
 
 void PVgraphicalTraceC::SetInternalExpression(const StringC& text) {
     if (internalExpression_) {
-        if (HasFlag(kUpdateInternalE) && internalExpression_->Text() != text) internalExpression_->SetExpressionText(text);
+        if (!HasFlag(kUpdateInternalE) || internalExpression_->Text() == text) return;
+        internalExpression_->SetExpressionText(text);
+        // The trace's equation names the internal one: it is read again.
+        if (expression_) expression_->Refresh();
+        DeleteOldData();
         return;
     }
     PVdssObjC* dss = DatasetObject();
@@ -114,6 +118,8 @@ void PVgraphicalTraceC::SetInternalExpression(const StringC& text) {
     e->Activate();
     internalExpression_ = e;
     SetExpression(name);
+    // The name may be the text the trace's equation had already: it is read again either way.
+    if (expression_) expression_->Refresh();
     DeleteOldData();
 }
 

@@ -97,7 +97,12 @@ int PVgraphicalTraceC::Set(const StringC& name, const PVvalT& value, const PVval
         return PVrectTraceC::Set(name, value, arg, aux);
     }
     if (n == "Top" || n == "Left" || n == "Bottom" || n == "Right") return SetEdge(name, value);
-    if (n == "InternalExpression") return ForceInternalExpression(value.AsString()), 1;
+    if (n == "InternalExpression") {
+        // The empty text a shape without internal equation writes names none: the trace's own text stays.
+        const StringC text = value.AsString();
+        if (!internalExpression_ && text.IsEmpty()) return 1;
+        return ForceInternalExpression(text), 1;
+    }
     if (n == "IndicatorFilledOnOff") return SetBoolean(kIndicatorFilledE, value);
     if (n == "IndicatorSize") return SetIndicatorSize(value.AsInt()), 1;
     if (n == "MaskFilledOnOff" || n == "GraphicalTraceFilledOnOff") return SetBoolean(kMaskFilledE, value);
