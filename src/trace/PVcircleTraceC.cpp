@@ -23,6 +23,7 @@ PVcircleTraceC::~PVcircleTraceC() = default;
 
 void PVcircleTraceC::BuildShape(int32_t block) {
     PVrectT box;
+    if (shape_ && VerticesUnchanged(block, 2)) return;
     if (!ReadShapeVertices(block, 2) || !VertexBox(box)) return;
     const PVpointT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     shape_ = std::make_unique<CircleC>(centre, PVpointT{box.left, centre.y});

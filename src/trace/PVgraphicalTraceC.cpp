@@ -152,11 +152,16 @@ int PVgraphicalTraceC::UpdateExpression(const PVvalT& arg) {
 }
 
 void PVgraphicalTraceC::CreatePoints() {
+    // Making points drops the old ones first; that is no change of the data the vertices came from.
+    const uint64_t generation = dataGeneration_;
+    const bool held = lastReadHeld_;
     // On a rectangular plot the vertices are (independent, dependent) pairs: the rectangular trace's points.
     if (HasFlag(kComplexPlotE))
         PVcomplexTraceC::CreatePoints();
     else
         PVrectTraceC::CreatePoints();
+    dataGeneration_ = generation;
+    lastReadHeld_ = held;
 }
 
 // Write-back and reading.
@@ -181,13 +186,54 @@ double PVgraphicalTraceC::LogicalY(const PVxformLogPhysC& y, int32_t coordinate)
 
 bool PVgraphicalTraceC::GetDataFromEquation(int32_t block, int32_t minimum) {
     dataRead_ = ReadVertices(block, minimum);
+    UpdateVertexBox();
     return dataRead_;
 }
 
 bool PVgraphicalTraceC::ReadShapeVertices(int32_t block, int32_t minimum) {
-    if (GetDataFromEquation(block, minimum)) return true;
+    lastReadHeld_ = false;
+    bool ok = GetDataFromEquation(block, minimum);
     // A text that gives no data draws the kind's fallback shape, unless the shape was drawn on screen.
-    return !screenEdited_ && DefaultVertices(minimum);
+    if (!ok) ok = !screenEdited_ && DefaultVertices(minimum);
+    if (ok && dataRead_) {
+        lastRead_ = ReadKey(block, minimum);
+        lastReadHeld_ = true;
+    }
+    return ok;
+}
+
+PVgraphicalTraceC::ReadKeyT PVgraphicalTraceC::ReadKey(int32_t block, int32_t minimum) const {
+    ReadKeyT key;
+    key.generation = dataGeneration_;
+    key.block = block;
+    key.minimum = minimum;
+    auto* plot = dynamic_cast<LcsC*>(plot_);
+    const PVxformLogPhysC* X = plot ? plot->GetAxisXform(xAxisName_) : nullptr;
+    const PVxformLogPhysC* Y = plot ? plot->GetAxisXform(yAxisName_) : nullptr;
+    int i = 0;
+    for (const PVxformLogPhysC* t : {X, Y}) {
+        if (!t) {
+            i += 5;
+            continue;
+        }
+        key.axes[i++] = t->LogicalMinimum();
+        key.axes[i++] = t->GetScale();
+        key.axes[i++] = t->PhysicalOrigin();
+        key.axes[i++] = t->PhysicalEnd();
+        key.axes[i++] = t->IsLog();
+    }
+    return key;
+}
+
+bool PVgraphicalTraceC::VerticesUnchanged(int32_t block, int32_t minimum) const {
+    if (!lastReadHeld_ || !(lastRead_ == ReadKey(block, minimum))) return false;
+    return expression_ && !expression_->IsDeactivated();
+}
+
+void PVgraphicalTraceC::DeleteOldData() {
+    ++dataGeneration_;
+    lastReadHeld_ = false;
+    PVcomplexTraceC::DeleteOldData();
 }
 
 StringC PVgraphicalTraceC::VertexText() const {
@@ -218,6 +264,7 @@ bool PVgraphicalTraceC::DefaultVertices(int32_t minimum) {
                           Y->ToPhysical(std::strtod(texts.y[i].c_str(), nullptr), 2)});
     }
     vertexList_ = std::move(points);
+    UpdateVertexBox();
     return true;
 }
 
@@ -271,13 +318,17 @@ bool PVgraphicalTraceC::ReadVertices(int32_t block, int32_t minimum) {
 
 bool PVgraphicalTraceC::VertexBox(PVrectT& out) const {
     if (vertexList_.empty()) return false;
+    out = vertexBox_;
+    return true;
+}
+
+void PVgraphicalTraceC::UpdateVertexBox() {
     int32_t top = INT32_MAX, left = INT32_MAX, bottom = INT32_MIN, right = INT32_MIN;
     for (const PVpointT& p : vertexList_) {
         top = std::min(top, p.y), bottom = std::max(bottom, p.y);
         left = std::min(left, p.x), right = std::max(right, p.x);
     }
-    out = PVrectT::Init(top, left, bottom, right);
-    return true;
+    vertexBox_ = vertexList_.empty() ? PVrectT() : PVrectT::Init(top, left, bottom, right);
 }
 
 PVrectT PVgraphicalTraceC::GetDataBbox(int32_t block) {
@@ -351,12 +402,20 @@ PVviewC PVgraphicalTraceC::ClippedView(PVviewC& view) {
     return copy;
 }
 
-int PVgraphicalTraceC::DrawShapeKind(PVviewC* view, CallContextT* context, bool invisibleFirst) {
-    if (invisibleFirst && IsInvisible()) return 0;
+void PVgraphicalTraceC::RefreshShapeBox() {
     SetTraceFlag(kFreshShapeE, false);
     SetDataBbox(GetDataBbox(0));
     RefreshFromData();
+}
+
+int PVgraphicalTraceC::DrawShapeKind(PVviewC* view, CallContextT* context, bool invisibleFirst) {
+    if (invisibleFirst && IsInvisible()) return 0;
+    RefreshShapeBox();
     if (IsInvisible() || !view) return 0;
+    return DrawShapeObject(view, context);
+}
+
+int PVgraphicalTraceC::DrawShapeObject(PVviewC* view, CallContextT* context) {
     GraphObjC* shape = ShapeObject();
     if (!shape) return 0;
     PVviewC clipped = ClippedView(*view);
@@ -391,8 +450,7 @@ void PVgraphicalTraceC::WriteVertexShape(const std::vector<PVpointT>& points, in
 
 PVrectT PVgraphicalTraceC::VertexShapeDataBbox(int32_t block) {
     BuildShape(block);
-    PVrectT box;
-    if (ShapeObject() && VertexBox(box)) return box;
+    if (ShapeObject() && !vertexList_.empty()) return vertexBox_;
     return GetBbox();
 }
 

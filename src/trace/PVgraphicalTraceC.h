@@ -73,6 +73,10 @@ public:
     // The vertices the shape is drawn from: the data's, else (for a shape not drawn on screen) the kind's
     // fallback shape of its vertex text, so that a text that gives no data still shows where it is.
     bool ReadShapeVertices(int32_t block, int32_t minimum);
+    // True when the last read of the shape's vertices still holds: same data, same block, same axes.
+    bool VerticesUnchanged(int32_t block, int32_t minimum) const;
+    // The data changed: the next read takes the vertices again.
+    void DeleteOldData() override;
     // The page distance within which the shape is hit.
     int32_t GetPickTolerance(PVviewC* view) const;
     // The readout text while the shape is dragged; the readout must have been made.
@@ -112,8 +116,9 @@ protected:
     // Page units to logical values on the trace's axes (x measured forward, y back from the far end).
     static double LogicalX(const PVxformLogPhysC& x, int32_t coordinate);
     static double LogicalY(const PVxformLogPhysC& y, int32_t coordinate);
-    // The smallest box holding every vertex; false for an empty list.
+    // The smallest box holding every vertex (kept with the list); false for an empty list.
     bool VertexBox(PVrectT& out) const;
+    void UpdateVertexBox();
     // The step shared by the kinds' draws after the box was read: the write-back. Only geometry changed on
     // screen and not replaced by the data is written; the data's own geometry would come back rounded to
     // page units, and a text that gives no data must stay as the user wrote it.
@@ -139,6 +144,10 @@ protected:
     // box and the kids. The circle answers 0 for an invisible trace before anything else; the others after
     // refreshing their box.
     int DrawShapeKind(PVviewC* view, CallContextT* context, bool invisibleFirst);
+    // The first step of those draws: fresh no more, the box from the data, the write-back.
+    void RefreshShapeBox();
+    // The shape clipped to the axes box, then the kids; 0 without a shape.
+    int DrawShapeObject(PVviewC* view, CallContextT* context);
     // The kinds' copy protocol: triggers, kid mask opened while the copy is made, copy status.
     template <class T, class FinishF>
     int CopyKind(PVgocC*& out, FinishF finish);
@@ -149,12 +158,25 @@ protected:
     bool IsInvisible() const { return (Flags() & FlagInvisibleE) != 0; }
 
     std::vector<PVpointT> vertexList_;
+    PVrectT vertexBox_;
     StringC savedInternalText_;
     PVexpressC* internalExpression_ = nullptr;
     TextC* readoutText_ = nullptr;
     int32_t indicatorSize_ = 100;
     // The last read of the equation's data succeeded.
     bool dataRead_ = false;
+    // What the vertices were last read for, so that a redraw with nothing changed reads nothing.
+    struct ReadKeyT {
+        uint64_t generation = 0;
+        int32_t block = -1;
+        int32_t minimum = 0;
+        double axes[10] = {};
+        bool operator==(const ReadKeyT&) const = default;
+    };
+    ReadKeyT ReadKey(int32_t block, int32_t minimum) const;
+    ReadKeyT lastRead_;
+    bool lastReadHeld_ = false;
+    uint64_t dataGeneration_ = 1;
     bool screenEdited_ = false;
 
 private:

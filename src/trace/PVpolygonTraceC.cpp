@@ -16,6 +16,8 @@ PVpolygonTraceC::PVpolygonTraceC(const PVpolygonTraceC& o) : PVgraphicalTraceC(o
 PVpolygonTraceC::~PVpolygonTraceC() = default;
 
 void PVpolygonTraceC::BuildShape(int32_t block) {
+    // A redraw with the same data and axes keeps the shape: a long vertex list is not read again.
+    if (shape_ && VerticesUnchanged(block, 2)) return;
     if (!ReadShapeVertices(block, 2)) return;
     shape_ = std::make_unique<PolygonC>(vertexList_);
     ApplyShapeStyle(*shape_, true);

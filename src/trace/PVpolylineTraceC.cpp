@@ -1,6 +1,9 @@
 // The polyline shape trace.
 #include "trace/PVpolylineTraceC.h"
 
+#include "data/PVexpressC.h"
+#include "view/PVviewC.h"
+
 PVpolylineTraceC::PVpolylineTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName,
                                  PVexpressC* expression)
     : PVgraphicalTraceC(plot, xAxisName, yAxisName, expression) {
@@ -16,6 +19,8 @@ PVpolylineTraceC::PVpolylineTraceC(const PVpolylineTraceC& o) : PVgraphicalTrace
 PVpolylineTraceC::~PVpolylineTraceC() = default;
 
 void PVpolylineTraceC::BuildShape(int32_t block) {
+    // A redraw with the same data and axes keeps the shape: a long vertex list is not read again.
+    if (shape_ && VerticesUnchanged(block, 2)) return;
     if (!ReadShapeVertices(block, 2)) return;
     shape_ = std::make_unique<PolylineC>(vertexList_);
     ApplyShapeStyle(*shape_, false);
@@ -26,7 +31,22 @@ void PVpolylineTraceC::WriteShapeExpression() {
 }
 
 int PVpolylineTraceC::Draw(PVviewC* view, CallContextT* context) {
-    return DrawShapeKind(view, context, false);
+    RefreshShapeBox();
+    if (IsInvisible() || !view) return 0;
+    if (!UsesLinearPath()) return DrawShapeObject(view, context);
+    // A long vertex list draws as a data trace does: decimated per pixel column and kept in the view
+    // cache, not as a shape of separately stroked vertices.
+    if (!pointsMade_ || segments_.empty()) CreatePoints();
+    PVviewC clipped = ClippedView(*view);
+    PVrectTraceC::Draw(&clipped, context);
+    clipped.SetExtentClip(false);
+    return 1;
+}
+
+bool PVpolylineTraceC::UsesLinearPath() const {
+    // The data trace draws (independent, dependent) pairs: complex values draw as shapes.
+    return dataRead_ && !HasFlag(kComplexPlotE) && vertexList_.size() >= kLinearPathVertices && expression_ &&
+           expression_->GetDataType(PVexpressC::kDependent) != 4;
 }
 
 void PVpolylineTraceC::SetDataBbox(const PVrectT& box) {

@@ -8,6 +8,9 @@
 
 class PVpolylineTraceC : public PVgraphicalTraceC {
 public:
+    // From this many vertices on a rectangular plot the polyline draws through the data trace's path.
+    static constexpr size_t kLinearPathVertices = 4096;
+
     PVpolylineTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName, PVexpressC* expression);
     PVpolylineTraceC(const PVpolylineTraceC& o);
     ~PVpolylineTraceC() override;
@@ -17,6 +20,7 @@ public:
     void BuildShape(int32_t block) override;
     int Draw(PVviewC* view, CallContextT* context) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
+    bool UsesLinearPath() const;
     PVrectT GetBbox() override { return shape_ ? shape_->GetBbox() : PVgraphicalTraceC::GetBbox(); }
     PolylineC* Shape() const { return shape_.get(); }
     void SetShape(std::unique_ptr<PolylineC> shape) { shape_ = std::move(shape); }

@@ -6,8 +6,10 @@
 #include "trace/PVboxTraceC.h"
 #include "trace/PVcircleTraceC.h"
 #include "trace/PVpolygonTraceC.h"
+#include "trace/PVpolylineTraceC.h"
 #include "trace/PVsimGoalC.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -163,6 +165,40 @@ TEST_F(ShapeTraceDrawing, BadVertexTextsDrawTheFallbackAndKeepTheText) {
         EXPECT_EQ(t->EquationText().str(), r.text);
         EXPECT_EQ(t->InternalExpression(), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long polyline draws as a data trace does: a few strokes per pixel column, and a redraw with nothing
+// changed reads no vertex again.
+TEST_F(ShapeTraceDrawing, LongPolylineDrawsDecimatedAndKeepsItsVertices) {
+    std::string y, x;
+    const int n = 20000;
+    for (int i = 0; i < n; ++i) {
+        y += (i ? "," : "") + std::to_string(5 + 4 * ((i * 7919) % 1000) / 1000.0);
+        x += (i ? "," : "") + std::to_string(10.0 * i / n);
+    }
+    auto* polyline = Shape<PVpolylineTraceC>("PolylineTrace", "plot_vs([" + y + "],[" + x + "])");
+    ASSERT_NE(polyline, nullptr);
+    view->SetWindowId(7);
+    const std::vector<std::string> first = Record(polyline);
+    ASSERT_TRUE(polyline->UsesLinearPath());
+    ASSERT_FALSE(first.empty());
+    size_t points = 0;
+    for (const std::string& call : first) points += std::count(call.begin(), call.end(), ' ');
+    EXPECT_LT(points, size_t(n)) << "decimated";
+    EXPECT_EQ(polyline->ViewCaches().size(), 1u);
+    const PolylineC* shape = polyline->Shape();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Vertices().size(), size_t(n));
+    EXPECT_EQ(polyline->GetBbox(), PVrectT::Init(At(0, 8.996).y, At(0, 0).x, At(0, 5).y, At(9.9995, 0).x));
+    Record(polyline);
+    EXPECT_EQ(polyline->Shape(), shape) << "nothing changed: the shape is kept";
+    polyline->DeleteOldData();
+    Record(polyline);
+    EXPECT_NE(polyline->Shape(), shape) << "new data: read again";
 }
 
 } // namespace
