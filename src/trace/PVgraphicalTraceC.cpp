@@ -305,6 +305,16 @@ bool PVgraphicalTraceC::ReadVertices(int32_t block, int32_t minimum) {
     }
     const int32_t I = e.GetDataType(ind);
     if (!isRealType(D) || !isRealType(I)) return false;
+    // Whole blocks of doubles are read in one loop (the common case); integer data point by point.
+    if (D == kReal && I == kReal) {
+        const double* x = e.GetRealData(block, ind);
+        const double* y = e.GetRealData(block, dep);
+        if (!x || !y) return false;
+        vertexList_.resize(size_t(n));
+        PVpointT* out = vertexList_.data();
+        for (int64_t k = 0; k < n; ++k) out[k] = {X->ToPhysical(x[k], kx), Y->ToPhysical(y[k], ky)};
+        return true;
+    }
     for (int64_t k = 0; k < n; ++k) {
         double x = 0, y = 0;
         if (!readReal(e, block, ind, I, k, x) || !readReal(e, block, dep, D, k, y)) {
@@ -436,7 +446,7 @@ void PVgraphicalTraceC::TakeCopyFlags(const PVgraphicalTraceC& o, uint32_t kindB
 
 void PVgraphicalTraceC::WriteVertexShape(const std::vector<PVpointT>& points, int32_t minimum) {
     PVxformLogPhysC *X = nullptr, *Y = nullptr;
-    if (!GetAxisTransforms(X, Y) || !ShapeObject()) return;
+    if (!GetAxisTransforms(X, Y)) return;
     std::vector<double> x, y;
     x.reserve(points.size());
     y.reserve(points.size());
@@ -450,7 +460,7 @@ void PVgraphicalTraceC::WriteVertexShape(const std::vector<PVpointT>& points, in
 
 PVrectT PVgraphicalTraceC::VertexShapeDataBbox(int32_t block) {
     BuildShape(block);
-    if (ShapeObject() && !vertexList_.empty()) return vertexBox_;
+    if (HasShape() && !vertexList_.empty()) return vertexBox_;
     return GetBbox();
 }
 

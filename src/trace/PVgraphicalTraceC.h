@@ -140,6 +140,8 @@ protected:
     // The drawing shape of the line, polygon, polyline and circle; null for the others and before the first
     // build.
     virtual GraphObjC* ShapeObject() const { return nullptr; }
+    // A shape is made or can be made from the vertices read.
+    virtual bool HasShape() const { return ShapeObject() != nullptr; }
     // The draw of the kinds with a shape object: the box and write-back, then the shape clipped to the axes
     // box and the kids. The circle answers 0 for an invisible trace before anything else; the others after
     // refreshing their box.

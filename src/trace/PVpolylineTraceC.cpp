@@ -10,7 +10,7 @@ PVpolylineTraceC::PVpolylineTraceC(GraphObjC* plot, const StringC& xAxisName, co
     traceFlags_ |= kPolylineE;
 }
 
-PVpolylineTraceC::PVpolylineTraceC(const PVpolylineTraceC& o) : PVgraphicalTraceC(o) {
+PVpolylineTraceC::PVpolylineTraceC(const PVpolylineTraceC& o) : PVgraphicalTraceC(o), shapePending_(o.shapePending_) {
     if (!o.shape_) return;
     shape_ = std::make_unique<PolylineC>(*o.shape_);
     ApplyShapeStyle(*shape_, false);
@@ -20,14 +20,26 @@ PVpolylineTraceC::~PVpolylineTraceC() = default;
 
 void PVpolylineTraceC::BuildShape(int32_t block) {
     // A redraw with the same data and axes keeps the shape: a long vertex list is not read again.
-    if (shape_ && VerticesUnchanged(block, 2)) return;
+    if ((shape_ || shapePending_) && VerticesUnchanged(block, 2)) return;
     if (!ReadShapeVertices(block, 2)) return;
-    shape_ = std::make_unique<PolylineC>(vertexList_);
-    ApplyShapeStyle(*shape_, false);
+    shape_.reset();
+    shapePending_ = true;
+    // A long list drawn through the data path makes its shape object only when one is asked for (an edit,
+    // a hit test): a copy of every vertex per new data would cost more than the drawing.
+    if (!UsesLinearPath()) EnsureShape();
+}
+
+PolylineC* PVpolylineTraceC::EnsureShape() const {
+    if (!shape_ && shapePending_) {
+        shape_ = std::make_unique<PolylineC>(vertexList_);
+        ApplyShapeStyle(*shape_, false);
+        shapePending_ = false;
+    }
+    return shape_.get();
 }
 
 void PVpolylineTraceC::WriteShapeExpression() {
-    if (shape_) WriteVertexShape(shape_->Vertices(), 1);
+    if (PolylineC* shape = EnsureShape()) WriteVertexShape(shape->Vertices(), 1);
 }
 
 int PVpolylineTraceC::Draw(PVviewC* view, CallContextT* context) {

@@ -22,11 +22,14 @@ public:
     int Copy(PVgocC*& out, CallContextT* context) override;
     bool UsesLinearPath() const;
     PVrectT GetBbox() override { return shape_ ? shape_->GetBbox() : PVgraphicalTraceC::GetBbox(); }
-    PolylineC* Shape() const { return shape_.get(); }
+    PolylineC* Shape() const { return EnsureShape(); }
+    // The vertices are read but their shape object is not made yet.
+    bool ShapePending() const { return shapePending_; }
     void SetShape(std::unique_ptr<PolylineC> shape) { shape_ = std::move(shape); }
 
 protected:
-    GraphObjC* ShapeObject() const override { return shape_.get(); }
+    GraphObjC* ShapeObject() const override { return EnsureShape(); }
+    bool HasShape() const override { return shape_ || shapePending_; }
     void SetDataBbox(const PVrectT& box) override;
     bool VertexTextsFor(const StringC& text, VertexTextsT& out) const override {
         VertexTextsOrDefault(text, 1, out);
@@ -34,5 +37,8 @@ protected:
     }
 
 private:
-    std::unique_ptr<PolylineC> shape_;
+    PolylineC* EnsureShape() const;
+
+    mutable std::unique_ptr<PolylineC> shape_;
+    mutable bool shapePending_ = false;
 };

@@ -190,6 +190,7 @@ TEST_F(ShapeTraceDrawing, LongPolylineDrawsDecimatedAndKeepsItsVertices) {
     for (const std::string& call : first) points += std::count(call.begin(), call.end(), ' ');
     EXPECT_LT(points, size_t(n)) << "decimated";
     EXPECT_EQ(polyline->ViewCaches().size(), 1u);
+    EXPECT_TRUE(polyline->ShapePending()) << "no shape object is made for the drawing";
     const PolylineC* shape = polyline->Shape();
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->Vertices().size(), size_t(n));
@@ -198,7 +199,7 @@ TEST_F(ShapeTraceDrawing, LongPolylineDrawsDecimatedAndKeepsItsVertices) {
     EXPECT_EQ(polyline->Shape(), shape) << "nothing changed: the shape is kept";
     polyline->DeleteOldData();
     Record(polyline);
-    EXPECT_NE(polyline->Shape(), shape) << "new data: read again";
+    EXPECT_TRUE(polyline->ShapePending()) << "new data: read again";
 }
 
 } // namespace
