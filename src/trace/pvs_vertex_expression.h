@@ -58,7 +58,7 @@ StringC buildBoxExpression(double x1, double y1, double x2, double y2, const Str
 // The five-point rectangle text from two corner texts per axis; empty unless both lists hold two.
 StringC expandBoxCorners(const VertexItemsT& x, const VertexItemsT& y);
 
-// Item texts with the Part's fallbacks when the text does not parse: corners (0, 0) and (1, 1); the line
+// Item texts with fallbacks when the text does not parse: corners (0, 0) and (1, 1); the line
 // (0, 1) to (1, 1); the triangle (0, 0), (1, 1), (2, 0).
 void getBoxCornerTexts(const StringC& text, VertexItemsT& x, VertexItemsT& y);
 void getLineVertexTexts(const StringC& text, VertexItemsT& x, VertexItemsT& y);
