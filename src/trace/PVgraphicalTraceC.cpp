@@ -7,6 +7,7 @@
 #include "data/PVexpressC.h"
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
+#include "plot/PVrectAxisC.h"
 #include "plot/RcsC.h"
 #include "plot/PVxformLogPhysC.h"
 #include "view/PVviewC.h"
@@ -383,16 +384,20 @@ void PVgraphicalTraceC::UpdateDragReadout(int32_t x, int32_t y, PVviewC* view) {
     const PVxformLogPhysC* X = plot ? plot->GetAxisXform(xAxisName_) : nullptr;
     const PVxformLogPhysC* Y = plot ? plot->GetAxisXform(yAxisName_) : nullptr;
     if (!X || !Y) return;
-    const NumberFormatT f = NumberFormatT::Init(pvsFormatEngineering, 3, 1);
     const double lx = LogicalX(*X, x), ly = LogicalY(*Y, y);
-    std::string text;
+    // Each value as its axis writes its labels.
+    auto text = [&](const StringC& axis, double v) {
+        auto* a = dynamic_cast<PVrectAxisC*>(plot->FindAxisByName(axis));
+        return a ? a->FormatAxisValue(v, 1).str() : formatRealValue(v, NumberFormatT::InitDefault()).str();
+    };
+    std::string readout;
     if (HasFlag(kComplexPlotE))
-        text = formatRealValue(lx, f).str() + (ly < 0 ? " - j" : " + j") + formatRealValue(std::fabs(ly), f).str();
+        readout = text(xAxisName_, lx) + (ly < 0 ? " - j" : " + j") + text(yAxisName_, std::fabs(ly));
     else
-        text = "X = " + formatRealValue(lx, f).str() + "\nY = " + formatRealValue(ly, f).str();
+        readout = "X = " + text(xAxisName_, lx) + "\nY = " + text(yAxisName_, ly);
     view->SetExtentClip(false);
     readoutText_->Erase(view, PVvalT::Null());
-    readoutText_->SetString(StringC(text));
+    readoutText_->SetString(StringC(readout));
     readoutText_->Draw(view, nullptr);
 }
 
