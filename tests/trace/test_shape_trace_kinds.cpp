@@ -14,6 +14,7 @@
 #include "trace/PVpolylineTraceC.h"
 #include "trace/PVsimGoalC.h"
 
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -225,6 +226,33 @@ TEST_F(ShapeTraceKinds, DataThatGiveNoVerticesLeaveTheListEmpty) {
         EXPECT_TRUE(t->VertexList().empty()) << text;
         t->Draw(view.get(), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A deleted shape parks its internal text and gets it back on undelete; a copy carries the text until it
+// is given an equation of its own.
+TEST_F(ShapeTraceKinds, DeleteUndeleteAndCopyKeepTheInternalText) {
+    G* box = Shape("BoxTrace", "plot_vs([0,1,1,0,0],[0,0,1,1,0])");
+    box->ForceInternalExpression("plot_vs([0,2,2,0,0],[0,0,2,2,0])");
+    box->Set("Delete", PVvalT::InitInt(1));
+    EXPECT_EQ(box->InternalExpression(), nullptr);
+    EXPECT_EQ(box->SavedInternalText().str(), "plot_vs([0,2,2,0,0],[0,0,2,2,0])");
+    box->Set("Undelete", PVvalT::InitInt(1));
+    ASSERT_NE(box->InternalExpression(), nullptr);
+    EXPECT_EQ(Internal(*box), "plot_vs([0,2,2,0,0],[0,0,2,2,0])");
+    EXPECT_TRUE(box->HasFlag(G::kGeometryDirtyE));
+
+    PVgocC* made = nullptr;
+    ASSERT_EQ(box->Copy(made, nullptr), 1);
+    std::unique_ptr<PVgocC> copy(made);
+    auto* c = dynamic_cast<G*>(made);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->InternalExpression(), nullptr) << "no equation of its own yet";
+    EXPECT_EQ(c->SavedInternalText().str(), "plot_vs([0,2,2,0,0],[0,0,2,2,0])");
+    EXPECT_TRUE(c->HasFlag(G::kFreshShapeE) && c->HasFlag(G::kGeometryDirtyE) && c->HasFlag(G::kUpdateFromGraphicsE));
 }
 
 } // namespace
