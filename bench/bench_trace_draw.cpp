@@ -16,10 +16,23 @@
 //   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
 //   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
 //   strokes the cached lists again while keeping the layer, is reported as keep_ms;
-// - the 2-px pen against the 1-px pen on a miss (aim at most 3: no cliff for wide pens).
+// - the 2-px pen against the 1-px pen on a miss (aim at most 3: no cliff for wide pens);
+// - a polyline shape trace against a data trace of the same 10^6 points in one rectangular plot, each
+//   drawn whole through its Draw: on a view-cache miss (aim at most 2), from the view cache (aim at most
+//   1.5: the polyline is no shape of 10^6 separately stroked vertices) and after new data, when the
+//   polyline reads its vertices again (aim at most 2.5).
 // Build with -DCMAKE_BUILD_TYPE=Release and run by hand when the machine is quiet; the program ends with
 // one `aim NAME MEASURED <= LIMIT` line per aim, the same names in every run.
 #include "BenchAims.h"
+#include "BenchMemoryLink.h"
+#include "data/PVexpressC.h"
+#include "model/PVgocFactoryC.h"
+#include "plot/RcsC.h"
+#include "trace/PVpolylineTraceC.h"
+#include "trace/PVrectTraceC.h"
+#include "trace/pvs_plot_kinds.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
 #include "trace/PVcellMapperT.h"
@@ -349,6 +362,84 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     state.counters["keep_ms"] = tKeep * 1e3 / it;
 }
 
+// A rectangular plot on a page holding a data trace and a polyline shape trace over the same sweep, laid
+// out by one draw of the plot.
+struct ShapePlotT {
+    PVpageOwnerC document;
+    BenchMemoryLinkC link;
+    RcsC* plot = nullptr;
+    PVrectTraceC* data = nullptr;
+    PVpolylineTraceC* polyline = nullptr;
+
+    explicit ShapePlotT(int64_t n) : link(n, 1.0, "x") {
+        pvs_register_plot_kinds();
+        PVgocFactoryC factory(document.Pages().at(0));
+        plot = dynamic_cast<RcsC*>(factory.create("Plot", PVvalT::Null(), PVvalT::Null()));
+        document.Pages().at(0)->AddKid(plot);
+        plot->Set("Right", PVvalT::InitInt(kW * kUnits));
+        plot->Set("Bottom", PVvalT::InitInt(kH * kUnits));
+        plot->CreateAxis(1, "X Axis");
+        plot->CreateAxis(2, "Y Axis");
+        auto make = [&](int32_t bits) {
+            auto* e = new PVexpressC(&link, "v", "v", 0);
+            e->SetQuiet(true);
+            e->Activate();
+            return plot->CreateTrace(e, "X Axis", "Y Axis", bits);
+        };
+        data = dynamic_cast<PVrectTraceC*>(make(0));
+        polyline = dynamic_cast<PVpolylineTraceC*>(make(32));
+    }
+    ~ShapePlotT() { document.Pages().at(0)->DeleteAllKids(); }
+};
+
+void BM_ShapeTraceDraw(benchmark::State& state, int64_t n) {
+    OursT ours;
+    ours.view.SetWindowId(1);
+    ShapePlotT world(n);
+    if (!world.plot || !world.data || !world.polyline) {
+        bench::Aims().Fail("the plot or its traces were not made");
+        return;
+    }
+    world.plot->Draw(&ours.view, nullptr);
+    if (!world.polyline->UsesLinearPath()) bench::Aims().Fail("the polyline does not draw through the data path");
+    const std::string tag = std::to_string(int(std::log10(double(n)) + 0.5));
+    double tMiss[2] = {}, tHit[2] = {}, tNew[2] = {};
+    bool polylineFirst = false;
+    for (auto _ : state) {
+        polylineFirst = !polylineFirst;
+        double miss[2], hit[2], fresh[2];
+        for (int k = 0; k < 2; ++k) {
+            const int side = (k == 0) == polylineFirst ? 1 : 0;
+            PVrectTraceC* t = side ? static_cast<PVrectTraceC*>(world.polyline) : world.data;
+            t->DropAllViewCaches();
+            auto s = Clock::now();
+            t->Draw(&ours.view, nullptr);
+            miss[side] = secondsSince(s);
+            // The first redraw keeps the layer, the next ones put it back.
+            t->Draw(&ours.view, nullptr);
+            s = Clock::now();
+            t->Draw(&ours.view, nullptr);
+            hit[side] = secondsSince(s);
+            t->DeleteOldData();
+            s = Clock::now();
+            t->CreatePoints();
+            t->Draw(&ours.view, nullptr);
+            fresh[side] = secondsSince(s);
+        }
+        for (int side : {0, 1}) tMiss[side] += miss[side], tHit[side] += hit[side], tNew[side] += fresh[side];
+        bench::Aims().Record("polyline_" + tag + "_miss_vs_data_trace", miss[1] / miss[0]);
+        bench::Aims().Record("polyline_" + tag + "_cache_vs_data_trace", hit[1] / hit[0]);
+        bench::Aims().Record("polyline_" + tag + "_new_data_vs_data_trace", fresh[1] / fresh[0]);
+    }
+    const double it = double(state.iterations());
+    const char* sides[] = {"data_", "polyline_"};
+    for (int side : {0, 1}) {
+        state.counters[std::string(sides[side]) + "miss_ms"] = tMiss[side] * 1e3 / it;
+        state.counters[std::string(sides[side]) + "cache_ms"] = tHit[side] * 1e3 / it;
+        state.counters[std::string(sides[side]) + "new_data_ms"] = tNew[side] * 1e3 / it;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -368,6 +459,16 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(kRepetitions);
         }
+    for (int64_t n : {1000000LL}) {
+        const std::string tag = std::to_string(int(std::log10(double(n)) + 0.5));
+        bench::Aims().Define("polyline_" + tag + "_miss_vs_data_trace", 2);
+        bench::Aims().Define("polyline_" + tag + "_cache_vs_data_trace", 1.5);
+        bench::Aims().Define("polyline_" + tag + "_new_data_vs_data_trace", 2.5);
+        const std::string name = "BM_ShapeTraceDraw/polyline/" + std::to_string(n);
+        benchmark::RegisterBenchmark(name.c_str(), BM_ShapeTraceDraw, n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(kRepetitions);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::Aims().Print();

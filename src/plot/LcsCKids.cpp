@@ -315,12 +315,23 @@ int LcsC::NewDataTrace(IterIdC& it, const PVvalT& args) {
 }
 
 int LcsC::NewGraphicalTrace(IterIdC& it, const PVvalT& args, int32_t typeCode) {
-    (void)typeCode;
-    if (!GetDatasetObject() || textItem(args, 0).IsEmpty()) return 0;
-    // Graphical traces are not built yet: refused before an equation is made for a trace that will not
-    // exist, and the handle is cleared as for any failed creation.
-    it.Reset();
-    return 0;
+    PVdssObjC* dss = GetDatasetObject();
+    if (!dss) return 0;
+    PVexpressC* expression = NewTraceExpression(textItem(args, 0));
+    if (!expression) return 0;
+    StringC xAxis, yAxis;
+    TraceAxisNames(args, xAxis, yAxis);
+    // Shapes are not made inside a stacked plot; the equation made for one would be left over.
+    const PVbaseC* owner = GetOwner();
+    GraphObjC* trace = owner && owner->GoTypeId() == kGoTypeStackedPlot
+                           ? nullptr
+                           : CreateTrace(expression, xAxis, yAxis, typeCode);
+    if (!trace) {
+        dss->RemoveExpression(expression);
+        it.Reset();
+        return 0;
+    }
+    return PlaceOnNew(it, "Trace", trace);
 }
 
 int LcsC::NewAxis(IterIdC& it, const PVvalT& args) {

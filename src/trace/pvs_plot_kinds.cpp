@@ -10,32 +10,21 @@
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
 #include "trace/PVtraceMarkerC.h"
+#include "trace/pvs_graphical_trace_kinds.h"
 #include "trace/pvs_list_plot_kind.h"
 
 namespace {
 
-// Type bits of the graphical traces (mask shapes, pointer, goal line); any other value, combinations
-// included, names a data trace.
-bool isGraphicalTrace(int32_t typeBits) {
-    switch (typeBits) {
-    case 2: case 4: case 8: case 16: case 32: case 64: case 128:
-        return true;
-    default:
-        return false;
-    }
-}
-
 GraphObjC* makeTrace(RcsC& plot, PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
                      int32_t typeBits) {
-    // The graphical traces are not made by this build: the plot answers that no trace was made.
-    if (isGraphicalTrace(typeBits)) return nullptr;
+    if (pvs_is_graphical_trace_kind(typeBits)) return pvs_make_graphical_trace(plot, expression, xAxis, yAxis, typeBits);
     return new PVrectTraceC(&plot, xAxis, yAxis, expression);
 }
 
 // Polar plots show every data trace as a complex trace.
 GraphObjC* makePolarTrace(RcsC& plot, PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
                           int32_t typeBits) {
-    if (isGraphicalTrace(typeBits)) return nullptr;
+    if (pvs_is_graphical_trace_kind(typeBits)) return pvs_make_graphical_trace(plot, expression, xAxis, yAxis, typeBits);
     return new PVcomplexTraceC(&plot, xAxis, yAxis, expression);
 }
 

@@ -269,6 +269,78 @@ TEST_F(ExportSvg, TheGainTraceLiesWhereTheAxesPutTheComputedGain) {
     }
 }
 
+
+// One group of the picture: its fill and stroke and the elements it holds.
+struct GroupT {
+    QString fill;
+    QString stroke;
+    QString body;
+};
+
+std::vector<GroupT> groupsOf(const QString& path) {
+    QFile file(path);
+    std::vector<GroupT> groups;
+    if (!file.open(QIODevice::ReadOnly)) return groups;
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression group("<g ([^>]*)>(.*?)</g>", QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression fill("\\bfill=\"([^\"]*)\"");
+    static const QRegularExpression stroke("\\bstroke=\"([^\"]*)\"");
+    for (auto it = group.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        groups.push_back({fill.match(m.captured(1)).captured(1), stroke.match(m.captured(1)).captured(1),
+                          m.captured(2)});
+    }
+    return groups;
+}
+
+std::vector<double> numbersOf(const QString& text, const char* pattern) {
+    std::vector<double> out;
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+    for (int i = 1; i <= m.lastCapturedIndex(); ++i) out.push_back(m.captured(i).toDouble());
+    return out;
+}
+
+// The band-pass example with limits exports its pass-band mask (hatched, with two gate triangles pointing
+// into it) and its "LessThan" limit line over the upper stop band, hatched above the line only.
+TEST_F(ExportSvg, MaskAndLimitLineAreInThePicture) {
+    const ProcessRun r = Export("bandpass_limits.pvs", "Response", "limits.svg");
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::vector<GroupT> groups = groupsOf(dir_.filePath("limits.svg"));
+    ASSERT_FALSE(groups.empty());
+    // The palette's colours 55 (masks) and 40 (limit lines).
+    const QString mask = "#870700", limit = "#00ffcc";
+    std::vector<double> maskBox, band, line;
+    std::vector<std::vector<double>> triangles;
+    for (const GroupT& g : groups) {
+        const auto rect = numbersOf(g.body, "<rect x=\"([-\\d.]+)\" y=\"([-\\d.]+)\" width=\"([\\d.]+)\" height=\"([\\d.]+)\"");
+        if (g.fill.startsWith("url(#fillpattern") && g.fill.endsWith(mask.mid(1) + ")") && rect.size() == 4) maskBox = rect;
+        if (g.fill.startsWith("url(#fillpattern") && g.fill.endsWith(limit.mid(1) + ")") && rect.size() == 4) band = rect;
+        if (g.stroke == limit && g.fill == "none") {
+            const auto l = numbersOf(g.body, "points=\"([-\\d.]+),([-\\d.]+) ([-\\d.]+),([-\\d.]+) \"");
+            if (l.size() == 4) line = l;
+        }
+        if (g.fill == mask) {
+            const auto t = numbersOf(g.body, "d=\"M([-\\d.]+),([-\\d.]+) L([-\\d.]+),([-\\d.]+) L([-\\d.]+),([-\\d.]+) ");
+            if (t.size() == 6) triangles.push_back(t);
+        }
+    }
+    ASSERT_EQ(maskBox.size(), 4u) << "the hatched mask";
+    ASSERT_EQ(triangles.size(), 2u) << "two gate triangles";
+    for (const auto& t : triangles) {
+        const double edge = t[0], apex = t[4];
+        EXPECT_TRUE(edge == maskBox[0] || edge == maskBox[0] + maskBox[2]) << "on a side of the mask";
+        EXPECT_GT(apex, maskBox[0]) << "pointing in";
+        EXPECT_LT(apex, maskBox[0] + maskBox[2]) << "pointing in";
+    }
+    ASSERT_EQ(line.size(), 4u) << "the limit line";
+    EXPECT_EQ(line[1], line[3]) << "horizontal";
+    ASSERT_EQ(band.size(), 4u) << "one hatched band";
+    EXPECT_EQ(band[1] + band[3], line[1]) << "above the line: the forbidden side";
+    EXPECT_EQ(band[0], line[0]);
+    EXPECT_EQ(band[2], line[2] - line[0]);
+    EXPECT_GT(line[0], maskBox[0] + maskBox[2]) << "the stop band lies right of the pass band";
+}
+
 struct PageCase {
     const char* document;
     const char* page;

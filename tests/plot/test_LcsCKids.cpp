@@ -20,6 +20,7 @@ class FactoryPlotC : public LcsC {
 public:
     bool refuseTraces = false;
     int tracesMade = 0;
+    int32_t lastTypeBits = -1;
 
     GraphObjC* CreateAxis(int32_t orientation, const StringC& name) override {
         if (FindAxisByName(name)) return nullptr;
@@ -30,8 +31,9 @@ public:
         }
         return axis;
     }
-    GraphObjC* CreateTrace(PVexpressC* expression, const StringC& x, const StringC& y, int32_t,
+    GraphObjC* CreateTrace(PVexpressC* expression, const StringC& x, const StringC& y, int32_t typeBits,
                            PVvalT*) override {
+        lastTypeBits = typeBits;
         if (refuseTraces || !expression) return nullptr;
         auto* trace = new TestTraceC();
         trace->xAxis = x;
@@ -189,10 +191,22 @@ TEST_F(PlotKids, RefusedCreationsTouchNothingTheyShouldNot) {
     EXPECT_EQ(plot->GetNew("Trace", placed, listOf({text("v(out)")}), PVvalT::Null()), 0);
     EXPECT_TRUE(placed.IsNull());
     EXPECT_TRUE(plot->Traces().empty());
-    // Graphical traces are refused.
-    plot->refuseTraces = false;
+    // A refused graphical trace leaves no equation behind.
+    const size_t equations = document.GetDatasetObject()->GetExpressions()->size();
     EXPECT_EQ(plot->GetNew("BoxTrace", placed, listOf({text("v(out)")}), PVvalT::Null()), 0);
-    EXPECT_TRUE(plot->Traces().empty());
+    EXPECT_EQ(document.GetDatasetObject()->GetExpressions()->size(), equations);
+    EXPECT_TRUE(placed.IsNull());
+    // Graphical kinds reach the factory with their type bits and are placed as traces.
+    plot->refuseTraces = false;
+    const std::pair<const char*, int32_t> kinds[] = {{"BoxTrace", 2},      {"SimGoalTrace", 128}, {"LineTrace", 4},
+                                                     {"PolygonTrace", 8},  {"PolylineTrace", 32}, {"PointerTrace", 16},
+                                                     {"CircleTrace", 64}};
+    for (const auto& [kind, bits] : kinds) {
+        EXPECT_EQ(plot->GetNew(kind, placed, listOf({text("plot_vs([1],[2])")}), PVvalT::Null()), 1) << kind;
+        EXPECT_EQ(plot->lastTypeBits, bits) << kind;
+        EXPECT_FALSE(placed.IsNull()) << kind;
+    }
+    EXPECT_EQ(plot->Traces().size(), std::size(kinds));
 }
 
 TEST_F(PlotKids, MemoryTracesRememberTheirSourceAndCountOnIt) {

@@ -1,0 +1,209 @@
+// The base of the shape traces (masks, limit lines, lines, polygons, polylines, circles, pointers): a trace
+// whose equation yields the vertices of a shape in the plot's axis values. The vertices are kept as text in
+// an internal equation the trace owns (the trace's own equation becomes the bare name of it); editing the
+// shape on screen writes that text again. Drawing reads the shape back from the equation's data.
+#pragma once
+
+#include "model/PVtriggerListT.h"
+#include "trace/PVcomplexTraceC.h"
+#include "trace/pvs_vertex_expression.h"
+
+#include <cstdint>
+#include <vector>
+
+class PVxformLogPhysC;
+class TextC;
+
+class PVgraphicalTraceC : public PVcomplexTraceC {
+public:
+    // Kind bits of the trace-flag word; the plots' trace makers use the same numbers.
+    static constexpr uint32_t kBoxE = 0x02;
+    static constexpr uint32_t kLineE = 0x04;
+    static constexpr uint32_t kPolygonE = 0x08;
+    static constexpr uint32_t kPointerE = 0x10;
+    static constexpr uint32_t kPolylineE = 0x20;
+    static constexpr uint32_t kCircleE = 0x40;
+    static constexpr uint32_t kSimGoalE = 0x80;
+    static constexpr uint32_t kKindMaskE = 0xFE;
+    // The other trace-flag bits of the family.
+    static constexpr uint32_t kGeometryDirtyE = 0x200;
+    static constexpr uint32_t kPointerLayoutPendingE = 0x400;
+    static constexpr uint32_t kGateIndicatorLowE = 0x800;
+    static constexpr uint32_t kGateIndicatorHighE = 0x1000;
+    static constexpr uint32_t kIndicatorFilledE = 0x2000;
+    static constexpr uint32_t kMaskFilledE = 0x80000;
+    static constexpr uint32_t kFreshShapeE = 0x100000;
+    static constexpr uint32_t kUpdateInternalE = 0x200000;
+    static constexpr uint32_t kUpdateFromGraphicsE = 0x400000;
+    static constexpr uint32_t kComplexPlotE = 0x800000;
+    static constexpr uint32_t kHideOnAxisE = 0x2000000;
+    static constexpr uint32_t kGraphicalOnAxisE = 0x4000000;
+    static constexpr uint32_t kHideOnLegendE = 0x8000000;
+    static constexpr uint32_t kHideEquationE = 0x10000000;
+    // Object status bits the family carries.
+    static constexpr int32_t kStatusShapeE = 0x1000000;
+    static constexpr int32_t kStatusGraphicalE = 0x8000;
+    // Fill patterns with a meaning of their own.
+    static constexpr int32_t kOutlineOnlyE = -1;
+    static constexpr int32_t kSolidFillE = -2;
+
+    PVgraphicalTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName, PVexpressC* expression);
+    // The copy has no internal equation until one is set; it keeps the source's text meanwhile.
+    PVgraphicalTraceC(const PVgraphicalTraceC& o);
+    ~PVgraphicalTraceC() override;
+
+    // Writes the on-screen geometry into the internal equation when writing back is allowed.
+    virtual void WriteShapeExpression() {}
+    // The shape's box in page units read from the data of the block; the current box when there is none.
+    virtual PVrectT GetDataBbox(int32_t block);
+    // Remakes the drawing shape from the data of the block; keeps the old one when the data fail.
+    virtual void BuildShape(int32_t block) { (void)block; }
+
+    // Makes the internal equation (named after the trace's equation text, which then becomes that name) or,
+    // while updating is allowed, changes its text. Nothing without a dataset object.
+    void SetInternalExpression(const StringC& text);
+    StringC GetInternalExpressionText() const;
+    void ForceInternalExpression(const StringC& text);
+    // The transforms of the trace's two axes, when writing back is allowed (the shape was drawn, changed on
+    // screen and updates from graphics) and the plot is a rectangular one or derived from it.
+    bool GetAxisTransforms(PVxformLogPhysC*& x, PVxformLogPhysC*& y);
+    // The vertices of one block of the equation's data in page units; false (the list left as it was when
+    // there are too few points) without usable data.
+    bool GetDataFromEquation(int32_t block, int32_t minimum);
+    // The vertices the shape is drawn from: the data's, else (for a shape not drawn on screen) the kind's
+    // fallback shape of its vertex text, so that a text that gives no data still shows where it is.
+    bool ReadShapeVertices(int32_t block, int32_t minimum);
+    // True when the last read of the shape's vertices still holds: same data, same block, same axes.
+    bool VerticesUnchanged(int32_t block, int32_t minimum) const;
+    // The data changed: the next read takes the vertices again.
+    void DeleteOldData() override;
+    // The page distance within which the shape is hit.
+    int32_t GetPickTolerance(PVviewC* view) const;
+    // The readout text while the shape is dragged; the readout must have been made.
+    void UpdateDragReadout(int32_t x, int32_t y, PVviewC* view);
+    // The trace base's answer; a change of the internal equation marks the geometry changed.
+    int UpdateExpression(const PVvalT& arg) override;
+    // Graphical traces keep their vertices' own box: the points of the data trace are not theirs.
+    void CreatePoints() override;
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+
+    // A box given from outside (the insert operations, edge properties) is on-screen geometry the next draw
+    // may write back; the draws set the box from the data without that mark.
+    void SetBbox(const PVrectT& box) override;
+    // Marks the geometry as changed on screen: the next draw writes it back unless the data replace it.
+    void MarkScreenGeometry() { screenEdited_ = true; }
+    bool ScreenEdited() const { return screenEdited_; }
+
+    bool HasFlag(uint32_t bit) const { return (traceFlags_ & bit) != 0; }
+    void SetTraceFlag(uint32_t bit, bool on) { traceFlags_ = on ? traceFlags_ | bit : traceFlags_ & ~bit; }
+    const std::vector<PVpointT>& VertexList() const { return vertexList_; }
+    int32_t IndicatorSize() const { return indicatorSize_; }
+    void SetIndicatorSize(int32_t size) { indicatorSize_ = size < 0 ? 0 : size; }
+    PVexpressC* InternalExpression() const { return internalExpression_; }
+    const StringC& SavedInternalText() const { return savedInternalText_; }
+    void SetFillPattern(int32_t pattern) { fillPattern_ = pattern; }
+    void SetLineThickness(int32_t thickness) { lineThickness_ = thickness; }
+    void SetTraceLineType(int32_t type) { traceLineType_ = type; }
+
+protected:
+    // Colour, line width and type of the trace on a shape; the fill too when asked (the mask fill pattern
+    // while the mask is filled, else outline only).
+    void ApplyShapeStyle(GraphObjC& shape, bool withFill) const;
+    // A copy of the view clipped to the plot's axes box.
+    PVviewC ClippedView(PVviewC& view);
+    // Page units to logical values on the trace's axes (x measured forward, y back from the far end).
+    static double LogicalX(const PVxformLogPhysC& x, int32_t coordinate);
+    static double LogicalY(const PVxformLogPhysC& y, int32_t coordinate);
+    // The smallest box holding every vertex (kept with the list); false for an empty list.
+    bool VertexBox(PVrectT& out) const;
+    void UpdateVertexBox();
+    // The step shared by the kinds' draws after the box was read: the write-back. Only geometry changed on
+    // screen and not replaced by the data is written; the data's own geometry would come back rounded to
+    // page units, and a text that gives no data must stay as the user wrote it.
+    void RefreshFromData();
+    // The box of the draws (from the data), on the trace and its shape.
+    virtual void SetDataBbox(const PVrectT& box);
+    // The kind's vertex texts with the fallbacks of the vertex-text rules (box corners, line, triangle);
+    // false for kinds without such texts.
+    virtual bool VertexTextsFor(const StringC& text, VertexTextsT& out) const;
+    // The write-back of line, polygon and polyline: the points as a vertex text, hand-written items kept.
+    void WriteVertexShape(const std::vector<PVpointT>& points, int32_t minimum);
+    // GetDataBbox of line, polygon and polyline: the shape remade, then the box of the vertices.
+    PVrectT VertexShapeDataBbox(int32_t block);
+    // The vertex texts of the text, or of the fallback when they are not all numbers.
+    static void VertexTextsOrDefault(const StringC& text, int32_t minimum, VertexTextsT& out);
+    static bool AllPlainNumbers(const VertexTextsT& texts);
+    // The text the shape's vertices are kept in: the internal equation's, else the trace's own.
+    StringC VertexText() const;
+    // The drawing shape of the line, polygon, polyline and circle; null for the others and before the first
+    // build.
+    virtual GraphObjC* ShapeObject() const { return nullptr; }
+    // A shape is made or can be made from the vertices read.
+    virtual bool HasShape() const { return ShapeObject() != nullptr; }
+    // The draw of the kinds with a shape object: the box and write-back, then the shape clipped to the axes
+    // box and the kids. The circle answers 0 for an invisible trace before anything else; the others after
+    // refreshing their box.
+    int DrawShapeKind(PVviewC* view, CallContextT* context, bool invisibleFirst);
+    // The first step of those draws: fresh no more, the box from the data, the write-back.
+    void RefreshShapeBox();
+    // The shape clipped to the axes box, then the kids; 0 without a shape.
+    int DrawShapeObject(PVviewC* view, CallContextT* context);
+    // The kinds' copy protocol: triggers, kid mask opened while the copy is made, copy status.
+    template <class T, class FinishF>
+    int CopyKind(PVgocC*& out, FinishF finish);
+    // "GateIndicator" read as 0, 1 or 2.
+    int32_t GateIndicator() const;
+    // The flag bits of the copy protocol: the source's fill, indicator and update bits, fresh and dirty.
+    void TakeCopyFlags(const PVgraphicalTraceC& o, uint32_t kindBits);
+    bool IsInvisible() const { return (Flags() & FlagInvisibleE) != 0; }
+
+    std::vector<PVpointT> vertexList_;
+    PVrectT vertexBox_;
+    StringC savedInternalText_;
+    PVexpressC* internalExpression_ = nullptr;
+    TextC* readoutText_ = nullptr;
+    int32_t indicatorSize_ = 100;
+    // The last read of the equation's data succeeded.
+    bool dataRead_ = false;
+    // What the vertices were last read for, so that a redraw with nothing changed reads nothing.
+    struct ReadKeyT {
+        uint64_t generation = 0;
+        int32_t block = -1;
+        int32_t minimum = 0;
+        double axes[10] = {};
+        bool operator==(const ReadKeyT&) const = default;
+    };
+    ReadKeyT ReadKey(int32_t block, int32_t minimum) const;
+    ReadKeyT lastRead_;
+    bool lastReadHeld_ = false;
+    uint64_t dataGeneration_ = 1;
+    bool screenEdited_ = false;
+
+private:
+    bool ReadVertices(int32_t block, int32_t minimum);
+    // The kind's fallback shape (numbers of its vertex texts) in page units; false when there is none.
+    bool DefaultVertices(int32_t minimum);
+    int SetBoolean(uint32_t bit, const PVvalT& value, bool inverted = false);
+    int SetEdge(const StringC& name, const PVvalT& value);
+    // Removes the internal equation from the document, keeping its text.
+    StringC DropInternalExpression();
+};
+
+template <class T, class FinishF>
+int PVgraphicalTraceC::CopyKind(PVgocC*& out, FinishF finish) {
+    out = nullptr;
+    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
+    uint32_t low = 0, high = 0;
+    GetKidMask(low, high);
+    SetKidMask(0xffffffffu, 0xffffffffu);
+    auto* copy = new T(static_cast<const T&>(*this));
+    SetKidMask(low, high);
+    copy->SetKidMask(low, high);
+    copy->SetFlagBits(kStatusCopyE, true);
+    finish(*copy);
+    out = copy;
+    PostTrigger(GoCopyE);
+    return 1;
+}

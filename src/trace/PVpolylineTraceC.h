@@ -1,0 +1,44 @@
+// The polyline shape trace: a Polyline through every vertex of its equation's data.
+#pragma once
+
+#include "trace/PVgraphicalTraceC.h"
+#include "view/PolylineC.h"
+
+#include <memory>
+
+class PVpolylineTraceC : public PVgraphicalTraceC {
+public:
+    // From this many vertices on a rectangular plot the polyline draws through the data trace's path.
+    static constexpr size_t kLinearPathVertices = 4096;
+
+    PVpolylineTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName, PVexpressC* expression);
+    PVpolylineTraceC(const PVpolylineTraceC& o);
+    ~PVpolylineTraceC() override;
+
+    void WriteShapeExpression() override;
+    PVrectT GetDataBbox(int32_t block) override { return VertexShapeDataBbox(block); }
+    void BuildShape(int32_t block) override;
+    int Draw(PVviewC* view, CallContextT* context) override;
+    int Copy(PVgocC*& out, CallContextT* context) override;
+    bool UsesLinearPath() const;
+    PVrectT GetBbox() override { return shape_ ? shape_->GetBbox() : PVgraphicalTraceC::GetBbox(); }
+    PolylineC* Shape() const { return EnsureShape(); }
+    // The vertices are read but their shape object is not made yet.
+    bool ShapePending() const { return shapePending_; }
+    void SetShape(std::unique_ptr<PolylineC> shape) { shape_ = std::move(shape); }
+
+protected:
+    GraphObjC* ShapeObject() const override { return EnsureShape(); }
+    bool HasShape() const override { return shape_ || shapePending_; }
+    void SetDataBbox(const PVrectT& box) override;
+    bool VertexTextsFor(const StringC& text, VertexTextsT& out) const override {
+        VertexTextsOrDefault(text, 1, out);
+        return true;
+    }
+
+private:
+    PolylineC* EnsureShape() const;
+
+    mutable std::unique_ptr<PolylineC> shape_;
+    mutable bool shapePending_ = false;
+};
