@@ -1,7 +1,8 @@
 // The variable tree against Qt's plain models over the same names: building the tree of a dataset of
 // 10^5 variables (dotted names three to five levels deep) against filling a flat item model, and one
 // filter keystroke over the tree against a plain proxy filter over the flat list. Both sides end by
-// walking every visible row, as a view showing them all would.
+// walking every visible row, as a view showing them all would; the two sides take turns, and each
+// repetition checks that the tree holds every name and that the filters find the same names.
 #include "BenchAims.h"
 
 #include "dialogs/plot/TreeFilterModel.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <set>
 
 namespace {
 
@@ -53,6 +55,34 @@ int walk(const QAbstractItemModel& model, const QModelIndex& parent = {}) {
     return rows;
 }
 
+// The full names below an item of the tree (its own when it is a leaf); prefix is the path above it.
+void namesBelow(const QAbstractItemModel& model, const QModelIndex& index, const QString& prefix,
+                std::set<QString>& out) {
+    const QString path = prefix.isEmpty() ? index.data().toString() : prefix + '.' + index.data().toString();
+    const int rows = model.rowCount(index);
+    if (rows == 0) out.insert(path);
+    for (int row = 0; row < rows; ++row) namesBelow(model, model.index(row, 0, index), path, out);
+}
+
+std::set<QString> flatNames(const QAbstractItemModel& model) {
+    std::set<QString> out;
+    for (int row = 0; row < model.rowCount(); ++row) out.insert(model.index(row, 0).data().toString());
+    return out;
+}
+
+// The names the filtered tree shows the user: those below every shown row that matches by itself.
+void foundNames(const TreeFilterModel& proxy, const QModelIndex& index, const QString& prefix,
+                const QRegExp& pattern, std::set<QString>& out) {
+    const QString label = index.data().toString();
+    if (label.contains(pattern)) {
+        namesBelow(*proxy.sourceModel(), proxy.mapToSource(index), prefix, out);
+        return;
+    }
+    const QString path = prefix.isEmpty() ? label : prefix + '.' + label;
+    for (int row = 0; row < proxy.rowCount(index); ++row)
+        foundNames(proxy, proxy.index(row, 0, index), path, pattern, out);
+}
+
 // The tree as the plot dialog builds it: a "Datasets" row with the dataset below it.
 QStandardItem* treeOf(QStandardItemModel& model) {
     auto* datasets = new QStandardItem("Datasets");
@@ -68,18 +98,30 @@ void flatOf(QStandardItemModel& model) {
 }
 
 void BM_VariableTree(benchmark::State& state) {
+    int k = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
-        QStandardItemModel flat;
-        flatOf(flat);
-        const double f = secondsSince(start);
-        start = Clock::now();
-        QStandardItemModel tree;
-        treeOf(tree);
-        const double t = secondsSince(start);
+        QStandardItemModel flat, tree;
+        QStandardItem* dataset = nullptr;
+        double f = 0, t = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = Clock::now();
+            if ((side + k) % 2 == 0) {
+                flatOf(flat);
+                f = secondsSince(start);
+            } else {
+                dataset = treeOf(tree);
+                t = secondsSince(start);
+            }
+        }
+        ++k;
         bench::Aims().Record("variable_tree_1e5", t / f);
         state.SetIterationTime(t);
         state.counters["flat_ms"] = f * 1e3;
+        std::set<QString> inTree;
+        for (int row = 0; row < dataset->rowCount(); ++row)
+            namesBelow(tree, tree.indexFromItem(dataset->child(row)), QString(), inTree);
+        const std::set<QString> all(names().begin(), names().end());
+        if (inTree != all || flatNames(flat) != all) bench::Aims().Fail("the tree or the flat list lost names");
     }
 }
 
@@ -95,25 +137,38 @@ void BM_VariableFilter(benchmark::State& state) {
     const char* patterns[] = {"n12*", "n123*", "v3"};
     int k = 0;
     for (auto _ : state) {
-        const QRegExp pattern(patterns[k++ % 3], Qt::CaseInsensitive, QRegExp::Wildcard);
-        auto start = Clock::now();
-        flatProxy.setFilterRegExp(pattern);
-        benchmark::DoNotOptimize(walk(flatProxy));
-        const double f = secondsSince(start);
-        start = Clock::now();
-        treeProxy.setFilterRegExp(pattern);
-        benchmark::DoNotOptimize(walk(treeProxy));
-        const double t = secondsSince(start);
+        const QRegExp pattern(patterns[k % 3], Qt::CaseInsensitive, QRegExp::Wildcard);
+        double f = 0, t = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = Clock::now();
+            if ((side + k) % 2 == 0) {
+                flatProxy.setFilterRegExp(pattern);
+                benchmark::DoNotOptimize(walk(flatProxy));
+                f = secondsSince(start);
+            } else {
+                treeProxy.setFilterRegExp(pattern);
+                benchmark::DoNotOptimize(walk(treeProxy));
+                t = secondsSince(start);
+            }
+        }
+        ++k;
         bench::Aims().Record("variable_filter_1e5", t / f);
         state.SetIterationTime(t);
         state.counters["flat_ms"] = f * 1e3;
+        std::set<QString> found;
+        const QModelIndex datasets = treeProxy.index(0, 0);
+        const QModelIndex dataset = treeProxy.index(0, 0, datasets);
+        for (int row = 0; row < treeProxy.rowCount(dataset); ++row)
+            foundNames(treeProxy, treeProxy.index(row, 0, dataset), QString(), pattern, found);
+        if (found != flatNames(flatProxy))
+            bench::Aims().Fail(std::string("the filters found other names for ") + patterns[(k - 1) % 3]);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_VariableTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VariableFilter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VariableTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VariableFilter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     bench::Aims().Define("variable_tree_1e5", 3);
@@ -122,5 +177,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::Aims().Print();
-    return 0;
+    return bench::Aims().Failed() ? 1 : 0;
 }

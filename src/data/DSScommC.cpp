@@ -57,6 +57,11 @@ int DSScommC::ReadIndependentData(ExprHandleT, int, const IndexVectorT&, int64_t
     return 0;
 }
 
+std::shared_ptr<const void> DSScommC::LendReals(ExprHandleT, int, const IndexVectorT&, int64_t, int64_t, int,
+                                                const double*&, int32_t&) {
+    return nullptr;
+}
+
 int DSScommC::ReadDependentData(ExprHandleT, int, const IndexVectorT&, int64_t, int64_t, int, int, void*,
                                 std::vector<int32_t>&, int32_t&, int) {
     return 0;

@@ -98,14 +98,23 @@ DataArrayT::DataArrayT(uint32_t n, int32_t t, int32_t width)
     : type(t), count(n), bitWidth(width),
       // Numbers are left unset: the read that follows writes every one, and a failed read drops the
       // array. Clearing them first would touch every page twice for the largest arrays of the program.
-      values_(t == StringE || t == WideE ? new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]()
-                                         : new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]) {
+      own_(t == StringE || t == WideE ? new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]()
+                                      : new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]),
+      values_(own_.get()) {
     if (type == StringE)
         for (uint32_t i = 0; i < count; ++i)
             Strings()[i] = new StringC();
     if (type == WideE)
         for (uint32_t i = 0; i < count; ++i)
             Words()[i] = new uint8_t[WordBytes(bitWidth)]();
+}
+
+DataArrayT::DataArrayT(uint32_t n, int32_t width, std::shared_ptr<const void> owner, const double* values)
+    : type(RealE), count(n), bitWidth(width), lender_(std::move(owner)),
+      values_(reinterpret_cast<unsigned char*>(const_cast<double*>(values))) {
+    // Points that are not finite numbers are marked as a read through cells marks them.
+    for (uint32_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) invalidPoints.push_back(int32_t(i));
 }
 
 DataArrayT::~DataArrayT() {

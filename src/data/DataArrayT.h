@@ -16,6 +16,9 @@ public:
     enum TypeE : int32_t { IndexE = 0, BoolE = 1, IntE = 2, RealE = 3, ComplexE = 4, StringE = 5, WideE = 6 };
 
     DataArrayT(uint32_t count, int32_t type, int32_t bitWidth);
+    // An array of reals over values another part of the program holds (the dataset server's result):
+    // owner keeps them alive, and they are never written through this array.
+    DataArrayT(uint32_t count, int32_t bitWidth, std::shared_ptr<const void> owner, const double* values);
     ~DataArrayT();
     DataArrayT(const DataArrayT&) = delete;
     DataArrayT& operator=(const DataArrayT&) = delete;
@@ -39,14 +42,16 @@ public:
     // the index for the rest.
     double NumberAt(uint32_t i) const;
 
-    void* Values() { return values_.get(); }
-    const void* Values() const { return values_.get(); }
-    double* Reals() { return reinterpret_cast<double*>(values_.get()); }
-    const double* Reals() const { return reinterpret_cast<const double*>(values_.get()); }
-    int32_t* Ints() { return reinterpret_cast<int32_t*>(values_.get()); }
-    const int32_t* Ints() const { return reinterpret_cast<const int32_t*>(values_.get()); }
-    StringC** Strings() const { return reinterpret_cast<StringC**>(values_.get()); }
-    uint8_t** Words() const { return reinterpret_cast<uint8_t**>(values_.get()); }
+    void* Values() { return values_; }
+    const void* Values() const { return values_; }
+    double* Reals() { return reinterpret_cast<double*>(values_); }
+    const double* Reals() const { return reinterpret_cast<const double*>(values_); }
+    int32_t* Ints() { return reinterpret_cast<int32_t*>(values_); }
+    const int32_t* Ints() const { return reinterpret_cast<const int32_t*>(values_); }
+    StringC** Strings() const { return reinterpret_cast<StringC**>(values_); }
+    uint8_t** Words() const { return reinterpret_cast<uint8_t**>(values_); }
+    // Whether the values are lent by their owner rather than held here.
+    bool IsLent() const { return lender_ != nullptr; }
     // Bytes of one element of a type.
     static size_t ElementBytes(int32_t type);
     // Bytes of one multi-word element of that width.
@@ -69,7 +74,9 @@ private:
     // Whether point i holds a finite number (always for the types without reals).
     bool FiniteAt(uint32_t i) const;
 
-    std::unique_ptr<unsigned char[]> values_;
+    std::unique_ptr<unsigned char[]> own_;
+    std::shared_ptr<const void> lender_;
+    unsigned char* values_ = nullptr;
     double maxValue_ = 0;
     double minValue_ = 0;
     bool maxCached_ = false;

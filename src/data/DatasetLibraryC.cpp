@@ -275,6 +275,20 @@ int DatasetLibraryC::ReadDependentData(ExprHandleT handle, int type, const Index
     return ok;
 }
 
+std::shared_ptr<const void> DatasetLibraryC::LendReals(ExprHandleT handle, int indepFlag, const IndexVectorT& index,
+                                                       int64_t start, int64_t count, int numDependents,
+                                                       const double*& values, int32_t& traceColor) {
+    if (!handle || (!indepFlag && numDependents != 1)) return nullptr;
+    std::shared_ptr<const void> lent = dss_lend_reals(Handle(handle), indepFlag, ServerIndex(index), start, count, &values);
+    if (!lent || indepFlag) return lent;
+    QYattributeList attrs;
+    if (!dss_get_attributes(Handle(handle), ServerIndex(index), &attrs)) return lent;
+    if (attrs.count() > 0)
+        if (const char* color = QYattribute_get_variable(&attrs, kTraceColor)) traceColor = int32_t(std::atol(color));
+    QYattributeList_free(&attrs);
+    return lent;
+}
+
 void DatasetLibraryC::ChangeDefaultDataset(const StringC& directory, const StringC& dataset) {
     DSStraceC trace("DatasetLibraryC::ChangeDefaultDataset");
     DropCache();

@@ -28,6 +28,9 @@ public:
     int ReadDependentData(ExprHandleT handle, int type, const IndexVectorT& index, int64_t start,
                           int64_t count, int numDependents, int depIndex, void* out,
                           std::vector<int32_t>& invalid, int32_t& traceColor, int elementBytes) override;
+    std::shared_ptr<const void> LendReals(ExprHandleT handle, int indepFlag, const IndexVectorT& index, int64_t start,
+                                          int64_t count, int numDependents, const double*& values,
+                                          int32_t& traceColor) override;
     void ChangeDefaultDataset(const StringC& directory, const StringC& dataset) override;
     int DeleteDataset(const StringC& directory, const StringC& dataset) override;
     int RenameDataset(const StringC& directory, const StringC& oldName, const StringC& newName) override;

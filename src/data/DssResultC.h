@@ -23,6 +23,8 @@ public:
     KindE Kind() const { return kind_; }
     const ExprDataC& Data() const { return *data_; }
     const DssRowT* Row() const { return row_; }
+    // What keeps Data() alive after the row takes another value.
+    std::shared_ptr<const void> Holder() const { return data_; }
 
     // Independents outermost first and dependents of a variable.
     std::vector<QYcolumnInfoT> Indeps() const;

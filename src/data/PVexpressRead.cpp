@@ -158,14 +158,29 @@ std::unique_ptr<SweepBlockT> PVexpressC::BuildSweepBlock(IndexVectorT& indices, 
         const int32_t depBits = info_->GetLastDepBitWidth();
         const int32_t indepBits = info_->GetLastIndepBitWidth();
         const uint32_t n = countOf(link_->GetNumberOfPoints(handle_, indices));
-        block->depData = std::make_unique<DataArrayT>(n, depType, depBits);
+        // Real values the link holds in this process are used where they are, not copied.
+        auto lend = [&](int indepFlag, int32_t type, int32_t bits) -> std::unique_ptr<DataArrayT> {
+            if (type != DataArrayT::RealE || n == 0) return nullptr;
+            const double* values = nullptr;
+            std::shared_ptr<const void> owner = link_->LendReals(handle_, indepFlag, indices, 0, n,
+                                                                 info_->NumDependents(), values, block->traceColor);
+            return owner ? std::make_unique<DataArrayT>(n, bits, std::move(owner), values) : nullptr;
+        };
+        block->depData = lend(0, depType, depBits);
+        const bool depLent = block->depData != nullptr;
+        if (!depLent) block->depData = std::make_unique<DataArrayT>(n, depType, depBits);
         takeHints(*block->depData, *info_, ExpressInfoC::AttrDepsE, -1);
-        block->indepData = std::make_unique<DataArrayT>(n, indepType, indepBits);
+        if (info_->NumIndependents() > 0) {
+            block->indepData = lend(1, indepType, indepBits);
+            if (block->indepData && !DataLoadProgressT::Advance(n)) return nullptr;
+        }
+        const bool indepLent = block->indepData != nullptr;
+        if (!indepLent) block->indepData = std::make_unique<DataArrayT>(n, indepType, indepBits);
         takeHints(*block->indepData, *info_, ExpressInfoC::AttrIndepE, -1);
         DataArrayT& x = *block->indepData;
         // A read the link reports as failed leaves no block: its zeros would pass for data.
         if (info_->NumIndependents() > 0) {
-            if (n > 0 && !link_->ReadIndependentData(handle_, indepType, indices, 0, n, x.Values(),
+            if (n > 0 && !indepLent && !link_->ReadIndependentData(handle_, indepType, indices, 0, n, x.Values(),
                                                      x.invalidPoints, bytesOf(indepBits)))
                 return nullptr;
         } else {
@@ -180,7 +195,7 @@ std::unique_ptr<SweepBlockT> PVexpressC::BuildSweepBlock(IndexVectorT& indices, 
                     x.Ints()[i] = int32_t(i);
         }
         DataArrayT& y = *block->depData;
-        if (n > 0 &&
+        if (n > 0 && !depLent &&
             !link_->ReadDependentData(handle_, depType, indices, 0, n, info_->NumDependents(), dependent,
                                       y.Values(), y.invalidPoints, block->traceColor, bytesOf(depBits)))
             return nullptr;

@@ -14,7 +14,9 @@ bool sameSweep(const DataArrayT& a, const DataArrayT& b) {
         a.numint != b.numint || a.arithType != b.arithType || a.dispFormat != b.dispFormat ||
         a.formatDigits != b.formatDigits || !b.pointFlags.empty())
         return false;
-    return std::memcmp(a.Values(), b.Values(), size_t(a.count) * DataArrayT::ElementBytes(a.type)) == 0;
+    // Values lent from one place are the same values.
+    return a.Values() == b.Values() ||
+           std::memcmp(a.Values(), b.Values(), size_t(a.count) * DataArrayT::ElementBytes(a.type)) == 0;
 }
 
 } // namespace

@@ -224,6 +224,26 @@ int64_t dss_read_independent_data(DssHandleT handle, const std::vector<int64_t>&
     return ReadSide(handle, 1, index, start, count, cells);
 }
 
+std::shared_ptr<const void> dss_lend_reals(DssHandleT handle, const int indepFlag, const std::vector<int64_t>& index,
+                                           int64_t start, int64_t count, const double** values) {
+    const DssResultC result = DssResultC::Of(Id(handle));
+    if (!values || result.Kind() != DssResultC::VariableE) return nullptr;
+    const ExprDataC& v = result.Data();
+    int64_t first = 0, points = 0;
+    if (!v.sweep || !v.sweep->Node(index, first, points) || start < 0 || count < 1 || start + count > points)
+        return nullptr;
+    const size_t level = index.size();
+    const ExprColumnT* column = nullptr;
+    if (indepFlag)
+        column = &v.sweep->levels[level].values;
+    else if (level + 1 == v.sweep->levels.size() && v.deps.size() == 1)
+        column = &v.deps.front();
+    if (!column || column->type != ExprTypeE::Real || int64_t(column->num.size()) < first + start + count)
+        return nullptr;
+    *values = column->num.data() + first + start;
+    return result.Holder();
+}
+
 int dss_get_attributes(DssHandleT handle, const std::vector<int64_t>& index, QYattributeList* list) {
     if (!list || !Store().Row(Id(handle))) return 0;
     *list = DssResultC::Of(Id(handle)).Attributes(index);

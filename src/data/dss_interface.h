@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 // An expression handle: a heap word holding the row id, owned by the caller until
@@ -43,6 +44,11 @@ int64_t dss_read_dependent_data(DssHandleT handle, const std::vector<int64_t>& i
                                 int64_t count, QYcellT* cells);
 int64_t dss_read_independent_data(DssHandleT handle, const std::vector<int64_t>& index, int64_t start,
                                   int64_t count, QYcellT* cells);
+// The result's real values of one side of a node, count of them from start, without a copy: values gets
+// the first and the answer keeps the result alive; null unless the side is one real column holding
+// them all.
+std::shared_ptr<const void> dss_lend_reals(DssHandleT handle, int indepFlag, const std::vector<int64_t>& index,
+                                           int64_t start, int64_t count, const double** values);
 int dss_get_attributes(DssHandleT handle, const std::vector<int64_t>& index, QYattributeList* list);
 DexprInfoT* dss_get_expression_info(DssHandleT handle);
 void dss_free_expression_info(DexprInfoT* info);

@@ -3,6 +3,10 @@
 #include "dataset/QYvar.h"
 #include "sys/gmem_machine.h"
 
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
 namespace {
 
 ExprTypeE TypeOf(int code) {
@@ -57,9 +61,69 @@ bool ReadColumn(const QYdatanodeT& node, int column, int type, ExprColumnT& out)
     }
 }
 
+// Single real sweeps of the variables read, held once: the vectors of one analysis share their sweep (a
+// transient's voltages all run over the same time points), and each would otherwise hold its own copy.
+class SweepRegistryC {
+public:
+    // A live sweep of one level over the same values as the variable's only independent, compared a
+    // stretch at a time so that no second copy is made on the way; null when there is none.
+    static ExprSweepP Find(QYvar* var) {
+        if (var->indeps().size() != 1 || var->indeps().front().type != QYrealT) return nullptr;
+        QYdatanodeT node;
+        if (!QYvar_locate_data_node(var, {}, node) || node.npoints < kShareFrom) return nullptr;
+        const QYcolumnInfoT& c = var->indeps().front();
+        std::vector<ExprSweepP> candidates;
+        {
+            const std::lock_guard<std::mutex> hold(Lock());
+            std::erase_if(Live(), [](const std::weak_ptr<const ExprSweepT>& w) { return w.expired(); });
+            for (const std::weak_ptr<const ExprSweepT>& w : Live())
+                if (ExprSweepP s = w.lock(); s && s->levels.size() == 1 && s->levels[0].name == c.name &&
+                                             s->levels[0].values.type == ExprTypeE::Real &&
+                                             int64_t(s->levels[0].values.num.size()) == node.npoints &&
+                                             s->levels[0].attrs == c.attrs)
+                    candidates.push_back(std::move(s));
+        }
+        if (candidates.empty()) return nullptr;
+        std::vector<double> stretch(size_t(std::min<int64_t>(node.npoints, kStretch)));
+        for (int64_t at = 0; at < node.npoints && !candidates.empty(); at += kStretch) {
+            const int64_t n = std::min<int64_t>(kStretch, node.npoints - at);
+            if (QYdatanode_read_values(node, -1, at, n, stretch.data()) != n) return nullptr;
+            // Bitwise, as a copy would be: NaN matches NaN, 0 does not match -0.
+            std::erase_if(candidates, [&](const ExprSweepP& s) {
+                return std::memcmp(s->levels[0].values.num.data() + at, stretch.data(), size_t(n) * sizeof(double)) != 0;
+            });
+        }
+        return candidates.empty() ? nullptr : candidates.front();
+    }
+
+    static void Offer(const ExprSweepP& sweep) {
+        if (sweep->levels.size() != 1 || sweep->levels[0].values.type != ExprTypeE::Real ||
+            int64_t(sweep->levels[0].values.num.size()) < kShareFrom)
+            return;
+        const std::lock_guard<std::mutex> hold(Lock());
+        Live().push_back(sweep);
+    }
+
+private:
+    // Below this a copy costs less than looking for its twin.
+    static constexpr int64_t kShareFrom = 4096;
+    static constexpr int64_t kStretch = 65536;
+
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<std::weak_ptr<const ExprSweepT>>& Live() {
+        static std::vector<std::weak_ptr<const ExprSweepT>> live;
+        return live;
+    }
+};
+
 class ReaderC {
 public:
-    ReaderC(QYvar* var, std::vector<int> depColumns) : var_(var), depColumns_(std::move(depColumns)) {}
+    // With shared set, the independent values are not read (a live sweep of the same values serves).
+    ReaderC(QYvar* var, std::vector<int> depColumns, bool shared = false)
+        : var_(var), depColumns_(std::move(depColumns)), shared_(shared) {}
 
     bool Run(ExprSweepT& sweep, std::vector<ExprColumnT>& deps, std::string& error) {
         sweep_ = &sweep;
@@ -97,7 +161,7 @@ private:
             ExprColumnT& values = sweep_->levels[level].values;
             if (level > 0) sweep_->starts[level].push_back(int64_t(values.size()));
             if (!Admit(node.npoints, var_->indeps()[level].type)) return false;
-            if (!ReadColumn(node, -1, var_->indeps()[level].type, values)) return false;
+            if (!shared_ && !ReadColumn(node, -1, var_->indeps()[level].type, values)) return false;
         }
         if (innermost) {
             for (size_t j = 0; j < depColumns_.size(); ++j)
@@ -120,6 +184,7 @@ private:
 
     QYvar* var_;
     std::vector<int> depColumns_;
+    bool shared_ = false;
     int64_t points_ = 0;
     int64_t bytes_ = 0;
     std::string tooLarge_;
@@ -160,20 +225,26 @@ ExprValueP ExprReadVariable(QYvar* var, std::string& error) {
         out->deps.push_back(ExprColumnT{TypeOf(c.type), {}, {}});
         out->depNames.push_back(c.name);
     }
-    ReaderC reader(var, columns);
+    const ExprSweepP shared = SweepRegistryC::Find(var);
+    ReaderC reader(var, columns, shared != nullptr);
     if (!reader.Run(*sweep, out->deps, error)) return nullptr;
     out->name = var->name();
     out->attrs = var->attrs();
-    if (!sweep->levels.empty()) out->sweep = sweep;
+    if (shared) {
+        out->sweep = shared;
+    } else if (!sweep->levels.empty()) {
+        out->sweep = sweep;
+        SweepRegistryC::Offer(out->sweep);
+    }
     // An independent without dependents reads as its own values.
     if (columns.empty()) {
         if (!out->sweep) {
             error = "\"" + var->name() + "\" has no values";
             return nullptr;
         }
-        out->deps.push_back(sweep->levels.back().values);
-        out->depNames.push_back(sweep->levels.back().name);
-        for (const auto& [n, v] : sweep->levels.back().attrs.items())
+        out->deps.push_back(out->sweep->levels.back().values);
+        out->depNames.push_back(out->sweep->levels.back().name);
+        for (const auto& [n, v] : out->sweep->levels.back().attrs.items())
             out->attrs.set(n, v);
     } else {
         for (const auto& [n, v] : var->deps()[size_t(columns[0])].attrs.items())

@@ -1,5 +1,6 @@
 // Reads a data-manager variable whole into an equation value: every sweep level and dependent column in
-// its memory form, one read per node.
+// its memory form, one read per node. A single real sweep with the same values as one a live value holds
+// is that value's sweep, not a copy.
 #pragma once
 
 #include "expr/ExprData.h"

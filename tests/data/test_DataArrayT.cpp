@@ -180,3 +180,29 @@ TEST(DataArrayT, MinimumAboveZero) {
     EXPECT_DOUBLE_EQ(reals({})->GetMinPositive(), 0);
     EXPECT_DOUBLE_EQ(complexes({{0, 0}, {3, 4}, {0, 6}})->GetMinPositive(), 5);
 }
+
+namespace {
+
+// Lent values are read where their owner holds them, marked as a read through cells marks them, and
+// outlive their owner's other holders while the array lives.
+TEST(DataArrayLent, ReadsTheOwnersValuesAndKeepsThemAlive) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    auto owner = std::make_shared<std::vector<double>>(std::vector<double>{9, 1, nan, 3, -inf, 5});
+    std::weak_ptr<std::vector<double>> watch = owner;
+    // From the second value on, as a node inside a longer column.
+    auto a = std::make_unique<DataArrayT>(5u, 64, owner, owner->data() + 1);
+    owner.reset();
+    ASSERT_FALSE(watch.expired());
+    a->FinishRead();
+    EXPECT_TRUE(a->IsLent());
+    EXPECT_EQ(a->Reals()[0], 1);
+    EXPECT_EQ(a->invalidPoints, (std::vector<int32_t>{1, 3}));
+    EXPECT_TRUE(a->IsFlagged(1));
+    EXPECT_FALSE(a->IsFlagged(2));
+    EXPECT_EQ(a->GetMax(), 5);
+    EXPECT_EQ(a->GetMin(), 1);
+    a.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
+} // namespace

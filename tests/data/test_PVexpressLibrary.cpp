@@ -68,4 +68,46 @@ TEST(PVexpressLibrary, AVectorLiteralReadsAsItsValues) {
     EXPECT_EQ(first.AsString().str().rfind("10.5", 0), 0u) << first.AsString().str();
 }
 
+// Real results of the in-process server are read where the server holds them: two vectors of one
+// imported sweep see the same time points, an equation's computed values are its own, and a dependent
+// among several is copied as before.
+TEST(PVexpressLibrary, RealResultsAreReadWhereTheServerHoldsThem) {
+    aexpr_initialize();
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    constexpr int kRows = 5000;
+    {
+        std::ofstream csv(folder + "/in.csv");
+        csv << "time,a,b\n";
+        for (int i = 0; i < kRows; ++i)
+            csv << i * 1e-9 << ',' << i << ',' << -i << '\n';
+    }
+    QYdmParamsT params;
+    params.flags = QYdmParamsT::WriteF;
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, folder + "/imp.ds", params, &error);
+    ASSERT_TRUE(dm) << error;
+    DioFileEntryT entry;
+    entry.name = folder + "/in.csv";
+    entry.kind = DioCsvK;
+    ASSERT_EQ(dio_read_data_dftool(&entry, dm.get()), DioOkE) << dio_error_message(&entry);
+    dm.reset();
+
+    DatasetLibraryC link(StringC(folder), "imp", nullptr);
+    PVexpressC a(&link, "ea", "a", 0), b(&link, "eb", "b", 0), twice(&link, "e2", "b * 2", 0);
+    for (PVexpressC* e : {&a, &b, &twice}) {
+        ASSERT_EQ(e->Activate(), 1) << e->ErrorMessage().str();
+        ASSERT_EQ(e->GetNumBlocks(), 1);
+        ASSERT_EQ(e->GetNumPoints(0), kRows);
+    }
+    EXPECT_EQ(a.GetRealData(0, 1), b.GetRealData(0, 1));
+    EXPECT_EQ(b.GetRealData(0, 1)[kRows - 1], (kRows - 1) * 1e-9);
+    EXPECT_EQ(a.GetRealData(0, 0)[kRows - 1], kRows - 1);
+    EXPECT_EQ(b.GetRealData(0, 0)[kRows - 1], -(kRows - 1));
+    EXPECT_EQ(twice.GetRealData(0, 0)[kRows - 1], -2 * (kRows - 1));
+    EXPECT_NE(twice.GetRealData(0, 0), b.GetRealData(0, 0));
+    EXPECT_EQ(a.GetDepMax(), kRows - 1);
+    EXPECT_EQ(a.GetDepMin(), 0);
+}
+
 } // namespace

@@ -3,17 +3,15 @@
 #include "model/VarNameMaps.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStandardItem>
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-const QRegularExpression& specialPattern() {
-    static const QRegularExpression pattern(QStringLiteral("^zsle|^HDF_"));
-    return pattern;
-}
 
 int countEndingWith(const QStringList& names, const QString& tail) {
     int n = 0;
@@ -22,42 +20,264 @@ int countEndingWith(const QStringList& names, const QString& tail) {
     return n;
 }
 
-// The first level of an expanded name and the rest below it: a name whose second level is empty
-// ("a..b.c") keeps its first three levels ("a..b") together. (Found by position: this runs for every
-// level of every variable.)
-struct HeadT {
-    QString head;
-    QString rest;
-};
-
-HeadT headOf(const QString& expanded) {
-    const int first = expanded.indexOf(QLatin1Char('.'));
-    if (first < 0) return {expanded, QString()};
-    const bool secondEmpty = first + 1 == expanded.size() || expanded.at(first + 1) == QLatin1Char('.');
-    if (!secondEmpty) return {expanded.left(first), expanded.mid(first + 1)};
-    const int thirdStart = first + 2;
-    const int thirdEnd = thirdStart > expanded.size() ? -1 : expanded.indexOf(QLatin1Char('.'), thirdStart);
-    const QString third = thirdStart > expanded.size() ? QString()
-                          : thirdEnd < 0               ? expanded.mid(thirdStart)
-                                                       : expanded.mid(thirdStart, thirdEnd - thirdStart);
-    return {expanded.left(first) + QStringLiteral("..") + third,
-            thirdEnd < 0 ? QString() : expanded.mid(thirdEnd + 1)};
+bool isSpecialName(const QString& name) {
+    return name.startsWith(QLatin1String("zsle")) || name.startsWith(QLatin1String("HDF_"));
 }
 
+// Whether a comes before b in QString's order (UTF-16 units, then length), inline: it runs once per group.
+bool precedes(QStringView a, QStringView b) {
+    const std::u16string_view x(reinterpret_cast<const char16_t*>(a.utf16()), size_t(a.size()));
+    const std::u16string_view y(reinterpret_cast<const char16_t*>(b.utf16()), size_t(b.size()));
+    return x < y;
+}
+
+// The first eight UTF-16 units of a text in two keys whose integer order is the texts' order (units
+// past the end count as 0; equal keys leave the order to the whole texts).
+struct SortKeyT {
+    uint64_t high = 0;
+    uint64_t low = 0;
+    int index = 0;
+};
+
+SortKeyT sortKey(const QString& text, int index) {
+    SortKeyT k;
+    k.index = index;
+    const int n = std::min(int(text.size()), 8);
+    for (int i = 0; i < n; ++i) {
+        const uint64_t unit = text.at(i).unicode();
+        if (i < 4)
+            k.high |= unit << (16 * (3 - i));
+        else
+            k.low |= unit << (16 * (7 - i));
+    }
+    return k;
+}
+
+// The texts in QString's case-sensitive order. (Sorting the texts themselves reads every text at each
+// comparison; here most comparisons end in the keys, which lie together in memory.)
+QStringList sortedCaseSensitive(const QStringList& texts) {
+    std::vector<SortKeyT> keys;
+    keys.reserve(size_t(texts.size()));
+    for (int i = 0; i < texts.size(); ++i) keys.push_back(sortKey(texts.at(i), i));
+    std::sort(keys.begin(), keys.end(), [&texts](const SortKeyT& a, const SortKeyT& b) {
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return precedes(texts.at(a.index), texts.at(b.index));
+    });
+    QStringList out;
+    out.reserve(texts.size());
+    for (const SortKeyT& k : keys) out.append(texts.at(k.index));
+    return out;
+}
+
+// Text that the name maps may turn into something else (a sequence or a placeholder).
+bool mayNeedMapping(QStringView text) {
+    for (const QChar c : text)
+        if (c == QLatin1Char(':') || c == QLatin1Char('\\') || c == QLatin1Char('<')) return true;
+    return false;
+}
+
+// The rest of one name at one level: the text it lives in and where the rest begins.
+struct EntryT {
+    int text;
+    int offset;
+};
+
+// One group of a level: its first level and where its entries' rests lie in the level's rest buffer.
 struct GroupT {
-    QString head;
-    QStringList children;
+    QStringView head;
+    int begin = 0;
+    int end = 0;
+};
+
+// Splits names into levels in place: each level is a position in the name's expanded text, never a copy
+// (a tree of 10^5 names would otherwise copy every name once per level).
+class GroupBuilder {
+public:
+    explicit GroupBuilder(const QStringList& names) {
+        for (const QString& name : names) {
+            // Names without a sequence or placeholder are their own expanded form.
+            const bool mapped = mayNeedMapping(name);
+            texts_.push_back(mapped ? expandVarName(name) : name);
+            mapped_.push_back(mapped && mayNeedMapping(texts_.back()));
+        }
+    }
+
+    void Add(QStandardItem* parent, bool parentIsRoot, bool belowDataset) {
+        std::vector<EntryT> entries(texts_.size());
+        for (size_t i = 0; i < texts_.size(); ++i) entries[i] = EntryT{int(i), 0};
+        prototype_.setEditable(false);
+        prototype_.setText(QString());
+        AddLevel(parent, parentIsRoot, belowDataset, parent->rowCount() == 0, entries.data(), int(entries.size()));
+    }
+
+private:
+    // The first level of a rest and where the rest below it begins (-1: nothing below). A rest whose
+    // second level is empty ("a..b.c") keeps its first three levels ("a..b") together.
+    QStringView HeadOf(const EntryT& e, int& next) {
+        const QString& text = texts_[size_t(e.text)];
+        const int size = int(text.size());
+        const int begin = e.offset;
+        const int first = text.indexOf(QLatin1Char('.'), begin);
+        next = -1;
+        if (first < 0) return QStringView(text).mid(begin);
+        if (first + 1 < size && text.at(first + 1) != QLatin1Char('.')) {
+            next = first + 1;
+            return QStringView(text).mid(begin, first - begin);
+        }
+        if (first + 1 == size) {
+            // "a." reads as "a.." with an empty third level: a text of its own.
+            texts_.push_back(QStringView(text).mid(begin, first - begin).toString() + QStringLiteral(".."));
+            mapped_.push_back(mapped_[size_t(e.text)]);
+            return QStringView(texts_.back());
+        }
+        const int thirdEnd = text.indexOf(QLatin1Char('.'), first + 2);
+        if (thirdEnd < 0) return QStringView(text).mid(begin);
+        if (thirdEnd + 1 < size) next = thirdEnd + 1;
+        return QStringView(text).mid(begin, thirdEnd - begin);
+    }
+
+    // A rest below the first level is expanded again, as a name of its own would be.
+    EntryT Reexpanded(const EntryT& e) {
+        if (!mapped_[size_t(e.text)]) return e;
+        const QStringView rest = QStringView(texts_[size_t(e.text)]).mid(e.offset);
+        if (!mayNeedMapping(rest)) return e;
+        const QString piece = rest.toString();
+        const QString expanded = expandVarName(piece);
+        if (expanded == piece) return e;
+        texts_.push_back(expanded);
+        mapped_.push_back(true);
+        return EntryT{int(texts_.size() - 1), 0};
+    }
+
+    static QString LabelOf(QStringView head) {
+        if (!mayNeedMapping(head)) return head.toString();
+        return originalVarName(expandVarName(head.toString()));
+    }
+
+    // Groups the entries below parent in the order of their first names. A single group joins the
+    // parent's text when the parent had no rows and is not a dataset item.
+    void AddLevel(QStandardItem* parent, bool parentIsRoot, bool belowDataset, bool parentWasEmpty,
+                  const EntryT* entries, int count) {
+        std::vector<GroupT> groups;
+        std::vector<int> groupOfEntry(static_cast<size_t>(count));
+        std::vector<int> nextOfEntry(static_cast<size_t>(count));
+        // Sorted names give their heads in rising order: a head above the last one is new without a
+        // lookup. The table of heads is made only when the order breaks.
+        bool rising = true;
+        QHash<QStringView, int> groupOf;
+        for (int i = 0; i < count; ++i) {
+            int next = -1;
+            const QStringView head = HeadOf(entries[i], next);
+            int g;
+            if (!groups.empty() && groups.back().head == head) {
+                g = int(groups.size() - 1);
+            } else if (rising && (groups.empty() || precedes(groups.back().head, head))) {
+                g = int(groups.size());
+                groups.push_back(GroupT{head});
+            } else {
+                if (rising) {
+                    rising = false;
+                    groupOf.reserve(int(groups.size()) * 2);
+                    for (int k = 0; k < int(groups.size()); ++k) groupOf.insert(groups[size_t(k)].head, k);
+                }
+                auto found = groupOf.constFind(head);
+                if (found == groupOf.constEnd()) {
+                    g = int(groups.size());
+                    groupOf.insert(head, g);
+                    groups.push_back(GroupT{head});
+                } else {
+                    g = found.value();
+                }
+            }
+            groupOfEntry[size_t(i)] = g;
+            nextOfEntry[size_t(i)] = next;
+            if (next >= 0) ++groups[size_t(g)].end;
+        }
+        // The rests of each group's entries, group after group, in their order.
+        int total = 0;
+        for (GroupT& group : groups) {
+            group.begin = total;
+            total += group.end;
+            group.end = group.begin;
+        }
+        std::vector<EntryT> rests(static_cast<size_t>(total));
+        for (int i = 0; i < count; ++i)
+            if (nextOfEntry[size_t(i)] >= 0)
+                rests[size_t(groups[size_t(groupOfEntry[size_t(i)])].end++)] =
+                    Reexpanded(EntryT{entries[i].text, nextOfEntry[size_t(i)]});
+        std::vector<int>().swap(groupOfEntry);
+        std::vector<int>().swap(nextOfEntry);
+        if (groups.size() == 1 && !belowDataset && parentWasEmpty) {
+            const GroupT& group = groups.front();
+            if (IsChain(group, rests)) {
+                parent->setText(parent->text() + QLatin1Char('.') + ChainLabel(group, rests));
+                return;
+            }
+            const QString label = LabelOf(group.head);
+            if (!label.isEmpty()) parent->setText(parent->text() + QLatin1Char('.') + label);
+            if (group.end > group.begin)
+                AddLevel(parent, parentIsRoot, belowDataset, true, rests.data() + group.begin, group.end - group.begin);
+            return;
+        }
+        // A group item's own level is below a dataset item when the parent is the top "Datasets" row.
+        const bool childBelowDataset =
+            parentIsRoot && !parent->parent() && parent->text() == QLatin1String("Datasets");
+        // Each level is filled before it joins the tree, and joins it in one insertion.
+        QList<QStandardItem*> rows;
+        rows.reserve(int(groups.size()));
+        for (const GroupT& group : groups) {
+            QStandardItem* item = prototype_.clone();
+            if (!childBelowDataset && IsChain(group, rests)) {
+                item->setText(ChainLabel(group, rests));
+                rows.append(item);
+                continue;
+            }
+            item->setText(LabelOf(group.head));
+            if (group.end > group.begin)
+                AddLevel(item, false, childBelowDataset, true, rests.data() + group.begin, group.end - group.begin);
+            rows.append(item);
+        }
+        parent->appendRows(rows);
+    }
+
+    // A group of one name whose rest joins level by level into the label: the labels joined with "."
+    // are the text itself when it needs no mapping and no level of it is empty. (Most names of a large
+    // dataset end in such a chain; it is made in one step, not one level at a time.)
+    bool IsChain(const GroupT& group, const std::vector<EntryT>& rests) const {
+        if (group.end - group.begin != 1 || group.head.isEmpty()) return false;
+        const EntryT& r = rests[size_t(group.begin)];
+        if (mapped_[size_t(r.text)]) return false;
+        const QStringView rest = QStringView(texts_[size_t(r.text)]).mid(r.offset);
+        return !rest.isEmpty() && rest.front() != QLatin1Char('.') && rest.back() != QLatin1Char('.') &&
+               rest.indexOf(QLatin1String("..")) < 0;
+    }
+    QString ChainLabel(const GroupT& group, const std::vector<EntryT>& rests) const {
+        const EntryT& r = rests[size_t(group.begin)];
+        const QStringView rest = QStringView(texts_[size_t(r.text)]).mid(r.offset);
+        QString label;
+        label.reserve(int(group.head.size() + 1 + rest.size()));
+        label.append(group.head).append(QLatin1Char('.')).append(rest);
+        return label;
+    }
+
+    // What every group item starts from: not editable, with a text to replace.
+    QStandardItem prototype_;
+    // Expanded names first, then texts made on the way (a deque keeps every text where views see it).
+    std::deque<QString> texts_;
+    std::vector<char> mapped_;
 };
 
 } // namespace
 
 QStringList variableDisplayNames(const QStringList& variableNames) {
     QStringList plain;
+    plain.reserve(variableNames.size());
     QStringList special;
     QStringList shortNames;
     for (int i = variableNames.size() - 1; i >= 0; --i) {
         const QString& name = variableNames.at(i);
-        if (specialPattern().match(name).hasMatch()) {
+        if (isSpecialName(name)) {
             special.append(name);
             shortNames.append(name.section(QLatin1Char('.'), 1));
         } else {
@@ -70,48 +290,14 @@ QStringList variableDisplayNames(const QStringList& variableNames) {
         const bool unique = countEndingWith(plain, tail) == 0 && countEndingWith(shortNames, tail) <= 1;
         plain.append(unique ? tail : special.at(j));
     }
-    plain.sort(Qt::CaseSensitive);
-    return plain;
+    return sortedCaseSensitive(plain);
 }
 
 void addVariableGroup(QStandardItem* parent, const QStringList& names) {
     if (!parent || names.isEmpty()) return;
-    // Groups in the order of their first name, each with the rests of its names in order. (Done in one
-    // pass: datasets with many top-level names would otherwise cost one pass and one nesting per group.)
-    std::vector<GroupT> groups;
-    QHash<QString, int> groupOf;
-    for (const QString& name : names) {
-        const QString expanded = expandVarName(name);
-        const HeadT h = headOf(expanded);
-        auto found = groupOf.constFind(h.head);
-        int g;
-        if (found == groupOf.constEnd()) {
-            g = int(groups.size());
-            groupOf.insert(h.head, g);
-            groups.push_back(GroupT{h.head, {}});
-        } else {
-            g = found.value();
-        }
-        if (!h.rest.isEmpty()) groups[size_t(g)].children.append(h.rest);
-    }
     const QStandardItem* grandParent = parent->parent();
     // Dataset items sit below the top-level "Datasets" row (a variable level may bear that name too).
     const bool belowDataset =
         grandParent && !grandParent->parent() && grandParent->text() == QLatin1String("Datasets");
-    for (size_t g = 0; g < groups.size(); ++g) {
-        const GroupT& group = groups[g];
-        const QString label = originalVarName(expandVarName(group.head));
-        const bool last = g + 1 == groups.size();
-        QStandardItem* groupItem;
-        if (!last || belowDataset || parent->rowCount() > 0) {
-            groupItem = new QStandardItem(label);
-            groupItem->setEditable(false);
-            parent->appendRow(groupItem);
-        } else {
-            // The only level below a variable item joins its text.
-            if (!label.isEmpty()) parent->setText(parent->text() + QLatin1Char('.') + label);
-            groupItem = parent;
-        }
-        if (!group.children.isEmpty()) addVariableGroup(groupItem, group.children);
-    }
+    GroupBuilder(names).Add(parent, true, belowDataset);
 }
