@@ -28,7 +28,7 @@ std::string ops(const PVopcodeListT* list) {
     return s;
 }
 
-struct CaseT {
+struct CellCaseT {
     const char* name;
     std::vector<PVpointT> points;
     std::vector<bool> present; // empty: all present
@@ -36,7 +36,7 @@ struct CaseT {
     const char* symbols;
 };
 
-const CaseT kCases[] = {
+const CellCaseT kCellCases[] = {
     {"a run keeps its first and last point, then the point that leaves it",
      {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {15, 0}, {16, 1}, {25, 0}},
      {},
@@ -71,7 +71,7 @@ const CaseT kCases[] = {
 };
 
 TEST(CellRunDecimator, KeepsWhereTheLineEntersAndLeavesEachCell) {
-    for (const CaseT& c : kCases) {
+    for (const CellCaseT& c : kCellCases) {
         PVtraceSegmentC seg(int64_t(c.points.size()));
         for (size_t i = 0; i < c.points.size(); ++i)
             seg.Points()[i] = c.points[i];
