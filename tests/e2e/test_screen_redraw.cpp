@@ -1,6 +1,6 @@
 // What the screen shows after a change, grabbed from a private X server (not the widget's own
-// rendering): a parent's SET_DEFAULT_DATASET and the window's dataset pull-down each change the picture
-// at once, without a redraw asked for by hand. Skipped where Xvfb, xdotool or
+// rendering): a parent's SET_DEFAULT_DATASET, the window's dataset pull-down and a parent's scripts each
+// change the picture at once, without a redraw asked for by hand. Skipped where Xvfb, xdotool or
 // ImageMagick's import is not installed.
 #include "E2eProcess.h"
 
@@ -116,4 +116,17 @@ TEST_F(ScreenRedraw, EveryChangeIsOnTheScreenAtOnce) {
     Tool("xdotool", {"key", "Home", "Return"});
     const QByteArray chosen = Grab("chosen");
     EXPECT_NE(chosen, parent) << "choosing a dataset in the pull-down left the screen as it was";
+
+    // A parent's script narrows the x axis, then zooms in around a point of the plot (a script writes
+    // the point as a list); the plot is the session page's first.
+    const QString plot = "decl p; for (p = get_first(get(get(get_pvs(), \"CurrentObject\"), \"CurrentPage\"), \"Kid\");"
+                         " p && get(p, \"Type\") != \"Plot\"; p = get_next(p)) {}";
+    const ProcessRun axis = Send({"RUN_ZSL " + plot + " decl ax = get_first(p, \"Axis\"); set(ax, \"AutoscaleOnOff\", 0);"
+                                  " set(ax, \"MinValue\", 1e5); set(ax, \"MaxValue\", 1e7);"});
+    EXPECT_EQ(axis.out, "8\n") << axis.err;
+    const QByteArray narrowed = Grab("narrowed");
+    EXPECT_NE(narrowed, chosen) << "a scripted axis range left the screen as it was";
+    const ProcessRun zoom = Send({"RUN_ZSL " + plot + " set(p, \"ZoomInPoint\", list(1500, 1500));"});
+    EXPECT_EQ(zoom.out, "8\n") << zoom.err;
+    EXPECT_NE(Grab("zoomed"), narrowed) << "a scripted zoom left the screen as it was";
 }
