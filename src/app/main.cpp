@@ -8,6 +8,8 @@
 
 #include <QStandardPaths>
 
+#include <csignal>
+
 namespace {
 
 ApplicationC gApplication(kPvsFilesName, "PVS", pvs_app_init_cb, pvs_app_exit_cb, pvs_app_window_cb,
@@ -19,6 +21,9 @@ ApplicationC gApplication(kPvsFilesName, "PVS", pvs_app_init_cb, pvs_app_exit_cb
 int main(int argc, char** argv) {
     // Reports a fatal signal on stderr for as long as main runs.
     qoMiniDumper dumper(kPvsFilesName, "2020 510.shp", "Plotview Server", nullptr, nullptr, 25);
+    // A parent tool that started the program and went away leaves its output pipes closed: a message the
+    // program prints then must not end it.
+    std::signal(SIGPIPE, SIG_IGN);
     pvs_version_text();
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] == '-' && argv[i][1] == 'v') {

@@ -22,6 +22,9 @@
 #include "app/pvs_tune_commands.h"
 #include "app/pvs_window_commands.h"
 #include "system/PVsysC.h"
+#include "system/PVwinC.h"
+
+#include <QWidget>
 
 #include <cctype>
 #include <cstring>
@@ -172,7 +175,13 @@ std::unique_ptr<GemxReplyT> pvs_gemx_event_in(PVsysC* root, const GemxInC& event
     const GemxCommandEntry& command = kGemxCommands[index];
     std::unique_ptr<GemxReplyT> refusal;
     if (command.guarded && !pvs_report_open_dialog(&refusal)) return refusal;
-    return command.handler(root, event, handle);
+    std::unique_ptr<GemxReplyT> reply = command.handler(root, event, handle);
+    // What the command drew went into the windows' images; their widgets show it at their next paint,
+    // which only a user's own event would ask for otherwise.
+    if (PVsysC* after = PVsysC::Root())
+        for (const auto& window : after->Windows())
+            if (auto* own = dynamic_cast<PVwinC*>(window.get()); own && own->ViewWidget()) own->ViewWidget()->update();
+    return reply;
 }
 
 void pvs_install_parent_commands() {

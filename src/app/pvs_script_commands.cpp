@@ -2,13 +2,13 @@
 
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_vocabulary.h"
+#include "command/opdefs_view_ops.h"
 #include "model/pvs_zsl_calls.h"
 #include "sys/astr.h"
 #include "system/PVsysC.h"
 #include "system/pvs_arg_text.h"
 #include "system/pvs_zsl_files.h"
 #include "view/PVobjC.h"
-#include "view/PVpageOwnerC.h"
 #include "zsl/Autil.h"
 #include "zsl/Aval.h"
 
@@ -26,12 +26,21 @@ constexpr const char* kOwnEnvironment = "qyvaximpvs";
 // Runs a script for the parent while keeping the interpreter's messages: they still go to stderr, and a
 // failure's reply carries them (file, line, column and reason), so the parent learns why without a
 // terminal. The script's printed output is flushed first, so it arrives before the reply.
+// A parent's script may change anything a page shows (an axis range, a zoom, a text), and nothing marks
+// what it changed: every open document's windows are drawn again once it has run, failed or not.
 template <class RunT>
-std::unique_ptr<GemxReplyT> runForParent(RunT run, const std::string& fallback) {
+std::unique_ptr<GemxReplyT> runForParent(PVsysC* root, RunT run, const std::string& fallback) {
     ZslMessageRecordT record;
     ZslMessageRecordT* outer = catch_zsl_messages(&record, 1);
     const bool ok = run();
     catch_zsl_messages(outer, 0);
+    if (root) {
+        std::vector<PVobjC*> documents;
+        for (const auto& document : root->Documents())
+            documents.push_back(document.get());
+        for (PVobjC* document : documents)
+            opdefs_view_redraw_view(document, nullptr, nullptr, nullptr, nullptr);
+    }
     std::string text;
     for (const ZslMessageT& m : record.messages) {
         zsl_report_message(m);
@@ -48,31 +57,18 @@ std::unique_ptr<GemxReplyT> runForParent(RunT run, const std::string& fallback) 
 
 } // namespace
 
-// What a parent's script changed is on the screen when the reply goes out: a script that zooms a plot
-// or sets a property marks the windows for a redraw, and no user event follows to draw them.
-static void redrawChangedWindows(PVsysC* root) {
-    if (!root) return;
-    for (const auto& document : root->Documents())
-        if (PVpageOwnerC* owner = document ? document->PageOwner() : nullptr) RedrawDocumentWindows(owner);
-}
-
 std::unique_ptr<GemxReplyT> pvs_gemx_load_zsl(PVsysC* root, const GemxInC& event, int) {
     if (!event.text || !*event.text) return GemxReplyT::Error("LOAD_ZSL: no file named.");
     const std::string name = pvs_strip_quotes(event.text);
-    auto reply =
-        runForParent([&] { return pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0; },
-                     name + ": the script file was not found along the script path, or it did not run.");
-    redrawChangedWindows(root);
-    return reply;
+    return runForParent(root, [&] { return pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0; },
+                        name + ": the script file was not found along the script path, or it did not run.");
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC* root, const GemxInC& event, int) {
     if (!event.text) return GemxReplyT::Error("RUN_ZSL: no statement given.");
     const std::string text = event.text;
-    auto reply = runForParent([&] { return pvs_run_zsl_statement(text.c_str()) != 0; },
-                              "statement: the statement failed: " + text);
-    redrawChangedWindows(root);
-    return reply;
+    return runForParent(root, [&] { return pvs_run_zsl_statement(text.c_str()) != 0; },
+                        "statement: the statement failed: " + text);
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_chdir(PVsysC* root, const GemxInC& event, int) {

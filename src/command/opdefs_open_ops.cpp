@@ -156,8 +156,12 @@ PVopResultE readFile(PVobjC* document, FileKindE kind, const StringC& readName, 
     context.fileName = StringC();
     context.directory = StringC();
     PVobjC* target = document;
+    bool showAfterLoad = false;
     if (kind == FileKindE::DocumentE) {
+        const AvalPtrT shown = pvs_call_script("PVS_ZSL", "pvs_hold_new_windows", {aval_copy_boolean(1)});
+        showAfterLoad = shown && aval_integer_value(shown.get()) != 0;
         opdefs_new_window();
+        pvs_call_script("PVS_ZSL", "pvs_hold_new_windows", {aval_copy_boolean(0)});
         target = root ? root->CurrentDocument() : nullptr;
         if (!target || target == document) return PVopErrorE;
     }
@@ -183,6 +187,7 @@ PVopResultE readFile(PVobjC* document, FileKindE kind, const StringC& readName, 
         }
         opdefs_add_to_history(directory, readName);
         opdefs_auto_display_dataset(true);
+        if (showAfterLoad && documentIsOpen(target)) root->ShowWindow(target);
         answer = PVopNullE;
     } else if (kind == FileKindE::DocumentE && documentIsOpen(target)) {
         // The window made for the file goes with it; nothing the user had is touched.

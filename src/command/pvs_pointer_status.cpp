@@ -3,13 +3,18 @@
 #include "command/opdefs_selection_support.h"
 #include "model/HitRecordT.h"
 #include "model/PVgocC.h"
+#include "plot/LcsC.h"
 #include "system/PVctxEntryT.h"
+#include "trace/PVaxisLabelTextC.h"
+#include "trace/PVtraceC.h"
 #include "view/PVviewC.h"
 #include "zsl/Arun.h"
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -29,9 +34,43 @@ std::string shortened(std::string text) {
     return text.substr(0, cut) + "...";
 }
 
+// The traces an object stands for: a plot's own, a trace itself, the trace of an axis label.
+std::vector<PVtraceC*> tracesOf(PVbaseC* object) {
+    std::vector<PVtraceC*> out;
+    if (auto* plot = dynamic_cast<LcsC*>(object)) {
+        for (GraphObjC* kid : plot->Traces())
+            if (auto* trace = dynamic_cast<PVtraceC*>(kid)) out.push_back(trace);
+    } else if (auto* trace = dynamic_cast<PVtraceC*>(object)) {
+        out.push_back(trace);
+    } else if (auto* label = dynamic_cast<PVaxisLabelTextC*>(object)) {
+        if (PVtraceC* owner = label->OwningTrace()) out.push_back(owner);
+    }
+    return out;
+}
+
+// Why the first trace that cannot be evaluated fails ("dB(v(x)) cannot be evaluated: unknown variable
+// ..."), in full: the reason is what the user needs; empty when every trace evaluates.
+std::string failedTrace(PVbaseC* object) {
+    for (PVtraceC* trace : tracesOf(object)) {
+        PVvalT error, expression;
+        if (!trace->Get("ErrorMessage", error) || !error.IsText() || error.AsString().IsEmpty()) continue;
+        trace->Get("Expression", expression);
+        // The reason is the message's last line; the lines before name the internal expression.
+        std::string why = error.AsString().str();
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        why = why.substr(why.find_last_of('\n') == std::string::npos ? 0 : why.find_last_of('\n') + 1);
+        why = why.substr(std::min(why.find_first_not_of(' '), why.size()));
+        return shortened(expression.IsText() ? expression.AsString().str() : std::string()) +
+               " cannot be evaluated: " + why;
+    }
+    return std::string();
+}
+
 std::string describe(PVbaseC* object) {
     std::string out = object->TypeName().str();
     if (!object->Name().IsEmpty()) out += " " + object->Name().str();
+    const std::string failed = failedTrace(object);
+    if (!failed.empty()) return out + ": " + failed;
     for (const char* property : kTextProperties) {
         PVvalT value;
         if (object->Get(property, value) && value.IsText() && !value.AsString().IsEmpty())

@@ -4,6 +4,7 @@
 
 #include "model/PVgocFactoryC.h"
 #include "model/XactionIDC.h"
+#include "model/pvs_point_value.h"
 #include "model/pvs_zsl_calls.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
@@ -301,7 +302,8 @@ int PVplotCtrC::DeleteAllPlots() {
 }
 
 int PVplotCtrC::Zoom(const StringC& name, const PVvalT& value) {
-    const PVpointT p = value.GetPoint();
+    PVpointT p{};
+    pvs_read_point(value, p);
     const std::vector<LcsC*> plots = Plots();
     LcsC* zoomed = nullptr;
     int answer = 1;

@@ -4,6 +4,7 @@
 
 #include "model/NumberFormatT.h"
 #include "model/PVdefaultsI.h"
+#include "model/pvs_point_value.h"
 #include "plot/PVaxisTraceI.h"
 #include "plot/PVpolarAxisC.h"
 #include "view/PVviewC.h"
@@ -71,7 +72,10 @@ int PcsC::GetAxisList(PVvalT& out, const PVvalT& arg) {
 }
 
 int PcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    if (name == "ZoomInPoint") return value.Type() == PVptE ? ZoomInPoint(value.GetPoint()) : 0;
+    if (name == "ZoomInPoint") {
+        PVpointT point;
+        return pvs_read_point(value, point) ? ZoomInPoint(point) : 0;
+    }
     if (name == "ZoomOutPoint") return ZoomOutPoint();
     if (name == "ZoomInRect") return ZoomInRect();
     return RcsC::Set(name, value, arg, aux);

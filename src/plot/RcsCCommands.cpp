@@ -5,6 +5,7 @@
 
 #include "model/PVdefaultsI.h"
 #include "model/PVnameTableT.h"
+#include "model/pvs_point_value.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVplotTraceI.h"
 #include "plot/PVxformLogPhysC.h"
@@ -61,7 +62,8 @@ enum ZoomE { ZoomInE, ZoomOutE, ZoomRectE };
 } // namespace
 
 int RcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    switch (kSetNames.Find(name, SetE::None)) {
+    const SetE which = kSetNames.Find(name, SetE::None);
+    switch (which) {
     case SetE::None:
         break;
     case SetE::HistoryDepth:
@@ -93,9 +95,11 @@ int RcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVval
     case SetE::ValueToolTipDisplay:
         return ValueToolTipDisplay(value);
     case SetE::ZoomInPoint:
-        return value.Type() == PVptE ? ZoomInPoint(value.GetPoint()) : 0;
-    case SetE::ZoomOutPoint:
-        return value.Type() == PVptE ? ZoomOutPoint(value.GetPoint()) : 0;
+    case SetE::ZoomOutPoint: {
+        PVpointT point;
+        if (!pvs_read_point(value, point)) return 0;
+        return which == SetE::ZoomInPoint ? ZoomInPoint(point) : ZoomOutPoint(point);
+    }
     case SetE::ZoomInRect:
         return value.Type() == PVrectE ? ZoomInRect(value.GetRect()) : 0;
     }

@@ -3,6 +3,8 @@
 #include "model/PVnameTableT.h"
 #include "plotdev/GPlot.h"
 #include "system/PVsysC.h"
+#include "system/pvs_first_page_view.h"
+#include "system/pvs_screen_fit.h"
 #include "ui/UiHandles.h"
 #include "ui/WinInstC.h"
 #include "view/PVobjC.h"
@@ -152,6 +154,10 @@ void PVwinC::TakeDevice(const AvalT* device) {
 }
 
 PVwinC::PVwinC(int32_t height, int32_t width, int32_t x, int32_t y) : PVwinC(PlainT{0}) {
+    // A window taller or wider than the screen would hide part of the page with no way to scroll to it.
+    int fitWidth = width, fitHeight = height;
+    pvs_limit_size_to_screen(QPoint(std::max(x, 0), std::max(y, 0)), fitWidth, fitHeight);
+    width = fitWidth, height = fitHeight;
     AvalPtrT made = pvs_call_script(
         "PVS_ZSL", "pvs_create_window_zsl",
         {aval_copy_integer(width), aval_copy_integer(height), aval_copy_integer(x), aval_copy_integer(y)});
@@ -289,9 +295,27 @@ int PVwinC::EraseActivePage() {
 
 int PVwinC::DrawActivePage() {
     if (suppressDraw_) return 1;
+    FitFirstPageView();
     const int drawn = viewOwner_->DrawActivePage();
     state_ &= ~1;
     return drawn;
+}
+
+void PVwinC::FitFirstPageView() {
+    if (currentPage_ == 0) return;
+    const StringC mark = PageViewName(currentPage_) + kFirstViewSuffix;
+    const PVpropValC* first = EnsureProps().FindProp(mark);
+    PVpageOwnerC* owner = viewOwner_ ? viewOwner_->PageOwner() : nullptr;
+    PVpageC* page = owner ? owner->FindPage(currentPage_) : nullptr;
+    PVvalT box;
+    // An empty page (a document still loading into it) keeps the mark for its next draw.
+    if (!first || !page || !page->Get("ZoomAllPageBbox", box) || box.Type() != PVrectE) return;
+    const PVrectT shown = first->Value().GetRect();
+    EnsureProps().RemoveProp(mark);
+    const PVrectT fitted = pvs_fit_view_to_contents(shown, box.GetRect());
+    if (fitted == shown) return;
+    SetRectProperty(PageViewName(currentPage_), fitted, false);
+    ShowRect(fitted);
 }
 
 void PVwinC::ResetViewOwner() {

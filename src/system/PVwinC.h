@@ -87,6 +87,8 @@ public:
     bool SavePageViewRect(int32_t pageId);
     void LeavePage(int32_t pageId);
     bool RestorePageViewRect(int32_t pageId);
+    // A page drawn for the first time in this window, once it has contents, is shown whole.
+    void FitFirstPageView();
     void SetRectProperty(const StringC& name, const PVrectT& r, bool excluded);
     // The view rectangle in page coordinates.
     PVrectT PageViewRect() const;

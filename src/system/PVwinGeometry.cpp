@@ -4,6 +4,7 @@
 #include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
+#include "system/pvs_first_page_view.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PVvoC.h"
@@ -293,7 +294,10 @@ bool PVwinC::RestorePageViewRect(int32_t pageId) {
     const StringC name = PageViewName(pageId);
     if (!EnsureProps().FindProp(name)) {
         const PVrectT& v = InitialView();
-        SetRectProperty(name, PVrectT::Init(0, 0, v.top - v.bottom, v.right - v.left), false);
+        const PVrectT first = PVrectT::Init(0, 0, v.top - v.bottom, v.right - v.left);
+        SetRectProperty(name, first, false);
+        // Fitted to the page's contents at the page's first draw, when its objects are there.
+        SetRectProperty(name + kFirstViewSuffix, first, true);
     }
     ShowRect(EnsureProps().FindProp(name)->Value().GetRect());
     return true;

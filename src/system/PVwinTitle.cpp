@@ -2,6 +2,7 @@
 // screen, and the block of script lines with which the window restores itself.
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
+#include "system/pvs_first_page_view.h"
 #include "system/pvs_screen_fit.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
@@ -173,5 +174,7 @@ int PVwinC::SetPageViewEntry(const StringC& name, const PVvalT& value) {
     const int32_t id = std::atoi(name.c_str() + 13);
     if (id == currentPage_ && id != 0) ShowRect(r);
     SetRectProperty(name, r, false);
+    // A view given by name is the one to show, not one to fit.
+    EnsureProps().RemoveProp(name + kFirstViewSuffix);
     return 1;
 }

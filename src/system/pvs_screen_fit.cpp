@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 QVector<PvsScreenAreaT> applicationScreens() {
@@ -45,6 +47,20 @@ void pvs_fit_rect_on_screens(const QVector<PvsScreenAreaT>& screens, QRect& rect
         rect.moveTop(a.top());
     else if (rect.bottom() > a.bottom())
         rect.moveBottom(a.bottom());
+}
+
+void pvs_limit_size_to_screens(const QVector<PvsScreenAreaT>& screens, const QPoint& at, int frame, int& width,
+                               int& height) {
+    const int chosen = pvs_choose_screen(screens, QRect(at, QSize(std::max(width, 1), std::max(height, 1))));
+    if (chosen < 0) return;
+    const QRect a = screens[chosen].available;
+    if (a.width() > 0 && width > a.width()) width = a.width();
+    if (a.height() > frame && height > a.height() - frame) height = a.height() - frame;
+}
+
+void pvs_limit_size_to_screen(const QPoint& at, int& width, int& height) {
+    constexpr int kTitleBar = 40;
+    pvs_limit_size_to_screens(applicationScreens(), at, kTitleBar, width, height);
 }
 
 void pvs_fit_rect_on_screen(QRect& rect, int& x, int& y) {

@@ -20,6 +20,13 @@ int pvs_choose_screen(const QVector<PvsScreenAreaT>& screens, const QRect& rect)
 // Moves rect into the chosen screen's available area (right or left, down or up, as far as needed).
 void pvs_fit_rect_on_screens(const QVector<PvsScreenAreaT>& screens, QRect& rect);
 
+// A new window's size cut to what the chosen screen's available area holds, less `frame` pixels of
+// height for the window manager's title bar: a window taller than the screen hides its bottom.
+void pvs_limit_size_to_screens(const QVector<PvsScreenAreaT>& screens, const QPoint& at, int frame, int& width,
+                               int& height);
+// The same over the application's screens, with room for a title bar.
+void pvs_limit_size_to_screen(const QPoint& at, int& width, int& height);
+
 // The same over the application's screens; x and y receive the new left and top.
 void pvs_fit_rect_on_screen(QRect& rect, int& x, int& y);
 // Moves a widget whose frame lies off the screens onto the best one.

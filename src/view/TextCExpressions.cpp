@@ -101,9 +101,13 @@ StringC TextC::FormatEmbeddedValue(PVexpressC* e) {
     const int m = numDataPoints_;
     std::string out;
     for (int i = 0; i < std::min(n, m); ++i) {
-        const StringC value = e->GetFormattedValue(0, i, numberFormat_, PVexpressC::kDependent, StringC());
+        std::string value = e->GetFormattedValue(0, i, numberFormat_, PVexpressC::kDependent, StringC()).str();
+        // The engineering form pads a value without prefix letter with a blank ("-6.021 "), which in
+        // running text doubles the blank the text puts before its unit.
+        while (!value.empty() && value.back() == ' ')
+            value.pop_back();
         if (i > 0) out += textDataSeparator_.str();
-        out += value.str();
+        out += value;
     }
     if (m < n) out += textDataSeparator_.str() + "...";
     return StringC(std::move(out));

@@ -196,6 +196,11 @@ ExprValueP ExprEvalC::Call(const ExprNodeT& node) {
         if (f.function.empty()) f.function = name;
         throw;
     }
+    // v(nosuch), i(vx): the form of a simulator's node or branch name that the dataset does not hold.
+    if (name.size() == 1 && !node.kids.empty()) {
+        const std::string literal = CallText(node);
+        if (!literal.empty()) ExprThrow("unknown variable \"" + literal + "\"");
+    }
     ExprThrow("unknown function \"" + name + "\"");
 }
 

@@ -5,6 +5,7 @@
 
 #include "../data/TableLinkC.h"
 
+#include "command/pvs_pointer_status.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/GraphObjC.h"
@@ -166,6 +167,26 @@ TEST_F(PlotOps, ZoomInByAPointShowsTwoThirdsOfTheSpan) {
     ASSERT_EQ(plot->Set("ZoomOutPoint", PVvalT::InitPoint({at, Centre(inner).y})), 1);
     expectShows(15 - zoomed * 0.75, 15 + zoomed * 0.75);
     EXPECT_EQ(plot->Set("ZoomInPoint", PVvalT::InitInt(3)), 0) << "not a point";
+    // A script writes the point as a list of two numbers.
+    const double out = x->Maximum() - x->Minimum();
+    const int32_t again = int32_t(std::lround(x->Transform().ToPhysical(15, 0)));
+    PVvalT px = PVvalT::InitInt(again), py = PVvalT::InitReal(Centre(inner).y);
+    ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitList({&px, &py})), 1);
+    expectShows(15 - out / 3, 15 + out / 3);
+}
+
+// A trace whose expression cannot be evaluated says why on the status line, over its plot.
+TEST_F(PlotOps, ATraceThatCannotBeEvaluatedSaysWhyOnTheStatusLine) {
+    PVdssObjC* dss = Page().GetDatasetObject();
+    auto* e = new PVexpressC(&link, dss->MakeUniqueExpressionName("t"), "nosuch", 0);
+    dss->AddExpression(e);
+    e->Activate();
+    ASSERT_TRUE(plot->CreateTrace(e, "X Axis", "Y Axis", 0));
+    Redraw();
+    const PVpointT centre = Entry().MainView()->PortToExtent(Centre(plot->GetPageRegion()));
+    EXPECT_NE(pvs_describe_point(centre.x, centre.y).find("nosuch cannot be evaluated: undefined: nosuch"),
+              std::string::npos)
+        << pvs_describe_point(centre.x, centre.y);
 }
 
 TEST_F(PlotOps, PointsAreCountedInsideAManualXRangeUnlessAllAreAsked) {

@@ -401,8 +401,8 @@ std::multiset<std::string> strokesOutside(const PictureT& picture, const QRectF&
 }
 
 // The rectifier's ripple page: the output from 3 to 5 ms in a plot, its red trace swinging over most of the
-// plot's height, and below the plot a slider plot over the same time window, whose y axis is held so that
-// its red trace runs level across the whole width of its box.
+// plot's height, and below the plot a slider plot over the same time window, whose y axis is given the
+// ripple's range so that its red trace shows the ripple across the whole width of its box.
 TEST_F(ExportSvg, TheRipplePageShowsTheRippleAndASliderOverItsWindow) {
     const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/rectifier.pvs", "MAP_WIN",
                                "EXPORT_SVG " + kExamples + ";" + dir_.path() + ";rectifier.pvs:Ripple::ripple.svg"});
@@ -418,10 +418,10 @@ TEST_F(ExportSvg, TheRipplePageShowsTheRippleAndASliderOverItsWindow) {
     bool slider = false;
     for (const StrokeT& s : picture.strokes) {
         const QRectF b = s.points.boundingRect();
-        slider |= s.colour == "#ff0000" && b.top() > region.bottom() && b.height() <= 1 &&
+        slider |= s.colour == "#ff0000" && b.top() > region.bottom() && b.height() > 0.1 * region.height() &&
                   b.width() > 0.95 * region.width();
     }
-    EXPECT_TRUE(slider) << "a level red trace across the slider plot below the ripple";
+    EXPECT_TRUE(slider) << "the slider plot below shows the ripple across its time window, not a level line";
 }
 
 struct UnshownCase {

@@ -62,3 +62,28 @@ TEST(ParentScriptErrors, RepliesSayWhereAndWhyAndPrintedOutputComesFirst) {
     EXPECT_EQ(out[5], "8");
     EXPECT_EQ(out[6], "8");
 }
+
+// A program the parent tool left running (--keep) outlives the tool's output pipes: what it prints and
+// reports afterwards goes nowhere, and it keeps answering.
+TEST(ParentScriptErrors, AProgramLeftRunningKeepsAnsweringAfterItsParentToolWentAway) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PVS_GEMX_DIR", dir.path() + "/gemx");
+    env.insert("PVS_CONFIG_DIR", dir.path() + "/config");
+    env.remove("ZSL_PATH");
+    const ProcessRun kept =
+        runProcess(PVS_PVSCTL, {"--program", PVS_PLOTVIEW, "--keep", "send", "SET_STANDALONE_CONTEXT"}, env, dir.path());
+    const std::string marker = "keeps running at ";
+    const size_t at = kept.err.find(marker);
+    ASSERT_NE(at, std::string::npos) << kept.err;
+    const QString address = QString::fromStdString(
+        kept.err.substr(at + marker.size(), kept.err.find_first_of("\n ", at + marker.size()) - at - marker.size()));
+    const auto send = [&](const QString& command) {
+        return runProcess(PVS_PVSCTL, {"--attach", address, "send", command}, env, dir.path());
+    };
+    EXPECT_EQ(lines(send("RUN_ZSL print(\"to a closed pipe\\n\"); set(1, 2, ;").out).size(), 1u);
+    EXPECT_EQ(lines(send("RUN_ZSL decl fine = 1;").out), std::vector<std::string>{"8"});
+    send("EXIT_FOR_REAL");
+}

@@ -1,7 +1,7 @@
 // What the screen shows after a change, grabbed from a private X server (not the widget's own
-// rendering): a parent's SET_DEFAULT_DATASET, the window's dataset pull-down and a zoom on a Smith chart
-// each change the picture at once, without a redraw asked for by hand. Skipped where Xvfb, xdotool or
-// ImageMagick's import is not installed.
+// rendering): a parent's SET_DEFAULT_DATASET, the window's dataset pull-down, a parent's scripts and a zoom
+// on a Smith chart each change the picture at once, without a redraw asked for by hand; a document that
+// fails to load shows no empty window. Skipped where Xvfb, xdotool or ImageMagick's import is not installed.
 #include "SourceFolders.h"
 #include "E2eProcess.h"
 
@@ -58,9 +58,21 @@ protected:
     }
 
     // Starts the program with the commands and keeps it running; its address is kept for Send.
+    // Its output goes to files, not pipes: the program that stays behind writes to them after the
+    // parent tool has gone, and a pipe nobody reads any more would end it.
     ProcessRun Start(const QStringList& commands) {
-        ProcessRun r = runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "--keep", "send"} + commands,
-                                  env_, dir_.path());
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.setWorkingDirectory(dir_.path());
+        p.setStandardOutputFile(dir_.path() + "/program.out");
+        p.setStandardErrorFile(dir_.path() + "/program.err");
+        p.start(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "--keep", "send"} + commands);
+        ProcessRun r;
+        if (!p.waitForFinished(300000)) return r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        QFile out(dir_.path() + "/program.out"), err(dir_.path() + "/program.err");
+        if (out.open(QIODevice::ReadOnly)) r.out = out.readAll().toStdString();
+        if (err.open(QIODevice::ReadOnly)) r.err = err.readAll().toStdString();
         const std::string marker = "keeps running at ";
         const size_t at = r.err.find(marker);
         if (at != std::string::npos) {
@@ -115,6 +127,67 @@ TEST_F(ScreenRedraw, EveryChangeIsOnTheScreenAtOnce) {
     Tool("xdotool", {"key", "Home", "Return"});
     const QByteArray chosen = Grab("chosen");
     EXPECT_NE(chosen, parent) << "choosing a dataset in the pull-down left the screen as it was";
+
+    // A parent's script narrows the x axis, then zooms in around a point of the plot (a script writes
+    // the point as a list); the plot is the session page's first.
+    const QString plot = "decl p; for (p = get_first(get(get(get_pvs(), \"CurrentObject\"), \"CurrentPage\"), \"Kid\");"
+                         " p && get(p, \"Type\") != \"Plot\"; p = get_next(p)) {}";
+    const ProcessRun axis = Send({"RUN_ZSL " + plot + " decl ax = get_first(p, \"Axis\"); set(ax, \"AutoscaleOnOff\", 0);"
+                                  " set(ax, \"MinValue\", 1e5); set(ax, \"MaxValue\", 1e7);"});
+    EXPECT_EQ(axis.out, "8\n") << axis.err;
+    const QByteArray narrowed = Grab("narrowed");
+    EXPECT_NE(narrowed, chosen) << "a scripted axis range left the screen as it was";
+    const ProcessRun zoom = Send({"RUN_ZSL " + plot + " set(p, \"ZoomInPoint\", list(1500, 1500));"});
+    EXPECT_EQ(zoom.out, "8\n") << zoom.err;
+    EXPECT_NE(Grab("zoomed"), narrowed) << "a scripted zoom left the screen as it was";
+}
+
+// A document that fails to load while windows are up shows no empty window of its own: while the program
+// tells the user why, only the window that was there and the message are on the screen.
+TEST_F(ScreenRedraw, ADocumentThatFailsToLoadShowsNoEmptyWindow) {
+    const QString work = dir_.path() + "/work";
+    QFile broken(work + "/broken.pvs");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("pageId = get(pvoId, \"CurrentPage\");\nset(pageId, \"Name\", \"Half\";\n");
+    broken.close();
+    const ProcessRun started =
+        Start({"SET_STANDALONE_CONTEXT", "CHDIR " + kExamples, "OPEN_FILE " + kExamples + "/bandpass.pvs", "MAP_WIN"});
+    ASSERT_EQ(started.code, 0) << started.out << started.err;
+    ASSERT_FALSE(address_.isEmpty()) << started.err;
+    const auto visible = [this] {
+        return QString::fromStdString(Tool("xdotool", {"search", "--onlyvisible", "--name", "."}).out)
+            .split('\n', Qt::SkipEmptyParts);
+    };
+    QThread::msleep(1000);
+    const QStringList before = visible();
+
+    // The reply waits for the message to be closed: the parent runs in the background meanwhile.
+    const QString reply = dir_.path() + "/open.reply";
+    Tool("sh", {"-c", QString("'%1' --attach '%2' send 'OPEN_FILE %3/broken.pvs' >'%4' 2>&1 &")
+                          .arg(PVS_PVSCTL, address_, work, reply)});
+    QString boxId;
+    QStringList during;
+    for (int i = 0; i < 150 && boxId.isEmpty(); ++i) {
+        QThread::msleep(200);
+        during = visible();
+        for (const QString& id : during)
+            if (Tool("xdotool", {"getwindowname", id}).out.find("PVS File Load Error") != std::string::npos) boxId = id;
+    }
+    ASSERT_FALSE(boxId.isEmpty()) << "no load error was shown";
+    QThread::msleep(300);
+    during = visible();
+    during.removeAll(boxId);
+    for (const QString& id : during) {
+        const std::string name = Tool("xdotool", {"getwindowname", id}).out;
+        EXPECT_TRUE(before.contains(id)) << "a window appeared with the failed load: " << name;
+    }
+    Tool("xdotool", {"windowactivate", "--sync", boxId});
+    Tool("xdotool", {"key", "--window", boxId, "Return"});
+    QFile answer(reply);
+    for (int i = 0; i < 100 && answer.size() == 0; ++i)
+        QThread::msleep(100);
+    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString(answer.readAll()).left(2), "12");
 }
 
 TEST_F(ScreenRedraw, AZoomOnASmithChartIsOnTheScreenAtOnce) {

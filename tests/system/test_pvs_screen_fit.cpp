@@ -53,6 +53,28 @@ TEST(ScreenFit, AWindowOnTheLowerOfStackedScreensStaysThere) {
         check(kStacked, c);
 }
 
+// A new window larger than its screen is cut to the available area, room left for a title bar of 40.
+TEST(ScreenFit, ANewWindowIsNoLargerThanItsScreen) {
+    const struct {
+        const char* what;
+        QPoint at;
+        QSize asked, given;
+    } cases[] = {
+        {"fits", QPoint(0, 0), QSize(1100, 600), QSize(1100, 600)},
+        {"too tall", QPoint(0, 0), QSize(1100, 960), QSize(1100, 700)},
+        {"too wide and tall", QPoint(0, 0), QSize(1920, 1080), QSize(1366, 700)},
+        {"on the second screen", QPoint(1400, 0), QSize(1500, 500), QSize(1366, 500)},
+    };
+    for (const auto& c : cases) {
+        int w = c.asked.width(), h = c.asked.height();
+        pvs_limit_size_to_screens(kSideBySide, c.at, 40, w, h);
+        EXPECT_EQ(QSize(w, h), c.given) << c.what;
+    }
+    int w = 5000, h = 5000;
+    pvs_limit_size_to_screens({}, QPoint(0, 0), 40, w, h);
+    EXPECT_EQ(QSize(w, h), QSize(5000, 5000)) << "without screens";
+}
+
 TEST(ScreenFit, WithoutScreensNothingMoves) {
     QRect frame(-50, -50, 300, 150);
     EXPECT_EQ(pvs_choose_screen({}, frame), -1);

@@ -29,6 +29,8 @@ TEST_F(TextExpressions, ValuesAreShownInTheNumberFormat) {
     SetVariable("gain", {1.5, 2.25, 3, 4});
     SetVariable("one", {7}, "voltage");
     SetVariable("milli", {0.0042}, "current");
+    SetVariable("peak", {-6.0206});
+    SetVariable("peaks", {-6.0206, 12.5});
     struct CaseT {
         const char* string;
         int32_t format;
@@ -42,6 +44,9 @@ TEST_F(TextExpressions, ValuesAreShownInTheNumberFormat) {
         {"@one", pvsFormatScientific, 2, 3, "7.00E0"},
         {"@one", pvsFormatEngineering, 2, 3, "7.00 V"},
         {"@milli", pvsFormatEngineering, 2, 3, "4.20mA"}, // the prefix letter, then the unit
+        // No prefix letter: one blank before the text's own unit, not the form's padding as well.
+        {"Peak @peak dB", pvsFormatEngineering, 3, 1, "Peak -6.021 dB"},
+        {"@peaks dB", pvsFormatEngineering, 2, 2, "-6.02, 12.5 dB"},
     };
     for (const CaseT& c : cases) {
         TextC* t = OnPage(new TextC());

@@ -58,6 +58,9 @@ struct EvalCaseT {
 const EvalCaseT evalCases[] = {
     {"dB(nothere)", 3, "dB", "unknown name \"nothere\""},
     {"nofunc(1)", 0, "", "unknown function \"nofunc\""},
+    // A node or branch name the dataset lacks is a missing variable, not a missing function.
+    {"v(nosuch)", 0, "", "unknown variable \"v(nosuch)\""},
+    {"dB(i(vx, 2))", 3, "dB", "unknown variable \"i(vx,2)\""},
     {"S21 + [1, 2]", 4, "", "different shapes: 4 (frequency) and 2 (index)"},
     {"vs(S21, [1, 2, 3])", 0, "vs", "different shapes"},
     {"dB(S21, 2)", 0, "dB", "takes 1 argument, 2 given"},

@@ -1,0 +1,12 @@
+// The first view of a page in a window: the window's size at true scale from the page's top left corner,
+// widened once the page has contents so that all of them are in sight.
+#pragma once
+
+#include "model/PVrectT.h"
+
+// Names the window property that marks a page view not yet fitted ("PageViewRect_<uid>" + this).
+inline constexpr const char* kFirstViewSuffix = "_first";
+
+// The view showing all of `contents` (page units): `view` when they already lie within its right and
+// bottom edges, else `view` grown about its top left corner, keeping its proportions, until they do.
+PVrectT pvs_fit_view_to_contents(const PVrectT& view, const PVrectT& contents);
