@@ -6,7 +6,7 @@
 
 namespace {
 
-struct FitCaseT {
+struct FirstViewCaseT {
     const char* what;
     PVrectT contents;
     PVrectT fitted;
@@ -15,14 +15,14 @@ struct FitCaseT {
 TEST(FirstPageView, ShowsTheWholeContents) {
     // A window 1000 wide and 800 high at true size (top, left, bottom, right).
     const PVrectT view = PVrectT::Init(0, 0, 800, 1000);
-    const FitCaseT cases[] = {
+    const FirstViewCaseT cases[] = {
         {"inside", PVrectT::Init(-20, -20, 700, 900), view},
         {"touching the edges", PVrectT::Init(0, 0, 800, 1000), view},
         {"taller", PVrectT::Init(-20, -20, 1600, 900), PVrectT::Init(0, 0, 1600, 2000)},
         {"wider", PVrectT::Init(0, 0, 500, 1500), PVrectT::Init(0, 0, 1200, 1500)},
         {"both, height decides", PVrectT::Init(0, 0, 1000, 1100), PVrectT::Init(0, 0, 1000, 1250)},
     };
-    for (const FitCaseT& c : cases)
+    for (const FirstViewCaseT& c : cases)
         EXPECT_EQ(pvs_fit_view_to_contents(view, c.contents), c.fitted) << c.what;
     // A view without extent is left alone.
     const PVrectT flat = PVrectT::Init(0, 0, 0, 1000);
