@@ -21,6 +21,9 @@ public:
     int Draw(PVviewC* view, CallContextT* context) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
     bool UsesLinearPath() const;
+    // Only a rectangular plot draws a polyline through the data path, and there runs of points in one
+    // pixel column reduce to their extremes whichever way the line turns.
+    bool DecimatesByCells() const override { return false; }
     PVrectT GetBbox() override { return shape_ ? shape_->GetBbox() : PVgraphicalTraceC::GetBbox(); }
     PolylineC* Shape() const { return EnsureShape(); }
     // The vertices are read but their shape object is not made yet.
