@@ -8,8 +8,10 @@
 #include "trace/PVtracePointMaker.h"
 
 namespace {
-// The words with which a refusal for the machine's memory ends, from the equation or from the variable.
+// The words of a refusal for the machine's memory and of a load the user cancelled, from the equation
+// or from the variable it reads.
 constexpr const char* kMachineMemoryWords = "of memory this machine has";
+constexpr const char* kCancelledWords = "was cancelled";
 } // namespace
 
 void PVrectTraceC::CreatePoints() {
@@ -40,8 +42,11 @@ void PVrectTraceC::ReportLoadRefusal() {
     // A trace too large for the machine (refused before it was read, by the equation or by the variable
     // it reads) or a load the user cancelled says so once, naming the trace.
     StringC why = expression_ ? expression_->LoadRefusal() : StringC();
-    if (why.IsEmpty() && expression_ && expression_->ErrorMessage().str().find(kMachineMemoryWords) != std::string::npos)
-        why = expression_->ErrorMessage();
+    if (why.IsEmpty() && expression_) {
+        const std::string& error = expression_->ErrorMessage().str();
+        if (error.find(kMachineMemoryWords) != std::string::npos || error.find(kCancelledWords) != std::string::npos)
+            why = expression_->ErrorMessage();
+    }
     if (why.IsEmpty() || why == reportedRefusal_) {
         reportedRefusal_ = why;
         return;

@@ -1,9 +1,15 @@
 #include "expr/ExprVarReader.h"
 
 #include "dataset/QYvar.h"
+#include "expr/ExprReadProgress.h"
 #include "sys/gmem_machine.h"
 
+#include <algorithm>
+
 namespace {
+
+// Values read at a time, between which the progress moves on and a cancel is seen.
+constexpr int64_t kBlock = int64_t(1) << 20;
 
 ExprTypeE TypeOf(int code) {
     switch (code) {
@@ -22,28 +28,45 @@ ExprTypeE TypeOf(int code) {
     }
 }
 
-template <class T> bool ReadConverted(const QYdatanodeT& node, int column, int64_t n, ExprColumnT& out) {
-    std::vector<T> buf(static_cast<size_t>(n));
-    if (QYdatanode_read_values(node, column, 0, n, buf.data()) != n) return false;
-    out.num.insert(out.num.end(), buf.begin(), buf.end());
+// Each block read moves the progress on; cancelled is set when the user cancelled the read there.
+bool MovedOn(int64_t n, bool& cancelled) {
+    cancelled = !ExprReadScopeT::Advance(n);
+    return !cancelled;
+}
+
+template <class T>
+bool ReadConverted(const QYdatanodeT& node, int column, int64_t n, ExprColumnT& out, bool& cancelled) {
+    std::vector<T> buf(static_cast<size_t>(std::min(n, kBlock)));
+    for (int64_t at = 0; at < n; at += kBlock) {
+        const int64_t count = std::min(kBlock, n - at);
+        if (QYdatanode_read_values(node, column, at, count, buf.data()) != count) return false;
+        out.num.insert(out.num.end(), buf.begin(), buf.begin() + count);
+        if (!MovedOn(count, cancelled)) return false;
+    }
     return true;
 }
 
 // Appends all values of one column of a node to out.
-bool ReadColumn(const QYdatanodeT& node, int column, int type, ExprColumnT& out) {
+bool ReadColumn(const QYdatanodeT& node, int column, int type, ExprColumnT& out, bool& cancelled) {
     const int64_t n = node.npoints;
     switch (type) {
     case QYindexT:
     case QYintegerT:
-        return ReadConverted<int32_t>(node, column, n, out);
+        return ReadConverted<int32_t>(node, column, n, out, cancelled);
     case QYbooleanT:
-        return ReadConverted<uint8_t>(node, column, n, out);
+        return ReadConverted<uint8_t>(node, column, n, out, cancelled);
     case QYrealT:
     case QYcomplexT: {
         const size_t per = type == QYcomplexT ? 2 : 1;
-        const size_t at = out.num.size();
-        out.num.resize(at + per * size_t(n));
-        return QYdatanode_read_values(node, column, 0, n, out.num.data() + at) == n;
+        const size_t first = out.num.size();
+        out.num.resize(first + per * size_t(n));
+        for (int64_t at = 0; at < n; at += kBlock) {
+            const int64_t count = std::min(kBlock, n - at);
+            if (QYdatanode_read_values(node, column, at, count, out.num.data() + first + per * size_t(at)) != count)
+                return false;
+            if (!MovedOn(count, cancelled)) return false;
+        }
+        return true;
     }
     case QYstringT: {
         std::vector<std::string> texts;
@@ -65,8 +88,11 @@ public:
         sweep_ = &sweep;
         deps_ = &deps;
         std::vector<int64_t> index;
+        const ExprReadScopeT progress(var_->name(), Count(index));
         if (!Visit(index)) {
-            error = tooLarge_.empty() ? "cannot read the variable \"" + var_->name() + "\"" : tooLarge_;
+            error = !tooLarge_.empty() ? tooLarge_
+                    : cancelled_       ? "the load of \"" + var_->name() + "\" was cancelled"
+                                       : "cannot read the variable \"" + var_->name() + "\"";
             return false;
         }
         for (size_t k = 1; k < sweep.levels.size(); ++k)
@@ -75,6 +101,19 @@ public:
     }
 
 private:
+    // About how many values the read takes (exact for a variable of one sweep level; for nested sweeps the
+    // first inner node stands for all), from the nodes' sizes without reading them.
+    int64_t Count(std::vector<int64_t>& index) {
+        QYdatanodeT node;
+        if (!QYvar_locate_data_node(var_, index, node) || node.npoints <= 0) return 0;
+        const int64_t own = var_->indeps().empty() ? 0 : node.npoints;
+        if (QYdatanode_is_innermost(node)) return own + node.npoints * int64_t(depColumns_.size());
+        index.push_back(0);
+        const int64_t inner = Count(index);
+        index.pop_back();
+        return own + (inner > 0 && node.npoints > INT64_MAX / 4 / inner ? INT64_MAX / 4 : node.npoints * inner);
+    }
+
     // Takes n more values of a type into the account before they are read: a variable whose values the
     // program could not hold in this machine's memory is refused before anything is allocated.
     bool Admit(int64_t n, int type) {
@@ -97,11 +136,12 @@ private:
             ExprColumnT& values = sweep_->levels[level].values;
             if (level > 0) sweep_->starts[level].push_back(int64_t(values.size()));
             if (!Admit(node.npoints, var_->indeps()[level].type)) return false;
-            if (!ReadColumn(node, -1, var_->indeps()[level].type, values)) return false;
+            if (!ReadColumn(node, -1, var_->indeps()[level].type, values, cancelled_)) return false;
         }
         if (innermost) {
             for (size_t j = 0; j < depColumns_.size(); ++j)
-                if (!Admit(node.npoints, var_->deps()[size_t(depColumns_[j])].type) || !ReadColumn(node, depColumns_[j], var_->deps()[size_t(depColumns_[j])].type, (*deps_)[j]))
+                if (!Admit(node.npoints, var_->deps()[size_t(depColumns_[j])].type) ||
+                    !ReadColumn(node, depColumns_[j], var_->deps()[size_t(depColumns_[j])].type, (*deps_)[j], cancelled_))
                     return false;
             return true;
         }
@@ -123,6 +163,7 @@ private:
     int64_t points_ = 0;
     int64_t bytes_ = 0;
     std::string tooLarge_;
+    bool cancelled_ = false;
     ExprSweepT* sweep_ = nullptr;
     std::vector<ExprColumnT>* deps_ = nullptr;
 };
