@@ -88,7 +88,12 @@ public:
         sweep_ = &sweep;
         deps_ = &deps;
         std::vector<int64_t> index;
-        const ExprReadScopeT progress(var_->name(), Count(index));
+        const int64_t values = Count(index);
+        if (!AdmitAll(values)) {
+            error = tooLarge_;
+            return false;
+        }
+        const ExprReadScopeT progress(var_->name(), values);
         if (!Visit(index)) {
             error = !tooLarge_.empty() ? tooLarge_
                     : cancelled_       ? "the load of \"" + var_->name() + "\" was cancelled"
@@ -112,6 +117,25 @@ private:
         const int64_t inner = Count(index);
         index.pop_back();
         return own + (inner > 0 && node.npoints > INT64_MAX / 4 / inner ? INT64_MAX / 4 : node.npoints * inner);
+    }
+
+    // The whole read, before anything of it is read or allocated: values (as Count gives them) at the
+    // widest of the variable's column types.
+    bool AdmitAll(int64_t values) {
+        int64_t width = 8;
+        for (const auto* side : {&var_->indeps(), &var_->deps()})
+            for (const QYcolumnInfoT& c : *side)
+                width = std::max<int64_t>(width, c.type == QYcomplexT ? 16 : c.type == QYstringT ? 32 : 8);
+        const int64_t machine = gmem_machine_bytes();
+        if (values <= machine / width / kCopies) return true;
+        const int64_t columns = int64_t(depColumns_.size()) + (var_->indeps().empty() ? 0 : 1);
+        char need[32], have[32];
+        tooLarge_ = "\"" + var_->name() + "\" has " + std::to_string(values / std::max<int64_t>(columns, 1)) +
+                    " points; they need " +
+                    gmem_size_text(values > INT64_MAX / width / kCopies ? INT64_MAX : values * width * kCopies, need,
+                                   sizeof need) +
+                    ", more than the " + gmem_size_text(machine, have, sizeof have) + " of memory this machine has";
+        return false;
     }
 
     // Takes n more values of a type into the account before they are read: a variable whose values the

@@ -1,8 +1,9 @@
-// A variable read into an equation reports its progress in blocks, and a cancel ends the read with an
-// error that says so.
+// A variable read into an equation reports its progress in blocks, a cancel ends the read with an error
+// that says so, and one the machine could not hold is refused before anything of it is read.
 #include "ExprTestSupport.h"
 
 #include "expr/ExprReadProgress.h"
+#include "sys/gmem_machine.h"
 
 #include <fstream>
 
@@ -68,16 +69,30 @@ TEST_F(ReadProgress, AReadMovesOnByBlocksAndACancelEndsIt) {
     const struct {
         const char* name;
         int cancelAt;
+        int64_t machineBytes;
         bool read;
-    } cases[] = {{"read whole", 0, true}, {"cancelled in the second block", 2, false}};
+        const char* error;
+    } cases[] = {
+        {"read whole", 0, 0, true, ""},
+        {"cancelled in the second block", 2, 0, false, "the load of \"v(x)\" was cancelled"},
+        {"beyond the machine", 0, 8 << 20, false,
+         "\"v(x)\" has 1049576 points; they need 67.2 MB, more than the 8.4 MB of memory this machine has"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SeenT::begun.clear(), SeenT::announced.clear(), SeenT::advances.clear();
         SeenT::ended = 0;
         SeenT::cancelAt = c.cancelAt;
         Open(); // a fresh dataset: nothing read before
+        gmem_set_machine_bytes(c.machineBytes);
         const auto r = Eval("v(x)");
+        gmem_set_machine_bytes(0);
         EXPECT_EQ(bool(r.value), c.read) << r.error;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        if (c.machineBytes) {
+            EXPECT_TRUE(SeenT::begun.empty() && SeenT::advances.empty()) << "read before it was refused";
+            continue;
+        }
         ASSERT_EQ(SeenT::begun, std::vector<std::string>{"v(x)"});
         EXPECT_EQ(SeenT::announced[0], 2 * kPoints) << "the sweep's values and the variable's";
         EXPECT_EQ(SeenT::ended, 1);
@@ -90,7 +105,6 @@ TEST_F(ReadProgress, AReadMovesOnByBlocksAndACancelEndsIt) {
             EXPECT_EQ(r.value->deps[0].size(), size_t(kPoints));
         } else {
             EXPECT_LT(sum, 2 * kPoints);
-            EXPECT_NE(r.error.find("the load of \"v(x)\" was cancelled"), std::string::npos) << r.error;
         }
     }
 }
