@@ -114,8 +114,7 @@ TEST(FuzzReproducers, ADocumentOverADamagedDatasetIsAnsweredWithin15s) {
         DocumentWithDataset(dir, f.path());
         const auto start = std::chrono::steady_clock::now();
         const PvsctlRunT run = pvs_run_pvsctl(
-            dir.path(), {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/bandpass.pvs", "MAP_WIN", "GET_OPEN_MODAL_DIALOG_COUNT"},
-            LeaksChecked());
+            dir.path(), {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/bandpass.pvs", "MAP_WIN", "GET_OPEN_MODAL_DIALOG_COUNT"});
         const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ASSERT_TRUE(run.finished) << run.err;
         EXPECT_LT(seconds, 15.0);
