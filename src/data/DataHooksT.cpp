@@ -1,6 +1,8 @@
 // The installed upward calls of the data layer.
 #include "data/DataHooksT.h"
 
+#include "data/DataLoadProgressT.h"
+
 namespace {
 
 DataHooksT& hooks() {
@@ -12,6 +14,7 @@ DataHooksT& hooks() {
 
 void DataHooksT::Install(const DataHooksT& h) {
     hooks() = h;
+    DataLoadProgressT::WatchEquationReads();
 }
 
 const DataHooksT& DataHooksT::Get() {

@@ -1,13 +1,22 @@
 #include "data/DataLoadProgressT.h"
 
 #include "data/DataHooksT.h"
+#include "expr/ExprReadProgress.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 DataLoadProgressT* gCurrent = nullptr;
 int64_t gShownFrom = DataLoadProgressT::kShownFrom;
 int64_t gStepPoints = DataLoadProgressT::kStepPoints;
+
+// The equations' reads under way, innermost last.
+std::vector<std::unique_ptr<DataLoadProgressT>>& EquationReads() {
+    static std::vector<std::unique_ptr<DataLoadProgressT>> reads;
+    return reads;
+}
 } // namespace
 
 void DataLoadProgressT::SetSizes(int64_t shownFrom, int64_t stepPoints) {
@@ -45,4 +54,16 @@ bool DataLoadProgressT::Advance(int64_t n) {
         }
     }
     return true;
+}
+
+void DataLoadProgressT::WatchEquationReads() {
+    ExprReadProgressT calls;
+    calls.begin = [](const std::string& name, int64_t values) {
+        EquationReads().push_back(std::make_unique<DataLoadProgressT>(StringC("Loading " + name), values));
+    };
+    calls.advance = [](int64_t n) { return Advance(n); };
+    calls.end = [] {
+        if (!EquationReads().empty()) EquationReads().pop_back();
+    };
+    expr_set_read_progress(calls);
 }

@@ -23,6 +23,9 @@ public:
     // The reads of the load in progress went over n more points; false once the user has cancelled (and
     // true when no load is in progress).
     static bool Advance(int64_t n);
+    // Reads of variables into equations count as loads too: one begun outside any load shows the dialog
+    // itself when it is large, one inside a load moves that load's dialog on. Installed with the hooks.
+    static void WatchEquationReads();
     bool Cancelled() const { return cancelled_; }
 
 private:

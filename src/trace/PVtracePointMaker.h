@@ -3,6 +3,7 @@
 // the typed arrays; the pair is chosen once per block, never per point.
 #pragma once
 
+#include "data/DataLoadProgressT.h"
 #include "data/PVexpressC.h"
 #include "trace/PVtraceSegmentC.h"
 
@@ -120,6 +121,9 @@ Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* ou
             hi = p.x > hi ? p.x : hi;
         }
         if (blocks) pvs_summarize_points(out + s, e - s, blocks + s / PVtraceSegmentC::kBlockPoints);
+        // A large trace's points take seconds: the load's dialog moves on; after a cancel the points are
+        // dropped by the caller, so the rest need not be made.
+        if (!DataLoadProgressT::Advance(e - s)) break;
     }
     minX = lo;
     maxX = hi;

@@ -1,6 +1,7 @@
 #include "expr/ExprVarReader.h"
 
 #include "dataset/QYvar.h"
+#include "expr/ExprReadProgress.h"
 #include "sys/gmem_machine.h"
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <mutex>
 
 namespace {
+
+// Values read at a time, between which the progress moves on and a cancel is seen.
+constexpr int64_t kBlock = int64_t(1) << 20;
 
 ExprTypeE TypeOf(int code) {
     switch (code) {
@@ -26,28 +30,45 @@ ExprTypeE TypeOf(int code) {
     }
 }
 
-template <class T> bool ReadConverted(const QYdatanodeT& node, int column, int64_t n, ExprColumnT& out) {
-    std::vector<T> buf(static_cast<size_t>(n));
-    if (QYdatanode_read_values(node, column, 0, n, buf.data()) != n) return false;
-    out.num.insert(out.num.end(), buf.begin(), buf.end());
+// Each block read moves the progress on; cancelled is set when the user cancelled the read there.
+bool MovedOn(int64_t n, bool& cancelled) {
+    cancelled = !ExprReadScopeT::Advance(n);
+    return !cancelled;
+}
+
+template <class T>
+bool ReadConverted(const QYdatanodeT& node, int column, int64_t n, ExprColumnT& out, bool& cancelled) {
+    std::vector<T> buf(static_cast<size_t>(std::min(n, kBlock)));
+    for (int64_t at = 0; at < n; at += kBlock) {
+        const int64_t count = std::min(kBlock, n - at);
+        if (QYdatanode_read_values(node, column, at, count, buf.data()) != count) return false;
+        out.num.insert(out.num.end(), buf.begin(), buf.begin() + count);
+        if (!MovedOn(count, cancelled)) return false;
+    }
     return true;
 }
 
 // Appends all values of one column of a node to out.
-bool ReadColumn(const QYdatanodeT& node, int column, int type, ExprColumnT& out) {
+bool ReadColumn(const QYdatanodeT& node, int column, int type, ExprColumnT& out, bool& cancelled) {
     const int64_t n = node.npoints;
     switch (type) {
     case QYindexT:
     case QYintegerT:
-        return ReadConverted<int32_t>(node, column, n, out);
+        return ReadConverted<int32_t>(node, column, n, out, cancelled);
     case QYbooleanT:
-        return ReadConverted<uint8_t>(node, column, n, out);
+        return ReadConverted<uint8_t>(node, column, n, out, cancelled);
     case QYrealT:
     case QYcomplexT: {
         const size_t per = type == QYcomplexT ? 2 : 1;
-        const size_t at = out.num.size();
-        out.num.resize(at + per * size_t(n));
-        return QYdatanode_read_values(node, column, 0, n, out.num.data() + at) == n;
+        const size_t first = out.num.size();
+        out.num.resize(first + per * size_t(n));
+        for (int64_t at = 0; at < n; at += kBlock) {
+            const int64_t count = std::min(kBlock, n - at);
+            if (QYdatanode_read_values(node, column, at, count, out.num.data() + first + per * size_t(at)) != count)
+                return false;
+            if (!MovedOn(count, cancelled)) return false;
+        }
+        return true;
     }
     case QYstringT: {
         std::vector<std::string> texts;
@@ -129,8 +150,16 @@ public:
         sweep_ = &sweep;
         deps_ = &deps;
         std::vector<int64_t> index;
+        const int64_t values = Count(index);
+        if (!AdmitAll(values)) {
+            error = tooLarge_;
+            return false;
+        }
+        const ExprReadScopeT progress(var_->name(), values);
         if (!Visit(index)) {
-            error = tooLarge_.empty() ? "cannot read the variable \"" + var_->name() + "\"" : tooLarge_;
+            error = !tooLarge_.empty() ? tooLarge_
+                    : cancelled_       ? "the load of \"" + var_->name() + "\" was cancelled"
+                                       : "cannot read the variable \"" + var_->name() + "\"";
             return false;
         }
         for (size_t k = 1; k < sweep.levels.size(); ++k)
@@ -139,6 +168,38 @@ public:
     }
 
 private:
+    // About how many values the read takes (exact for a variable of one sweep level; for nested sweeps the
+    // first inner node stands for all), from the nodes' sizes without reading them.
+    int64_t Count(std::vector<int64_t>& index) {
+        QYdatanodeT node;
+        if (!QYvar_locate_data_node(var_, index, node) || node.npoints <= 0) return 0;
+        const int64_t own = var_->indeps().empty() ? 0 : node.npoints;
+        if (QYdatanode_is_innermost(node)) return own + node.npoints * int64_t(depColumns_.size());
+        index.push_back(0);
+        const int64_t inner = Count(index);
+        index.pop_back();
+        return own + (inner > 0 && node.npoints > INT64_MAX / 4 / inner ? INT64_MAX / 4 : node.npoints * inner);
+    }
+
+    // The whole read, before anything of it is read or allocated: values (as Count gives them) at the
+    // widest of the variable's column types.
+    bool AdmitAll(int64_t values) {
+        int64_t width = 8;
+        for (const auto* side : {&var_->indeps(), &var_->deps()})
+            for (const QYcolumnInfoT& c : *side)
+                width = std::max<int64_t>(width, c.type == QYcomplexT ? 16 : c.type == QYstringT ? 32 : 8);
+        const int64_t machine = gmem_machine_bytes();
+        if (values <= machine / width / kCopies) return true;
+        const int64_t columns = int64_t(depColumns_.size()) + (var_->indeps().empty() ? 0 : 1);
+        char need[32], have[32];
+        tooLarge_ = "\"" + var_->name() + "\" has " + std::to_string(values / std::max<int64_t>(columns, 1)) +
+                    " points; they need " +
+                    gmem_size_text(values > INT64_MAX / width / kCopies ? INT64_MAX : values * width * kCopies, need,
+                                   sizeof need) +
+                    ", more than the " + gmem_size_text(machine, have, sizeof have) + " of memory this machine has";
+        return false;
+    }
+
     // Takes n more values of a type into the account before they are read: a variable whose values the
     // program could not hold in this machine's memory is refused before anything is allocated.
     bool Admit(int64_t n, int type) {
@@ -161,11 +222,12 @@ private:
             ExprColumnT& values = sweep_->levels[level].values;
             if (level > 0) sweep_->starts[level].push_back(int64_t(values.size()));
             if (!Admit(node.npoints, var_->indeps()[level].type)) return false;
-            if (!shared_ && !ReadColumn(node, -1, var_->indeps()[level].type, values)) return false;
+            if (!shared_ && !ReadColumn(node, -1, var_->indeps()[level].type, values, cancelled_)) return false;
         }
         if (innermost) {
             for (size_t j = 0; j < depColumns_.size(); ++j)
-                if (!Admit(node.npoints, var_->deps()[size_t(depColumns_[j])].type) || !ReadColumn(node, depColumns_[j], var_->deps()[size_t(depColumns_[j])].type, (*deps_)[j]))
+                if (!Admit(node.npoints, var_->deps()[size_t(depColumns_[j])].type) ||
+                    !ReadColumn(node, depColumns_[j], var_->deps()[size_t(depColumns_[j])].type, (*deps_)[j], cancelled_))
                     return false;
             return true;
         }
@@ -188,6 +250,7 @@ private:
     int64_t points_ = 0;
     int64_t bytes_ = 0;
     std::string tooLarge_;
+    bool cancelled_ = false;
     ExprSweepT* sweep_ = nullptr;
     std::vector<ExprColumnT>* deps_ = nullptr;
 };

@@ -1,16 +1,84 @@
 #include "sys/gmem_machine.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 int64_t gMachineBytes = 0;
+
+// A small file's text in buffer (without allocating: this runs where memory may be short).
+bool ReadSmallFile(const char* path, char* buffer, size_t length) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    size_t got = 0;
+    for (ssize_t n; got + 1 < length && (n = read(fd, buffer + got, length - 1 - got)) > 0;)
+        got += size_t(n);
+    close(fd);
+    buffer[got] = '\0';
+    return got > 0;
+}
+
+// A limit file's bytes, or 0 when it holds none ("max", a number beyond any machine, or no file).
+int64_t LimitFile(const char* path) {
+    char text[64];
+    if (!ReadSmallFile(path, text, sizeof text)) return 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (end == text || v == 0 || v >= (1ull << 62)) return 0;
+    return int64_t(v);
+}
+
+// The memory limit of the process's control group (version 2, or the memory controller of version 1),
+// or 0 when there is none.
+int64_t GroupLimit() {
+    char groups[4096];
+    if (!ReadSmallFile("/proc/self/cgroup", groups, sizeof groups)) return 0;
+    int64_t limit = 0;
+    for (char* line = groups; line && *line;) {
+        char* next = std::strchr(line, '\n');
+        if (next) *next++ = '\0';
+        // "ID:CONTROLLERS:PATH"
+        char* controllers = std::strchr(line, ':');
+        char* path = controllers ? std::strchr(controllers + 1, ':') : nullptr;
+        if (path) {
+            *path++ = '\0';
+            ++controllers;
+            char file[512];
+            int64_t bytes = 0;
+            if (*controllers == '\0') {
+                std::snprintf(file, sizeof file, "/sys/fs/cgroup%s/memory.max", path);
+                bytes = LimitFile(file);
+            } else if (std::strcmp(controllers, "memory") == 0) {
+                std::snprintf(file, sizeof file, "/sys/fs/cgroup/memory%s/memory.limit_in_bytes", path);
+                bytes = LimitFile(file);
+                // Inside a container the group's own folder is the mount's root.
+                if (!bytes) bytes = LimitFile("/sys/fs/cgroup/memory/memory.limit_in_bytes");
+            }
+            if (bytes > 0) limit = limit > 0 ? std::min(limit, bytes) : bytes;
+        }
+        line = next;
+    }
+    return limit;
+}
 } // namespace
 
 int64_t gmem_machine_bytes() {
     if (gMachineBytes > 0) return gMachineBytes;
     const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? int64_t(pages) * size : INT64_MAX;
+    int64_t bytes = pages > 0 && size > 0 ? int64_t(pages) * size : INT64_MAX;
+    // A process held to less than the machine (a control group, ulimit -v or -d) cannot hold more.
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0)
+            bytes = std::min<int64_t>(bytes, int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX))));
+    }
+    if (const int64_t group = GroupLimit(); group > 0) bytes = std::min(bytes, group);
+    return bytes;
 }
 
 void gmem_set_machine_bytes(int64_t bytes) {

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-// The machine's physical memory in bytes (what a setting for tests put in its place, when one did).
+// The memory this process may have, in bytes: the machine's physical memory, or less where a control group
+// or a resource limit (address space, data) holds the process to less (what a setting for tests put in
+// its place, when one did).
 int64_t gmem_machine_bytes();
 // Puts a size in place of the machine's memory; 0 restores the machine's own.
 void gmem_set_machine_bytes(int64_t bytes);

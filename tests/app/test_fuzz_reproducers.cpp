@@ -60,6 +60,23 @@ QStringList Commands(const std::filesystem::path& file, const QTemporaryDir& dir
     return commands;
 }
 
+// What a sanitized program writes when it finds a fault (leaks included: the program carries its own list of
+// the libraries' leaks that are not its faults).
+void ExpectNoSanitizerReport(const std::string& err) {
+    for (const char* report : {"runtime error", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"})
+        EXPECT_EQ(err.find(report), std::string::npos) << err;
+}
+
+// The program's run with its leak check on.
+const QProcessEnvironment& LeaksChecked() {
+    static const QProcessEnvironment env = [] {
+        QProcessEnvironment e;
+        e.insert("LSAN_OPTIONS", "detect_leaks=1");
+        return e;
+    }();
+    return env;
+}
+
 TEST(FuzzReproducers, EveryCommandIsAnsweredAndTheProgramGoesOn) {
     for (const auto& f : std::filesystem::directory_iterator(fuzzDir)) {
         const std::string ext = f.path().extension().string();
@@ -68,14 +85,15 @@ TEST(FuzzReproducers, EveryCommandIsAnsweredAndTheProgramGoesOn) {
         QTemporaryDir dir;
         QStringList commands = Commands(f.path(), dir);
         commands << "GET_OPEN_MODAL_DIALOG_COUNT";
-        const PvsctlRunT run = pvs_run_pvsctl(dir.path(), commands);
+        const PvsctlRunT run = pvs_run_pvsctl(dir.path(), commands, LeaksChecked());
         ASSERT_TRUE(run.finished) << run.err;
         const std::vector<std::string> replies = Replies(run.out);
         EXPECT_EQ(replies.size(), size_t(commands.size())) << run.out << run.err;
         ASSERT_FALSE(replies.empty()) << run.err;
         EXPECT_EQ(replies.back(), "8 0") << run.out << run.err;
-        EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+        ExpectNoSanitizerReport(run.err);
         EXPECT_EQ(run.err.find("ended by signal"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("exited with code"), std::string::npos) << run.err;
     }
 }
 
@@ -103,6 +121,7 @@ TEST(FuzzReproducers, ADocumentOverADamagedDatasetIsAnsweredWithin15s) {
         const std::vector<std::string> replies = Replies(run.out);
         ASSERT_EQ(replies.size(), 4u) << run.out << run.err;
         EXPECT_EQ(replies.back(), "8 0") << run.out << run.err;
+        ExpectNoSanitizerReport(run.err);
         EXPECT_EQ(run.err.find("ended by signal"), std::string::npos) << run.err;
     }
 }

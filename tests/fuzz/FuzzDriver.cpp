@@ -1,7 +1,10 @@
 // Runs a libFuzzer entry point without libFuzzer: every corpus file once, then byte mutations of them
 // (flips, inserts, deletions, splices) for a bounded time, from a fixed seed. Built with the regular
 // compiler so that the test suite keeps every fuzzing target and its corpus running; with clang the same
-// entry points link against libFuzzer instead (PVS_FUZZ). Usage: TARGET [-max_total_time=S] PATH...
+// entry points link against libFuzzer instead (PVS_FUZZ).
+// Usage: TARGET [-max_total_time=S] [-seed=N] [-timeout=S] [-artifact_prefix=PREFIX] PATH...
+// With an artifact prefix each input is written to PREFIX"current-input" before it runs, so that the input
+// of a crash, a sanitizer abort or a run past the timeout (which ends the process) is left behind.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
@@ -26,8 +31,14 @@ std::string ReadAll(const std::filesystem::path& p) {
     return s.str();
 }
 
+std::string artifact; // where each input is written before it runs, when given
+unsigned timeoutSeconds = 0;
+
 void Run(const std::string& input) {
+    if (!artifact.empty()) std::ofstream(artifact, std::ios::binary | std::ios::trunc) << input;
+    if (timeoutSeconds) alarm(timeoutSeconds); // the default action ends the process
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    if (timeoutSeconds) alarm(0);
 }
 
 std::string Mutate(std::string s, const std::vector<std::string>& corpus, std::mt19937_64& rng) {
@@ -70,10 +81,23 @@ std::string Mutate(std::string s, const std::vector<std::string>& corpus, std::m
 int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     double seconds = 5;
+    unsigned long long seed = 20260112;
     std::vector<std::string> corpus;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "-max_total_time=", 16) == 0) {
             seconds = std::atof(argv[i] + 16);
+            continue;
+        }
+        if (std::strncmp(argv[i], "-seed=", 6) == 0) {
+            seed = std::strtoull(argv[i] + 6, nullptr, 10);
+            continue;
+        }
+        if (std::strncmp(argv[i], "-timeout=", 9) == 0) {
+            timeoutSeconds = unsigned(std::atoi(argv[i] + 9));
+            continue;
+        }
+        if (std::strncmp(argv[i], "-artifact_prefix=", 17) == 0) {
+            artifact = std::string(argv[i] + 17) + "current-input";
             continue;
         }
         if (argv[i][0] == '-') continue; // other libFuzzer flags mean nothing here
@@ -88,13 +112,14 @@ int main(int argc, char** argv) {
     if (corpus.empty()) corpus.push_back("");
     for (const std::string& input : corpus)
         Run(input);
-    std::mt19937_64 rng(20260112);
+    std::mt19937_64 rng(seed);
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     long runs = long(corpus.size());
     while (std::chrono::steady_clock::now() < end) {
         Run(Mutate(corpus[rng() % corpus.size()], corpus, rng));
         ++runs;
     }
+    if (!artifact.empty()) std::remove(artifact.c_str());
     std::printf("%ld inputs run without a crash\n", runs);
     return 0;
 }

@@ -188,13 +188,16 @@ TEST_F(TraceLoading, TooLargeForTheMachineIsRefusedAndALargeLoadShowsItsProgress
         SCOPED_TRACE(c.name);
         LoadSeenT::notices.clear();
         LoadSeenT::opened = LoadSeenT::advanced = LoadSeenT::closed = 0;
-        LoadSeenT::cancelAt = c.cancelAt;
         PVrectTraceC* t = TraceOver("v(a)");
+        // Counted from the trace's load on: the equation's own read of its variable went before.
+        LoadSeenT::cancelAt = c.cancelAt ? LoadSeenT::advanced + c.cancelAt : 0;
         gmem_set_machine_bytes(c.machineBytes);
         t->LoadTraceData(nullptr, nullptr, nullptr);
         EXPECT_EQ(!t->Segments().empty(), c.drawn);
         EXPECT_EQ(LoadSeenT::opened, LoadSeenT::closed);
-        if (c.machineBytes == 0) EXPECT_EQ(LoadSeenT::opened, 1);
+        // Each stage of a large load shows its progress: the variable read into the equation, the
+        // equation's result read by the trace, the points made of it.
+        if (c.machineBytes == 0) EXPECT_GE(LoadSeenT::opened, 1);
         if (c.notice) {
             ASSERT_EQ(LoadSeenT::notices.size(), 1u);
             EXPECT_EQ(LoadSeenT::notices[0].rfind("The trace \"v(a)\" is not drawn: ", 0), 0u) << LoadSeenT::notices[0];
