@@ -1,0 +1,24 @@
+#include "app/pvs_plot_dialog_word.h"
+
+#include "app/pvs_dataset_words.h"
+#include "dialogs/plot/PlotDialog.h"
+#include "model/ZslValueC.h"
+#include "zsl/Arun.h"
+
+#include <QApplication>
+#include <QPointer>
+
+AvalT* pvs_zsl_open_plot_traces_dialog() {
+    if (arun_num_parm() < 2) return nullptr;
+    const AvalT* context = arun_peek_parm(0);
+    const AvalT* record = arun_peek_parm(1);
+    if (ZslValueC::KindOf(record) != ZslValueC::ListE) return nullptr;
+    const AvalT* directory = arun_num_parm() > 2 ? arun_peek_parm(2) : nullptr;
+    const char* dir = directory ? aval_string_data(directory) : nullptr;
+    // A window without datasets still offers its equations.
+    QPointer<PlotDialog> dialog =
+        new PlotDialog(QApplication::activeWindow(), pvs_current_dataset_link(), StringC(dir ? dir : ""), context, record);
+    dialog->exec();
+    if (dialog) dialog->deleteLater();
+    return aval_copy_boolean(1);
+}
