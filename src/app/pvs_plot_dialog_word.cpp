@@ -15,10 +15,15 @@ AvalT* pvs_zsl_open_plot_traces_dialog() {
     if (ZslValueC::KindOf(record) != ZslValueC::ListE) return nullptr;
     const AvalT* directory = arun_num_parm() > 2 ? arun_peek_parm(2) : nullptr;
     const char* dir = directory ? aval_string_data(directory) : nullptr;
+    // The active window may still be an earlier plot dialog on its way out: its deletion would take the
+    // new dialog with it.
+    QWidget* parent = QApplication::activeWindow();
+    while (qobject_cast<PlotDialog*>(parent)) parent = parent->parentWidget();
     // A window without datasets still offers its equations.
     QPointer<PlotDialog> dialog =
-        new PlotDialog(QApplication::activeWindow(), pvs_current_dataset_link(), StringC(dir ? dir : ""), context, record);
+        new PlotDialog(parent, pvs_current_dataset_link(), StringC(dir ? dir : ""), context, record);
     dialog->exec();
-    if (dialog) dialog->deleteLater();
+    // Gone now, not later, so that no later opening takes it for the active window.
+    delete dialog.data();
     return aval_copy_boolean(1);
 }

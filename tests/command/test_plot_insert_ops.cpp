@@ -17,7 +17,18 @@
 #include "trace/pvs_list_plot_kind.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVobjC.h"
+#include "dialogs/plot/PlotDialog.h"
+#include "dialogs/plot/SearchLineEdit.h"
+#include "dialogs/plot/TraceListWidget.h"
 #include "zsl/Autil.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -225,6 +236,141 @@ TEST_F(PlotInsert, HalfTheDrawingResolutionIsLargeEnough) {
         EXPECT_LE(r.left, r.right);
         EXPECT_LE(r.top, r.bottom);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The script library's own set-up functions and the real dialog: the test works the dialog as a user
+// would once it is up, then the program keeps or drops the plot as the dialog's answer says.
+class PlotInsertWithDialog : public DragWorldTest {
+protected:
+    void SetUp() override {
+        DragWorldTest::SetUp();
+        pvs_register_plot_kinds();
+        pvs_register_list_plot_kind();
+        ASSERT_NE(pvs_register_vocabulary(), 0);
+        ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_tools.zsl"), 0);
+        ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_dialog.zsl"), 0);
+        ASSERT_NE(autil_perform("PVS_ZSL", "pvs_plot_dialog_overlay = 0;"), 0);
+    }
+    // Runs the work on the dialog as soon as it is shown (events may run before it opens).
+    void WhenTheDialogOpens(std::function<void(PlotDialog&)> work) {
+        watcher = std::make_unique<QTimer>();
+        watcher->setInterval(5);
+        QObject::connect(watcher.get(), &QTimer::timeout, [this, work] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<PlotDialog*>(w); d && d->isVisible()) {
+                    watcher->stop();
+                    ++dialogsWorked;
+                    return work(*d);
+                }
+        });
+        watcher->start();
+    }
+    void TearDown() override {
+        watcher.reset();
+        DragWorldTest::TearDown();
+    }
+    std::unique_ptr<QTimer> watcher;
+    int dialogsWorked = 0;
+    static std::vector<std::string> TraceNames(PVgocC* plot) {
+        std::vector<std::string> names;
+        IterIdC it;
+        for (int more = plot->GetFirst("Trace", it); more; more = plot->GetNext(it)) {
+            PVvalT name;
+            // Without a dataset every trace is marked as one its data cannot answer.
+            std::string text = it.GetObject() && it.GetObject()->Get("Name", name) ? name.AsString().c_str() : "";
+            const std::string mark = " <invalid>";
+            if (text.size() > mark.size() && text.compare(text.size() - mark.size(), mark.size(), mark) == 0)
+                text.resize(text.size() - mark.size());
+            names.push_back(text);
+        }
+        return names;
+    }
+};
+
+TEST_F(PlotInsertWithDialog, OkMakesThePlotWithTheTracesAddedAndOneUndoRemovesIt) {
+    WhenTheDialogOpens([](PlotDialog& d) {
+        EXPECT_TRUE(d.Linear_Button->isChecked());
+        d.equationBox->setText("v(out)");
+        d.equationClicked();
+        d.PlotDialog_Ok->button(QDialogButtonBox::Ok)->click();
+    });
+    Action(kRect);
+    Mouse(MouseInC::MoveE, 1000, 2000);
+    Mouse(MouseInC::LeftClickE, 1000, 2000);
+    ASSERT_EQ(Kids().size(), 1u);
+    auto* plot = dynamic_cast<RcsC*>(Kids().front());
+    ASSERT_NE(plot, nullptr);
+    const PVrectT region = plot->OffsetKidBox(plot->GetPlotRegion());
+    EXPECT_EQ(region, PVrectT::Init(2000, 1000, 3854, 4000));
+    EXPECT_EQ(TraceNames(plot), std::vector<std::string>{"v(out)"});
+    ASSERT_EQ(UndoNames().size(), 1u);
+    EXPECT_EQ(UndoNames().front(), "Insert Plot");
+    Entry().undoStack->Undo();
+    EXPECT_TRUE(Kids().empty());
+}
+
+TEST_F(PlotInsertWithDialog, CancelLeavesNothingAndNoUndoStep) {
+    WhenTheDialogOpens([](PlotDialog& d) {
+        d.equationBox->setText("v(out)");
+        d.equationClicked();
+        d.PlotDialog_Cancel->button(QDialogButtonBox::Cancel)->click();
+    });
+    Action(kRect);
+    Mouse(MouseInC::MoveE, 1000, 2000);
+    Mouse(MouseInC::LeftClickE, 1000, 2000);
+    EXPECT_EQ(dialogsWorked, 1);
+    EXPECT_TRUE(Kids().empty());
+    EXPECT_TRUE(UndoNames().empty());
+}
+
+} // namespace
+
+namespace {
+
+using PlotEditWithDialog = PlotInsertWithDialog;
+
+// A double click on a plot opens the dialog with its traces; OK deletes the deleted rows' traces as one
+// undo step.
+TEST_F(PlotEditWithDialog, ADoubleClickOpensTheDialogWithThePlotsTracesAndADeletedRowDeletesItsTrace) {
+    WhenTheDialogOpens([](PlotDialog& d) {
+        for (const char* name : {"v(in)", "v(out)", "i(r1)"}) {
+            d.equationBox->setText(name);
+            d.equationClicked();
+        }
+        d.PlotDialog_Ok->button(QDialogButtonBox::Ok)->click();
+    });
+    Action(kRect);
+    Mouse(MouseInC::MoveE, 1000, 2000);
+    Mouse(MouseInC::LeftClickE, 1000, 2000);
+    Key(kInsertEscape);
+    ASSERT_EQ(Kids().size(), 1u);
+    PVgocC* plot = Kids().front();
+    ASSERT_EQ(TraceNames(plot), (std::vector<std::string>{"v(in)", "v(out)", "i(r1)"}));
+    const size_t undo = UndoNames().size();
+
+    std::vector<std::string> rows;
+    WhenTheDialogOpens([&rows](PlotDialog& d) {
+        for (int i = 0; i < d.Traces_List->count(); ++i) rows.push_back(d.Traces_List->item(i)->text().toStdString());
+        d.Traces_List->setCurrentRow(1);
+        d.moveUpClicked();
+        d.Traces_List->clearSelection();
+        d.Traces_List->item(2)->setSelected(true);
+        d.deleteClicked();
+        d.PlotDialog_Ok->button(QDialogButtonBox::Ok)->click();
+    });
+    Mouse(MouseInC::MoveE, 2500, 2900);
+    Mouse(MouseInC::LeftClickE, 2500, 2900);
+    Mouse(MouseInC::LeftDoubleClickE, 2500, 2900);
+    EXPECT_EQ(rows, (std::vector<std::string>{"v(in)", "v(out)", "i(r1)"}));
+    EXPECT_EQ(TraceNames(plot).size(), 2u);
+    ASSERT_GT(UndoNames().size(), undo);
+    Entry().undoStack->Undo();
+    ASSERT_EQ(Kids().size(), 1u);
+    EXPECT_EQ(TraceNames(Kids().front()), (std::vector<std::string>{"v(in)", "v(out)", "i(r1)"}));
 }
 
 } // namespace
