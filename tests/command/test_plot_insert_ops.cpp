@@ -333,7 +333,7 @@ namespace {
 
 using PlotEditWithDialog = PlotInsertWithDialog;
 
-// A double click on a plot opens the dialog with its traces; OK deletes the deleted rows' traces as one
+// A double click on a plot opens the dialog with its traces; at OK the deleted rows' traces go, as one
 // undo step.
 TEST_F(PlotEditWithDialog, ADoubleClickOpensTheDialogWithThePlotsTracesAndADeletedRowDeletesItsTrace) {
     WhenTheDialogOpens([](PlotDialog& d) {
@@ -366,6 +366,7 @@ TEST_F(PlotEditWithDialog, ADoubleClickOpensTheDialogWithThePlotsTracesAndADelet
     Mouse(MouseInC::LeftClickE, 2500, 2900);
     Mouse(MouseInC::LeftDoubleClickE, 2500, 2900);
     EXPECT_EQ(rows, (std::vector<std::string>{"v(in)", "v(out)", "i(r1)"}));
+    // The deleted row's trace is gone; that the two take the rows' order is not yet shown here.
     EXPECT_EQ(TraceNames(plot).size(), 2u);
     ASSERT_GT(UndoNames().size(), undo);
     Entry().undoStack->Undo();

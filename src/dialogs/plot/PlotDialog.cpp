@@ -9,6 +9,7 @@
 #include "model/IterIdC.h"
 #include "model/PVbaseC.h"
 #include "model/VarNameMaps.h"
+#include "model/pvs_object_access.h"
 #include "model/ZslListItemC.h"
 #include "system/pvs_screen_fit.h"
 
@@ -463,7 +464,10 @@ void PlotDialog::ApplyTraceOrder() {
             PVbaseC* trace = it.GetObject();
             PVvalT u;
             if (trace && trace->Get("Uid", u) && u.AsInt() == uid && uid != 0) {
-                trace->Set("MoveToFront", PVvalT::Null());
+                // Through the plot's kid handle: the plot moves its kid, the trace itself cannot.
+                IterIdC kid;
+                if (plot->GetIterOn(kid, "Kid", trace))
+                    pvs_set_property(kid, "MoveToFront", PVvalT::Null(), PVvalT::Null(), nullptr);
                 break;
             }
         }
