@@ -10,6 +10,7 @@
 #include "app/pvs_gestures.h"
 #include "app/pvs_keys.h"
 #include "app/pvs_menu_sensitivity.h"
+#include "app/pvs_plot_dialog_word.h"
 #include "app/pvs_quick_start.h"
 #include "app/pvs_redraw.h"
 #include "app/pvs_utility_words.h"
@@ -70,7 +71,7 @@ const AutilWordRowT kWords[] = {
     {"pvs_get_variable_list", AutilFunctionE, {.function = pvs_zsl_get_variable_list}, {}},
     {"pvs_open_qt_plot_traces_and_attributes_dialog",
      AutilFunctionE,
-     {.function = pvs_zsl_not_available},
+     {.function = pvs_zsl_open_plot_traces_dialog},
      {}},
     {"pvs_open_qt_slider_plot_traces_and_attributes_dialog",
      AutilFunctionE,

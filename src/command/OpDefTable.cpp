@@ -15,6 +15,7 @@
 #include "command/opdefs_named_view_ops.h"
 #include "command/opdefs_open_ops.h"
 #include "command/opdefs_page_ops.h"
+#include "command/opdefs_plot_insert_ops.h"
 #include "command/opdefs_poly_ops.h"
 #include "command/opdefs_popup_menu_ops.h"
 #include "command/opdefs_print_ops.h"
@@ -134,11 +135,11 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"INSERTCIRCLE", 96, opdefs_insert_circle},
     {"INSERTNEWPAGE", 97, opdefs_insert_new_page},
     {"INSERTNEWPAGESELECTED", 98, opdefs_insert_new_page_selected},
-    {"INSPLOTDLG", 99, opdefs_not_available},
-    {"KILLPLOTDLG", 100, opdefs_not_available},
-    {"PLOT_DRAG_INIT", 101, opdefs_not_available},
-    {"INS_PLOT_ACTION", 102, opdefs_not_available},
-    {"NEWPLOT", 103, opdefs_not_available},
+    {"INSPLOTDLG", 99, opdefs_ins_plot_dlg},
+    {"KILLPLOTDLG", 100, opdefs_kill_plot_dlg},
+    {"PLOT_DRAG_INIT", 101, opdefs_plot_drag_init},
+    {"INS_PLOT_ACTION", 102, opdefs_ins_plot_action},
+    {"NEWPLOT", 103, opdefs_new_plot},
     {"INSERTMARKERNEW", 104, opdefs_not_available},
     {"INSERTMARKERNEWPEAK", 236, opdefs_not_available},
     {"INSERTMARKERNEWVALLEY", 237, opdefs_not_available},

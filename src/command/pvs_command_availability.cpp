@@ -2,6 +2,7 @@
 
 #include "command/CommandTableRowT.h"
 #include "command/OpDefTable.h"
+#include "command/opdefs_plot_insert_ops.h"
 #include "command/opdefs_steering_ops.h"
 #include "command/pvs_unmade_kinds_notice.h"
 #include "model/GoTables.h"
@@ -74,12 +75,18 @@ std::vector<std::string> operationNames(const char* list) {
     return names;
 }
 
-// A new plot of a kind the factory cannot make waits for the kind; any other for the drawing of new plots.
-std::string newPlotReason(int32_t goType) {
+// Why a kind the factory cannot make is missing; empty for a kind it makes or a type that is no kind.
+std::string unmadeKindReason(int32_t goType) {
     const char* kind = goType > 0 ? GoTypeName(goType) : nullptr;
     if (kind && PVgocFactoryC::IsKind(kind) && !PVgocFactoryC::CanMake(kind))
         return pvs_kind_words(kind) + " are not built yet";
-    return "drawing new plots is not built yet";
+    return std::string();
+}
+
+// A new plot of a kind the factory cannot make waits for the kind; any other for the drawing of new plots.
+std::string newPlotReason(int32_t goType) {
+    const std::string reason = unmadeKindReason(goType);
+    return reason.empty() ? "drawing new plots is not built yet" : reason;
 }
 
 std::string reasonFor(const std::string& operation, int32_t goType) {
@@ -121,6 +128,11 @@ std::string pvs_command_unavailable_reason(int32_t id) {
         for (const std::string& name : operationNames(CmdTable[row].opList[SlotInitializeE])) {
             if (LookupOp(name.c_str(), nullptr) == opdefs_not_available)
                 return reasonFor(name, CmdTable[row].code);
+            // Plot insertion works for the kinds the program can draw.
+            if (LookupOp(name.c_str(), nullptr) == opdefs_ins_plot_dlg) {
+                const std::string reason = unmadeKindReason(CmdTable[row].code);
+                if (!reason.empty()) return reason;
+            }
             works |= !steersOnly(name);
         }
         // Tools start with nothing and work on the clicks and drags that follow.

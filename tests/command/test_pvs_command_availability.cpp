@@ -1,6 +1,7 @@
 // Which commands can run in this build, and what their disabled entries tell the user otherwise.
 #include "command/pvs_command_availability.h"
 
+#include "trace/pvs_list_plot_kind.h"
 #include "trace/pvs_plot_kinds.h"
 #include "zsl/Autil.h"
 
@@ -11,6 +12,7 @@ namespace {
 TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
     // The plot kinds this build makes; the new-plot tools of the others wait for their kind.
     pvs_register_plot_kinds();
+    pvs_register_list_plot_kind();
     const struct {
         int32_t id;
         const char* reason;
@@ -20,14 +22,14 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         {133, ""},                                   // the zoom-rectangle tool, working on its drag
         {117, ""},                                   // the select tool
         {124, ""},                                   // the line tool
-        {63, "drawing new plots is not built yet"},  // Insert > Plot
-        {118, "drawing new plots is not built yet"}, // the rectangular-plot tool
-        {223, "drawing new plots is not built yet"}, // the slider-plot tool
-        {122, "drawing new plots is not built yet"}, // the stacked-plot tool
-        {120, "drawing new plots is not built yet"}, // the polar-plot tool
-        {119, "drawing new plots is not built yet"}, // the Smith-chart tool
+        {63, ""},                                    // Insert > Plot
+        {118, ""},                                   // the rectangular-plot tool
+        {223, ""},                                   // the slider-plot tool
+        {122, ""},                                   // the stacked-plot tool
+        {120, ""},                                   // the polar-plot tool
+        {119, ""},                                   // the Smith-chart tool
         {220, "antenna plots are not built yet"},
-        {121, "drawing new plots is not built yet"}, // the list-plot tool
+        {121, ""},                                   // the list-plot tool
         {87, "markers are not built yet"},     // Marker > New
         {70, "text entry is not built yet"},   // Insert > Text
         {111, "alignment is not built yet"},   // Align Left Sides
@@ -45,14 +47,14 @@ TEST(CommandAvailability, ScriptsAskByCode) {
     ASSERT_NE(pvs_register_command_availability_words(), 0);
     ASSERT_NE(autil_perform("PVS_ZSL",
                             "availability_test = list(pvs_command_unavailable_reason(63),"
-                            " pvs_command_unavailable_reason(5), pvs_command_unavailable_reason(\"x\"));"),
+                            " pvs_command_unavailable_reason(35), pvs_command_unavailable_reason(\"x\"));"),
               0);
     AvalT* answer = nullptr;
     ASSERT_NE(autil_perform("PVS_ZSL", "defun availability_answer() { return availability_test; }"), 0);
     ASSERT_NE(autil_callv("PVS_ZSL", "availability_answer", &answer, 0, nullptr), 0);
     ASSERT_EQ(aval_list_length(answer), 3);
-    EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 0)), "drawing new plots is not built yet");
-    EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 1)), "");
+    EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 0)), "");
+    EXPECT_STREQ(aval_string_data(aval_nth_list(answer, 1)), "this command is not built yet");
     EXPECT_EQ(aval_type(aval_nth_list(answer, 2)), AvalNull);
     aval_free_value(answer);
 }
