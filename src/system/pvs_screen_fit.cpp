@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -51,7 +52,12 @@ void pvs_fit_rect_on_screens(const QVector<PvsScreenAreaT>& screens, QRect& rect
 
 void pvs_limit_size_to_screens(const QVector<PvsScreenAreaT>& screens, const QPoint& at, int frame, int& width,
                                int& height) {
-    const int chosen = pvs_choose_screen(screens, QRect(at, QSize(std::max(width, 1), std::max(height, 1))));
+    // Places and sizes come from parents and documents, up to the int limit: the rect that chooses the
+    // screen is kept where its corners can be computed.
+    constexpr int kHalf = std::numeric_limits<int>::max() / 2;
+    const QPoint probeAt(std::clamp(at.x(), -kHalf, kHalf), std::clamp(at.y(), -kHalf, kHalf));
+    const int chosen =
+        pvs_choose_screen(screens, QRect(probeAt, QSize(std::clamp(width, 1, kHalf), std::clamp(height, 1, kHalf))));
     if (chosen < 0) return;
     const QRect a = screens[chosen].available;
     if (a.width() > 0 && width > a.width()) width = a.width();

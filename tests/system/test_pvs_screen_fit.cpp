@@ -1,6 +1,7 @@
 // Which screen a dialog is kept on, and how far it is moved onto it.
 #include "system/pvs_screen_fit.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +65,7 @@ TEST(ScreenFit, ANewWindowIsNoLargerThanItsScreen) {
         {"too tall", QPoint(0, 0), QSize(1100, 960), QSize(1100, 700)},
         {"too wide and tall", QPoint(0, 0), QSize(1920, 1080), QSize(1366, 700)},
         {"on the second screen", QPoint(1400, 0), QSize(1500, 500), QSize(1366, 500)},
+        {"as large as an int (a parent's NEW_WIN)", QPoint(500, 0), QSize(INT_MAX, INT_MAX), QSize(1366, 700)},
     };
     for (const auto& c : cases) {
         int w = c.asked.width(), h = c.asked.height();
