@@ -15,6 +15,7 @@
 #include "system/PVctxEntryT.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
+#include "system/pvs_current_history.h"
 #include "system/pvs_script_call.h"
 #include "view/PVlineMarkerI.h"
 
@@ -34,21 +35,6 @@ PVvalT listValue(std::vector<PVvalT> items) {
     for (PVvalT& v : items)
         pointers.push_back(&v);
     return PVvalT::InitList(pointers);
-}
-
-// The current context's contexts and the undo history of its document; false without a current context.
-bool currentHistory(PVvalT& contexts, TransactionC*& history) {
-    PVsysC* root = PVsysC::Root();
-    PVcontextT* context = root ? root->CurrentContext() : nullptr;
-    if (!context || context->empty()) return false;
-    contexts = PVvalT::InitCtxList(PVctxListT(*context));
-    history = nullptr;
-    for (const PVctxEntryT& entry : *context)
-        if (entry.undoStack) {
-            history = entry.undoStack;
-            break;
-        }
-    return true;
 }
 
 } // namespace
@@ -92,7 +78,7 @@ int LcsC::LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux
     const int boxMade = marker->CreateReadoutViewBox(&boxRecord);
     PVvalT contexts;
     TransactionC* history = nullptr;
-    if (!scripted && boxMade && boxRecord.XactionPtr() && currentHistory(contexts, history)) {
+    if (!scripted && boxMade && boxRecord.XactionPtr() && pvs_current_history(contexts, history)) {
         // One undoable step: the marker and its readout box.
         XactionIDC box = *boxRecord.XactionPtr();
         box.SetUndoContexts(contexts);

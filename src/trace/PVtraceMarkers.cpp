@@ -12,6 +12,7 @@
 #include "system/PVctxEntryT.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
+#include "system/pvs_current_history.h"
 #include "trace/PVreadoutTextC.h"
 #include "trace/PVtraceMarkerC.h"
 #include "view/TextC.h"
@@ -70,21 +71,6 @@ const char* const kReadoutDefaults[] = {"MkrReadoutFont", "MkrReadoutFontSize", 
 // The roles of a marker's readout lines, in their order.
 const char* const kReadoutRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar",
                                      "MarkerOtherStuff", "MarkerIndependentVarValue"};
-
-// The current context's contexts and the undo history of its document; false without a current context.
-bool currentHistory(PVvalT& contexts, TransactionC*& history) {
-    PVsysC* root = PVsysC::Root();
-    PVcontextT* context = root ? root->CurrentContext() : nullptr;
-    if (!context || context->empty()) return false;
-    contexts = PVvalT::InitCtxList(PVctxListT(*context));
-    history = nullptr;
-    for (const PVctxEntryT& entry : *context)
-        if (entry.undoStack) {
-            history = entry.undoStack;
-            break;
-        }
-    return true;
-}
 
 // A point value, or a script's list of two numbers.
 bool pointOf(const PVvalT* v, PVpointT& out) {
@@ -171,7 +157,7 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
     TransactionC* history = nullptr;
     // A marker placed by hand is one undo step, with its readout box when it made one; a document's
     // marker line is none.
-    if (interactive && currentHistory(contexts, history)) {
+    if (interactive && pvs_current_history(contexts, history)) {
         if (boxMade && boxRecord.XactionPtr()) {
             XactionIDC box = *boxRecord.XactionPtr();
             box.SetUndoContexts(contexts);
