@@ -76,6 +76,12 @@ TEST(VariableTree, GroupsTheVariablesOfADatasetByTheLevelsOfTheirNames) {
     QStringList fourHundred = numbered("v", 400);
     QStringList sortedFourHundred = fourHundred;
     sortedFourHundred.sort(Qt::CaseSensitive);
+    // Names that tie over their first eight or sixteen characters, prefixes of each other among them.
+    const QStringList longTies = {"subcircuitZ", "subcircuit", "subcircuitA", "subcircuit_output_node", "subcircu",
+                                  "subcircuit_output_nod", "subcircuit_output_node2", "Subcircuit", QString::fromUtf8("subcircuit\xc3\xa9"),
+                                  "subcircuit_output_node1", "subcirc"};
+    QStringList sortedLongTies = longTies;
+    sortedLongTies.sort(Qt::CaseSensitive);
     const LayoutCaseT cases[] = {
         {"shared first level", {"a.x", "a.y", "b"}, {"a", "  x", "  y", "b"}},
         {"single chain joins", {"a.b.c"}, {"a.b.c"}},
@@ -90,6 +96,7 @@ TEST(VariableTree, GroupsTheVariablesOfADatasetByTheLevelsOfTheirNames) {
         {"two specials with one short name", {"HDF_a.v1", "HDF_b.v1"}, {"HDF_a.v1", "HDF_b.v1"}},
         {"no variables", {}, {""}},
         {"400 variables are grouped", fourHundred, sortedFourHundred},
+        {"long shared beginnings sort as text", longTies, sortedLongTies},
         {"401 show the note", numbered("v", 401), notes},
     };
     for (const LayoutCaseT& c : cases) {

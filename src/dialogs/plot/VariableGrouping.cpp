@@ -31,39 +31,70 @@ bool precedes(QStringView a, QStringView b) {
     return x < y;
 }
 
-// The first eight UTF-16 units of a text in two keys whose integer order is the texts' order (units
-// past the end count as 0; equal keys leave the order to the whole texts).
+// Eight UTF-16 units of a text from an offset in two keys whose integer order is the units' order (units
+// past the end count as 0), and how many units are left from the offset, counted up to 9: of two texts
+// with equal keys the one with fewer units left is a prefix of the other, and 9 on both means the order
+// lies further on.
 struct SortKeyT {
     uint64_t high = 0;
     uint64_t low = 0;
+    const char16_t* text = nullptr;
+    int size = 0;
+    int left = 0;
     int index = 0;
 };
 
-SortKeyT sortKey(const QString& text, int index) {
-    SortKeyT k;
-    k.index = index;
-    const int n = std::min(int(text.size()), 8);
+void setKey(SortKeyT& k, int offset) {
+    k.high = 0;
+    k.low = 0;
+    const int n = std::clamp(k.size - offset, 0, 8);
     for (int i = 0; i < n; ++i) {
-        const uint64_t unit = text.at(i).unicode();
+        const uint64_t unit = k.text[offset + i];
         if (i < 4)
             k.high |= unit << (16 * (3 - i));
         else
             k.low |= unit << (16 * (7 - i));
     }
-    return k;
+    k.left = std::min(k.size - offset, 9);
 }
 
-// The texts in QString's case-sensitive order. (Sorting the texts themselves reads every text at each
-// comparison; here most comparisons end in the keys, which lie together in memory.)
+bool keyLess(const SortKeyT& a, const SortKeyT& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.left < b.left;
+}
+
+bool keyEqual(const SortKeyT& a, const SortKeyT& b) {
+    return a.high == b.high && a.low == b.low && a.left == b.left;
+}
+
+// Sorts keys set at offset, then each run that still ties on eight more units, and so on. (Comparing
+// whole texts reads them from all over memory at each step; most steps here end in the keys, which lie
+// together, and long shared beginnings such as a subcircuit path are read once per run, not per step.)
+void sortFrom(SortKeyT* begin, SortKeyT* end, int offset) {
+    std::sort(begin, end, keyLess);
+    for (SortKeyT* run = begin; run != end;) {
+        SortKeyT* runEnd = run + 1;
+        while (runEnd != end && keyEqual(*runEnd, *run)) ++runEnd;
+        if (runEnd - run > 1 && run->left == 9) {
+            for (SortKeyT* k = run; k != runEnd; ++k) setKey(*k, offset + 8);
+            sortFrom(run, runEnd, offset + 8);
+        }
+        run = runEnd;
+    }
+}
+
+// The texts in QString's case-sensitive order (UTF-16 units, a prefix first).
 QStringList sortedCaseSensitive(const QStringList& texts) {
-    std::vector<SortKeyT> keys;
-    keys.reserve(size_t(texts.size()));
-    for (int i = 0; i < texts.size(); ++i) keys.push_back(sortKey(texts.at(i), i));
-    std::sort(keys.begin(), keys.end(), [&texts](const SortKeyT& a, const SortKeyT& b) {
-        if (a.high != b.high) return a.high < b.high;
-        if (a.low != b.low) return a.low < b.low;
-        return precedes(texts.at(a.index), texts.at(b.index));
-    });
+    std::vector<SortKeyT> keys(size_t(texts.size()));
+    for (int i = 0; i < texts.size(); ++i) {
+        SortKeyT& k = keys[size_t(i)];
+        k.text = reinterpret_cast<const char16_t*>(texts.at(i).utf16());
+        k.size = int(texts.at(i).size());
+        k.index = i;
+        setKey(k, 0);
+    }
+    sortFrom(keys.data(), keys.data() + keys.size(), 0);
     QStringList out;
     out.reserve(texts.size());
     for (const SortKeyT& k : keys) out.append(texts.at(k.index));
