@@ -1,5 +1,8 @@
 #include "command/OpDefTable.h"
 
+#include "command/opdefs_activation_ops.h"
+#include "command/opdefs_expression_edit_ops.h"
+#include "command/opdefs_find_ops.h"
 #include "command/opdefs_app_ops.h"
 #include "command/opdefs_area_select_ops.h"
 #include "command/opdefs_clipboard_ops.h"
@@ -227,8 +230,8 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"VIEWBOXCLEANUP", 144, opdefs_null},
     {"GROUP", 145, opdefs_not_available},
     {"UNGROUP", 146, opdefs_not_available},
-    {"TOGGLEOBJECTACTIVATION", 147, opdefs_not_available},
-    {"TOGGLEOBJECTACTIVATIONSPECIAL", 148, opdefs_not_available},
+    {"TOGGLEOBJECTACTIVATION", 147, opdefs_toggle_object_activation},
+    {"TOGGLEOBJECTACTIVATIONSPECIAL", 148, opdefs_toggle_object_activation_special},
     {"ARRANGEMOVETOFRONT", 149, opdefs_not_available},
     {"ARRANGEMOVETOBACK", 150, opdefs_not_available},
     {"ARRANGEMOVEFORWARD", 151, opdefs_not_available},
@@ -319,14 +322,14 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"RUNRDXTODSTRANSLATOR", 278, opdefs_not_available},
     {"DEBUGPRINT", 283, opdefs_debug_print},
     {"DEBUGTEST", 284, opdefs_debug_test},
-    {"CALCULATEOBJECTACTIVATION", 285, opdefs_not_available},
-    {"FINDEXPRESSION", 286, opdefs_not_available},
-    {"FINDTRACE", 287, opdefs_not_available},
-    {"FINDEQUATIONDIALOG", 288, opdefs_not_available},
-    {"MODIFYEXPRESSION", 289, opdefs_not_available},
-    {"EQUATIONMANAGERCOPY", 290, opdefs_not_available},
-    {"EQUATIONMANAGERCUT", 291, opdefs_not_available},
-    {"EQUATIONMANAGERDELETE", 292, opdefs_not_available},
+    {"CALCULATEOBJECTACTIVATION", 285, opdefs_calculate_object_activation},
+    {"FINDEXPRESSION", 286, opdefs_find_expression},
+    {"FINDTRACE", 287, opdefs_find_trace},
+    {"FINDEQUATIONDIALOG", 288, opdefs_find_equation_dialog},
+    {"MODIFYEXPRESSION", 289, opdefs_modify_expression},
+    {"EQUATIONMANAGERCOPY", 290, opdefs_equation_manager_copy},
+    {"EQUATIONMANAGERCUT", 291, opdefs_equation_manager_cut},
+    {"EQUATIONMANAGERDELETE", 292, opdefs_equation_manager_delete},
     {"NUMPVSOPS", 293, opdefs_null},
 };
 

@@ -1,6 +1,8 @@
 #include "command/opdefs_popup_menu_ops.h"
 
 #include "command/opdefs_selection_support.h"
+#include "command/pvs_expression_ids.h"
+#include "model/PVgocC.h"
 #include "model/CallContextT.h"
 #include "model/pvs_object_access.h"
 #include "system/pvs_script_call.h"
@@ -58,6 +60,48 @@ PVvalT typeMenu(IterIdC record, int32_t type, int32_t index) {
     return PVvalT::Null();
 }
 
+bool isDeactivated(const IterIdC& it) {
+    const auto* go = dynamic_cast<const PVgocC*>(it.GetObject());
+    return go && go->IsDeactivatedGo();
+}
+
+// Whether the object a label's id names exists and is switched on.
+bool namedObjectActive(const StringC& id) {
+    PVvalT page;
+    IterIdC found;
+    return pvs_find_object_by_id_string(id, page, found) && !isDeactivated(found);
+}
+
+// A dependent expression generated for a sweep stands in for others: its text begins with "%1%".
+bool hasPlaceholder(IterIdC& object) {
+    const PVvalT list = property(object, "DependentExpressionsHierarchyList");
+    const PVvalT::ListT* items = list.GetList();
+    if (!items) return false;
+    for (const PVvalT* element : *items)
+        if (element && element->AsString().str().rfind("%1%", 0) == 0) return true;
+    return false;
+}
+
+// An equation, a trace or an axis label gets a find entry for the expressions that use it. (The selection
+// record stands for the object: its properties are read from the object itself.)
+void addFindEntry(IterIdC& item, const PVvalT& menu) {
+    PVvalT objectValue;
+    pvs_get_property(objectValue, item, "Iterator", PVvalT::Null());
+    IterIdC object = objectValue.IterPtr() ? IterIdC(*objectValue.IterPtr()) : IterIdC(item);
+    const int32_t type = property(object, "TypeID").AsInt();
+    if (type != kPvsEquationType && type != kPvsTraceType && type != kPvsAxisLabelType) return;
+    const StringC id = pvs_get_object_id_string(object, false);
+    if (id.IsEmpty()) return;
+    bool active = true;
+    if (type == kPvsEquationType) active = !isDeactivated(object);
+    if (type == kPvsAxisLabelType) active = namedObjectActive(id);
+    const bool placeholder = active && hasPlaceholder(object);
+    const PVvalT handle = menu.IsNull() ? PVvalT::InitInt(0) : menu;
+    pvs_call_script("PVS_ZSL", "add_dynamic_find_menu",
+                    {handle.ToZsl(), aval_copy_string(property(object, "DependentExpressions").AsString().c_str()),
+                     aval_copy_string(id.c_str()), aval_copy_boolean(placeholder), aval_copy_boolean(active)});
+}
+
 } // namespace
 
 PVopResultE opdefs_hit_default_menu(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
@@ -80,6 +124,7 @@ PVopResultE opdefs_hit_default_menu(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpC
     const GenericMenusT generic = genericMenus(first);
     if (menu.IsNull()) menu = item.Position() ? typeMenu(first, type, index) : generic.page;
     const PVvalT& shown = menu.IsNull() ? generic.fallback : menu;
+    if (item.Position()) addFindEntry(item, menu);
     pvs_call_script("PVS_ZSL", "install_popup", {shown.ToZsl()});
     return PVopNullE;
 }

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -107,6 +108,19 @@ AvalT* MakeDialogItemValue(QWidget* item) {
 }
 AvalT* MakeEditorValue(const ScreenEditC* editor) {
     return editor ? SerialValue(EditorType(), editor->Id()) : aval_create_null();
+}
+
+AvalT* MakePopupMenuValue(int id) {
+    return SerialValue(Type("PopupMenu", sizeof(int64_t)), id);
+}
+
+int PopupMenuNumber(const AvalT* value) {
+    if (value && aval_type(value) == AvalInteger) {
+        const int64_t v = aval_integer_value(value);
+        return v > 0 && v <= INT32_MAX ? int(v) : 0;
+    }
+    const int64_t id = Serial(value, Type("PopupMenu", sizeof(int64_t)));
+    return id > 0 && id <= INT32_MAX ? int(id) : 0;
 }
 
 WinInstC* ToWindow(const AvalT* value) {

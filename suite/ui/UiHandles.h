@@ -61,6 +61,10 @@ AvalT* MakeEditorValue(const ScreenEditC* editor);
 
 // The object a value stands for, or null when the value is of another kind or its object is gone.
 WinInstC* ToWindow(const AvalT* value);
+// Pop-up menus are held by scripts as values of their own kind, so the program keeps them as handles it
+// passes back untouched; the number of such a value (or of a plain integer), 0 for anything else.
+AvalT* MakePopupMenuValue(int id);
+int PopupMenuNumber(const AvalT* value);
 GraphC* ToGraph(const AvalT* value);
 GPlot* ToDevice(const AvalT* value);
 QWidget* ToDialog(const AvalT* value);

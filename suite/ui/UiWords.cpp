@@ -126,7 +126,7 @@ bool Register(std::span<const AutilWordRowT> rows) {
 
 int ui_register_words() {
     static const bool done = ui::Register(ui::kConstants) && ui::Register(ui::WindowWords()) &&
-                             ui::Register(ui::GraphWords()) && ui::Register(ui::MenuWords()) &&
+                             ui::Register(ui::GraphWords()) && ui::Register(ui::MenuWords()) && ui::Register(ui::PopupMenuWords()) &&
                              ui::Register(ui::DialogWords()) && ui::Register(ui::EditWords()) &&
                              ui::Register(ui::InputWords()) && ui::Register(ui::FileDialogWords()) &&
                              ui::Register(ui::SettingsWords()) && ui::Register(ui::PulldownWords());

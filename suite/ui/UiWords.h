@@ -34,6 +34,7 @@ AvalT* TextList(const QStringList& items);
 std::span<const AutilWordRowT> WindowWords();
 std::span<const AutilWordRowT> GraphWords();
 std::span<const AutilWordRowT> MenuWords();
+std::span<const AutilWordRowT> PopupMenuWords();
 std::span<const AutilWordRowT> DialogWords();
 std::span<const AutilWordRowT> EditWords();
 std::span<const AutilWordRowT> FileDialogWords();

@@ -189,6 +189,27 @@ void WinMenusC::RefreshItems(const QMenu* menu) {
         if (!item->palette && Menu(item->menu) == menu) RefreshItem(*item);
 }
 
+int64_t WinMenusC::StateBits(const std::string& callback, int code, const QString& name) const {
+    AvalT* args[] = {aval_copy_integer(code), ui::MakeWinInstValue(window_), aval_copy_integer(0),
+                     aval_copy_string(name.toLocal8Bit().constData())};
+    AvalT* result = nullptr;
+    autil_callv(ui_callback_vocabulary(), callback.c_str(), &result, 4, args);
+    aval_free_values(4, args);
+    const int64_t bits = result && aval_type(result) == AvalInteger ? aval_integer_value(result) : 0;
+    aval_free_value(result);
+    return bits;
+}
+
+int WinMenusC::MenuStateBits(int code, const QString& name) const {
+    return menuSens_.empty() ? 0 : int(StateBits(menuSens_, code, name));
+}
+
+QString WinMenusC::UnavailableReason(int code) const {
+    for (const auto& item : items_)
+        if (item->code == code && !item->unavailable.isEmpty()) return item->unavailable;
+    return {};
+}
+
 void WinMenusC::RefreshItem(ItemT& item) {
     if (!item.unavailable.isEmpty()) {
         item.action->setEnabled(false);
@@ -196,17 +217,8 @@ void WinMenusC::RefreshItem(ItemT& item) {
     }
     const std::string& callback = item.palette ? paletteSens_ : menuSens_;
     if (callback.empty()) return;
-    AvalT* code = aval_copy_integer(item.code);
-    AvalT* win = ui::MakeWinInstValue(window_);
-    AvalT* zero = aval_copy_integer(0);
     const QString name = item.commandName.isEmpty() ? ItemName(item.action->text()) : item.commandName;
-    AvalT* text = aval_copy_string(name.toLocal8Bit().constData());
-    AvalT* args[] = {code, win, zero, text};
-    AvalT* result = nullptr;
-    autil_callv(ui_callback_vocabulary(), callback.c_str(), &result, 4, args);
-    aval_free_values(4, args);
-    const int64_t bits = result && aval_type(result) == AvalInteger ? aval_integer_value(result) : 0;
-    aval_free_value(result);
+    const int64_t bits = StateBits(callback, item.code, name);
     if (bits & SensitiveB) item.action->setEnabled(true);
     if (bits & InsensitiveB) item.action->setEnabled(false);
     // "Unchecked" alone comes for plain commands too: only an item once shown checked becomes a toggle.

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,11 @@ public:
     void SetSensitivityCallbacks(const std::string& menus, const std::string& palettes);
     // Asks the callbacks for every item.
     void Refresh();
+    // What the menu callback answers for an item of the code and name (0 without a callback), and why
+    // items of the code cannot be used yet (empty when they can): pop-up menus shown over the window
+    // follow the window's state as its own menus do.
+    int MenuStateBits(int code, const QString& name) const;
+    QString UnavailableReason(int code) const;
 
     // Items with that code stay disabled whatever the sensitivity callbacks answer; pointing at one shows
     // the reason on the window's status line and in its tool tip. False when no item has the code.
@@ -78,6 +84,7 @@ private:
     void Trigger(const ItemT& item);
     void RefreshItems(const QMenu* menu);
     void RefreshItem(ItemT& item);
+    int64_t StateBits(const std::string& callback, int code, const QString& name) const;
     PaletteT& PaletteFor(const QString& name);
     void FitPaletteWidth(PaletteT& p);
     bool eventFilter(QObject* watched, QEvent* event) override;

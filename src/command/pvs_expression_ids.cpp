@@ -1,4 +1,4 @@
-#include "app/pvs_expression_ids.h"
+#include "command/pvs_expression_ids.h"
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
