@@ -34,6 +34,16 @@ IterIdC selectedObject(IterIdC& item) {
     return object.IterPtr() ? IterIdC(*object.IterPtr()) : IterIdC();
 }
 
+// A handle on the object as a kid of its container, which outlives the selection (undo runs on it).
+IterIdC kidHandle(IterIdC& item) {
+    IterIdC object = selectedObject(item);
+    PVbaseC* go = object.GetObject();
+    PVbaseC* owner = go ? go->GetOwner() : nullptr;
+    IterIdC out;
+    if (!owner || !owner->GetIterOn(out, "Kid", go)) out.Assign(object);
+    return out;
+}
+
 // Erases the selected object, runs the change on it, draws it again; false for items of other types.
 bool redoSelected(IterIdC& item, const PVvalT& contexts, bool (*accepts)(int32_t),
                   const char* change, PVvalT* aux) {
@@ -71,16 +81,14 @@ PVopResultE opdefs_toggle_object_activation(PVobjC* document, MouseInC*, ActionI
     composite.SetUndoContexts(contexts);
     composite.SetRedoContexts(contexts);
     opdefs_for_each_selected([&](IterIdC& item) {
-        PVvalT aux;
-        if (!redoSelected(item, contexts, switchable, "ToggleActivationState", &aux)) return true;
+        if (!redoSelected(item, contexts, switchable, "ToggleActivationState", nullptr)) return true;
+        // Switching is its own inverse: the step undoes and redoes by switching again. (A record the
+        // object's generic setter could hand back is a picture of the object after the change, which
+        // would undo nothing.)
         XactionIDC sub;
-        if (const XactionIDC* own = aux.XactionPtr()) sub = *own;
-        // Switching is its own inverse: the step undoes and redoes by switching again.
-        if (sub.IsEmpty()) {
-            sub.Object().Assign(selectedObject(item));
-            sub.SetUndoScript(StringC(kToggleScript));
-            sub.SetRedoScript(StringC(kToggleScript));
-        }
+        sub.Object().Assign(kidHandle(item));
+        sub.SetUndoScript(StringC(kToggleScript));
+        sub.SetRedoScript(StringC(kToggleScript));
         sub.SetUndoContexts(contexts);
         sub.SetRedoContexts(contexts);
         composite.Records().push_back(sub);

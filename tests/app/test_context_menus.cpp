@@ -304,7 +304,7 @@ TEST_F(ContextMenusChild, NewTextsByIdAreOneStepThatUndoes) {
     EXPECT_EQ(Expression(kGain), "gain = base * 3");
     EXPECT_TRUE(Modified());
     ASSERT_FALSE(UndoNames().empty());
-    EXPECT_EQ(UndoNames().back(), "Edit Text");
+    EXPECT_EQ(UndoNames().front(), "Edit Text");
     Undo();
     EXPECT_EQ(Expression(kBase), "base = 10");
     EXPECT_EQ(Expression(kGain), "gain = base * 2");
@@ -362,7 +362,7 @@ TEST_F(ContextMenusChild, TheManagerCopiesCutsAndDeletesTheEquationsItLists) {
     Action(kManagerCut, {}, &list);
     EXPECT_TRUE(Object(kBase) == nullptr && Object(kGain) == nullptr && Object(kFar) == nullptr);
     ASSERT_EQ(UndoNames().size(), steps + 1);
-    EXPECT_EQ(UndoNames().back(), "Delete");
+    EXPECT_EQ(UndoNames().front(), "Delete");
     Undo();
     EXPECT_NE(Object(kBase), nullptr);
     EXPECT_NE(Object(kFar), nullptr);
@@ -385,7 +385,7 @@ TEST_F(ContextMenusChild, SwitchingOffAndOnIsOneStepAndLeavesOtherObjectsAlone) 
     EXPECT_FALSE(Deactivated(kBox));
     EXPECT_FALSE(Selected(Object(kBase)));
     ASSERT_FALSE(UndoNames().empty());
-    EXPECT_EQ(UndoNames().back(), "Edit:ToggleActivation");
+    EXPECT_EQ(UndoNames().front(), "Edit:ToggleActivation");
     Undo();
     EXPECT_FALSE(Deactivated(kBase));
     EXPECT_FALSE(Deactivated(kPlot));
