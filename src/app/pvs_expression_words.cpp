@@ -1,7 +1,7 @@
 #include "app/pvs_expression_words.h"
 
 #include "app/pvs_actions.h"
-#include "command/pvs_expression_ids.h"
+#include "data/pvs_expression_ids.h"
 #include "app/pvs_zsl_args.h"
 #include "model/pvs_object_access.h"
 #include "model/pvs_text_utils.h"

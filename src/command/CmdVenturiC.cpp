@@ -1,4 +1,5 @@
 #include "command/CmdVenturiC.h"
+#include "model/pvs_expression_manager_hook.h"
 
 #include "command/pvs_command_log.h"
 #include "system/PVsysC.h"
@@ -19,6 +20,7 @@ CmdVenturiC::~CmdVenturiC() {
 void CmdVenturiC::SetCurrentWindow(PVobjC* document) {
     document_ = document;
     Top().SetDocument(document);
+    pvs_refresh_expression_manager(false);
 }
 
 void CmdVenturiC::RefreshContext(const FromUIC& event) {

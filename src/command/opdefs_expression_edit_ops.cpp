@@ -5,7 +5,7 @@
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_find_ops.h"
 #include "command/opdefs_selection_support.h"
-#include "command/pvs_expression_ids.h"
+#include "data/pvs_expression_ids.h"
 #include "model/CallContextT.h"
 #include "model/PVgocC.h"
 #include "model/TransactionC.h"

@@ -4,7 +4,8 @@
 #include "command/opdefs_page_ops.h"
 #include "command/opdefs_select_ops.h"
 #include "command/opdefs_selection_support.h"
-#include "command/pvs_expression_ids.h"
+#include "data/pvs_expression_ids.h"
+#include "dialogs/equations/FindEquationDialog.h"
 #include "model/PVgocC.h"
 #include "model/pvs_object_access.h"
 #include "system/ActionInC.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int32_t kBaseContextOnly = 4;
 // The margin around a found object's box, in page units.
 constexpr int32_t kShowMargin = 1000;
-
-PVexpressionManagerOpenerT managerOpener = nullptr;
 
 QString quoted(const StringC& name) {
     return QString("\"%1\"").arg(QString::fromLocal8Bit(name.c_str()));
@@ -142,11 +141,6 @@ PVopResultE opdefs_find_trace(PVobjC* document, MouseInC* mouse, ActionInC* acti
 PVopResultE opdefs_find_equation_dialog(PVobjC* document, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
     if (!document) return PVopErrorE;
     opdefs_clear_selection_and_redraw();
-    if (!managerOpener || !managerOpener())
-        showInformationMessage("Find Equation", "The Expression Manager is not available in this version.");
+    showExpressionManager();
     return PVopCancelE;
-}
-
-void opdefs_set_expression_manager_opener(PVexpressionManagerOpenerT opener) {
-    managerOpener = opener;
 }

@@ -20,7 +20,3 @@ void opdefs_clear_selection_and_redraw();
 // The object's box widened by 1000 page units on every side becomes the view's port; the active page is
 // then erased and drawn again in every view.
 void opdefs_show_object(PVobjC* document, IterIdC& object);
-
-// Opens the equation manager for the current document; installed by the dialogs (false: nothing opened).
-using PVexpressionManagerOpenerT = bool (*)();
-void opdefs_set_expression_manager_opener(PVexpressionManagerOpenerT opener);

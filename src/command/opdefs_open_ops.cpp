@@ -1,4 +1,5 @@
 #include "command/opdefs_open_ops.h"
+#include "model/pvs_expression_manager_hook.h"
 
 #include "command/OpContextT.h"
 #include "command/opdefs_event_window.h"
@@ -232,7 +233,9 @@ PVopResultE opdefs_pvobject_read(PVobjC* document, MouseInC*, ActionInC*, KeyInC
             return PVopErrorE;
         }
     }
-    return readFile(document, kind, readName, c);
+    const PVopResultE read = readFile(document, kind, readName, c);
+    pvs_refresh_expression_manager(true);
+    return read;
 }
 
 PVopResultE opdefs_template_read(PVobjC* document, MouseInC*, ActionInC* action, KeyInC*,

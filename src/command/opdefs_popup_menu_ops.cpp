@@ -1,7 +1,7 @@
 #include "command/opdefs_popup_menu_ops.h"
 
 #include "command/opdefs_selection_support.h"
-#include "command/pvs_expression_ids.h"
+#include "data/pvs_expression_ids.h"
 #include "model/PVgocC.h"
 #include "model/CallContextT.h"
 #include "model/pvs_object_access.h"

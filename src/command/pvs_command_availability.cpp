@@ -42,7 +42,6 @@ const SubjectT kSubjects[] = {
     {"EDITTEXT", "text entry is not built yet"},
     {"EQUATION", "equation entry is not built yet"},
     {"EDITEQUATION", "equation entry is not built yet"},
-    {"FINDEQUATIONDIALOG", "the equation manager is not built yet"},
     {"ALIGN", "alignment is not built yet"},
     {"ARRANGE", "arranging is not built yet"},
     {"GROUP", "grouping is not built yet"},

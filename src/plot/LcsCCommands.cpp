@@ -2,6 +2,7 @@
 // deletion and restoration, clearing contents and memory traces, initialisation, moving, erasing,
 // scrolling and the undo hooks), and the dispatch of Set between values, commands and the paged object.
 #include "plot/LcsC.h"
+#include "model/pvs_expression_manager_hook.h"
 
 #include "data/PVexpressC.h"
 #include "model/CallContextT.h"
@@ -153,6 +154,7 @@ std::vector<PVbaseC*> LcsC::OwnKids() const {
 }
 
 int LcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    pvs_refresh_expression_manager(true);
     bool handled = false;
     int answer = SetValue(name, value, handled);
     if (handled) return answer;

@@ -1,5 +1,6 @@
 // The trace's property and command setter, its undelete and its expression-update notice.
 #include "trace/PVtraceC.h"
+#include "model/pvs_expression_manager_hook.h"
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
@@ -116,6 +117,7 @@ XactionIDC compoundRecord() {
 } // namespace
 
 int PVtraceC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    pvs_refresh_expression_manager(true);
     bool handled = false;
     const int answer = SetByName(name, value, arg, aux, handled);
     return handled ? answer : GraphObjC::Set(name, value, arg, aux);

@@ -1,6 +1,7 @@
 // Equations: construction, properties, defining the expression from the text, evaluation on request and
 // the script block.
 #include "view/UserExpressC.h"
+#include "model/pvs_expression_manager_hook.h"
 
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
@@ -210,6 +211,8 @@ void UserExpressC::SetActivation(bool active) {
 }
 
 int UserExpressC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    // The equation manager reloads after the change, once the event loop turns.
+    pvs_refresh_expression_manager(true);
     const std::string& n = name.str();
     switch (n.empty() ? '\0' : n[0]) {
     case 'A':

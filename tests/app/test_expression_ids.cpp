@@ -2,7 +2,7 @@
 // list with statuses, over a small document of pages, equations and plots with traces.
 #include "../model/ObjectWorld.h"
 
-#include "command/pvs_expression_ids.h"
+#include "data/pvs_expression_ids.h"
 #include "app/pvs_vocabulary.h"
 #include "system/pvs_user_messages.h"
 

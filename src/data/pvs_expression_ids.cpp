@@ -1,4 +1,4 @@
-#include "command/pvs_expression_ids.h"
+#include "data/pvs_expression_ids.h"
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"

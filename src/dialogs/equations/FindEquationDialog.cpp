@@ -1,0 +1,406 @@
+#include "dialogs/equations/FindEquationDialog.h"
+
+#include "data/pvs_expression_ids.h"
+#include "dialogs/common/ScriptLibraryCallC.h"
+#include "dialogs/equations/TextSortFilterModel.h"
+#include "model/pvs_expression_manager_hook.h"
+#include "system/PVsysC.h"
+#include "zsl/Aval.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kEquationType = 8;
+constexpr const char* kSettingsGroup = "Find Equation";
+constexpr const char* kRecordSeparator = "#";
+constexpr const char* kRecordTerminator = "##";
+
+FindEquationDialog* theDialog = nullptr;
+
+QString textAt(const AvalT* entry, int i) {
+    const AvalT* v = aval_nth_list(entry, i);
+    return v && aval_type(v) == AvalString ? QString::fromLocal8Bit(aval_string_data(v)) : QString();
+}
+
+struct LookT {
+    const char* status;
+    QColor colour;
+    bool editable;
+};
+const LookT kLooks[] = {
+    {"Valid", QColor(), true},
+    {"Needs Update", QColor(Qt::darkYellow), true},
+    {"Invalid", QColor(Qt::red), true},
+    {"Deactivated", QColor(Qt::red), false},
+};
+
+const void* currentDocumentNow() {
+    PVsysC* root = PVsysC::Root();
+    return root ? static_cast<const void*>(root->CurrentDocument()) : nullptr;
+}
+
+std::vector<ExpressionEntryT> currentEntries() {
+    AvalT* list = pvs_get_object_id_list();
+    std::vector<ExpressionEntryT> entries = pvs_expression_entries(list);
+    aval_free_value(list);
+    return entries;
+}
+
+} // namespace
+
+std::vector<ExpressionEntryT> pvs_expression_entries(const AvalT* list) {
+    std::vector<ExpressionEntryT> out;
+    if (!list || aval_type(list) != AvalList) return out;
+    for (int i = 0; i < aval_list_length(list); ++i) {
+        const AvalT* entry = aval_nth_list(list, i);
+        if (!entry || aval_type(entry) != AvalList || aval_list_length(entry) < 6) continue;
+        ExpressionEntryT e;
+        e.expression = textAt(entry, 0);
+        e.references = textAt(entry, 1);
+        const AvalT* type = aval_nth_list(entry, 2);
+        e.typeId = type && aval_type(type) == AvalInteger ? int(aval_integer_value(type)) : 0;
+        e.name = textAt(entry, 3);
+        e.status = textAt(entry, 5);
+        out.push_back(e);
+    }
+    return out;
+}
+
+QStringList pvs_referenced_names(const QString& text) {
+    QStringList names;
+    for (QString part : text.split(',', Qt::SkipEmptyParts)) {
+        // "name <annotation>": the blank before the annotation goes with it; a part that is all
+        // annotation stays whole.
+        const int at = part.indexOf('<');
+        if (at > 0) part = part.left(at - 1);
+        names << part;
+    }
+    return names;
+}
+
+FindEquationDialog::FindEquationDialog(const std::vector<ExpressionEntryT>& entries, const void* document)
+    : QDialog(nullptr), filter_(new TextSortFilterModel(this)) {
+    setObjectName("FindEquationDialog");
+    setWindowTitle(tr("Expression Manager"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(356, 338);
+    rows_.setColumnCount(3);
+    rows_.setHorizontalHeaderLabels({tr("Expression"), tr("Type"), tr("Status")});
+    filter_->setSourceModel(&rows_);
+    BuildForm();
+    connect(&rows_, &QStandardItemModel::itemChanged, this, &FindEquationDialog::expressionItemChanged);
+    loadEquations(entries, document);
+}
+
+void FindEquationDialog::BuildForm() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setObjectName("verticalLayout_2");
+    tabWidget_ = new QTabWidget(this);
+    tabWidget_->setObjectName("tabWidget");
+    tabWidget_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    auto* findPage = new QWidget;
+    findPage->setObjectName("findTabWidget");
+    auto* findLayout = new QVBoxLayout(findPage);
+    findLayout->setObjectName("verticalLayout_3");
+    auto* label = new QLabel(tr("Find what:"), findPage);
+    label->setObjectName("label");
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    findLayout->addWidget(label);
+    auto* findRow = new QHBoxLayout;
+    findRow->setObjectName("horizontalLayout_3");
+    findRow->setSpacing(3);
+    findLineEdit_ = new QComboBox(findPage);
+    findLineEdit_->setObjectName("findLineEdit");
+    findLineEdit_->setEditable(true);
+    findLineEdit_->setMaxCount(100);
+    findLineEdit_->setInsertPolicy(QComboBox::InsertAtTop);
+    findLineEdit_->setFixedHeight(30);
+    findLineEdit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    clearButton_ = new QToolButton(findPage);
+    clearButton_->setObjectName("clearButton");
+    clearButton_->setText("...");
+    clearButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    clearButton_->setToolTip(tr("Clear the find text"));
+    findRow->addWidget(findLineEdit_);
+    findRow->addWidget(clearButton_);
+    findLayout->addLayout(findRow);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setObjectName("horizontalLayout_2");
+    buttonRow->addStretch();
+    findButton_ = new QPushButton(tr("Find"), findPage);
+    findButton_->setObjectName("findButton");
+    buttonRow->addWidget(findButton_);
+    findLayout->addLayout(buttonRow);
+    tabWidget_->addTab(findPage, tr("Find"));
+    outer->addWidget(tabWidget_);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName("frame");
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    view_ = new EquationTableView(frame);
+    view_->setObjectName("tableView");
+    view_->setModel(filter_);
+    view_->setAutoScrollMargin(14);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setSortingEnabled(true);
+    view_->sortByColumn(0, Qt::AscendingOrder);
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->verticalHeader()->hide();
+    frameLayout->addWidget(view_);
+    outer->addWidget(frame);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setObjectName("horizontalLayout_4");
+    jumpToCheckBox_ = new QCheckBox(tr("Jump to selection"), this);
+    jumpToCheckBox_->setObjectName("jumpToCheckBox");
+    jumpToCheckBox_->setChecked(true);
+    bottom->addWidget(jumpToCheckBox_);
+    bottom->addStretch();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, this);
+    buttons->setObjectName("buttonBox");
+    bottom->addWidget(buttons);
+    outer->addLayout(bottom);
+
+    connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, this, &QWidget::close);
+    connect(buttons->button(QDialogButtonBox::Help), &QPushButton::clicked, this,
+            [] { ScriptLibraryCallC("pvs_show_qt_help_topic").Arg("ExpManager").Run(); });
+    connect(view_, &QAbstractItemView::clicked, this, &FindEquationDialog::jumpToObject);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.indexes().isEmpty()) jumpToObject(selected.indexes().first());
+            });
+    connect(findButton_, &QPushButton::clicked, this, &FindEquationDialog::findClicked);
+    connect(findLineEdit_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FindEquationDialog::findClicked);
+    connect(clearButton_, &QToolButton::clicked, this, [this] {
+        findLineEdit_->setEditText(QString());
+        findClicked();
+    });
+    setTabOrder(tabWidget_, findLineEdit_);
+    setTabOrder(findLineEdit_, findButton_);
+    setTabOrder(findButton_, clearButton_);
+    setTabOrder(clearButton_, jumpToCheckBox_);
+}
+
+void FindEquationDialog::FillExpressionItem(QStandardItem* item, const ExpressionEntryT& entry) {
+    item->setData(entry.expression, Qt::DisplayRole);
+    item->setData(entry.expression, KnownTextRole);
+    item->setData(pvs_referenced_names(entry.references), ReferencesRole);
+    item->setData(entry.typeId == kEquationType ? "Equation" : "Trace", KindRole);
+    item->setData(entry.name, NameRole);
+    item->setData(entry.status, StatusRole);
+}
+
+void FindEquationDialog::ApplyLook(QList<QStandardItem*> row, const QString& status) {
+    for (const LookT& look : kLooks) {
+        if (status != look.status) continue;
+        for (int column = 0; column < row.size(); ++column) {
+            row[column]->setForeground(QBrush(look.colour));
+            Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+            if (column == 0 && look.editable) flags |= Qt::ItemIsEditable;
+            row[column]->setFlags(flags);
+        }
+    }
+}
+
+void FindEquationDialog::loadEquations(const std::vector<ExpressionEntryT>& entries, const void* document) {
+    const QString keep = document == document_ ? filter_->FindText() : QString();
+    findLineEdit_->setEditText(keep);
+    document_ = document;
+    const bool blocked = rows_.blockSignals(true);
+    rows_.removeRows(0, rows_.rowCount());
+    rows_.blockSignals(blocked);
+    for (const ExpressionEntryT& e : entries) {
+        auto* expression = new QStandardItem;
+        FillExpressionItem(expression, e);
+        auto* kind = new QStandardItem(expression->data(KindRole).toString());
+        auto* status = new QStandardItem(e.status);
+        const QList<QStandardItem*> row{expression, kind, status};
+        ApplyLook(row, e.status);
+        rows_.appendRow(row);
+    }
+    filter_->invalidate();
+}
+
+void FindEquationDialog::updateItemsInPlace(const std::vector<ExpressionEntryT>& entries) {
+    if (rows_.rowCount() != int(entries.size())) return;
+    const bool blocked = rows_.blockSignals(true);
+    for (int i = 0; i < rows_.rowCount(); ++i) {
+        const QList<QStandardItem*> row{rows_.item(i, 0), rows_.item(i, 1), rows_.item(i, 2)};
+        FillExpressionItem(row[0], entries[size_t(i)]);
+        row[1]->setText(row[0]->data(KindRole).toString());
+        row[2]->setText(entries[size_t(i)].status);
+        ApplyLook(row, entries[size_t(i)].status);
+    }
+    rows_.blockSignals(blocked);
+    // The signals were held so that no write-back starts; the view learns of the new texts at once.
+    emit rows_.dataChanged(rows_.index(0, 0), rows_.index(rows_.rowCount() - 1, 2));
+}
+
+QString FindEquationDialog::appendChangeRecord(const QModelIndex& sourceIndex, const QString& text) {
+    QStandardItem* item = rows_.item(sourceIndex.row(), 0);
+    if (!item) return text;
+    const QString newText = text.isEmpty() ? item->text() : text;
+    if (item->data(KnownTextRole).toString() != text)
+        changeRecords_ += item->data(NameRole).toString() + kRecordSeparator + newText + kRecordSeparator +
+                          item->data(KindRole).toString() + kRecordTerminator;
+    return newText;
+}
+
+void FindEquationDialog::setItemExpression(QStandardItem* item, const QString& text) {
+    const QString oldKnown = item->data(KnownTextRole).toString();
+    const QString oldName = item->data(NameRole).toString();
+    item->setData(text, Qt::DisplayRole);
+    item->setData(text, KnownTextRole);
+    if (oldKnown.trimmed().startsWith(oldName) && !text.trimmed().startsWith(oldName)) {
+        const QStringList parts = text.split('=', Qt::SkipEmptyParts);
+        if (parts.size() == 2) item->setData(parts[0].trimmed(), NameRole);
+    }
+}
+
+void FindEquationDialog::expressionItemChanged(QStandardItem* item) {
+    if (!writeBackEnabled_ || !item || item->column() != 0) return;
+    changeRecords_.clear();
+    // An edit that leaves the text as it was writes nothing (the record compares with the known text).
+    const QString newText = item->text();
+    if (item->data(KnownTextRole).toString() == newText) return;
+    appendChangeRecord(item->index(), newText);
+    if (changeRecords_.isEmpty()) return;
+    writeBackEnabled_ = false;
+    filter_->KeepText(newText);
+    const QString kind = item->data(KindRole).toString();
+    setItemExpression(item, newText);
+    ScriptLibraryCallC("pvs_modify_expression").Arg(changeRecords_).Run();
+    if (jumpToCheckBox_->isChecked())
+        ScriptLibraryCallC("pvs_select_and_show_object").Arg(item->data(NameRole).toString()).Arg(kind).Run();
+    writeBackEnabled_ = true;
+    // The document's own texts (a refused edit shows the document's text again).
+    refreshPending_ = false;
+    updateItemsInPlace(currentEntries());
+}
+
+void FindEquationDialog::jumpToObject(const QModelIndex& filterIndex) {
+    if (!jumpToCheckBox_->isChecked() || !filterIndex.isValid()) return;
+    const QModelIndex source = filter_->mapToSource(filterIndex);
+    QStandardItem* item = rows_.item(source.row(), 0);
+    const QString name = item ? item->data(NameRole).toString() : QString();
+    if (name.isEmpty()) return;
+    ScriptLibraryCallC("pvs_select_and_show_object").Arg(name).Arg(item->data(KindRole).toString()).Run();
+}
+
+void FindEquationDialog::findClicked() {
+    const QString text = findLineEdit_->currentText();
+    filter_->SetFindText(text, regularExpressions_, caseSensitive_);
+}
+
+void FindEquationDialog::Refresh(bool force) {
+    if (!isVisible()) return;
+    if (!writeBackEnabled_) {
+        refreshPending_ = true;
+        return;
+    }
+    // Objects ask at every change (a document read changes thousands): the requests of one turn of the
+    // event loop make one reload.
+    forcePending_ = forcePending_ || force;
+    if (refreshScheduled_) return;
+    refreshScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshScheduled_ = false;
+        const bool forced = forcePending_;
+        forcePending_ = false;
+        RefreshNow(forced);
+    });
+}
+
+void FindEquationDialog::RefreshNow(bool force) {
+    if (!isVisible()) return;
+    const void* document = currentDocumentNow();
+    if (!document) {
+        close();
+        return;
+    }
+    if (document != document_ || force) loadEquations(currentEntries(), document);
+    raise();
+}
+
+void FindEquationDialog::restoreManagerSettings() {
+    QSettings settings;
+    settings.beginGroup(kSettingsGroup);
+    const QByteArray geometry = settings.value("Geometry").toByteArray();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    const char* columns[] = {"equationColumnSize", "typeColumnSize", "statusColumnSize"};
+    for (int c = 0; c < 3; ++c) {
+        bool ok = false;
+        const int width = settings.value(columns[c]).toInt(&ok);
+        if (ok && width > 0) view_->setColumnWidth(c, width);
+    }
+    regularExpressions_ = settings.value("RegularExpressions", false).toBool();
+    caseSensitive_ = settings.value("CaseSensitive", true).toBool();
+    searchVars_ = settings.value("SearchVars", false).toBool();
+}
+
+void FindEquationDialog::saveManagerSettings() {
+    QSettings settings;
+    settings.beginGroup(kSettingsGroup);
+    settings.setValue("Geometry", saveGeometry());
+    settings.setValue("equationColumnSize", view_->columnWidth(0));
+    settings.setValue("typeColumnSize", view_->columnWidth(1));
+    settings.setValue("statusColumnSize", view_->columnWidth(2));
+    settings.setValue("RegularExpressions", regularExpressions_);
+    settings.setValue("CaseSensitive", caseSensitive_);
+    settings.setValue("SearchVars", searchVars_);
+}
+
+void FindEquationDialog::closeEvent(QCloseEvent* event) {
+    saveManagerSettings();
+    QDialog::closeEvent(event);
+}
+
+bool showExpressionManager() {
+    const std::vector<ExpressionEntryT> entries = currentEntries();
+    const void* document = currentDocumentNow();
+    if (theDialog) {
+        theDialog->loadEquations(entries, document);
+    } else {
+        theDialog = new FindEquationDialog(entries, document);
+        pvs_set_expression_manager_refresh(refreshExpressionManager);
+    }
+    theDialog->restoreManagerSettings();
+    theDialog->findBox()->setFocus(Qt::OtherFocusReason);
+    theDialog->show();
+    theDialog->raise();
+    return true;
+}
+
+void refreshExpressionManager(bool force) {
+    if (theDialog) theDialog->Refresh(force);
+}
+
+FindEquationDialog* pvs_expression_manager() {
+    return theDialog;
+}

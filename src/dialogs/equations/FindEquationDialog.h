@@ -1,0 +1,111 @@
+// The Expression Manager: one tool window for the whole run that lists the current document's equations
+// and plotted trace expressions (expression, kind, status), filters them by a find text, and writes an
+// expression edited in place back to the document as one undo step.
+#pragma once
+
+#include <QDialog>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QStandardItem;
+class QTabWidget;
+class QToolButton;
+class TextSortFilterModel;
+struct AvalT;
+
+// Item roles of an expression cell.
+enum ExpressionRoleE {
+    KindRole = Qt::UserRole + 1,
+    StatusRole,
+    KnownTextRole,
+    ReferencesRole,
+    ClosureRole,
+    NameRole,
+};
+
+// One object of the document as the manager lists it.
+struct ExpressionEntryT {
+    QString expression;
+    QString references;
+    int typeId = 0;
+    QString name;
+    QString status;
+};
+
+// The entries of the object list the document walk answers (a list of six-value lists).
+std::vector<ExpressionEntryT> pvs_expression_entries(const AvalT* list);
+// The names an expression refers to, from its comma-separated text ("a <x>, b" gives a and b).
+QStringList pvs_referenced_names(const QString& text);
+
+class EquationTableView : public QTableView {
+    Q_OBJECT
+public:
+    using QTableView::QTableView;
+};
+
+class FindEquationDialog : public QDialog {
+    Q_OBJECT
+public:
+    FindEquationDialog(const std::vector<ExpressionEntryT>& entries, const void* document);
+
+    void loadEquations(const std::vector<ExpressionEntryT>& entries, const void* document);
+    void updateItemsInPlace(const std::vector<ExpressionEntryT>& entries);
+    QString appendChangeRecord(const QModelIndex& sourceIndex, const QString& text);
+    void setItemExpression(QStandardItem* item, const QString& text);
+    void restoreManagerSettings();
+    void saveManagerSettings();
+    // Brings the window up to date: see refreshExpressionManager. The reload runs once the current
+    // turn of the event loop ends; RefreshNow does it at once.
+    void Refresh(bool force);
+    void RefreshNow(bool force);
+
+    QStandardItemModel* rowModel() { return &rows_; }
+    TextSortFilterModel* filterModel() { return filter_; }
+    EquationTableView* tableView() { return view_; }
+    QComboBox* findBox() { return findLineEdit_; }
+    QCheckBox* jumpBox() { return jumpToCheckBox_; }
+    const void* currentDocument() const { return document_; }
+    const QString& changeRecords() const { return changeRecords_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildForm();
+    void FillExpressionItem(QStandardItem* item, const ExpressionEntryT& entry);
+    void ApplyLook(QList<QStandardItem*> row, const QString& status);
+    void expressionItemChanged(QStandardItem* item);
+    void jumpToObject(const QModelIndex& filterIndex);
+    void findClicked();
+
+    QStandardItemModel rows_;
+    TextSortFilterModel* filter_ = nullptr;
+    EquationTableView* view_ = nullptr;
+    QTabWidget* tabWidget_ = nullptr;
+    QComboBox* findLineEdit_ = nullptr;
+    QPushButton* findButton_ = nullptr;
+    QToolButton* clearButton_ = nullptr;
+    QCheckBox* jumpToCheckBox_ = nullptr;
+    const void* document_ = nullptr;
+    bool writeBackEnabled_ = true;
+    // A refresh that arrived while the dialog wrote back: the rows follow once the write-back ends.
+    bool refreshPending_ = false;
+    bool refreshScheduled_ = false;
+    bool forcePending_ = false;
+    QString changeRecords_;
+    bool regularExpressions_ = false;
+    bool caseSensitive_ = true;
+    bool searchVars_ = false;
+};
+
+// Opens the window for the current document (made on first use, kept for the run).
+bool showExpressionManager();
+// Brings an open window up to date; nothing when it is not shown.
+void refreshExpressionManager(bool force);
+// The window, or null before the first opening.
+FindEquationDialog* pvs_expression_manager();
