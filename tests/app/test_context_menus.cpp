@@ -5,6 +5,7 @@
 #include "ProgramWorldT.h"
 #include "app/pvs_vocabulary.h"
 #include "command/CmdVenturiC.h"
+#include "dialogs/equations/FindEquationDialog.h"
 #include "model/HitRecordT.h"
 #include "model/PVgocC.h"
 #include "model/TransactionC.h"
@@ -27,6 +28,8 @@
 #include "zsl/Autil.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QStandardItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -406,10 +409,39 @@ TEST_F(ContextMenusChild, SwitchingOffAndOnIsOneStepAndLeavesOtherObjectsAlone) 
     EXPECT_FALSE(Modified());
 }
 
+TEST_F(ContextMenusChild, TheExpressionManagerWritesAnEditBackAsOneStepThatUndoes) {
+    Action(247);
+    FindEquationDialog* manager = pvs_expression_manager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->isVisible());
+    QStandardItemModel* rows = manager->rowModel();
+    std::vector<std::string> texts;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        texts.push_back(rows->item(r, 0)->text().toStdString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"base = 10", "gain = base * 2", "far = gain + 1"}));
+
+    manager->jumpBox()->setChecked(false);
+    rows->item(1, 0)->setText("gain = base * 4");
+    MenuSettle(50);
+    EXPECT_EQ(Expression(kGain), "gain = base * 4");
+    ASSERT_FALSE(UndoNames().empty());
+    EXPECT_EQ(UndoNames().front(), "Edit Text");
+    Undo();
+    MenuSettle(50);
+    EXPECT_EQ(Expression(kGain), "gain = base * 2");
+    EXPECT_EQ(rows->item(1, 0)->text().toStdString(), "gain = base * 2") << "the row follows the undo";
+
+    // A text the document refuses (a name already used) leaves the row showing the document's text.
+    rows->item(1, 0)->setText("base = 3");
+    MenuSettle(50);
+    EXPECT_EQ(rows->item(1, 0)->text().toStdString(), Expression(kGain));
+    manager->close();
+}
+
 TEST(ContextMenus, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kMenuChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kMenuChildEnv, "ContextMenusChild.*", 180000);
-    pvs_expect_child_passed(child, 7);
+    pvs_expect_child_passed(child, 8);
 }
 
 TEST(EditText, FieldsSplitAtSeparatorsAndEscapesKeepTheirCharacters) {
