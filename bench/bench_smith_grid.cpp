@@ -117,7 +117,7 @@ struct ChartT {
     // The labels' height in pixels, as the chart's view sizes them.
     double LabelPixels() {
         view->SetFont(x.TickFont());
-        view->SetFontSize(x.GridDensity() == 6 ? x.FineGridLabelFontSize() : x.CoarseGridLabelFontSize());
+        view->SetFontSize(static_cast<PVsmithTickC*>(x.Tick())->LabelFontSize(view.get()));
         int32_t w = 0, h = 0;
         view->GetTextSize(StringC("0.5"), w, h);
         return double(h) / kUnits;
