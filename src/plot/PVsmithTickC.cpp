@@ -8,6 +8,9 @@
 #include "view/PVviewC.h"
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 
 PVsmithTickC::PVsmithTickC() {
     SetTickLength(0);
@@ -80,16 +83,23 @@ class ViewMetricsT : public PVsmithTextMetricsT {
 public:
     ViewMetricsT(PVviewC* view, double unit) : view_(view), unit_(unit) {}
     void Size(const StringC& text, double& width, double& height) const override {
-        int32_t w = 0, h = 0;
-        view_->GetTextSize(text, w, h);
-        width = w / unit_;
-        height = h / unit_;
+        // The placement measures each value several times (against each neighbour, and the arc labels
+        // against the circle labels): measured once.
+        auto it = sizes_.find(text.str());
+        if (it == sizes_.end()) {
+            int32_t w = 0, h = 0;
+            view_->GetTextSize(text, w, h);
+            it = sizes_.emplace(text.str(), std::make_pair(w / unit_, h / unit_)).first;
+        }
+        width = it->second.first;
+        height = it->second.second;
     }
     double CharWidth() const override { return view_->GetAverageCharWidth() / unit_; }
 
 private:
     PVviewC* view_;
     double unit_;
+    mutable std::map<std::string, std::pair<double, double>> sizes_;
 };
 
 } // namespace
