@@ -414,10 +414,6 @@ DioColumnT Column(const RawVarT& v, int type) {
     return c;
 }
 
-bool isSweepKind(const std::string& quantity) {
-    return quantity == "frequency" || quantity == "time";
-}
-
 // The sweep of variable 0, real part only.
 DioColumnT SweepColumn(const RawPlotT& p) {
     DioColumnT c = Column(p.vars[0], QYrealT);
@@ -462,9 +458,6 @@ bool MakeGroup(std::vector<RawPlotT*>& plots, DioGroupT& g, DioErrorT& err) {
         inner = first.dims[0];
     }
     DioColumnT sweep = Column(first.vars[0], QYrealT);
-    // The sweep's kind as a flag word ("frequency", "time"): readers take the sweep's unit from it, so
-    // that its values read in engineering form with their unit (100kHz).
-    if (isSweepKind(first.vars[0].quantity)) sweep.attrs.set("flags", first.vars[0].quantity);
     std::vector<int32_t> counts;
     for (RawPlotT* p : plots) {
         if (inPlace)

@@ -383,8 +383,6 @@ private:
         f.name = "frequency";
         f.num = freqs_;
         f.attrs.set("unit", "Hz");
-        // The sweep's kind as a flag word: readers take its unit from it.
-        f.attrs.set("flags", "frequency");
         g.levels.push_back(std::move(f));
         g.counts = {{}};
         const int64_t n = ports_;

@@ -623,20 +623,6 @@ TEST_F(SmithChart, TheTitleStandsClearOfTheOuterCircle) {
     EXPECT_NEAR(std::hypot(t.left - cx, cy - t.bottom), r + h / 2, 1.5) << "half a line clear of the circle";
 }
 
-// A sweep imported from a simulation knows its kind (frequency), so the chart's label gives the swept
-// range in engineering form with its unit, as a reader writes it.
-TEST_F(SmithChart, TheSweptRangeReadsInEngineeringFormWithItsUnit) {
-    MakePlot({"v(a)"});
-    Draw();
-    PVcomplexTraceC* trace = Trace(0);
-    ASSERT_NE(trace, nullptr);
-    EXPECT_EQ(trace->IndepUnits(), StringC("Hz"));
-    TextC* label = trace->AxisLabelText(2);
-    ASSERT_NE(label, nullptr);
-    // Engineering form in the axis's digits (this fixture has no defaults registry: six decimals).
-    EXPECT_EQ(label->GetString(), StringC("frequency (1.000000GHz to 4.000000GHz)"));
-}
-
 // The impedance grid's values are written in the colour of the outer circle, not in the light colour of
 // the grid lines, and never smaller than a legible height on the device, however small the stored size
 // (a large chart on the screen wrote them a few pixels high).
