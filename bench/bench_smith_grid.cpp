@@ -1,19 +1,26 @@
 // A Smith chart's grid redrawn (its circles, arcs, outer circle, boundary lines and value labels),
-// against a plain program that draws the same picture: the same curves and labels, decided by the same
-// closed forms, drawn straight onto an image with QPainter (polylines along the arcs and rotated text) without the
-// view, the device or the axis objects. One row per display radius rho (0.1, 1, 5, 150 and 10^6) and
-// chart size (400 and 1920 pixels across); each row's figure is the median over the repetitions of
-// the chart's time over the plain program's, both timed one after the other in each iteration (aim
-// smith_grid_RHO_SIZE: at most 1.5). The two pictures are compared once per row: the share of the
-// grid's inked pixels with no ink of the other picture within one pixel is printed, for the curves
-// alone (more than 1% fails the row: not the same work) and with the labels, whose glyphs the two
-// text paths draw differently. Build with -DCMAKE_BUILD_TYPE=Release.
+// against two baselines measured in the same run:
+// - a plain program that draws the same picture: the same curves and labels, decided by the same closed
+//   forms, drawn straight onto an image with QPainter (polylines along the arcs and rotated text)
+//   without the view, the device or the axis objects (aim smith_grid_RHO_SIZE: at most 1.5);
+// - the grid, tick marks and tick labels of a rectangular plot of the same size on the same device
+//   (aim smith_grid_over_rect_worst: the worst row's ratio at most 4).
+// One row per display radius rho (0.1, 1, 5, 150 and 10^6) and chart size (400 and 1920 pixels
+// across); each figure is the median over the repetitions of the chart's time over the baseline's, the
+// sides timed one after the other in each iteration. The pictures are checked once per row: the share
+// of the Smith grid's inked pixels with no ink of the plain picture within one pixel is printed, for the
+// curves alone (more than 1% fails the row: not the same work) and with the labels, whose glyphs the
+// two text paths draw differently; the rectangular plot must ink every grid line it laid out, along
+// its whole length, and its tick labels (else it did less than its share and the row fails).
+// Build with -DCMAKE_BUILD_TYPE=Release.
 #include "BenchAims.h"
+#include "plot/PVrectAxisC.h"
 #include "plot/PVsmithAxisC.h"
 #include "plot/PVsmithTickC.h"
 #include "plot/pvs_smith_density.h"
 #include "plot/pvs_smith_grid.h"
 #include "plot/pvs_smith_labels.h"
+#include "plot/PVtickC.h"
 #include "plotdev/GPlot.h"
 #include "view/PVdeviceRefT.h"
 #include "view/PVviewC.h"
@@ -31,10 +38,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +52,9 @@ double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 
 constexpr int kUnits = 10; // world units per pixel
 constexpr double kLimit = 1.5;
+// The Smith grid against a rectangular plot's grid, ticks and labels, on the worst row.
+constexpr double kRectLimit = 4.0;
+const char* const kRectAim = "smith_grid_over_rect_worst";
 // The share of the curves' ink allowed to lie farther than a pixel from the other picture's (roundings
 // move a pixel here and there where the curves crowd towards Gamma = 1).
 constexpr double kSameCurves = 0.01;
@@ -117,10 +129,89 @@ struct ChartT {
     // The labels' height in pixels, as the chart's view sizes them.
     double LabelPixels() {
         view->SetFont(x.TickFont());
-        view->SetFontSize(x.GridDensity() == 6 ? x.FineGridLabelFontSize() : x.CoarseGridLabelFontSize());
+        view->SetFontSize(static_cast<PVsmithTickC*>(x.Tick())->LabelFontSize(view.get()));
         int32_t w = 0, h = 0;
         view->GetTextSize(StringC("0.5"), w, h);
         return double(h) / kUnits;
+    }
+};
+
+// A rectangular plot's X and Y axes over the same device and size as the chart: their grid lines, tick
+// marks and tick labels, in the same label size as the chart's grid values.
+struct RectT {
+    ChartT& c;
+    PVrectAxisC x, y;
+    std::vector<int32_t> gridX, gridY; // world positions of the laid-out grid lines
+
+    explicit RectT(ChartT& chart) : c(chart) {
+        const int32_t w = c.px * kUnits;
+        const PVrectT box = PVrectT::Init(0, 0, w, w);
+        const int32_t margin = w / 6;
+        const int32_t size = static_cast<PVsmithTickC*>(c.x.Tick())->LabelFontSize(c.view.get());
+        for (PVrectAxisC* a : {&x, &y}) {
+            a->SetOrientation(a == &x ? 1 : 2);
+            a->EnsureTick();
+            a->SetAutoscale(0);
+            a->SetRange(-c.rho, c.rho);
+            a->Transform().SetLogicalRange(-c.rho, 2 * c.rho);
+            a->SetGeometry(box, margin, margin, margin / 4, margin / 4);
+            a->SetGridOn(1);
+            a->SetTicksOn(1);
+            a->SetLabelsOn(1);
+            a->SetTickFontSize(size);
+            a->SetFontSize(size);
+            a->LayoutTicks();
+            // Without a plot the numbers are built directly (a plot adds its axis titles).
+            a->BuildTickLabels();
+            a->LayoutTickLabels(PVrectT(), c.view.get());
+        }
+        for (PVrectAxisC* a : {&x, &y}) {
+            const PVtickC* t = a->Tick();
+            for (int32_t i = 0; t && i < int32_t(t->Count()) + 1; ++i) {
+                const double v = t->GetTickValue(i);
+                if (!(v >= a->Minimum() - 1e-9 * c.rho && v <= a->Maximum() + 1e-9 * c.rho)) continue;
+                (a == &x ? gridX : gridY).push_back(a->Transform().ToPhysical(v, a->Orientation()));
+            }
+        }
+    }
+    void Draw() {
+        x.Draw(c.view.get(), nullptr);
+        y.Draw(c.view.get(), nullptr);
+        PVviewC::FlushPrimitiveBatch();
+    }
+    // Why the picture is not the plot's grid, ticks and labels; empty when it is.
+    std::string Check(const QImage& image) const {
+        const int32_t w = c.px * kUnits, margin = w / 6;
+        auto inkNear = [&](int px, int py) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int qx = px + dx, qy = py + dy;
+                    if (qx >= 0 && qy >= 0 && qx < image.width() && qy < image.height() &&
+                        (image.pixel(qx, qy) & 0xffffff) != 0xffffff)
+                        return true;
+                }
+            return false;
+        };
+        if (gridX.size() < 3 || gridY.size() < 3) return "fewer than three grid lines laid out";
+        // Every grid line is inked along the whole plot region (sampled every few pixels).
+        const int lo = (margin / 4) / kUnits + 2, hi = (w - margin) / kUnits - 2;
+        for (int32_t gx : gridX)
+            for (int py = lo; py < hi; py += 7)
+                if (!inkNear(gx / kUnits, py)) return "a vertical grid line is missing";
+        for (int32_t gy : gridY)
+            for (int px = margin / kUnits + 2; px < (w - margin / 4) / kUnits - 2; px += 7)
+                if (!inkNear(px, gy / kUnits)) return "a horizontal grid line is missing";
+        // Tick labels: ink in the margins beside the axes, left of the Y axis and below the X axis.
+        int64_t left = 0, below = 0;
+        for (int py = 0; py < image.height(); ++py)
+            for (int px = 0; px < image.width(); ++px) {
+                if ((image.pixel(px, py) & 0xffffff) == 0xffffff) continue;
+                left += px < margin / kUnits - 4;
+                below += py > (w - margin) / kUnits + 4 && px > margin / kUnits;
+            }
+        if (left == 0) return "no Y tick labels";
+        if (below == 0) return "no X tick labels";
+        return std::string();
     }
 };
 
@@ -198,14 +289,22 @@ struct PlainT {
     }
 };
 
-void Time(benchmark::State& state, ChartT& chart, PlainT& plain, const std::string& aim);
+// Each row's Smith grid time over the rectangular plot's, per repetition; the worst row's median is the
+// aim's figure.
+std::map<std::string, std::vector<double>>& rectRatios() {
+    static std::map<std::string, std::vector<double>> ratios;
+    return ratios;
+}
+
+void Time(benchmark::State& state, ChartT& chart, PlainT& plain, RectT& rect, const std::string& aim);
 
 void BM_SmithGrid(benchmark::State& state, double rho, int px) {
     ChartT chart(px, rho);
     PlainT plain(px, rho, chart.LabelPixels());
+    RectT rect(chart);
     const std::string aim = aimName(rho, px);
     static std::set<std::string> compared;
-    if (!compared.insert(aim).second) return Time(state, chart, plain, aim);
+    if (!compared.insert(aim).second) return Time(state, chart, plain, rect, aim);
     // The pictures, once per row: the curves alone (labels off on both sides), then everything.
     for (PVsmithAxisC* a : {&chart.x, &chart.y})
         if (auto* t = dynamic_cast<PVsmithTickC*>(a->Tick())) t->SetLabelsShown(false);
@@ -228,11 +327,19 @@ void BM_SmithGrid(benchmark::State& state, double rho, int px) {
                 aim.c_str(), chart.x.GridDensity(), 100 * curves, 100 * all);
     // A row whose pictures differ is still timed (every repetition runs alike), but the program fails.
     if (curves > kSameCurves) bench::Aims().Fail(aim + ": the chart and the plain program drew different curves");
-    Time(state, chart, plain, aim);
+    chart.Clear();
+    rect.Draw();
+    const std::string rectFault = rect.Check(chart.Image());
+    if (const char* dir = std::getenv("PVS_BENCH_PNG_DIR"))
+        chart.Image().save(QString("%1/%2_rect.png").arg(dir, aim.c_str()));
+    std::printf("# picture %s: the rectangular plot has %zu x %zu grid lines%s%s\n", aim.c_str(), rect.gridX.size(),
+                rect.gridY.size(), rectFault.empty() ? ", all inked, and tick labels" : ": ", rectFault.c_str());
+    if (!rectFault.empty()) bench::Aims().Fail(aim + ": the rectangular plot's picture: " + rectFault);
+    Time(state, chart, plain, rect, aim);
 }
 
-void Time(benchmark::State& state, ChartT& chart, PlainT& plain, const std::string& aim) {
-    double ours = 0, theirs = 0;
+void Time(benchmark::State& state, ChartT& chart, PlainT& plain, RectT& rect, const std::string& aim) {
+    double ours = 0, theirs = 0, rectangular = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         plain.Draw(true);
@@ -240,13 +347,20 @@ void Time(benchmark::State& state, ChartT& chart, PlainT& plain, const std::stri
         chart.Clear();
         chart.Draw();
         auto t2 = Clock::now();
+        chart.Clear();
+        rect.Draw();
+        auto t3 = Clock::now();
         theirs += seconds(t0, t1);
         ours += seconds(t1, t2);
+        rectangular += seconds(t2, t3);
         bench::Aims().Record(aim, seconds(t1, t2) / seconds(t0, t1));
         state.SetIterationTime(seconds(t1, t2));
     }
+    rectRatios()[aim].push_back(ours / rectangular);
     state.counters["ratio"] = ours / theirs;
+    state.counters["over_rect"] = ours / rectangular;
     state.counters["plain_ms"] = theirs * 1e3 / double(state.iterations());
+    state.counters["rect_ms"] = rectangular * 1e3 / double(state.iterations());
 }
 
 } // namespace
@@ -265,8 +379,18 @@ int main(int argc, char** argv) {
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true);
         }
+    bench::Aims().Define(kRectAim, kRectLimit);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The worst row decides the aim; every row is printed.
+    double worst = 0;
+    for (const auto& [row, ratios] : rectRatios()) {
+        const double median = bench::AimsC::Median(ratios);
+        std::printf("# %s: the Smith grid takes %.3g times the rectangular plot's grid, ticks and labels\n",
+                    row.c_str(), median);
+        worst = std::max(worst, median);
+    }
+    if (!rectRatios().empty()) bench::Aims().Record(kRectAim, worst);
     bench::Aims().Print();
     return bench::Aims().Failed() ? 1 : 0;
 }

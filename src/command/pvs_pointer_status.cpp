@@ -4,6 +4,7 @@
 #include "model/HitRecordT.h"
 #include "model/PVgocC.h"
 #include "plot/LcsC.h"
+#include "plot/pvs_trace_failure.h"
 #include "system/PVctxEntryT.h"
 #include "trace/PVaxisLabelTextC.h"
 #include "trace/PVtraceC.h"
@@ -55,11 +56,7 @@ std::string failedTrace(PVbaseC* object) {
         PVvalT error, expression;
         if (!trace->Get("ErrorMessage", error) || !error.IsText() || error.AsString().IsEmpty()) continue;
         trace->Get("Expression", expression);
-        // The reason is the message's last line; the lines before name the internal expression.
-        std::string why = error.AsString().str();
-        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-        why = why.substr(why.find_last_of('\n') == std::string::npos ? 0 : why.find_last_of('\n') + 1);
-        why = why.substr(std::min(why.find_first_not_of(' '), why.size()));
+        const std::string why = pvs_failure_reason(error.AsString().str());
         return shortened(expression.IsText() ? expression.AsString().str() : std::string()) +
                " cannot be evaluated: " + why;
     }

@@ -8,6 +8,9 @@
 #include "view/PVviewC.h"
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 
 PVsmithTickC::PVsmithTickC() {
     SetTickLength(0);
@@ -80,16 +83,23 @@ class ViewMetricsT : public PVsmithTextMetricsT {
 public:
     ViewMetricsT(PVviewC* view, double unit) : view_(view), unit_(unit) {}
     void Size(const StringC& text, double& width, double& height) const override {
-        int32_t w = 0, h = 0;
-        view_->GetTextSize(text, w, h);
-        width = w / unit_;
-        height = h / unit_;
+        // The placement measures each value several times (against each neighbour, and the arc labels
+        // against the circle labels): measured once.
+        auto it = sizes_.find(text.str());
+        if (it == sizes_.end()) {
+            int32_t w = 0, h = 0;
+            view_->GetTextSize(text, w, h);
+            it = sizes_.emplace(text.str(), std::make_pair(w / unit_, h / unit_)).first;
+        }
+        width = it->second.first;
+        height = it->second.second;
     }
     double CharWidth() const override { return view_->GetAverageCharWidth() / unit_; }
 
 private:
     PVviewC* view_;
     double unit_;
+    mutable std::map<std::string, std::pair<double, double>> sizes_;
 };
 
 } // namespace
@@ -118,14 +128,30 @@ void PVsmithTickC::DrawYTicks(PVviewC* view) {
     DrawLabels(view, false);
 }
 
+int32_t PVsmithTickC::LabelFontSize(PVviewC* view) const {
+    auto* axis = dynamic_cast<const PVsmithAxisC*>(Axis());
+    if (!axis) return 0;
+    const int32_t stored = Density() == 6 ? axis->FineGridLabelFontSize() : axis->CoarseGridLabelFontSize();
+    if (!view) return stored;
+    // Page units a device pixel, along the chart's diameter (across for the X axis, down for the Y axis).
+    const PVpointT a = StartPoint(), b = EndPoint();
+    const PVpointT da = view->PortToDevice(a), db = view->PortToDevice(b);
+    const double pixels = std::hypot(double(db.x) - da.x, double(db.y) - da.y);
+    const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    return pvs_smith_label_size(stored, pixels > 0 ? length / pixels : 0.0);
+}
+
 void PVsmithTickC::DrawLabels(PVviewC* view, bool circles) {
     const int32_t density = Density();
     auto* axis = dynamic_cast<const PVsmithAxisC*>(Axis());
     double x0 = 0, y0 = 0, unit = 0;
     if (!labelsShown_ || !axis || density < 3 || density > 6 || !Frame(x0, y0, unit)) return;
     SetStyle(view);
+    // The impedance grid's values in the colour of the outer circle: in the light colour of the grid
+    // lines they were hard to read. The admittance grid keeps its own colour, which tells its values apart.
+    if (!IsAdmittance()) view->SetForegroundColor(axis->LabelColor());
     view->SetFont(axis->TickFont());
-    view->SetFontSize(density == 6 ? axis->FineGridLabelFontSize() : axis->CoarseGridLabelFontSize());
+    view->SetFontSize(LabelFontSize(view));
     const ViewMetricsT metrics(view, unit);
     const std::vector<PVsmithLabelT> labels = pvs_smith_placed_labels(density, zoom_, metrics, IsAdmittance(), circles);
     for (const PVsmithLabelT& l : labels) {

@@ -20,6 +20,8 @@ public:
     virtual bool IsAdmittance() const { return false; }
     // The curves without their value labels (a picture compared without its text); shown by default.
     void SetLabelsShown(bool on) { labelsShown_ = on; }
+    // The size the value labels are drawn at on the view's device (page units).
+    int32_t LabelFontSize(PVviewC* view) const;
 
 private:
     // Page point of Gamma (u, v) and the page length of one unit of |Gamma|; false without a size.

@@ -164,11 +164,12 @@ PVrectT PcsC::LayoutPlotTitle(PVviewC* view) {
     const int32_t cx = int32_t((int64_t(s.left) + s.right) / 2);
     const int32_t cy = int32_t((int64_t(s.top) + s.bottom) / 2);
     const double r = double(s.right) - cx;
-    const int32_t c = h / 2 + int32_t(std::trunc(std::sqrt(r * r * 0.5) + 0.5));
-    // The title's lower left corner sits on the 45-degree line above and right of the circle.
+    // The title's lower left corner sits on the 45-degree line above and right of the circle, half a
+    // line clear of it: a corner on the circle itself would touch the outer circle.
+    const int32_t c = int32_t(std::trunc(std::sqrt((r + h / 2) * (r + h / 2) * 0.5) + 0.5));
     PVrectT box;
-    box.bottom = cy - c + h;
-    box.top = cy - c;
+    box.bottom = cy - c;
+    box.top = box.bottom - h;
     box.left = cx + c;
     box.right = box.left + w;
     title->SetTextBox(box);

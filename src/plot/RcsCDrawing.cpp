@@ -1,7 +1,7 @@
 // The rectangular plot's drawing: axes that carry traces, traces (each tune trace right before its
-// source), line markers, the bad-equation frame when a trace's equation fails, title, the plot's own
-// kids and the history indicator, in that order; and the conversions between axis values and world
-// coordinates that traces and markers use.
+// source), line markers, the bad-equation frame and its reason when a trace's equation fails, title,
+// the plot's own kids and the history indicator, in that order; and the conversions between axis
+// values and world coordinates that traces and markers use.
 #include "plot/RcsC.h"
 
 #include "model/CallContextT.h"
@@ -9,6 +9,7 @@
 #include "plot/PVaxisC.h"
 #include "plot/PVxformLogPhysC.h"
 #include "plot/RcsCTraceInfo.h"
+#include "plot/pvs_trace_failure.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
 
@@ -48,7 +49,10 @@ int RcsC::DrawContents(PVviewC* view, CallContextT* context) {
     DrawTraces(in, &copy);
     DrawLineMarkers(in, &copy);
     // Over the traces, so that one failing equation is seen without hiding the good ones.
-    if (Fields().badEquation != 0) DrawBadEquationFrame(view);
+    if (Fields().badEquation != 0) {
+        DrawBadEquationFrame(view);
+        pvs_draw_failure_reason(*this, in);
+    }
     DrawPlotTitle(in);
     DrawKids(view, &copy);
     if (historyIndicator_) historyIndicator_->Draw(in, &copy);

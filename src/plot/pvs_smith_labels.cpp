@@ -10,6 +10,8 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+// Stroke-font digits smaller than this many pixels run together on the screen.
+constexpr int32_t kLegiblePixels = 11;
 
 struct RowValueT {
     double value;
@@ -174,6 +176,12 @@ std::vector<PVsmithLabelT> keepApart(const std::vector<PVsmithLabelT>& labels, c
 }
 
 } // namespace
+
+int32_t pvs_smith_label_size(int32_t stored, double unitsPerPixel) {
+    if (!(unitsPerPixel > 0) || !std::isfinite(unitsPerPixel)) return stored;
+    const double floor = std::ceil(kLegiblePixels * unitsPerPixel);
+    return floor > stored ? int32_t(std::min(floor, 1e9)) : stored;
+}
 
 StringC FormatSmithLabel(double value, double rho) {
     NumberFormatT format;

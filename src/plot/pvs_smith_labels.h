@@ -5,7 +5,12 @@
 
 #include "sys/StringC.h"
 
+#include <cstdint>
 #include <vector>
+
+// The size the grid labels are drawn at: the stored size, but never below a legible height on the
+// device (`unitsPerPixel` page units a pixel), under which the stored size of a chart on the screen fell.
+int32_t pvs_smith_label_size(int32_t stored, double unitsPerPixel);
 
 // The label of a grid value: no decimals from 9 on; else one more than the integer part of log10 rho
 // when zoomed out, else one.

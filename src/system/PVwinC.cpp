@@ -295,8 +295,26 @@ int PVwinC::EraseActivePage() {
 
 int PVwinC::DrawActivePage() {
     if (suppressDraw_) return 1;
+    const StringC mark = PageViewName(currentPage_) + kFirstViewSuffix;
+    const bool first = currentPage_ != 0 && EnsureProps().FindProp(mark);
     FitFirstPageView();
-    const int drawn = viewOwner_->DrawActivePage();
+    int drawn = viewOwner_->DrawActivePage();
+    // Plots place their titles and labels as they draw (a polar plot's title stands right of its
+    // circle): the first view, fitted to what the page held before, is widened to what the draw laid out.
+    if (first && !EnsureProps().FindProp(mark)) {
+        PVpageOwnerC* owner = viewOwner_ ? viewOwner_->PageOwner() : nullptr;
+        PVpageC* page = owner ? owner->FindPage(currentPage_) : nullptr;
+        PVvalT box;
+        if (page && page->Get("ZoomAllPageBbox", box) && box.Type() == PVrectE) {
+            const PVrectT shown = PageViewRect();
+            const PVrectT fitted = pvs_fit_view_to_contents(shown, box.GetRect());
+            if (!(fitted == shown)) {
+                SetRectProperty(PageViewName(currentPage_), fitted, false);
+                ShowRect(fitted);
+                drawn = viewOwner_->DrawActivePage();
+            }
+        }
+    }
     state_ &= ~1;
     return drawn;
 }

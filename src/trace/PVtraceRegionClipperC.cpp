@@ -1,6 +1,7 @@
 // Clipping of decimated line lists to the plot region.
 #include "trace/PVtraceRegionClipperC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,6 +76,95 @@ void PVtraceRegionClipperC::AddThickLineQuad(PVopcodeListT& out, PVpointT a, PVp
     }
 }
 
+bool PVtraceRegionClipperC::OnBorder(const PVpointT& p, const PVpointT& q) const {
+    return (p.x == q.x && (p.x == middle_[0] || p.x == middle_[2])) ||
+           (p.y == q.y && (p.y == middle_[1] || p.y == middle_[3]));
+}
+
+bool PVtraceRegionClipperC::Inside(const PVpointT& p) const {
+    return p.x >= middle_[0] && p.x <= middle_[2] && p.y >= middle_[1] && p.y <= middle_[3];
+}
+
+int PVtraceRegionClipperC::Beyond(const PVpointT& p) const {
+    return (p.x < middle_[0] ? 1 : 0) | (p.x > middle_[2] ? 2 : 0) | (p.y < middle_[1] ? 4 : 0) |
+           (p.y > middle_[3] ? 8 : 0);
+}
+
+std::vector<std::vector<PVpointT>> PVtraceRegionClipperC::EnvelopePieces(const std::vector<PVpointT>& v) const {
+    // An envelope is its run's first point, the columns' high points left to right and their low points
+    // back: 2n + 1 vertices for n columns. The stretch between two columns lying beyond the same side
+    // holds nothing to fill, so the envelope splits there; else cut to the border it would leave a
+    // flat sliver along the frame.
+    if (v.size() < 5 || v.size() % 2 == 0) return {v};
+    const size_t n = (v.size() - 1) / 2;
+    auto high = [&](size_t i) { return v[1 + i]; };
+    auto low = [&](size_t i) { return v[2 * n - i]; };
+    auto empty = [&](size_t i) {
+        return (Beyond(high(i)) & Beyond(low(i)) & Beyond(high(i + 1)) & Beyond(low(i + 1))) != 0;
+    };
+    std::vector<std::vector<PVpointT>> pieces;
+    for (size_t first = 0; first + 1 < n;) {
+        if (empty(first)) {
+            ++first;
+            continue;
+        }
+        size_t last = first + 1;
+        while (last + 1 < n && !empty(last)) ++last;
+        std::vector<PVpointT> piece;
+        for (size_t i = first; i <= last; ++i) piece.push_back(high(i));
+        for (size_t i = last + 1; i-- > first;) piece.push_back(low(i));
+        pieces.push_back(std::move(piece));
+        first = last;
+    }
+    return pieces;
+}
+
+bool PVtraceRegionClipperC::EmitPolygon(PVopcodeListT& out, PVsegmentClipperC& middle) const {
+    if (polygon_.empty()) return false;
+    if (std::all_of(polygon_.begin(), polygon_.end(), [&](const PVpointT& p) { return Inside(p); })) {
+        // The outline is drawn on from the pen, which the line before has left here.
+        pvs_append_record(out, polygon_.front(), PVopMoveE);
+        for (const PVpointT& p : polygon_)
+            pvs_append_record(out, p, PVopPolygonVertexE);
+        pvs_append_record(out, polygon_.front(), PVopPolygonCloseE);
+        return false;
+    }
+    // A cut envelope fills up to the border but is outlined only where the data run: its stretches along
+    // the border are where the data left the plot, and drawn they would put the trace on the frame.
+    for (const std::vector<PVpointT>& piece : EnvelopePieces(polygon_)) {
+        std::vector<PVpointT> cut;
+        middle.NewPath();
+        for (size_t i = 0; i < piece.size(); ++i) {
+            const ClipT m(middle, piece[i], piece[(i + 1) % piece.size()]);
+            if (i == 0) cut.push_back(m.Start());
+            if (m.via) cut.push_back(m.Via());
+            cut.push_back(m.End());
+        }
+        int64_t twiceArea = 0;
+        for (size_t i = 0; i + 1 < cut.size(); ++i)
+            twiceArea += int64_t(cut[i].x) * cut[i + 1].y - int64_t(cut[i + 1].x) * cut[i].y;
+        // Flattened wholly onto the border, a piece has nothing to show.
+        if (twiceArea != 0) {
+            for (size_t i = 0; i + 1 < cut.size(); ++i)
+                out.push_back({cut[i].x, cut[i].y, PVopThickVertexE});
+            out.push_back({cut.back().x, cut.back().y, PVopThickCloseE});
+        }
+        bool penDown = false;
+        for (size_t i = 0; i + 1 < cut.size(); ++i) {
+            const PVpointT& p = cut[i];
+            const PVpointT& q = cut[i + 1];
+            if (OnBorder(p, q) || (p.x == q.x && p.y == q.y)) {
+                penDown = false;
+                continue;
+            }
+            if (!penDown) out.push_back({p.x, p.y, PVopMoveE});
+            out.push_back({q.x, q.y, PVopLineE});
+            penDown = true;
+        }
+    }
+    return true;
+}
+
 void PVtraceRegionClipperC::ClipList(const PVopcodeListT& in, PVopcodeListT& out) {
     out.clear();
     out.reserve(in.size() + in.size() / 4 + 16);
@@ -82,7 +172,8 @@ void PVtraceRegionClipperC::ClipList(const PVopcodeListT& in, PVopcodeListT& out
     PVsegmentClipperC middle(&middle_[0], &middle_[1], &middle_[2], &middle_[3]);
     PVsegmentClipperC outer(&outer_[0], &outer_[1], &outer_[2], &outer_[3]);
     PVpointT a{};
-    bool afterMove = true, pending = true, polygonOpen = false;
+    bool afterMove = true;
+    polygonOpen_ = false;
     for (const PVopcodeRecT& rec : in) {
         const PVpointT b{rec.x, rec.y};
         switch (rec.opcode) {
@@ -138,34 +229,22 @@ void PVtraceRegionClipperC::ClipList(const PVopcodeListT& in, PVopcodeListT& out
             break;
         }
         case PVopPolygonVertexE:
-            if (pending && !afterMove) {
-                a = b;
-                polygonOpen = true;
-                middle.NewPath();
-                pending = false;
-                break;
-            } else {
-                const ClipT m(middle, a, b);
-                if (afterMove) {
-                    pvs_append_record(out, m.Start(), PVopMoveE);
-                    pvs_append_record(out, m.Start(), PVopPolygonVertexE);
-                    afterMove = pending = polygonOpen = false;
-                } else if (polygonOpen) {
-                    pvs_append_record(out, m.Start(), PVopPolygonVertexE);
-                    polygonOpen = false;
-                }
-                if (m.via) pvs_append_record(out, m.Via(), PVopPolygonVertexE);
-                pvs_append_record(out, m.End(), PVopPolygonVertexE);
-                a = b;
+            if (!polygonOpen_) {
+                polygonOpen_ = true;
+                polygon_.clear();
             }
+            polygon_.push_back(b);
+            a = b;
             break;
-        case PVopPolygonCloseE: {
-            const ClipT m(middle, a, b);
-            if (m.via) pvs_append_record(out, m.Via(), PVopPolygonVertexE);
-            pvs_append_record(out, m.End(), PVopPolygonCloseE);
-            pending = true;
+        case PVopPolygonCloseE:
+            if (polygonOpen_) {
+                // After a cut envelope the pen is wherever its outline stopped.
+                afterMove = EmitPolygon(out, middle);
+                polygonOpen_ = false;
+                middle.NewPath();
+            }
+            a = b;
             break;
-        }
         default:
             out.push_back(rec);
             break;

@@ -9,6 +9,7 @@
 #include "trace/PVtraceRecordsT.h"
 
 #include <cstdint>
+#include <vector>
 
 class PVtraceRegionClipperC {
 public:
@@ -26,9 +27,23 @@ public:
     static void OffsetByHalfWidth(PVpointT& a, PVpointT& b, int32_t w, bool extendStart);
 
 private:
+    // Whether p-q runs along a side of the middle rectangle.
+    bool OnBorder(const PVpointT& p, const PVpointT& q) const;
+    bool Inside(const PVpointT& p) const;
+    // The sides of the middle rectangle p lies beyond, as bits (left 1, right 2, top 4, bottom 8).
+    int Beyond(const PVpointT& p) const;
+    // An envelope split where it lies wholly beyond one side, as polygons still to be clipped.
+    std::vector<std::vector<PVpointT>> EnvelopePieces(const std::vector<PVpointT>& v) const;
+    // Emits the envelope in `polygon_`, cut to the middle rectangle; true when it was cut (the pen is
+    // then not at its start).
+    bool EmitPolygon(PVopcodeListT& out, PVsegmentClipperC& middle) const;
+
     int32_t c_;
     int32_t ratio_;
     int inner_[4], middle_[4], outer_[4];
+    // The envelope being read: its vertices so far (the closing one repeats the first).
+    std::vector<PVpointT> polygon_;
+    bool polygonOpen_ = false;
 };
 
 // Appends with the lists' rule: a move or line repeating the last move or line point is dropped.

@@ -233,6 +233,10 @@ void WinMenusC::RefreshItem(ItemT& item) {
 void WinMenusC::Trigger(const ItemT& item) {
     if (item.palette && item.action->isChecked() && !item.prompt.isEmpty())
         window_->SetStatusText(item.prompt);
+    // A tool works on the drawing area, so the keys go there from now on: Escape ends the tool, and
+    // Ctrl+Z and Ctrl+Y work without a click on the page first, wherever the focus was before (the
+    // dataset box of a window just opened holds it).
+    if (item.palette && window_->view()) window_->view()->setFocus(Qt::OtherFocusReason);
     std::vector<AvalT*> args{aval_copy_integer(item.code), ui::MakeWinInstValue(window_),
                              ui::MakeGraphValue(window_->Graph())};
     if (!item.commandName.isEmpty())

@@ -21,11 +21,15 @@
 #include "zsl/Aval.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/pvs_plot_kinds.h"
+#include "plotdev/GPlot.h"
+#include "view/PVdeviceRefT.h"
 #include "view/PVviewC.h"
 
 #include <QWidget>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -187,6 +191,34 @@ TEST_F(PlotOps, ATraceThatCannotBeEvaluatedSaysWhyOnTheStatusLine) {
     EXPECT_NE(pvs_describe_point(centre.x, centre.y).find("nosuch cannot be evaluated: undefined: nosuch"),
               std::string::npos)
         << pvs_describe_point(centre.x, centre.y);
+
+    // The plot says it too, inside its frame: the equation marked invalid, then the reason. The plot
+    // keeps its size, however long the reason (appended to the axis label, it pushed the plot aside).
+    const PVrectT box = plot->GetBbox();
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev(
+        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, box.right + 100, box.bottom + 100), gplot_close);
+    ASSERT_TRUE(dev);
+    gplot_set_world(dev.get(), 0, box.bottom + 100, box.right + 100, 0);
+    auto holder = std::make_shared<PVdeviceRefT>();
+    holder->device = dev.get();
+    PVviewC view(PVrectT::Init(0, 0, box.bottom + 100, box.right + 100),
+                 PVrectT::Init(0, 0, box.bottom + 100, box.right + 100), 1.0, 1);
+    view.SetDevice(holder);
+    plot->Draw(&view, nullptr);
+    bool expression = false, reason = false;
+    for (const std::string& call : gplot_get_recording(dev.get())) {
+        if (call.rfind("write_ascii_text_world ", 0) != 0) continue;
+        expression |= call.find("\"nosuch <invalid>:\"") != std::string::npos;
+        const bool why = call.find("undefined: nosuch\"") != std::string::npos;
+        reason |= why;
+        if (!why) continue;
+        long long x = 0, y = 0;
+        std::sscanf(call.c_str(), "write_ascii_text_world %lld %lld", &x, &y);
+        EXPECT_TRUE(x > box.left && x < box.right && y > box.top && y < box.bottom) << call;
+    }
+    EXPECT_TRUE(expression);
+    EXPECT_TRUE(reason);
+    EXPECT_EQ(plot->GetBbox(), box);
 }
 
 TEST_F(PlotOps, PointsAreCountedInsideAManualXRangeUnlessAllAreAsked) {

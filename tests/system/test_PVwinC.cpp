@@ -397,3 +397,45 @@ TEST_F(WinTest, RedrawsLeaveTextsAsAFreshDrawDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// A text that takes its place only as it draws, as a plot places its title and labels in its layout.
+class PlacedWhenDrawnC : public TextC {
+public:
+    int Draw(PVviewC* view, CallContextT* context) override {
+        SetBbox(PVrectT::Init(300, 9000, 522, 14000));
+        return TextC::Draw(view, context);
+    }
+};
+
+using WinFirstView = WindowTest;
+
+// A page shown for the first time is widened to what its objects laid out in that first draw, not only to
+// where they stood before it (a small window cut a polar or Smith page's title off at the right).
+TEST_F(WinFirstView, APageFirstShownTakesInWhatItsDrawLaidOut) {
+    ASSERT_TRUE(Run("p2 = get_new(o, \"Page\");"));
+    int32_t second = 0;
+    for (PVpageC* page : doc->PageOwner()->Pages())
+        if (page->Uid() != win->CurrentPage()) second = page->Uid();
+    ASSERT_NE(second, 0);
+    PVpageC* page = doc->PageOwner()->FindPage(second);
+    auto* text = new PlacedWhenDrawnC();
+    text->Set("String", PVvalT::InitChars("S-parameters, 100 kHz to 10 MHz"));
+    text->SetBbox(PVrectT::Init(300, 400, 522, 2000));
+    page->AddKid(text);
+    ASSERT_TRUE(win->Set("CurrentPage", PVvalT::InitInt(second)));
+    ASSERT_LT(View().right, 11000) << "the window is too wide to show the fault";
+    win->DrawActivePage();
+    // Shown on the window's pixels, the view may come out a few per cent narrower than asked.
+    EXPECT_GE(View().right, 14000 - 14000 / 20);
+    EXPECT_EQ(View().left, 0);
+    EXPECT_EQ(View().top, 0);
+    // Later draws leave the view the user has.
+    win->ShowRect(PVrectT::Init(0, 0, 3000, 4000));
+    const PVrectT chosen = View();
+    win->DrawActivePage();
+    EXPECT_EQ(View(), chosen);
+}
+
+} // namespace

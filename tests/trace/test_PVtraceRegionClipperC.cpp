@@ -1,5 +1,5 @@
 // Clipping of decimated line lists to the plot: lines end at the border in a quad cut exactly there,
-// envelopes are flattened onto the border, missing-point records pass.
+// envelopes are cut at the border without an outline along it, missing-point records pass.
 #include "trace/PVtraceRegionClipperC.h"
 
 #include <gtest/gtest.h>
@@ -57,17 +57,82 @@ TEST(TraceClipping, LineWhollyOutsideDrawsNothing) {
     EXPECT_EQ(countOp(out, PVopLineE) + countOp(out, PVopThickCloseE), 0);
 }
 
-TEST(TraceClipping, EnvelopePastTheTopIsFlattenedOntoTheBorder) {
-    const PVopcodeListT out = clip({{100, 500, 1}, {100, 500, 2}, {100, 500, 3}, {200, -300, 3}, {300, 500, 3},
-                                    {100, 500, 4}, {300, 500, 1}});
-    ASSERT_EQ(countOp(out, PVopPolygonCloseE), 1);
-    bool flat = false;
-    for (const auto& r : out)
-        if (r.opcode == PVopPolygonVertexE || r.opcode == PVopPolygonCloseE) {
-            EXPECT_GE(r.y, 0);
-            flat |= r.y == 0;
+// Whether a-b runs along a side of the region (the middle rectangle of a clip without axis width).
+bool alongTheFrame(const PVopcodeRecT& a, const PVopcodeRecT& b) {
+    const PVrectT& r = kClipRegion;
+    return (a.x == b.x && (a.x == r.left || a.x == r.right)) || (a.y == b.y && (a.y == r.top || a.y == r.bottom));
+}
+
+// An envelope (a run of dense columns, filled and outlined) whose data leave the y range is cut at the
+// border: its fill reaches the border where the data lie beyond it, but no line is drawn along the frame,
+// and an envelope wholly outside draws nothing at all.
+TEST(TraceClipping, EnvelopesLeavingTheRangeAreCutNotDrawnAlongTheFrame) {
+    struct CaseT {
+        const char* name;
+        PVopcodeListT envelope; // from the line to its start to the move after it
+        bool filled;            // some fill is drawn
+        bool outlined;          // some outline is drawn
+        bool reachesBorder;     // the fill touches the frame
+    };
+    const CaseT cases[] = {
+        {"wholly below the plot",
+         {{100, 1200, 1}, {100, 1200, 2}, {100, 1200, 3}, {200, 1100, 3}, {300, 1150, 3}, {300, 1500, 3},
+          {200, 1400, 3}, {100, 1200, 4}, {300, 1300, 1}},
+         false, false, false},
+        {"wholly above the plot",
+         {{100, -200, 1}, {100, -200, 2}, {100, -200, 3}, {200, -100, 3}, {300, -400, 3}, {100, -200, 4},
+          {300, -400, 1}},
+         false, false, false},
+        {"peak past the top",
+         {{100, 500, 1}, {100, 500, 2}, {100, 500, 3}, {200, -300, 3}, {300, 500, 3}, {100, 500, 4}, {300, 500, 1}},
+         true, true, true},
+        {"inside, then a stretch below",
+         {{100, 500, 1}, {100, 500, 2}, {100, 500, 3}, {200, 400, 3}, {300, 1200, 3}, {400, 1300, 3},
+          {400, 1400, 3}, {300, 1500, 3}, {200, 600, 3}, {100, 500, 4}, {400, 1300, 1}},
+         true, true, true},
+        {"noise across the whole range",
+         {{100, 500, 1}, {100, 500, 2}, {100, 500, 3}, {200, -500, 3}, {300, -500, 3}, {300, 1500, 3},
+          {200, 1500, 3}, {100, 500, 4}, {300, 500, 1}},
+         true, true, true},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PVopcodeListT out = clip(c.envelope);
+        bool filled = false, outlined = false, reaches = false;
+        for (size_t i = 0; i < out.size(); ++i) {
+            const PVopcodeRecT& r = out[i];
+            EXPECT_TRUE(r.x >= 0 && r.x <= 1000 && r.y >= 0 && r.y <= 1000) << r.x << "," << r.y << " op " << r.opcode;
+            if (r.opcode == PVopThickVertexE || r.opcode == PVopThickCloseE || r.opcode == PVopPolygonCloseE) {
+                filled = true;
+                reaches |= r.y == 0 || r.y == 1000;
+            }
+            // The envelope's outline: lines, and an uncut polygon's edges (replayed as lines too).
+            if (i > 0 && (r.opcode == PVopLineE || r.opcode == PVopPolygonVertexE || r.opcode == PVopPolygonCloseE) &&
+                (out[i - 1].x != r.x || out[i - 1].y != r.y)) {
+                outlined = true;
+                EXPECT_FALSE(alongTheFrame(out[i - 1], r))
+                    << "outline " << out[i - 1].x << "," << out[i - 1].y << " to " << r.x << "," << r.y;
+            }
         }
-    EXPECT_TRUE(flat);
+        EXPECT_EQ(filled, c.filled);
+        EXPECT_EQ(outlined, c.outlined);
+        EXPECT_EQ(reaches, c.reachesBorder);
+    }
+}
+
+TEST(TraceClipping, AnEnvelopeInsideKeepsItsFilledAndOutlinedPolygon) {
+    const PVopcodeListT in = {{100, 500, 1}, {100, 500, 2}, {100, 500, 3}, {200, 300, 3},
+                              {300, 500, 3}, {200, 700, 3}, {100, 500, 4}, {300, 500, 1}};
+    const PVopcodeListT out = clip(in);
+    const PVopcodeListT expected = {{100, 500, 1}, {100, 500, 3}, {200, 300, 3},
+                                    {300, 500, 3}, {200, 700, 3}, {100, 500, 4}};
+    ASSERT_EQ(out.size(), expected.size()) << "the repeated start is dropped, the move waits for a line";
+    for (size_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(out[i].x, expected[i].x) << i;
+        EXPECT_EQ(out[i].y, expected[i].y) << i;
+        EXPECT_EQ(out[i].opcode, expected[i].opcode) << i;
+    }
+    EXPECT_EQ(countOp(out, PVopThickCloseE), 0);
 }
 
 TEST(TraceClipping, MissingPointRecordsSurvive) {

@@ -21,6 +21,7 @@
 #include "trace/PVcomplexWindow.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
+#include "view/TextC.h"
 
 #include <array>
 #include <cmath>
@@ -591,5 +592,72 @@ TEST_F(SmithChart, TheDeviceGetsTheCurvesOfTheDensityAtTheZoom) {
         // At rho 1 every piece of the fine grid stops exactly at its row's end value or on the outer circle.
         if (k.rho == 1 && k.density == 6) EXPECT_EQ(pieces.size(), 20u + 40u);
         if (k.rho > 1) EXPECT_EQ(unitWidth, 2 * gridWidth);
+    }
+}
+
+// The title stands above and right of the chart on the 45-degree line, with a gap of half its height to
+// the outer circle (its lower left corner, the point nearest the circle, once touched it).
+TEST_F(SmithChart, TheTitleStandsClearOfTheOuterCircle) {
+    MakePlot({"v(a)"}, "set(g, \"Title\", \"S11 and S22 on a Smith chart\"); set(g, \"TitleFontSize\", 140);"
+                       "set(g, \"TitleFont\", \"hersheyroman\");");
+    // On a device that measures text, so that the title has its height.
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 600, 400),
+                                                 gplot_close);
+    ASSERT_TRUE(dev);
+    gplot_set_world(dev.get(), 0, 4000, 6000, 0);
+    auto holder = std::make_shared<PVdeviceRefT>();
+    holder->device = dev.get();
+    PVviewC view(PVrectT::Init(0, 0, 4000, 6000), PVrectT::Init(0, 0, 4000, 6000), 1.0, 1);
+    view.SetDevice(holder);
+    plot->Draw(&view, nullptr);
+    auto* title = dynamic_cast<TextC*>(plot->FindPlotTitle());
+    ASSERT_NE(title, nullptr);
+    const PVrectT t = title->GetBbox();
+    const PVsmithAxisC* x = Axis("X Axis");
+    const double cx = (double(x->StartPoint().x) + x->EndPoint().x) / 2, cy = x->StartPoint().y;
+    const double r = (double(x->EndPoint().x) - x->StartPoint().x) / 2;
+    const double h = double(t.bottom) - t.top;
+    ASSERT_GT(r, 0);
+    ASSERT_GT(h, 0);
+    EXPECT_NEAR(t.left - cx, cy - t.bottom, 1.5) << "on the 45-degree line";
+    EXPECT_NEAR(std::hypot(t.left - cx, cy - t.bottom), r + h / 2, 1.5) << "half a line clear of the circle";
+}
+
+// The impedance grid's values are written in the colour of the outer circle, not in the light colour of
+// the grid lines, and never smaller than a legible height on the device, however small the stored size
+// (a large chart on the screen wrote them a few pixels high).
+TEST_F(SmithChart, GridLabelsAreDarkAndLegibleOnTheDevice) {
+    MakePlot({"v(a)"}, "set(g, \"Right\", 20000); set(g, \"Bottom\", 20000);");
+    for (const char* name : {"X Axis", "Y Axis"}) {
+        Axis(name)->SetColor(42);
+        Axis(name)->SetLabelColor(5);
+    }
+    Run("set(g, \"InitPlot\", 0);");
+    struct CaseT {
+        int world, pixels;
+        long long smallest; // the least text size the device may get (page units at zoom 1)
+    };
+    // One and twenty page units a pixel: the stored fine size (69) holds on the first, the floor of
+    // 11 pixels (220 units) on the second.
+    for (const CaseT c : {CaseT{22000, 22000, 69}, CaseT{22000, 1100, 220}}) {
+        SCOPED_TRACE(std::to_string(c.world) + " units on " + std::to_string(c.pixels) + " px");
+        const std::vector<std::string> calls = DrawScaled(c.world, c.pixels);
+        ASSERT_EQ(plot->GridDensity(), 6);
+        long long colour = -1;
+        int texts = 0;
+        for (const std::string& call : calls) {
+            std::istringstream in(call);
+            std::string name;
+            long long x = 0, y = 0, size = 0;
+            in >> name;
+            if (name == "set_foreground_color") in >> colour;
+            if (name != "write_rotated_ascii_text_world" && name != "write_ascii_text_world") continue;
+            in >> x >> y >> size;
+            ++texts;
+            EXPECT_EQ(colour, 5) << call;
+            EXPECT_GE(size, c.smallest) << call;
+            EXPECT_LE(size, std::max<long long>(c.smallest, 69) + 1) << call;
+        }
+        EXPECT_GT(texts, 10);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -110,6 +111,23 @@ TEST_F(MenusTest, PaletteButtonStaysPressedUntilUnpushed) {
     // A click on a palette button leaves the keyboard focus on the drawing area, where the window's
     // keys (Ctrl+Z, Ctrl+Y ...) work.
     EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+}
+
+// A tool chosen while another part of the window holds the keyboard (a window just opened focuses its
+// dataset box) takes the keys to the drawing area: else Escape would not end the tool and Ctrl+Z would
+// not undo until the page was clicked.
+TEST_F(MenusTest, APaletteToolTakesTheKeysToTheDrawingArea) {
+    auto* box = new QLineEdit(win_);
+    for (int code : {118, 120}) {
+        box->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(win_->focusWidget(), box);
+        win_->menus()->FindAction(code)->trigger();
+        EXPECT_EQ(win_->focusWidget(), win_->view()) << code;
+    }
+    // A menu command leaves the focus where it was.
+    box->setFocus(Qt::OtherFocusReason);
+    win_->menus()->FindAction(6)->trigger();
+    EXPECT_EQ(win_->focusWidget(), box);
 }
 
 TEST_F(MenusTest, PaletteIconsComeByName) {
