@@ -1,6 +1,7 @@
 // One line of a marker's readout: a text kid of the marker that knows its role ("MarkerName",
-// "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff", "MarkerIndependentVarValue"), by
-// which the trace fills it when the marker's data change.
+// "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff", "Readout",
+// "MarkerIndependentVarValue"), by which the trace fills it when the marker's data change and the marker
+// lays it out in its readout box.
 #pragma once
 
 #include "view/TextC.h"
@@ -8,6 +9,8 @@
 class PVreadoutTextC : public TextC {
 public:
     explicit PVreadoutTextC(const StringC& role) : role_(role) {}
+    PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize)
+        : TextC(role, rect, font, fontSize), role_(role) {}
     PVreadoutTextC(const PVreadoutTextC& o) = default;
 
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {

@@ -6,6 +6,7 @@
 #include "data/PVexpressC.h"
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
+#include "trace/PVtraceMarkerC.h"
 
 #include <cmath>
 
@@ -25,6 +26,7 @@ int PVtraceC::LoadData(PVviewC*, PVviewC* innerView, CallContextT* context) {
         kid->Set("ExprChanged", PVvalT::InitInt(3));
         if (auto* g = dynamic_cast<GraphObjC*>(kid))
             if (g->LoadData(innerView, context)) answer = 1;
+        if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) m->LoadViewboxData(innerView);
     }
     SetDataChanged(0);
     return answer;

@@ -335,10 +335,6 @@ void PVtraceMarkerC::SaveAndRemoveExpressions() {
     }
 }
 
-void PVtraceMarkerC::UpdateIndicator() {
-    // The indicator is drawn by the marker itself (Draw) until it has an indicator kid of its own.
-}
-
 void PVtraceMarkerC::RequestExpressions() {
     PVtraceC* trace = OwnerTrace();
     if (!trace) {

@@ -162,7 +162,8 @@ TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
     EXPECT_EQ(lines.at("MarkerDependentVar").rfind("dB(v(out))=-6.02", 0), 0u)
         << lines.at("MarkerDependentVar");
     EXPECT_EQ(lines.at("MarkerIndependentVarValue"), m->FormattedValue(PVexpressC::kIndependent).str());
-    EXPECT_EQ(lines.at("MarkerOtherStuff"), "");
+    // A peak marker names its search on its last line.
+    EXPECT_EQ(lines.at("MarkerOtherStuff"), "Peak");
 
     // Drawn: placed on the data point of the peak.
     const std::vector<std::string> calls = Draw();
@@ -172,7 +173,7 @@ TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
         " " + std::to_string(m->Position().x) + " " + std::to_string(m->Position().y) + " ";
     bool drawn = false;
     for (const std::string& c : calls)
-        drawn = drawn || (c.rfind("draw_polygon_world 4 ", 0) == 0 && c.find(tip) != std::string::npos);
+        drawn = drawn || (c.rfind("draw_polygon_world 3 ", 0) == 0 && (c + " ").find(tip) != std::string::npos);
     EXPECT_TRUE(drawn) << tip;
     const double* x = trace->Expression()->GetRealDataAt(0, PVexpressC::kIndependent, m->DataIndex());
     ASSERT_NE(x, nullptr);

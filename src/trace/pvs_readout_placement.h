@@ -1,0 +1,13 @@
+// Where a marker's readout box goes on its plot: beside the marker (its symbol and name label), on the
+// side where it fits, and always inside the plot's data area. Page rectangles, top <= bottom.
+#pragma once
+
+#include "model/PVrectT.h"
+
+// The box of the given size (the extent's width and height) beside the marker: right of it with a gap of
+// half the marker's height, its top at the marker's top; left of it when it does not fit on the right.
+PVrectT pvs_place_readout_beside(const PVrectT& extent, const PVrectT& marker, const PVrectT& area);
+
+// The box moved (not resized) so that it lies inside the area; a box larger than the area keeps its
+// top-left corner on the area's.
+PVrectT pvs_keep_readout_inside(const PVrectT& extent, const PVrectT& area);
