@@ -253,6 +253,7 @@ private:
     PVrectT labelRect_{};
     bool liveReadout_ = false;
     bool readoutPlaced_ = false;
+    PVrectT lastPlaced_{};
     bool hasReadoutOffset_ = false;
     int32_t liveLayer_ = 0;
 };

@@ -29,6 +29,7 @@ constexpr int32_t kTextType = 4;
 constexpr int32_t kViewBoxStatus = 2;
 constexpr int32_t kBoxFlags = 0xd800;
 constexpr int32_t kFollowsPlotE = 0x200000;
+constexpr int32_t kWhite = 8;
 // Base flags of the laid-out lines (not movable, not selectable) and of the editable value.
 constexpr int32_t kLineFlags = 0x2000 | 0x8000 | 0x10000 | 0x20000;
 constexpr int32_t kValueFlags = 0x2000 | 0x8000 | 0x10000;
@@ -69,12 +70,15 @@ PVreadoutTextC* PVtraceMarkerC::FindInternalTextKid(const StringC& role) const {
 void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     PVrectT r = PVrectT::Init(kReadoutOrigin, kReadoutOrigin, kReadoutOrigin + kReadoutFontSize,
                               kReadoutOrigin + 2000);
-    const PVvalT font = PVbaseC::GlobalDefault("DefaultFontName");
+    const PVvalT font = readoutFont_.IsText() ? readoutFont_ : PVbaseC::GlobalDefault("DefaultFontName");
     const StringC fontName = font.IsText() ? font.AsString() : StringC();
+    // The marker defaults' readout size where one is given.
+    const int32_t size = readoutFontSize_.Type() == PVintE && readoutFontSize_.AsInt() > 0 ? readoutFontSize_.AsInt()
+                                                                                           : kReadoutFontSize;
     PVrectT second = r;
     int n = 0;
     for (const char* role : kRoles) {
-        auto* text = new PVreadoutTextC(StringC(role), r, fontName, kReadoutFontSize);
+        auto* text = new PVreadoutTextC(StringC(role), r, fontName, size);
         text->SetFlagBits(kLineFlags, true);
         text->Set("FillPattern", PVvalT::InitInt(-1));
         text->Set("OutlineOnOff", PVvalT::InitInt(0));
@@ -86,7 +90,7 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
         ++n;
     }
     second = PVrectT::Init(second.top, second.right, second.bottom, second.right + 100);
-    auto* value = new PVreadoutTextC(StringC("MarkerIndependentVarValue"), second, fontName, kReadoutFontSize);
+    auto* value = new PVreadoutTextC(StringC("MarkerIndependentVarValue"), second, fontName, size);
     value->SetLayerId(layer);
     value->Set("FillPattern", PVvalT::InitInt(-1));
     value->Set("OutlineOnOff", PVvalT::InitInt(0));
@@ -136,6 +140,8 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     box->SetKidMask(low, high);
     box->Set("ViewLayerId", PVvalT::InitInt(box->Uid()));
     box->SetFlagBits(kBoxFlags, true);
+    // The readout stays legible over the grid and the traces: a white box.
+    box->SetFill(kWhite, -2);
     XactionIDC record = a->InsertKid(box);
     if (record.IsEmpty()) {
         delete box;
@@ -269,30 +275,50 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     const PVpointT a = toPage(PVpointT::Init(region.left, region.top));
     const PVpointT b = toPage(PVpointT::Init(region.right, region.bottom));
     const PVrectT area = PVrectT::Init(std::min(a.y, b.y), std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x));
-    PVrectT symbol = PVrectT::Init(position_.y, position_.x, position_.y, position_.x);
-    if (PVmarkerIndicatorC* indicator = Indicator()) {
+    // The symbol and name label of a marker on the page.
+    auto markerBox = [&toPage](PVtraceMarkerC& m) {
+        PVrectT symbol = PVrectT::Init(m.position_.y, m.position_.x, m.position_.y, m.position_.x);
         PVvalT v;
-        if (indicator->Get("MkrIndicatorBbox", v) && v.Type() == PVrectE) symbol = v.GetRect();
-    }
-    const PVpointT s0 = toPage(PVpointT::Init(symbol.left, symbol.top));
-    const PVpointT s1 = toPage(PVpointT::Init(symbol.right, symbol.bottom));
-    PVrectT label = labelRect_;
-    const PVpointT l0 = toPage(PVpointT::Init(label.left, label.top));
-    const PVpointT l1 = toPage(PVpointT::Init(label.right, label.bottom));
-    const PVrectT marker = PVrectT::Init(std::min(s0.y, l0.y), std::min(s0.x, l0.x), std::max(s1.y, l1.y),
-                                         std::max(s1.x, l1.x));
+        if (PVmarkerIndicatorC* indicator = m.Indicator(); indicator && indicator->Get("MkrIndicatorBbox", v))
+            symbol = v.GetRect();
+        const PVrectT label = m.labelRect_.right > m.labelRect_.left ? m.labelRect_ : symbol;
+        const PVpointT s0 = toPage(PVpointT::Init(std::min(symbol.left, label.left), std::min(symbol.top, label.top)));
+        const PVpointT s1 =
+            toPage(PVpointT::Init(std::max(symbol.right, label.right), std::max(symbol.bottom, label.bottom)));
+        return PVrectT::Init(std::min(s0.y, s1.y), std::min(s0.x, s1.x), std::max(s0.y, s1.y), std::max(s0.x, s1.x));
+    };
+    const PVrectT marker = markerBox(*this);
     PVrectT out = extent;
+    // A box the user has not moved since it was last placed follows its marker.
+    const bool followsMarker = !readoutPlaced_ || (extent.top == lastPlaced_.top && extent.left == lastPlaced_.left);
     if (!readoutPlaced_ && hasReadoutOffset_) {
         // A pasted marker's box keeps the offset from its plot that the copied one had.
         const PVrectT r = plot->GetBbox();
         const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
         out = PVrectT::Init(r.top + readoutOffset_.y, r.left + readoutOffset_.x, r.top + readoutOffset_.y + h,
                             r.left + readoutOffset_.x + w);
-    } else if (!readoutPlaced_) {
+        hasReadoutOffset_ = false;
+    } else if (followsMarker) {
         out = pvs_place_readout_beside(extent, marker, area);
+        // Below the boxes and symbols of the plot's other markers that it would cover.
+        std::vector<PVrectT> others;
+        for (GraphObjC* g : plot->Traces()) {
+            auto* trace = dynamic_cast<PVtraceC*>(g);
+            IterIdC it;
+            if (!trace || !trace->GetFirst("Marker", it)) continue;
+            do {
+                auto* other = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+                auto* box = other && other != this ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
+                if (box && !box->HasFlag(FlagInvisibleE) && other->readoutPlaced_) others.push_back(box->Extent());
+                if (other && other != this && other->dataValid_) others.push_back(markerBox(*other));
+            } while (trace->GetNext(it));
+        }
+        out = pvs_place_readout_clear_of(out, others, area);
     }
     readoutPlaced_ = true;
-    return pvs_keep_readout_inside(out, area);
+    out = pvs_keep_readout_inside(out, area);
+    lastPlaced_ = out;
+    return out;
 }
 
 PVpointT PVtraceMarkerC::GetIndicatorAnchor() {
@@ -321,6 +347,19 @@ PVrectT PVtraceMarkerC::GetLabelRect(PVviewC* view) {
     out.right = out.left + w;
     out.bottom = at.y - gap;
     out.top = out.bottom - h;
+    // Above the data area the name would run into the plot's title: it goes beside the symbol instead.
+    auto* plot = dynamic_cast<LcsC*>(OwnerPlot());
+    const PVrectT region = plot ? plot->GetPlotRegion() : PVrectT();
+    if (plot && region.bottom > region.top && out.top < region.top) {
+        PVrectT symbol = PVrectT::Init(at.y, at.x, at.y, at.x);
+        PVvalT v;
+        if (PVmarkerIndicatorC* indicator = Indicator(); indicator && indicator->Get("MkrIndicatorBbox", v))
+            symbol = v.GetRect();
+        out.left = std::max(symbol.left, symbol.right) + gap;
+        out.right = out.left + w;
+        out.top = std::max(region.top, std::min(symbol.top, symbol.bottom));
+        out.bottom = out.top + h;
+    }
     label_->SetBbox(out);
     labelRect_ = out;
     return out;

@@ -200,3 +200,35 @@ TEST_F(MarkerMoves, ADragSnapsToDataPointsWithTheReadoutFollowingAndTheDropIsOne
     EXPECT_EQ(Line(m, "MarkerIndependentVarValue"), valueBefore);
     EXPECT_EQ(number(m->FormattedValue(PVexpressC::kDependent)), 20);
 }
+
+TEST(MarkerAperture, PeakAndValleyMarkersSpanTheirSearchApertureAndOthersNone) {
+    // Independent data on world x 1000 .. 11000, dependent data on world y 2000 .. 7000, 10 % and 10 %.
+    const PVrectT range = PVrectT::Init(2000, 1000, 7000, 11000);
+    const PVpointT at = PVpointT::Init(6000, 4000);
+    const struct {
+        int32_t search;
+        bool drawn;
+        PVrectT box;
+    } cases[] = {
+        {PVtraceMarkerC::kSearchPeak, true, PVrectT::Init(4500, 5500, 4000, 6500)},
+        {PVtraceMarkerC::kSearchValley, true, PVrectT::Init(3500, 5500, 4000, 6500)},
+        {PVtraceMarkerC::kSearchMax, false, PVrectT()},
+        {PVtraceMarkerC::kSearchMin, false, PVrectT()},
+        {PVtraceMarkerC::kSearchNormal, false, PVrectT()},
+    };
+    for (const auto& c : cases) {
+        PVrectT r{};
+        EXPECT_EQ(PVtraceMarkerC::ApertureRect(c.search, at, range, 10, 10, r), c.drawn) << c.search;
+        if (c.drawn)
+            EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
+                      std::make_tuple(c.box.top, c.box.left, c.box.bottom, c.box.right));
+    }
+    // A range across the whole coordinate space does not overflow the product.
+    PVrectT wide{};
+    ASSERT_TRUE(PVtraceMarkerC::ApertureRect(PVtraceMarkerC::kSearchPeak, PVpointT::Init(0, 0),
+                                             PVrectT::Init(-2000000000, -2000000000, 2000000000, 2000000000), 50,
+                                             50, wide));
+    EXPECT_EQ(wide.top, 2000000000);
+    EXPECT_EQ(wide.left, -1000000000);
+    EXPECT_EQ(wide.right, 1000000000);
+}

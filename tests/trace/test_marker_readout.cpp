@@ -202,6 +202,49 @@ TEST_F(MarkerReadout, TheBoxStandsBesideTheMarkerInsideThePlot) {
     }
 }
 
+TEST_F(MarkerReadout, BoxesStepDownBelowTheBoxesAndSymbolsTheyWouldCover) {
+    const PVrectT area = PVrectT::Init(0, 0, 1000, 1000);
+    const PVrectT box = PVrectT::Init(100, 100, 200, 400);
+    const struct {
+        const char* why;
+        std::vector<PVrectT> others;
+        int32_t top;
+    } cases[] = {
+        {"nothing in the way", {PVrectT::Init(100, 500, 200, 700)}, 100},
+        {"one box", {PVrectT::Init(150, 300, 250, 600)}, 261},
+        {"two boxes in a column, given bottom first",
+         {PVrectT::Init(262, 0, 400, 150), PVrectT::Init(150, 300, 250, 600)}, 411},
+        {"no room below: it stays", {PVrectT::Init(150, 300, 950, 600)}, 100},
+    };
+    for (const auto& c : cases) {
+        const PVrectT r = pvs_place_readout_clear_of(box, c.others, area);
+        EXPECT_EQ(r.top, c.top) << c.why;
+        EXPECT_EQ(r.bottom - r.top, 100) << c.why;
+        EXPECT_EQ(r.left, 100) << c.why;
+    }
+}
+
+TEST_F(MarkerReadout, ANameThatWouldLeaveTheDataAreaGoesBesideTheSymbolClearOfTheTitle) {
+    // The marker on the trace's highest point: the name above its symbol would run into the title.
+    PVtraceMarkerC* m = PlaceAt(49);
+    ASSERT_NE(m, nullptr);
+    DrawOnce();
+    m->LabelText()->Set("FontSize", PVvalT::InitInt(1000));
+    const PVrectT region = plot->GetPlotRegion();
+    const PVrectT symbol = m->Indicator()->GetBbox();
+    PVvalT height;
+    ASSERT_EQ(m->LabelText()->Get("TextHeight", height, PVvalT::InitView(*view)), 1);
+    ASSERT_LT(symbol.top - 2 - height.AsInt(), region.top) << "the marker is not near the top";
+    const PVrectT label = m->GetLabelRect(view.get());
+    EXPECT_GE(label.top, region.top);
+    EXPECT_GT(label.left, symbol.right);
+    // Lower down it sits above the symbol as always.
+    PVtraceMarkerC* low = PlaceAt(10);
+    ASSERT_NE(low, nullptr);
+    const PVrectT under = low->GetLabelRect(view.get());
+    EXPECT_EQ(under.bottom, low->Indicator()->GetBbox().top - 2);
+}
+
 TEST_F(MarkerReadout, TheNameSitsTwoOrSixUnitsAboveTheIndicator) {
     PVtraceMarkerC* m = PlaceAt(20);
     ASSERT_NE(m, nullptr);
