@@ -204,6 +204,8 @@ private:
     int SetFormatField(const StringC& name, const PVvalT& value);
     bool GetFormatField(const StringC& name, PVvalT& out) const;
     int SetOrigin(const PVvalT& value);
+    // The lines that give a read marker its search settings and aperture switch again.
+    StringC TypesSnapshot(const StringC& variable) const;
     // What the indicator asks of its marker and sets on it; -1 and false for other names.
     bool GetIndicatorValue(const StringC& name, PVvalT& out);
     int SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);

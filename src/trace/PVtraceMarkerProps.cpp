@@ -12,6 +12,9 @@
 #include "view/PVviewC.h"
 #include "view/TextC.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 enum class PropE {
@@ -198,8 +201,9 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case PropE::SearchType:
         return out.SetInt(GetSearchType()), 1;
     case PropE::Snapshot:
-        // The marker's own lines follow its trace's marker line; the marker line alone makes it again.
-        return out.SetString(StringC()), 1;
+        // The marker's own lines follow its trace's marker line, which makes it again: its search
+        // settings and whether it draws its aperture.
+        return out.SetString(TypesSnapshot(arg.IsText() ? arg.AsString() : StringC("markerID"))), 1;
     case PropE::SubIndex:
         return out.SetInt(subIndex_), 1;
     case PropE::TraceType:
@@ -234,6 +238,19 @@ void PVtraceMarkerC::SetLabelString(const StringC& name) {
         markerExpression_->SetName(name);
 }
 
+StringC PVtraceMarkerC::TypesSnapshot(const StringC& variable) const {
+    const std::string v = variable.IsEmpty() ? std::string("markerID") : variable.str();
+    char offset[40];
+    std::snprintf(offset, sizeof offset, "%.17g", offsetValue_);
+    auto line = [&v](const char* name, const std::string& value) {
+        return "\t\tset(" + v + ", \"" + name + "\", " + value + ");\n";
+    };
+    return StringC("// Marker Types:\n\tif (" + v + " != NULL) {\n" + line("MkrOffsetValue", offset) +
+                   line("MkrAperturePercentX", std::to_string(apertureX_)) +
+                   line("MkrAperturePercentY", std::to_string(apertureY_)) +
+                   line("DrawApertureOnOff", (flags_ & kDrawApertureE) ? "TRUE" : "FALSE") + "\t}\n");
+}
+
 bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
     if (name == "MkrLabelBboxString") {
         // Only a label that shows has a box to hit.
@@ -244,6 +261,7 @@ bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
         if (name == sw.name) return out.SetInt(switches_[sw.which]), true;
     if (name == "SymbolVisualLabel") return out.SetInt(symbolOn_), true;
     if (name == "NameVisualLabel") return out.SetInt(nameLabelVisible_), true;
+    if (name == "DrawApertureOnOff") return out.SetInt((flags_ & kDrawApertureE) ? 1 : 0), true;
     if (name == "FormatString") return out = PVvalT::InitNumberFormat(mainFormat_), true;
     if (name == "Expression") return out = PVvalT::InitVoidPtr(markerExpression_), true;
     if (name == "AuxFormattedValue") {
@@ -276,6 +294,11 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
         return 1;
     }
     if (name == "MarkerLabelMoved") return SetMarkerFlag(kLabelMovedE, value.AsInt() != 0), 1;
+    if (name == "DrawApertureOnOff") {
+        if (value.Type() != PVintE) return 0;
+        SetMarkerFlag(kDrawApertureE, value.AsInt() != 0);
+        return 1;
+    }
     if (name == "NameVisualLabel") {
         if (value.Type() != PVintE) return 0;
         nameLabelVisible_ = value.AsInt() != 0;
