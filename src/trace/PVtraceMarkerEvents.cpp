@@ -84,12 +84,8 @@ int32_t PVtraceMarkerC::HitTestPtRecord(const PVpointT& point, PVviewC* view, Hi
 int PVtraceMarkerC::Copy(PVgocC*& out, CallContextT*) {
     const int32_t t = PreTrigger(GoCopyE);
     if (t) return t == 1;
-    auto* copy = new PVtraceMarkerC(*this);
-    // The copy's readout box is made when it is pasted (or at its first data load), at the offset this
-    // marker's box had from its plot.
-    copy->readoutOffset_ = readoutOffset_;
-    copy->hasReadoutOffset_ = hasReadoutOffset_;
-    out = copy;
+    // The copy's readout box is made when it is pasted (or at its first data load).
+    out = new PVtraceMarkerC(*this);
     PostTrigger(GoCopyE);
     return 1;
 }

@@ -201,6 +201,28 @@ TEST_F(MarkerMoves, ADragSnapsToDataPointsWithTheReadoutFollowingAndTheDropIsOne
     EXPECT_EQ(number(m->FormattedValue(PVexpressC::kDependent)), 20);
 }
 
+TEST_F(MarkerMoves, WithNoDataPointInReachADragAndADropLeaveTheIndicatorWhereItIs) {
+    PVtraceMarkerC* m = PlaceAt(20);
+    ASSERT_NE(m, nullptr);
+    PVmarkerIndicatorC* indicator = m->Indicator();
+    ASSERT_NE(indicator, nullptr);
+    const PVpointT start = indicator->GetOrigin();
+    // The trace dropped its points: nothing to snap to.
+    t->DeleteOldData();
+    CallContextT step;
+    step.operation = PVmarkerIndicatorC::kDragStepCode;
+    step.point = PVpointT::Init(90, -40);
+    EXPECT_EQ(indicator->Drag(nullptr, &step), 0);
+    EXPECT_EQ(step.point.x, 0);
+    EXPECT_EQ(step.point.y, 0);
+    CallContextT drop;
+    drop.point = PVpointT::Init(90, -40);
+    indicator->Move(drop.point, &drop);
+    EXPECT_EQ(indicator->GetOrigin().x, start.x);
+    EXPECT_EQ(indicator->GetBbox().bottom, start.y);
+    EXPECT_EQ(m->IndepValueText(), StringC("20"));
+}
+
 TEST(MarkerAperture, PeakAndValleyMarkersSpanTheirSearchApertureAndOthersNone) {
     // Independent data on world x 1000 .. 11000, dependent data on world y 2000 .. 7000, 10 % and 10 %.
     const PVrectT range = PVrectT::Init(2000, 1000, 7000, 11000);

@@ -4,6 +4,7 @@
 // above the indicator.
 #include "MarkerWorld.h"
 
+#include "model/CallContextT.h"
 #include "plot/PVviewBoxC.h"
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVreadoutTextC.h"
@@ -259,4 +260,54 @@ TEST_F(MarkerReadout, TheNameSitsTwoOrSixUnitsAboveTheIndicator) {
         EXPECT_EQ(label.left + (label.right - label.left) / 2, anchor.x) << c.pixel;
         EXPECT_EQ(anchor.y, m->Indicator()->GetBbox().top);
     }
+}
+
+TEST_F(MarkerReadout, ACopiedPlotKeepsItsMarkersReadoutAtTheSameOffsetFromThePlot) {
+    // A plot large enough for the readout beside the marker.
+    plot->Set("Bbox", PVvalT::InitRect(PVrectT::Init(0, 0, 6000, 9000)));
+    DrawOnce();
+    PVtraceMarkerC* m = PlaceAt(20);
+    ASSERT_NE(m, nullptr);
+    DrawOnce();
+    PVviewBoxC* box = Box(m);
+    ASSERT_NE(box, nullptr);
+    const PVrectT from = plot->GetBbox();
+    const PVpointT offset = PVpointT::Init(box->Extent().left - from.left, box->Extent().top - from.top);
+
+    // The copy as the commands make it: told before, pasted on the page further down, told after.
+    CallContextT before;
+    before.operation = 26;
+    plot->PreHandleEvent(&before);
+    PVgocC* made = nullptr;
+    ASSERT_EQ(plot->Copy(made, nullptr), 1);
+    auto* copy = dynamic_cast<RcsC*>(made);
+    ASSERT_NE(copy, nullptr);
+    copy->Set("Bbox", PVvalT::InitRect(PVrectT::Init(from.top + 400, from.left + 50, from.bottom + 400,
+                                                     from.right + 50)));
+    ASSERT_FALSE(doc->PageOwner()->Pages().at(0)->AddKid(copy).IsEmpty());
+    CallContextT pasted;
+    pasted.operation = PVpagedGoC::kOpPaste;
+    copy->HandleEvent(&pasted);
+    copy->Draw(view.get(), nullptr);
+
+    std::vector<PVtraceMarkerC*> copied;
+    for (GraphObjC* trace : copy->Traces())
+        if (auto* tr = dynamic_cast<PVtraceC*>(trace))
+            for (PVtraceMarkerC* k : MarkersOf(tr))
+                copied.push_back(k);
+    ASSERT_EQ(copied.size(), 1u);
+    PVviewBoxC* copiedBox = Box(copied[0]);
+    ASSERT_NE(copiedBox, nullptr);
+    EXPECT_NE(copiedBox, box);
+    EXPECT_EQ(copiedBox->GetOwner(), copy);
+    const PVrectT to = copy->GetBbox();
+    EXPECT_EQ(copiedBox->Extent().left - to.left, offset.x);
+    EXPECT_EQ(copiedBox->Extent().top - to.top, offset.y);
+    // One readout box each: the copy did not take the source's box along.
+    int boxes = 0;
+    IterIdC it;
+    if (copy->GetFirst("Kid", it)) do
+            if (auto* b = dynamic_cast<PVviewBoxC*>(it.GetObject()); b && b->ViewLayerId() != 0) ++boxes;
+        while (copy->GetNext(it));
+    EXPECT_LE(boxes, 1);
 }

@@ -9,6 +9,7 @@
 #include "expr/aexpr.h"
 #include "model/pvs_text_utils.h"
 #include "plot/SmithChartC.h"
+#include "trace/PVreadoutTextC.h"
 #include "trace/PVrectTraceC.h"
 
 #include <cmath>
@@ -197,6 +198,14 @@ TEST_F(MarkersOverData, OnASmithChartAMarkerGetsItsImpedanceAndTheToolTipShowsIt
     EXPECT_EQ(m->AuxiliaryExpression()->Text(),
               StringC("(zin(") + m->PrimaryExpression()->Name() + StringC(", (1)))"));
     EXPECT_EQ(m->AuxiliaryExpression()->UsageKind(), 0);
+    // Its readout: a box for 5 lines, the impedance line among them.
+    m->Set("SearchType", PVvalT::InitInt(PVtraceMarkerC::kSearchNormal));
+    EXPECT_EQ(m->ReadoutLineCount(), 5);
+    m->LoadMarkerData();
+    PVvalT extra;
+    ASSERT_NE(m->FindInternalTextKid(StringC("MarkerOtherStuff")), nullptr);
+    m->FindInternalTextKid(StringC("MarkerOtherStuff"))->Get("String", extra);
+    EXPECT_EQ(extra.AsString().str().rfind("impedance = Z0 * (", 0), 0u) << extra.AsString().str();
 
     // The value tool tip of the nearest point: values, then the impedance in brackets.
     const std::string tip = trace->BuildDynamicReadout(m->Position()).str();
