@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -127,10 +128,10 @@ struct PlotWorldT {
         plot->Draw(view.get(), nullptr);
         return secondsSince(start);
     }
-    // A draw after the trace dropped its points: they are made again from the data.
+    // A draw that does not find the trace's points: they are made again from the data and drawn.
     double DrawAfterDrop() {
-        trace->DeleteOldData();
         const auto start = Clock::now();
+        Load();
         plot->Draw(view.get(), nullptr);
         return secondsSince(start);
     }
@@ -235,7 +236,7 @@ void BM_RedrawAndDragMarkers(benchmark::State& state) {
         const auto start = Clock::now();
         indicator->Drag(nullptr, &step);
         const double drag = secondsSince(start);
-        const double draw = marked.DrawAfterDrop();
+        const double draw = bare.DrawAfterDrop();
         aims().Record("drag_step_vs_point_draw", drag / draw);
         state.counters["redraw_with_ms"] = with * 1e3;
         state.counters["redraw_without_ms"] = without * 1e3;
@@ -245,11 +246,14 @@ void BM_RedrawAndDragMarkers(benchmark::State& state) {
     document.Pages().at(0)->DeleteAllKids();
     PVbaseC::SetGlobalDefaultReader(nullptr);
 }
-BENCHMARK(BM_RedrawAndDragMarkers)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawAndDragMarkers)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The readouts and labels measure their texts with the application's fonts.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     genfunlib_init(1);
     amisc_initialize();
     pvs_register_plot_kinds();

@@ -28,6 +28,25 @@ public:
     }
     const StringC& Role() const { return role_; }
 
+    // The size last measured for the same text, font size and view scale: a layout of lines that did not
+    // change measures nothing again.
+    bool CachedSize(double scale, int32_t& w, int32_t& h) {
+        if (!(measured_ == GetString()) || measuredFont_ != GetFontSize() || measuredScale_ != scale || !hasSize_)
+            return false;
+        w = width_, h = height_;
+        return true;
+    }
+    void KeepSize(double scale, int32_t w, int32_t h) {
+        measured_ = GetString(), measuredFont_ = GetFontSize(), measuredScale_ = scale;
+        width_ = w, height_ = h, hasSize_ = true;
+    }
+
 private:
     StringC role_;
+    StringC measured_;
+    int32_t measuredFont_ = 0;
+    double measuredScale_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool hasSize_ = false;
 };

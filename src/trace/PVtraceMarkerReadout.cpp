@@ -44,10 +44,17 @@ int32_t pixelSize() {
 }
 
 void measure(TextC& text, PVviewC* view, int32_t& w, int32_t& h) {
-    PVvalT a = view ? PVvalT::InitView(*view) : PVvalT::Null(), v;
     const PVrectT b = text.GetBbox();
-    w = view && text.Get("TextWidth", v, a) ? v.AsInt() : b.right - b.left;
-    h = view && text.Get("TextHeight", v, a) ? v.AsInt() : b.bottom - b.top;
+    if (!view) {
+        w = b.right - b.left, h = b.bottom - b.top;
+        return;
+    }
+    const PVrectT port = view->Port(), extent = view->Extent();
+    const double scale = port.right != port.left ? double(extent.right - extent.left) / (port.right - port.left) : 1.0;
+    auto* line = dynamic_cast<PVreadoutTextC*>(&text);
+    if (line && line->CachedSize(scale, w, h)) return;
+    text.MeasureText(view, w, h);
+    if (line) line->KeepSize(scale, w, h);
 }
 
 } // namespace
@@ -176,7 +183,11 @@ int PVtraceMarkerC::LoadData(PVviewC* view, CallContextT* context) {
         if (!markerExpression_) RequestExpressions();
         CreateReadoutViewBox(nullptr);
     }
-    UpdateIndicator();
+    // The symbol is made once; a load only puts it on the marker's point.
+    if (PVmarkerIndicatorC* indicator = Indicator())
+        indicator->SetOrigin(position_);
+    else
+        UpdateIndicator();
     LoadMarkerData();
     if (nameLabelVisible_ && dataValid_) {
         const PVrectT r = GetLabelRect(view);
