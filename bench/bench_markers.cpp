@@ -1,18 +1,22 @@
-// Loading a trace that carries markers: a rectangular plot whose trace shows 10^6 points of a dataset
-// variable with 10 peak markers on it, loaded again after its data changed, against the same plot without
-// markers (aim: at most 2). Each marker evaluates its expression once per load and is placed on the new
-// points. The dataset is a SPICE raw file imported once into a scratch folder and read in process, as a
-// document reads its datasets.
+// Markers on a trace of 10^6 points: a rectangular plot whose trace shows a dataset variable with 10 peak
+// markers on it, loaded again after its data changed, against the same plot without markers (aim: at most
+// 2; each marker evaluates its expression once per load and is placed on the new points); the same plots
+// drawn again from what they hold (aim: at most 1.2; a redraw evaluates no marker); and one drag motion
+// of a marker's indicator (the snap to the nearest data point and the live readout) against a draw of the
+// trace that makes its points again (aim: at most 0.25). The dataset is a SPICE raw file imported once into
+// a scratch folder and read in process, as a document reads its datasets.
 #include "BenchAims.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
 #include "expr/aexpr.h"
+#include "model/CallContextT.h"
 #include "model/IterIdC.h"
 #include "model/PVgocFactoryC.h"
 #include "plot/RcsC.h"
 #include "plotdev/GPlot.h"
+#include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceMarkerC.h"
 #include "trace/pvs_plot_kinds.h"
@@ -22,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -117,6 +122,24 @@ struct PlotWorldT {
         return secondsSince(start);
     }
 
+    // A draw of the plot as it is: nothing changed since the last one.
+    double Redraw() {
+        const auto start = Clock::now();
+        plot->Draw(view.get(), nullptr);
+        return secondsSince(start);
+    }
+    // A draw that does not find the trace's points: they are made again from the data and drawn.
+    double DrawAfterDrop() {
+        const auto start = Clock::now();
+        Load();
+        plot->Draw(view.get(), nullptr);
+        return secondsSince(start);
+    }
+    PVtraceMarkerC* FirstMarker() {
+        IterIdC it;
+        return trace->GetFirst("Marker", it) ? dynamic_cast<PVtraceMarkerC*>(it.GetObject()) : nullptr;
+    }
+
     RcsC* plot = nullptr;
     PVrectTraceC* trace = nullptr;
     std::unique_ptr<PVviewC> view;
@@ -167,13 +190,76 @@ void BM_LoadWithMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadWithMarkers)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The redraw of a plot with 10 markers against the plot without them, and one drag step of a marker
+// against a draw that makes the trace's points again.
+void BM_RedrawAndDragMarkers(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!importRun(dir.path().toStdString())) {
+        state.SkipWithError("the run could not be imported");
+        aims().NotMeasured("redraw_10_markers_vs_none", "the run could not be imported");
+        aims().NotMeasured("drag_step_vs_point_draw", "the run could not be imported");
+        return;
+    }
+    PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
+        if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+        return false;
+    });
+    PVpageOwnerC document;
+    document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
+    std::unique_ptr<GPlot, int (*)(GPlot*)> device(
+        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
+    gplot_set_world(device.get(), 0, 7000, 10000, 0);
+    PlotWorldT bare(document, device.get()), marked(document, device.get());
+    marked.AddMarkers();
+    bare.Load(), marked.Load();
+    bare.Redraw(), marked.Redraw();
+    PVtraceMarkerC* marker = marked.FirstMarker();
+    PVmarkerIndicatorC* indicator = marker ? marker->Indicator() : nullptr;
+    if (!indicator) {
+        state.SkipWithError("the marker has no indicator");
+        aims().Fail("the marker has no indicator");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        const bool bareFirst = (++round % 2) == 1;
+        double without = 0, with = 0;
+        if (bareFirst) without = bare.Redraw();
+        with = marked.Redraw();
+        if (!bareFirst) without = bare.Redraw();
+        aims().Record("redraw_10_markers_vs_none", with / without);
+        // A drag step a little further along the trace each time.
+        CallContextT step;
+        step.operation = PVmarkerIndicatorC::kDragStepCode;
+        step.point = PVpointT::Init(40 * round, 0);
+        step.SetView(marked.view.get());
+        const auto start = Clock::now();
+        indicator->Drag(nullptr, &step);
+        const double drag = secondsSince(start);
+        const double draw = bare.DrawAfterDrop();
+        aims().Record("drag_step_vs_point_draw", drag / draw);
+        state.counters["redraw_with_ms"] = with * 1e3;
+        state.counters["redraw_without_ms"] = without * 1e3;
+        state.counters["drag_ms"] = drag * 1e3;
+        state.counters["point_draw_ms"] = draw * 1e3;
+    }
+    document.Pages().at(0)->DeleteAllKids();
+    PVbaseC::SetGlobalDefaultReader(nullptr);
+}
+BENCHMARK(BM_RedrawAndDragMarkers)->Iterations(9)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The readouts and labels measure their texts with the application's fonts.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     genfunlib_init(1);
     amisc_initialize();
     pvs_register_plot_kinds();
     aims().Define("load_10_markers_vs_none", 2.0);
+    aims().Define("redraw_10_markers_vs_none", 1.2);
+    aims().Define("drag_step_vs_point_draw", 0.25);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

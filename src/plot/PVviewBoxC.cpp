@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int32_t kSolidFill = -2;
+
 constexpr int32_t kGoTypeEquation = 8;
 constexpr int32_t kStateDeactivated = 0x10;
 constexpr int32_t kSnapshotOwnBlockOnly = 3;
@@ -378,6 +380,14 @@ int PVviewBoxC::Draw(PVviewC* view, CallContextT* context) {
     PVvalT id, inner;
     if (!viewOwner_->Get("ActiveViewPageId", id) || !viewOwner_->Get("ActiveView", inner) || !inner.GetView())
         return 0;
+    if (FillPattern() == kSolidFill) {
+        // A filled box (a marker's readout) hides what lies under it before it shows its page.
+        view->SetExtentClip(false);
+        view->SetForegroundColor(FillColor());
+        view->SetLineWidth(0);
+        view->SetFillPattern(kSolidFill);
+        view->DrawRect(GetBbox());
+    }
     {
         PVviewC composed(*view, *inner.GetView());
         // A box showing the page it lives on meets itself in that page: the flag stops it there.
@@ -387,6 +397,15 @@ int PVviewBoxC::Draw(PVviewC* view, CallContextT* context) {
     }
     view->SetExtentClip(false);
     if (flags_ & kBorderOffE) return 1;
+    if (FillPattern() == kSolidFill) {
+        // The outline only: the fill lies under the page it shows.
+        view->SetForegroundColor(Color());
+        view->SetLineWidth(LineWidth());
+        view->SetLineType(LineType());
+        view->SetFillPattern(-1);
+        view->DrawRect(GetBbox());
+        return 1;
+    }
     return BoxC::Draw(view, context);
 }
 

@@ -41,6 +41,8 @@ public:
     int Select(CallContextT** out, int32_t hitCode) override;
 
     PVvoC* ViewOwner() const { return viewOwner_; }
+    // A solid fill (pattern -2) is drawn under the page the box shows, the outline over it.
+    void SetFill(int32_t colour, int32_t pattern) { fillColor_ = colour, fillPattern_ = pattern; }
     uint32_t ViewBoxFlags() const { return flags_; }
     // What the view owner shows: its page owner (as a value), active page, extent, port and layer; the
     // status last given.

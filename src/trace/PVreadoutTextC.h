@@ -1,6 +1,7 @@
 // One line of a marker's readout: a text kid of the marker that knows its role ("MarkerName",
-// "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff", "MarkerIndependentVarValue"), by
-// which the trace fills it when the marker's data change.
+// "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff", "Readout",
+// "MarkerIndependentVarValue"), by which the trace fills it when the marker's data change and the marker
+// lays it out in its readout box.
 #pragma once
 
 #include "view/TextC.h"
@@ -8,6 +9,8 @@
 class PVreadoutTextC : public TextC {
 public:
     explicit PVreadoutTextC(const StringC& role) : role_(role) {}
+    PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize)
+        : TextC(role, rect, font, fontSize), role_(role) {}
     PVreadoutTextC(const PVreadoutTextC& o) = default;
 
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
@@ -25,6 +28,25 @@ public:
     }
     const StringC& Role() const { return role_; }
 
+    // The size last measured for the same text, font size and view scale: a layout of lines that did not
+    // change measures nothing again.
+    bool CachedSize(double scale, int32_t& w, int32_t& h) {
+        if (!(measured_ == GetString()) || measuredFont_ != GetFontSize() || measuredScale_ != scale || !hasSize_)
+            return false;
+        w = width_, h = height_;
+        return true;
+    }
+    void KeepSize(double scale, int32_t w, int32_t h) {
+        measured_ = GetString(), measuredFont_ = GetFontSize(), measuredScale_ = scale;
+        width_ = w, height_ = h, hasSize_ = true;
+    }
+
 private:
     StringC role_;
+    StringC measured_;
+    int32_t measuredFont_ = 0;
+    double measuredScale_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool hasSize_ = false;
 };

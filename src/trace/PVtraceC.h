@@ -166,6 +166,18 @@ public:
     virtual void ReplaceMarker(PVtraceMarkerC& marker);
     // Fills the marker's readout lines from its expressions; 0 when it has no marker expression.
     int MarkerData(PVtraceMarkerC& marker);
+    // Markers moved on the trace (PVtraceMarkerMove.cpp). The marker expression for the trace's nearest
+    // point (empty when the marker cannot be placed); a marker moved to a page point, from a list of the
+    // point, the marker and an optional mode (the marker's placed flag, 2 without an expression); a marker
+    // moved to the point of an independent value (0 without an expression).
+    StringC MakeMarkerExpression(PVtraceMarkerC& marker, int32_t x, int32_t y, int32_t extra);
+    // One value as a marker expression reads it back: the shortest text of the number, complex values as
+    // complex(re,im); empty when there is no such value.
+    static StringC ExactValueText(PVexpressC& e, int block, int64_t i, int side);
+    virtual int UpdateMarkerExpression(const PVvalT& list);
+    int MoveMarkerToValue(PVtraceMarkerC& marker, const StringC& value);
+    // "MkrIndicatorMoved" and "MoveMarkerToIndVal" (a list of the marker and the value text).
+    int MarkerMoveValue(const StringC& name, const PVvalT& value);
     // The world point of one value of an expression on the trace's axes; the base answers (0, 0) and 0.
     virtual int GetPointAt(PVpointT& out, PVexpressC& expression, int sweep, int64_t index);
     int GetMarkerPoint(PVpointT& out, PVtraceMarkerC& marker, int sweep, int64_t index);

@@ -6,6 +6,7 @@
 #include "data/PVexpressC.h"
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
+#include "trace/PVtraceMarkerC.h"
 
 #include <cmath>
 
@@ -21,11 +22,15 @@ StringC nextTuneNumber() { return StringC(std::to_string(gTuneCounter++)); }
 int PVtraceC::LoadData(PVviewC*, PVviewC* innerView, CallContextT* context) {
     if (!pointsMade_) CreatePoints();
     int answer = 0;
-    for (PVbaseC* kid : LiveKidsOfType(kGoTypeMarker)) {
+    const std::vector<PVbaseC*> markers = LiveKidsOfType(kGoTypeMarker);
+    for (PVbaseC* kid : markers) {
         kid->Set("ExprChanged", PVvalT::InitInt(3));
         if (auto* g = dynamic_cast<GraphObjC*>(kid))
             if (g->LoadData(innerView, context)) answer = 1;
     }
+    // The readouts once every marker stands on its point: a box is placed clear of all of them.
+    for (PVbaseC* kid : markers)
+        if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) m->LoadViewboxData(innerView);
     SetDataChanged(0);
     return answer;
 }

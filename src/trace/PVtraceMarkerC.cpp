@@ -149,6 +149,9 @@ PVtraceMarkerC::PVtraceMarkerC(const PVtraceMarkerC& o)
     for (int i = 0; i < SwitchCountE; ++i)
         switches_[i] = o.switches_[i];
     nameLabelVisible_ = o.nameLabelVisible_;
+    // The copy's readout box is made where the copied one stood from its plot (its offset taken before
+    // the copy).
+    hasReadoutOffset_ = o.hasReadoutOffset_;
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
     if (sweepExpressionsEnabled_) SetMarkerFlag(kSweepUpdateE | kSweepRefreshE, true);
@@ -333,10 +336,6 @@ void PVtraceMarkerC::SaveAndRemoveExpressions() {
         }
         *e = nullptr;
     }
-}
-
-void PVtraceMarkerC::UpdateIndicator() {
-    // The indicator is drawn by the marker itself (Draw) until it has an indicator kid of its own.
 }
 
 void PVtraceMarkerC::RequestExpressions() {

@@ -11,7 +11,10 @@
 #include <memory>
 #include <vector>
 
+class PVmarkerIndicatorC;
+class PVreadoutTextC;
 class PVtraceC;
+class PVviewC;
 
 class PVtraceMarkerC : public PVmarkerC {
 public:
@@ -43,6 +46,56 @@ public:
     int Copy(PVgocC*& out, CallContextT* context) override;
     PVrectT GetBbox() override;
 
+    // The readout (PVtraceMarkerReadout.cpp): the six texts kept as kids far off the page, the view box
+    // on the plot that shows them, the data load that fills and lays them out, and the name label.
+    static constexpr int32_t kReadoutOrigin = -1073741823;
+    static constexpr int32_t kReadoutFontSize = 166;
+    void CreateReadoutTexts(int32_t layer);
+    int CreateReadoutViewBox(PVvalT* undo) override;
+    PVreadoutTextC* FindInternalTextKid(const StringC& role) const;
+    void SetReadoutTextLayer(int32_t layer);
+    int LoadData(PVviewC* view, CallContextT* context) override;
+    void LoadMarkerData();
+    // Lays the readout texts out in the box; 0 without an owner.
+    virtual int LoadViewboxData(PVviewC* view);
+    PVpointT GetIndicatorAnchor() override;
+    PVrectT GetLabelRect() override { return GetLabelRect(nullptr); }
+    PVrectT GetLabelRect(PVviewC* view);
+    // The search and mode line, the Smith-chart line (appended) and the sweep-values line; false when the
+    // line is not shown.
+    bool GetModeText(StringC& out) const;
+    bool GetSmithReadout(StringC& out);
+    bool GetFormattedSweepValues(StringC& out);
+    // The number of readout lines a new box is placed for.
+    int32_t ReadoutLineCount();
+    PVmarkerIndicatorC* Indicator() const;
+    // The live readout of a drag ("ReadoutString", "DrawReadout"): the box shows the "Readout" text
+    // until the marker lays its lines out again.
+    void DrawReadout(PVviewC* view);
+    bool ShowsLiveReadout() const { return liveReadout_; }
+    // The box's extent on the plot's page: placed beside the marker the first time, always inside the
+    // plot's data area.
+    PVrectT PlaceReadoutExtent(const PVrectT& extent);
+
+    // Drawing, editing and events (PVtraceMarkerDraw.cpp, PVtraceMarkerEvents.cpp).
+    int DrawAperture(PVviewC* view, CallContextT* context);
+    // The aperture rectangle of a peak or valley marker at (x, y) over the trace's world ranges; false
+    // for other search types.
+    static bool ApertureRect(int32_t searchType, const PVpointT& at, const PVrectT& worldRange, int32_t percentX,
+                             int32_t percentY, PVrectT& out);
+    int Erase(PVviewC* view, const PVvalT& arg) override;
+    int Move(const PVpointT& offset, CallContextT* context) override;
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+    int Select(CallContextT** out, int32_t hitCode) override;
+    int32_t HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT& record, int32_t mode) override;
+    int PreHandleEvent(CallContextT* context) override;
+    int HandleEvent(CallContextT* context) override;
+    using PVmarkerC::GetNew;
+    int GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) override;
+    // The world x of the independent value of an expression on the plot's x axis.
+    PVpointT IndepValueToWorldX(PVexpressC* expression);
+
     // The search bits, and setting them normalised against the plot kind and the current mode.
     int32_t GetSearchType() const { return flags_ & kSearchMaskE; }
     void SetSearchType(int32_t searchType);
@@ -55,6 +108,8 @@ public:
     // the independent and dependent value texts and the two indices (empty arguments when 0).
     StringC BuildMarkerExpression(const StringC& traceRef, const StringC& indepText, const StringC& depText,
                                   int32_t indexA, int32_t indexB) const;
+    void SetPlaced(int32_t on) { dataValid_ = on; }
+    void SetDepValueExpressionText(const StringC& t) { depExpressionText_ = t; }
     void UpdateIndicator();
     void RequestExpressions();
     void CreateEditExpression();
@@ -149,6 +204,11 @@ private:
     int SetFormatField(const StringC& name, const PVvalT& value);
     bool GetFormatField(const StringC& name, PVvalT& out) const;
     int SetOrigin(const PVvalT& value);
+    // The lines that give a read marker its search settings and aperture switch again.
+    StringC TypesSnapshot(const StringC& variable) const;
+    // What the indicator asks of its marker and sets on it; -1 and false for other names.
+    bool GetIndicatorValue(const StringC& name, PVvalT& out);
+    int SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     void SetLabelString(const StringC& name);
 
     std::vector<std::unique_ptr<SweepExpressionT>> sweepExpressions_;
@@ -191,4 +251,11 @@ private:
     PVvalT readoutFontSize_;
     PVvalT readoutColor_;
     PVvalT indicatorColor_;
+    // The label box the last layout gave, and the readout text a drag shows.
+    PVrectT labelRect_{};
+    bool liveReadout_ = false;
+    bool readoutPlaced_ = false;
+    PVrectT lastPlaced_{};
+    bool hasReadoutOffset_ = false;
+    int32_t liveLayer_ = 0;
 };

@@ -6,8 +6,14 @@
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/PVnameTableT.h"
+#include "trace/PVmarkerIndicatorC.h"
+#include "trace/PVreadoutTextC.h"
 #include "trace/PVtraceC.h"
+#include "view/PVviewC.h"
 #include "view/TextC.h"
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -76,6 +82,18 @@ const PVnameTableT<PropE> kNames = {
     {"TraceType", PropE::TraceType},
 };
 
+// The readout switches by name.
+const struct {
+    const char* name;
+    PVtraceMarkerC::SwitchE which;
+} kSwitches[] = {
+    {"ReadoutVisualLabel", PVtraceMarkerC::ReadoutE},        {"ReadoutNameVisualLabel", PVtraceMarkerC::NameE},
+    {"ReadoutIndeVisualLabel", PVtraceMarkerC::IndeE},       {"ReadoutDepeVisualLabel", PVtraceMarkerC::DepeE},
+    {"ReadoutTypeVisualLabel", PVtraceMarkerC::TypeE},       {"ReadoutOutlineVisualLabel", PVtraceMarkerC::OutlineE},
+    {"ReadoutChartVisualLabel", PVtraceMarkerC::ChartE},     {"ReadoutSweepVisualLabel", PVtraceMarkerC::SweepE},
+    {"MkrDontMoveReadoutWithPlot", PVtraceMarkerC::DontMoveE},
+};
+
 bool isNumber(const PVvalT* v) {
     return v && (v->Type() == PVintE || v->Type() == PVrealE || v->Type() == PVunsignedE);
 }
@@ -128,6 +146,7 @@ int PVtraceMarkerC::SetFormatField(const StringC& name, const PVvalT& value) {
 
 int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     if (GetFormatField(name, out)) return 1;
+    if (GetIndicatorValue(name, out)) return 1;
     switch (kNames.Find(name, PropE::None)) {
     case PropE::AuxiliaryExpression: {
         const StringC text = AuxiliaryExpressionText();
@@ -182,8 +201,9 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case PropE::SearchType:
         return out.SetInt(GetSearchType()), 1;
     case PropE::Snapshot:
-        // The marker's own lines follow its trace's marker line; the marker line alone makes it again.
-        return out.SetString(StringC()), 1;
+        // The marker's own lines follow its trace's marker line, which makes it again: its search
+        // settings and whether it draws its aperture.
+        return out.SetString(TypesSnapshot(arg.IsText() ? arg.AsString() : StringC("markerID"))), 1;
     case PropE::SubIndex:
         return out.SetInt(subIndex_), 1;
     case PropE::TraceType:
@@ -204,6 +224,7 @@ int PVtraceMarkerC::SetOrigin(const PVvalT& value) {
         position_ = PVpointT::Init((*list)[0]->AsInt(), (*list)[1]->AsInt());
     else
         return 0;
+    if (PVmarkerIndicatorC* indicator = Indicator()) indicator->SetOrigin(position_);
     return 1;
 }
 
@@ -217,7 +238,105 @@ void PVtraceMarkerC::SetLabelString(const StringC& name) {
         markerExpression_->SetName(name);
 }
 
+StringC PVtraceMarkerC::TypesSnapshot(const StringC& variable) const {
+    const std::string v = variable.IsEmpty() ? std::string("markerID") : variable.str();
+    char offset[40];
+    std::snprintf(offset, sizeof offset, "%.17g", offsetValue_);
+    auto line = [&v](const char* name, const std::string& value) {
+        return "\t\tset(" + v + ", \"" + name + "\", " + value + ");\n";
+    };
+    return StringC("// Marker Types:\n\tif (" + v + " != NULL) {\n" + line("MkrOffsetValue", offset) +
+                   line("MkrAperturePercentX", std::to_string(apertureX_)) +
+                   line("MkrAperturePercentY", std::to_string(apertureY_)) +
+                   line("DrawApertureOnOff", (flags_ & kDrawApertureE) ? "TRUE" : "FALSE") + "\t}\n");
+}
+
+bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
+    if (name == "MkrLabelBboxString") {
+        // Only a label that shows has a box to hit.
+        if (!nameLabelVisible_ || labelRect_.right <= labelRect_.left) return out = PVvalT::Null(), true;
+        return out = PVvalT::InitRect(labelRect_), true;
+    }
+    for (const auto& sw : kSwitches)
+        if (name == sw.name) return out.SetInt(switches_[sw.which]), true;
+    if (name == "SymbolVisualLabel") return out.SetInt(symbolOn_), true;
+    if (name == "NameVisualLabel") return out.SetInt(nameLabelVisible_), true;
+    if (name == "DrawApertureOnOff") return out.SetInt((flags_ & kDrawApertureE) ? 1 : 0), true;
+    if (name == "FormatString") return out = PVvalT::InitNumberFormat(mainFormat_), true;
+    if (name == "Expression") return out = PVvalT::InitVoidPtr(markerExpression_), true;
+    if (name == "AuxFormattedValue") {
+        PVexpressC* aux = auxiliaryExpression_;
+        if (aux) aux->Refresh();
+        out.SetString(aux && aux->ValidateHandle() && aux->GetNumBlocks() > 0
+                          ? aux->GetFormattedValue(0, 0, auxFormat_, PVexpressC::kDependent, StringC())
+                          : StringC("<invalid>"));
+        return true;
+    }
+    if (name == "MkrIndicatorSize" || name == "MkrIndicatorType") {
+        PVmarkerIndicatorC* indicator = Indicator();
+        return indicator ? indicator->Get(name, out) != 0 : (out.SetInt(name == "MkrIndicatorSize" ? 6 : 0), true);
+    }
+    if (name == "ReadoutString") {
+        PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"));
+        return out.SetString(readout ? readout->GetString() : StringC()), true;
+    }
+    return false;
+}
+
+int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    if (name == "MkrIndicatorMoved") {
+        PVtraceC* trace = OwnerTrace();
+        if (value.Type() != PVptE || !trace) return 0;
+        PVvalT at = value, self = PVvalT::InitVoidPtr(static_cast<PVbaseC*>(this));
+        trace->Set("MkrIndicatorMoved", PVvalT::InitList({&at, &self}));
+        LoadMarkerData();
+        LoadViewboxData(nullptr);
+        return 1;
+    }
+    if (name == "MarkerLabelMoved") return SetMarkerFlag(kLabelMovedE, value.AsInt() != 0), 1;
+    if (name == "DrawApertureOnOff") {
+        if (value.Type() != PVintE) return 0;
+        SetMarkerFlag(kDrawApertureE, value.AsInt() != 0);
+        return 1;
+    }
+    if (name == "NameVisualLabel") {
+        if (value.Type() != PVintE) return 0;
+        nameLabelVisible_ = value.AsInt() != 0;
+        return 1;
+    }
+    uint8_t* flag = name == "SymbolVisualLabel" ? &symbolOn_ : nullptr;
+    for (const auto& sw : kSwitches)
+        if (name == sw.name) flag = &switches_[sw.which];
+    if (flag) {
+        // A switch takes an integer; the readout is laid out again at once, box or not.
+        if (value.Type() != PVintE) return 0;
+        *flag = value.AsInt() != 0;
+        LoadViewboxData(nullptr);
+        return 1;
+    }
+    if (name == "ReadoutString") {
+        PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"));
+        if (!readout || !value.IsText()) return 0;
+        return readout->Set("String", value), 1;
+    }
+    if (name == "DrawReadout") {
+        DrawReadout(value.GetView());
+        return 1;
+    }
+    if (name == "MkrEraseLabel") {
+        if (label_) label_->Erase(value.GetView(), arg);
+        return 1;
+    }
+    if (name == "MkrIndicatorSize" || name == "MkrIndicatorType") {
+        PVmarkerIndicatorC* indicator = Indicator();
+        if (!indicator) UpdateIndicator(), indicator = Indicator();
+        return indicator ? indicator->Set(name, value, arg, aux) : 0;
+    }
+    return -1;
+}
+
 int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
     const int format = SetFormatField(name, value);
     if (format >= 0) {
         mainFormat_.upperCase = auxFormat_.upperCase = 1;

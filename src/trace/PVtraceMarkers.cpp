@@ -68,9 +68,6 @@ const char* const kFormatDefaults[] = {"Format",    "NumDigits",    "ComplexNumb
                                        "AuxZ",      "AuxType"};
 const char* const kReadoutDefaults[] = {"MkrReadoutFont", "MkrReadoutFontSize", "MkrReadoutColor",
                                         "MkrIndicatorColor"};
-// The roles of a marker's readout lines, in their order.
-const char* const kReadoutRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar",
-                                     "MarkerOtherStuff", "MarkerIndependentVarValue"};
 
 // A point value, or a script's list of two numbers.
 bool pointOf(const PVvalT* v, PVpointT& out) {
@@ -106,6 +103,10 @@ PVtraceMarkerC* markerIn(const PVvalT& v) {
 }
 
 } // namespace
+
+StringC PVtraceC::ExactValueText(PVexpressC& e, int block, int64_t i, int side) {
+    return exactValueText(e, block, i, side);
+}
 
 PVdssObjC* PVtraceC::Datasets() const {
     return DatasetObject();
@@ -192,12 +193,8 @@ void PVtraceC::AttachAuxiliaryExpression(PVtraceMarkerC& marker) {
 }
 
 void PVtraceC::EnsureReadoutTexts(PVtraceMarkerC& marker) {
-    for (const char* role : kReadoutRoles) {
-        bool found = false;
-        for (PVbaseC* kid : marker.LiveKids())
-            if (auto* t = dynamic_cast<PVreadoutTextC*>(kid); t && t->Role() == role) found = true;
-        if (!found) marker.AddKid(new PVreadoutTextC(StringC(role)));
-    }
+    // The texts are made once; the readout box gives them its layer.
+    if (!marker.FindInternalTextKid(StringC("Readout"))) marker.CreateReadoutTexts(-1);
 }
 
 PVgocC* PVtraceC::EditMarker(const PVvalT& value) {
@@ -319,18 +316,13 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
         other += line.str();
     };
     if (!(i == "<invalid>") && !(r == "<invalid>")) {
-        if (m.Shows(PVtraceMarkerC::SweepE) && expression_ && expression_->GetSweepDepth() > 0)
-            add(expression_->GetSweepLabel(m.SubIndex(), m.MainFormat(), 0, StringC()));
-        if (plotType == kPlotTypeSmith && m.Shows(PVtraceMarkerC::ChartE) && m.AuxiliaryExpression()) {
-            PVexpressC* aux = m.AuxiliaryExpression();
-            aux->Refresh();
-            const StringC v =
-                aux->ValidateHandle() ? aux->GetFormattedValue(0, 0, m.AuxFormat(), 0, StringC()) : StringC();
-            add(StringC((m.AuxType() == 1 ? "admittance = Y0 * (" : "impedance = Z0 * (") + v.str() + ")"));
-        }
+        StringC sweep;
+        if (m.GetFormattedSweepValues(sweep)) add(sweep);
+        StringC smith;
+        if (plotType == kPlotTypeSmith && m.Shows(PVtraceMarkerC::ChartE) && m.GetSmithReadout(smith)) add(smith);
     }
-    if (m.Shows(PVtraceMarkerC::TypeE) && m.Mode() != PVtraceMarkerC::kModeNormal)
-        add(StringC(m.Mode() == PVtraceMarkerC::kModeDelta ? "Delta Mode ON" : "Offset Mode ON"));
+    StringC modeLine;
+    if (m.GetModeText(modeLine) && m.Shows(PVtraceMarkerC::TypeE)) add(modeLine);
     for (PVbaseC* kid : m.LiveKids()) {
         PVvalT role;
         if (!kid || !kid->Get("PVSinternalReadoutObjName", role) || !role.IsText()) continue;

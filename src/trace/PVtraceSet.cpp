@@ -203,8 +203,7 @@ int PVtraceC::SetByName(const StringC& name, const PVvalT& value, const PVvalT& 
         return RestoreMarkerExpressions(value);
     case SetE::MkrIndicatorMoved:
     case SetE::MoveMarkerToIndVal:
-        // Moving a marker by its indicator or to a value is the indicator's; the trace accepts the notice.
-        return 1;
+        return MarkerMoveValue(name, value);
     case SetE::Name:
         displayName_ = value.AsString();
         return 1;

@@ -9,6 +9,7 @@
 #include "expr/aexpr.h"
 #include "model/pvs_text_utils.h"
 #include "plot/SmithChartC.h"
+#include "trace/PVreadoutTextC.h"
 #include "trace/PVrectTraceC.h"
 
 #include <cmath>
@@ -162,7 +163,8 @@ TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
     EXPECT_EQ(lines.at("MarkerDependentVar").rfind("dB(v(out))=-6.02", 0), 0u)
         << lines.at("MarkerDependentVar");
     EXPECT_EQ(lines.at("MarkerIndependentVarValue"), m->FormattedValue(PVexpressC::kIndependent).str());
-    EXPECT_EQ(lines.at("MarkerOtherStuff"), "");
+    // A peak marker names its search on its last line.
+    EXPECT_EQ(lines.at("MarkerOtherStuff"), "Peak");
 
     // Drawn: placed on the data point of the peak.
     const std::vector<std::string> calls = Draw();
@@ -172,7 +174,7 @@ TEST_F(MarkersOverData, APeakMarkerOnTheBandPassGainReadsTheTopOfThePassBand) {
         " " + std::to_string(m->Position().x) + " " + std::to_string(m->Position().y) + " ";
     bool drawn = false;
     for (const std::string& c : calls)
-        drawn = drawn || (c.rfind("draw_polygon_world 4 ", 0) == 0 && c.find(tip) != std::string::npos);
+        drawn = drawn || (c.rfind("draw_polygon_world 3 ", 0) == 0 && (c + " ").find(tip) != std::string::npos);
     EXPECT_TRUE(drawn) << tip;
     const double* x = trace->Expression()->GetRealDataAt(0, PVexpressC::kIndependent, m->DataIndex());
     ASSERT_NE(x, nullptr);
@@ -196,6 +198,14 @@ TEST_F(MarkersOverData, OnASmithChartAMarkerGetsItsImpedanceAndTheToolTipShowsIt
     EXPECT_EQ(m->AuxiliaryExpression()->Text(),
               StringC("(zin(") + m->PrimaryExpression()->Name() + StringC(", (1)))"));
     EXPECT_EQ(m->AuxiliaryExpression()->UsageKind(), 0);
+    // Its readout: a box for 5 lines, the impedance line among them.
+    m->Set("SearchType", PVvalT::InitInt(PVtraceMarkerC::kSearchNormal));
+    EXPECT_EQ(m->ReadoutLineCount(), 5);
+    m->LoadMarkerData();
+    PVvalT extra;
+    ASSERT_NE(m->FindInternalTextKid(StringC("MarkerOtherStuff")), nullptr);
+    m->FindInternalTextKid(StringC("MarkerOtherStuff"))->Get("String", extra);
+    EXPECT_EQ(extra.AsString().str().rfind("impedance = Z0 * (", 0), 0u) << extra.AsString().str();
 
     // The value tool tip of the nearest point: values, then the impedance in brackets.
     const std::string tip = trace->BuildDynamicReadout(m->Position()).str();

@@ -1,0 +1,455 @@
+// A trace marker's readout: its six texts (kids far off the page), the view box on the plot that shows
+// them, the data load that has the trace fill them and lays them out in the box, and the name label above
+// the indicator.
+#include "trace/PVtraceMarkerC.h"
+
+#include "data/PVexpressC.h"
+#include "model/IterIdC.h"
+#include "model/PVcontainerC.h"
+#include "model/PVpropsC.h"
+#include "model/XactionIDC.h"
+#include "plot/LcsC.h"
+#include "plot/PVviewBoxC.h"
+#include "view/PVvoC.h"
+#include "trace/PVmarkerIndicatorC.h"
+#include "trace/PVreadoutTextC.h"
+#include "trace/PVtraceC.h"
+#include "trace/pvs_readout_placement.h"
+#include "view/PVviewC.h"
+#include "view/PolygonC.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kOverrideType = 19;
+constexpr int32_t kSmithChart = 11;
+constexpr int32_t kStackedPlot = 13;
+constexpr int32_t kTextType = 4;
+constexpr int32_t kViewBoxStatus = 2;
+constexpr int32_t kBoxFlags = 0xd800;
+constexpr int32_t kFollowsPlotE = 0x200000;
+constexpr int32_t kWhite = 8;
+// Base flags of the laid-out lines (not movable, not selectable) and of the editable value.
+constexpr int32_t kLineFlags = 0x2000 | 0x8000 | 0x10000 | 0x20000;
+constexpr int32_t kValueFlags = 0x2000 | 0x8000 | 0x10000;
+
+// The roles in kid order; the sixth is the value beside the independent name.
+const char* const kRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff",
+                              "Readout"};
+
+int32_t pixelSize() {
+    const PVvalT v = PVbaseC::GlobalDefault("PVSpixelSize");
+    return v.IsNull() ? 1 : std::max(0, v.AsInt());
+}
+
+void measure(TextC& text, PVviewC* view, int32_t& w, int32_t& h) {
+    const PVrectT b = text.GetBbox();
+    if (!view) {
+        w = b.right - b.left, h = b.bottom - b.top;
+        return;
+    }
+    const PVrectT port = view->Port(), extent = view->Extent();
+    const double scale = port.right != port.left ? double(extent.right - extent.left) / (port.right - port.left) : 1.0;
+    auto* line = dynamic_cast<PVreadoutTextC*>(&text);
+    if (line && line->CachedSize(scale, w, h)) return;
+    text.MeasureText(view, w, h);
+    if (line) line->KeepSize(scale, w, h);
+}
+
+} // namespace
+
+PVmarkerIndicatorC* PVtraceMarkerC::Indicator() const {
+    for (PVbaseC* kid : LiveKids())
+        if (auto* i = dynamic_cast<PVmarkerIndicatorC*>(kid)) return i;
+    return nullptr;
+}
+
+PVreadoutTextC* PVtraceMarkerC::FindInternalTextKid(const StringC& role) const {
+    for (PVbaseC* kid : LiveKids()) {
+        PVvalT v;
+        if (kid->GoTypeId() == kTextType && kid->Get("PVSinternalReadoutObjName", v) && v.AsString() == role)
+            return dynamic_cast<PVreadoutTextC*>(kid);
+    }
+    return nullptr;
+}
+
+void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
+    PVrectT r = PVrectT::Init(kReadoutOrigin, kReadoutOrigin, kReadoutOrigin + kReadoutFontSize,
+                              kReadoutOrigin + 2000);
+    const PVvalT font = readoutFont_.IsText() ? readoutFont_ : PVbaseC::GlobalDefault("DefaultFontName");
+    const StringC fontName = font.IsText() ? font.AsString() : StringC();
+    // The marker defaults' readout size where one is given.
+    const int32_t size = readoutFontSize_.Type() == PVintE && readoutFontSize_.AsInt() > 0 ? readoutFontSize_.AsInt()
+                                                                                           : kReadoutFontSize;
+    PVrectT second = r;
+    int n = 0;
+    for (const char* role : kRoles) {
+        auto* text = new PVreadoutTextC(StringC(role), r, fontName, size);
+        text->SetFlagBits(kLineFlags, true);
+        text->Set("FillPattern", PVvalT::InitInt(-1));
+        text->Set("OutlineOnOff", PVvalT::InitInt(0));
+        if (!readoutColor_.IsNull()) text->Set("TextColor", readoutColor_);
+        text->SetLayerId(StringC(role) == "Readout" ? -1 : layer);
+        AddKid(text);
+        if (n == 1) second = r;
+        if (n < 4) r = PVrectT::Init(r.top + kReadoutFontSize, r.left, r.bottom + kReadoutFontSize, r.right);
+        ++n;
+    }
+    second = PVrectT::Init(second.top, second.right, second.bottom, second.right + 100);
+    auto* value = new PVreadoutTextC(StringC("MarkerIndependentVarValue"), second, fontName, size);
+    value->SetLayerId(layer);
+    value->Set("FillPattern", PVvalT::InitInt(-1));
+    value->Set("OutlineOnOff", PVvalT::InitInt(0));
+    if (!readoutColor_.IsNull()) value->Set("TextColor", readoutColor_);
+    value->SetFlagBits(kValueFlags, true);
+    value->Set("EndOfEditChars", PVvalT::InitChars("\n"));
+    AddKid(value);
+}
+
+void PVtraceMarkerC::SetReadoutTextLayer(int32_t layer) {
+    for (PVbaseC* kid : LiveKids())
+        if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->SetLayerId(t->Role() == "Readout" ? -1 : layer);
+}
+
+int32_t PVtraceMarkerC::ReadoutLineCount() {
+    int32_t n = 5;
+    StringC sweep;
+    PVtraceC* trace = OwnerTrace();
+    PVexpressC* e = trace ? trace->Expression() : nullptr;
+    if (e && e->GetSweepDepth() > 0) ++n;
+    if (GetSearchType() & kSearchNormal) --n;
+    if (PlotType() == kSmithChart) ++n;
+    return n;
+}
+
+int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
+    PVtraceC* o = OwnerTrace();
+    PVbaseC* p = o ? o->GetOwner() : nullptr;
+    auto* a = o ? dynamic_cast<LcsC*>(o->GetApplicationOwner()) : nullptr;
+    if (!o || !p || !a || !GetOwner() || readoutViewBox_) return 0;
+    auto* box = new PVviewBoxC();
+    box->EnsureProps().AddProp("PVSoverrideTypeId", PVvalT::InitInt(kOverrideType), 2);
+    if (o->IsDeactivatedGo()) box->Set("Deactivate", PVvalT::InitInt(1));
+    // A small box at the indicator: the first layout sizes it and places it beside the marker.
+    const PVrectT first = PVrectT::Init(position_.y, position_.x, position_.y + 10, position_.x + 10);
+    box->SetBbox(first);
+    const PVrectT port = PVrectT::Init(kReadoutOrigin, kReadoutOrigin, kReadoutOrigin + 2000, kReadoutOrigin + 2000);
+    PVvalT pageOwner;
+    if (p->Get("PageOwner", pageOwner)) box->Set("RegisterPageOwner", pageOwner);
+    box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(p->Uid()));
+    box->Set("ViewBoxExtent", PVvalT::InitRect(first));
+    box->Set("ViewBoxStatus", PVvalT::InitInt(kViewBoxStatus));
+    box->Set("ViewBoxPort", PVvalT::InitRect(port));
+    box->SetApplicationOwner(this);
+    uint32_t low = 0, high = 0;
+    PVcontainerC::KidMaskForType(kTextType, low, high);
+    box->SetKidMask(low, high);
+    box->Set("ViewLayerId", PVvalT::InitInt(box->Uid()));
+    box->SetFlagBits(kBoxFlags, true);
+    // The readout stays legible over the grid and the traces: a white box.
+    box->SetFill(kWhite, -2);
+    XactionIDC record = a->InsertKid(box);
+    if (record.IsEmpty()) {
+        delete box;
+        return 0;
+    }
+    box->Set("ViewLayerId", PVvalT::InitInt(box->Uid()));
+    readoutHandle_ = std::make_unique<IterIdC>();
+    a->GetIterOn(*readoutHandle_, "Kid", box);
+    readoutViewBox_ = box;
+    readoutPlaced_ = false;
+    if (FindInternalTextKid(StringC("Readout")))
+        SetReadoutTextLayer(box->Uid());
+    else
+        CreateReadoutTexts(box->Uid());
+    if (PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"))) readout->SetBbox(port);
+    if (undo) undo->SetXaction(record);
+    return 1;
+}
+
+void PVtraceMarkerC::LoadMarkerData() {
+    if (markerExpression_ && markerExpression_->IsDeactivated()) {
+        markerExpression_->Activate();
+        markerExpression_->ValidateHandle();
+    }
+    if (PVtraceC* trace = OwnerTrace()) trace->MarkerData(*this);
+}
+
+int PVtraceMarkerC::LoadData(PVviewC* view, CallContextT* context) {
+    if (!GetOwner()) return 0;
+    if (!readoutViewBox_) {
+        // A pasted copy has no expressions of its own yet.
+        if (!markerExpression_) RequestExpressions();
+        CreateReadoutViewBox(nullptr);
+    }
+    // The symbol is made once; a load only puts it on the marker's point.
+    if (PVmarkerIndicatorC* indicator = Indicator())
+        indicator->SetOrigin(position_);
+    else
+        UpdateIndicator();
+    LoadMarkerData();
+    if (nameLabelVisible_ && dataValid_) {
+        const PVrectT r = GetLabelRect(view);
+        if (auto* plot = dynamic_cast<LcsC*>(OwnerPlot()); plot && view) plot->FitMargins(r, view, context);
+    }
+    if (!(flags_ & kDataIndexKnownE)) SetMarkerFlag(kDataIndexKnownE | kSweepRefreshE, true);
+    UpdateSweepExpressions();
+    SetDataChanged(0);
+    return 1;
+}
+
+int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
+    if (!GetOwner()) return 0;
+    if (PVmarkerIndicatorC* indicator = Indicator())
+        if (GraphObjC* symbol = indicator->GetSymbol()) symbol->SetFlagBits(FlagInvisibleE, !symbolOn_);
+    auto show = [](PVreadoutTextC* t, bool on) {
+        if (t) t->SetFlagBits(FlagInvisibleE, !on);
+    };
+    PVreadoutTextC* name = FindInternalTextKid(StringC("MarkerName"));
+    PVreadoutTextC* indName = FindInternalTextKid(StringC("MarkerIndependentVarName"));
+    PVreadoutTextC* dep = FindInternalTextKid(StringC("MarkerDependentVar"));
+    PVreadoutTextC* value = FindInternalTextKid(StringC("MarkerIndependentVarValue"));
+    show(name, Shows(NameE));
+    show(dep, Shows(DepeE));
+    show(indName, Shows(IndeE));
+    show(value, Shows(IndeE));
+    if (value && !Shows(IndeE)) value->SetFlagBits(FlagNotSelectableE, true);
+    auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
+    // After a drag's live readout the lines are shown again.
+    if (box && liveReadout_) SetReadoutTextLayer(box->Uid());
+    if (box) box->Set("ViewBoxBorderOnOff", PVvalT::InitInt(Shows(OutlineE) ? 1 : 0));
+    // The lines that show, stacked from the first one's top.
+    int64_t smallestTop = 2000000000, smallestLeft = 2000000000, total = 0, widest = 0, previousBottom = -2000000000;
+    bool emptyExtra = false;
+    for (PVbaseC* kid : LiveKids()) {
+        auto* t = dynamic_cast<PVreadoutTextC*>(kid);
+        if (!t || t->Role() == "Readout" || t == value) continue;
+        if (t == indName && !Shows(IndeE)) continue;
+        if (t->HasFlag(FlagInvisibleE)) continue;
+        const StringC s = t->GetString();
+        if (t->Role() == "MarkerOtherStuff" && s.IsEmpty()) emptyExtra = true;
+        if (s.IsEmpty()) continue;
+        PVrectT r = t->GetBbox();
+        smallestTop = std::min<int64_t>(smallestTop, r.top);
+        if (r.top != smallestTop) r.top = int32_t(previousBottom);
+        smallestLeft = std::min<int64_t>(smallestLeft, r.left);
+        int32_t w = 0, h = 0;
+        measure(*t, view, w, h);
+        r.right = r.left + w;
+        total += h;
+        r.bottom = r.top + h;
+        previousBottom = r.bottom;
+        widest = std::max<int64_t>(widest, w);
+        t->SetBbox(r);
+    }
+    if (value && indName && Shows(IndeE)) {
+        int32_t w = 0, h = 0;
+        measure(*value, view, w, h);
+        const PVrectT n = indName->GetBbox();
+        value->SetBbox(PVrectT::Init(n.top, n.right, n.bottom, n.right + w));
+        value->SetFlagBits(FlagNotSelectableE, false);
+        widest = std::max<int64_t>(widest, int64_t(n.right) + w - n.left);
+    } else if (value) {
+        value->SetFlagBits(FlagNotSelectableE, true);
+    }
+    if (!box) return 1;
+    const int32_t px = pixelSize();
+    if (total == 0) smallestTop = smallestLeft = kReadoutOrigin;
+    const PVrectT port = PVrectT::Init(int32_t(smallestTop - 2 * px), int32_t(smallestLeft - 2 * px),
+                                       int32_t(smallestTop + total + 2 * px), int32_t(smallestLeft + widest + 2 * px));
+    PVrectT extent = box->Extent();
+    extent.bottom = int32_t(extent.top + total + 4 * px);
+    extent.right = int32_t(extent.left + widest + 4 * px);
+    extent = PlaceReadoutExtent(extent);
+    box->Set("ViewBoxExtent", PVvalT::InitRect(extent));
+    box->Set("ViewBoxPort", PVvalT::InitRect(port));
+    box->SetBbox(box->Extent());
+    liveReadout_ = false;
+    const bool nothing = !Shows(NameE) && !Shows(IndeE) && !Shows(DepeE) && emptyExtra;
+    const bool hidden = !Shows(ReadoutE) || nothing;
+    box->SetFlagBits(FlagInvisibleE, hidden);
+    if (hidden && value) value->SetFlagBits(FlagNotSelectableE, true);
+    box->SetFlagBits(kFollowsPlotE, !Shows(DontMoveE));
+    return 1;
+}
+
+PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
+    auto* plot = dynamic_cast<LcsC*>(OwnerPlot());
+    if (!plot) return extent;
+    // Page points of the inner (data) world: the plot's inner view maps them.
+    PVvalT active;
+    const PVviewC* map = plot->InnerViewOwner() && plot->InnerViewOwner()->Get("ActiveView", active) ? active.GetView()
+                                                                                                 : nullptr;
+    auto toPage = [map](const PVpointT& p) { return map ? map->PortToExtent(p) : p; };
+    const PVrectT region = plot->GetPlotRegion();
+    const PVpointT a = toPage(PVpointT::Init(region.left, region.top));
+    const PVpointT b = toPage(PVpointT::Init(region.right, region.bottom));
+    const PVrectT area = PVrectT::Init(std::min(a.y, b.y), std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x));
+    // The symbol and name label of a marker on the page.
+    auto markerBox = [&toPage](PVtraceMarkerC& m) {
+        PVrectT symbol = PVrectT::Init(m.position_.y, m.position_.x, m.position_.y, m.position_.x);
+        PVvalT v;
+        if (PVmarkerIndicatorC* indicator = m.Indicator(); indicator && indicator->Get("MkrIndicatorBbox", v))
+            symbol = v.GetRect();
+        const PVrectT label = m.labelRect_.right > m.labelRect_.left ? m.labelRect_ : symbol;
+        const PVpointT s0 = toPage(PVpointT::Init(std::min(symbol.left, label.left), std::min(symbol.top, label.top)));
+        const PVpointT s1 =
+            toPage(PVpointT::Init(std::max(symbol.right, label.right), std::max(symbol.bottom, label.bottom)));
+        return PVrectT::Init(std::min(s0.y, s1.y), std::min(s0.x, s1.x), std::max(s0.y, s1.y), std::max(s0.x, s1.x));
+    };
+    const PVrectT marker = markerBox(*this);
+    PVrectT out = extent;
+    // A box the user has not moved since it was last placed follows its marker.
+    const bool followsMarker = !readoutPlaced_ || (extent.top == lastPlaced_.top && extent.left == lastPlaced_.left);
+    if (!readoutPlaced_ && hasReadoutOffset_) {
+        // A pasted marker's box keeps the offset from its plot that the copied one had.
+        const PVrectT r = plot->GetBbox();
+        const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
+        out = PVrectT::Init(r.top + readoutOffset_.y, r.left + readoutOffset_.x, r.top + readoutOffset_.y + h,
+                            r.left + readoutOffset_.x + w);
+        hasReadoutOffset_ = false;
+    } else if (followsMarker) {
+        out = pvs_place_readout_beside(extent, marker, area);
+        // Below the boxes and symbols of the plot's other markers that it would cover.
+        std::vector<PVrectT> others;
+        for (GraphObjC* g : plot->Traces()) {
+            auto* trace = dynamic_cast<PVtraceC*>(g);
+            IterIdC it;
+            if (!trace || !trace->GetFirst("Marker", it)) continue;
+            do {
+                auto* other = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+                auto* box = other && other != this ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
+                if (box && !box->HasFlag(FlagInvisibleE) && other->readoutPlaced_) others.push_back(box->Extent());
+                if (other && other != this && other->dataValid_) others.push_back(markerBox(*other));
+            } while (trace->GetNext(it));
+        }
+        out = pvs_place_readout_clear_of(out, others, area);
+    }
+    readoutPlaced_ = true;
+    out = pvs_keep_readout_inside(out, area);
+    lastPlaced_ = out;
+    return out;
+}
+
+PVpointT PVtraceMarkerC::GetIndicatorAnchor() {
+    PVmarkerIndicatorC* indicator = Indicator();
+    PVvalT v;
+    if (!indicator || !indicator->Get("MkrIndicatorBbox", v) || v.Type() != PVrectE) return position_;
+    const PVrectT b = v.GetRect();
+    return PVpointT::Init(b.left + (b.right - b.left) / 2, std::min(b.top, b.bottom));
+}
+
+PVrectT PVtraceMarkerC::GetLabelRect(PVviewC* view) {
+    const PVpointT at = GetIndicatorAnchor();
+    SetMarkerFlag(kLabelMovedE, false);
+    if (!label_) return PVrectT();
+    int32_t w = 0, h = 0;
+    measure(*label_, view, w, h);
+    if (!view) {
+        // Without a view the label keeps the size its font asks for.
+        const int32_t size = label_->GetFontSize() > 0 ? label_->GetFontSize() : kReadoutFontSize;
+        h = size;
+        w = int32_t(label_->GetString().str().size()) * size * 6 / 10;
+    }
+    const int32_t gap = std::max(2, int32_t(double(pixelSize()) * 1.5));
+    PVrectT out;
+    out.left = at.x - w / 2;
+    out.right = out.left + w;
+    out.bottom = at.y - gap;
+    out.top = out.bottom - h;
+    // Above the data area the name would run into the plot's title: it goes beside the symbol instead.
+    auto* plot = dynamic_cast<LcsC*>(OwnerPlot());
+    const PVrectT region = plot ? plot->GetPlotRegion() : PVrectT();
+    if (plot && region.bottom > region.top && out.top < region.top) {
+        PVrectT symbol = PVrectT::Init(at.y, at.x, at.y, at.x);
+        PVvalT v;
+        if (PVmarkerIndicatorC* indicator = Indicator(); indicator && indicator->Get("MkrIndicatorBbox", v))
+            symbol = v.GetRect();
+        out.left = std::max(symbol.left, symbol.right) + gap;
+        out.right = out.left + w;
+        out.top = std::max(region.top, std::min(symbol.top, symbol.bottom));
+        out.bottom = out.top + h;
+    }
+    label_->SetBbox(out);
+    labelRect_ = out;
+    return out;
+}
+
+bool PVtraceMarkerC::GetModeText(StringC& out) const {
+    bool written = true;
+    switch (GetSearchType()) {
+    case kSearchPeak:
+        out = StringC("Peak");
+        break;
+    case kSearchValley:
+        out = StringC("Valley");
+        break;
+    case kSearchMax:
+        out = StringC("Max");
+        break;
+    case kSearchMin:
+        out = StringC("Min");
+        break;
+    default:
+        written = false;
+        break;
+    }
+    if (mode_ == kModeDelta) {
+        out = written ? out + ", Delta Mode ON" : StringC("Delta Mode ON");
+        return true;
+    }
+    if (mode_ == kModeOffset) {
+        out = StringC("Offset Mode ON");
+        return true;
+    }
+    return written;
+}
+
+bool PVtraceMarkerC::GetSmithReadout(StringC& out) {
+    const bool admittance = auxType_ == 1;
+    std::string line = mode_ == kModeDelta ? (admittance ? "admit delta = " : "imped delta = ")
+                                           : (admittance ? "admittance = " : "impedance = ");
+    PVvalT v;
+    const StringC value = Get("AuxFormattedValue", v) && v.IsText() ? v.AsString() : StringC();
+    if (auxZ_ == "1")
+        line += (admittance ? "Y0 * (" : "Z0 * (") + value.str() + ")";
+    else
+        line += value.str();
+    out = out + StringC(line);
+    return true;
+}
+
+bool PVtraceMarkerC::GetFormattedSweepValues(StringC& out) {
+    if (!Shows(SweepE)) return false;
+    PVtraceC* trace = OwnerTrace();
+    PVexpressC* e = trace ? trace->Expression() : nullptr;
+    if (!e || e->GetSweepDepth() <= 0) return false;
+    out = e->GetSweepLabel(subIndex_, mainFormat_, 0, StringC());
+    return !out.IsEmpty();
+}
+
+void PVtraceMarkerC::DrawReadout(PVviewC* view) {
+    PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"));
+    auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
+    if (!readout || !box) return;
+    int32_t w = 0, h = 0;
+    measure(*readout, view, w, h);
+    PVrectT r = readout->GetBbox();
+    r.bottom = r.top + h;
+    r.right = r.left + w;
+    readout->SetBbox(r);
+    const int32_t p = pixelSize();
+    PVrectT extent = box->Extent();
+    extent.bottom = std::max<int32_t>(extent.bottom, extent.top + h + 4 * p);
+    extent.right = std::max<int32_t>(extent.right, extent.left + w + 4 * p);
+    box->Set("ViewBoxExtent", PVvalT::InitRect(extent));
+    box->Set("ViewBoxPort", PVvalT::InitRect(PVrectT::Init(r.top - 2 * p, r.left - 2 * p, r.bottom + 2 * p,
+                                                           r.right + 2 * p)));
+    box->SetBbox(box->Extent());
+    // The box shows the live text alone until the lines are laid out again.
+    readout->SetLayerId(box->Uid());
+    for (PVbaseC* kid : LiveKids())
+        if (auto* t = dynamic_cast<PVreadoutTextC*>(kid); t && t != readout) t->SetLayerId(-1);
+    liveReadout_ = true;
+}
