@@ -7,6 +7,7 @@
 
 #include "dialogs/plot/PlotDialog.h"
 #include "dialogs/plot/PlotDialogOption.h"
+#include "guikit/OverlayWidget.h"
 #include "zsl/Autil.h"
 
 #include <QAbstractButton>
@@ -39,16 +40,23 @@ void expectWhole(QWidget* page) {
     }
 }
 
+// The world's set-up clears the program's own environment settings, the pictures' folder among them:
+// it is read before any test runs and given back to the child test.
+const QByteArray kShotFolder = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
+
 class PlotDialogScreensChild : public PlotDialogWorldTest {};
 
 TEST_F(PlotDialogScreensChild, Pictures) {
-    if (!pvsInDialogScreenshotChild()) GTEST_SKIP() << "runs only inside the Xvfb test";
+    if (kShotFolder.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
+    qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kShotFolder);
     PVgocC* plot = OpenBandPassExample();
     ASSERT_NE(plot, nullptr);
     ASSERT_NE(autil_perform("PVS_ZSL", "pvs_plot_dialog_overlay = 1;"), 0);
     WhenTheDialogOpens([](PlotDialog& d) {
         EXPECT_FALSE(pvsDialogScreenshot(&d, "plot-dialog-guide").isNull());
         EXPECT_TRUE(d.screen()->availableGeometry().contains(d.frameGeometry()));
+        // A click anywhere puts the guide away.
+        for (OverlayWidget* guide : d.findChildren<OverlayWidget*>()) guide->hide();
         d.PlotDialog_Main->setCurrentIndex(1);
         d.options->Linear_Axis_List->setCurrentRow(1);
         EXPECT_FALSE(pvsDialogScreenshot(&d, "plot-options-rectangular").isNull());
