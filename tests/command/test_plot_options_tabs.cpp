@@ -4,6 +4,7 @@
 #include "PlotDialogWorldTest.h"
 
 #include "CommandTestSupport.h"
+#include "dialogs/misc/pvPlotLogoDialogC.h"
 #include "dialogs/plot/PlotDialog.h"
 #include "dialogs/plot/PlotDialogOption.h"
 #include "plot/LcsC.h"
@@ -12,6 +13,7 @@
 #include "plot/RcsC.h"
 #include "zsl/Autil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -302,6 +305,40 @@ TEST_F(PlotOptionsTabs, TwoRowsOfOneTextAfterTraceOptionsBindToTwoTraces) {
     ASSERT_EQ(dialogsWorked, 1);
     // Rows: the last "a", the first "a" (through Trace Options), "b".
     EXPECT_EQ(uids(dynamic_cast<RcsC*>(Kids().back())), (std::vector<int64_t>{before[2], before[0], before[1]}));
+}
+
+// The logo button opens the logo dialog preset from the plot; only an accepted choice reaches the plot.
+TEST_F(PlotOptionsTabs, TheLogoChoiceReachesThePlotOnlyWhenAccepted) {
+    RcsC* plot = RectPlot({{1, "X Axis"}, {2, "Y Axis"}});
+    const struct {
+        bool check, accept;
+        int64_t hidden;
+    } cases[] = {{true, false, 0}, {true, true, 1}, {false, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.check) + std::to_string(c.accept));
+        bool presetMatched = false;
+        WhenTheDialogOpens([&](PlotDialog& d) {
+            QTimer::singleShot(0, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* logo = qobject_cast<pvPlotLogoDialogC*>(w); logo && logo->isVisible()) {
+                        PVvalT hidden;
+                        plot->Get("PlotLogoHideOnOff", hidden);
+                        presetMatched = logo->isHideLogoChecked() == (hidden.AsInt() != 0);
+                        logo->Hide_Button->setChecked(c.check);
+                        (c.accept ? logo->Ok_Button->button(QDialogButtonBox::Ok)
+                                  : logo->Cancel_Button->button(QDialogButtonBox::Cancel))
+                            ->click();
+                    }
+            });
+            d.options->Linear_Plot_Logo_Button->click();
+            Ok(d);
+        });
+        DoubleClickOn(plot);
+        EXPECT_TRUE(presetMatched);
+        PVvalT hidden;
+        plot->Get("PlotLogoHideOnOff", hidden);
+        EXPECT_EQ(hidden.AsInt(), c.hidden);
+    }
 }
 
 } // namespace
