@@ -203,6 +203,19 @@ TEST_F(PlotOptionsTabs, AddAxisKeepsTheEditsOfTheAxisShown) {
     plot->FindAxisByName("Y Axis")->Get("UserLabel", label);
     EXPECT_STREQ(label.AsString().c_str(), "edited");
     EXPECT_NE(plot->FindAxisByName("Extra"), nullptr);
+
+    // An axis added in a dialog that is then cancelled goes again.
+    ASSERT_NE(autil_perform("PVS_ZSL", "defun pvsAddNewAxis_qt(c, r, x, y, w, h) {"
+                                       "  get_new(nth(13, r), \"Axis\", pvsRightYaxis, \"Spare\"); return \"Spare\"; }"),
+              0);
+    WhenTheDialogOpens([](PlotDialog& d) {
+        d.options->Linear_Addaxis_Button->click();
+        EXPECT_EQ(d.options->Linear_Axis_List->currentItem()->text(), "Spare");
+        Cancel(d);
+    });
+    DoubleClickOn(plot);
+    EXPECT_EQ(plot->FindAxisByName("Spare"), nullptr);
+    EXPECT_NE(plot->FindAxisByName("Extra"), nullptr);
 }
 
 class StackedOptionsTab : public PlotOptionsTabs {

@@ -502,6 +502,7 @@ void PlotDialog::closeEvent(QCloseEvent* event) {
     if (!accepted) {
         // Once: a second close of the same dialog does not cancel again.
         accepted = true;
+        options->DiscardAddedAxes();
         ScriptLibraryCallC("edit_plot_cancel_callback_qt").ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).Run();
     }
     QDialog::closeEvent(event);

@@ -11,6 +11,7 @@
 #include "sys/StringC.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     ZslListC antennaOk();
     // The tab whose type is current, or -1 when none is enabled.
     int EnabledTab() const;
+    // The dialog was cancelled: the axes Add Axis made go again, so the plot is as it was.
+    void DiscardAddedAxes();
 
     // The form's widgets, by their object names.
     QTabWidget* Plotoption_Main;
@@ -175,6 +178,7 @@ private:
     // The entries as loaded, to tell a pending axis the user changed from one merely shown.
     std::vector<AxisEntry> loadedPending;
     QString currentAxisName, currentStackAxis;
+    QStringList addedAxes;
     int stackOrientation = 0;
     bool loaded[TabCountE] = {};
     bool plotMissingTold = false;

@@ -6,6 +6,7 @@
 #include "dialogs/plot/PlotDialog.h"
 #include "model/PVbaseC.h"
 #include "model/PVvalT.h"
+#include "model/pvs_object_access.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVrectAxisC.h"
@@ -221,8 +222,23 @@ void PlotDialogOption::addaxisClicked() {
     if (!findAxisEntry(name)) {
         makeAxisEntry(axis, true);
         Linear_Axis_List->addItem(name);
+        addedAxes.append(name);
     }
     showAxis(name);
+}
+
+void PlotDialogOption::DiscardAddedAxes() {
+    if (addedAxes.isEmpty()) return;
+    IterIdC handle = PlotHandle();
+    auto* plot = dynamic_cast<LcsC*>(handle.IsNull() ? nullptr : handle.GetObject());
+    for (const QString& name : addedAxes)
+        if (PVaxisC* axis = plot ? plot->FindAxisByName(toStringC(name)) : nullptr) {
+            // Through the plot's handle on it, as a script deletes a kid.
+            IterIdC kid;
+            if (plot->GetIterOn(kid, "Kid", axis))
+                pvs_set_property(kid, "Delete", PVvalT::InitInt(1), PVvalT::Null(), nullptr);
+        }
+    addedAxes.clear();
 }
 
 bool PlotDialogOption::applyAxisEntry(const AxisEntry& entry, PVbaseC* axis) {
