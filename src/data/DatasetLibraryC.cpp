@@ -7,6 +7,7 @@
 #include "data/ServerIndex.h"
 #include "data/dss_interface.h"
 #include "dataset/DSexpr_ifc.h"
+#include "dataset/DSlist.h"
 #include "model/IterIdC.h"
 #include "model/PVbaseC.h"
 #include "model/pvs_path_utils.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr int64_t kBlockPoints = 40000;
 constexpr const char* kUsedName = "__DSScommC__IsUsedExpression__Expression__Name__";
 constexpr const char* kTraceColor = "TraceColor";
-// The listing filter of the variable list without flag bit 1.
-constexpr int kFilteredList = 2;
+// The listing filter of the variable list without flag bit 1: the user's variables, no internal ones.
+constexpr int kFilteredList = DSlistUserF;
 
 constexpr int IndexT = CellCopyC::IndexT;
 

@@ -6,6 +6,7 @@
 #include "data/ExpressInfoC.h"
 #include "data/ServerIndex.h"
 #include "dataserver/dsetsrv.h"
+#include "dataset/DSlist.h"
 #include "gemx/gemx.h"
 #include "model/IterIdC.h"
 #include "model/PVbaseC.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr int64_t kBlockPoints = 40000;
 constexpr const char* kTraceColor = "TraceColor";
 constexpr const char* kLostServer = "The connection to the dataset server was lost.";
-// The listing filter of every variable list but the full one.
-constexpr int kFilteredList = 2;
+// The listing filter of every variable list but the full one: the user's variables, no internal ones.
+constexpr int kFilteredList = DSlistUserF;
 
 // The process's connection; made by the first link and kept.
 DataServerC* gServer = nullptr;

@@ -47,6 +47,11 @@ constexpr uint32_t kNoUserFlag = 0x10000000;
 
 constexpr KidKindT kNoKidKind{-2, false, FlagTestE::None};
 
+// The commands that change a kid's place in the drawing order.
+bool isDisplayMove(const StringC& name) {
+    return name == "MoveToFront" || name == "MoveToBack" || name == "MoveForward" || name == "MoveBack";
+}
+
 KidKindT kidKind(const StringC& name) {
     return kKidKinds.Find(name, kNoKidKind);
 }
@@ -438,6 +443,16 @@ int LcsC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const P
     if (name == "PostUndoRedo" && it.IsValid() && it.GetObject() &&
         it.GetObject()->GoTypeId() == kGoTypeTrace)
         RemoveTuneTraces();
+    if (isDisplayMove(name) && it.Issuer() == this && IsKidKind(it.RelationName())) {
+        // The kids of a kind live on the inner page, in its drawing order: the page moves them.
+        PVpageC* page = IterationPage();
+        if (!page) return 0;
+        it.SetIssuer(page);
+        const int answer = page->SetIter(name, value, it, arg, aux);
+        it.SetIssuer(this);
+        if (answer) MarkForRedraw(GetOuterBbox(), 0, GOdrawC::EraseFirstE);
+        return answer;
+    }
     return PVgocC::SetIter(name, value, it, arg, aux);
 }
 

@@ -12,6 +12,7 @@
 #include "plot/PVaxisC.h"
 #include "plot/PVaxisTraceI.h"
 #include "plot/PVplotTraceI.h"
+#include "plot/PVtickRange.h"
 #include "plot/PVxformLogPhysC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
@@ -27,9 +28,6 @@ constexpr int32_t kOpRedrawBoxes = 3;
 constexpr int32_t kOpAfterPaste = 219;
 constexpr int32_t kOpPasteDone = 29;
 constexpr int32_t kEventPlotResized = 2;
-// Below twice the smallest normal double a range counts as empty.
-constexpr double kEmptyRange = 4.450147717014403e-307;
-constexpr double kTinyValue = 2.2250738585072014e-293;
 
 int32_t defaultInt(int32_t goType, const char* name) {
     return pvs_get_default(goType, name).AsInt();
@@ -173,15 +171,7 @@ void LcsC::SetAxisDataRange(const StringC& name, double a, double b) {
     if (std::isinf(b)) b = b > 0 ? DBL_MAX : -DBL_MAX;
     double hi = std::max(a, b);
     double lo = std::min(a, b);
-    if (std::fabs(hi - lo) < kEmptyRange) {
-        // Widened symmetrically, ever faster; the ends stay finite, so the loop always ends.
-        double step = std::fabs(hi) > kTinyValue ? std::fabs(hi * 1e-14) : 1e-300;
-        do {
-            hi = std::min(hi + step, DBL_MAX);
-            lo = std::max(lo - step, -DBL_MAX);
-            step *= 10;
-        } while (std::fabs(hi - lo) < kEmptyRange);
-    }
+    pvs_widen_empty_range(lo, hi);
     PVaxisC* axis = FindAxisByName(name);
     if (!axis || (axis->DataMinimum() == lo && axis->DataMaximum() == hi)) return;
     axis->SetDataRange(lo, hi);

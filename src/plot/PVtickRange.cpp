@@ -1,5 +1,6 @@
 #include "plot/PVtickRange.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -84,4 +85,19 @@ PVtickRangeT niceTickRange(double a, double b, int32_t c) {
     const double slack = kTickSnap * e;
     const bool covers = r.lo <= a + slack && r.hi >= b - slack;
     return covers ? r : fail;
+}
+
+// Below twice the smallest normal double a range counts as empty.
+void pvs_widen_empty_range(double& lo, double& hi) {
+    constexpr double kEmptyRange = 4.450147717014403e-307;
+    constexpr double kTinyValue = 2.2250738585072014e-293;
+    if (lo > hi) std::swap(lo, hi);
+    if (std::fabs(hi - lo) >= kEmptyRange) return;
+    // Widened symmetrically, ever faster; the ends stay finite, so the loop always ends.
+    double step = std::fabs(hi) > kTinyValue ? std::fabs(hi * 1e-14) : 1e-300;
+    do {
+        hi = std::min(hi + step, std::numeric_limits<double>::max());
+        lo = std::max(lo - step, -std::numeric_limits<double>::max());
+        step *= 10;
+    } while (std::fabs(hi - lo) < kEmptyRange);
 }

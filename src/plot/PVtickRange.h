@@ -23,3 +23,7 @@ bool tickIndexBounds(double a, double b, double e, int32_t& i, int32_t& j);
 // A nice range of about c intervals covering [a, b] (a < b); [a, b] with c intervals when no nice range
 // covers it.
 PVtickRangeT niceTickRange(double a, double b, int32_t c);
+
+// An empty range (both ends equal, or nearly so) widened symmetrically until it has a usable span; the
+// ends stay finite.
+void pvs_widen_empty_range(double& lo, double& hi);

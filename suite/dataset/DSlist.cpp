@@ -36,7 +36,7 @@ DSvarEntryT Entry(QYvar* v) {
 
 int ClassOf(const DSvarEntryT& e) {
     if (e.name.rfind("__internal", 0) == 0) return DSlistInternalF;
-    return e.flagged ? DSlistSweepsF : DSlistDependentsF;
+    return DSlistUserF | (e.flagged ? DSlistSweepsF : DSlistDependentsF);
 }
 
 // "base[1]" or "base[2,10]": a non-empty base and decimal indexes.
@@ -82,7 +82,7 @@ bool DS_list_datasets(const std::string& directory, int, std::vector<std::string
 
 bool DS_list_variables(const std::string& directory, const std::string& dataset,
                        std::vector<DSvarEntryT>& out, std::string* error) {
-    const int all = DSlistDependentsF | DSlistSweepsF | DSlistInternalF;
+    const int all = DSlistInternalF | DSlistUserF;
     return DS_list_variables_filter(directory, dataset, &all, out, error);
 }
 

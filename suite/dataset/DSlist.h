@@ -21,8 +21,10 @@ struct DSarrayGroupT {
     int type = 0;
 };
 
-// Filter bits of DS_list_variables_filter.
-enum : int { DSlistDependentsF = 1, DSlistSweepsF = 2, DSlistInternalF = 4 };
+// Filter bits of DS_list_variables_filter: a variable is kept when its class shares a bit with the
+// filter. The user's variables (2) are the dependents and the sweeps, without the internal ones that
+// only the program reads.
+enum : int { DSlistInternalF = 1, DSlistUserF = 2, DSlistSweepsF = 4, DSlistDependentsF = 8 };
 
 // Names of the dataset files (".ds", any case) in a folder, sorted; false when it cannot be read.
 bool DS_list_datasets(const std::string& directory, int flags, std::vector<std::string>& names);

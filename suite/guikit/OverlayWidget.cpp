@@ -60,31 +60,66 @@ QRect OverlayWidget::TargetRect(int i) const {
 }
 
 QRect OverlayWidget::NoteRect(int i) const {
-    const QRect t = TargetRect(i);
-    if (t.isEmpty()) return {};
+    const std::vector<QRect> notes = NoteRects();
+    return i >= 0 && i < int(notes.size()) ? notes[size_t(i)] : QRect();
+}
+
+// Notes are placed in order: each takes the first side of its target (its own choice first) where it
+// lies inside the overlay and clear of the notes placed before it and of the other targets, so that no
+// note hides another or what another points at.
+std::vector<QRect> OverlayWidget::NoteRects() const {
+    std::vector<QRect> notes(static_cast<size_t>(itemCount()));
+    std::vector<QRect> targets(static_cast<size_t>(itemCount()));
+    for (int i = 0; i < itemCount(); ++i) targets[size_t(i)] = TargetRect(i);
     const QFontMetrics fm(font());
-    const QRect text =
-        fm.boundingRect(QRect(0, 0, kNoteWidth, 1000), Qt::TextWordWrap, items_[size_t(i)]->text());
-    const QSize s = text.size() + QSize(16, 12);
-    int place = items_[size_t(i)]->place();
-    if (place == OverlayWidgetInfo::AutoPlace)
-        place = t.right() + kGap + s.width() < width() ? OverlayWidgetInfo::Right : OverlayWidgetInfo::Below;
-    QPoint at;
-    switch (place) {
-    case OverlayWidgetInfo::Above:
-        at = {t.left(), t.top() - kGap - s.height()};
-        break;
-    case OverlayWidgetInfo::Left:
-        at = {t.left() - kGap - s.width(), t.top()};
-        break;
-    case OverlayWidgetInfo::Below:
-        at = {t.left(), t.bottom() + kGap};
-        break;
-    default:
-        at = {t.right() + kGap, t.top()};
-        break;
+    for (int i = 0; i < itemCount(); ++i) {
+        const QRect t = targets[size_t(i)];
+        if (t.isEmpty()) continue;
+        const QRect text =
+            fm.boundingRect(QRect(0, 0, kNoteWidth, 1000), Qt::TextWordWrap, items_[size_t(i)]->text());
+        const QSize s = text.size() + QSize(16, 12);
+        const auto at = [&](int place) {
+            switch (place) {
+            case OverlayWidgetInfo::Above:
+                return QRect(QPoint(t.left(), t.top() - kGap - s.height()), s);
+            case OverlayWidgetInfo::Left:
+                return QRect(QPoint(t.left() - kGap - s.width(), t.top()), s);
+            case OverlayWidgetInfo::Below:
+                return QRect(QPoint(t.left(), t.bottom() + kGap), s);
+            default:
+                return QRect(QPoint(t.right() + kGap, t.top()), s);
+            }
+        };
+        const auto clear = [&](const QRect& r, bool ofTargets) {
+            if (!rect().contains(r)) return false;
+            for (int j = 0; j < itemCount(); ++j) {
+                if (j < i && r.intersects(notes[size_t(j)])) return false;
+                if (ofTargets && j != i && r.intersects(targets[size_t(j)])) return false;
+            }
+            return true;
+        };
+        std::vector<int> places = {OverlayWidgetInfo::Right, OverlayWidgetInfo::Below, OverlayWidgetInfo::Left,
+                                   OverlayWidgetInfo::Above};
+        if (items_[size_t(i)]->place() != OverlayWidgetInfo::AutoPlace)
+            places.insert(places.begin(), items_[size_t(i)]->place());
+        QRect chosen;
+        for (bool ofTargets : {true, false}) {
+            for (int place : places)
+                if (clear(at(place), ofTargets)) {
+                    chosen = at(place);
+                    break;
+                }
+            if (!chosen.isNull()) break;
+        }
+        if (chosen.isNull()) {
+            // Nowhere clear: the first side, pulled inside the overlay.
+            chosen = at(places.front());
+            chosen.moveLeft(std::clamp(chosen.left(), 0, std::max(0, width() - chosen.width())));
+            chosen.moveTop(std::clamp(chosen.top(), 0, std::max(0, height() - chosen.height())));
+        }
+        notes[size_t(i)] = chosen;
     }
-    return QRect(at, s);
+    return notes;
 }
 
 void OverlayWidget::paintEvent(QPaintEvent*) {
@@ -96,9 +131,10 @@ void OverlayWidget::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     p.drawText(rect().adjusted(0, 20, 0, 0), Qt::AlignHCenter | Qt::AlignTop, title_);
     p.setFont(font());
+    const std::vector<QRect> notes = NoteRects();
     for (int i = first_; i < itemCount(); ++i) {
         const OverlayWidgetInfo* item = items_[size_t(i)].get();
-        const QRect t = TargetRect(i), n = NoteRect(i);
+        const QRect t = TargetRect(i), n = notes[size_t(i)];
         if (t.isEmpty()) continue;
         const QColor ink = i == hovered_ ? QColor(255, 220, 0) : QColor(255, 255, 255);
         p.setPen(QPen(ink, 2));

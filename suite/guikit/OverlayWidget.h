@@ -33,6 +33,8 @@ public:
     // Where an item's note is drawn and where its target lies, in overlay coordinates (empty when hidden).
     QRect NoteRect(int i) const;
     QRect TargetRect(int i) const;
+    // Where every note stands, in the overlay's coordinates (empty for a note without a target).
+    std::vector<QRect> NoteRects() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

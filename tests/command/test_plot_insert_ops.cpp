@@ -1,6 +1,7 @@
 // Placing a new plot with the mouse through the real controller stack: the set-up dialog is a script
 // stand-in that records what it was handed and answers what the case asks for.
 #include "DragWorldTest.h"
+#include "PlotDialogWorldTest.h"
 
 #include "CommandTestSupport.h"
 #include "app/pvs_vocabulary.h"
@@ -242,54 +243,7 @@ TEST_F(PlotInsert, HalfTheDrawingResolutionIsLargeEnough) {
 
 namespace {
 
-// The script library's own set-up functions and the real dialog: the test works the dialog as a user
-// would once it is up, then the program keeps or drops the plot as the dialog's answer says.
-class PlotInsertWithDialog : public DragWorldTest {
-protected:
-    void SetUp() override {
-        DragWorldTest::SetUp();
-        pvs_register_plot_kinds();
-        pvs_register_list_plot_kind();
-        ASSERT_NE(pvs_register_vocabulary(), 0);
-        ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_tools.zsl"), 0);
-        ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_dialog.zsl"), 0);
-        ASSERT_NE(autil_perform("PVS_ZSL", "pvs_plot_dialog_overlay = 0;"), 0);
-    }
-    // Runs the work on the dialog as soon as it is shown (events may run before it opens).
-    void WhenTheDialogOpens(std::function<void(PlotDialog&)> work) {
-        watcher = std::make_unique<QTimer>();
-        watcher->setInterval(5);
-        QObject::connect(watcher.get(), &QTimer::timeout, [this, work] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<PlotDialog*>(w); d && d->isVisible()) {
-                    watcher->stop();
-                    ++dialogsWorked;
-                    return work(*d);
-                }
-        });
-        watcher->start();
-    }
-    void TearDown() override {
-        watcher.reset();
-        DragWorldTest::TearDown();
-    }
-    std::unique_ptr<QTimer> watcher;
-    int dialogsWorked = 0;
-    static std::vector<std::string> TraceNames(PVgocC* plot) {
-        std::vector<std::string> names;
-        IterIdC it;
-        for (int more = plot->GetFirst("Trace", it); more; more = plot->GetNext(it)) {
-            PVvalT name;
-            // Without a dataset every trace is marked as one its data cannot answer.
-            std::string text = it.GetObject() && it.GetObject()->Get("Name", name) ? name.AsString().c_str() : "";
-            const std::string mark = " <invalid>";
-            if (text.size() > mark.size() && text.compare(text.size() - mark.size(), mark.size(), mark) == 0)
-                text.resize(text.size() - mark.size());
-            names.push_back(text);
-        }
-        return names;
-    }
-};
+using PlotInsertWithDialog = PlotDialogWorldTest;
 
 TEST_F(PlotInsertWithDialog, OkMakesThePlotWithTheTracesAddedAndOneUndoRemovesIt) {
     WhenTheDialogOpens([](PlotDialog& d) {
@@ -331,7 +285,7 @@ TEST_F(PlotInsertWithDialog, CancelLeavesNothingAndNoUndoStep) {
 
 namespace {
 
-using PlotEditWithDialog = PlotInsertWithDialog;
+using PlotEditWithDialog = PlotDialogWorldTest;
 
 // A double click on a plot opens the dialog with its traces; at OK the deleted rows' traces go, as one
 // undo step.
@@ -366,8 +320,8 @@ TEST_F(PlotEditWithDialog, ADoubleClickOpensTheDialogWithThePlotsTracesAndADelet
     Mouse(MouseInC::LeftClickE, 2500, 2900);
     Mouse(MouseInC::LeftDoubleClickE, 2500, 2900);
     EXPECT_EQ(rows, (std::vector<std::string>{"v(in)", "v(out)", "i(r1)"}));
-    // The deleted row's trace is gone; that the two take the rows' order is not yet shown here.
-    EXPECT_EQ(TraceNames(plot).size(), 2u);
+    // The deleted row's trace is gone and the two left are drawn in the rows' order.
+    EXPECT_EQ(TraceNames(plot), (std::vector<std::string>{"v(out)", "v(in)"}));
     ASSERT_GT(UndoNames().size(), undo);
     Entry().undoStack->Undo();
     ASSERT_EQ(Kids().size(), 1u);

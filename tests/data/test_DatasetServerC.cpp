@@ -45,7 +45,7 @@ double WaveAt(int64_t i) {
 }
 
 // d5.ds: vout over time; trio (a, b, c over x, coloured 7); v over R and frequency (three sweep blocks);
-// labels (texts over i); z (complexes over f); wave (10^5 reals over n, one of them NaN).
+// labels (texts over i); z (complexes over f); wave (10^5 reals over n, one of them NaN); an internal flag.
 void WriteDataset(const std::string& path) {
     std::string error;
     auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
@@ -89,6 +89,13 @@ void WriteDataset(const std::string& path) {
     QYvarBuilderC* w = dm->dm_add_var("wave", {{"n", QYrealT, 0, {}}}, {{"wave", QYrealT, 0, {}}}, {}, error);
     ASSERT_TRUE(w) << error;
     w->AppendIndep(0, n.data(), kWavePoints), w->AppendDep(0, wave.data(), kWavePoints);
+
+    // A variable only the program reads: the full listing has it, the filtered one does not.
+    QYvarBuilderC* flag = dm->dm_add_var("__internal_dataset_variable__.AnalysisFlag", {},
+                                         {{"AnalysisFlag", QYrealT, 0, {}}}, {}, error);
+    ASSERT_TRUE(flag) << error;
+    const double one = 1;
+    flag->AppendDep(0, &one, 1);
     ASSERT_TRUE(dm->dm_commit(error)) << error;
 }
 
@@ -367,13 +374,14 @@ TEST_F(ServerLink, DatasetsAndVariablesAreListed) {
             out.push_back(v.name.str());
         return out;
     };
-    const std::vector<std::string> all = {"vout", "trio", "v", "labels", "z", "wave"};
+    const std::vector<std::string> all = {"vout", "trio", "v", "labels", "z", "wave",
+                                          "__internal_dataset_variable__.AnalysisFlag"};
     EXPECT_EQ(names(link->GetVariableList(Dir().c_str(), "d5.ds", 1)), all);
-    // Any other flags take the filtered listing, the one the library link gives without flag 1, and
-    // neither abbreviate nor sort.
+    // Any other flags take the filtered listing, the one the library link gives without flag 1: the
+    // user's variables without the internal one, neither abbreviated nor sorted.
     DatasetLibraryC library(Dir().c_str(), "d5.ds", nullptr);
     const std::vector<std::string> filtered = names(library.GetVariableList(Dir().c_str(), "d5.ds", 0));
-    EXPECT_NE(filtered, all);
+    EXPECT_EQ(filtered, std::vector<std::string>(all.begin(), all.end() - 1));
     for (int flags : {0, 2, 3, 7}) {
         EXPECT_EQ(names(link->GetVariableList(Dir().c_str(), "d5.ds", flags)), filtered) << flags;
     }

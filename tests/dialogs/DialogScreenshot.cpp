@@ -33,7 +33,9 @@ void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names) 
     const QString kept = qEnvironmentVariable("PVS_DIALOG_SHOTS");
     const QString folder = kept.isEmpty() ? temporary.path() : kept;
     QDir().mkpath(folder);
-    const XvfbChildRunT run = pvsRunUnderXvfb(filter, kChildFolder, folder, "1366x768x24");
+    // A common laptop screen; PVS_DIALOG_SCREEN (WIDTHxHEIGHTxDEPTH) looks at another by hand.
+    const QString screen = qEnvironmentVariable("PVS_DIALOG_SCREEN", "1366x768x24");
+    const XvfbChildRunT run = pvsRunUnderXvfb(filter, kChildFolder, folder, screen);
     ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();

@@ -4,25 +4,33 @@
 #include "VariableTreeSupport.h"
 
 #include "dialogs/plot/PlotDialog.h"
+#include "dialogs/plot/PlotDialogOption.h"
 #include "dialogs/plot/SearchLineEdit.h"
 #include "dialogs/plot/TraceListWidget.h"
 #include "dialogs/plot/TreeWidget.h"
 #include "model/ZslListItemC.h"
+#include "guikit/OverlayWidget.h"
+#include "system/pvs_user_messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -50,7 +58,22 @@ QStringList shownNames(const QListView* view) {
     return names;
 }
 
+// Messages the dialog gives, recorded instead of shown.
+struct ToldMessages {
+    std::vector<std::string> texts;
+    PvsMessageAnswererT before;
+    ToldMessages() {
+        before = pvs_set_message_answerer([this](PvsMessageKindE, const QString&, const QString& text) {
+            texts.push_back(text.toStdString());
+            return 0;
+        });
+    }
+    ~ToldMessages() { pvs_set_message_answerer(before); }
+};
+
 struct PlotDialogFixture {
+    // Every message the dialog gives is recorded, not shown.
+    ToldMessages told;
     FakeScriptLibrary script;
     MemoryDatasetLink link;
     std::unique_ptr<PlotDialog> dialog;
@@ -68,10 +91,11 @@ struct PlotDialogFixture {
             return FakeScriptLibrary::Texts({"PVS_FileName"})(call);
         });
     }
-    PlotDialog& Open(const char* dataset, const QStringList& traces) {
-        ZslListC record = plotRecordOf(dataset, traces);
+    PlotDialog& Open(const char* dataset, const QStringList& traces, int64_t kind = 118, bool withLink = true) {
+        ZslListC record = plotRecordOf(dataset, traces, kind);
         ZslValueC context = ZslValueC::FromString("context");
-        dialog = std::make_unique<PlotDialog>(nullptr, &link, "/data", context.value(), record.list());
+        dialog = std::make_unique<PlotDialog>(nullptr, withLink ? &link : nullptr, "/data", context.value(),
+                                              record.list());
         return *dialog;
     }
     void SelectListRows(std::initializer_list<int> rows) {
@@ -271,6 +295,123 @@ TEST(PlotDialogSources, TheEquationLineAddsItsTextAndClears) {
     EXPECT_EQ(rowsOf(d.Traces_List), QStringList{"db(v(out))"});
     EXPECT_TRUE(d.equationBox->text().isEmpty());
     EXPECT_FALSE(d.Equation_Button->isEnabled());
+}
+
+// A record without the plot's handle, or a window without datasets: one clear message each, and the
+// dialog still sets up traces.
+TEST(PlotDialogFaults, AMissingPlotOrDatasetLinkIsToldOnceAndTheDialogStillWorks) {
+    const struct {
+        const char* dataset;
+        bool link;
+        const char* told; // a piece of the one message, or none
+    } cases[] = {
+        {"bandpass", true, "The plot of this dialog is not known"},
+        {"bandpass", false, "The variables of \"bandpass\" cannot be listed"},
+        {"", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dataset) + (c.link ? " with link" : " without link"));
+        PlotDialogFixture f;
+        std::vector<std::string>& told = f.told.texts;
+        // Without a handle no rectangular options can load: only the no-link case opens a list plot.
+        PlotDialog& d = f.Open(c.dataset, {"v(out)"}, c.link ? 118 : 121, c.link);
+        d.show();
+        if (c.link) {
+            d.Linear_Button->click();
+            d.Stack_Button->click();
+        }
+        d.PlotDialog_Ok->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(f.script.Count("edit_plot_ok_callback_qt"), 1);
+        if (!c.told) {
+            EXPECT_TRUE(told.empty()) << told.front();
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+        }
+        EXPECT_EQ(d.Datasets_Combox->itemText(0), "Equations");
+    }
+}
+
+// An unknown plot type leaves every options tab disabled and loads none; the buttons still switch.
+TEST(PlotDialogOptions, AnUnknownTypeCodeEnablesNoTabUntilAButtonIsPressed) {
+    PlotDialogFixture f;
+    f.script.AnswerNothing("edit_plot_type_callback_qt");
+    PlotDialog& d = f.Open("bandpass", {}, 123);
+    PlotDialogOption& o = *d.options;
+    EXPECT_EQ(o.EnabledTab(), -1);
+    EXPECT_EQ(o.Plotoption_Main->currentIndex(), PlotDialogOption::ListTabE);
+    for (QToolButton* b : {d.Linear_Button, d.Polar_Button, d.Smith_Button, d.Stack_Button, d.List_Button})
+        EXPECT_FALSE(b->isChecked());
+    EXPECT_EQ(f.script.Count("edit_plot_type_callback_qt"), 0);
+    d.List_Button->click();
+    EXPECT_EQ(o.EnabledTab(), PlotDialogOption::ListTabE);
+    const FakeScriptLibrary::CallT* call = f.script.Last("edit_plot_type_callback_qt");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->Integer(0), PlotDialogOption::ListTabE);
+}
+
+// The keyboard walks the dialog as the eye does: chooser, filter, list, Add, traces, OK.
+TEST(PlotDialogLayout, TabOrderFollowsTheWayOfWork) {
+    PlotDialogFixture f;
+    PlotDialog& d = f.Open("bandpass", {"v(out)"});
+    QWidget* ok = d.PlotDialog_Ok->button(QDialogButtonBox::Ok);
+    const std::vector<QWidget*> wanted = {d.Datasets_Combox, d.searchBox, d.Datasets_List,
+                                          d.Add_Button,      d.Traces_List, ok};
+    std::vector<QWidget*> met;
+    QWidget* w = d.Datasets_Combox;
+    for (int steps = 0; steps < 500 && met.size() < wanted.size(); ++steps, w = w->nextInFocusChain())
+        if (std::find(wanted.begin(), wanted.end(), w) != wanted.end() &&
+            std::find(met.begin(), met.end(), w) == met.end())
+            met.push_back(w);
+    EXPECT_EQ(met, wanted);
+}
+
+// The guide's three notes each lie inside the dialog, clear of each other and of the other notes'
+// targets, and point at their own targets.
+TEST(PlotDialogLayout, TheGuideNotesDoNotCoverEachOther) {
+    PlotDialogFixture f;
+    f.script.AnswerInteger("pvs_get_display_plot_options_overlay", 1);
+    PlotDialog& d = f.Open("bandpass", {"v(out)"});
+    d.show();
+    auto* overlay = d.findChild<OverlayWidget*>();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(overlay->itemCount(), 3);
+    const std::vector<QRect> notes = overlay->NoteRects();
+    QWidget* targets[] = {d.Datasets_List, d.Add_Button, d.PlotDialog_Ok};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(overlay->item(i)->text().toStdString());
+        EXPECT_EQ(overlay->item(i)->targetWidget(), targets[i]);
+        EXPECT_TRUE(overlay->rect().contains(notes[size_t(i)]));
+        for (int j = 0; j < 3; ++j) {
+            if (j == i) continue;
+            EXPECT_FALSE(notes[size_t(i)].intersects(notes[size_t(j)])) << j;
+            EXPECT_FALSE(notes[size_t(i)].intersects(overlay->TargetRect(j))) << j;
+        }
+    }
+}
+
+// In the rectangular and stacked options tabs the keyboard goes down the list column, then down the
+// fields column.
+TEST(PlotDialogLayout, OptionsTabOrderGoesDownEachColumn) {
+    PlotDialogFixture f;
+    PlotDialog& d = f.Open("bandpass", {});
+    PlotDialogOption& o = *d.options;
+    const std::vector<std::vector<QWidget*>> columns = {
+        std::vector<QWidget*>{o.Linear_Axis_List, o.Linear_Addaxis_Button, o.Axis_Label_Box, o.Axis_Label_Attribute, o.Auto_scale,
+         o.Scaleopt_Min, o.Scaleopt_Max, o.Scaleopt_Step, o.Linear_Scale, o.Linear_Grid_Button,
+         o.Linear_Plot_Logo_Button},
+        std::vector<QWidget*>{o.Stack_Axis_List, o.Stack_Axis_Label_Box, o.Stack_Axis_Label_Attribute, o.Stack_Axis_Auto, o.Stack_Axis_Min,
+         o.Stack_Axis_Max, o.Stack_Axis_Step, o.Stack_Scale_Linear, o.Stack_Grid_Button, o.Stack_Plot_Logo_Button},
+    };
+    for (const auto& wanted : columns) {
+        std::vector<QWidget*> met;
+        QWidget* w = wanted.front();
+        for (int steps = 0; steps < 500 && met.size() < wanted.size(); ++steps, w = w->nextInFocusChain())
+            if (std::find(wanted.begin(), wanted.end(), w) != wanted.end() &&
+                std::find(met.begin(), met.end(), w) == met.end())
+                met.push_back(w);
+        EXPECT_EQ(met, wanted) << wanted.front()->objectName().toStdString();
+    }
 }
 
 } // namespace

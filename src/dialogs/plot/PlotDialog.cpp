@@ -1,6 +1,7 @@
 #include "dialogs/plot/PlotDialog.h"
 
 #include "dialogs/common/ScriptLibraryCallC.h"
+#include "dialogs/plot/PlotDialogOption.h"
 #include "dialogs/plot/SearchLineEdit.h"
 #include "dialogs/plot/TraceListWidget.h"
 #include "dialogs/plot/TreeWidget.h"
@@ -85,11 +86,12 @@ PlotDialog::PlotDialog(QWidget* parent, DSScommC* link, const StringC& directory
     BuildForm();
     FillDatasetChooser();
 
-    // The plot type: its button checked; the options of each type come with the options panel.
+    // The plot type: its button checked and its options tab loaded.
     const int64_t type = plotRecord.GetItem(PlotTypeItemE).GetInteger();
     QToolButton* buttons[] = {Linear_Button, Polar_Button, Smith_Button, Stack_Button, List_Button, Antenna_Button};
     for (size_t i = 0; i < std::size(kPlotTypeButtons); ++i)
         buttons[i]->setChecked(kPlotTypeButtons[i].kind == type);
+    options->OpenType(type);
 
     ZslValueC traces = plotRecord.GetItem(TracesItemE);
     AppendTraces(ZslListC::Wrap(traces.kind() == ZslValueC::ListE ? traces.Release() : nullptr, true));
@@ -104,6 +106,7 @@ PlotDialog::PlotDialog(QWidget* parent, DSScommC* link, const StringC& directory
     }
     connect(Datasets_Combox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PlotDialog::applyDataset);
     traceSelected();
+    connect(Title_Attribute, &QPushButton::clicked, options, &PlotDialogOption::titleClicked);
     deletedTraces = ZslListC::Create(0);
 
     if (ScriptLibraryCallC("pvs_get_display_plot_options_overlay").Value().GetInteger() != 0) {
@@ -237,15 +240,11 @@ void PlotDialog::BuildForm() {
     typeLayout->addLayout(grid);
     PlotDialog_Main->addTab(typePage, tr("Plot Type"));
 
-    // The options of each plot type come with the options panel; until then the tab says so.
     auto* optionsPage = new QWidget;
     optionsPage->setObjectName("Plot_Options");
     optionsPage->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* optionsLayout = new QVBoxLayout(optionsPage);
-    auto* optionsNote = new QLabel(tr("The plot options are not built yet."), optionsPage);
-    optionsNote->setAlignment(Qt::AlignCenter);
-    optionsLayout->addWidget(optionsNote);
     PlotDialog_Main->addTab(optionsPage, tr("Plot Options"));
+    options = new PlotDialogOption(optionsPage, this, contextValue.value(), plotRecord.list());
 
     auto* titlePage = new QWidget;
     titlePage->setObjectName("Plot_Title");
@@ -259,8 +258,6 @@ void PlotDialog::BuildForm() {
     Title_Box->setObjectName("Title_Box");
     Title_Box->setMinimumHeight(20);
     Title_Attribute = newButton(titleGroup, "Title_Attribute", tr("More..."));
-    Title_Attribute->setEnabled(false);
-    Title_Attribute->setToolTip(tr("Title attributes come with the plot options"));
     titleRow->addWidget(Title_Box);
     titleRow->addWidget(Title_Attribute);
     titleLayout->addWidget(titleGroup);
@@ -290,6 +287,10 @@ void PlotDialog::BuildForm() {
     treeWidget = new TreeWidget(datasetsTree, searchBox, expandCheck, Add_Button, Addvs_Button,
                                 Variableinfo_Button, contextValue.value(), plotRecord.list());
 
+    void (PlotDialogOption::*switches[])() = {
+        &PlotDialogOption::linearbutClicked, &PlotDialogOption::polarbutClicked, &PlotDialogOption::smithbutClicked,
+        &PlotDialogOption::stackbutClicked,  &PlotDialogOption::listbutClicked,  &PlotDialogOption::antennabutClicked};
+    for (size_t i = 0; i < std::size(switches); ++i) connect(*buttons[i], &QToolButton::clicked, options, switches[i]);
     connect(Model_Combox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &PlotDialog::applyModel);
     connect(Add_Button, &QPushButton::clicked, this, &PlotDialog::addClicked);
     connect(Datasets_List, &QListView::doubleClicked, this, &PlotDialog::addClicked);
@@ -361,9 +362,14 @@ void PlotDialog::traceClicked() {
                              .Geometry(this)
                              .Text();
     if (text.isEmpty()) return;
+    // The new row stands for the trace the old one stood for: it keeps its serial, so that two rows of
+    // one text still bind to two different traces at OK, each to its own.
+    const QVariant serial = Traces_List->item(r)->data(kSerialRole);
     delete Traces_List->takeItem(r);
-    // A fresh serial, so that two rows of one text still bind to two different traces at OK.
-    Traces_List->insertItem(r, NewTraceRow(text));
+    auto* row = new QListWidgetItem(text);
+    row->setData(kUidRole, 0);
+    row->setData(kSerialRole, serial);
+    Traces_List->insertItem(r, row);
     Traces_List->setCurrentRow(r);
 }
 
@@ -400,8 +406,17 @@ void PlotDialog::moveDownClicked() {
 }
 
 void PlotDialog::okClicked() {
-    // The options of each plot type come with the options panel; until then none are handed over.
-    ZslListC options = ZslListC::Create(0);
+    // The options of the type whose button is checked (the first, should more be).
+    ZslListC chosen = ZslListC::Create(0);
+    QToolButton* buttons[] = {Linear_Button, Polar_Button, Smith_Button, Stack_Button, List_Button, Antenna_Button};
+    ZslListC (PlotDialogOption::*collect[])() = {&PlotDialogOption::linearOk, &PlotDialogOption::polarOk,
+                                                 &PlotDialogOption::smithOk,  &PlotDialogOption::stackOk,
+                                                 &PlotDialogOption::listOk,   &PlotDialogOption::antennaOk};
+    for (size_t i = 0; i < std::size(buttons); ++i)
+        if (buttons[i]->isChecked()) {
+            chosen = (options->*collect[i])();
+            break;
+        }
     ZslListC record;
     record.DupFrom(plotRecord);
     ZslListC deleted;
@@ -414,7 +429,7 @@ void PlotDialog::okClicked() {
         names.Insert(name);
     }
     ScriptLibraryCallC("edit_plot_ok_callback_qt")
-        .Arg(options)
+        .Arg(chosen)
         .Arg(names)
         .ArgCopy(plotRecord.list())
         .ArgCopy(contextValue.value())
@@ -487,6 +502,7 @@ void PlotDialog::closeEvent(QCloseEvent* event) {
     if (!accepted) {
         // Once: a second close of the same dialog does not cancel again.
         accepted = true;
+        options->DiscardAddedAxes();
         ScriptLibraryCallC("edit_plot_cancel_callback_qt").ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).Run();
     }
     QDialog::closeEvent(event);

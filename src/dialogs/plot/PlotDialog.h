@@ -26,6 +26,7 @@ class QStringListModel;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
+class PlotDialogOption;
 class SearchLineEdit;
 class TraceListWidget;
 class TreeWidget;
@@ -75,6 +76,7 @@ public:
     QTreeView* datasetsTree;
     QCheckBox* expandCheck;
     TreeWidget* treeWidget;
+    PlotDialogOption* options;
     QStringListModel* nameModel;
     QSortFilterProxyModel* nameProxy = nullptr;
     VariableDialog* variableDialog = nullptr;
@@ -133,5 +135,6 @@ private:
     bool lastAddFound = false;
     bool treeBuilt = false;
     bool orderChanged = false;
+    bool noLinkTold = false;
     int32_t traceSerial = 0;
 };

@@ -10,6 +10,7 @@
 #include "dialogs/plot/VariableDialog.h"
 #include "model/VarNameMaps.h"
 #include "model/ZslListItemC.h"
+#include "system/pvs_user_messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,7 +80,16 @@ QStringList PlotDialog::GetQStringDatasetList(const QString& name) {
     if (ScriptLibraryCallC("pvs_is_predefined_dataset").Arg(name).Value().GetInteger() != 0)
         return GetQStringDatasetListFromZsl(name);
     QStringList names;
-    if (!datasetLink) return names;
+    if (!datasetLink) {
+        // Said once per opening: the window reads no datasets, so only its equations can be offered.
+        if (!noLinkTold)
+            showWarningNotice(tr("Plot Traces & Attributes"),
+                               tr("The variables of \"%1\" cannot be listed: this window reads no datasets. "
+                                  "Equations can still be plotted.")
+                                   .arg(name));
+        noLinkTold = true;
+        return names;
+    }
     const NameTypeListT entries =
         datasetLink->GetVariableList(dataDirectory, StringC(name.toLocal8Bit().constData()), kListingFlags);
     ZslListC record = ZslListC::Create(0);
