@@ -3,6 +3,7 @@
 // tolerance and the shape style.
 #include "trace/PVgraphicalTraceC.h"
 
+#include "data/DSStraceC.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/IterIdC.h"
@@ -186,6 +187,7 @@ double PVgraphicalTraceC::LogicalY(const PVxformLogPhysC& y, int32_t coordinate)
 }
 
 bool PVgraphicalTraceC::GetDataFromEquation(int32_t block, int32_t minimum) {
+    DSStraceC step("PVgraphicalTraceC::GetDataFromEquation");
     dataRead_ = ReadVertices(block, minimum);
     UpdateVertexBox();
     return dataRead_;
@@ -238,7 +240,9 @@ void PVgraphicalTraceC::DeleteOldData() {
 }
 
 StringC PVgraphicalTraceC::VertexText() const {
-    return internalExpression_ ? internalExpression_->Text() : EquationText();
+    if (internalExpression_) return internalExpression_->Text();
+    // A copy or a deleted trace keeps its text aside: its hand-written items are still the user's.
+    return savedInternalText_.IsEmpty() ? EquationText() : savedInternalText_;
 }
 
 bool PVgraphicalTraceC::VertexTextsFor(const StringC&, VertexTextsT&) const {
@@ -378,8 +382,8 @@ int32_t PVgraphicalTraceC::GetPickTolerance(PVviewC* view) const {
 }
 
 void PVgraphicalTraceC::UpdateDragReadout(int32_t x, int32_t y, PVviewC* view) {
-    // Only a drag that made its readout shows one.
-    if (!readoutText_ || !view) return;
+    // A drag that reached here without making its readout makes it now.
+    if (!EnsureReadout(view)) return;
     auto* plot = dynamic_cast<LcsC*>(plot_);
     const PVxformLogPhysC* X = plot ? plot->GetAxisXform(xAxisName_) : nullptr;
     const PVxformLogPhysC* Y = plot ? plot->GetAxisXform(yAxisName_) : nullptr;
