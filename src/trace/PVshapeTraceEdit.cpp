@@ -71,10 +71,12 @@ int PVgraphicalTraceC::VertexShapeHighlite(PVviewC* view, const PVvalT& arg) {
 }
 
 int32_t PVgraphicalTraceC::VertexShapeHitTest(const PVpointT& p, PVviewC* view, int32_t mode) {
-    auto* shape = dynamic_cast<PolylineC*>(ShapeObject());
+    GraphObjC* shape = ShapeObject();
     if (!shape) return 0;
-    NoVertexHandlesT locked(*shape, !HasFlag(kUpdateInternalE));
-    return shape->HitTestPt(p, view, mode);
+    const int32_t hit = shape->HitTestPt(p, view, mode);
+    // A locked shape is hit where the editable one is, but only as a whole: the polygon's closing edge
+    // answers its edge code even without vertex handles.
+    return hit != 0 && !HasFlag(kUpdateInternalE) ? kHitInside : hit;
 }
 
 int PVgraphicalTraceC::VertexShapeDrag(DragC* drag, CallContextT* context) {
