@@ -186,6 +186,16 @@ double PVgraphicalTraceC::LogicalY(const PVxformLogPhysC& y, int32_t coordinate)
     return y.ToLogical(coordinate, 2);
 }
 
+double PVgraphicalTraceC::UnmovedValue(const PVxformLogPhysC& t, int32_t kind, int32_t coordinate,
+                                       std::initializer_list<const StringC*> current) {
+    for (const StringC* text : current) {
+        if (!text || !isPlainNumber(*text)) continue;
+        const double v = std::strtod(text->c_str(), nullptr);
+        if (std::isfinite(v) && t.ToPhysical(v, kind) == coordinate) return v;
+    }
+    return t.ToLogical(coordinate, kind);
+}
+
 bool PVgraphicalTraceC::GetDataFromEquation(int32_t block, int32_t minimum) {
     DSStraceC step("PVgraphicalTraceC::GetDataFromEquation");
     dataRead_ = ReadVertices(block, minimum);
@@ -459,11 +469,17 @@ void PVgraphicalTraceC::WriteVertexShape(const std::vector<PVpointT>& points, in
     std::vector<double> x, y;
     x.reserve(points.size());
     y.reserve(points.size());
-    for (const PVpointT& p : points) {
-        x.push_back(LogicalX(*X, p.x));
-        y.push_back(LogicalY(*Y, p.y));
+    // A vertex that did not move keeps its value exactly (a drag of one vertex moves no other).
+    const StringC current = VertexText();
+    VertexItemsT cx, cy;
+    PlotVsParseT parse(current);
+    if (parse.parsePlotVs(int32_t(points.size()))) cx = parse.x, cy = parse.y;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool held = i < cx.size() && i < cy.size();
+        x.push_back(UnmovedValue(*X, 0, points[i].x, {held ? &cx[i] : nullptr}));
+        y.push_back(UnmovedValue(*Y, 2, points[i].y, {held ? &cy[i] : nullptr}));
     }
-    SetInternalExpression(buildVertexExpression(VertexText(), minimum, x, y));
+    SetInternalExpression(buildVertexExpression(current, minimum, x, y));
     traceFlags_ ^= kGeometryDirtyE;
 }
 

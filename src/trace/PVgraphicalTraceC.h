@@ -9,6 +9,7 @@
 #include "trace/pvs_vertex_expression.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class DragC;
@@ -150,6 +151,11 @@ protected:
     // Page units to logical values on the trace's axes (x measured forward, y back from the far end).
     static double LogicalX(const PVxformLogPhysC& x, int32_t coordinate);
     static double LogicalY(const PVxformLogPhysC& y, int32_t coordinate);
+    // The logical value to write for a page coordinate: the value of the current text's number when that
+    // number lies at the same coordinate (the point did not move: page units would round it), else the
+    // coordinate converted. kind is the axis kind of the conversion (0 for x, 2 for y).
+    static double UnmovedValue(const PVxformLogPhysC& t, int32_t kind, int32_t coordinate,
+                               std::initializer_list<const StringC*> current);
     // The smallest box holding every vertex (kept with the list); false for an empty list.
     bool VertexBox(PVrectT& out) const;
     void UpdateVertexBox();

@@ -235,6 +235,17 @@ TEST_F(ShapeTraceEditing, DraggingAMaskCornerShowsTheReadoutAndMovesOnlyThatCorn
     EXPECT_EQ(Internal(box), "plot_vs([10.200000,9.200000,9.200000,10.200000,10.200000],[0.500000,0.500000,1.500000,1.500000,0.500000])");
 }
 
+// Page units round a value: an edge or vertex the drag did not move keeps its value exactly.
+TEST_F(ShapeTraceEditing, WhatADragDoesNotMoveKeepsItsValue) {
+    G* box = Drawn("BoxTrace", "plot_vs([9.12345,8.5,8.5,9.12345,9.12345],[1.00037,1.00037,2,2,1.00037])");
+    Moved(box, kBottomRight, {500, 500});
+    EXPECT_EQ(Internal(box), "plot_vs([9.123450,8.000000,8.000000,9.123450,9.123450],"
+                             "[1.000370,1.000370,2.500000,2.500000,1.000370])");
+    G* polygon = Drawn("PolygonTrace", "plot_vs([9.12345,9.00001,8.77777],[0.33333,1.5,2.00005])");
+    Moved(polygon, 2, {0, -1000});
+    EXPECT_EQ(Internal(polygon), "plot_vs([9.123450,10.000000,8.777770],[0.333330,1.500000,2.000050])");
+}
+
 TEST_F(ShapeTraceEditing, MovingAShapeRewritesOnlyItsNumbers) {
     // A hand-written name in the line's first y item stays when its end is dragged.
     PVdssObjC* dss = plot->GetDatasetObject();
