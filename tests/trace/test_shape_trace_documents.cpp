@@ -12,6 +12,7 @@
 #include "plot/RcsC.h"
 #include "plotdev/GPlot.h"
 #include "model/CallContextT.h"
+
 #include "trace/PVboxTraceC.h"
 #include "trace/PVpointerTraceC.h"
 #include "trace/PVpolygonTraceC.h"
