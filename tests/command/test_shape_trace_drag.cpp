@@ -24,11 +24,14 @@
 #include "plot/RcsC.h"
 #include "system/MouseInC.h"
 #include "system/PVctxListT.h"
+#include "system/PVdefaultsC.h"
+#include "system/PVgoDefC.h"
 #include "system/PVsysC.h"
 #include "trace/PVboxTraceC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
+#include "zsl/Aval.h"
 
 namespace {
 
@@ -151,6 +154,34 @@ TEST_F(ShapeTraceDrag, DraggingTheTopLeftHandleMovesOnlyThatCornerInOneUndoStep)
     Entry().undoStack->Redo();
     Redraw();
     EXPECT_EQ(mask->GetBbox(), PVrectT::Init(to.y, to.x, before.bottom, before.right));
+}
+
+// A selected shape carries the mask pop-up menu where a data trace carries the trace menu.
+TEST_F(ShapeTraceDrag, ASelectedShapeCarriesTheMaskPopupMenu) {
+    auto* registry = dynamic_cast<PVdefaultsC*>(pvs_defaults());
+    ASSERT_TRUE(registry);
+    PVgoDefC* record = registry->Record(PVtraceC::kGoType);
+    ASSERT_TRUE(record);
+    for (const auto& [name, id] : {std::pair{"DefaultTracePU", 2.0}, std::pair{"DefaultMaskPU", 4.0}}) {
+        IterIdC menu;
+        ASSERT_EQ(record->GetNew("PopupMenu", menu, PVvalT::Null(), PVvalT::Null()), 1);
+        record->SetIter("Name", PVvalT::InitChars(name), menu, PVvalT::Null());
+        AvalT* handle = aval_create_complex(id, 0);
+        PVvalT held;
+        held.SetFromZsl(handle);
+        aval_free_value(handle);
+        record->SetIter("PopupMenuHandle", held, menu, PVvalT::Null());
+    }
+    CallContextT* context = nullptr;
+    ASSERT_EQ(mask->Select(&context, 100000002), 1);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->hitCode, 100000002);
+    const PVvalT* menu = context->Value(1);
+    ASSERT_TRUE(menu && menu->GetZsl());
+    double re = 0, im = 0;
+    aval_complex_value(menu->GetZsl(), &re, &im);
+    EXPECT_EQ(re, 4);
+    delete context;
 }
 
 } // namespace

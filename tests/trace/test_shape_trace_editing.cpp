@@ -123,6 +123,26 @@ TEST_F(ShapeTraceEditing, BoxHighlightsItsFrameAndOnlyEditableCorners) {
     EXPECT_EQ(Highlighted(box), std::vector<std::string>{frame});
 }
 
+// Highlights are drawn in XOR: unhighlighting draws the same figures again. The kinds drawn through a shape
+// answer the area query with their shape's area.
+TEST_F(ShapeTraceEditing, UnhighlightingRedrawsTheFiguresAndTheAreaIsTheShapes) {
+    G* box = Drawn("BoxTrace", "plot_vs([9,8,8,9,9],[1,1,2,2,1])");
+    const std::vector<std::string> shown = Highlighted(box);
+    gplot_clear_recording(dev.get());
+    EXPECT_EQ(box->Unhighlite(view.get(), PVvalT::Null()), 1);
+    std::vector<std::string> removed;
+    for (const std::string& l : gplot_get_recording(dev.get()))
+        if (l.rfind("draw_", 0) == 0) removed.push_back(l);
+    EXPECT_EQ(removed, shown);
+
+    auto* line = Shape<PVlineTraceC>("LineTrace", "plot_vs([10,9],[0,1])");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->GetHitArea(0), 0.0) << "no shape before the first draw";
+    line->Draw(view.get(), nullptr);
+    ASSERT_TRUE(line->Shape());
+    EXPECT_EQ(line->GetHitArea(0), line->Shape()->GetHitArea(0));
+}
+
 TEST_F(ShapeTraceEditing, LimitLinesAreHitOnTheirForbiddenSide) {
     auto* limit = Drawn<PVsimGoalC>("SimGoalTrace", kBox);
     ASSERT_TRUE(limit);
