@@ -183,6 +183,37 @@ TEST_F(ShapeTraceEditing, LimitLinesAreHitOnTheirForbiddenSide) {
                                                              Rect(1980, 1980, 2020, 2020)}));
 }
 
+// A limit line drags the lines of its type: one for a one-sided limit, both for the others, the dragged
+// end following the pointer, and the readout shows that end.
+TEST_F(ShapeTraceEditing, LimitLinesDragTheirLines) {
+    auto* limit = Drawn<PVsimGoalC>("SimGoalTrace", "plot_vs([9,8,8,9,9],[1,1,2,2,1])");
+    ASSERT_TRUE(limit);
+    const struct {
+        int32_t type, hit;
+        std::vector<int32_t> flags;
+        const char* readout;
+    } rows[] = {
+        {PVsimGoalC::GreaterThanE, kBottomLeft, {0x40021}, "X = 1.5\nY = 7.5"},
+        {PVsimGoalC::GreaterThanE, kBottomRight, {0x40009}, "X = 2.5\nY = 7.5"},
+        {PVsimGoalC::LessThanE, kTopLeft, {0x40021}, "X = 1.5\nY = 8.5"},
+        {PVsimGoalC::LessThanE, kInside, {0x40001}, "<no readout>"},
+        {PVsimGoalC::InsideE, kTopLeft, {0x40071, 0x40021}, "X = 1.5\nY = 8.5"},
+        {PVsimGoalC::OutsideE, kBottomRight, {0x40059, 0x40009}, "X = 2.5\nY = 7.5"},
+        {PVsimGoalC::EqualE, kInside, {0x40001, 0x40001}, "<no readout>"},
+    };
+    for (const auto& r : rows) {
+        limit->SetLimitLineType(r.type);
+        DragC drag;
+        EXPECT_EQ(DragAndRead(limit, drag, r.hit, {500, 500}), r.readout) << r.type << " " << r.hit;
+        std::vector<int32_t> flags;
+        for (const auto& image : drag.Images()) flags.push_back(image->flags);
+        EXPECT_EQ(flags, r.flags) << r.type << " " << r.hit;
+        CallContextT moved;
+        moved.operation = G::kEventMovedE;
+        limit->HandleEvent(&moved);
+    }
+}
+
 TEST_F(ShapeTraceEditing, LineIsHitNearItsEndsAndWithinToleranceOfItsCourse) {
     // (0, 0) to (1000, 10) in page units.
     G* line = Drawn("LineTrace", "plot_vs([10,9.99],[0,1])");
