@@ -38,9 +38,15 @@ void PVboxTraceC::WriteShapeExpression() {
     PVxformLogPhysC *X = nullptr, *Y = nullptr;
     if (!GetAxisTransforms(X, Y)) return;
     const PVrectT b = GetBbox();
-    const double x1 = LogicalX(*X, b.left), y1 = LogicalY(*Y, b.top);
-    const double x2 = LogicalX(*X, b.right), y2 = LogicalY(*Y, b.bottom);
-    SetInternalExpression(buildBoxExpression(x1, y1, x2, y2, VertexText()));
+    // Edges that did not move keep their values exactly: a drag of one corner moves no other edge.
+    const StringC current = VertexText();
+    VertexItemsT cx, cy;
+    getBoxCornerTexts(current, cx, cy);
+    const double x1 = UnmovedValue(*X, 0, b.left, {&cx[0], &cx[1]});
+    const double y1 = UnmovedValue(*Y, 2, b.top, {&cy[0], &cy[1]});
+    const double x2 = UnmovedValue(*X, 0, b.right, {&cx[0], &cx[1]});
+    const double y2 = UnmovedValue(*Y, 2, b.bottom, {&cy[0], &cy[1]});
+    SetInternalExpression(buildBoxExpression(x1, y1, x2, y2, current));
     traceFlags_ ^= kGeometryDirtyE;
 }
 

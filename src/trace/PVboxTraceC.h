@@ -16,6 +16,11 @@ public:
     void WriteShapeExpression() override;
     int Draw(PVviewC* view, CallContextT* context) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
+    // Editing: frame and corner handles, corner and body hits, the box image of a drag, the edges moved.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    int Drag(DragC* drag, CallContextT* context) override;
+    int Move(const PVpointT& offset, CallContextT* context) override;
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;

@@ -18,6 +18,14 @@ public:
     void BuildShape(int32_t block) override;
     int Draw(PVviewC* view, CallContextT* context) override { return DrawShapeKind(view, context, true); }
     int Copy(PVgocC*& out, CallContextT* context) override;
+    // Editing through the shape object.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    int Drag(DragC* drag, CallContextT* context) override;
+    int Move(const PVpointT& offset, CallContextT* context) override;
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
     // The point count a rewrite asks for: the data's segments, 22 below 3, rounded up to even.
     static int32_t SegmentCount(int64_t points);
     CircleC* Shape() const { return shape_.get(); }
@@ -27,6 +35,7 @@ public:
     double Radius() const { return radius_; }
 
 protected:
+    bool HasShapeKind() const override { return true; }
     GraphObjC* ShapeObject() const override { return shape_.get(); }
 
 private:

@@ -3,6 +3,7 @@
 // tolerance and the shape style.
 #include "trace/PVgraphicalTraceC.h"
 
+#include "data/DSStraceC.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/IterIdC.h"
@@ -185,7 +186,18 @@ double PVgraphicalTraceC::LogicalY(const PVxformLogPhysC& y, int32_t coordinate)
     return y.ToLogical(coordinate, 2);
 }
 
+double PVgraphicalTraceC::UnmovedValue(const PVxformLogPhysC& t, int32_t kind, int32_t coordinate,
+                                       std::initializer_list<const StringC*> current) {
+    for (const StringC* text : current) {
+        if (!text || !isPlainNumber(*text)) continue;
+        const double v = std::strtod(text->c_str(), nullptr);
+        if (std::isfinite(v) && t.ToPhysical(v, kind) == coordinate) return v;
+    }
+    return t.ToLogical(coordinate, kind);
+}
+
 bool PVgraphicalTraceC::GetDataFromEquation(int32_t block, int32_t minimum) {
+    DSStraceC step("PVgraphicalTraceC::GetDataFromEquation");
     dataRead_ = ReadVertices(block, minimum);
     UpdateVertexBox();
     return dataRead_;
@@ -238,7 +250,9 @@ void PVgraphicalTraceC::DeleteOldData() {
 }
 
 StringC PVgraphicalTraceC::VertexText() const {
-    return internalExpression_ ? internalExpression_->Text() : EquationText();
+    if (internalExpression_) return internalExpression_->Text();
+    // A copy or a deleted trace keeps its text aside: its hand-written items are still the user's.
+    return savedInternalText_.IsEmpty() ? EquationText() : savedInternalText_;
 }
 
 bool PVgraphicalTraceC::VertexTextsFor(const StringC&, VertexTextsT&) const {
@@ -378,8 +392,8 @@ int32_t PVgraphicalTraceC::GetPickTolerance(PVviewC* view) const {
 }
 
 void PVgraphicalTraceC::UpdateDragReadout(int32_t x, int32_t y, PVviewC* view) {
-    // Only a drag that made its readout shows one.
-    if (!readoutText_ || !view) return;
+    // A drag that reached here without making its readout makes it now.
+    if (!EnsureReadout(view)) return;
     auto* plot = dynamic_cast<LcsC*>(plot_);
     const PVxformLogPhysC* X = plot ? plot->GetAxisXform(xAxisName_) : nullptr;
     const PVxformLogPhysC* Y = plot ? plot->GetAxisXform(yAxisName_) : nullptr;
@@ -455,11 +469,17 @@ void PVgraphicalTraceC::WriteVertexShape(const std::vector<PVpointT>& points, in
     std::vector<double> x, y;
     x.reserve(points.size());
     y.reserve(points.size());
-    for (const PVpointT& p : points) {
-        x.push_back(LogicalX(*X, p.x));
-        y.push_back(LogicalY(*Y, p.y));
+    // A vertex that did not move keeps its value exactly (a drag of one vertex moves no other).
+    const StringC current = VertexText();
+    VertexItemsT cx, cy;
+    PlotVsParseT parse(current);
+    if (parse.parsePlotVs(int32_t(points.size()))) cx = parse.x, cy = parse.y;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool held = i < cx.size() && i < cy.size();
+        x.push_back(UnmovedValue(*X, 0, points[i].x, {held ? &cx[i] : nullptr}));
+        y.push_back(UnmovedValue(*Y, 2, points[i].y, {held ? &cy[i] : nullptr}));
     }
-    SetInternalExpression(buildVertexExpression(VertexText(), minimum, x, y));
+    SetInternalExpression(buildVertexExpression(current, minimum, x, y));
     traceFlags_ ^= kGeometryDirtyE;
 }
 

@@ -9,8 +9,10 @@
 #include "trace/pvs_vertex_expression.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
+class DragC;
 class PVxformLogPhysC;
 class TextC;
 
@@ -40,6 +42,24 @@ public:
     static constexpr uint32_t kGraphicalOnAxisE = 0x4000000;
     static constexpr uint32_t kHideOnLegendE = 0x8000000;
     static constexpr uint32_t kHideEquationE = 0x10000000;
+    // The part a drag moves, kept from the drag's start to its end (at most one is set).
+    static constexpr uint32_t kDragTopLeftE = 0x4000;
+    static constexpr uint32_t kDragTopRightE = 0x8000;
+    static constexpr uint32_t kDragBottomLeftE = 0x10000;
+    static constexpr uint32_t kDragBottomRightE = 0x20000;
+    static constexpr uint32_t kDragWholeE = 0x40000;
+    static constexpr uint32_t kDragPartsE = 0x7C000;
+    // Hit codes of the corner handles (the page shapes' codes).
+    static constexpr int32_t kHitTopLeftE = 100000002;
+    static constexpr int32_t kHitBottomLeftE = 100000003;
+    static constexpr int32_t kHitTopRightE = 100000004;
+    static constexpr int32_t kHitBottomRightE = 100000005;
+    // The event code of a drag's pointer motions, of the end of a move and of an addition to a container.
+    static constexpr int32_t kDragMotionE = 10000;
+    static constexpr int32_t kEventMovedE = 3;
+    static constexpr int32_t kEventAddedE = 27;
+    // Object status bit of an object that may not be resized (no handles).
+    static constexpr int32_t kStatusNoResizeE = 0x4000;
     // Object status bits the family carries.
     static constexpr int32_t kStatusShapeE = 0x1000000;
     static constexpr int32_t kStatusGraphicalE = 0x8000;
@@ -79,8 +99,23 @@ public:
     void DeleteOldData() override;
     // The page distance within which the shape is hit.
     int32_t GetPickTolerance(PVviewC* view) const;
-    // The readout text while the shape is dragged; the readout must have been made.
+    // The readout text while the shape is dragged; a drag that did not make its readout makes it first.
     void UpdateDragReadout(int32_t x, int32_t y, PVviewC* view);
+    // The readout box of a drag (made when there is none); null without a view.
+    TextC* EnsureReadout(PVviewC* view);
+    TextC* ReadoutText() const { return readoutText_; }
+
+    // Editing shared by the kinds: the selection's pop-up menu, the events after a move (the readout
+    // goes) and after an addition to a container (a pasted copy gets its own internal equation), and the
+    // area query and unhighlighting of the kinds with a shape object.
+    int Select(CallContextT** out, int32_t hitCode) override;
+    int HandleEvent(CallContextT* context) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+    double GetHitArea(int32_t sequenceNumber) override;
+    // Handles are shown and hit only on a resizable trace that may rewrite its internal equation.
+    bool EditableHandles() const;
+    uint32_t DragPart() const { return traceFlags_ & kDragPartsE; }
+    void SetDragPart(uint32_t part) { traceFlags_ = (traceFlags_ & ~kDragPartsE) | part; }
     // The trace base's answer; a change of the internal equation marks the geometry changed.
     int UpdateExpression(const PVvalT& arg) override;
     // Graphical traces keep their vertices' own box: the points of the data trace are not theirs.
@@ -116,6 +151,11 @@ protected:
     // Page units to logical values on the trace's axes (x measured forward, y back from the far end).
     static double LogicalX(const PVxformLogPhysC& x, int32_t coordinate);
     static double LogicalY(const PVxformLogPhysC& y, int32_t coordinate);
+    // The logical value to write for a page coordinate: the value of the current text's number when that
+    // number lies at the same coordinate (the point did not move: page units would round it), else the
+    // coordinate converted. kind is the axis kind of the conversion (0 for x, 2 for y).
+    static double UnmovedValue(const PVxformLogPhysC& t, int32_t kind, int32_t coordinate,
+                               std::initializer_list<const StringC*> current);
     // The smallest box holding every vertex (kept with the list); false for an empty list.
     bool VertexBox(PVrectT& out) const;
     void UpdateVertexBox();
@@ -142,6 +182,28 @@ protected:
     virtual GraphObjC* ShapeObject() const { return nullptr; }
     // A shape is made or can be made from the vertices read.
     virtual bool HasShape() const { return ShapeObject() != nullptr; }
+    // Circle, line, polygon and polyline: the area query and hit tests are their shape object's.
+    virtual bool HasShapeKind() const { return false; }
+    // The end of every move: the geometry was changed on screen and is written into the equation.
+    void WriteMovedShape();
+    // The drag readout at a point plus the motion's offset.
+    void ReadoutAt(const PVpointT& p, CallContextT* context);
+    // Geometry given by a property: written at once, as the edges are, so that the next draw (which
+    // reads the shape from the data) does not lose it.
+    void WriteSetGeometry();
+    // Editing of polygon and polyline through their shape: handles hidden while the trace is locked, the
+    // vertex readout, the write-back after the shape's move.
+    int VertexShapeHighlite(PVviewC* view, const PVvalT& arg);
+    int32_t VertexShapeHitTest(const PVpointT& point, PVviewC* view, int32_t mode);
+    int VertexShapeDrag(DragC* drag, CallContextT* context);
+    int VertexShapeMove(const PVpointT& offset, CallContextT* context);
+    // The graphical part of the "SelfSnapshot" of every kind: the base's text, then the block.
+    int GraphicalSnapshot(PVvalT& out, const PVvalT& arg);
+    // Shared "DataPointsList" Set of line, polygon and polyline; a value of the wrong shape answers 0
+    // and keeps the equation.
+    int SetVertexList(const PVvalT& value, int32_t minimum);
+    // "DataPointsList" Get: a list of the x texts and the y texts.
+    static PVvalT TextLists(const VertexItemsT& x, const VertexItemsT& y);
     // The draw of the kinds with a shape object: the box and write-back, then the shape clipped to the axes
     // box and the kids. The circle answers 0 for an invisible trace before anything else; the others after
     // refreshing their box.
@@ -180,8 +242,16 @@ protected:
     bool lastReadHeld_ = false;
     uint64_t dataGeneration_ = 1;
     bool screenEdited_ = false;
+    // The shape's hit code at the start of the current drag (polygon and polyline).
+    int32_t dragHitCode_ = 0;
 
 private:
+    // The image flags the readout's image gets: the object follows the drag, the context is frozen.
+    static constexpr int32_t kReadoutImageFlags = 0x880000;
+    // "DragImage": the readout made, the kind's drag started, its image tied to this trace.
+    int StartDragReadout(const PVvalT& value, const PVvalT& arg);
+    // "CheckPointAndGetZslErrors": whether the text names a scalar, as a list of a flag and a message.
+    int CheckPoint(const PVvalT& arg, PVvalT& out);
     bool ReadVertices(int32_t block, int32_t minimum);
     // The kind's fallback shape (numbers of its vertex texts) in page units; false when there is none.
     bool DefaultVertices(int32_t minimum);

@@ -6,10 +6,13 @@
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "model/CallContextT.h"
+#include "model/DragC.h"
 #include "model/pvs_text_utils.h"
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -39,8 +42,84 @@ int appendBlock(int answer, PVvalT& out, const std::string& block) {
 int PVgraphicalTraceC::SetBoolean(uint32_t bit, const PVvalT& value, bool inverted) {
     bool accepted = false;
     const bool on = booleanOf(value, accepted);
+    // A value that is no boolean is refused and changes nothing (a real 1.0 must not switch a flag off).
+    if (!accepted) return 0;
     SetTraceFlag(bit, inverted ? !on : on);
-    return accepted ? 1 : 0;
+    return 1;
+}
+
+int PVgraphicalTraceC::GraphicalSnapshot(PVvalT& out, const PVvalT& arg) {
+    const int answer = PVrectTraceC::Get(StringC("SelfSnapshot"), out, arg);
+    const std::string v = VariableName(arg, "goId").str();
+    const StringC internal = internalExpression_ ? quoteZslString(internalExpression_->Text()) : StringC("\"\"");
+    // Built as a growing string: a long vertex text (a polygon of many vertices) is written whole.
+    return appendBlock(answer, out,
+                       "// Graphical Trace:\n\tif (" + v + " != NULL) {\n" +
+                           setLine(v, "UpdateInternalExpressionOnOff", truth(HasFlag(kUpdateInternalE))) +
+                           setLine(v, "UpdateInternalExpressionUsingGraphicsOnOff", truth(HasFlag(kUpdateFromGraphicsE))) +
+                           setLine(v, "MaskFilledOnOff", truth(HasFlag(kMaskFilledE))) +
+                           setLine(v, "InternalExpression", internal.str()) + "\t}\n");
+}
+
+PVvalT PVgraphicalTraceC::TextLists(const VertexItemsT& x, const VertexItemsT& y) {
+    auto texts = [](const VertexItemsT& items) {
+        std::vector<PVvalT> values;
+        for (const StringC& i : items) values.push_back(PVvalT::InitString(i));
+        PVvalT::ListT raw;
+        for (PVvalT& v : values) raw.push_back(&v);
+        return PVvalT::InitList(raw);
+    };
+    PVvalT xs = texts(x), ys = texts(y);
+    return PVvalT::InitList({&xs, &ys});
+}
+
+int PVgraphicalTraceC::SetVertexList(const PVvalT& value, int32_t minimum) {
+    VertexItemsT x, y;
+    int32_t numeric = 0;
+    // A value of the wrong shape is refused: writing the empty text of empty lists would lose the shape
+    // and still report success.
+    if (!readDataPointsList(value, minimum, x, y, numeric)) return 0;
+    ForceInternalExpression(writePlotVs(x, y));
+    SetTraceFlag(kUpdateFromGraphicsE, false);
+    return 1;
+}
+
+int PVgraphicalTraceC::CheckPoint(const PVvalT& arg, PVvalT& out) {
+    PVdssObjC* dss = DatasetObject();
+    if (!dss) return 0;
+    const StringC text = arg.AsString();
+    // A trial equation on the document's datasets, never added to the document.
+    PVexpressC e(dss->GetLink(), dss->MakeUniqueExpressionName(StringC("MaskPointCheck")), text, PVexpressC::OrdinaryE);
+    e.Activate();
+    e.SetUsageKind(0);
+    const bool valid = e.ValidateHandle() != 0;
+    StringC message = e.GetErrorMessage();
+    int32_t ok = 0;
+    if (valid) {
+        if (e.GetNumBlocks() > 0 && e.GetNumPoints(0) == 1) {
+            message = StringC("No errors found for the selected data point");
+            ok = 1;
+        } else {
+            message = text + ": variable/function must return a scalar value\n  to be utilized as a data point";
+        }
+    }
+    PVvalT flag = PVvalT::InitInt(ok), said = PVvalT::InitString(message);
+    out = PVvalT::InitList({&flag, &said});
+    return 1;
+}
+
+int PVgraphicalTraceC::StartDragReadout(const PVvalT& value, const PVvalT& arg) {
+    CallContextT* context = arg.GetContext();
+    if (!context && arg.Type() == PVinfoE) context = static_cast<CallContextT*>(arg.GetInfo());
+    CallContextT empty;
+    if (!context) context = &empty;
+    auto* drag = static_cast<DragC*>(value.GetDrag());
+    // A readout left from an earlier drag is made again for this one.
+    delete std::exchange(readoutText_, nullptr);
+    const bool made = EnsureReadout(context->View()) != nullptr;
+    Drag(drag, context);
+    if (drag) drag->UpdateImage(context->dragImage, kReadoutImageFlags, this, context->View());
+    return made ? 1 : 0;
 }
 
 int PVgraphicalTraceC::SetEdge(const StringC& name, const PVvalT& value) {
@@ -74,19 +153,8 @@ int PVgraphicalTraceC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) 
     if (n == "UpdateInternalExpressionOnOff") return out.SetInt(HasFlag(kUpdateInternalE)), 1;
     if (n == "UpdateInternalExpressionUsingGraphicsOnOff") return out.SetInt(HasFlag(kUpdateFromGraphicsE)), 1;
     if (n == "IsValueNumeric") return out.SetInt(arg.Type() == PVcharE && isPlainNumber(arg.AsString())), 1;
-    if (n == "SelfSnapshot") {
-        if (arg.IsInt(0)) return 0;
-        const int answer = PVrectTraceC::Get(name, out, arg);
-        const std::string v = VariableName(arg, "goId").str();
-        const StringC internal = internalExpression_ ? quoteZslString(internalExpression_->Text()) : StringC("\"\"");
-        return appendBlock(answer, out,
-                           "// Graphical Trace:\n\tif (" + v + " != NULL) {\n" +
-                               setLine(v, "UpdateInternalExpressionOnOff", truth(HasFlag(kUpdateInternalE))) +
-                               setLine(v, "UpdateInternalExpressionUsingGraphicsOnOff",
-                                       truth(HasFlag(kUpdateFromGraphicsE))) +
-                               setLine(v, "MaskFilledOnOff", truth(HasFlag(kMaskFilledE))) +
-                               setLine(v, "InternalExpression", internal.str()) + "\t}\n");
-    }
+    if (n == "SelfSnapshot") return arg.IsInt(0) ? 0 : GraphicalSnapshot(out, arg);
+    if (n == "CheckPointAndGetZslErrors") return CheckPoint(arg, out);
     return PVrectTraceC::Get(name, out, arg);
 }
 
@@ -97,6 +165,7 @@ int PVgraphicalTraceC::Set(const StringC& name, const PVvalT& value, const PVval
         return PVrectTraceC::Set(name, value, arg, aux);
     }
     if (n == "Top" || n == "Left" || n == "Bottom" || n == "Right") return SetEdge(name, value);
+    if (n == "DragImage") return StartDragReadout(value, arg);
     if (n == "InternalExpression") {
         // The empty text a shape without internal equation writes names none: the trace's own text stays.
         const StringC text = value.AsString();
@@ -136,16 +205,7 @@ int PVboxTraceC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     if (name == "DataPointsList") {
         VertexItemsT x, y;
         getBoxCornerTexts(VertexText(), x, y);
-        auto texts = [](const VertexItemsT& items) {
-            std::vector<PVvalT> values;
-            for (const StringC& i : items) values.push_back(PVvalT::InitString(i));
-            PVvalT::ListT raw;
-            for (PVvalT& v : values) raw.push_back(&v);
-            return PVvalT::InitList(raw);
-        };
-        PVvalT xs = texts(x), ys = texts(y);
-        out = PVvalT::InitList({&xs, &ys});
-        return 1;
+        return out = TextLists(x, y), 1;
     }
     if (name == "GateIndicator") return out.SetInt(GateIndicator()), 1;
     if (name == "SelfSnapshot" && !arg.IsInt(0) && GoTypeId() == kGoType && !HasFlag(kSimGoalE)) {

@@ -18,11 +18,20 @@ public:
     void BuildShape(int32_t block) override;
     int Draw(PVviewC* view, CallContextT* context) override { return DrawShapeKind(view, context, false); }
     int Copy(PVgocC*& out, CallContextT* context) override;
+    // Editing through the shape object.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    int Drag(DragC* drag, CallContextT* context) override;
+    int Move(const PVpointT& offset, CallContextT* context) override;
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
     PVrectT GetBbox() override { return shape_ ? shape_->GetBbox() : PVgraphicalTraceC::GetBbox(); }
     LineC* Shape() const { return shape_.get(); }
     void SetShape(std::unique_ptr<LineC> shape) { shape_ = std::move(shape); }
 
 protected:
+    bool HasShapeKind() const override { return true; }
     GraphObjC* ShapeObject() const override { return shape_.get(); }
     void SetDataBbox(const PVrectT& box) override;
     bool VertexTextsFor(const StringC& text, VertexTextsT& out) const override;

@@ -23,16 +23,6 @@ int32_t lineDefault(const char* name) {
     return pvs_get_default(kGoTypeLine, name).AsInt();
 }
 
-// "%g" when six digits hold the value, more digits where they do not: a pointer written back stays put.
-std::string exactG(double v) {
-    char buffer[40];
-    for (int p = 6; p <= 17; ++p) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", p, v);
-        if (std::strtod(buffer, nullptr) == v) break;
-    }
-    return buffer;
-}
-
 // Polygons of the pointer highlight without vertex handles.
 void stylePart(PolygonC& p) {
     p.Set("VertexSelect", PVvalT::InitInt(0));
@@ -40,6 +30,16 @@ void stylePart(PolygonC& p) {
 }
 
 } // namespace
+
+std::string PVpointerTraceC::ExactText(double v) {
+    // Six digits as "%g" writes them where they hold the value: a pointer written back stays put.
+    char buffer[40];
+    for (int p = 6; p <= 17; ++p) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", p, v);
+        if (std::strtod(buffer, nullptr) == v) break;
+    }
+    return buffer;
+}
 
 PVpointerTraceC::PVpointerTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName,
                                  PVexpressC* expression)
@@ -111,8 +111,8 @@ void PVpointerTraceC::WriteShapeExpression() {
     PVxformLogPhysC *X = nullptr, *Y = nullptr;
     if (!GetAxisTransforms(X, Y)) return;
     const double x = LogicalX(*X, origin_.x), y = LogicalY(*Y, origin_.y);
-    const std::string text = HasFlag(kComplexPlotE) ? "(" + exactG(x) + "+j*" + exactG(y) + ")"
-                                                    : "plot_vs([" + exactG(y) + "],[" + exactG(x) + "])";
+    const std::string text = HasFlag(kComplexPlotE) ? "(" + ExactText(x) + "+j*" + ExactText(y) + ")"
+                                                    : "plot_vs([" + ExactText(y) + "],[" + ExactText(x) + "])";
     SetInternalExpression(StringC(text));
     traceFlags_ ^= kGeometryDirtyE;
     RequestLayout();
@@ -207,6 +207,17 @@ int PVpointerTraceC::Draw(PVviewC* view, CallContextT* context) {
     PostTrigger(GoDrawE);
     v.SetExtentClip(false);
     return 1;
+}
+
+void PVpointerTraceC::ExpressionChanged(int32_t colour) {
+    PVgraphicalTraceC::ExpressionChanged(colour);
+    const int32_t c = Color();
+    for (PolygonC* part : {arrowHead_.get(), labelFrame_.get()}) {
+        part->SetColor(c);
+        part->Set("FillColor", PVvalT::InitInt(c));
+    }
+    pointerLine_->SetColor(c);
+    if (pointerText_) pointerText_->SetTextColor(c);
 }
 
 int PVpointerTraceC::Copy(PVgocC*& out, CallContextT*) {

@@ -7,6 +7,7 @@
 #include "view/PolygonC.h"
 
 #include <memory>
+#include <string>
 
 class PVpointerTextC;
 
@@ -22,6 +23,19 @@ public:
     void BuildShape(int32_t block) override;
     int Draw(PVviewC* view, CallContextT* context) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
+    // Editing: the parts highlight themselves; the pointer is hit within its parts' box and moved whole.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    int Drag(DragC* drag, CallContextT* context) override;
+    int Move(const PVpointT& offset, CallContextT* context) override;
+    // The trace's colour goes to the arrow, stem, frame and label as well.
+    void ExpressionChanged(int32_t colour) override;
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
+    // A number as "%g" where six digits hold it, with more digits where they do not.
+    static std::string ExactText(double v);
     // Arrow head, stem, frame and label around the origin, when a layout is pending.
     void LayoutPointer(PVviewC* view);
     void RequestLayout() { SetTraceFlag(kPointerLayoutPendingE, true); }

@@ -20,6 +20,14 @@ public:
     void BuildShape(int32_t block) override;
     int Draw(PVviewC* view, CallContextT* context) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
+    // Editing through the shape object.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    int Drag(DragC* drag, CallContextT* context) override;
+    int Move(const PVpointT& offset, CallContextT* context) override;
+    int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
+    int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
+            PVvalT* aux = nullptr) override;
     bool UsesLinearPath() const;
     // Only a rectangular plot draws a polyline through the data path, and there runs of points in one
     // pixel column reduce to their extremes whichever way the line turns.
@@ -31,6 +39,7 @@ public:
     void SetShape(std::unique_ptr<PolylineC> shape) { shape_ = std::move(shape); }
 
 protected:
+    bool HasShapeKind() const override { return true; }
     GraphObjC* ShapeObject() const override { return EnsureShape(); }
     bool HasShape() const override { return shape_ || shapePending_; }
     void SetDataBbox(const PVrectT& box) override;

@@ -13,6 +13,13 @@ public:
 
     int Draw(PVviewC* view, CallContextT* context) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
+    // Editing by type: the band (or box) as frame, the line ends as handles, the line images of a drag.
+    int Highlite(PVviewC* view, const PVvalT& arg) override;
+    int Unhighlite(PVviewC* view, const PVvalT& arg) override;
+    int32_t HitTestPt(const PVpointT& point, PVviewC* view, int32_t mode) override;
+    int Drag(DragC* drag, CallContextT* context) override;
+    // Two handle squares of half width t around the points.
+    static void DrawEndHandles(PVviewC& view, const PVpointT& a, const PVpointT& b, int32_t t);
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;

@@ -126,6 +126,8 @@ public:
 
     // Queries (PVtraceQueries.cpp). Selecting a trace picks its pop-up menu by the kind of its plot.
     int Select(CallContextT** out, int32_t hitCode) override;
+    // The pop-up menu of that name among the Trace defaults' menus; null when there is none.
+    static const PVvalT* TracePopupMenu(const StringC& name);
     // The points of all sweeps; with a manual x axis and `all` 0 only those inside its range.
     int32_t CountPoints(int all);
     // 1 when both traces have an expression and share it or its sweep structure.

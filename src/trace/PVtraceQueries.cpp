@@ -12,8 +12,9 @@ namespace {
 
 constexpr int32_t kGoTypeListing = 12;
 
-// The pop-up menu of that name among the trace defaults' menus; null when there is none.
-const PVvalT* tracePopupMenu(const StringC& name) {
+} // namespace
+
+const PVvalT* PVtraceC::TracePopupMenu(const StringC& name) {
     auto* registry = dynamic_cast<PVdefaultsC*>(pvs_defaults());
     PVgoDefC* record = registry ? registry->Record(PVtraceC::kGoType) : nullptr;
     if (!record) return nullptr;
@@ -21,8 +22,6 @@ const PVvalT* tracePopupMenu(const StringC& name) {
         if (menu && menu->name.IsText() && menu->name.AsString() == name) return &menu->handle;
     return nullptr;
 }
-
-} // namespace
 
 int PVtraceC::Select(CallContextT** out, int32_t hitCode) {
     const int answer = GraphObjC::Select(out, hitCode);
@@ -33,7 +32,7 @@ int PVtraceC::Select(CallContextT** out, int32_t hitCode) {
     else if (plotOwner && plotOwner->GoTypeId() == kGoTypeListing)
         name = "DefaultListTracePU";
     if (answer && out && *out)
-        if (const PVvalT* menu = tracePopupMenu(name)) (*out)->SetValue(1, menu);
+        if (const PVvalT* menu = TracePopupMenu(name)) (*out)->SetValue(1, menu);
     return answer;
 }
 

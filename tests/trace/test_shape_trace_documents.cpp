@@ -11,7 +11,11 @@
 #include "model/pvs_text_utils.h"
 #include "plot/RcsC.h"
 #include "plotdev/GPlot.h"
+#include "model/CallContextT.h"
+
 #include "trace/PVboxTraceC.h"
+#include "trace/PVpointerTraceC.h"
+#include "trace/PVpolygonTraceC.h"
 #include "trace/PVsimGoalC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVdeviceRefT.h"
@@ -19,6 +23,8 @@
 
 #include "expr/aexpr.h"
 
+#include <cmath>
+#include <fstream>
 #include <sstream>
 
 using namespace documenttest;
@@ -229,6 +235,120 @@ TEST_F(ShapeTraceDocuments, TextThatGivesNoDataIsSavedAsWritten) {
     DrawAll();
     gMode = 8;
     EXPECT_EQ(Stable(Save("PVOSnapShot", "bad-again.pvs")), Stable(saved));
+}
+
+// A pointer and a polygon of 10^4 vertices beside the mask and limit line: every block is written whole
+// and the document saved, reopened and saved again gives the same text.
+TEST_F(ShapeTraceDocuments, EveryKindSavesItsBlocksAndReopensTheSame) {
+    AddBodePlot();
+    AddMaskAndLimit();
+    std::string ys, xs;
+    for (int i = 0; i < 10000; ++i) {
+        const double f = 1e4 * std::pow(1e3, i / 9999.0);
+        ys += (i ? "," : "") + std::to_string(-40 + 5 * std::sin(i * 0.01));
+        xs += (i ? "," : "") + std::to_string(f);
+    }
+    const std::string polygon = "plot_vs([" + ys + "],[" + xs + "])";
+    Run("decl r, q;"
+        "r = get_new(g, \"PointerTrace\", \"Peak\", \"X Axis\", \"Y Axis\"); set(r, \"Uid\", 5006);"
+        "set(r, \"InternalExpression\", \"plot_vs([-6.5],[1e6])\");"
+        "set(r, \"String\", \"centre \\\"f0\\\"\"); set(r, \"Angle\", 1.5707963267948966);"
+        "q = get_new(g, \"PolygonTrace\", \"Noise\", \"X Axis\", \"Y Axis\"); set(q, \"Uid\", 5007);"
+        "set(q, \"InternalExpression\", " +
+        quoteZslString(StringC(polygon)).str() + ");");
+    DrawAll();
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "kinds.pvs");
+    EXPECT_NE(saved.find("\"InternalExpression\", " + quoteZslString(StringC(polygon)).str() + ");"), std::string::npos)
+        << "the polygon's vertices are written whole";
+    EXPECT_NE(saved.find("// Pointer:\n\tif (traceID != NULL) {\n\t\tset(traceID, \"Angle\", 1.5707963267948966);\n"
+                         "\t\tset(traceID, \"String\", \"centre \\\"f0\\\"\");\n"),
+              std::string::npos)
+        << saved.substr(saved.find("// Pointer:"), 400);
+    Reopen("kinds.pvs");
+    ASSERT_EQ(Shapes<PVpointerTraceC>().size(), 1u);
+    ASSERT_EQ(Shapes<PVpolygonTraceC>().size(), 1u);
+    EXPECT_EQ(Shapes<PVpolygonTraceC>()[0]->GetInternalExpressionText().str(), polygon);
+    EXPECT_DOUBLE_EQ(Shapes<PVpointerTraceC>()[0]->Angle(), 1.5707963267948966);
+    DrawAll();
+    gMode = 8;
+    EXPECT_EQ(Stable(Save("PVOSnapShot", "kinds-again.pvs")), Stable(saved));
+}
+
+// A copy added to the plot (as a paste does) gets an equation of its own: from its geometry while it may
+// rewrite its equation, from the text it was copied with while it is locked.
+TEST_F(ShapeTraceDocuments, APastedShapeGetsAnEquationOfItsOwn) {
+    AddBodePlot();
+    AddMaskAndLimit();
+    DrawAll();
+    auto* mask = dynamic_cast<PVboxTraceC*>(ObjectOf("m"));
+    ASSERT_TRUE(mask);
+    auto* inner = dynamic_cast<PVgocC*>(mask->GetOwner());
+    ASSERT_TRUE(inner);
+    for (bool locked : {true, false}) {
+        mask->Set("MaskLockPositionOnOff", PVvalT::InitInt(locked ? 1 : 0));
+        PVgocC* made = nullptr;
+        ASSERT_EQ(mask->Copy(made, nullptr), 1);
+        auto* copy = dynamic_cast<PVboxTraceC*>(made);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->InternalExpression(), nullptr);
+        ASSERT_FALSE(inner->AddKid(copy).IsEmpty());
+        CallContextT added;
+        added.operation = PVgraphicalTraceC::kEventAddedE;
+        copy->HandleEvent(&added);
+        ASSERT_NE(copy->InternalExpression(), nullptr) << locked;
+        EXPECT_NE(copy->InternalExpression(), mask->InternalExpression());
+        EXPECT_NE(copy->EquationText().str(), mask->EquationText().str()) << "it names its own equation";
+        if (locked) EXPECT_EQ(copy->GetInternalExpressionText().str(), mask->GetInternalExpressionText().str());
+        PVvalT a, b;
+        mask->Get("DataPointsList", a);
+        copy->Get("DataPointsList", b);
+        for (int axis = 0; axis < 2; ++axis)
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(std::stod((*(*a.GetList())[axis]->GetList())[i]->AsString().str()),
+                          std::stod((*(*b.GetList())[axis]->GetList())[i]->AsString().str()))
+                    << locked << " " << axis << " " << i;
+    }
+}
+
+// Lines of a document that give a value of the wrong shape or type answer 0 and leave the trace as it
+// was; the rest of the document opens.
+TEST_F(ShapeTraceDocuments, ALineOfTheWrongShapeIsRefusedAndTheRestOpens) {
+    AddBodePlot();
+    AddMaskAndLimit();
+    const struct {
+        const char* line;
+    } rows[] = {
+        {"set(m, \"DataPointsList\", list(list(\"1\", \"2\", \"3\"), list(\"4\", \"5\", \"6\")))"},
+        {"set(m, \"DataPointsList\", \"700e3,1.4e6\")"},
+        {"set(l, \"LimitLineType\", 3)"},
+        {"set(m, \"MaskFilledOnOff\", 1.0)"},
+        {"set(m, \"MaskLockPositionOnOff\", 0.0)"},
+    };
+    auto* mask = dynamic_cast<PVboxTraceC*>(ObjectOf("m"));
+    auto* limit = dynamic_cast<PVsimGoalC*>(ObjectOf("l"));
+    ASSERT_TRUE(mask && limit);
+    PVvalT before;
+    mask->Get("SelfSnapshot", before, PVvalT::InitChars("goId"));
+    const std::string text = before.AsString().str();
+    for (const auto& r : rows) EXPECT_EQ(Eval(r.line).AsInt(), 0) << r.line;
+    PVvalT after;
+    mask->Get("SelfSnapshot", after, PVvalT::InitChars("goId"));
+    EXPECT_EQ(after.AsString().str(), text);
+    EXPECT_EQ(limit->LimitLineType(), PVsimGoalC::LessThanE);
+
+    // The same lines inside a document: each is refused, the lines after them still run.
+    const std::string doc = "set(mask, \"DataPointsList\", list(list(\"1\", \"2\", \"3\"), list(\"4\")));\n"
+                            "set(limit, \"LimitLineType\", 3);\n"
+                            "set(mask, \"IndicatorFilledOnOff\", 1.0);\n"
+                            "set(mask, \"GateIndicator\", 2);\n"
+                            "set(limit, \"LimitLineType\", \"Outside\");\n";
+    std::ofstream(dir + "/lines.zsl") << "decl mask, limit;\nmask = m; limit = l;\n" << doc;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/lines.zsl").c_str()));
+    EXPECT_EQ(mask->GetInternalExpressionText().str(), "plot_vs([-6,-12,-12,-6,-6],[700e3,700e3,1.4e6,1.4e6,700e3])");
+    EXPECT_TRUE(mask->HasFlag(PVgraphicalTraceC::kIndicatorFilledE));
+    EXPECT_TRUE(mask->HasFlag(PVgraphicalTraceC::kGateIndicatorHighE));
+    EXPECT_EQ(limit->LimitLineType(), PVsimGoalC::OutsideE);
 }
 
 } // namespace
