@@ -8,9 +8,11 @@
 #include "app/pvs_expression_words.h"
 #include "app/pvs_gemx_intake.h"
 #include "app/pvs_gestures.h"
+#include "command/opdefs_onscreen_editor.h"
 #include "app/pvs_keys.h"
 #include "app/pvs_menu_sensitivity.h"
 #include "app/pvs_plot_dialog_word.h"
+#include "app/pvs_text_dialog_words.h"
 #include "app/pvs_quick_start.h"
 #include "app/pvs_redraw.h"
 #include "app/pvs_utility_words.h"
@@ -69,6 +71,8 @@ const AutilWordRowT kWords[] = {
     {"set", AutilFunctionE, {.function = pvs_zsl_set}, {}},
     {"pvs_get_dataset_list", AutilFunctionE, {.function = pvs_zsl_get_dataset_list}, {}},
     {"pvs_get_variable_list", AutilFunctionE, {.function = pvs_zsl_get_variable_list}, {}},
+    {"pvs_open_qt_text_dialog", AutilFunctionE, {.function = pvs_zsl_open_text_dialog}, {}},
+    {"pvs_open_qt_equation_dialog", AutilFunctionE, {.function = pvs_zsl_open_equation_dialog}, {}},
     {"pvs_open_qt_plot_traces_and_attributes_dialog",
      AutilFunctionE,
      {.function = pvs_zsl_open_plot_traces_dialog},
@@ -512,7 +516,7 @@ const AutilWordRowT kWords[] = {
     {"pvsPlotLogoTitle", AutilStringE, {.text = "XOL Logo"}, {}},
 };
 
-static_assert(std::size(kWords) == 432);
+static_assert(std::size(kWords) == 434);
 
 const AutilVocabularyT kVocabulary = {kPvsVocabularyName, 0, kWords, int32_t(std::size(kWords))};
 
@@ -524,6 +528,8 @@ const AutilVocabularyT& pvs_vocabulary() {
 
 int pvs_register_vocabulary() {
     if (!pvsZslIdType()) return 0;
+    // The start of an on-screen edit reads and steers the gesture recogniser.
+    opdefs_install_gesture_state(pvs_get_hover_timer_mode, pvs_set_hover_timer_mode);
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
            pvs_register_pointer_status_words() && pvs_register_sweep_words();
 }
