@@ -71,8 +71,6 @@ const AutilWordRowT kWords[] = {
     {"set", AutilFunctionE, {.function = pvs_zsl_set}, {}},
     {"pvs_get_dataset_list", AutilFunctionE, {.function = pvs_zsl_get_dataset_list}, {}},
     {"pvs_get_variable_list", AutilFunctionE, {.function = pvs_zsl_get_variable_list}, {}},
-    {"pvs_open_qt_text_dialog", AutilFunctionE, {.function = pvs_zsl_open_text_dialog}, {}},
-    {"pvs_open_qt_equation_dialog", AutilFunctionE, {.function = pvs_zsl_open_equation_dialog}, {}},
     {"pvs_open_qt_plot_traces_and_attributes_dialog",
      AutilFunctionE,
      {.function = pvs_zsl_open_plot_traces_dialog},
@@ -514,6 +512,9 @@ const AutilWordRowT kWords[] = {
     {"pvsRunRdxToDsTranslator", AutilIntegerE, {.integer = 237}, {}},
     {"pvsDebugPrint", AutilIntegerE, {.integer = 242}, {}},
     {"pvsPlotLogoTitle", AutilStringE, {.text = "XOL Logo"}, {}},
+    // Added after the table's fixed layout: the text and equation dialogs.
+    {"pvs_open_qt_text_dialog", AutilFunctionE, {.function = pvs_zsl_open_text_dialog}, {}},
+    {"pvs_open_qt_equation_dialog", AutilFunctionE, {.function = pvs_zsl_open_equation_dialog}, {}},
 };
 
 static_assert(std::size(kWords) == 434);

@@ -45,6 +45,7 @@ protected:
 
 private:
     void Detach();
+    static void FitToText(QPlainTextEdit* edit);
     void Finish(int key);
 
     int64_t id_;

@@ -44,7 +44,8 @@ TextItemDialog::TextItemDialog(QWidget* parent, KindE kind, const QStringList& f
     textBox->setTabChangesFocus(true);
     textBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     const QFontMetrics metrics(textBox->font());
-    textBox->setMinimumSize(metrics.horizontalAdvance(QString(48, 'M')) / 2, metrics.lineSpacing() * 6);
+    // Room for a line of a page's text, and for several lines of a text; an equation is one line as a rule.
+    textBox->setMinimumSize(metrics.averageCharWidth() * 60, metrics.lineSpacing() * (kind == TextE ? 6 : 3) + 12);
     textBox->installEventFilter(this);
     prompt->setBuddy(textBox);
     layout->addWidget(textBox, 1);
