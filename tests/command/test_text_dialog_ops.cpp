@@ -12,6 +12,8 @@
 #include "view/TextC.h"
 #include "view/UserExpressC.h"
 
+#include <QPlainTextEdit>
+
 namespace {
 
 class TextDialogs : public TextEntryTest {
@@ -164,6 +166,32 @@ TEST_F(TextDialogs, ADoubleClickOnATextChangesItThroughItsDialog) {
     Entry().undoStack->Undo();
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts().front()->GetString().str(), "Gain");
+}
+
+// An equation on the page is changed in place as a text is: a slow second click, the typed text, Return.
+TEST_F(TextDialogs, ASlowSecondClickEditsAnEquationInPlace) {
+    ASSERT_TRUE(Script("equation_answer = \"x = 3\";"));
+    Action(kEquationTool);
+    Click({1000, 1000});
+    ASSERT_EQ(Equations().size(), 1u);
+    UserExpressC* equation = Equations().front();
+    PVrectT box;
+    equation->CalcTextRect(box, Entry().MainView());
+    const PVpointT inside{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    Mouse(MouseInC::LeftClickE, inside.x, inside.y);
+    EXPECT_FALSE(Editing());
+    SlowSecondClick(inside);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->toPlainText().toStdString(), "x = 3");
+    Press(Qt::Key_End);
+    Type("0");
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(equation->GetString().str(), "x = 30");
+    EXPECT_EQ(UndoNames().front(), "Edit Text");
+    Entry().undoStack->Undo();
+    ASSERT_EQ(Equations().size(), 1u);
+    EXPECT_EQ(Equations().front()->GetString().str(), "x = 3");
 }
 
 // Another tool ends the equation tool; only tools without their own button handling pop its button.
