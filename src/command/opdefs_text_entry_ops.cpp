@@ -82,6 +82,9 @@ PVopResultE dragInit(int32_t goType, MouseInC* mouse, ActionInC* action, KeyInC*
 // Hands the new object and its editor to the command; the command holds the only reference until the
 // object goes onto a page.
 void holdNewObject(OpContextT& op, TextC* object, AvalT* editor, const PVviewC& view) {
+    // A new object still held (its editor never came up) is dropped, not leaked.
+    if (op.flags & OpContextT::OnscreenEditPendingE) delete op.value.GetGo();
+    if (op.editObject) aval_free_value(op.editObject);
     op.editObject = editor;
     op.redraw = opdefs_onscreen_text_edit_redraw;
     op.value.SetGo(object);
