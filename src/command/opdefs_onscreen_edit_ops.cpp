@@ -97,9 +97,9 @@ PVopResultE startGesture(bool textOp, MouseInC* mouse) {
     if (!root || !window || !root->GetIterOn(placed, "Window", window)) return PVopNullE;
     // The editing command starts in the window and gets the click at the same point.
     root->Set("Action", PVvalT::InitInt(textOp ? kTextEditCommand : kEquationEditCommand), PVvalT::InitIter(placed));
-    PVvalT::ListT click{new PVvalT(PVvalT::InitInt(mouse->x)), new PVvalT(PVvalT::InitInt(mouse->y)),
-                        new PVvalT(PVvalT::InitInt(mouse->modifiers)), new PVvalT(PVvalT::InitIter(placed))};
-    root->Set("Event", PVvalT::InitInt(MouseInC::LeftClickE), PVvalT::InitList(click));
+    PVvalT x = PVvalT::InitInt(mouse->x), y = PVvalT::InitInt(mouse->y),
+           modifiers = PVvalT::InitInt(mouse->modifiers), where = PVvalT::InitIter(placed);
+    root->Set("Event", PVvalT::InitInt(MouseInC::LeftClickE), PVvalT::InitList({&x, &y, &modifiers, &where}));
     return PVopNullE;
 }
 
