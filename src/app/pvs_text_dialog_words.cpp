@@ -1,12 +1,18 @@
 #include "app/pvs_text_dialog_words.h"
 
+#include "app/pvs_window_of_handle.h"
+
 #include "dialogs/text/TextItemDialog.h"
 #include "model/PVdefaultsI.h"
 #include "system/PVdefaultsC.h"
+#include "system/PVwinC.h"
 #include "zsl/Arun.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -43,6 +49,23 @@ QStringList fontNames() {
     return names;
 }
 
+// With a window and a point of its drawing area (arguments 5 to 7), the dialog opens just below the
+// point, where the user was looking, and whole on the screen.
+void placeBesideObject(QDialog& dialog) {
+    auto* window = dynamic_cast<PVwinC*>(pvs_window_of_handle(arun_peek_parm(4)));
+    QWidget* area = window ? window->ViewWidget() : nullptr;
+    if (!area) return;
+    constexpr int kBelow = 24;
+    const QPoint at = area->mapToGlobal(QPoint(int(integerArg(5, 0)), int(integerArg(6, 0)) + kBelow));
+    dialog.adjustSize();
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = area->screen();
+    const QRect room = screen->availableGeometry();
+    const QSize size = dialog.frameGeometry().size().expandedTo(dialog.size());
+    dialog.move(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())),
+                std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+}
+
 AvalT* openDialog(TextItemDialog::KindE kind) {
     const AvalT* text = arun_peek_parm(0);
     if (text && aval_type(text) != AvalString && aval_type(text) != AvalNull) return nullptr;
@@ -52,6 +75,7 @@ AvalT* openDialog(TextItemDialog::KindE kind) {
     values.points = double(integerArg(2, int64_t(std::lround(12 * unitsPerPoint())))) / unitsPerPoint();
     values.color = int(integerArg(3, 0));
     QPointer<TextItemDialog> dialog = new TextItemDialog(QApplication::activeWindow(), kind, fontNames(), values);
+    placeBesideObject(*dialog);
     const int answer = dialog->exec();
     if (!dialog) return nullptr;
     const TextItemDialog::ValuesT out = dialog->Values();
