@@ -8,9 +8,11 @@
 #include "app/pvs_expression_words.h"
 #include "app/pvs_gemx_intake.h"
 #include "app/pvs_gestures.h"
+#include "command/opdefs_onscreen_editor.h"
 #include "app/pvs_keys.h"
 #include "app/pvs_menu_sensitivity.h"
 #include "app/pvs_plot_dialog_word.h"
+#include "app/pvs_text_dialog_words.h"
 #include "app/pvs_quick_start.h"
 #include "app/pvs_redraw.h"
 #include "app/pvs_utility_words.h"
@@ -510,9 +512,12 @@ const AutilWordRowT kWords[] = {
     {"pvsRunRdxToDsTranslator", AutilIntegerE, {.integer = 237}, {}},
     {"pvsDebugPrint", AutilIntegerE, {.integer = 242}, {}},
     {"pvsPlotLogoTitle", AutilStringE, {.text = "XOL Logo"}, {}},
+    // Added after the table's fixed layout: the text and equation dialogs.
+    {"pvs_open_qt_text_dialog", AutilFunctionE, {.function = pvs_zsl_open_text_dialog}, {}},
+    {"pvs_open_qt_equation_dialog", AutilFunctionE, {.function = pvs_zsl_open_equation_dialog}, {}},
 };
 
-static_assert(std::size(kWords) == 432);
+static_assert(std::size(kWords) == 434);
 
 const AutilVocabularyT kVocabulary = {kPvsVocabularyName, 0, kWords, int32_t(std::size(kWords))};
 
@@ -524,6 +529,8 @@ const AutilVocabularyT& pvs_vocabulary() {
 
 int pvs_register_vocabulary() {
     if (!pvsZslIdType()) return 0;
+    // The start of an on-screen edit reads and steers the gesture recogniser.
+    opdefs_install_gesture_state(pvs_get_hover_timer_mode, pvs_set_hover_timer_mode);
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
            pvs_register_pointer_status_words() && pvs_register_sweep_words();
 }

@@ -143,10 +143,12 @@ void CtrlC::StartCommand(CmdC* command, bool shared) {
         contexts_.back()->flags |= OpContextT::SharedWithDragE;
         contexts_.push_back(contexts_.back());
     } else {
-        // A drag or a vertex list its command never cleaned up goes with the context.
+        // A drag, a vertex list or a new text its command never cleaned up goes with the context.
         std::shared_ptr<OpContextT> context(new OpContextT, [](OpContextT* done) {
             delete done->drag;
             delete done->polyPoints;
+            if (done->flags & OpContextT::OnscreenEditPendingE) delete done->value.GetGo();
+            if (done->editObject) aval_free_value(done->editObject);
             delete done;
         });
         context->command = command->Id();

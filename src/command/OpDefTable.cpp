@@ -16,6 +16,8 @@
 #include "command/opdefs_insert_shape_ops.h"
 #include "command/opdefs_move_ops.h"
 #include "command/opdefs_named_view_ops.h"
+#include "command/opdefs_onscreen_edit_actions.h"
+#include "command/opdefs_onscreen_edit_ops.h"
 #include "command/opdefs_open_ops.h"
 #include "command/opdefs_page_ops.h"
 #include "command/opdefs_plot_insert_ops.h"
@@ -27,6 +29,9 @@
 #include "command/opdefs_select_ops.h"
 #include "command/opdefs_selection_draw_ops.h"
 #include "command/opdefs_steering_ops.h"
+#include "command/opdefs_text_dialog_ops.h"
+#include "command/opdefs_text_entry_ops.h"
+#include "command/opdefs_text_font_ops.h"
 #include "command/opdefs_undo_ops.h"
 #include "command/opdefs_view_ops.h"
 #include "command/opdefs_zoom_ops.h"
@@ -163,26 +168,26 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"MARKERVALLEY", 246, opdefs_not_available},
     {"MARKERMAX", 247, opdefs_not_available},
     {"MARKERMIN", 248, opdefs_not_available},
-    {"TEXTDRAGINIT", 256, opdefs_not_available},
-    {"NEWTEXT", 110, opdefs_not_available},
-    {"EDITTEXT", 111, opdefs_not_available},
-    {"EDITTEXTONSCREEN", 186, opdefs_not_available},
-    {"EDITEQUATIONONSCREEN", 187, opdefs_not_available},
-    {"STARTONSCREENEDIT", 188, opdefs_not_available},
+    {"TEXTDRAGINIT", 256, opdefs_text_drag_init},
+    {"NEWTEXT", 110, opdefs_new_text},
+    {"EDITTEXT", 111, opdefs_edit_text},
+    {"EDITTEXTONSCREEN", 186, opdefs_edit_text_onscreen},
+    {"EDITEQUATIONONSCREEN", 187, opdefs_edit_equation_onscreen},
+    {"STARTONSCREENEDIT", 188, opdefs_start_onscreen_edit},
     {"KEYONTEXTEDIT", 189, opdefs_null},
     {"KEYONEQUATIONEDIT", 190, opdefs_null},
-    {"ONSCREENTEXTEDITABORT", 194, opdefs_not_available},
-    {"ONSCREENTEXTEDITREDRAW", 193, opdefs_not_available},
-    {"ONSCREENTEXTEDITACTION", 191, opdefs_not_available},
-    {"ONSCREENTEXTEDITDOUBLECLICK", 192, opdefs_not_available},
-    {"TEXTFONT", 112, opdefs_not_available},
-    {"TEXTSIZE", 113, opdefs_not_available},
-    {"NEWEQU", 114, opdefs_not_available},
-    {"EDITEQUATION", 115, opdefs_not_available},
-    {"INS_EXP_ACTION", 117, opdefs_not_available},
-    {"EQUATIONDRAGINIT", 116, opdefs_not_available},
-    {"SWITCHEQUENTRYTODIALOG", 118, opdefs_not_available},
-    {"SWITCHTEXTENTRYTODIALOG", 119, opdefs_not_available},
+    {"ONSCREENTEXTEDITABORT", 194, opdefs_onscreen_text_edit_abort},
+    {"ONSCREENTEXTEDITREDRAW", 193, opdefs_onscreen_text_edit_redraw},
+    {"ONSCREENTEXTEDITACTION", 191, opdefs_onscreen_text_edit_action},
+    {"ONSCREENTEXTEDITDOUBLECLICK", 192, opdefs_onscreen_text_edit_double_click},
+    {"TEXTFONT", 112, opdefs_text_font},
+    {"TEXTSIZE", 113, opdefs_text_size},
+    {"NEWEQU", 114, opdefs_new_equ},
+    {"EDITEQUATION", 115, opdefs_edit_equation},
+    {"INS_EXP_ACTION", 117, opdefs_ins_exp_action},
+    {"EQUATIONDRAGINIT", 116, opdefs_equation_drag_init},
+    {"SWITCHEQUENTRYTODIALOG", 118, opdefs_switch_equ_entry_to_dialog},
+    {"SWITCHTEXTENTRYTODIALOG", 119, opdefs_switch_text_entry_to_dialog},
     {"ALIGNLEFTSIDES", 166, opdefs_not_available},
     {"ALIGNRIGHTSIDES", 167, opdefs_not_available},
     {"ALIGNTOPS", 168, opdefs_not_available},

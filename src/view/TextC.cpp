@@ -372,7 +372,9 @@ StringC TextC::TextBlock(const StringC& var) const {
         v, "String", quoteZslString(string_).c_str(), v, "Font", quoteZslString(fontName_).c_str(), v,
         "FontSize", fontSize_, v, "TextColor", textColor_, v, "FillPattern", fillPattern_, v, "FillColor",
         fillColor_, v, "OutlineOnOff", outline_ ? "TRUE" : "FALSE"));
-    if (HasFlag(kHasReferencesE))
+    // A text made by a script and saved before its first draw has not looked for its references yet: an
+    // "@" in its String is enough to keep its number format.
+    if (HasFlag(kHasReferencesE) || string_.str().find('@') != std::string::npos)
         block += printfToBuffer(
             buffer,
             "// Embedded Expressions:\n\tset(%s, \"%s\", %s);\n\tset(%s, \"%s\", %s);\n\tset(%s, "

@@ -197,6 +197,7 @@ int UserExpressC::SetEdge(const StringC& name, const PVvalT& value) {
         r = PVrectT::Init(r.top + t, r.left + t, r.bottom - t, r.right - t);
     }
     TextC::SetBbox(r);
+    fittedInView_ = 0;
     return 1;
 }
 
@@ -305,7 +306,10 @@ int UserExpressC::GetSelfSnapshot(PVvalT& out, const PVvalT& arg) {
         return 1;
     }
     PVvalT base;
+    const PVrectT kept = GetTextBox();
+    if (fittedInView_) TextC::SetBbox(PageBox());
     const int answer = GraphObjC::Get("SelfSnapshot", base, arg);
+    if (fittedInView_) TextC::SetBbox(kept);
     const StringC var = VariableName(arg);
     const char* v = var.c_str();
     std::vector<char> buffer;

@@ -59,6 +59,8 @@ private:
     void SetActivation(bool active);
     int GetErrorMessage(PVvalT& out);
     int GetSelfSnapshot(PVvalT& out, const PVvalT& arg);
+    // The box the equation takes on the page itself, independent of any view's zoom and pixel size.
+    PVrectT PageBox();
     static void RefreshDialogs();
     static bool DataUpdating();
 
@@ -67,4 +69,7 @@ private:
     uint8_t showingValue_ = 1;
     int32_t autoCalculate_ = 1;
     int32_t equationState_ = StateNotCurrentE;
+    // The box was last fitted by a drawing in some view: a document saves the page's box instead, so that
+    // what it writes does not depend on the windows that drew it.
+    uint8_t fittedInView_ = 0;
 };

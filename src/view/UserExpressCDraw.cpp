@@ -5,7 +5,9 @@
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
 #include "data/PVexpressC.h"
+#include "plotdev/GPlot.h"
 #include "view/PVviewC.h"
+#include "view/PVviewDefaults.h"
 
 #include <algorithm>
 
@@ -125,6 +127,7 @@ int UserExpressC::Draw(PVviewC* view, CallContextT* context) {
     TextC::Draw(view, context);
     showingValue_ = 1;
     TextC::SetBbox(box);
+    fittedInView_ = restore ? fittedInView_ : 1;
     if (IsDeactivatedGo()) {
         view->SetForegroundColor(bad);
         view->DrawLine(PVpointT::Init(area.left, area.top), PVpointT::Init(area.right, area.bottom));
@@ -136,6 +139,23 @@ int UserExpressC::Draw(PVviewC* view, CallContextT* context) {
         TextC::SetBbox(r);
     }
     return 1;
+}
+
+PVrectT UserExpressC::PageBox() {
+    const GFontTable* font = pvs_view_find_font(FontName().c_str());
+    const int32_t resolution = PVbaseC::GlobalDefault("DrawResolution").AsInt();
+    int ew = 0, eh = 0, w = 0, h = 0;
+    gplot_get_ascii_text_bound_box(nullptr, font, GetFontSize(), "Eqn", &eh, &ew);
+    gplot_get_ascii_text_bound_box(nullptr, font, GetFontSize(), GetString().c_str(), &h, &w);
+    // One device unit per page unit: the pixel the drawing keeps around the label is one unit here.
+    constexpr int32_t p = 1;
+    const int32_t lw = std::max(resolution / 4, ew + 2 * p);
+    const int32_t lh = std::max(resolution / 4, eh + 2 * p);
+    const bool outline = GetOutlineOnOff() != 0;
+    const int32_t thick = outline ? LineWidth() : 0;
+    const PVrectT b = GetBbox();
+    const int32_t top = b.top + thick, left = b.left + thick;
+    return PVrectT::Init(top, left, top + lh, left + (outline ? 3 * p : 2 * p) + lw + w);
 }
 
 int UserExpressC::Erase(PVviewC* view, const PVvalT&) {

@@ -39,6 +39,8 @@ AvalT* SeditInstall() {
     RealArg(8, s.originY);
     RealArg(10, s.fontSize);
     TextArg(17, s.endChars);
+    int64_t newStyle = 1;
+    if (ArgCount() > 18 && IntArg(18, newStyle)) s.newStyle = newStyle != 0;
     s.window = Arg(16);
     if (ScreenEditC* old = g->editor()) old->Retire();
     return MakeEditorValue(new ScreenEditC(g, s));

@@ -8,6 +8,7 @@
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <cmath>
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int kAbortKey = 27;
 ScreenEditC::ScreenEditC(GraphC* graph, const SetupT& setup)
     : QObject(graph->widget()), id_(ui::Editors().Add(this)), graphId_(graph->Id()),
       callback_(setup.callback), window_(setup.window ? aval_dup_value(setup.window) : aval_create_null()),
-      endChars_(setup.endChars) {
+      endChars_(setup.endChars), newStyle_(setup.newStyle) {
     ViewWidgetC* view = graph->widget();
     auto* edit = new QPlainTextEdit(view);
     edit_ = edit;
@@ -31,11 +32,19 @@ ScreenEditC::ScreenEditC(GraphC* graph, const SetupT& setup)
         f.setPixelSize(std::max(6, int(std::lround(px))));
         edit->setFont(f);
     }
+    // The origin is the base line of the first line: the box's text starts there, inside its frame and
+    // margin, so that the typed text sits where the object draws it.
     const QPointF origin = graph->ToPixel(setup.originX, setup.originY);
     const QFontMetrics fm(edit->font());
-    const int lines = std::max(1, int(setup.text.count('\n')) + 1);
-    edit->setGeometry(int(origin.x()), int(origin.y()), std::max(80, fm.horizontalAdvance(setup.text) + 24),
-                      lines * fm.lineSpacing() + 12);
+    const int inset = edit->frameWidth() + int(edit->document()->documentMargin());
+    // The box grows with the text instead of scrolling it out of sight.
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->move(int(origin.x()) - inset, int(origin.y()) - fm.ascent() - inset);
+    FitToText(edit);
+    connect(edit, &QPlainTextEdit::textChanged, this, [this] {
+        if (auto* box = qobject_cast<QPlainTextEdit*>(edit_.data())) FitToText(box);
+    });
     QTextCursor c = edit->textCursor();
     const int size = int(setup.text.size());
     const int from = std::clamp(setup.selectFrom, 0, size);
@@ -46,6 +55,19 @@ ScreenEditC::ScreenEditC(GraphC* graph, const SetupT& setup)
     edit->installEventFilter(this);
     edit->hide();
     graph->SetEditor(this);
+}
+
+void ScreenEditC::FitToText(QPlainTextEdit* edit) {
+    const QFontMetrics fm(edit->font());
+    const int inset = edit->frameWidth() + int(edit->document()->documentMargin());
+    const QStringList lines = edit->toPlainText().split('\n');
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    // Room for the caret and the next character, so that typing never scrolls.
+    const int width = std::max(80, widest + 2 * inset + fm.averageCharWidth() + 4);
+    const int height = int(lines.size()) * fm.lineSpacing() + 2 * inset + 2;
+    edit->resize(width, height);
 }
 
 ScreenEditC::~ScreenEditC() {
@@ -93,10 +115,17 @@ bool ScreenEditC::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const QString text = key->text();
-    if (text.size() == 1 && text[0].unicode() < 128 &&
-        endChars_.find(char(text[0].unicode())) != std::string::npos) {
-        Finish(text[0].unicode());
-        return true;
+    // Shift with an end character types it: Shift+Return starts a new line of a text ended by Return.
+    const bool typed = key->modifiers() & Qt::ShiftModifier;
+    if (!typed && text.size() == 1 && text[0].unicode() < 128) {
+        char c = char(text[0].unicode());
+        // Return types a carriage return; a caller that ends on a new line means Return as well.
+        if (c == '\r' && endChars_.find('\r') == std::string::npos && endChars_.find('\n') != std::string::npos)
+            c = '\n';
+        if (endChars_.find(c) != std::string::npos) {
+            Finish(c);
+            return true;
+        }
     }
     return false;
 }

@@ -24,6 +24,9 @@ public:
         std::string callback; // called with (editor, window value, key): the end character, or 27
         const AvalT* window = nullptr;
         std::string endChars;
+        // The caller's new-style flag (the last install argument): 0 asks for the old style, in which the
+        // caller keeps the typed text when a double click ends the edit.
+        bool newStyle = true;
     };
 
     ScreenEditC(GraphC* graph, const SetupT& setup);
@@ -33,6 +36,7 @@ public:
     void Display();
     void SetEnabled(bool on);
     QString Text() const;
+    bool NewStyle() const { return newStyle_; }
     // Ends the editor: its value resolves to nothing at once, Qt deletes it later (it may be running).
     void Retire();
 
@@ -41,6 +45,7 @@ protected:
 
 private:
     void Detach();
+    static void FitToText(QPlainTextEdit* edit);
     void Finish(int key);
 
     int64_t id_;
@@ -50,4 +55,5 @@ private:
     std::string callback_;
     AvalT* window_;
     std::string endChars_;
+    bool newStyle_;
 };

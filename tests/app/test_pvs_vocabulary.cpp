@@ -38,7 +38,7 @@ protected:
 
 TEST_F(Vocabulary, DescriptorLayout) {
     const AutilVocabularyT& voc = pvs_vocabulary();
-    ASSERT_EQ(voc.count, 432);
+    ASSERT_EQ(voc.count, 434);
     EXPECT_EQ(voc.name, kPvsVocabularyName);
     EXPECT_EQ(voc.zero, 0);
     struct Row {
@@ -60,6 +60,8 @@ TEST_F(Vocabulary, DescriptorLayout) {
         {412, "pvsDotGrid", AutilIntegerE},
         {430, "pvsDebugPrint", AutilIntegerE},
         {431, "pvsPlotLogoTitle", AutilStringE},
+        {432, "pvs_open_qt_text_dialog", AutilFunctionE},
+        {433, "pvs_open_qt_equation_dialog", AutilFunctionE},
     };
     for (const Row& r : rows) {
         const AutilWordRowT& w = voc.rows[r.row];

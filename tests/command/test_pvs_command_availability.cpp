@@ -31,9 +31,14 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         {220, "antenna plots are not built yet"},
         {121, ""},                                   // the list-plot tool
         {87, "markers are not built yet"},     // Marker > New
-        {70, "text entry is not built yet"},   // Insert > Text
+        {70, ""},                              // Insert > Text
+        {129, ""},                             // the text tool
+        {65, ""},                              // Insert > Equation
+        {123, ""},                             // the equation tool
         {111, "alignment is not built yet"},   // Align Left Sides
-        {96, "text styles are not built yet"}, // Text > Larger
+        {95, ""},                              // Text > Font
+        {96, ""},                              // Text > Larger
+        {108, "this command is not built yet"}, // Text > Bold: no operation yet
         {35, "this command is not built yet"}, // Preferences: every slot only steers
         {15, "this command is not built yet"}, // no row: the null command
         {40, "this command is not built yet"}, // no row either

@@ -385,3 +385,25 @@ TEST_F(Texts, JustificationFollowsTheDirectionOfTheText) {
         EXPECT_LE(ink.bottom, box.bottom);
     }
 }
+
+// A text made by a script and saved before any view drew it keeps the number format of its references.
+TEST_F(Texts, AReferencingTextSavedBeforeItsFirstDrawKeepsItsNumberFormat) {
+    const struct {
+        const char* string;
+        bool block;
+    } cases[] = {{"Peak @peak_gain dB", true}, {"@peak_gain", true}, {"No reference", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.string);
+        auto t = MakeText(c.string, PVrectT::Init(0, 0, 10, 40));
+        t->Set("Format", PVvalT::InitChars("pvsFormatEngineering"));
+        t->Set("NumDigits", PVvalT::InitInt(4));
+        PVvalT out;
+        ASSERT_TRUE(t->Get("SelfSnapshot", out, PVvalT::InitChars("t")));
+        const std::string s = out.AsString().str();
+        EXPECT_EQ(s.find("// Embedded Expressions:") != std::string::npos, c.block) << s;
+        if (c.block) {
+            EXPECT_NE(s.find("\tset(t, \"Format\", pvsFormatEngineering);"), std::string::npos) << s;
+            EXPECT_NE(s.find("\tset(t, \"NumDigits\", 4);"), std::string::npos) << s;
+        }
+    }
+}

@@ -218,3 +218,28 @@ TEST_F(Equations, ANewEquationFromATextAndTheScriptBlock) {
     e->Get("SelfSnapshot", out, arg);
     EXPECT_EQ(out.AsString().str(), "set(goId, \"ToggleActivationState\", 0);");
 }
+
+// What a document saves does not depend on the windows that drew the equation last: their pixel sizes
+// make the drawn box a few units wider or narrower, the saved box is the page's own.
+TEST_F(Equations, TheSavedBoxIsTheSameWhicheverViewDrewTheEquation) {
+    UserExpressC* e = Equation("gain = 3");
+    PVvalT unfitted;
+    e->Get("SelfSnapshot", unfitted, PVvalT::InitChars("g"));
+    std::vector<std::string> saved;
+    std::vector<int32_t> widths;
+    for (int32_t pixel : {4, 8, 12}) {
+        view->Set("PixelSize", PVvalT::InitInt(pixel));
+        e->Draw(view.get(), nullptr);
+        widths.push_back(e->GetBbox().right - e->GetBbox().left);
+        PVvalT out;
+        e->Get("SelfSnapshot", out, PVvalT::InitChars("g"));
+        saved.push_back(out.AsString().str());
+    }
+    EXPECT_NE(widths.front(), widths.back()) << "the views do differ";
+    EXPECT_EQ(saved[0], saved[1]);
+    EXPECT_EQ(saved[1], saved[2]);
+    // Saving leaves the drawn box as it was.
+    EXPECT_EQ(e->GetBbox().right - e->GetBbox().left, widths.back());
+    // An equation no view has drawn saves the box it was given.
+    EXPECT_NE(unfitted.AsString().str().find("130"), std::string::npos) << unfitted.AsString().str();
+}

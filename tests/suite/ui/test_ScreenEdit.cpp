@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using uitest::Script;
@@ -47,8 +48,34 @@ TEST_F(ScreenEditTest, EditorTakesTheTextAndReportsTheEnd) {
     EXPECT_EQ(Value("api_sedit_get_text(e)"), "\"dB\"");
     Key(Qt::Key_Return, "\r");
     EXPECT_EQ(uitest::Records(), std::vector<std::string>{"edit 13 dB"});
-    // The box sits at the origin's pixel: x 100 units = 10 px, y 2000 units = 100 px from the top.
-    EXPECT_EQ(edit_->geometry().topLeft(), QPoint(10, 100));
+    // The origin is the first line's base line: x 100 units = 10 px, y 2000 units = 100 px from the top.
+    // The box starts a frame and a margin before it, its first line's ascent above it.
+    const int inset = edit_->frameWidth() + int(edit_->document()->documentMargin());
+    EXPECT_EQ(edit_->geometry().topLeft(), QPoint(10 - inset, 100 - edit_->fontMetrics().ascent() - inset));
+}
+
+TEST_F(ScreenEditTest, ShiftTypesAnEndCharacterIntoTheText) {
+    Key(Qt::Key_End, "");
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier, "\r");
+    QApplication::sendEvent(edit_, &shifted);
+    EXPECT_TRUE(uitest::Records().empty());
+    Key(Qt::Key_X, "x");
+    EXPECT_EQ(edit_->toPlainText(), "Gain\nx");
+}
+
+TEST(ScreenEditEndCharacters, ReturnEndsAnEditThatEndsOnANewLine) {
+    uitest::SetUp();
+    ASSERT_TRUE(Script("w = api_create_window(PVS_WINDOW, \"Edit\", 0, 0, 400, 300);"
+                       "g = api_get_window_graph(w);"
+                       "defun on_edit(e, w, key) { test_record(\"edit\", key, api_sedit_get_text(e)); }"
+                       "e = api_sedit_install(g, 0, 0, \"x = 1\", 1, list(0), list(5), 100, 2000, NULL,"
+                       "    120, 1, 0, 0.0, 1, \"on_edit\", w, \"\\n\", 1);"));
+    auto* edit = uitest::Window("w")->view()->findChild<QPlainTextEdit*>("OnScreenEditor");
+    ASSERT_NE(edit, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(edit, &press);
+    EXPECT_EQ(uitest::Records(), std::vector<std::string>{"edit 10 x = 1"});
+    uitest::DestroyAllWindows();
 }
 
 TEST_F(ScreenEditTest, EscapeAbortsAndUninstallEndsTheEditor) {
