@@ -6,6 +6,7 @@
 #include "app/pvs_vocabulary.h"
 #include "command/opdefs_plot_insert_ops.h"
 #include "model/TransactionC.h"
+#include "plot/AcsC.h"
 #include "plot/PVplotCtrC.h"
 #include "plot/PcsC.h"
 #include "plot/RcsC.h"
@@ -34,7 +35,8 @@ namespace {
 
 constexpr int32_t kInsertEscape = -1000;
 constexpr int32_t kMenuGraph = 63, kArrow = 117, kRect = 118, kSmithKind = 119, kPolarKind = 120,
-                  kListKind = 121, kStackKind = 122, kSliderKind = 223, kLineTool = 124;
+                  kListKind = 121, kStackKind = 122, kAntennaKind = 220, kSliderKind = 223,
+                  kLineTool = 124;
 
 class PlotInsert : public DragWorldTest {
 protected:
@@ -104,6 +106,8 @@ TEST_F(PlotInsert, AClickPlacesThePlotTheDialogChoseAsOneUndoStep) {
          [](PVgocC* p) { return dynamic_cast<PcsC*>(p) && !dynamic_cast<SmithChartC*>(p); }},
         {kSmithKind, "edit_plot_window", kSmithKind, 3000, 3000,
          [](PVgocC* p) { return dynamic_cast<SmithChartC*>(p) != nullptr; }},
+        {kAntennaKind, "edit_plot_window", kAntennaKind, 3000, 3000,
+         [](PVgocC* p) { return dynamic_cast<AcsC*>(p) != nullptr; }},
         {kListKind, "edit_plot_window", kListKind, 3000, 3708,
          [](PVgocC* p) { return dynamic_cast<TcsC*>(p) != nullptr; }},
         {kStackKind, "edit_plot_window", kStackKind, 3000, 5562,
@@ -127,8 +131,8 @@ TEST_F(PlotInsert, AClickPlacesThePlotTheDialogChoseAsOneUndoStep) {
         if (c.height > 0) EXPECT_EQ(box.bottom - box.top, c.height);
         EXPECT_EQ(EvalZsl("nth(0, plot_dialog_seen)"), c.dialog);
         EXPECT_EQ(EvalZsl("nth(1, plot_dialog_seen)"), std::to_string(c.kind));
-        // Polar, antenna (not drawn yet, so none), list, Smith, rectangular, stacked, slider.
-        EXPECT_EQ(EvalZsl("nth(2, plot_dialog_seen)"), "list(10, 0, 12, 11, 9, 13, 36)");
+        // Polar, antenna, list, Smith, rectangular, stacked, slider.
+        EXPECT_EQ(EvalZsl("nth(2, plot_dialog_seen)"), "list(10, 35, 12, 11, 9, 13, 36)");
         ASSERT_EQ(UndoNames().size(), undo + 1);
         EXPECT_EQ(UndoNames().front(), "Insert Plot");
         EXPECT_TRUE(modifiedDoc(doc));
