@@ -3,9 +3,11 @@
 // area of the grid, the centre value at the label precision and where a pattern point lies; and the
 // centre value an antenna axis keeps for the precision its ticks print.
 #include "AxisTestSupport.h"
+#include "ViewTestSupport.h"
 
 #include "plot/PVantennaAxisC.h"
 #include "plot/PVantennaTickC.h"
+#include "plot/PVplotUnits.h"
 #include "plot/pvs_antenna_grid.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +190,72 @@ TEST(AntennaAxis, TheOffsetKeepsTheLabelPrecision) {
         axis.SetOffset(std::nan(""));
         EXPECT_DOUBLE_EQ(axis.Offset(), c.centre);
     }
+}
+
+// Where the ring labels start, by the tick-mark and label switches; only with both on are they laid out.
+TEST(AntennaAxis, TheLabelEdgeFollowsTheTickAndLabelSwitches) {
+    const int32_t r = pvs_draw_resolution();
+    for (int32_t kind : {1, 2}) {
+        axistest::FakePlot plot;
+        PVantennaAxisC axis;
+        axis.SetOrientation(kind);
+        axis.SetPlot(&plot);
+        axis.SetGeometry(PVrectT::Init(0, 0, 6000, 6000), 0, 0, 0, 0);
+        const PVpointT s = axis.StartPoint();
+        ASSERT_EQ(s, PVpointT::Init(3000, 3000));
+        const int32_t mark = axis.Tick()->TickLength();
+        const struct {
+            int32_t ticks, labels;
+            int32_t edgeY, edgeX;
+            bool laidOut;
+        } cases[] = {{0, 0, s.x, s.y, false},
+                     {0, 1, s.x - r / 72, s.y + r / 36, false},
+                     {1, 0, s.x - mark, s.y + mark, false},
+                     {1, 1, s.x - r / 72, s.y + r / 36, true}};
+        for (const auto& c : cases) {
+            axis.SetTicksOn(c.ticks);
+            axis.SetLabelsOn(c.labels);
+            PVrectT box = PVrectT::Init(1, 2, 3, 4);
+            int32_t edge = 0;
+            EXPECT_EQ(axis.GetTickLabelEdge(nullptr, box, edge), c.laidOut) << kind << c.ticks << c.labels;
+            EXPECT_EQ(edge, kind == 2 ? c.edgeY : c.edgeX) << kind << c.ticks << c.labels;
+            // Without a layout the box ends at the edge: its left for the y axis, its bottom for the x axis.
+            if (!c.laidOut) EXPECT_EQ(kind == 2 ? box.left : box.bottom, edge);
+        }
+    }
+}
+
+class AntennaRingsOnRecorder : public viewtest::ViewOnRecorder {
+protected:
+    viewtest::DefaultsScope defaults{{{"DrawResolution", 100}, {"ForegroundColor", 7}}};
+    axistest::FakePlot plot;
+};
+
+// A y axis over 0 .. 40 with a step of 10 on a radius of 100: rings at 25, 50, 75 and 100 about the centre.
+// One whose step has no width (its ticks never laid out) draws none.
+TEST_F(AntennaRingsOnRecorder, RingsFollowTheStepOutToTheCircle) {
+    PVantennaAxisC axis;
+    axis.SetOrientation(2);
+    axis.SetPlot(&plot);
+    axis.SetDataRange(0, 40);
+    axis.SetAutoscale(0);
+    axis.Tick()->SetMode(PVtickC::kManual);
+    axis.SetRange(0, 40);
+    axis.Tick()->SetStep(10);
+    axis.SetGeometry(PVrectT::Init(0, 0, 200, 200), 0, 0, 0, 0);
+    axis.LayoutTicks();
+    axis.Tick()->Draw(view.get(), nullptr);
+    EXPECT_EQ(calls("  arc"), (std::vector<std::string>{"  arc 100 125 100 100 360000", "  arc 100 150 100 100 360000",
+                                                        "  arc 100 175 100 100 360000", "  arc 100 200 100 100 360000"}));
+    gplot_clear_recording(dev.get());
+    PVantennaAxisC bare;
+    bare.SetOrientation(2);
+    bare.SetPlot(&plot);
+    bare.SetGeometry(PVrectT::Init(0, 0, 200, 200), 0, 0, 0, 0);
+    EXPECT_EQ(bare.AntennaTick()->RingSpacing(), 0);
+    bare.AntennaTick()->DrawMagnitudeRings(view.get());
+    EXPECT_TRUE(calls("draw_arc").empty());
+    EXPECT_TRUE(calls("  arc").empty());
 }
 
 } // namespace

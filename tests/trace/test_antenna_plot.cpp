@@ -9,6 +9,7 @@
 #include "app/pvs_vocabulary.h"
 #include "data/PVexpressC.h"
 #include "model/CallContextT.h"
+#include "model/PVdefaultsI.h"
 #include "model/pvs_text_utils.h"
 #include "plot/AcsC.h"
 #include "plot/PVantennaAxisC.h"
@@ -193,6 +194,23 @@ TEST_F(AntennaPlot, TheFactoryMakesAnAntennaPlotWithAntennaAxesAndPatternTraces)
         ASSERT_TRUE(Axis(kind)->Get("RadialGridLineAngle", v));
         EXPECT_EQ(v.AsInt(), 45);
     }
+    // Copies keep the grid settings and the centre value.
+    Run("set(g, \"ZeroDegreeOrientation\", \"Vertical\"); set(g, \"RadialGridLineAngle\", 15);");
+    PVgocC* made = nullptr;
+    ASSERT_EQ(plot->Copy(made, nullptr), 1);
+    std::unique_ptr<PVgocC> copy(made);
+    auto* plotCopy = dynamic_cast<AcsC*>(copy.get());
+    ASSERT_NE(plotCopy, nullptr);
+    EXPECT_EQ(plotCopy->GoTypeId(), 35);
+    EXPECT_EQ(plotCopy->ZeroDegreeOrientation(), 1);
+    EXPECT_EQ(plotCopy->RadialGridLineAngle(), 15);
+    made = nullptr;
+    ASSERT_EQ(Axis(2)->Copy(made, nullptr), 1);
+    std::unique_ptr<PVgocC> axisCopy(made);
+    auto* axis = dynamic_cast<PVantennaAxisC*>(axisCopy.get());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_DOUBLE_EQ(axis->Offset(), -35);
+    EXPECT_NE(axis->AntennaTick(), nullptr);
 }
 
 TEST_F(AntennaPlot, GridStepAndOrientationSnapAndAreWrittenInTheirScriptForm) {
@@ -401,6 +419,34 @@ TEST_F(AntennaPlot, RingLabelsStandLeftOfTheCentreAndOnlyTheYAxisDrawsThem) {
     }
     EXPECT_EQ(Axis(2)->TickLabels().front()->GetString(), StringC("-40"));
     EXPECT_EQ(Axis(2)->TickLabels().back()->GetString(), StringC("0"));
+}
+
+TEST_F(AntennaPlot, TheTitleClearsTheAngleLabelsAndTheLogoSitsBeyondTheUpperLeft) {
+    MakePlot({"g"}, "set(g, \"Title\", \"Gain\"); a = get_first(g, \"Axis\"); set(a, \"TickFontSize\", 100);");
+    Draw();
+    const PVpointT c = Centre();
+    const int32_t top = Axis(2)->EndPoint().y;
+    auto* title = dynamic_cast<TextC*>(plot->FindPlotTitle());
+    ASSERT_NE(title, nullptr);
+    const PVrectT t = title->GetBbox();
+    // Above the circle and the "0°" label over its top, centred over the circle.
+    EXPECT_LT(t.bottom, top);
+    EXPECT_NEAR((t.left + t.right) / 2, c.x, 2);
+    const std::vector<std::string> labels = DegreeLabels(DrawTick(1));
+    ASSERT_FALSE(labels.empty());
+    // The logo's lower right corner lies on the diagonal toward the upper left, outside the circle.
+    Run("set(g, \"Title\", \"\");");
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(plot->GetPlotLogoPosition(nullptr, x, y));
+    const PVrectT box = plot->GetBbox();
+    const LcsC::FieldsT& f = plot->Fields();
+    const int32_t cx = (box.left + f.leftMargin + box.right - f.rightMargin) / 2;
+    const int32_t cy = (box.top + f.topMargin + box.bottom - f.bottomMargin) / 2;
+    const int32_t w = pvs_get_default(LcsC::kGoTypePlotLogo, "PlotLogoWidth").AsInt();
+    const int32_t h = pvs_get_default(LcsC::kGoTypePlotLogo, "PlotLogoHeight").AsInt();
+    EXPECT_EQ(cx - (x + w), cy - (y + h));
+    // On the circle or beyond it (the logo margin and the label height push it further out).
+    EXPECT_GE(double(cx - (x + w)) * 1.4142, double(cx - (box.left + f.leftMargin)) - 2);
 }
 
 TEST_F(AntennaPlot, PointsLieAtTheirAngleAndMagnitudeInEitherMode) {
