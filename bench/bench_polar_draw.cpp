@@ -252,8 +252,8 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
     record("polar_window_1pct_" + tag + "_vs_whole", tWindow / tWhole, 0.1);
 }
 
-// A pattern of n points over theta = 0 .. 360 degrees: 40 lobes whose gain falls from 0 dB to a -60 dB
-// floor, with noise; in dB, as antenna data are.
+// A pattern of n points over theta = 0 .. 360 degrees: 40 lobes whose gain falls from 0 dB into nulls
+// at a -60 dB floor; in dB, as antenna data are.
 struct PatternT {
     std::vector<double> theta;
     std::vector<double> gain;
@@ -263,13 +263,11 @@ PatternT makePattern(int64_t n) {
     PatternT p;
     p.theta.resize(size_t(n));
     p.gain.resize(size_t(n));
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> u(-0.5, 0.5);
     for (int64_t i = 0; i < n; ++i) {
         const double t = 360.0 * double(i) / double(n - 1);
         const double af = std::fabs(std::sin(20 * t * kPi / 180)) * (0.55 + 0.45 * std::cos(t * kPi / 180));
         p.theta[size_t(i)] = t;
-        p.gain[size_t(i)] = std::max(-60.0, 20 * std::log10(af + 1e-9)) + u(rng);
+        p.gain[size_t(i)] = std::max(-60.0, 20 * std::log10(af + 1e-9));
     }
     return p;
 }
