@@ -87,7 +87,8 @@ GraphObjC* AcsC::CreateAxis(int32_t orientation, const StringC& name) {
     return made;
 }
 
-GraphObjC* AcsC::MakeTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis, int32_t typeBits) {
+GraphObjC* AcsC::MakeTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                           int32_t typeBits) {
     TraceMakerT maker = antennaTraceMaker();
     return maker ? maker(*this, expression, xAxis, yAxis, typeBits) : nullptr;
 }

@@ -43,7 +43,8 @@ int AcsC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
 StringC AcsC::AntennaBlock(const StringC& var) const {
     const std::string v = var.str();
     std::string s = "// Antenna Plot ...\n";
-    s += "\tset(" + v + ", \"ZeroDegreeOrientation\", \"" + pvs_antenna_orientation_name(orientation_) + "\");\n";
+    s += "\tset(" + v + ", \"ZeroDegreeOrientation\", \"" + pvs_antenna_orientation_name(orientation_) +
+         "\");\n";
     s += "\tset(" + v + ", \"RadialGridLineAngle\", " + std::to_string(gridAngle_) + ");\n";
     return StringC(std::move(s));
 }

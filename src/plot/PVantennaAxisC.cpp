@@ -25,7 +25,8 @@ constexpr int kMaxScaleSteps = 400;
 
 // Names the axis answers with its plot's values.
 bool isPlotProperty(const StringC& name) {
-    return name == "RadialGridLineAngle" || name == "ZeroDegreeOrientation" || name == "ZeroDegreeOrientationString";
+    return name == "RadialGridLineAngle" || name == "ZeroDegreeOrientation" ||
+           name == "ZeroDegreeOrientationString";
 }
 
 int32_t half(int32_t v) {
@@ -110,7 +111,8 @@ void PVantennaAxisC::SetOffset(double x) {
     if (std::isfinite(v)) offset_ = v;
 }
 
-int PVantennaAxisC::SetGeometry(const PVrectT& box, int32_t left, int32_t bottom, int32_t right, int32_t top) {
+int PVantennaAxisC::SetGeometry(const PVrectT& box, int32_t left, int32_t bottom, int32_t right,
+                                int32_t top) {
     leftMargin_ = left;
     bottomMargin_ = bottom;
     rightMargin_ = right;
@@ -244,7 +246,8 @@ PVpointT PVantennaAxisC::GetMidPoint(PVviewC* view) {
         view->SetFontSize(TickFontSize());
     }
     const PVrectT g = tick->GetGridExtent(view);
-    if (Orientation() == kXAxis) return PVpointT::Init(pvs_saturate_world((int64_t(g.left) + g.right) / 2), g.bottom);
+    if (Orientation() == kXAxis)
+        return PVpointT::Init(pvs_saturate_world((int64_t(g.left) + g.right) / 2), g.bottom);
     return PVpointT::Init(g.left, pvs_saturate_world((int64_t(g.top) + g.bottom) / 2));
 }
 

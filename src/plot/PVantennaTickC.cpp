@@ -98,7 +98,8 @@ void PVantennaTickC::DrawMagnitudeRings(PVviewC* view) {
     view->MoveTo(centre);
     view->BeginDrawBatch();
     for (int32_t i = 1; i <= n; ++i)
-        view->DrawArc(centre, PVpointT::Init(centre.x, pvs_saturate_world(int64_t(centre.y) + int64_t(i) * s)),
+        view->DrawArc(centre,
+                      PVpointT::Init(centre.x, pvs_saturate_world(int64_t(centre.y) + int64_t(i) * s)),
                       2 * std::numbers::pi);
     view->EndDrawBatch();
 }

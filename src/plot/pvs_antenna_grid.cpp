@@ -114,10 +114,12 @@ std::vector<PVantennaSpokeT> pvs_antenna_spokes(int32_t mode, int32_t step) {
 }
 
 PVpointT pvs_antenna_spoke_point(const PVantennaSpokeT& s, const PVpointT& c, int32_t r) {
-    return PVpointT::Init(PVsatAdd(c.x, trunc32(r * std::cos(s.angle))), PVsatAdd(c.y, trunc32(r * std::sin(s.angle))));
+    return PVpointT::Init(PVsatAdd(c.x, trunc32(r * std::cos(s.angle))),
+                          PVsatAdd(c.y, trunc32(r * std::sin(s.angle))));
 }
 
-PVpointT pvs_antenna_label_pen(const PVantennaSpokeT& s, const PVpointT& p, int32_t half, int32_t a, int32_t th) {
+PVpointT pvs_antenna_label_pen(const PVantennaSpokeT& s, const PVpointT& p, int32_t half, int32_t a,
+                               int32_t th) {
     const double shift = s.shiftDegrees * kRadiansPerDegree;
     int64_t x = int64_t(p.x) + int64_t(s.shiftSign) * trunc32(half * std::cos(shift));
     int64_t y = int64_t(p.y) + int64_t(s.shiftSign) * trunc32(half * std::sin(shift));

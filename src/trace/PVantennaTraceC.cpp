@@ -80,7 +80,8 @@ double PVantennaTraceC::CentreValue() const {
 PVpointT PVantennaTraceC::CentrePoint() {
     PVaxisC* x = PlotAxis(xAxisName_);
     PVaxisC* y = PlotAxis(yAxisName_);
-    if (x && y && x->Orientation() == 1) return PVpointT::Init(x->Transform().ToPhysical(0, 0), y->Transform().ToPhysical(0, 2));
+    if (x && y && x->Orientation() == 1)
+        return PVpointT::Init(x->Transform().ToPhysical(0, 0), y->Transform().ToPhysical(0, 2));
     const PVrectT r = PlotRegion();
     return PVpointT::Init(int32_t((int64_t(r.left) + r.right) / 2), int32_t((int64_t(r.top) + r.bottom) / 2));
 }
@@ -183,7 +184,8 @@ PVpointT PVantennaTraceC::GetDataPosition(PVexpressC& e, int block, int64_t inde
     if (n > 0 && isNumberType(e.GetDataType(dep)) && isNumberType(e.GetDataType(indep))) {
         const ValuesT v(e, b, dep, i);
         const ValuesT theta(e, b, indep, i);
-        if (v.Present() && theta.Present()) pvs_antenna_point(theta[0], v[0], CentreValue(), AngleMode(), x, y);
+        if (v.Present() && theta.Present())
+            pvs_antenna_point(theta[0], v[0], CentreValue(), AngleMode(), x, y);
         // A value that is no number has no place on the pattern: its marker stays at the centre.
         if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
     }

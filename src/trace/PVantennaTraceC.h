@@ -10,7 +10,8 @@
 
 class PVantennaTraceC : public PVcomplexTraceC, public PVantennaTraceI {
 public:
-    PVantennaTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName, PVexpressC* expression);
+    PVantennaTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName,
+                    PVexpressC* expression);
     PVantennaTraceC(const PVantennaTraceC& o);
     ~PVantennaTraceC() override;
 

@@ -23,7 +23,7 @@ TEST(AntennaGrid, TheSpokeStepSnapsToTheNextAllowedStep) {
     const struct {
         int64_t asked;
         int32_t step;
-    } cases[] = {{-30, 10}, {0, 10}, {7, 10}, {10, 10}, {11, 15}, {12, 15}, {15, 15}, {16, 30}, {20, 30},
+    } cases[] = {{-30, 10}, {0, 10},  {7, 10},  {10, 10}, {11, 15}, {12, 15}, {15, 15}, {16, 30}, {20, 30},
                  {30, 30},  {31, 45}, {40, 45}, {45, 45}, {46, 90}, {60, 90}, {90, 90}, {91, 45}, {360, 45}};
     for (const auto& c : cases)
         EXPECT_EQ(pvs_antenna_snap_grid_angle(c.asked), c.step) << c.asked;
@@ -34,18 +34,24 @@ TEST(AntennaGrid, OrientationTextsAndAngleKinds) {
         const char* text;
         int32_t code;
         const char* written;
-    } orientations[] = {{"horizontal", 2, "Horizontal"}, {"Horizontal", 2, "Horizontal"}, {"vert", 1, "Vertical"},
-                        {"V", 1, "Vertical"},            {"", 0, "Automatic"},             {"x", 0, "Automatic"},
+    } orientations[] = {{"horizontal", 2, "Horizontal"},
+                        {"Horizontal", 2, "Horizontal"},
+                        {"vert", 1, "Vertical"},
+                        {"V", 1, "Vertical"},
+                        {"", 0, "Automatic"},
+                        {"x", 0, "Automatic"},
                         {"Automatic", 0, "Automatic"}};
     for (const auto& c : orientations) {
         EXPECT_EQ(pvs_antenna_parse_orientation(c.text), c.code) << c.text;
-        EXPECT_STREQ(pvs_antenna_orientation_name(pvs_antenna_parse_orientation(c.text)), c.written) << c.text;
+        EXPECT_STREQ(pvs_antenna_orientation_name(pvs_antenna_parse_orientation(c.text)), c.written)
+            << c.text;
     }
     EXPECT_STREQ(pvs_antenna_orientation_name(7), "Automatic");
     const struct {
         const char* name;
         int32_t kind;
-    } kinds[] = {{"theta", 1}, {"THETA", 1}, {"Theta", 1}, {"Phi", 2}, {"phi", 2}, {"freq", 0}, {"", 0}, {"thetas", 0}};
+    } kinds[] = {{"theta", 1}, {"THETA", 1}, {"Theta", 1}, {"Phi", 2},
+                 {"phi", 2},   {"freq", 0},  {"", 0},      {"thetas", 0}};
     for (const auto& c : kinds)
         EXPECT_EQ(pvs_antenna_angle_kind(c.name), c.kind) << c.name;
 }
@@ -159,8 +165,9 @@ TEST(AntennaGrid, TheCentreValueRoundsDownToWhatTheFormatPrints) {
         NumberFormatT format;
         double centre;
     } cases[] = {
-        {-33.3, whole, -34}, {-33.3, oneDecimal, -33.3}, {-33.33, oneDecimal, -33.4}, {12.7, whole, 12},
-        {12.2, whole, 12},   {-40, whole, -40},          {0, whole, 0},               {-0.4, whole, -1},
+        {-33.3, whole, -34}, {-33.3, oneDecimal, -33.3}, {-33.33, oneDecimal, -33.4},
+        {12.7, whole, 12},   {12.2, whole, 12},          {-40, whole, -40},
+        {0, whole, 0},       {-0.4, whole, -1},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(pvs_antenna_offset_at_precision(c.x, c.format), c.centre) << c.x;
@@ -220,7 +227,9 @@ TEST(AntennaAxis, TheLabelEdgeFollowsTheTickAndLabelSwitches) {
             EXPECT_EQ(axis.GetTickLabelEdge(nullptr, box, edge), c.laidOut) << kind << c.ticks << c.labels;
             EXPECT_EQ(edge, kind == 2 ? c.edgeY : c.edgeX) << kind << c.ticks << c.labels;
             // Without a layout the box ends at the edge: its left for the y axis, its bottom for the x axis.
-            if (!c.laidOut) EXPECT_EQ(kind == 2 ? box.left : box.bottom, edge);
+            if (!c.laidOut) {
+                EXPECT_EQ(kind == 2 ? box.left : box.bottom, edge);
+            }
         }
     }
 }
@@ -245,8 +254,9 @@ TEST_F(AntennaRingsOnRecorder, RingsFollowTheStepOutToTheCircle) {
     axis.SetGeometry(PVrectT::Init(0, 0, 200, 200), 0, 0, 0, 0);
     axis.LayoutTicks();
     axis.Tick()->Draw(view.get(), nullptr);
-    EXPECT_EQ(calls("  arc"), (std::vector<std::string>{"  arc 100 125 100 100 360000", "  arc 100 150 100 100 360000",
-                                                        "  arc 100 175 100 100 360000", "  arc 100 200 100 100 360000"}));
+    EXPECT_EQ(calls("  arc"),
+              (std::vector<std::string>{"  arc 100 125 100 100 360000", "  arc 100 150 100 100 360000",
+                                        "  arc 100 175 100 100 360000", "  arc 100 200 100 100 360000"}));
     gplot_clear_recording(dev.get());
     PVantennaAxisC bare;
     bare.SetOrientation(2);

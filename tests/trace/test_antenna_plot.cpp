@@ -72,17 +72,19 @@ protected:
     }
     void Link() {
         const std::string path = runs.Path("");
-        Run("set(pvoId, \"DefaultDatasetPath\", " + quoteZslString(StringC(path.substr(0, path.size() - 1))).str() +
+        Run("set(pvoId, \"DefaultDatasetPath\", " +
+            quoteZslString(StringC(path.substr(0, path.size() - 1))).str() +
             "); set(pvoId, \"DefaultDataset\", \"pattern\");");
     }
     // An antenna plot 3000 x 3000 with the given traces (on X Axis / Y Axis); `extra` runs before its
     // first layout.
     void MakePlot(const std::vector<std::string>& expressions, const std::string& extra = "") {
-        std::string s = "decl p, g, a, t; p = get_first(pvoId, \"Page\");"
-                        "g = get_new(p, \"AntennaPlot\"); set(g, \"Uid\", 7000);"
-                        "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 3000); set(g, \"Bottom\", 3000);"
-                        "a = get_new(g, \"Axis\", 1, \"X Axis\"); set(a, \"Uid\", 7001);"
-                        "a = get_new(g, \"Axis\", 2, \"Y Axis\"); set(a, \"Uid\", 7002);";
+        std::string s =
+            "decl p, g, a, t; p = get_first(pvoId, \"Page\");"
+            "g = get_new(p, \"AntennaPlot\"); set(g, \"Uid\", 7000);"
+            "set(g, \"Left\", 0); set(g, \"Top\", 0); set(g, \"Right\", 3000); set(g, \"Bottom\", 3000);"
+            "a = get_new(g, \"Axis\", 1, \"X Axis\"); set(a, \"Uid\", 7001);"
+            "a = get_new(g, \"Axis\", 2, \"Y Axis\"); set(a, \"Uid\", 7002);";
         int uid = 7003;
         for (const std::string& e : expressions)
             s += "t = get_new(g, \"Trace\", \"" + e + "\", \"X Axis\", \"Y Axis\"); set(t, \"Uid\", " +
@@ -94,7 +96,7 @@ protected:
     }
     std::vector<std::string> Draw(int w = 3100, int h = 3100) {
         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, w, h),
-                                                     gplot_close);
+                                                    gplot_close);
         EXPECT_TRUE(dev);
         if (!dev) return {};
         gplot_set_world(dev.get(), 0, h, w, 0);
@@ -108,8 +110,8 @@ protected:
     }
     // What one axis's tick object draws, in the plot's own coordinates.
     std::vector<std::string> DrawTick(int32_t kind) {
-        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 3100, 3100),
-                                                     gplot_close);
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(
+            gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 3100, 3100), gplot_close);
         gplot_set_world(dev.get(), 0, 3100, 3100, 0);
         auto holder = std::make_shared<PVdeviceRefT>();
         holder->device = dev.get();
@@ -218,8 +220,8 @@ TEST_F(AntennaPlot, GridStepAndOrientationSnapAndAreWrittenInTheirScriptForm) {
     const struct {
         const char* value;
         int32_t step;
-    } steps[] = {{"7", 10},  {"12", 15},   {"20", 30},  {"40", 45},       {"60", 90},     {"91", 45},
-                 {"360", 45}, {"45.5", 90}, {"44.4", 45}, {"0", 10}, {"-20", 10}, {"\"thirty\"", 10}};
+    } steps[] = {{"7", 10},   {"12", 15},   {"20", 30},   {"40", 45}, {"60", 90},  {"91", 45},
+                 {"360", 45}, {"45.5", 90}, {"44.4", 45}, {"0", 10},  {"-20", 10}, {"\"thirty\"", 10}};
     for (const auto& c : steps) {
         Run(std::string("set(g, \"RadialGridLineAngle\", ") + c.value + ");");
         EXPECT_EQ(plot->RadialGridLineAngle(), c.step) << c.value;
@@ -234,9 +236,14 @@ TEST_F(AntennaPlot, GridStepAndOrientationSnapAndAreWrittenInTheirScriptForm) {
         const char* value;
         int32_t code;
         const char* written;
-    } orientations[] = {{"\"horizontal\"", 2, "Horizontal"}, {"\"vert\"", 1, "Vertical"}, {"\"\"", 0, "Automatic"},
-                        {"\"x\"", 0, "Automatic"},           {"2", 2, "Horizontal"},       {"1.0", 1, "Vertical"},
-                        {"7", 0, "Automatic"},               {"list(1)", 0, "Automatic"}};
+    } orientations[] = {{"\"horizontal\"", 2, "Horizontal"},
+                        {"\"vert\"", 1, "Vertical"},
+                        {"\"\"", 0, "Automatic"},
+                        {"\"x\"", 0, "Automatic"},
+                        {"2", 2, "Horizontal"},
+                        {"1.0", 1, "Vertical"},
+                        {"7", 0, "Automatic"},
+                        {"list(1)", 0, "Automatic"}};
     for (const auto& c : orientations) {
         Run(std::string("set(g, \"ZeroDegreeOrientation\", ") + c.value + ");");
         EXPECT_EQ(plot->ZeroDegreeOrientation(), c.code) << c.value;
@@ -276,7 +283,7 @@ TEST_F(AntennaPlot, TracesNameTheirAngleByTheirIndependentVariable) {
     MakePlot({"g", "vs(g, Phi)", "vs(g, freq)"});
     Draw();
     EXPECT_EQ(Trace(0)->GetAngleKind(), 1);
-    EXPECT_EQ(Trace(1)->GetAngleKind(), 2) ;
+    EXPECT_EQ(Trace(1)->GetAngleKind(), 2);
     EXPECT_EQ(Trace(2)->GetAngleKind(), 0);
 }
 
@@ -335,8 +342,8 @@ TEST_F(AntennaPlot, ScrollZoomAndStackSnapshotsWriteNoAntennaLines) {
     const struct {
         int32_t mode;
         bool antenna;
-    } cases[] = {{0, true},    {8, true},     {24, true},    {141, false}, {145, false},
-                 {150, false}, {151, true},   {168, false},  {181, false}};
+    } cases[] = {{0, true},    {8, true},   {24, true},   {141, false}, {145, false},
+                 {150, false}, {151, true}, {168, false}, {181, false}};
     for (const auto& c : cases)
         EXPECT_EQ(SelfText(c.mode).find("// Antenna Plot ...") != std::string::npos, c.antenna) << c.mode;
 }
@@ -373,7 +380,10 @@ TEST_F(AntennaPlot, SpokesCarryDegreeLabelsOutsideTheCircle) {
         std::vector<std::string> labels;
         int spokes;
     } cases[] = {
-        {"Horizontal", 30, {"0", "30", "60", "90", "120", "150", "180", "210", "240", "270", "300", "330"}, 8},
+        {"Horizontal",
+         30,
+         {"0", "30", "60", "90", "120", "150", "180", "210", "240", "270", "300", "330"},
+         8},
         {"Vertical", 45, {"-135", "-90", "-45", "0", "45", "90", "135", "180"}, 4},
     };
     for (const auto& c : cases) {
@@ -387,7 +397,8 @@ TEST_F(AntennaPlot, SpokesCarryDegreeLabelsOutsideTheCircle) {
         EXPECT_EQ(DegreeLabels(calls), expected) << c.orientation;
         // The spokes: one line from each label's point to the centre, none on the diameters.
         const PVpointT centre = Centre();
-        const std::string toCentre = "draw_to_world " + std::to_string(centre.x) + " " + std::to_string(centre.y);
+        const std::string toCentre =
+            "draw_to_world " + std::to_string(centre.x) + " " + std::to_string(centre.y);
         const int spokes = int(std::count(calls.begin(), calls.end(), toCentre));
         EXPECT_EQ(spokes, c.spokes) << c.orientation;
         Run("g = NULL; a = NULL; t = NULL;");
@@ -401,7 +412,8 @@ TEST_F(AntennaPlot, RingLabelsStandLeftOfTheCentreAndOnlyTheYAxisDrawsThem) {
                     "set(a, \"MaxValue\", 0); set(a, \"StepSize\", 10); set(a, \"TickFontSize\", 100);");
     const std::vector<std::string> calls = Draw();
     // Rings at every 10 dB out to the circle.
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("  arc", 0) == 0; }),
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& s) { return s.rfind("  arc", 0) == 0; }),
               4);
     const std::vector<std::string> texts = Texts(calls);
     const PVpointT c = Centre();
@@ -414,7 +426,8 @@ TEST_F(AntennaPlot, RingLabelsStandLeftOfTheCentreAndOnlyTheYAxisDrawsThem) {
             EXPECT_GE(b.top, Axis(2)->EndPoint().y);
             EXPECT_LE(b.top, c.y + 100);
             // Each number is written once: by the y axis, never by the x axis.
-            EXPECT_EQ(std::count(texts.begin(), texts.end(), label->GetString().str()), 1) << label->GetString().str();
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), label->GetString().str()), 1)
+                << label->GetString().str();
         }
     }
     EXPECT_EQ(Axis(2)->TickLabels().front()->GetString(), StringC("-40"));
@@ -422,7 +435,8 @@ TEST_F(AntennaPlot, RingLabelsStandLeftOfTheCentreAndOnlyTheYAxisDrawsThem) {
 }
 
 TEST_F(AntennaPlot, TheTitleClearsTheAngleLabelsAndTheLogoSitsBeyondTheUpperLeft) {
-    MakePlot({"g"}, "set(g, \"Title\", \"Gain\"); a = get_first(g, \"Axis\"); set(a, \"TickFontSize\", 100);");
+    MakePlot({"g"},
+             "set(g, \"Title\", \"Gain\"); a = get_first(g, \"Axis\"); set(a, \"TickFontSize\", 100);");
     Draw();
     const PVpointT c = Centre();
     const int32_t top = Axis(2)->EndPoint().y;
@@ -517,10 +531,11 @@ TEST_F(AntennaPlot, ComplexDataDrawNothingAndMissingValuesArePassedOver) {
 }
 
 TEST_F(AntennaPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
-    MakePlot({"g"}, "set(g, \"Title\", \"Two-element array\"); set(g, \"ZeroDegreeOrientation\", \"Vertical\");"
-                    "set(g, \"RadialGridLineAngle\", 30);"
-                    "a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"MinValue\", -40);"
-                    "set(a, \"MaxValue\", 0); set(a, \"StepSize\", 10);");
+    MakePlot({"g"},
+             "set(g, \"Title\", \"Two-element array\"); set(g, \"ZeroDegreeOrientation\", \"Vertical\");"
+             "set(g, \"RadialGridLineAngle\", 30);"
+             "a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"MinValue\", -40);"
+             "set(a, \"MaxValue\", 0); set(a, \"StepSize\", 10);");
     Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
     Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
     const std::vector<std::string> first = Draw();
