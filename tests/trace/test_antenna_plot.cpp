@@ -22,6 +22,7 @@
 #include "view/TextC.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -528,6 +529,25 @@ TEST_F(AntennaPlot, ComplexDataDrawNothingAndMissingValuesArePassedOver) {
     EXPECT_EQ(Points(2).size(), 4u);
     // The marker of a missing value stays at the centre.
     EXPECT_EQ(Trace(1)->GetDataPosition(*Trace(1)->AxisExpression(), 0, 1), Centre());
+}
+
+// Two sweeps: the first over 0 .. -4, the second flat at 0. Each segment's horizontal extent is its own
+// block's, so the second, drawn on a circle of radius 4 near 0 degrees, does not carry the first's.
+TEST_F(AntennaPlot, EachSegmentsExtentIsItsOwnBlocks) {
+    runs.ImportSteppedRaw("steps", 2, 5);
+    Run("set(pvoId, \"DefaultDataset\", \"steps\");");
+    MakePlot({"v(a) - 2*time"});
+    Draw();
+    PVantennaTraceC* t = Trace(0);
+    ASSERT_EQ(t->Segments().size(), 2u);
+    for (const auto& segment : t->Segments()) {
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        for (const PVpointT& p : segment->ConstPoints())
+            lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        EXPECT_EQ(segment->minX, lo);
+        EXPECT_EQ(segment->maxX, hi);
+    }
+    EXPECT_GT(t->Segments()[1]->minX, t->Segments()[0]->minX);
 }
 
 TEST_F(AntennaPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
