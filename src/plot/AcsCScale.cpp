@@ -61,10 +61,12 @@ int AcsC::AxisChanged(PVaxisC* axis) {
         other->SetAutoscale(automatic);
         if (other->Tick()) other->Tick()->SetMode(automatic ? PVtickC::kAutomatic : PVtickC::kManual);
         other->SetRange(axis->Minimum(), axis->Maximum());
-        // One ring spacing for every axis: the rings the y axis draws follow a step set on any of them.
+        // One ring spacing and one centre for every axis: the rings the y axis draws follow a step set on
+        // any of them, and a centre rounded again to another axis's precision would part the two radii
+        // (and reopen a saved document with another centre).
         if (other->Tick() && axis->Tick()) other->Tick()->SetStep(axis->Tick()->Step());
         if (auto* antenna = dynamic_cast<PVantennaAxisC*>(other); antenna && changed)
-            antenna->SetOffset(changed->Offset());
+            antenna->ShareOffset(changed->Offset());
     }
     return LcsC::AxisChanged(axis);
 }

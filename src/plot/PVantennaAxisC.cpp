@@ -303,8 +303,10 @@ int PVantennaAxisC::SetMinValue(const PVvalT& value) {
     case PVintE:
     case PVrealE: {
         const double v = value.AsReal();
-        if (v == offset_) return 0;
-        SetOffset(v);
+        if (v == offset_ || !std::isfinite(v)) return 0;
+        // A number is taken as it is: a document sets its saved centre before the step its labels print
+        // with, and rounding it to the step not yet read would move the centre at every reopening.
+        offset_ = v;
         SetRange(0, Maximum());
         break;
     }

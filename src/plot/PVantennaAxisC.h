@@ -31,8 +31,8 @@ public:
     // labels are laid out; true when both tick marks and labels are on.
     bool GetTickLabelEdge(PVviewC* view, PVrectT& box, int32_t& edge);
     PVpointT GetMidPoint(PVviewC* view) override;
-    // A number sets the value at the centre (Min) or the top (Max); a text typed into an end label does
-    // the same, swapping centre and top when the typed value passes the other one.
+    // A number sets the value at the centre (Min, as it is) or the top (Max); a text typed into an end
+    // label does the same at the label precision, swapping centre and top when it passes the other one.
     int SetMinValue(const PVvalT& value) override;
     int SetMaxValue(const PVvalT& value) override;
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
@@ -43,6 +43,10 @@ public:
     // not bound to this axis, and for a value that is no finite number.
     void SetOffset(double x);
     double Offset() const { return offset_; }
+    // Another axis's centre, as it is: the axes of one plot share one centre.
+    void ShareOffset(double x) {
+        if (x == x) offset_ = x;
+    }
     int32_t CrossSize() const { return crossSize_; }
     PVantennaTickC* AntennaTick() const;
     // Lays the ticks out over [0, span] once as if autoscaled, then keeps the range found fixed.

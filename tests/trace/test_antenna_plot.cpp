@@ -22,6 +22,7 @@
 #include "view/TextC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <memory>
 #include <set>
@@ -366,10 +367,15 @@ TEST_F(AntennaPlot, ATypedEndBeyondTheOtherSwapsCentreAndTop) {
     // A centre typed above the top: the old top becomes the centre and the typed value the top.
     Run("set(a, \"MinValue\", \"-30\");");
     EXPECT_EQ(range(Axis(1)), std::make_pair(-40.0, -30.0));
-    // A number sets the centre and keeps the span; the same number again changes nothing.
+    // A number sets the centre as it is (a document's saved centre) and keeps the span; the same number
+    // again changes nothing, nor does one that is no number.
     Run("set(a, \"MinValue\", -45);");
     EXPECT_EQ(range(Axis(1)), std::make_pair(-45.0, -35.0));
     EXPECT_EQ(Axis(1)->Set("MinValue", PVvalT::InitReal(-45)), 0);
+    EXPECT_EQ(Axis(1)->Set("MinValue", PVvalT::InitReal(std::nan(""))), 0);
+    Run("set(a, \"MinValue\", -33.25);");
+    EXPECT_EQ(range(Axis(2)), std::make_pair(-33.25, -23.25));
+    Run("set(a, \"MinValue\", -45);");
     EXPECT_EQ(Axis(1)->Set("MaxValue", PVvalT::InitInt(-35)), 0);
     EXPECT_EQ(Axis(1)->Set("MaxValue", PVvalT::InitList({})), 0);
 }
@@ -554,8 +560,8 @@ TEST_F(AntennaPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
     MakePlot({"g"},
              "set(g, \"Title\", \"Two-element array\"); set(g, \"ZeroDegreeOrientation\", \"Vertical\");"
              "set(g, \"RadialGridLineAngle\", 30);"
-             "a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"MinValue\", -40);"
-             "set(a, \"MaxValue\", 0); set(a, \"StepSize\", 10);");
+             "a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"MinValue\", -37.5);"
+             "set(a, \"MaxValue\", 2.5); set(a, \"StepSize\", 10);");
     Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
     Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
     const std::vector<std::string> first = Draw();
@@ -578,7 +584,8 @@ TEST_F(AntennaPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
     EXPECT_EQ(plot->ZeroDegreeOrientation(), 1);
     EXPECT_EQ(plot->RadialGridLineAngle(), 30);
     ASSERT_NE(Axis(2), nullptr);
-    EXPECT_DOUBLE_EQ(Axis(2)->Offset(), -40);
+    EXPECT_DOUBLE_EQ(Axis(2)->Offset(), -37.5);
+    EXPECT_DOUBLE_EQ(Axis(2)->Maximum(), 40);
     Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
     const std::vector<std::string> second = Draw();
     EXPECT_EQ(first, second);
