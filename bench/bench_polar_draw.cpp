@@ -1,5 +1,6 @@
-// Drawing one complex trace on a polar plot into a 1920 x 1080 image, every figure a ratio measured in the
-// same run, for a smooth spiral and for noise of 10^5 and 10^6 points over a rising frequency sweep:
+// Drawing one complex trace on a polar plot, and one pattern on an antenna plot, into a 1920 x 1080 image,
+// every figure a ratio measured in the same run; the complex trace is a smooth spiral and noise of 10^5
+// and 10^6 points over a rising frequency sweep:
 // - a cache miss (the page cleared, the trace decimated by cells as the complex trace does, clipped to
 //   the plot and stroked) against the rectangular plot's miss over the same number of points (frequency
 //   across, real part up) through its column decimation, the same clipper and replay (aim at most 1.5: a
@@ -10,11 +11,16 @@
 // - a zoomed independent window that holds 1% of the points against the whole sweep, each made anew from
 //   the data (the window found by bisection, its values put through the axis transforms as the complex
 //   trace makes its points, the block summary made for long segments) and drawn (decimated, clipped,
-//   stroked) (aim at most 0.1).
+//   stroked) (aim at most 0.1);
+// - for an antenna pattern of 10^6 points (a many-lobed gain in dB over theta = 0 .. 360 degrees, each
+//   value placed at its angle and its distance from the centre value as the antenna trace places it), a
+//   cache miss through the cell decimation against the rectangular plot's miss over the same values (theta
+//   across, gain up) through its column decimation (aim at most 1.5).
 // The two sides of every ratio are timed one after the other in each iteration, so a busy machine
 // weighs on both alike; each figure is the median ratio of the repetitions. Build with
 // -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
 #include "plot/PVxformLogPhysC.h"
+#include "plot/pvs_antenna_grid.h"
 #include "plotdev/GPlot.h"
 #include "trace/PVcellMapperT.h"
 #include "trace/PVcellRunDecimatorC.h"
@@ -246,6 +252,87 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
     record("polar_window_1pct_" + tag + "_vs_whole", tWindow / tWhole, 0.1);
 }
 
+// A pattern of n points over theta = 0 .. 360 degrees: 40 lobes whose gain falls from 0 dB into nulls
+// at a -60 dB floor; in dB, as antenna data are.
+struct PatternT {
+    std::vector<double> theta;
+    std::vector<double> gain;
+};
+
+PatternT makePattern(int64_t n) {
+    PatternT p;
+    p.theta.resize(size_t(n));
+    p.gain.resize(size_t(n));
+    for (int64_t i = 0; i < n; ++i) {
+        const double t = 360.0 * double(i) / double(n - 1);
+        const double af = std::fabs(std::sin(20 * t * kPi / 180)) * (0.55 + 0.45 * std::cos(t * kPi / 180));
+        p.theta[size_t(i)] = t;
+        p.gain[size_t(i)] = std::max(-60.0, 20 * std::log10(af + 1e-9));
+    }
+    return p;
+}
+
+// The antenna trace's points: the centre value -60 dB, the span 61 dB on both radii of the square.
+std::unique_ptr<PVtraceSegmentC> makeAntennaPoints(const PatternT& p, AxesT& a) {
+    const int32_t left = (kW - kH) / 2 * kUnits;
+    const int32_t r = kH * kUnits / 2;
+    a.x.SetLogicalRange(0, 61);
+    a.x.SetPhysicalRange(left + r, r);
+    a.y.SetLogicalRange(0, 61);
+    a.y.SetPhysicalRange(0, r);
+    a.region = PVrectT::Init(0, left, kH * kUnits, left + kH * kUnits);
+    const int64_t n = int64_t(p.theta.size());
+    auto seg = std::make_unique<PVtraceSegmentC>(n);
+    PVpointT* out = seg->Points().data();
+    for (int64_t k = 0; k < n; ++k) {
+        double x = 0, y = 0;
+        pvs_antenna_point(p.theta[size_t(k)], p.gain[size_t(k)], -60, kAntennaThetaMode, x, y);
+        out[k] = PVpointT{a.x.ToPhysical(x, 0), a.y.ToPhysical(y, 2)};
+    }
+    seg->SummarizeBlocks();
+    return seg;
+}
+
+std::unique_ptr<PVtraceSegmentC> makePatternRectPoints(const PatternT& p, AxesT& a) {
+    a.x.SetLogicalRange(0, 360);
+    a.x.SetPhysicalRange(0, kW * kUnits);
+    a.y.SetLogicalRange(-61, 62);
+    a.y.SetPhysicalRange(0, kH * kUnits);
+    a.region = PVrectT::Init(0, 0, kH * kUnits, kW * kUnits);
+    const int64_t n = int64_t(p.theta.size());
+    auto seg = std::make_unique<PVtraceSegmentC>(n);
+    PVpointT* out = seg->Points().data();
+    for (int64_t k = 0; k < n; ++k)
+        out[k] = PVpointT{a.x.ToPhysical(p.theta[size_t(k)], 0), a.y.ToPhysical(p.gain[size_t(k)], 2)};
+    seg->SummarizeBlocks();
+    return seg;
+}
+
+void BM_AntennaDraw(benchmark::State& state, int64_t n) {
+    const PatternT pattern = makePattern(n);
+    AxesT antenna, rect;
+    std::unique_ptr<PVtraceSegmentC> antennaSeg = makeAntennaPoints(pattern, antenna);
+    std::unique_ptr<PVtraceSegmentC> rectSeg = makePatternRectPoints(pattern, rect);
+    OursT ours;
+    ours.Draw(*rectSeg, rect.region, false, false);
+    ours.Draw(*antennaSeg, antenna.region, false);
+    double tRect = 0, tAntenna = 0;
+    for (auto _ : state) {
+        auto s = Clock::now();
+        ours.Clear();
+        ours.Draw(*rectSeg, rect.region, false, false);
+        tRect += secondsSince(s);
+        s = Clock::now();
+        ours.Clear();
+        ours.Draw(*antennaSeg, antenna.region, false);
+        tAntenna += secondsSince(s);
+    }
+    const double it = double(state.iterations());
+    state.counters["rect_miss_ms"] = tRect * 1e3 / it;
+    state.counters["antenna_miss_ms"] = tAntenna * 1e3 / it;
+    record("antenna_miss_" + std::to_string(int(std::log10(double(n)) + 0.5)) + "_vs_rect_miss", tAntenna / tRect, 1.5);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -260,6 +347,10 @@ int main(int argc, char** argv) {
                 ->Iterations(n >= 1000000 ? 3 : 10)
                 ->Repetitions(kRepetitions);
         }
+    benchmark::RegisterBenchmark("BM_AntennaDraw/1000000", BM_AntennaDraw, int64_t(1000000))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(kRepetitions);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (ratios().empty()) return 1;

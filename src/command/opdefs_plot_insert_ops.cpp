@@ -9,6 +9,7 @@
 #include "model/PVslotC.h"
 #include "model/TransactionC.h"
 #include "model/ZslValueC.h"
+#include "plot/AcsC.h"
 #include "plot/PVplotCtrC.h"
 #include "plot/PcsC.h"
 #include "plot/RcsC.h"
@@ -89,6 +90,7 @@ PVgocC* makePlot(int32_t kind, const PVrectT& r) {
     case kRectangular: return new RcsC(r);
     case kSmith: return new SmithChartC(r);
     case kPolar: return new PcsC(r);
+    case kAntenna: return new AcsC(r);
     case kList: return new TcsC(r);
     case kStacked: return new PVplotCtrC(r);
     case kSlider: return new SliderPlotC(r);

@@ -58,6 +58,8 @@ public:
     // The title at 45 degrees above and right of the circle.
     PVrectT LayoutPlotTitle(PVviewC* view) override;
     bool GetPlotLogoPosition(PVviewC* view, int32_t& x, int32_t& y) override;
+    // Moves a logo at (x, y) below and left of a title that reaches down to it.
+    void MoveLogoClearOfTitle(int32_t& x, int32_t& y);
 
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),

@@ -190,15 +190,22 @@ bool PcsC::GetPlotLogoPosition(PVviewC*, int32_t& x, int32_t& y) {
     const int32_t d = int32_t(std::trunc((double(cx) - left + m) * 0.707));
     x = cx - d - w;
     y = cy - d - h;
-    // Clear of a title that reaches down to the logo.
-    if (auto* title = dynamic_cast<TextC*>(FindPlotTitle()); title && !title->GetString().IsEmpty()) {
-        const PVrectT a = GetPlotRegion();
-        const PVrectT t = title->GetBbox();
-        const int32_t tb = top + (t.bottom - a.top);
-        if (tb >= y - m && (a.left >= t.left || left + (t.left - a.left) <= x + m + w)) {
-            y = tb + m;
-            x = left - w;
-        }
-    }
+    MoveLogoClearOfTitle(x, y);
     return true;
+}
+
+void PcsC::MoveLogoClearOfTitle(int32_t& x, int32_t& y) {
+    auto* title = dynamic_cast<TextC*>(FindPlotTitle());
+    if (!title || title->GetString().IsEmpty()) return;
+    const int32_t w = pvs_get_default(kGoTypePlotLogo, "PlotLogoWidth").AsInt();
+    const int32_t m = pvs_get_default(kGoTypePlotLogo, "PlotLogoMargin").AsInt();
+    const PVrectT b = GetBbox();
+    const int32_t left = b.left + Fields().leftMargin, top = b.top + Fields().topMargin;
+    const PVrectT a = GetPlotRegion();
+    const PVrectT t = title->GetBbox();
+    const int32_t tb = top + (t.bottom - a.top);
+    if (tb >= y - m && (a.left >= t.left || left + (t.left - a.left) <= x + m + w)) {
+        y = tb + m;
+        x = left - w;
+    }
 }

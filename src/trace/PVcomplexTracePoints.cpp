@@ -15,17 +15,6 @@ constexpr int32_t kGoTypePolarPlot = 10;
 constexpr int32_t kGoTypeSmithChart = 11;
 enum DataTypeE : int32_t { kBoolean = 1, kInteger = 2, kReal = 3, kComplex = 4 };
 
-// The block's indices inside [lo, hi]: by bisection over a rising real sweep without missing points,
-// else by the dataset's scan.
-int64_t windowOf(PVexpressC& e, int block, double lo, double hi, int64_t& first, int64_t& last) {
-    const int side = PVexpressC::kIndependent;
-    const int64_t n = e.GetNumPoints(block);
-    if (e.GetDataType(side) == kReal && e.IsMonotonic(block, side) && !e.HasInvalidPoints(block, side) && n > 0)
-        if (const double* x = e.GetRealData(block, side); x && x[0] <= x[n - 1])
-            return pvs_window_by_bisection(x, n, lo, hi, first, last);
-    return e.FindIndexRange(block, lo, hi, first, last);
-}
-
 // Writes the points of one block; a value that is not a finite number becomes a gap point. Answers the
 // gap count.
 template <class ValueF>
@@ -88,7 +77,7 @@ void PVcomplexTraceC::CreatePoints() {
             count = e.GetNumPoints(b);
             last = count - 1;
         } else {
-            count = windowOf(e, b, lo, hi, first, last);
+            count = pvs_block_window(e, b, lo, hi, first, last);
         }
         // No point in the window: an empty segment, not the block's first point.
         const int64_t m = count > 0 ? std::max(last - first + 1, count) : 0;

@@ -1,11 +1,13 @@
 #include "trace/pvs_plot_kinds.h"
 
 #include "model/PVgocFactoryC.h"
+#include "plot/AcsC.h"
 #include "plot/PVplotCtrC.h"
 #include "plot/PcsC.h"
 #include "plot/RcsC.h"
 #include "plot/SliderPlotC.h"
 #include "plot/SmithChartC.h"
+#include "trace/PVantennaTraceC.h"
 #include "trace/PVcomplexTraceC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
@@ -26,6 +28,17 @@ GraphObjC* makePolarTrace(RcsC& plot, PVexpressC* expression, const StringC& xAx
                           int32_t typeBits) {
     if (pvs_is_graphical_trace_kind(typeBits)) return pvs_make_graphical_trace(plot, expression, xAxis, yAxis, typeBits);
     return new PVcomplexTraceC(&plot, xAxis, yAxis, expression);
+}
+
+// Antenna plots show every data trace as a radiation pattern.
+GraphObjC* makeAntennaTrace(RcsC& plot, PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
+                            int32_t typeBits) {
+    if (pvs_is_graphical_trace_kind(typeBits)) return pvs_make_graphical_trace(plot, expression, xAxis, yAxis, typeBits);
+    return new PVantennaTraceC(&plot, xAxis, yAxis, expression);
+}
+
+PVgocC* makeAntennaPlot(PVgocFactoryC& factory) {
+    return new AcsC(factory);
 }
 
 PVgocC* makePolarPlot(PVgocFactoryC& factory) {
@@ -66,6 +79,8 @@ void pvs_register_plot_kinds() {
     PVgocFactoryC::RegisterKind("PolarPlot", makePolarPlot);
     PcsC::InstallTraceMaker(makePolarTrace);
     PVgocFactoryC::RegisterKind("SmithChart", makeSmithChart);
+    PVgocFactoryC::RegisterKind("AntennaPlot", makeAntennaPlot);
+    AcsC::InstallTraceMaker(makeAntennaTrace);
     PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
     PVgocFactoryC::RegisterKind("Marker", makeMarker);
     pvs_register_list_plot_kind();

@@ -318,9 +318,10 @@ TEST_F(OpenSave, PlotsOfKindsNotBuiltAreLeftOutWithAWarning) {
                            "  c = get_new(q, \"PolarPlot\"), d = get_new(q, \"Box\");"
                            "if (a == NULL && b == NULL && d != NULL) kindsMade = \"box only\";"));
     WriteFile("plain.pvs", documentText("decl e = get_new(get_first(pvoId, \"Page\"), \"Box\");"));
-    // Other tests of this program install every plot kind; this one is about a build without two of them.
+    // Other tests of this program install every plot kind; this one is about a build without three of them.
     PVgocFactoryC::RegisterKind("PolarPlot", nullptr);
     PVgocFactoryC::RegisterKind("SmithChart", nullptr);
+    PVgocFactoryC::RegisterKind("AntennaPlot", nullptr);
     // What an earlier script asked for is not blamed on the document read next.
     ASSERT_TRUE(Run("decl kindsMade = \"\", stray = get_new(get_first(get(get_pvs(), \"CurrentObject\"),"
                     " \"Page\"), \"AntennaPlot\");"));

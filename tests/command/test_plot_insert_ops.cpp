@@ -7,6 +7,7 @@
 #include "app/pvs_vocabulary.h"
 #include "command/opdefs_plot_insert_ops.h"
 #include "model/TransactionC.h"
+#include "plot/AcsC.h"
 #include "plot/PVplotCtrC.h"
 #include "plot/PcsC.h"
 #include "plot/RcsC.h"
@@ -35,7 +36,8 @@ namespace {
 
 constexpr int32_t kInsertEscape = -1000;
 constexpr int32_t kMenuGraph = 63, kArrow = 117, kRect = 118, kSmithKind = 119, kPolarKind = 120,
-                  kListKind = 121, kStackKind = 122, kSliderKind = 223, kLineTool = 124;
+                  kListKind = 121, kStackKind = 122, kAntennaKind = 220, kSliderKind = 223,
+                  kLineTool = 124;
 
 class PlotInsert : public DragWorldTest {
 protected:
@@ -97,6 +99,8 @@ TEST_F(PlotInsert, AClickPlacesThePlotTheDialogChoseAsOneUndoStep) {
         int32_t kind; // what the dialog is handed
         int32_t width, height;
         bool (*isKind)(PVgocC*);
+        // The antenna plot's circle gives up a little of the square to the degree labels above it.
+        int32_t slack = 0;
     } const cases[] = {
         {kRect, "edit_plot_window", kRect, 3000, 1854, [](PVgocC* p) { return dynamic_cast<RcsC*>(p) != nullptr; }},
         {kMenuGraph, "edit_plot_window", kRect, 3000, 1854,
@@ -105,6 +109,8 @@ TEST_F(PlotInsert, AClickPlacesThePlotTheDialogChoseAsOneUndoStep) {
          [](PVgocC* p) { return dynamic_cast<PcsC*>(p) && !dynamic_cast<SmithChartC*>(p); }},
         {kSmithKind, "edit_plot_window", kSmithKind, 3000, 3000,
          [](PVgocC* p) { return dynamic_cast<SmithChartC*>(p) != nullptr; }},
+        {kAntennaKind, "edit_plot_window", kAntennaKind, 3000, 3000,
+         [](PVgocC* p) { return dynamic_cast<AcsC*>(p) != nullptr; }, 10},
         {kListKind, "edit_plot_window", kListKind, 3000, 3708,
          [](PVgocC* p) { return dynamic_cast<TcsC*>(p) != nullptr; }},
         {kStackKind, "edit_plot_window", kStackKind, 3000, 5562,
@@ -123,13 +129,13 @@ TEST_F(PlotInsert, AClickPlacesThePlotTheDialogChoseAsOneUndoStep) {
         EXPECT_TRUE(c.isKind(plot));
         const PVrectT box = RegionOf(plot);
         EXPECT_EQ(box.left, 1000);
-        EXPECT_EQ(box.top, 2000);
+        EXPECT_NEAR(box.top, 2000 + c.slack / 2, c.slack / 2);
         EXPECT_EQ(box.right - box.left, c.width);
-        if (c.height > 0) EXPECT_EQ(box.bottom - box.top, c.height);
+        if (c.height > 0) EXPECT_NEAR(box.bottom - box.top, c.height - c.slack / 2, c.slack / 2);
         EXPECT_EQ(EvalZsl("nth(0, plot_dialog_seen)"), c.dialog);
         EXPECT_EQ(EvalZsl("nth(1, plot_dialog_seen)"), std::to_string(c.kind));
-        // Polar, antenna (not drawn yet, so none), list, Smith, rectangular, stacked, slider.
-        EXPECT_EQ(EvalZsl("nth(2, plot_dialog_seen)"), "list(10, 0, 12, 11, 9, 13, 36)");
+        // Polar, antenna, list, Smith, rectangular, stacked, slider.
+        EXPECT_EQ(EvalZsl("nth(2, plot_dialog_seen)"), "list(10, 35, 12, 11, 9, 13, 36)");
         ASSERT_EQ(UndoNames().size(), undo + 1);
         EXPECT_EQ(UndoNames().front(), "Insert Plot");
         EXPECT_TRUE(modifiedDoc(doc));
@@ -177,7 +183,7 @@ TEST_F(PlotInsert, ADraggedSliderPlotKeepsItsWidthButTakesTheSliderHeight) {
 
 // Nothing is left behind when the dialog is cancelled or answers what is no plot kind.
 TEST_F(PlotInsert, ACancelledOrWrongAnswerLeavesTheDocumentAsItWas) {
-    for (const char* answer : {"NULL", "list(5)", "list(220)"}) {
+    for (const char* answer : {"NULL", "list(5)", "list(117)"}) {
         SCOPED_TRACE(answer);
         Answer(answer);
         Action(kRect);

@@ -28,7 +28,7 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         {122, ""},                                   // the stacked-plot tool
         {120, ""},                                   // the polar-plot tool
         {119, ""},                                   // the Smith-chart tool
-        {220, "antenna plots are not built yet"},
+        {220, ""},                                   // the antenna-plot tool
         {121, ""},                                   // the list-plot tool
         {87, "markers are not built yet"},     // Marker > New
         {70, ""},                              // Insert > Text

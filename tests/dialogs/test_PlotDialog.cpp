@@ -126,7 +126,7 @@ TEST(PlotDialogOpening, TheChooserAndTheListFollowThePlotsDataset) {
         EXPECT_EQ(d.Datasets_Combox->itemText(1), "Predefined Equations");
         EXPECT_EQ(rowsOf(d.Traces_List), QStringList{"v(out)"});
         EXPECT_TRUE(d.Linear_Button->isChecked());
-        EXPECT_FALSE(d.Antenna_Button->isEnabled());
+        EXPECT_TRUE(d.Antenna_Button->isEnabled());
     }
 }
 

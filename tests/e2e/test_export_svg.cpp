@@ -377,7 +377,8 @@ TEST_P(ExportedPage, DrawsItsTracesAsLongPolylinesOfTheirColours) {
 INSTANTIATE_TEST_SUITE_P(Examples, ExportedPage,
                          testing::Values(PageCase{"bandpass.pvs", "Response", {"#ff0000", "#d78500"}},
                                          PageCase{"rectifier.pvs", "Output", {"#ff0000"}},
-                                         PageCase{"noisy_lowpass.pvs", "Transient", {"#ff0000", "#d78500"}}),
+                                         PageCase{"noisy_lowpass.pvs", "Transient", {"#ff0000", "#d78500"}},
+                                         PageCase{"antenna.pvs", "Patterns", {"#ff0000", "#d78500"}}),
                          [](const auto& info) {
                              return QString(info.param.document).chopped(4).toStdString() + "_" +
                                     info.param.page;

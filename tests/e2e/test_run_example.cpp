@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -143,6 +144,39 @@ TEST_P(RunExample, ASavedCopyOpenedFromAnotherFolderComputesTheSameValues) {
                                          "GET_PAGES " + copy, "LOAD_ZSL " + kExamples + "/show_equations.zsl"},
                                         elsewhere),
                                    copy);
+}
+
+class ExampleRoundTrip : public WithExampleData<ParentSession> {
+protected:
+    // The document opened from `source` and saved as File > Save As writes it into `target`; the text,
+    // without its time stamps.
+    std::string SaveCopy(const QString& source, const QString& target) {
+        const QString folder = QFileInfo(target).path();
+        const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE " + source,
+                                   "RUN_ZSL decl d = get(get_pvs(), \"CurrentObject\");"
+                                   " set(get_first(get_pvs(), \"Defaults\"), \"SysOperation\", 9);"
+                                   " set(d, \"Path\", \"" + folder + "\"); PVOSnapShot(\"" + target + "\", d);"});
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        QFile file(target);
+        if (!file.open(QIODevice::ReadOnly)) return std::string();
+        std::string text;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.contains("DateAndTime")) text += line.toStdString() + "\n";
+        return text;
+    }
+};
+
+// The antenna example saved, reopened and saved again gives the same text, its antenna lines included.
+TEST_F(ExampleRoundTrip, TheAntennaDocumentSavesTheSameTextTwice) {
+    const QString saved = dir_.path() + "/saved";
+    ASSERT_TRUE(QDir().mkpath(saved));
+    const std::string first = SaveCopy("examples/antenna.pvs", saved + "/first.pvs");
+    ASSERT_NE(first.find("get_new(pageId, \"AntennaPlot\")"), std::string::npos) << first;
+    ASSERT_NE(first.find("// Antenna Plot ...\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("\"ZeroDegreeOrientation\", \"Vertical\");\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("\"RadialGridLineAngle\", 30);\n"), std::string::npos) << first;
+    const std::string second = SaveCopy(saved + "/first.pvs", saved + "/second.pvs");
+    EXPECT_EQ(second, first);
 }
 
 // The band-pass peaks at half the source voltage (-6.02 dB) at 1/(2 pi sqrt(LC)) = 1 MHz; a decade away

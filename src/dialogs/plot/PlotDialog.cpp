@@ -156,9 +156,6 @@ void PlotDialog::BuildForm() {
         buttonRow->addWidget(b);
         *buttons[i] = b;
     }
-    // This program does not draw antenna plots yet.
-    Antenna_Button->setEnabled(false);
-    Antenna_Button->setToolTip(tr("Antenna plots are not built yet"));
     buttonRow->addStretch();
     typeLayout->addLayout(buttonRow);
     typeLayout->addWidget(newLine(typePage, "PlotType_TopLine"));

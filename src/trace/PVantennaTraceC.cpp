@@ -1,0 +1,199 @@
+#include "trace/PVantennaTraceC.h"
+
+#include "data/PVexpressC.h"
+#include "model/PVtriggerListT.h"
+#include "plot/AcsC.h"
+#include "plot/PVantennaAxisC.h"
+#include "plot/PVxformLogPhysC.h"
+#include "plot/pvs_antenna_grid.h"
+#include "trace/PVcomplexWindow.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+enum DataTypeE : int32_t { kInteger = 2, kReal = 3 };
+
+bool isNumberType(int32_t type) {
+    return type == 0 || type == kInteger || type == kReal;
+}
+
+// One side's values of a block from an index on, read as doubles; no values when they are missing.
+class ValuesT {
+public:
+    ValuesT(PVexpressC& e, int block, int side, int64_t first) {
+        if (e.GetDataType(side) == kReal)
+            real_ = e.GetRealDataAt(block, side, first);
+        else
+            integer_ = e.GetIntDataAt(block, side, first);
+    }
+    bool Present() const { return real_ || integer_; }
+    double operator[](int64_t k) const { return real_ ? real_[k] : double(integer_[k]); }
+
+private:
+    const double* real_ = nullptr;
+    const int32_t* integer_ = nullptr;
+};
+
+} // namespace
+
+PVantennaTraceC::PVantennaTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName,
+                                 PVexpressC* expression)
+    : PVcomplexTraceC(plot, xAxisName, yAxisName, expression) {}
+
+PVantennaTraceC::PVantennaTraceC(const PVantennaTraceC& o) : PVcomplexTraceC(o) {}
+
+PVantennaTraceC::~PVantennaTraceC() = default;
+
+int PVantennaTraceC::Copy(PVgocC*& out, CallContextT*) {
+    out = nullptr;
+    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
+    uint32_t low = 0, high = 0;
+    GetKidMask(low, high);
+    SetKidMask(0xffffffffu, 0xffffffffu);
+    auto* copy = new PVantennaTraceC(*this);
+    SetKidMask(low, high);
+    copy->SetKidMask(low, high);
+    copy->SetFlagBits(kStatusCopyE, true);
+    out = copy;
+    PostTrigger(GoCopyE);
+    return 1;
+}
+
+int32_t PVantennaTraceC::GetAngleKind() {
+    return pvs_antenna_angle_kind(GetIndepVarName(0));
+}
+
+int32_t PVantennaTraceC::AngleMode() const {
+    auto* plot = dynamic_cast<AcsC*>(plot_);
+    return plot ? plot->GetAngleMode() : kAntennaPhiMode;
+}
+
+double PVantennaTraceC::CentreValue() const {
+    auto* axis = dynamic_cast<PVantennaAxisC*>(PlotAxis(yAxisName_));
+    return axis ? axis->Offset() : 0;
+}
+
+PVpointT PVantennaTraceC::CentrePoint() {
+    PVaxisC* x = PlotAxis(xAxisName_);
+    PVaxisC* y = PlotAxis(yAxisName_);
+    if (x && y && x->Orientation() == 1)
+        return PVpointT::Init(x->Transform().ToPhysical(0, 0), y->Transform().ToPhysical(0, 2));
+    const PVrectT r = PlotRegion();
+    return PVpointT::Init(int32_t((int64_t(r.left) + r.right) / 2), int32_t((int64_t(r.top) + r.bottom) / 2));
+}
+
+void PVantennaTraceC::CreatePoints() {
+    if (IsDeactivatedGo() || !plot_) return;
+    if (!graphical_) SetBbox(PlotRegion());
+    PVaxisC* xAxis = PlotAxis(xAxisName_);
+    PVaxisC* yAxis = PlotAxis(yAxisName_);
+    if (!xAxis || !yAxis) return;
+    double lo = xAxis->Minimum(), hi = xAxis->Maximum();
+    if (plot_->GoTypeId() == AcsC::kGoType) {
+        auto* polar = dynamic_cast<PVpolarAxisC*>(xAxis);
+        if (!polar || polar->DisplayAllIndependentData()) {
+            lo = -DBL_MAX;
+            hi = DBL_MAX;
+        } else {
+            lo = polar->IndepStart();
+            hi = polar->IndepStop();
+        }
+    }
+    const bool horizontal = xAxis->Orientation() == 1;
+    const int32_t mode = AngleMode();
+    DeleteOldData();
+    if (!expression_ || !expression_->ValidateHandle()) return;
+    PVexpressC& e = *expression_;
+    const int dep = PVexpressC::kDependent, indep = PVexpressC::kIndependent;
+    const int blocks = e.GetNumBlocks();
+    sweepOffsets_.clear();
+    sweepOffsets_.reserve(size_t(std::max(blocks, 0)));
+    const double off = CentreValue();
+    if (!isNumberType(e.GetDataType(dep))) return;
+    if (!isNumberType(e.GetDataType(indep))) {
+        pointsMade_ = 1;
+        return;
+    }
+    const PVxformLogPhysC& X = xAxis->Transform();
+    const PVxformLogPhysC& Y = yAxis->Transform();
+    const bool all = xAxis->Autoscale() != 0;
+    for (int b = 0; b < blocks; ++b) {
+        int64_t first = 0, last = 0, count = 0;
+        if (all) {
+            count = e.GetNumPoints(b);
+            last = count - 1;
+        } else {
+            count = pvs_block_window(e, b, lo, hi, first, last);
+        }
+        // No point in the window: an empty segment, not the block's first point.
+        const int64_t m = count > 0 ? std::max(last - first + 1, count) : 0;
+        auto segment = m > 0 ? std::make_unique<PVtraceSegmentC>(m) : std::make_unique<PVtraceSegmentC>();
+        segment->firstIndex = int32_t(first);
+        PVtraceSegmentC& s = *segment;
+        segments_.push_back(std::move(segment));
+        sweepOffsets_.push_back(int32_t(first));
+        if (m == 0) continue;
+        const ValuesT v(e, b, dep, first);
+        const ValuesT theta(e, b, indep, first);
+        PVpointVectorT& pts = s.Points();
+        if (!horizontal || !v.Present() || !theta.Present()) {
+            pts.clear();
+            continue;
+        }
+        // Each segment's extent is its own block's: the extents of later blocks do not carry earlier ones.
+        int32_t lowX = INT32_MAX, highX = INT32_MIN;
+        int64_t gaps = 0;
+        for (int64_t k = 0; k < m; ++k) {
+            double x = 0, y = 0;
+            pvs_antenna_point(theta[k], v[k], off, mode, x, y);
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                pts[size_t(k)] = kPVgapPoint;
+                ++gaps;
+                continue;
+            }
+            const PVpointT p{X.ToPhysical(x, 0), Y.ToPhysical(y, 2)};
+            pts[size_t(k)] = p;
+            lowX = std::min(lowX, p.x);
+            highX = std::max(highX, p.x);
+        }
+        s.gapPoints = gaps;
+        if (lowX <= highX) {
+            s.minX = lowX;
+            s.maxX = highX;
+        }
+        if (s.Count() >= PVtraceSegmentC::kSummarizeFrom) s.SummarizeBlocks();
+    }
+    pointsMade_ = 1;
+}
+
+PVpointT PVantennaTraceC::GetDataPosition(PVexpressC& e, int block, int64_t index) {
+    e.Refresh();
+    const int blocks = e.GetNumBlocks();
+    PVaxisC* xAxis = PlotAxis(xAxisName_);
+    PVaxisC* yAxis = PlotAxis(yAxisName_);
+    if (blocks <= 0 || !xAxis || !yAxis) return CentrePoint();
+    const int b = std::clamp(block, 0, blocks - 1);
+    const int64_t n = e.GetNumPoints(b);
+    const int64_t i = std::clamp<int64_t>(index, 0, std::max<int64_t>(n - 1, 0));
+    const int dep = PVexpressC::kDependent, indep = PVexpressC::kIndependent;
+    double x = 0, y = 0;
+    if (n > 0 && isNumberType(e.GetDataType(dep)) && isNumberType(e.GetDataType(indep))) {
+        const ValuesT v(e, b, dep, i);
+        const ValuesT theta(e, b, indep, i);
+        if (v.Present() && theta.Present())
+            pvs_antenna_point(theta[0], v[0], CentreValue(), AngleMode(), x, y);
+        // A value that is no number has no place on the pattern: its marker stays at the centre.
+        if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
+    }
+    if (xAxis->Orientation() != 1) return CentrePoint();
+    return PVpointT::Init(xAxis->Transform().ToPhysical(x, 0), yAxis->Transform().ToPhysical(y, 2));
+}
+
+int PVantennaTraceC::GetPointAt(PVpointT& out, PVexpressC& expression, int sweep, int64_t index) {
+    out = GetDataPosition(expression, sweep, index);
+    return 1;
+}
