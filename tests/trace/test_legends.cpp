@@ -424,3 +424,52 @@ TEST_F(Legends, APastedPlotsLegendGetsItsOwnViewBoxAtTheSameOffset) {
         if (slot->IsLive() && slot->GetTarget()->GoTypeId() == LcsC::kGoTypeViewBox) ++boxes;
     EXPECT_EQ(boxes, 1);
 }
+
+TEST_F(Legends, EveryPlotKindShowsItsLegendThroughItsViewBox) {
+    const struct {
+        const char* kind;
+        const char* script;
+    } cases[] = {
+        {"polar plot",
+         "k = get_new(p, \"PolarPlot\"); set(k, \"Right\", 300); set(k, \"Bottom\", 300);"
+         "kt = get_new(k, \"Trace\", \"v(a)\"); kl = get_new(k, \"Legend\"); set(k, \"InitPlot\", 0);"},
+        {"Smith chart",
+         "k = get_new(p, \"SmithChart\"); set(k, \"Right\", 300); set(k, \"Bottom\", 300);"
+         "kt = get_new(k, \"Trace\", \"v(a)\"); kl = get_new(k, \"Legend\"); set(k, \"InitPlot\", 0);"},
+        {"stacked plot",
+         "k = get_new(p, \"StackedPlot\"); set(k, \"Right\", 400); set(k, \"Bottom\", 300);"
+         "kt = get_new(k, \"Plot\"); kt = get_new(kt, \"Trace\", \"v(a)\", \"X Axis\", \"Y Axis\");"
+         "kl = get_new(k, \"Legend\");"},
+    };
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 300),
+                                                 gplot_close);
+    auto holder = std::make_shared<PVdeviceRefT>();
+    holder->device = dev.get();
+    PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
+    view.SetDevice(holder);
+    for (const auto& c : cases) {
+        Run((std::string("decl k, kt, kl;") + c.script).c_str());
+        auto* owner = dynamic_cast<GraphObjC*>(ObjectOf("k"));
+        auto* l = dynamic_cast<PVlegendC*>(ObjectOf("kl"));
+        Run("k = NULL; kt = NULL; kl = NULL;");
+        ASSERT_NE(owner, nullptr) << c.kind;
+        ASSERT_NE(l, nullptr) << c.kind;
+        ASSERT_NE(l->ViewBox(), nullptr) << c.kind;
+        EXPECT_EQ(l->ViewBox()->GetOwner(), owner) << c.kind;
+        EXPECT_EQ(l->Plot(), owner) << c.kind;
+        // Right of its plot, a tenth of the resolution away.
+        EXPECT_EQ(l->Offset().x, drawResolutionTenth() + owner->GetBbox().right - owner->GetBbox().left +
+                                     owner->LineWidth())
+            << c.kind;
+        owner->Draw(&view, nullptr);
+        if (l->NeedsRebuild()) owner->LoadData(&view, nullptr);
+        std::vector<std::string> names;
+        for (PVlegendColumnC* column : l->Columns())
+            if (column->IsShown() && column->LegendText() == "LegendTraceNames") names = texts(column);
+        EXPECT_EQ(names, std::vector<std::string>{"v(a)"}) << c.kind;
+        const PVrectT e = rectOf(l->ViewBox(), "ViewBoxExtent");
+        EXPECT_EQ(e.right - e.left, l->GetBbox().right - l->GetBbox().left) << c.kind;
+        EXPECT_GT(e.right - e.left, 0) << c.kind;
+        EXPECT_EQ(l->LayerId(), l->ViewBox()->Uid()) << c.kind;
+    }
+}
