@@ -22,7 +22,7 @@ using namespace documenttest;
 namespace {
 
 // The document's text without the lines that carry the time of saving.
-std::string withoutStamps(const std::string& text) {
+std::string withoutSaveTimes(const std::string& text) {
     std::string out, line;
     for (char c : text) {
         line += c;
@@ -345,7 +345,7 @@ TEST_F(Legends, SavedReopenedAndSavedAgainGivesTheSameText) {
     ASSERT_EQ(plot->InnerKids(LcsC::kGoTypeLegend).size(), 1u);
     DrawOnce();
     gMode = 8;
-    EXPECT_EQ(withoutStamps(Save("PVOSnapShot", "legend2.pvs")), withoutStamps(saved));
+    EXPECT_EQ(withoutSaveTimes(Save("PVOSnapShot", "legend2.pvs")), withoutSaveTimes(saved));
 }
 
 TEST_F(Legends, APlotWithoutTracesShowsNoLegendData) {
@@ -362,7 +362,18 @@ TEST_F(Legends, APlotWithoutTracesShowsNoLegendData) {
     holder->device = dev.get();
     PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
     view.SetDevice(holder);
+    auto saved = [&] {
+        CallContextT context;
+        context.operation = 8;
+        PVvalT arg = PVvalT::InitString(StringC("e"));
+        arg.SetContext(&context);
+        PVvalT kids;
+        EXPECT_TRUE(empty->Get("KidSnapshot", kids, arg));
+        return kids.AsString().str();
+    };
+    const std::string before = saved();
     empty->Draw(&view, nullptr);
+    EXPECT_EQ(saved(), before) << "drawing changes nothing that is saved";
     // One column, one row: the message, and the view box at the legend's size.
     std::vector<PVlegendColumnC*> shown;
     for (PVlegendColumnC* c : l->Columns())
