@@ -369,11 +369,15 @@ TEST_F(Legends, APlotWithoutTracesShowsNoLegendData) {
         arg.SetContext(&context);
         PVvalT kids;
         EXPECT_TRUE(empty->Get("KidSnapshot", kids, arg));
-        return kids.AsString().str();
+        // The legend's lines: the plot adds its default axes when it first draws.
+        const std::string text = kids.AsString().str();
+        const size_t from = text.find("legendID = get_new");
+        return from == std::string::npos ? std::string() : text.substr(from, text.find("\t}\n", from) - from);
     };
     const std::string before = saved();
     empty->Draw(&view, nullptr);
-    EXPECT_EQ(saved(), before) << "drawing changes nothing that is saved";
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(saved(), before) << "drawing changes nothing of the legend that is saved";
     // One column, one row: the message, and the view box at the legend's size.
     std::vector<PVlegendColumnC*> shown;
     for (PVlegendColumnC* c : l->Columns())
