@@ -488,3 +488,28 @@ TEST_F(Legends, EveryPlotKindShowsItsLegendThroughItsViewBox) {
         EXPECT_EQ(l->LayerId(), l->ViewBox()->Uid()) << c.kind;
     }
 }
+
+TEST_F(Legends, TheTableIsDrawnThroughItsViewBoxAndHidesWithIt) {
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 300),
+                                                 gplot_close);
+    gplot_set_world(dev.get(), 0, 300, 1000, 0);
+    auto holder = std::make_shared<PVdeviceRefT>();
+    holder->device = dev.get();
+    PVviewC view(PVrectT::Init(0, 0, 300, 1000), PVrectT::Init(0, 0, 300, 1000), 1.0, 1);
+    view.SetDevice(holder);
+    // The names as texts drawn: the axis labels name the traces too, the legend once more.
+    auto drawnNames = [&] {
+        gplot_clear_recording(dev.get());
+        plot->Draw(&view, nullptr);
+        int n = 0;
+        for (const std::string& call : gplot_get_recording(dev.get()))
+            if (call.find("\"v(a)*2\"") != std::string::npos) ++n;
+        return n;
+    };
+    const int shown = drawnNames();
+    legend->ViewBox()->Set("Invisible", PVvalT::InitInt(1));
+    const int hidden = drawnNames();
+    EXPECT_EQ(shown, hidden + 1);
+    legend->ViewBox()->Set("Invisible", PVvalT::InitInt(0));
+    EXPECT_EQ(drawnNames(), shown) << "drawn again, from the same table";
+}
