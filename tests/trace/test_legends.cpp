@@ -513,3 +513,20 @@ TEST_F(Legends, TheTableIsDrawnThroughItsViewBoxAndHidesWithIt) {
     legend->ViewBox()->Set("Invisible", PVvalT::InitInt(0));
     EXPECT_EQ(drawnNames(), shown) << "drawn again, from the same table";
 }
+
+TEST_F(Legends, DeletedThroughItsViewBoxAndFoundAgain) {
+    GraphObjC* box = legend->ViewBox();
+    IterIdC onBox;
+    ASSERT_TRUE(plot->GetIterOn(onBox, StringC("Kid"), box));
+    // The edit command deletes the selected view box from the plot; the legend goes with it, once.
+    PVvalT record;
+    ASSERT_EQ(plot->SetIter("Delete", PVvalT::Null(), onBox, PVvalT::Null(), &record), 1);
+    EXPECT_TRUE(box->IsDeleted());
+    EXPECT_TRUE(legend->IsDeleted());
+    // A deleted legend answers for the live object of its id, here none.
+    IterIdC found;
+    EXPECT_EQ(legend->SetIter("FindMyObject", PVvalT::Null(), found, PVvalT::Null()), 0);
+    EXPECT_FALSE(found.IsValid());
+    // Asked again while nothing is left to delete, it refuses instead of recursing.
+    EXPECT_EQ(legend->Set("Delete", PVvalT::Null()), 0);
+}
