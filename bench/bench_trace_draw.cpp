@@ -468,7 +468,8 @@ struct LegendPlotT {
         }
         if (!withLegend) return;
         IterIdC it;
-        if (plot->GetNew("Legend", it, PVvalT::Null(), PVvalT::Null())) legend = dynamic_cast<PVlegendC*>(it.GetObject());
+        if (plot->GetNew("Legend", it, PVvalT::Null(), PVvalT::Null()))
+            legend = dynamic_cast<PVlegendC*>(it.GetObject());
     }
     ~LegendPlotT() { document.Pages().at(0)->DeleteAllKids(); }
 };

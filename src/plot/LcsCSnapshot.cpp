@@ -242,7 +242,8 @@ public:
             // The legend's place is its offset from the plot, wherever its table lies.
             auto* l = dynamic_cast<PVlegendC*>(legend);
             const PVrectT r = legend->GetBbox();
-            const PVpointT offset = l ? l->ComputeOffset() : PVpointT::Init(r.left - box.left, r.top - box.top);
+            const PVpointT offset =
+                l ? l->ComputeOffset() : PVpointT::Init(r.left - box.left, r.top - box.top);
             const std::string args = ", " + std::to_string(offset.x) + ", " + std::to_string(offset.y);
             text += leadIn(way_, first, "legendID", var_, "Legend", args);
             first = false;

@@ -3,7 +3,6 @@
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVpropsC.h"
-#include <memory>
 #include "plot/LcsC.h"
 #include "plot/PVlegendColumnC.h"
 #include "plot/PVlegendLayout.h"
@@ -12,6 +11,7 @@
 #include "system/PVfontT.h"
 #include "view/PVpageC.h"
 #include "view/PVviewC.h"
+#include <memory>
 
 namespace {
 
@@ -118,8 +118,8 @@ int PVlegendC::AttachViewBox(const PVpointT& at, PVvalT* undo) {
     page->Get("PageOwner", pageOwner);
     box->Set("RegisterPageOwner", pageOwner);
     box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(page->Uid()));
-    box->Set("ViewBoxExtent",
-             PVvalT::InitRect(PVrectT::Init(at.y, at.x, at.y + (b.bottom - b.top), at.x + (b.right - b.left))));
+    box->Set("ViewBoxExtent", PVvalT::InitRect(PVrectT::Init(at.y, at.x, at.y + (b.bottom - b.top),
+                                                             at.x + (b.right - b.left))));
     box->Set("ViewBoxPort", PVvalT::InitRect(b));
     box->SetApplicationOwner(this);
     SetLayerId(box->Uid());

@@ -159,7 +159,8 @@ void PVlegendC::FinishLayout(const std::vector<PVlegendColumnC*>& shown) {
     for (PVlegendColumnC* column : Columns())
         column->Set("LayerId", PVvalT::InitInt(id));
     for (size_t k = 0; k < shown.size(); ++k)
-        shown[k]->Set("FullWidthLocation", PVvalT::InitInt(right), PVvalT::InitInt(k + 1 == shown.size() ? 1 : 0));
+        shown[k]->Set("FullWidthLocation", PVvalT::InitInt(right),
+                      PVvalT::InitInt(k + 1 == shown.size() ? 1 : 0));
     if (LayerId() != id) {
         SetLayerId(id);
         if (viewBox_) viewBox_->Set("ViewLayerId", PVvalT::InitInt(id));

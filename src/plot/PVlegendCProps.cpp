@@ -229,7 +229,8 @@ int PVlegendC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, 
     return GraphObjC::Set(name, value, arg, aux);
 }
 
-int PVlegendC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+int PVlegendC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                       PVvalT* aux) {
     if (name == "Delete") {
         if (deleting_) return 0;
         Set(name, value, arg, aux);

@@ -46,8 +46,8 @@ PVrectT JustifyContent(const PVrectT& cell, const PVrectT& content, int32_t vert
 }
 
 PVrectT GridCell(const PVpointT& at, int32_t width, int32_t height, int32_t interMargin, int32_t k) {
-    return PVrectT::Init(at.y + k * height + interMargin, at.x + interMargin, at.y + (k + 1) * height - interMargin,
-                         at.x + width - interMargin);
+    return PVrectT::Init(at.y + k * height + interMargin, at.x + interMargin,
+                         at.y + (k + 1) * height - interMargin, at.x + width - interMargin);
 }
 
 int32_t CellExtent(int32_t content, int32_t cellMargin, int32_t interMargin) {

@@ -23,10 +23,10 @@ TEST(PVlegendLayout, ContentJustifiedInsideItsCell) {
         int32_t vertical, horizontal;
         PVrectT expected;
     } cases[] = {
-        {0, 0, rect(5, 5, 15, 25)},     // top left at the margin
-        {1, 1, rect(15, 40, 25, 60)},   // centred both ways
-        {2, 2, rect(25, 75, 35, 95)},   // bottom right at the margin
-        {0, 2, rect(5, 75, 15, 95)},    // top, right
+        {0, 0, rect(5, 5, 15, 25)},       // top left at the margin
+        {1, 1, rect(15, 40, 25, 60)},     // centred both ways
+        {2, 2, rect(25, 75, 35, 95)},     // bottom right at the margin
+        {0, 2, rect(5, 75, 15, 95)},      // top, right
         {7, 9, rect(500, 500, 510, 520)}, // unknown values leave the content where it was
     };
     for (const auto& c : cases)
@@ -61,7 +61,10 @@ TEST(PVlegendLayout, RepeatRunsOfAColumn) {
         {"none", {}, 0, false},
         {"all different", {{false, false}, {false, false}, {false, false}}, 0, false},
         {"a a b", {{false, false}, {true, false}, {false, false}}, 1, false},
-        {"a a a b b", {{false, false}, {true, false}, {true, false}, {false, false}, {true, false}}, 2, false},
+        {"a a a b b",
+         {{false, false}, {true, false}, {true, false}, {false, false}, {true, false}},
+         2,
+         false},
         {"repeat at the end", {{false, false}, {false, false}, {true, false}}, 1, false},
         // Repeated empty texts are no run to indent by: the column is marked as holding a blank.
         {"blank run", {{false, true}, {true, true}, {false, false}}, 0, true},

@@ -201,7 +201,7 @@ TEST_F(Legends, RowLimitAddsItsMessageOnlyWhenExceeded) {
         bool message;
     } cases[] = {{100, 100, false}, {101, 102, true}};
     std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 300),
-                                                 gplot_close);
+                                                gplot_close);
     auto holder = std::make_shared<PVdeviceRefT>();
     holder->device = dev.get();
     PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
@@ -298,8 +298,8 @@ TEST_F(Legends, OffsetWrittenWithTheCreationOnSaveAndAsASetInUndo) {
     DrawOnce();
     const PVpointT at = legend->ComputeOffset();
     const std::string getNew = "\"Legend\", " + std::to_string(at.x) + ", " + std::to_string(at.y) + ");";
-    const std::string offsetSet = "set(legendID, \"LegendViewBoxOffset\", list(" + std::to_string(at.x) + "," +
-                                  std::to_string(at.y) + "));";
+    const std::string offsetSet = "set(legendID, \"LegendViewBoxOffset\", list(" + std::to_string(at.x) +
+                                  "," + std::to_string(at.y) + "));";
     const struct {
         int32_t mode;
         bool inCreation;
@@ -357,7 +357,7 @@ TEST_F(Legends, APlotWithoutTracesShowsNoLegendData) {
     ASSERT_NE(l, nullptr);
     ASSERT_NE(l->ViewBox(), nullptr);
     std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 300),
-                                                 gplot_close);
+                                                gplot_close);
     auto holder = std::make_shared<PVdeviceRefT>();
     holder->device = dev.get();
     PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
@@ -457,7 +457,7 @@ TEST_F(Legends, EveryPlotKindShowsItsLegendThroughItsViewBox) {
          "kl = get_new(k, \"Legend\");"},
     };
     std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 300),
-                                                 gplot_close);
+                                                gplot_close);
     auto holder = std::make_shared<PVdeviceRefT>();
     holder->device = dev.get();
     PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
@@ -473,8 +473,8 @@ TEST_F(Legends, EveryPlotKindShowsItsLegendThroughItsViewBox) {
         EXPECT_EQ(l->ViewBox()->GetOwner(), owner) << c.kind;
         EXPECT_EQ(l->Plot(), owner) << c.kind;
         // Right of its plot, a tenth of the resolution away.
-        EXPECT_EQ(l->Offset().x, drawResolutionTenth() + owner->GetBbox().right - owner->GetBbox().left +
-                                     owner->LineWidth())
+        EXPECT_EQ(l->Offset().x,
+                  drawResolutionTenth() + owner->GetBbox().right - owner->GetBbox().left + owner->LineWidth())
             << c.kind;
         owner->Draw(&view, nullptr);
         if (l->NeedsRebuild()) owner->LoadData(&view, nullptr);
@@ -491,7 +491,7 @@ TEST_F(Legends, EveryPlotKindShowsItsLegendThroughItsViewBox) {
 
 TEST_F(Legends, TheTableIsDrawnThroughItsViewBoxAndHidesWithIt) {
     std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 300),
-                                                 gplot_close);
+                                                gplot_close);
     gplot_set_world(dev.get(), 0, 300, 1000, 0);
     auto holder = std::make_shared<PVdeviceRefT>();
     holder->device = dev.get();
