@@ -20,13 +20,16 @@
 // - a polyline shape trace against a data trace of the same 10^6 points in one rectangular plot, each
 //   drawn whole through its Draw: on a view-cache miss (aim at most 2), from the view cache (aim at most
 //   1.5: the polyline is no shape of 10^6 separately stroked vertices) and after new data, when the
-//   polyline reads its vertices again (aim at most 2.5).
+//   polyline reads its vertices again (aim at most 2.5);
+// - a rectangular plot of 50 traces with a legend beside it against the same plot without one, the whole
+//   plot redrawn from the view cache (aim at most 1.2: the legend's table is laid out once, not per draw).
 // Build with -DCMAKE_BUILD_TYPE=Release and run by hand when the machine is quiet; the program ends with
 // one `aim NAME MEASURED <= LIMIT` line per aim, the same names in every run.
 #include "BenchAims.h"
 #include "BenchMemoryLink.h"
 #include "data/PVexpressC.h"
 #include "model/PVgocFactoryC.h"
+#include "plot/PVlegendC.h"
 #include "plot/RcsC.h"
 #include "trace/PVpolylineTraceC.h"
 #include "trace/PVrectTraceC.h"
@@ -440,6 +443,72 @@ void BM_ShapeTraceDraw(benchmark::State& state, int64_t n) {
     }
 }
 
+// A rectangular plot of 50 traces over the same sweep, with or without a legend beside it.
+struct LegendPlotT {
+    PVpageOwnerC document;
+    BenchMemoryLinkC link;
+    RcsC* plot = nullptr;
+    PVlegendC* legend = nullptr;
+
+    LegendPlotT(int64_t n, bool withLegend) : link(n, 1.0, "x") {
+        pvs_register_plot_kinds();
+        PVgocFactoryC factory(document.Pages().at(0));
+        plot = dynamic_cast<RcsC*>(factory.create("Plot", PVvalT::Null(), PVvalT::Null()));
+        document.Pages().at(0)->AddKid(plot);
+        // Room right of the plot for the legend.
+        plot->Set("Right", PVvalT::InitInt(kW * kUnits * 3 / 4));
+        plot->Set("Bottom", PVvalT::InitInt(kH * kUnits));
+        plot->CreateAxis(1, "X Axis");
+        plot->CreateAxis(2, "Y Axis");
+        for (int k = 0; k < 50; ++k) {
+            auto* e = new PVexpressC(&link, "v", "v", 0);
+            e->SetQuiet(true);
+            e->Activate();
+            plot->CreateTrace(e, "X Axis", "Y Axis", 0);
+        }
+        if (!withLegend) return;
+        IterIdC it;
+        if (plot->GetNew("Legend", it, PVvalT::Null(), PVvalT::Null()))
+            legend = dynamic_cast<PVlegendC*>(it.GetObject());
+    }
+    ~LegendPlotT() { document.Pages().at(0)->DeleteAllKids(); }
+};
+
+void BM_LegendPlotRedraw(benchmark::State& state, int64_t n) {
+    OursT ours;
+    ours.view.SetWindowId(1);
+    LegendPlotT bare(n, false), withLegend(n, true);
+    if (!bare.plot || !withLegend.plot || !withLegend.legend) {
+        bench::Aims().Fail("the plots or the legend were not made");
+        return;
+    }
+    // Loaded, laid out, and the traces' layers kept.
+    for (RcsC* p : {bare.plot, withLegend.plot})
+        for (int k = 0; k < 3; ++k)
+            p->Draw(&ours.view, nullptr);
+    if (withLegend.legend->Columns().empty()) bench::Aims().Fail("the legend built no columns");
+    double tBare = 0, tLegend = 0;
+    bool legendFirst = false;
+    for (auto _ : state) {
+        legendFirst = !legendFirst;
+        double t[2];
+        for (int k = 0; k < 2; ++k) {
+            const int side = (k == 0) == legendFirst ? 1 : 0;
+            RcsC* p = side ? withLegend.plot : bare.plot;
+            ours.Clear();
+            auto s = Clock::now();
+            p->Draw(&ours.view, nullptr);
+            PVviewC::FlushPrimitiveBatch();
+            t[side] = secondsSince(s);
+        }
+        tBare += t[0], tLegend += t[1];
+        bench::Aims().Record("plot_50_traces_cache_with_legend_vs_without", t[1] / t[0]);
+    }
+    const double it = double(state.iterations());
+    state.counters["without_legend_ms"] = tBare * 1e3 / it;
+    state.counters["with_legend_ms"] = tLegend * 1e3 / it;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -469,6 +538,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(kRepetitions);
     }
+    bench::Aims().Define("plot_50_traces_cache_with_legend_vs_without", 1.2);
+    benchmark::RegisterBenchmark("BM_LegendPlotRedraw/50x100000", BM_LegendPlotRedraw, 100000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kRepetitions);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::Aims().Print();

@@ -89,6 +89,7 @@ int pvs_startup() {
     pvs_register_shape_kinds();
     pvs_register_line_marker_kinds();
     pvs_register_plot_kinds();
+    pvs_register_plot_logo();
     pvs_install_data_hooks();
     auto* root = new PVsysC();
     PVsysC::InstallRoot(root);

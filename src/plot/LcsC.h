@@ -319,6 +319,8 @@ private:
     int NewMemoryTrace(IterIdC& it, const PVvalT& args);
     int NewLineMarker(const StringC& kind, IterIdC& it, const PVvalT& args);
     int NewTuneTrace(IterIdC& it, const PVvalT& args);
+    // A legend at the given offset (list(x, y)) or right of the plot, with its view box; one undo record.
+    int NewLegend(IterIdC& it, const PVvalT& args, const PVvalT& aux);
     std::vector<PVbaseC*> OwnKids() const;
     int ErasePlot(const PVvalT& value);
     // "AddTrace": a handle of an expression and two axis names; "AddAxis": a kind and a name. Malformed

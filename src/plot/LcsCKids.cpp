@@ -6,10 +6,12 @@
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/GraphObjC.h"
+#include "model/PVgocFactoryC.h"
 #include "model/PVnameTableT.h"
 #include "model/PVslotC.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVaxisTraceI.h"
+#include "plot/PVlegendC.h"
 #include "plot/PVplotTraceI.h"
 #include "view/PVlineMarkerI.h"
 #include "view/PVpageC.h"
@@ -254,7 +256,7 @@ int LcsC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVv
     case NewE::MemoryTrace:
         return NewMemoryTrace(it, args);
     case NewE::Legend:
-        // Legends are not built yet: nothing is made, and the handle is cleared as for any failed creation.
+        result = NewLegend(it, args, aux);
         break;
     case NewE::LineMarker:
         result = NewLineMarker(kind, it, args);
@@ -375,6 +377,32 @@ int LcsC::NewMemoryTrace(IterIdC& it, const PVvalT& args) {
     return PlaceOnNew(it, "Trace", trace);
 }
 
+int LcsC::NewLegend(IterIdC& it, const PVvalT& args, const PVvalT& aux) {
+    // An offset given as two integers places the legend; otherwise it goes right of the plot.
+    const PVvalT* x = item(args, 0);
+    const PVvalT* y = item(args, 1);
+    const bool given = x && y && x->Type() == PVintE && y->Type() == PVintE;
+    PVgocFactoryC factory(this);
+    std::unique_ptr<PVgocC> made(factory.create(StringC("Legend"), PVvalT::Null(), aux));
+    auto* legend = dynamic_cast<PVlegendC*>(made.get());
+    if (!legend) return 0;
+    XactionIDC record = AddKid(legend);
+    if (record.IsEmpty()) return 0;
+    made.release();
+    legend->SetApplicationOwner(this);
+    GetIterOn(it, StringC("Kid"), legend);
+    const PVpointT offset = given ? PVpointT::Init(x->AsInt(), y->AsInt()) : legend->ComputeOffset();
+    const PVrectT box = GetBbox();
+    PVvalT boxRecord;
+    if (legend->AttachViewBox(PVpointT::Init(box.left + offset.x, box.top + offset.y), &boxRecord))
+        if (const XactionIDC* r = boxRecord.XactionPtr(); r && !r->IsEmpty()) record.Records().push_back(*r);
+    SetDataChanged(2);
+    if (IsDeactivatedGo()) legend->Set("Deactivate", PVvalT::InitInt(1));
+    // The caller's result value receives the record; the shared null value is never written.
+    if (&aux != &PVvalT::Null()) const_cast<PVvalT&>(aux).SetXaction(record);
+    return 1;
+}
+
 // Sets through a handle.
 
 int LcsC::FindMe(const PVvalT& value, IterIdC& it) {
@@ -457,10 +485,15 @@ int LcsC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const P
 }
 
 bool LcsC::ViewBoxHandleOf(PVbaseC* object, int32_t overrideType, IterIdC& out) {
-    // Markers show their readout in a view box of their own; legends are not built yet.
-    if (overrideType != kGoTypeMarker && overrideType != kGoTypeTraceMarker) return false;
-    auto* marker = dynamic_cast<PVlineMarkerI*>(object);
-    PVgocC* box = marker ? marker->MarkerFields().viewBox : nullptr;
+    // Markers show their readout in a view box of their own, legends their table.
+    PVgocC* box = nullptr;
+    if (overrideType == kGoTypeMarker || overrideType == kGoTypeTraceMarker) {
+        auto* marker = dynamic_cast<PVlineMarkerI*>(object);
+        box = marker ? marker->MarkerFields().viewBox : nullptr;
+    } else if (overrideType == kGoTypeLegend) {
+        auto* legend = dynamic_cast<PVlegendC*>(object);
+        box = legend ? legend->ViewBox() : nullptr;
+    }
     PVbaseC* holder = box ? box->GetOwner() : nullptr;
     return holder && holder->GetIterOn(out, "Kid", box) && out.IsValid();
 }

@@ -11,6 +11,7 @@
 #include "model/PVrootLinkT.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVaxisTraceI.h"
+#include "plot/PVlegendC.h"
 #include "plot/PVplotTraceI.h"
 #include "plot/PVtickRange.h"
 #include "plot/PVxformLogPhysC.h"
@@ -151,7 +152,10 @@ int LcsC::LoadLineMarkerData(PVviewC* view, CallContextT* context) {
     return loaded ? 1 : 0;
 }
 
-void LcsC::UpdateLegends(PVviewC*, CallContextT*) {}
+void LcsC::UpdateLegends(PVviewC* view, CallContextT* context) {
+    for (GraphObjC* kid : InnerKids(kGoTypeLegend))
+        if (auto* legend = dynamic_cast<PVlegendC*>(kid)) legend->BuildColumns(view, context, this);
+}
 
 int LcsC::UpdateExpression(const PVvalT& arg) {
     bool taken = false;

@@ -8,6 +8,7 @@
 #include "model/GraphObjC.h"
 #include "model/pvs_text_utils.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVlegendC.h"
 #include "plot/PVplotTraceI.h"
 #include "plot/PVtextAxisC.h"
 
@@ -238,9 +239,12 @@ public:
         bool first = true;
         const PVrectT box = plot_.GetBbox();
         for (GraphObjC* legend : plot_.InnerKids(LcsC::kGoTypeLegend)) {
+            // The legend's place is its offset from the plot, wherever its table lies.
+            auto* l = dynamic_cast<PVlegendC*>(legend);
             const PVrectT r = legend->GetBbox();
-            const std::string args =
-                ", " + std::to_string(r.left - box.left) + ", " + std::to_string(r.top - box.top);
+            const PVpointT offset =
+                l ? l->ComputeOffset() : PVpointT::Init(r.left - box.left, r.top - box.top);
+            const std::string args = ", " + std::to_string(offset.x) + ", " + std::to_string(offset.y);
             text += leadIn(way_, first, "legendID", var_, "Legend", args);
             first = false;
             if (!kidBlock(legend, "Snapshot", "legendID", context_, text)) return false;

@@ -8,6 +8,7 @@
 #include "model/PVtriggerListT.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVlegendC.h"
 #include "plot/PVplotTraceI.h"
 #include "plot/PVstackLayout.h"
 #include "plot/PVstackedGoAdapterC.h"
@@ -206,6 +207,8 @@ int PVplotCtrC::LoadData(PVviewC* view, CallContextT* context) {
         }
         frame_ = GetBbox();
     }
+    for (GraphObjC* kid : KidsOfType(LcsC::kGoTypeLegend))
+        if (auto* legend = dynamic_cast<PVlegendC*>(kid)) legend->BuildColumns(view, context, this);
     PlacePlotLogo(view);
 
     const std::vector<GraphObjC*> lineMarkers = KidsOfType(LcsC::kGoTypeLineMarker);

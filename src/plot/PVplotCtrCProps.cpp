@@ -8,6 +8,7 @@
 #include "model/pvs_zsl_calls.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
+#include "plot/PVlegendC.h"
 #include "plot/PVstackedGoAdapterC.h"
 #include "plot/PVstackedPlotTextC.h"
 
@@ -123,9 +124,19 @@ int PVplotCtrC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, con
         PVgocC* made = legend.release();
         made->SetApplicationOwner(this);
         made->SetFlagBits(kFlagNotCopiedE, true);
-        if (IsDeactivatedGo()) made->Set("Deactivate", PVvalT::InitInt(1));
         PVstackedC::GetIterOn(it, StringC("Kid"), made);
+        if (auto* l = dynamic_cast<PVlegendC*>(made)) {
+            // An offset given as two integers places it; otherwise it goes right of the stack.
+            const PVvalT::ListT* list = args.GetList();
+            const bool given = list && list->size() >= 2 && (*list)[0] && (*list)[1] &&
+                               (*list)[0]->Type() == PVintE && (*list)[1]->Type() == PVintE;
+            const PVpointT offset =
+                given ? PVpointT::Init((*list)[0]->AsInt(), (*list)[1]->AsInt()) : l->ComputeOffset();
+            const PVrectT box = GetBbox();
+            l->AttachViewBox(PVpointT::Init(box.left + offset.x, box.top + offset.y), nullptr);
+        }
         MarkForRedraw(GetOuterBbox(), 0, 0);
+        if (IsDeactivatedGo()) made->Set("Deactivate", PVvalT::InitInt(1));
         return 1;
     }
     // The stack makes plots and legends only (line markers come through their own commands).

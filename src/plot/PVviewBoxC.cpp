@@ -16,6 +16,7 @@ namespace {
 constexpr int32_t kSolidFill = -2;
 
 constexpr int32_t kGoTypeEquation = 8;
+constexpr int32_t kGoTypeLegend = 30;
 constexpr int32_t kStateDeactivated = 0x10;
 constexpr int32_t kSnapshotOwnBlockOnly = 3;
 constexpr int32_t kHitKindViewBox = 3;
@@ -392,7 +393,14 @@ int PVviewBoxC::Draw(PVviewC* view, CallContextT* context) {
         PVviewC composed(*view, *inner.GetView());
         // A box showing the page it lives on meets itself in that page: the flag stops it there.
         flags_ |= kDrawingE;
-        viewOwner_->DrawKidInView(id.AsInt(), &composed);
+        // A legend's table is the only thing in the box's layer: it draws alone, without a walk over
+        // every kid of its plot's page on each redraw.
+        PVbaseC* app = LiveApplicationOwner();
+        auto* legend = app && app->GoTypeId() == kGoTypeLegend ? dynamic_cast<PVgocC*>(app) : nullptr;
+        if (legend && legend->LayerId() == composed.GetLayerId() && legend->LayerId() == Uid())
+            legend->Draw(&composed, context);
+        else
+            viewOwner_->DrawKidInView(id.AsInt(), &composed);
         flags_ &= ~kDrawingE;
     }
     view->SetExtentClip(false);

@@ -2,7 +2,11 @@
 
 #include "model/PVgocFactoryC.h"
 #include "plot/AcsC.h"
+#include "plot/PVlegendC.h"
+#include "plot/PVlegendCellC.h"
+#include "plot/PVlegendColumnC.h"
 #include "plot/PVplotCtrC.h"
+#include "plot/PVplotLogoC.h"
 #include "plot/PcsC.h"
 #include "plot/RcsC.h"
 #include "plot/SliderPlotC.h"
@@ -69,7 +73,23 @@ PVgocC* makeMarker(PVgocFactoryC&) {
     return new PVtraceMarkerC;
 }
 
+PVgocC* makeLegend(PVgocFactoryC&) {
+    return new PVlegendC;
+}
+
+PVgocC* makeLegendColumn(PVgocFactoryC&) {
+    return new PVlegendColumnC;
+}
+
+PVgocC* makeLegendCell(PVgocFactoryC&) {
+    return new PVlegendCellC;
+}
+
 } // namespace
+
+void pvs_register_plot_logo() {
+    LcsC::InstallLogoMaker(PVplotLogoC::Make);
+}
 
 void pvs_register_plot_kinds() {
     PVgocFactoryC::RegisterKind("Plot", makePlot);
@@ -83,5 +103,8 @@ void pvs_register_plot_kinds() {
     AcsC::InstallTraceMaker(makeAntennaTrace);
     PVgocFactoryC::RegisterKind("TraceIcon", makeTraceIcon);
     PVgocFactoryC::RegisterKind("Marker", makeMarker);
+    PVgocFactoryC::RegisterKind("Legend", makeLegend);
+    PVgocFactoryC::RegisterKind("LegendColumn", makeLegendColumn);
+    PVgocFactoryC::RegisterKind("LegendCell", makeLegendCell);
     pvs_register_list_plot_kind();
 }

@@ -242,4 +242,28 @@ TEST_F(SavedDocuments, AnExampleOpenedAndSavedUnchangedKeepsItsLayout) {
     }
 }
 
+// The band-pass Bode plot's legend, shown in a window and saved: its place goes with its creating line
+// only, its settings in its own block, and none of its far-away table; opened and saved again, the same.
+TEST_F(SavedDocuments, TheBodePlotsLegendSavesItsPlaceAndSettings) {
+    const QString path = CopyExample("bandpass.pvs");
+    const ProcessRun first = Send({"OPEN_FILE " + path, "MAP_WIN", kModify, "SAVE_FILE " + path});
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
+    const std::string once = readAll(path);
+    const size_t at = once.find("legendID = get_new(goId0, \"Legend\", 7481, 265);\n");
+    ASSERT_NE(at, std::string::npos) << once;
+    const std::string block = once.substr(at, once.find("\t}\n", at) - at);
+    EXPECT_NE(block.find("// Legend\n\tif(legendID != NULL) {\n\t\tset(legendID, \"Font\", \"hersheyroman\");\n"
+                         "\t\tset(legendID, \"FontSize\", 139);\n\t\tset(legendID, \"LegendIndentableOnOff\", TRUE);\n"
+                         "\t\tset(legendID, \"Uid\", 3001);\n"),
+              std::string::npos)
+        << block;
+    EXPECT_EQ(block.find("LegendViewBoxOffset"), std::string::npos) << block;
+    EXPECT_EQ(block.find("-1073"), std::string::npos) << block;
+
+    const ProcessRun again = Send({"OPEN_FILE " + path, "MAP_WIN", kModify, "SAVE_FILE " + path});
+    ASSERT_EQ(again.code, 0) << again.out << again.err;
+    EXPECT_EQ(again.err.find("refused"), std::string::npos) << again.err;
+    EXPECT_EQ(firstDifference(withoutSaveTime(once), withoutSaveTime(readAll(path))), std::string());
+}
+
 } // namespace
