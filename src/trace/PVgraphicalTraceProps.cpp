@@ -8,6 +8,7 @@
 #include "data/PVexpressC.h"
 #include "model/CallContextT.h"
 #include "model/DragC.h"
+#include "view/TextC.h"
 #include "model/pvs_text_utils.h"
 
 #include <cmath>

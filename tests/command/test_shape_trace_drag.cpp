@@ -16,6 +16,7 @@
 #include "data/PVexpressC.h"
 #include "expr/aexpr.h"
 #include "model/CallContextT.h"
+#include "model/DragC.h"
 #include "model/HitRecordT.h"
 #include "model/PVgocFactoryC.h"
 #include "model/TransactionC.h"
