@@ -9,6 +9,7 @@
 #include "data/PVdssObjC.h"
 #include "dialogs/common/pvs_dialog_runner.h"
 #include "dialogs/misc/pvs_dataset_dialog_words.h"
+#include "model/pvs_text_utils.h"
 #include "system/PVsysC.h"
 #include "system/pvs_user_messages.h"
 #include "trace/pvs_plot_kinds.h"
@@ -235,6 +236,22 @@ TEST_F(DatasetFileOps, AFailedRdxTranslationMakesNothingAndLeavesNoWindow) {
                   "\" has failed.");
     EXPECT_FALSE(HasDataset("bad"));
     EXPECT_TRUE(QDir(QString::fromStdString(data)).entryList({"__dstmp*"}).isEmpty());
+}
+
+// File > Open through the controller, the file dialog answering an RDX file.
+TEST_F(DatasetFileOps, FileOpenOfAnRdxFileOpensTheDialogWithIt) {
+    RdxStandIn standIn;
+    RdxStandIn::WriteRdx(scratch.filePath("amp.rdx"), "exit 0");
+    ASSERT_TRUE(Run("openAnswer = list(\"amp.rdx\", " +
+                    quoteZslString(StringC(scratch.path().toStdString() + "/")).str() + ");"));
+    QString shown;
+    pvs_set_dialog_open_hook([&shown](QDialog* dialog) {
+        shown = dialog->findChild<QLineEdit*>("ui_RdxLineEdit")->text();
+        dialog->reject();
+    });
+    Action(kFileOpen);
+    EXPECT_EQ(shown, QFileInfo(scratch.filePath("amp.rdx")).canonicalFilePath());
+    EXPECT_EQ(sys->Windows().size(), 1u);
 }
 
 TEST_F(DatasetFileOps, TheRunMenuTranslationNeedsAWindowAndAContext) {

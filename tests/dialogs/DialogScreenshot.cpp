@@ -25,7 +25,7 @@ bool pvsInDialogScreenshotChild() {
     return qEnvironmentVariableIsSet(kChildFolder);
 }
 
-void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names) {
+void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names, const QString& screen) {
     if (pvsInDialogScreenshotChild()) GTEST_SKIP() << "the child runs only its own test";
     if (!pvsXvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
     QTemporaryDir temporary;
@@ -33,7 +33,7 @@ void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names) 
     const QString kept = qEnvironmentVariable("PVS_DIALOG_SHOTS");
     const QString folder = kept.isEmpty() ? temporary.path() : kept;
     QDir().mkpath(folder);
-    const XvfbChildRunT run = pvsRunUnderXvfb(filter, kChildFolder, folder, "1366x768x24");
+    const XvfbChildRunT run = pvsRunUnderXvfb(filter, kChildFolder, folder, screen);
     ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
