@@ -81,7 +81,8 @@ PVopResultE opdefs_file_delete_dataset(PVobjC* document, MouseInC* mouse, Action
     for (int i = 0; i < n; ++i) {
         const AvalT* item = aval_nth_list(chosen.get(), i);
         const char* text = ZslValueC::KindOf(item) == ZslValueC::StringE ? aval_string_data(item) : "";
-        const bool deleted = link && link->DeleteDataset(dss->DefaultDatasetPath(), StringC(text ? text : ""));
+        const bool deleted =
+            link && link->DeleteDataset(dss->DefaultDatasetPath(), StringC(text ? text : ""));
         if (!deleted) notDeleted = aval_append_list_item(notDeleted, item);
     }
     if (aval_list_length(notDeleted) > 0)
@@ -92,8 +93,8 @@ PVopResultE opdefs_file_delete_dataset(PVobjC* document, MouseInC* mouse, Action
     return PVopNullE;
 }
 
-PVopResultE opdefs_file_manage_dataset_aliases(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
-                                               OpContextT**) {
+PVopResultE opdefs_file_manage_dataset_aliases(PVobjC* document, MouseInC* mouse, ActionInC* action,
+                                               KeyInC* key, OpContextT**) {
     const FromUIC* input = windowInput(mouse, action, key);
     if (!input || !document) return PVopNullE;
     const AvalPtrT answer = pvs_call_script("PVS_ZSL", "dataset_manager_dialog",
@@ -113,11 +114,12 @@ PVopResultE opdefs_file_write_data_to_csv(PVobjC* document, MouseInC* mouse, Act
     PVcsvExportC exporter;
     const std::vector<TcsC*> plots = selectedListPlots();
     if (plots.empty()) {
-        pvs_call_script("PVS_ZSL", "PVSuserWarning",
-                        {aval_copy_string("CSV Export Error"),
-                         aval_copy_string("The export of data to a CSV file is only supported from list plots.\n"
-                                          "Please select the listing that contains the data to be exported and\n"
-                                          "execute the command again.")});
+        pvs_call_script(
+            "PVS_ZSL", "PVSuserWarning",
+            {aval_copy_string("CSV Export Error"),
+             aval_copy_string("The export of data to a CSV file is only supported from list plots.\n"
+                              "Please select the listing that contains the data to be exported and\n"
+                              "execute the command again.")});
         return PVopErrorE;
     }
     for (TcsC* plot : plots)

@@ -9,8 +9,8 @@
 PVopResultE opdefs_file_delete_dataset(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                                        OpContextT** context);
 // Any answer of the alias manager marks the document modified. PVopDoneE with a window, else PVopNullE.
-PVopResultE opdefs_file_manage_dataset_aliases(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
-                                               OpContextT** context);
+PVopResultE opdefs_file_manage_dataset_aliases(PVobjC* document, MouseInC* mouse, ActionInC* action,
+                                               KeyInC* key, OpContextT** context);
 // PVopNullE when written or the exporter refused the data; PVopErrorE without a list plot selected, without a
 // current context or when no file was written.
 PVopResultE opdefs_file_write_data_to_csv(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,

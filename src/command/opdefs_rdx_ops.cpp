@@ -36,8 +36,10 @@ int opdefs_import_rdx_file(PVobjC* document, MouseInC* mouse, ActionInC* action,
     }
     PVvalT directory;
     document->Get("DefaultDatasetPath", directory);
-    const QString folder = directory.IsText() ? QString::fromLocal8Bit(directory.AsString().c_str()) : QString();
-    const RdxImportResultT made = pvs_run_rdx_to_ds_dialog(QApplication::activeWindow(), document, folder, rdxPath);
+    const QString folder =
+        directory.IsText() ? QString::fromLocal8Bit(directory.AsString().c_str()) : QString();
+    const RdxImportResultT made =
+        pvs_run_rdx_to_ds_dialog(QApplication::activeWindow(), document, folder, rdxPath);
     if (!made.accepted) return -1;
     QString name;
     if (made.useAlias) {
@@ -53,7 +55,8 @@ int opdefs_import_rdx_file(PVobjC* document, MouseInC* mouse, ActionInC* action,
 PVopResultE opdefs_run_rdx_to_ds_translator(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                                             OpContextT**) {
     StringC made;
-    return opdefs_import_rdx_file(document, mouse, action, key, StringC(), made) == 0 ? PVopNullE : PVopErrorE;
+    return opdefs_import_rdx_file(document, mouse, action, key, StringC(), made) == 0 ? PVopNullE
+                                                                                      : PVopErrorE;
 }
 
 PVopResultE opdefs_read_rdx_file(PVobjC* document, MouseInC*, ActionInC* action, KeyInC* key,

@@ -65,10 +65,11 @@ protected:
             // Laid out as on the screen, so that a click finds it.
             plot->Draw(Entry().MainView(), nullptr);
         }
-        previous_ = pvs_set_message_answerer([this](PvsMessageKindE, const QString& title, const QString& text) {
-            shown.push_back(title.toStdString() + ": " + text.toStdString());
-            return 0;
-        });
+        previous_ =
+            pvs_set_message_answerer([this](PvsMessageKindE, const QString& title, const QString& text) {
+                shown.push_back(title.toStdString() + ": " + text.toStdString());
+                return 0;
+            });
         PVcsvExportC::SetFileAsker([this](const QString&) {
             ++asked;
             return chosen;
@@ -99,7 +100,8 @@ protected:
         action.owner = win;
         OpContextT context;
         OpContextT* slot = &context;
-        return LookupOp("FILEWRITEDATATOCSV", nullptr)(sys->CurrentDocument(), nullptr, &action, nullptr, &slot);
+        return LookupOp("FILEWRITEDATATOCSV", nullptr)(sys->CurrentDocument(), nullptr, &action, nullptr,
+                                                       &slot);
     }
 
 private:
@@ -114,7 +116,9 @@ TEST_F(CsvWriteOps, OnlyTheSelectedListPlotIsWrittenAsItsOwnExportWritesIt) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(shown.empty()) << shown.front();
     PVvalT message;
-    ASSERT_EQ(listing->Get("ExportToCSV", message, PVvalT::InitChars(dir.filePath("own.csv").toLocal8Bit().constData())), 1);
+    ASSERT_EQ(listing->Get("ExportToCSV", message,
+                           PVvalT::InitChars(dir.filePath("own.csv").toLocal8Bit().constData())),
+              1);
     const std::string written = Text(chosen);
     EXPECT_EQ(written, Text(dir.filePath("own.csv")));
     // Four rows under the header record, one per point of the listing.
@@ -126,9 +130,10 @@ TEST_F(CsvWriteOps, WithoutAListPlotTheUserIsToldToSelectOne) {
     chosen = dir.filePath("x.csv");
     EXPECT_EQ(RunDirect(), PVopErrorE);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "CSV Export Error: The export of data to a CSV file is only supported from list plots.\n"
-                        "Please select the listing that contains the data to be exported and\n"
-                        "execute the command again.");
+    EXPECT_EQ(shown[0],
+              "CSV Export Error: The export of data to a CSV file is only supported from list plots.\n"
+              "Please select the listing that contains the data to be exported and\n"
+              "execute the command again.");
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(QFile::exists(chosen));
 }

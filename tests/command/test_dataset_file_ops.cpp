@@ -58,8 +58,12 @@ protected:
         dss->MonitorDatasetDirectory(StringC(data), StringC());
     }
     PVdssObjC* Dss() { return Document()->PageOwner()->GetDatasetObject(); }
-    void MakeDataset(const std::string& name) { testsupport::WriteVoutDataset(data + "/" + name + ".ds", 0, 1); }
-    bool HasDataset(const std::string& name) { return QFileInfo::exists(QString::fromStdString(data + "/" + name + ".ds")); }
+    void MakeDataset(const std::string& name) {
+        testsupport::WriteVoutDataset(data + "/" + name + ".ds", 0, 1);
+    }
+    bool HasDataset(const std::string& name) {
+        return QFileInfo::exists(QString::fromStdString(data + "/" + name + ".ds"));
+    }
     bool Modified() { return Document()->State() & PVobjC::ModifiedE; }
 
     std::string data;
@@ -105,7 +109,8 @@ TEST_F(DatasetFileOps, TheUserSeesWhichDatasetStayedAndWhy) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].kind, int(PvsMessageKindE::WarningE));
     EXPECT_EQ(messages[0].title, "Delete Dataset");
-    EXPECT_EQ(messages[0].text, "This dataset was not deleted:\n\n    missing: there is no such dataset in " + data);
+    EXPECT_EQ(messages[0].text,
+              "This dataset was not deleted:\n\n    missing: there is no such dataset in " + data);
 }
 
 TEST_F(DatasetFileOps, TheAliasManagersAnswerMarksTheDocumentModified) {
@@ -133,7 +138,8 @@ TEST_F(DatasetFileOps, TheAliasManagerChangesTheDocumentsAliases) {
     ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_dataset_files.zsl"), 0);
     PVvalT fields[] = {PVvalT::InitString("old"), PVvalT::InitString("/runs/old.ds")};
     IterIdC it;
-    ASSERT_TRUE(Dss()->GetNew("DatasetAlias", it, PVvalT::InitList({&fields[0], &fields[1]}), PVvalT::Null()));
+    ASSERT_TRUE(
+        Dss()->GetNew("DatasetAlias", it, PVvalT::InitList({&fields[0], &fields[1]}), PVvalT::Null()));
     int opened = 0;
     pvs_set_dialog_open_hook([this, &opened](QDialog* dialog) {
         ++opened;
@@ -165,7 +171,7 @@ TEST_F(DatasetFileOps, TheAliasManagerChangesTheDocumentsAliases) {
 
 // The RDX dialog as the hook finds it: fills what the case wants, then OK.
 struct RdxEntryT {
-    QString alias;     // empty: leave the proposal
+    QString alias; // empty: leave the proposal
     bool useAlias = true;
 };
 
@@ -189,7 +195,8 @@ TEST_F(DatasetFileOps, OpeningAnRdxFileMakesADatasetTheDocumentCanPlot) {
     MakeDataset("source");
     const std::string results = scratch.filePath("results").toStdString();
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(results)));
-    RdxStandIn::WriteRdx(QString::fromStdString(results + "/run.1.rdx"), QByteArray::fromStdString(data + "/source.ds"));
+    RdxStandIn::WriteRdx(QString::fromStdString(results + "/run.1.rdx"),
+                         QByteArray::fromStdString(data + "/source.ds"));
     QString proposed;
     pvs_set_dialog_open_hook([&proposed](QDialog* dialog) {
         proposed = dialog->findChild<QLineEdit*>("ui_DsLineEdit")->text();
@@ -209,7 +216,8 @@ TEST_F(DatasetFileOps, AnRdxDatasetOutsideTheDataFolderIsUsedByItsAlias) {
     RdxStandIn standIn;
     MakeDataset("source");
     // The translation goes beside the RDX file: no data folder to take it.
-    Document()->Set("DefaultDatasetPath", PVvalT::InitString(StringC(scratch.filePath("none").toStdString())));
+    Document()->Set("DefaultDatasetPath",
+                    PVvalT::InitString(StringC(scratch.filePath("none").toStdString())));
     RdxStandIn::WriteRdx(scratch.filePath("sweep.rdx"), QByteArray::fromStdString(data + "/source.ds"));
     pvs_set_dialog_open_hook([](QDialog* dialog) { pressOk(dialog, {"swept"}); });
     EXPECT_EQ(RunOp("PVOBJECTREAD", Document(), kFileOpen, "sweep.rdx"), PVopNullE);
@@ -231,9 +239,9 @@ TEST_F(DatasetFileOps, AFailedRdxTranslationMakesNothingAndLeavesNoWindow) {
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(sys->Windows().size(), windows);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text,
-              "ERROR: The translation of the RDX file \"" + QFileInfo(scratch.filePath("bad.rdx")).canonicalFilePath().toStdString() +
-                  "\" has failed.");
+    EXPECT_EQ(messages[0].text, "ERROR: The translation of the RDX file \"" +
+                                    QFileInfo(scratch.filePath("bad.rdx")).canonicalFilePath().toStdString() +
+                                    "\" has failed.");
     EXPECT_FALSE(HasDataset("bad"));
     EXPECT_TRUE(QDir(QString::fromStdString(data)).entryList({"__dstmp*"}).isEmpty());
 }

@@ -25,8 +25,8 @@
 
 namespace {
 
-const QStringList kPictures = {"rdx-dialog", "rdx-dialog-screen", "rdx-progress", "rdx-progress-screen",
-                               "delete-datasets", "dataset-aliases"};
+const QStringList kPictures = {"rdx-dialog",          "rdx-dialog-screen", "rdx-progress",
+                               "rdx-progress-screen", "delete-datasets",   "dataset-aliases"};
 
 QStringList picturesAt(const QString& size) {
     QStringList names;
@@ -44,10 +44,11 @@ TEST(DatasetDialogScreenshots, AtTwoScreenSizes) {
 void expectWhole(QWidget* dialog) {
     EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()))
         << dialog->objectName().toStdString();
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->isVisible())
-            EXPECT_TRUE(dialog->rect().contains(button->geometry().translated(button->parentWidget()->mapTo(dialog, QPoint()))))
-                << button->text().toStdString();
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (!button->isVisible()) continue;
+        const QRect place = button->geometry().translated(button->parentWidget()->mapTo(dialog, QPoint()));
+        EXPECT_TRUE(dialog->rect().contains(place)) << button->text().toStdString();
+    }
 }
 
 TEST(DatasetDialogScreenshotsChild, Pictures) {
@@ -89,16 +90,18 @@ TEST(DatasetDialogScreenshotsChild, Pictures) {
         expectWhole(execute.ProgressBox());
     }
     {
-        PVdeleteDatasetsDialogC dialog(&main, dir.filePath("data"), {"bandpass", "bandpass_mc", "lowpass", "rectifier"});
+        PVdeleteDatasetsDialogC dialog(&main, dir.filePath("data"),
+                                       {"bandpass", "bandpass_mc", "lowpass", "rectifier"});
         dialog.SelectAll(false);
         dialog.show();
         EXPECT_FALSE(pvsDialogScreenshot(&dialog, "delete-datasets-" + size).isNull());
         expectWhole(&dialog);
     }
     {
-        PVdatasetAliasManagerC dialog(&main, dir.filePath("data"),
-                                      {{"sweep", "/home/designer/runs/sweep.ds"}, {"corner_ss", "/home/designer/runs/corners/ss.ds"}},
-                                      {});
+        PVdatasetAliasManagerC dialog(
+            &main, dir.filePath("data"),
+            {{"sweep", "/home/designer/runs/sweep.ds"}, {"corner_ss", "/home/designer/runs/corners/ss.ds"}},
+            {});
         dialog.show();
         EXPECT_FALSE(pvsDialogScreenshot(&dialog, "dataset-aliases-" + size).isNull());
         expectWhole(&dialog);

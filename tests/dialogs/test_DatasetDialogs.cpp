@@ -50,14 +50,17 @@ TEST(DeleteDatasetsDialog, AnEmptyFolderOffersNothing) {
 class AliasManager : public testing::Test {
 protected:
     void SetUp() override {
-        previous_ = pvs_set_message_answerer([this](PvsMessageKindE, const QString& title, const QString& text) {
-            shown.push_back(title.toStdString() + ": " + text.toStdString());
-            return 0;
-        });
+        previous_ =
+            pvs_set_message_answerer([this](PvsMessageKindE, const QString& title, const QString& text) {
+                shown.push_back(title.toStdString() + ": " + text.toStdString());
+                return 0;
+            });
     }
     void TearDown() override { pvs_set_message_answerer(previous_); }
     // An equation of the document is named "gain".
-    static QString Clash(const QString& name) { return name == "gain" ? "\"gain\" is an equation" : QString(); }
+    static QString Clash(const QString& name) {
+        return name == "gain" ? "\"gain\" is an equation" : QString();
+    }
     static void SetCell(PVdatasetAliasManagerC& dialog, int row, int column, const QString& text) {
         dialog.findChild<QTableWidget*>("ui_AliasTable")->item(row, column)->setText(text);
     }
@@ -69,7 +72,8 @@ private:
 };
 
 TEST_F(AliasManager, OkRefusesEachBadRowByNameAndKeepsTheRows) {
-    const PVdatasetAliasManagerC::AliasListT existing = {{"sweep", "/runs/sweep.ds"}, {"gain", "/runs/gain.ds"}};
+    const PVdatasetAliasManagerC::AliasListT existing = {{"sweep", "/runs/sweep.ds"},
+                                                         {"gain", "/runs/gain.ds"}};
     const struct {
         const char* what;
         QString alias;
@@ -78,8 +82,8 @@ TEST_F(AliasManager, OkRefusesEachBadRowByNameAndKeepsTheRows) {
     } cases[] = {
         {"empty alias", "", "/runs/new.ds", "The alias of row 3 is empty."},
         {"only blanks", "   ", "/runs/new.ds", "The alias of row 3 is empty."},
-        {"over-long", QString(65, 'x'), "/runs/new.ds", "The alias \"" + std::string(65, 'x') +
-                                                             "\" is too long: an alias has at most 64 characters."},
+        {"over-long", QString(65, 'x'), "/runs/new.ds",
+         "The alias \"" + std::string(65, 'x') + "\" is too long: an alias has at most 64 characters."},
         {"not a name", "two words", "/runs/new.ds", "The alias \"two words\" is not a valid name"},
         {"used for another dataset", "sweep", "/runs/new.ds",
          "The alias \"sweep\" is already used for the dataset file \"/runs/sweep.ds\"."},
@@ -91,8 +95,9 @@ TEST_F(AliasManager, OkRefusesEachBadRowByNameAndKeepsTheRows) {
         SCOPED_TRACE(c.what);
         shown.clear();
         // The document's "gain" alias is kept; a new row may not take an equation's name.
-        PVdatasetAliasManagerC dialog(nullptr, "/data", existing,
-                                      [](const QString& name) { return Clash(name == "gain2" ? "gain" : name); });
+        PVdatasetAliasManagerC dialog(nullptr, "/data", existing, [](const QString& name) {
+            return Clash(name == "gain2" ? "gain" : name);
+        });
         dialog.AddRow(c.alias, c.file);
         dialog.show();
         QTest::mouseClick(dialog.findChild<QPushButton*>("ui_OkButton"), Qt::LeftButton);
@@ -115,7 +120,8 @@ TEST_F(AliasManager, GoodRowsCloseTheDialogTrimmed) {
     QTest::mouseClick(dialog.findChild<QPushButton*>("ui_OkButton"), Qt::LeftButton);
     EXPECT_TRUE(shown.empty()) << shown.front();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    const PVdatasetAliasManagerC::AliasListT expected = {{"sweep", "/runs/sweep2.ds"}, {"fresh", "/runs/fresh.ds"}};
+    const PVdatasetAliasManagerC::AliasListT expected = {{"sweep", "/runs/sweep2.ds"},
+                                                         {"fresh", "/runs/fresh.ds"}};
     EXPECT_EQ(dialog.Aliases(), expected);
 }
 

@@ -28,16 +28,18 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkpath("results"));
         dataFolder = QFileInfo(dir.filePath("data")).canonicalFilePath();
         results = QFileInfo(dir.filePath("results")).canonicalFilePath();
-        previous_ = pvs_set_message_answerer([this](PvsMessageKindE kind, const QString& title, const QString& text) {
-            shown.push_back({int(kind), title.toStdString(), text.toStdString()});
-            return answer;
-        });
-        PVrdxToDsDialogC::SetTranslator([this](const StringC& rdx, const StringC& dataset, StringC& error, bool& seen) {
-            translations.push_back(rdx.str() + " -> " + dataset.str());
-            error = StringC(translationError);
-            seen = false;
-            return translationError.empty() ? 1 : 0;
-        });
+        previous_ =
+            pvs_set_message_answerer([this](PvsMessageKindE kind, const QString& title, const QString& text) {
+                shown.push_back({int(kind), title.toStdString(), text.toStdString()});
+                return answer;
+            });
+        PVrdxToDsDialogC::SetTranslator(
+            [this](const StringC& rdx, const StringC& dataset, StringC& error, bool& seen) {
+                translations.push_back(rdx.str() + " -> " + dataset.str());
+                error = StringC(translationError);
+                seen = false;
+                return translationError.empty() ? 1 : 0;
+            });
     }
     void TearDown() override {
         pvs_set_message_answerer(previous_);
@@ -49,7 +51,8 @@ protected:
         PVvalT fields[] = {PVvalT::InitString(StringC(name.toStdString())),
                            PVvalT::InitString(StringC(file.toStdString()))};
         IterIdC it;
-        ASSERT_TRUE(Dss()->GetNew("DatasetAlias", it, PVvalT::InitList({&fields[0], &fields[1]}), PVvalT::Null()));
+        ASSERT_TRUE(
+            Dss()->GetNew("DatasetAlias", it, PVvalT::InitList({&fields[0], &fields[1]}), PVvalT::Null()));
     }
     std::vector<std::string> AliasNames() {
         std::vector<std::string> names;
@@ -100,12 +103,16 @@ TEST_F(RdxToDsDialog, FormMatchesItsLayout) {
     EXPECT_FALSE(dialog.ui_DsAliasCheckBox->isTristate());
     EXPECT_TRUE(dialog.ui_OkButton->isDefault());
     const std::vector<std::pair<QWidget*, const char*>> texts = {
-        {dialog.ui_RdxLabel, "RDX File"},      {dialog.ui_DsLabel, "Dataset File"},
-        {dialog.ui_DsAliasLabel, "Alias Name"}, {dialog.ui_RdxBrowserButton, "Browse..."},
-        {dialog.ui_OkButton, "OK"},           {dialog.ui_CancelButton, "Cancel"},
+        {dialog.ui_RdxLabel, "RDX File"},
+        {dialog.ui_DsLabel, "Dataset File"},
+        {dialog.ui_DsAliasLabel, "Alias Name"},
+        {dialog.ui_RdxBrowserButton, "Browse..."},
+        {dialog.ui_OkButton, "OK"},
+        {dialog.ui_CancelButton, "Cancel"},
     };
     for (const auto& [widget, text] : texts)
-        EXPECT_EQ(widget->property("text").toString().toStdString(), text) << widget->objectName().toStdString();
+        EXPECT_EQ(widget->property("text").toString().toStdString(), text)
+            << widget->objectName().toStdString();
     EXPECT_EQ(dialog.ui_DsAliasGroupBox->title().toStdString(), "Dataset Alias");
     EXPECT_FALSE(dialog.IsAccepted());
 }
@@ -123,7 +130,8 @@ TEST_F(RdxToDsDialog, TheRdxFileProposesTheDatasetAndAUniqueAlias) {
         // The base name ends at the first dot; the data folder takes the dataset, so no alias is needed.
         {"data folder", true, Rdx("run.1.rdx"), dataFolder + "/run.ds", false},
         // Without a data folder the dataset lies beside the RDX file and any folder asks for an alias.
-        {"no data folder", false, Rdx("run.1.rdx"), QFileInfo(dir.path()).canonicalFilePath() + "/run.ds", true},
+        {"no data folder", false, Rdx("run.1.rdx"), QFileInfo(dir.path()).canonicalFilePath() + "/run.ds",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,9 +147,8 @@ TEST_F(RdxToDsDialog, TheRdxFileProposesTheDatasetAndAUniqueAlias) {
 TEST_F(RdxToDsDialog, ADatasetThatHasAnAliasProposesThatAlias) {
     AddAlias("sweep", results + "/run.ds");
     PVrdxToDsDialogC dialog(nullptr, &doc, dataFolder);
-    PVrdxToDsDialogC::SetFileAsker([this](bool save, const QString&, const QString&) {
-        return save ? results + "/run.ds" : QString();
-    });
+    PVrdxToDsDialogC::SetFileAsker(
+        [this](bool save, const QString&, const QString&) { return save ? results + "/run.ds" : QString(); });
     QTest::mouseClick(dialog.ui_DsBrowserButton, Qt::LeftButton);
     EXPECT_EQ(dialog.AliasName().toStdString(), "sweep");
     EXPECT_TRUE(dialog.UseAlias());
@@ -161,11 +168,11 @@ TEST_F(RdxToDsDialog, ATypedDatasetStopsProposalsUntilOneIsBrowsed) {
     PVrdxToDsDialogC dialog(nullptr, &doc, dataFolder);
     Type(dialog.ui_DsLineEdit, results + "/mine.ds");
     QString next = Rdx("next.rdx");
-    PVrdxToDsDialogC::SetFileAsker([&next](bool save, const QString&, const QString&) {
-        return save ? QString() : next;
-    });
+    PVrdxToDsDialogC::SetFileAsker(
+        [&next](bool save, const QString&, const QString&) { return save ? QString() : next; });
     QTest::mouseClick(dialog.ui_RdxBrowserButton, Qt::LeftButton);
-    EXPECT_EQ(dialog.ui_DsLineEdit->text().toStdString(), QDir::toNativeSeparators(results + "/mine.ds").toStdString());
+    EXPECT_EQ(dialog.ui_DsLineEdit->text().toStdString(),
+              QDir::toNativeSeparators(results + "/mine.ds").toStdString());
     PVrdxToDsDialogC::SetFileAsker([this, &next](bool save, const QString&, const QString&) {
         return save ? results + "/browsed.ds" : next;
     });
@@ -183,7 +190,8 @@ TEST_F(RdxToDsDialog, RefusedAliasesAreNamedAndTheDialogKeepsTheEntries) {
         std::string named; // a text the message must hold
     } cases[] = {
         {"empty", "", "The alias name is empty."},
-        {"over-long", QString(65, 'a'), "The alias \"" + std::string(65, 'a') + "\" is too long: an alias has at most 64"},
+        {"over-long", QString(65, 'a'),
+         "The alias \"" + std::string(65, 'a') + "\" is too long: an alias has at most 64"},
         {"not a name", "9lives", "\"9lives\" is not a valid name"},
         {"used for another dataset", "taken",
          "The alias \"taken\" is already used for the dataset \"" +
@@ -291,13 +299,16 @@ TEST_F(RdxToDsDialog, AnExistingDatasetIsReplacedOnlyWhenTheUserSaysSo) {
         PVrdxToDsDialogC dialog(nullptr, &doc, dataFolder);
         dialog.SetRdxFileName(StringC(Rdx("run.rdx").toStdString()));
         if (c.browsed) {
-            PVrdxToDsDialogC::SetFileAsker([this](bool, const QString&, const QString&) { return dataFolder + "/run.ds"; });
+            PVrdxToDsDialogC::SetFileAsker(
+                [this](bool, const QString&, const QString&) { return dataFolder + "/run.ds"; });
             QTest::mouseClick(dialog.ui_DsBrowserButton, Qt::LeftButton);
         }
         dialog.show();
         QTest::mouseClick(dialog.ui_OkButton, Qt::LeftButton);
         ASSERT_EQ(shown.size(), c.questions);
-        if (c.questions) EXPECT_EQ(shown[0].text, "The dataset exists. Do you want to replace it?");
+        if (c.questions) {
+            EXPECT_EQ(shown[0].text, "The dataset exists. Do you want to replace it?");
+        }
         EXPECT_EQ(dialog.IsAccepted(), c.accepted);
         EXPECT_EQ(dialog.isVisible(), !c.accepted);
         // In the data folder no alias is made.

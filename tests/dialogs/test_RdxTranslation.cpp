@@ -47,10 +47,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         debugLines().clear();
         previousHandler_ = qInstallMessageHandler(keepDebugLine);
-        previous_ = pvs_set_message_answerer([this](PvsMessageKindE, const QString& title, const QString& text) {
-            shown.push_back({title.toStdString(), text.toStdString()});
-            return 0;
-        });
+        previous_ =
+            pvs_set_message_answerer([this](PvsMessageKindE, const QString& title, const QString& text) {
+                shown.push_back({title.toStdString(), text.toStdString()});
+                return 0;
+            });
     }
     void TearDown() override {
         pvs_set_message_answerer(previous_);
@@ -59,7 +60,8 @@ protected:
     std::string Path(const char* name) const { return dir.filePath(name).toStdString(); }
     // The temporary dataset files in the folder.
     QStringList Leftovers(const QString& folder = QString()) const {
-        return QDir(folder.isEmpty() ? dir.path() : folder).entryList({"__dstmp.RdxToDsTrans.*"}, QDir::Files);
+        return QDir(folder.isEmpty() ? dir.path() : folder)
+            .entryList({"__dstmp.RdxToDsTrans.*"}, QDir::Files);
     }
     bool Logged(const std::string& line) const {
         for (const std::string& l : debugLines())
@@ -113,7 +115,9 @@ TEST_F(RdxTranslation, EveryFailureIsShownOnceKeptAsTextAndLeavesNoTemporaryFile
             EXPECT_EQ(shown[0].text, "ERROR: " + c.message);
             EXPECT_EQ(execute.TakeErrorText().toStdString(), c.message);
             EXPECT_EQ(execute.TakeErrorText().toStdString(), "");
-            if (c.logged) EXPECT_TRUE(Logged(c.logged)) << c.logged;
+            if (c.logged) {
+                EXPECT_TRUE(Logged(c.logged)) << c.logged;
+            }
             EXPECT_TRUE(Logged("ERROR: " + c.message));
         }
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(' ').toStdString();
@@ -153,8 +157,8 @@ TEST_F(RdxTranslation, AReadOnlyDatasetIsRefusedNamingItsPath) {
     }
     if (immutable) std::system(("chattr -i '" + dataset.toStdString() + "'").c_str());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "ERROR: The dataset file is readonly. \n    " + dataset.toStdString() +
-                                 "\nTranslation failed");
+    EXPECT_EQ(shown[0].text,
+              "ERROR: The dataset file is readonly. \n    " + dataset.toStdString() + "\nTranslation failed");
     EXPECT_TRUE(Leftovers().isEmpty());
 }
 
@@ -164,7 +168,8 @@ TEST_F(RdxTranslation, WithoutATranslatorTheUserIsToldNoneIsInstalled) {
     {
         PVrdxToDsExecuteDialogC execute{StringC(Path("run.rdx")), StringC(Path("out.ds"))};
         EXPECT_FALSE(execute.Execute());
-        EXPECT_NE(execute.TakeErrorText().toStdString().find("No RDX translator is installed"), std::string::npos);
+        EXPECT_NE(execute.TakeErrorText().toStdString().find("No RDX translator is installed"),
+                  std::string::npos);
     }
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find("\"rdx_to_ds\""), std::string::npos) << shown[0].text;

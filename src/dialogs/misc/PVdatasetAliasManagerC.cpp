@@ -33,14 +33,16 @@ bool isValidName(const QString& name) {
 
 PVdatasetAliasManagerC::PVdatasetAliasManagerC(QWidget* parent, const QString& dataFolder, AliasListT aliases,
                                                NameCheckT nameCheck)
-    : QDialog(parent), dataFolder_(dataFolder), original_(std::move(aliases)), nameCheck_(std::move(nameCheck)) {
+    : QDialog(parent), dataFolder_(dataFolder), original_(std::move(aliases)),
+      nameCheck_(std::move(nameCheck)) {
     setObjectName("PVdatasetAliasManagerC");
     setWindowTitle(tr("Dataset Aliases"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(tr("An alias names a dataset outside the data folder; equations and traces use it "
-                                "as $alias. Double-click a cell to change it."),
-                             this);
+    auto* intro =
+        new QLabel(tr("An alias names a dataset outside the data folder; equations and traces use it "
+                      "as $alias. Double-click a cell to change it."),
+                   this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -125,9 +127,12 @@ QString PVdatasetAliasManagerC::Problem() const {
 
 QString PVdatasetAliasManagerC::AliasNameProblem(const QString& alias) {
     if (alias.size() > kMaxAliasLength)
-        return tr("The alias \"%1\" is too long: an alias has at most %2 characters.").arg(alias).arg(kMaxAliasLength);
+        return tr("The alias \"%1\" is too long: an alias has at most %2 characters.")
+            .arg(alias)
+            .arg(kMaxAliasLength);
     if (!isValidName(alias))
-        return tr("The alias \"%1\" is not a valid name: use letters, digits and \"_\", beginning with a letter.")
+        return tr("The alias \"%1\" is not a valid name: use letters, digits and \"_\", beginning with a "
+                  "letter.")
             .arg(alias);
     return QString();
 }
@@ -155,8 +160,8 @@ void PVdatasetAliasManagerC::RemovePressed() {
 
 void PVdatasetAliasManagerC::BrowsePressed() {
     int row = table_->currentRow();
-    const QString start = row >= 0 && !cellText(table_, row, FileE).isEmpty() ? cellText(table_, row, FileE)
-                                                                              : dataFolder_;
+    const QString start =
+        row >= 0 && !cellText(table_, row, FileE).isEmpty() ? cellText(table_, row, FileE) : dataFolder_;
     const QString chosen = QFileDialog::getOpenFileName(this, tr("Dataset Browser"), start,
                                                         tr("Dataset Files (*.ds);;All Files (*)"));
     if (chosen.isEmpty()) return;

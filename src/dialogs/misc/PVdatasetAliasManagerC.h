@@ -21,7 +21,8 @@ public:
     // The longest alias, in characters.
     static constexpr int kMaxAliasLength = 64;
 
-    PVdatasetAliasManagerC(QWidget* parent, const QString& dataFolder, AliasListT aliases, NameCheckT nameCheck);
+    PVdatasetAliasManagerC(QWidget* parent, const QString& dataFolder, AliasListT aliases,
+                           NameCheckT nameCheck);
 
     // Why a text that is not empty cannot be an alias (too long, not a name), naming it; empty when it can.
     static QString AliasNameProblem(const QString& alias);

@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PVdeleteDatasetsDialogC::PVdeleteDatasetsDialogC(QWidget* parent, const QString& folder, const QStringList& datasets)
+PVdeleteDatasetsDialogC::PVdeleteDatasetsDialogC(QWidget* parent, const QString& folder,
+                                                 const QStringList& datasets)
     : QDialog(parent) {
     setObjectName("PVdeleteDatasetsDialogC");
     setWindowTitle(tr("Delete Datasets"));

@@ -54,7 +54,8 @@ template <typename FnT> void forEachAlias(PVdssObjC* dss, FnT fn) {
         PVvalT name, file;
         alias->Get("expName", name);
         alias->Get("DatasetAliasFile", file);
-        if (fn(name.IsText() ? local(name.AsString()) : QString(), file.IsText() ? local(file.AsString()) : QString()))
+        if (fn(name.IsText() ? local(name.AsString()) : QString(),
+               file.IsText() ? local(file.AsString()) : QString()))
             return;
     }
 }
@@ -74,7 +75,8 @@ PVrdxToDsDialogC::PVrdxToDsDialogC(QWidget* parent, PVobjC* document, const QStr
     ui_DsAliasCheckBox->setTristate(false);
     ui_DsAliasCheckBox->setChecked(true);
     const QFileInfo directory(defaultDatasetDirectory);
-    if (!defaultDatasetDirectory.isEmpty() && directory.isDir()) defaultDatasetDirectory_ = directory.canonicalFilePath();
+    if (!defaultDatasetDirectory.isEmpty() && directory.isDir())
+        defaultDatasetDirectory_ = directory.canonicalFilePath();
     UpdateAliasGroupEnabled();
     if (document_ && document_->PageOwner()) datasetObject_ = document_->PageOwner()->GetDatasetObject();
 }
@@ -125,8 +127,8 @@ void PVrdxToDsDialogC::UpdateAliasGroupEnabled() {
 void PVrdxToDsDialogC::UpdateDatasetFromRdx() {
     if (datasetNameTyped_) return;
     const QFileInfo rdx(NormalizePath(ui_RdxLineEdit->text()));
-    const QString folder =
-        defaultDatasetDirectory_.isEmpty() ? QFileInfo(rdx.path()).canonicalFilePath() : defaultDatasetDirectory_;
+    const QString folder = defaultDatasetDirectory_.isEmpty() ? QFileInfo(rdx.path()).canonicalFilePath()
+                                                              : defaultDatasetDirectory_;
     ui_DsLineEdit->setText(QDir::toNativeSeparators(QString("%1/%2.ds").arg(folder, rdx.baseName())));
     UpdateAliasGroupEnabled();
     UpdateAliasFromDataset();
@@ -188,12 +190,12 @@ bool PVrdxToDsDialogC::CheckAliasName() {
     if (!file.isEmpty() && file.compare(DatasetFileName(), Qt::CaseInsensitive) == 0) return true;
     const QString proposal = ProposeAliasName(QFileInfo(DatasetFileName()).baseName());
     if (proposal == alias) return true;
-    const QString usedBy = file.isEmpty() ? tr("The name \"%1\" is already in use.").arg(alias)
-                                          : tr("The alias \"%1\" is already used for the dataset \"%2\".")
-                                                .arg(alias, file);
-    showInformationMessage(tr(kTitle), usedBy + "\n" +
-                                           tr("Alias name already exists - please choose a unique name - try ") +
-                                           proposal);
+    const QString usedBy =
+        file.isEmpty() ? tr("The name \"%1\" is already in use.").arg(alias)
+                       : tr("The alias \"%1\" is already used for the dataset \"%2\".").arg(alias, file);
+    showInformationMessage(
+        tr(kTitle),
+        usedBy + "\n" + tr("Alias name already exists - please choose a unique name - try ") + proposal);
     return false;
 }
 
@@ -204,7 +206,8 @@ void PVrdxToDsDialogC::CreateDatasetAlias() {
     if (FindAliasFile(alias).compare(dataset, Qt::CaseInsensitive) == 0) return;
     PVvalT fields[] = {PVvalT::InitString(toStringC(alias)), PVvalT::InitString(toStringC(dataset))};
     IterIdC it;
-    if (datasetObject_->GetNew("DatasetAlias", it, PVvalT::InitList({&fields[0], &fields[1]}), PVvalT::Null()) &&
+    if (datasetObject_->GetNew("DatasetAlias", it, PVvalT::InitList({&fields[0], &fields[1]}),
+                               PVvalT::Null()) &&
         document_)
         document_->Set("UpdateDefaultDatasetWindowPulldown", PVvalT::InitInt(0));
 }
@@ -221,7 +224,8 @@ bool PVrdxToDsDialogC::AskReplaceDataset() {
 void PVrdxToDsDialogC::OkButtonPressed() {
     if (UseAlias() && !CheckAliasName()) return;
     const QString dataset = DatasetFileName();
-    if (QFileInfo::exists(dataset) && ui_DsLineEdit->text() != browsedDatasetName_ && !AskReplaceDataset()) return;
+    if (QFileInfo::exists(dataset) && ui_DsLineEdit->text() != browsedDatasetName_ && !AskReplaceDataset())
+        return;
     // The dialog stays up, out of reach, while the progress box runs: a failure gives it back to the
     // user with every entry as it was.
     setEnabled(false);
@@ -245,7 +249,8 @@ void PVrdxToDsDialogC::CancelButtonPressed() {
 }
 
 void PVrdxToDsDialogC::RdxBrowseButtonPressed() {
-    const QString chosen = askFile(this, false, tr("RDX File Browser"), tr("RDX Files (*.rdx);;All Files (*)"));
+    const QString chosen =
+        askFile(this, false, tr("RDX File Browser"), tr("RDX Files (*.rdx);;All Files (*)"));
     // A cancelled browser changes nothing: both fields keep what they showed.
     if (chosen.isEmpty()) return;
     ui_RdxLineEdit->setText(QDir::toNativeSeparators(chosen));
@@ -254,7 +259,8 @@ void PVrdxToDsDialogC::RdxBrowseButtonPressed() {
 }
 
 void PVrdxToDsDialogC::DsBrowseButtonPressed() {
-    const QString chosen = askFile(this, true, tr("Dataset Browser"), tr("Dataset Files (*.ds);;All Files (*)"));
+    const QString chosen =
+        askFile(this, true, tr("Dataset Browser"), tr("Dataset Files (*.ds);;All Files (*)"));
     if (chosen.isEmpty()) return;
     ui_DsLineEdit->setText(QDir::toNativeSeparators(chosen));
     browsedDatasetName_ = ui_DsLineEdit->text();

@@ -35,7 +35,8 @@ public:
     using FileAskerT = std::function<QString(bool save, const QString& caption, const QString& filter)>;
     static FileAskerT SetFileAsker(FileAskerT asker);
     // Runs the translation of OK; the system's routine unless a test installs another.
-    using TranslatorT = std::function<int(const StringC& rdx, const StringC& dataset, StringC& error, bool& shown)>;
+    using TranslatorT =
+        std::function<int(const StringC& rdx, const StringC& dataset, StringC& error, bool& shown)>;
     static TranslatorT SetTranslator(TranslatorT translator);
 
 protected:

@@ -15,11 +15,12 @@ QString fromStringC(const StringC& text) {
 
 PVrdxToDsExecuteDialogC::PVrdxToDsExecuteDialogC(const StringC& rdxFileName, const StringC& datasetFileName)
     : box_(new QMessageBox(QMessageBox::Information, tr("RDX to Dataset Translation"),
-                           tr("Processing simulation output for Plotview. Please Wait..."), QMessageBox::Cancel,
-                           nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)) {
+                           tr("Processing simulation output for Plotview. Please Wait..."),
+                           QMessageBox::Cancel, nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)) {
     box_->setObjectName("PVrdxToDsProgressBox");
-    box_->setWindowFlags((box_->windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
-                         Qt::WindowStaysOnTopHint);
+    box_->setWindowFlags(
+        (box_->windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) |
+        Qt::WindowStaysOnTopHint);
     box_->show();
     if (QWidget* active = QApplication::activeWindow(); active && active != box_) {
         const QPoint centre = active->mapToGlobal(active->rect().center());

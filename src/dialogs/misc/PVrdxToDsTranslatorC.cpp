@@ -62,7 +62,8 @@ bool PVrdxToDsTranslatorC::CheckFiles() {
         ReportError(tr("The %1 file \"%2\" does not exist. Translation failed").arg("RDX", inputFileName_));
         return false;
     }
-    return CheckWritable("dataset", outputFileName_) && CheckWritable("temporary dataset", temporaryFileName_);
+    return CheckWritable("dataset", outputFileName_) &&
+           CheckWritable("temporary dataset", temporaryFileName_);
 }
 
 bool PVrdxToDsTranslatorC::Start() {
@@ -91,7 +92,8 @@ void PVrdxToDsTranslatorC::TranslationStarted() {
 void PVrdxToDsTranslatorC::TranslationFinished(int exitCode, QProcess::ExitStatus exitStatus) {
     if (exitCode != 0 || exitStatus != QProcess::NormalExit) {
         ReportError(tr("The translation of the RDX file \"%1\" has failed.").arg(inputFileName_));
-        ReportProgress(tr("Translation Failed, ExitCode = %1, ExitStatus = %2").arg(exitCode).arg(int(exitStatus)));
+        ReportProgress(
+            tr("Translation Failed, ExitCode = %1, ExitStatus = %2").arg(exitCode).arg(int(exitStatus)));
         success_ = false;
     } else {
         ReportProgress(tr("Translation Finished, ExitCode = %1, ExitStatus = %2").arg(0).arg(0));
@@ -131,5 +133,6 @@ void PVrdxToDsTranslatorC::ReleaseProcess() {
 }
 
 void PVrdxToDsTranslatorC::RemoveTemporaryFile() {
-    if (!temporaryFileName_.isEmpty() && QFileInfo::exists(temporaryFileName_)) QFile::remove(temporaryFileName_);
+    if (!temporaryFileName_.isEmpty() && QFileInfo::exists(temporaryFileName_))
+        QFile::remove(temporaryFileName_);
 }

@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,9 +108,11 @@ AvalT* DatasetDeleteProblem() {
     if (name.isEmpty())
         problem = QObject::tr("no dataset was named");
     else if (!info.exists())
-        problem = QObject::tr("there is no such dataset in %1").arg(QDir::toNativeSeparators(info.absolutePath()));
+        problem =
+            QObject::tr("there is no such dataset in %1").arg(QDir::toNativeSeparators(info.absolutePath()));
     else if (!parent.isWritable())
-        problem = QObject::tr("the folder %1 is write-protected").arg(QDir::toNativeSeparators(parent.filePath()));
+        problem =
+            QObject::tr("the folder %1 is write-protected").arg(QDir::toNativeSeparators(parent.filePath()));
     else if (DssDatasetOpsC::InUse(info.absoluteFilePath().toStdString()))
         problem = QObject::tr("another program has it open");
     else
@@ -127,7 +129,8 @@ QString nameClash(PVdssObjC* dss, const QString& name) {
 // Makes the document's aliases those of the table: gone rows are deleted, new or changed ones made.
 bool applyAliases(PVobjC* document, PVdssObjC& dss, const PVdatasetAliasManagerC::AliasListT& before,
                   const PVdatasetAliasManagerC::AliasListT& after) {
-    auto contains = [](const PVdatasetAliasManagerC::AliasListT& rows, const std::pair<QString, QString>& row) {
+    auto contains = [](const PVdatasetAliasManagerC::AliasListT& rows,
+                       const std::pair<QString, QString>& row) {
         return std::find(rows.begin(), rows.end(), row) != rows.end();
     };
     bool changed = false;
@@ -144,7 +147,8 @@ bool applyAliases(PVobjC* document, PVdssObjC& dss, const PVdatasetAliasManagerC
         PVvalT fields[] = {PVvalT::InitString(StringC(row.first.toLocal8Bit().constData())),
                            PVvalT::InitString(StringC(row.second.toLocal8Bit().constData()))};
         IterIdC it;
-        if (dss.GetNew("DatasetAlias", it, PVvalT::InitList({&fields[0], &fields[1]}), PVvalT::Null())) changed = true;
+        if (dss.GetNew("DatasetAlias", it, PVvalT::InitList({&fields[0], &fields[1]}), PVvalT::Null()))
+            changed = true;
     }
     if (changed) document->Set("UpdateDefaultDatasetWindowPulldown", PVvalT::InitInt(0));
     return changed;

@@ -17,5 +17,5 @@ struct RdxImportResultT {
 
 // Builds the dialog over the document and its default dataset folder, puts the RDX path into it when
 // not empty and runs it modally (dialogs/common/pvs_dialog_runner.h).
-RdxImportResultT pvs_run_rdx_to_ds_dialog(QWidget* parent, PVobjC* document, const QString& defaultDatasetFolder,
-                                          const StringC& rdxPath);
+RdxImportResultT pvs_run_rdx_to_ds_dialog(QWidget* parent, PVobjC* document,
+                                          const QString& defaultDatasetFolder, const StringC& rdxPath);

@@ -26,7 +26,8 @@ StringC toStringC(const QString& text) {
 
 } // namespace
 
-int pvs_translate_rdx_dataset(const StringC& rdxFile, const StringC& datasetFile, StringC& error, bool& shown) {
+int pvs_translate_rdx_dataset(const StringC& rdxFile, const StringC& datasetFile, StringC& error,
+                              bool& shown) {
     shown = false;
     PVrdxToDsExecuteDialogC execute(rdxFile, datasetFile);
     if (!execute.Execute()) {
@@ -43,8 +44,8 @@ int pvs_translate_rdx_dataset(const StringC& rdxFile, const StringC& datasetFile
     dss->Set("DatasetNeedsRefresh", PVvalT::InitInt(1));
     DSScommC* link = dss->GetLink();
     if (link && link->RenameDataset(dss->DefaultDatasetPath(), toStringC(temporary), datasetFile)) return 1;
-    error = StringC("Rename of dataset failed.") + " Source = " + toStringC(temporary) + ", Destination = " +
-            datasetFile;
+    error = StringC("Rename of dataset failed.") + " Source = " + toStringC(temporary) +
+            ", Destination = " + datasetFile;
     // The translation is lost with the rename: its file must not stay behind in the user's folder.
     if (QFileInfo::exists(temporary)) QFile::remove(temporary);
     return 0;

@@ -7,6 +7,7 @@
 
 // 1 when the dataset file was made. On failure error holds the reason and shown tells whether the user
 // has already seen it in a box (the translator's own errors); a failed rename leaves no temporary file.
-int pvs_translate_rdx_dataset(const StringC& rdxFile, const StringC& datasetFile, StringC& error, bool& shown);
+int pvs_translate_rdx_dataset(const StringC& rdxFile, const StringC& datasetFile, StringC& error,
+                              bool& shown);
 // The same without the error text; non-zero when the dataset file was made.
 int pvs_run_rdx_translation(const StringC& rdxFile, const StringC& datasetFile);
