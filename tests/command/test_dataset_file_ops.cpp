@@ -246,6 +246,32 @@ TEST_F(DatasetFileOps, AFailedRdxTranslationMakesNothingAndLeavesNoWindow) {
     EXPECT_TRUE(QDir(QString::fromStdString(data)).entryList({"__dstmp*"}).isEmpty());
 }
 
+// The translator ends well but leaves no dataset the link can take: the rename fails, the user is told,
+// the temporary file goes and the dialog keeps its entries for another try.
+TEST_F(DatasetFileOps, AFailedRenameAfterAGoodTranslationSaysSoAndLeavesNoTemporaryFile) {
+    RdxStandIn standIn;
+    WriteFile("not_a_dataset.txt", "plain text");
+    RdxStandIn::WriteRdx(scratch.filePath("odd.rdx"), QByteArray::fromStdString(Path("not_a_dataset.txt")));
+    QString aliasAfter;
+    bool stayedOpen = false;
+    pvs_set_dialog_open_hook([&](QDialog* dialog) {
+        auto* alias = dialog->findChild<QLineEdit*>("ui_DsAliasLineEdit");
+        dialog->findChild<QPushButton*>("ui_OkButton")->click();
+        stayedOpen = dialog->isVisible();
+        aliasAfter = alias->text();
+        dialog->reject();
+    });
+    EXPECT_EQ(RunOp("PVOBJECTREAD", Document(), kFileOpen, "odd.rdx"), PVopErrorE);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(aliasAfter.toStdString(), "odd");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "RDX to DS Translation Error");
+    EXPECT_EQ(messages[0].text.rfind("Rename of dataset failed. Source = ", 0), 0u) << messages[0].text;
+    EXPECT_NE(messages[0].text.find(", Destination = " + data + "/odd.ds"), std::string::npos) << messages[0].text;
+    EXPECT_FALSE(HasDataset("odd"));
+    EXPECT_TRUE(QDir(QString::fromStdString(data)).entryList({"__dstmp*"}).isEmpty());
+}
+
 // File > Open through the controller, the file dialog answering an RDX file.
 TEST_F(DatasetFileOps, FileOpenOfAnRdxFileOpensTheDialogWithIt) {
     RdxStandIn standIn;
