@@ -39,6 +39,12 @@ PVdssObjC* datasetObjectOf(PVobjC* document) {
     return document && document->PageOwner() ? document->PageOwner()->GetDatasetObject() : nullptr;
 }
 
+// A dataset of the data folder is named without a folder; a name with one would reach files elsewhere.
+bool namesFolderDataset(const char* name) {
+    const std::string text = name ? name : "";
+    return text.find_first_of("/\\") == std::string::npos;
+}
+
 bool hasAnswer(const AvalPtrT& answer) {
     return answer && !answer->IsNull();
 }
@@ -81,8 +87,8 @@ PVopResultE opdefs_file_delete_dataset(PVobjC* document, MouseInC* mouse, Action
     for (int i = 0; i < n; ++i) {
         const AvalT* item = aval_nth_list(chosen.get(), i);
         const char* text = ZslValueC::KindOf(item) == ZslValueC::StringE ? aval_string_data(item) : "";
-        const bool deleted =
-            link && link->DeleteDataset(dss->DefaultDatasetPath(), StringC(text ? text : ""));
+        const bool deleted = link && namesFolderDataset(text) &&
+                             link->DeleteDataset(dss->DefaultDatasetPath(), StringC(text ? text : ""));
         if (!deleted) notDeleted = aval_append_list_item(notDeleted, item);
     }
     if (aval_list_length(notDeleted) > 0)

@@ -70,6 +70,7 @@ protected:
 };
 
 TEST_F(DatasetFileOps, DeletingHandsBackOnlyWhatStayedAndSaysWhy) {
+    testsupport::WriteVoutDataset(Path("outside.ds"), 0, 1);
     ASSERT_TRUE(Run("decl chosen = NULL, dialogArgs2 = NULL, stayed = NULL, stayedCalls = 0;"
                     "defun pvs_delete_dataset_dialog(w, d) { dialogArgs2 = list(is_null(w), type_name(d));"
                     "  return chosen; }"
@@ -83,6 +84,8 @@ TEST_F(DatasetFileOps, DeletingHandsBackOnlyWhatStayedAndSaysWhy) {
         {"cancelled", "NULL", "NULL", ""},
         {"the second of three fails", "list(\"a\", \"missing\", \"c\")", "list(\"missing\")", "ac"},
         {"an item that is no name stays as it was", "list(7)", "list(7)", ""},
+        // Only datasets of the data folder are deleted: a path elsewhere is refused.
+        {"a path outside the data folder", "list(\"../outside\")", "list(\"../outside\")", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,6 +99,7 @@ TEST_F(DatasetFileOps, DeletingHandsBackOnlyWhatStayedAndSaysWhy) {
         for (const char* name : {"a", "c"})
             EXPECT_EQ(HasDataset(name), std::string(c.gone).find(name) == std::string::npos) << name;
     }
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(Path("outside.ds"))));
     // Without a window there is nobody to ask.
     ASSERT_TRUE(Run("dialogArgs2 = NULL;"));
     EXPECT_EQ(RunOp("FILEDELETEDATASET", Document(), 0, ""), PVopNullE);
@@ -267,7 +271,8 @@ TEST_F(DatasetFileOps, AFailedRenameAfterAGoodTranslationSaysSoAndLeavesNoTempor
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "RDX to DS Translation Error");
     EXPECT_EQ(messages[0].text.rfind("Rename of dataset failed. Source = ", 0), 0u) << messages[0].text;
-    EXPECT_NE(messages[0].text.find(", Destination = " + data + "/odd.ds"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find(", Destination = " + data + "/odd.ds"), std::string::npos)
+        << messages[0].text;
     EXPECT_FALSE(HasDataset("odd"));
     EXPECT_TRUE(QDir(QString::fromStdString(data)).entryList({"__dstmp*"}).isEmpty());
 }

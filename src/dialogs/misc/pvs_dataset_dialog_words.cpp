@@ -107,6 +107,8 @@ AvalT* DatasetDeleteProblem() {
     QString problem;
     if (name.isEmpty())
         problem = QObject::tr("no dataset was named");
+    else if (name.contains('/') || name.contains('\\'))
+        problem = QObject::tr("the name reaches outside the data folder");
     else if (!info.exists())
         problem =
             QObject::tr("there is no such dataset in %1").arg(QDir::toNativeSeparators(info.absolutePath()));
