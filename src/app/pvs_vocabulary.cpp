@@ -19,6 +19,7 @@
 #include "command/pvs_command_availability.h"
 #include "command/pvs_help_topics.h"
 #include "command/pvs_pointer_status.h"
+#include "dialogs/common/pvs_dialog_help.h"
 #include "dialogs/misc/pvs_dataset_dialog_words.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
@@ -525,6 +526,8 @@ const AutilVocabularyT& pvs_vocabulary() {
 
 int pvs_register_vocabulary() {
     if (!pvsZslIdType()) return 0;
+    // The Help buttons of the dialogs show their topics in the program's help.
+    pvs_set_dialog_help_shower([](const QString& topic) { pvs_show_qt_help_topic(topic); });
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
            pvs_register_pointer_status_words() && pvs_register_sweep_words() &&
            pvs_register_dataset_dialog_words();

@@ -98,6 +98,10 @@ PVopResultE opdefs_restore_named_view(PVobjC* document, MouseInC* mouse, ActionI
                                       OpContextT**) {
     PVwinBaseC* window = opdefs_event_window(mouse, action, key);
     if (!window || !document) return PVopErrorE;
+    if (!pvs_named_view_restore_answered()) {
+        if (pvs_show_restore_named_views(document, window)) document->Set("PVOstateSet", PVvalT::InitInt(kModified));
+        return PVopNullE;
+    }
     const std::optional<QString> chosen = pvs_ask_named_view_to_restore(namedViewNames(document));
     if (!chosen) return PVopNullE;
     const StringC name = toStringC(*chosen);
@@ -116,7 +120,7 @@ PVopResultE opdefs_restore_named_view(PVobjC* document, MouseInC* mouse, ActionI
 
 PVopResultE opdefs_delete_named_view(PVobjC* document, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
     if (!document) return PVopErrorE;
-    const std::optional<QStringList> chosen = pvs_ask_named_views_to_delete(namedViewNames(document));
+    const std::optional<QStringList> chosen = pvs_ask_named_views_to_delete(document, namedViewNames(document));
     if (!chosen) return PVopNullE;
     bool deleted = false;
     for (const QString& name : *chosen) {
