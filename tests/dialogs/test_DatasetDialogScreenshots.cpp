@@ -1,15 +1,22 @@
-// Pictures of the dataset dialogs on a real X server at 1366x768 and 1920x1080, over a main window: the
-// RDX-to-dataset dialog with its proposals, the translation's progress box, the datasets to delete and the
-// alias manager. Each must lie whole on the screen with its buttons inside it.
+// Pictures of the dataset and named-view dialogs on a real X server at 1366x768 and 1920x1080, over a main
+// window: the RDX-to-dataset dialog with its proposals, the translation's progress box, the datasets to
+// delete, the alias manager and the three named-view dialogs. Each must lie whole on the screen with its
+// buttons inside it.
 #include "DialogScreenshot.h"
 #include "RdxStandIn.h"
 #include "XvfbChild.h"
 
 #include "dialogs/misc/PVdatasetAliasManagerC.h"
 #include "dialogs/misc/PVdeleteDatasetsDialogC.h"
+#include "dialogs/misc/PVdeleteNamedViewsC.h"
 #include "dialogs/misc/PVrdxToDsDialogC.h"
 #include "dialogs/misc/PVrdxToDsExecuteDialogC.h"
+#include "dialogs/misc/PVstoreNamedViewsC.h"
+#include "dialogs/misc/PVviewNamedViewsC.h"
+#include "view/PVnamedViewC.h"
 #include "view/PVobjC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,6 +111,32 @@ TEST(DatasetDialogScreenshotsChild, Pictures) {
             {});
         dialog.show();
         EXPECT_FALSE(pvsDialogScreenshot(&dialog, "dataset-aliases-" + size).isNull());
+        expectWhole(&dialog);
+    }
+    PVpageOwnerC owner;
+    for (const char* name : {"full band", "passband", "stopband edge"}) {
+        auto* view = new PVnamedViewC;
+        owner.Pages()[0]->AddKid(view);
+        view->Set("Name", PVvalT::InitChars(name));
+    }
+    {
+        PVstoreNamedViewsC dialog(&main, StringC("passband"));
+        dialog.show();
+        EXPECT_FALSE(pvsDialogScreenshot(&dialog, "save-named-view-" + size).isNull());
+        expectWhole(&dialog);
+    }
+    {
+        PVviewNamedViewsC dialog(&main, &owner, nullptr);
+        dialog.SelectionChangedSlot(dialog.listWidget->item(1));
+        dialog.show();
+        EXPECT_FALSE(pvsDialogScreenshot(&dialog, "restore-named-view-" + size).isNull());
+        expectWhole(&dialog);
+    }
+    {
+        PVdeleteNamedViewsC dialog(&main, &owner);
+        dialog.listWidget->item(2)->setSelected(true);
+        dialog.show();
+        EXPECT_FALSE(pvsDialogScreenshot(&dialog, "delete-named-views-" + size).isNull());
         expectWhole(&dialog);
     }
 }
