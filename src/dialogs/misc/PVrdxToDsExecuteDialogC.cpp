@@ -35,8 +35,9 @@ PVrdxToDsExecuteDialogC::PVrdxToDsExecuteDialogC(const StringC& rdxFileName, con
 PVrdxToDsExecuteDialogC::~PVrdxToDsExecuteDialogC() {
     translator_->disconnect();
     delete translator_;
-    box_->hide();
-    box_->deleteLater();
+    // Its modal run has ended before this object goes, so the box goes now rather than from a later
+    // event loop, where an opener's own dialog may still be running.
+    delete box_;
 }
 
 bool PVrdxToDsExecuteDialogC::Execute() {
