@@ -21,6 +21,8 @@
 #include "command/pvs_command_availability.h"
 #include "command/pvs_help_topics.h"
 #include "command/pvs_pointer_status.h"
+#include "dialogs/common/pvs_dialog_help.h"
+#include "dialogs/misc/pvs_dataset_dialog_words.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
 #include "model/pvs_object_access.h"
@@ -531,6 +533,9 @@ int pvs_register_vocabulary() {
     if (!pvsZslIdType()) return 0;
     // The start of an on-screen edit reads and steers the gesture recogniser.
     opdefs_install_gesture_state(pvs_get_hover_timer_mode, pvs_set_hover_timer_mode);
+    // The Help buttons of the dialogs show their topics in the program's help.
+    pvs_set_dialog_help_shower([](const QString& topic) { pvs_show_qt_help_topic(topic); });
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
-           pvs_register_pointer_status_words() && pvs_register_sweep_words();
+           pvs_register_pointer_status_words() && pvs_register_sweep_words() &&
+           pvs_register_dataset_dialog_words();
 }

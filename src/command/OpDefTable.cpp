@@ -9,6 +9,7 @@
 #include "command/opdefs_close_ops.h"
 #include "command/opdefs_context_ops.h"
 #include "command/opdefs_cursor_ops.h"
+#include "command/opdefs_dataset_file_ops.h"
 #include "command/opdefs_delete_ops.h"
 #include "command/opdefs_drag_ops.h"
 #include "command/opdefs_export_ops.h"
@@ -22,6 +23,7 @@
 #include "command/opdefs_page_ops.h"
 #include "command/opdefs_plot_insert_ops.h"
 #include "command/opdefs_poly_ops.h"
+#include "command/opdefs_rdx_ops.h"
 #include "command/opdefs_popup_menu_ops.h"
 #include "command/opdefs_print_ops.h"
 #include "command/opdefs_safe_save.h"
@@ -56,10 +58,10 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"FILESAVEDIALOG", 11, opdefs_file_save_dialog},
     {"FILESAVEASDIALOG", 12, opdefs_file_save_as_dialog},
     {"FILESETNAME", 16, opdefs_file_set_name},
-    {"FILEDELETEDATASET", 13, opdefs_not_available},
-    {"FILEMANAGEDATASETALIASES", 14, opdefs_not_available},
+    {"FILEDELETEDATASET", 13, opdefs_file_delete_dataset},
+    {"FILEMANAGEDATASETALIASES", 14, opdefs_file_manage_dataset_aliases},
     {"FILECLOSE", 15, opdefs_file_close},
-    {"FILEWRITEDATATOCSV", 249, opdefs_not_available},
+    {"FILEWRITEDATATOCSV", 249, opdefs_file_write_data_to_csv},
     {"WINDOWCLOSE", 17, opdefs_window_close},
     {"WINDOWDESTROY", 23, opdefs_window_destroy},
     {"PVOBJECTREAD", 18, opdefs_pvobject_read},
@@ -324,7 +326,7 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"SHOWPLOTLOGO", 277, opdefs_not_available},
     {"INSERTPICTURE", 273, opdefs_not_available},
     {"PICTUREDRAGINIT", 274, opdefs_not_available},
-    {"RUNRDXTODSTRANSLATOR", 278, opdefs_not_available},
+    {"RUNRDXTODSTRANSLATOR", 278, opdefs_run_rdx_to_ds_translator},
     {"DEBUGPRINT", 283, opdefs_debug_print},
     {"DEBUGTEST", 284, opdefs_debug_test},
     {"CALCULATEOBJECTACTIVATION", 285, opdefs_calculate_object_activation},

@@ -9,8 +9,11 @@
 #include "system/PVctxEntryT.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
+
+#include <QCoreApplication>
 
 #include <vector>
 
@@ -79,6 +82,15 @@ PVopResultE opdefs_save_named_view(PVobjC* document, MouseInC* mouse, ActionInC*
     if (!entry) return PVopErrorE;
     const std::optional<QString> name = pvs_ask_named_view_to_save(proposedName(document));
     if (!name) return PVopNullE;
+    // A stored view is replaced only when the user says so.
+    IterIdC stored;
+    if (findNamedView(document, toStringC(*name), stored) &&
+        !askYesNo(
+            QCoreApplication::translate("opdefs_named_view_ops", "Save Named View"),
+            QCoreApplication::translate("opdefs_named_view_ops",
+                                        "A view named \"%1\" is stored already. Do you want to replace it?")
+                .arg(*name)))
+        return PVopNullE;
     PVvalT::ListT args;
     args.push_back(new PVvalT(PVvalT::InitString(pageName)));
     args.push_back(new PVvalT(PVvalT::InitString(toStringC(*name))));
@@ -98,6 +110,11 @@ PVopResultE opdefs_restore_named_view(PVobjC* document, MouseInC* mouse, ActionI
                                       OpContextT**) {
     PVwinBaseC* window = opdefs_event_window(mouse, action, key);
     if (!window || !document) return PVopErrorE;
+    if (!pvs_named_view_restore_answered()) {
+        if (pvs_show_restore_named_views(document, window))
+            document->Set("PVOstateSet", PVvalT::InitInt(kModified));
+        return PVopNullE;
+    }
     const std::optional<QString> chosen = pvs_ask_named_view_to_restore(namedViewNames(document));
     if (!chosen) return PVopNullE;
     const StringC name = toStringC(*chosen);
@@ -116,7 +133,8 @@ PVopResultE opdefs_restore_named_view(PVobjC* document, MouseInC* mouse, ActionI
 
 PVopResultE opdefs_delete_named_view(PVobjC* document, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
     if (!document) return PVopErrorE;
-    const std::optional<QStringList> chosen = pvs_ask_named_views_to_delete(namedViewNames(document));
+    const std::optional<QStringList> chosen =
+        pvs_ask_named_views_to_delete(document, namedViewNames(document));
     if (!chosen) return PVopNullE;
     bool deleted = false;
     for (const QString& name : *chosen) {

@@ -4,6 +4,7 @@
 #include "command/OpContextT.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
+#include "command/opdefs_rdx_ops.h"
 #include "command/pvs_file_chooser.h"
 #include "command/pvs_unmade_kinds_notice.h"
 #include "model/PVdefaultsI.h"
@@ -142,12 +143,6 @@ PVopResultE pictureDialog(OpContextT& context, MouseInC* mouse, ActionInC* actio
     return PVopCancelE;
 }
 
-PVopResultE rdxImport() {
-    opdefs_file_error("RDX File Import Error",
-                      opdefs_tr("RDX files can not be imported: no RDX translator is installed."));
-    return PVopErrorE;
-}
-
 // Runs a document, script or template file; the new document of a display document is made first.
 PVopResultE readFile(PVobjC* document, FileKindE kind, const StringC& readName, OpContextT& context) {
     PVsysC* root = PVsysC::Root();
@@ -218,14 +213,15 @@ PVopResultE opdefs_file_open_dialog(PVobjC* document, MouseInC* mouse, ActionInC
     }
 }
 
-PVopResultE opdefs_pvobject_read(PVobjC* document, MouseInC*, ActionInC*, KeyInC*, OpContextT** context) {
+PVopResultE opdefs_pvobject_read(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                                 OpContextT** context) {
     if (!context || !*context) return PVopErrorE;
     OpContextT& c = **context;
     if (c.fileName.IsEmpty()) return PVopNullE;
     FileKindE kind = FileKindE::DocumentE;
     StringC readName;
     if (!classify(c.fileName, kind, readName)) return PVopErrorE;
-    if (kind == FileKindE::RdxE) return rdxImport();
+    if (kind == FileKindE::RdxE) return opdefs_read_rdx_file(document, mouse, action, key, c.directory + c.fileName);
     if (kind == FileKindE::DocumentE) {
         if (PVobjC* open = opdefs_find_open_document(readName, c.directory)) {
             if (PVsysC* root = PVsysC::Root()) root->ShowWindow(open);

@@ -26,9 +26,6 @@ struct SubjectT {
 };
 
 const SubjectT kSubjects[] = {
-    {"FILEDELETEDATASET", "deleting datasets is not built yet"},
-    {"FILEMANAGEDATASETALIASES", "dataset aliases are not built yet"},
-    {"FILEWRITEDATATOCSV", "writing data to files is not built yet"},
     {"INSPLOTDLG", nullptr},
     {"PLOT", nullptr},
     {"NEWPLOT", nullptr},

@@ -5,8 +5,15 @@
 
 #include "command/PVopResultE.h"
 #include "command/pvs_named_view_dialogs.h"
+#include "dialogs/common/pvs_dialog_runner.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +140,69 @@ TEST_F(NamedViewOps, RestoreLastViewShowsTheViewBeforeTheLastChange) {
     win->RecordViewChange(View());
     EXPECT_EQ(RunOp("RESTORELASTVIEW", 225), PVopCancelE);
     EXPECT_TRUE(Near(View(), before));
+}
+
+} // namespace
+
+namespace {
+
+// The real dialogs, worked as a user would once they are up: save, zoom out, restore by double click.
+TEST_F(NamedViewOps, TheRealDialogsSaveAndRestoreAView) {
+    pvs_set_named_view_dialogs({});
+    win->ZoomBy(2.0);
+    const PVrectT saved = View();
+    pvs_set_dialog_open_hook([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("lineEdit")->setText("  zoomed  ");
+        dialog->findChild<QPushButton*>("PushButton_ok")->click();
+    });
+    EXPECT_EQ(RunOp("SAVENAMEDVIEW", 226), PVopNullE);
+    EXPECT_TRUE(HasView("zoomed"));
+    win->ZoomBy(0.5);
+    doc->Set("PVOstateClear", PVvalT::InitInt(1));
+    pvs_set_dialog_open_hook([](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("listWidget");
+        ASSERT_EQ(list->count(), 1);
+        emit list->itemDoubleClicked(list->item(0));
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->findChild<QPushButton*>("PushButton_cancel")->click();
+    });
+    EXPECT_EQ(RunOp("RESTORENAMEDVIEW", 227), PVopNullE);
+    EXPECT_TRUE(Near(View(), saved));
+    EXPECT_TRUE(Modified());
+    pvs_set_dialog_open_hook({});
+}
+
+} // namespace
+
+namespace {
+
+// Saving under a stored name asks first; No keeps the stored view as it was.
+TEST_F(NamedViewOps, AStoredNameIsReplacedOnlyAfterAsking) {
+    std::vector<std::string> questions;
+    int answer = 0;
+    const PvsMessageAnswererT previous =
+        pvs_set_message_answerer([&](PvsMessageKindE, const QString&, const QString& text) {
+            questions.push_back(text.toStdString());
+            return answer;
+        });
+    ASSERT_EQ(Save("band"), PVopNullE);
+    EXPECT_TRUE(questions.empty());
+    PVvalT first;
+    ASSERT_TRUE(doc->Get("NamedViewByName", first, PVvalT::InitChars("band")));
+    const PVbaseC* kept = first.IterPtr()->GetObject();
+    win->ZoomBy(2.0);
+    ASSERT_EQ(Save("band"), PVopNullE);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "A view named \"band\" is stored already. Do you want to replace it?");
+    PVvalT now;
+    ASSERT_TRUE(doc->Get("NamedViewByName", now, PVvalT::InitChars("band")));
+    EXPECT_EQ(now.IterPtr()->GetObject(), kept);
+    answer = 1;
+    ASSERT_EQ(Save("band"), PVopNullE);
+    EXPECT_EQ(questions.size(), 2u);
+    ASSERT_TRUE(doc->Get("NamedViewByName", now, PVvalT::InitChars("band")));
+    EXPECT_NE(now.IterPtr()->GetObject(), kept);
+    pvs_set_message_answerer(previous);
 }
 
 } // namespace

@@ -286,7 +286,8 @@ TEST_F(OpenSave, FilesAreReadByTheExtensionThatEndsTheirName) {
         {"template", "t.pvt", PVopNullE, "pvt", 1, ""},
         {"script whose name holds .pvs", "a.pvs.zsl", PVopNullE, "pvs.zsl", 1, ""},
         {"other extension", "x.txt", PVopErrorE, "", 1, ""},
-        {"rdx", "x.rdx", PVopErrorE, "", 1, "RDX File Import Error"},
+        // Nobody can answer the translation dialog here: nothing is made, and no window stays for it.
+        {"rdx", "x.rdx", PVopErrorE, "", 1, ""},
         {"missing document", "none.pvs", PVopErrorE, "", 1, "PVS File Load Error"},
         {"empty name", "", PVopNullE, "", 1, ""},
     };

@@ -25,7 +25,7 @@ bool pvsInDialogScreenshotChild() {
     return qEnvironmentVariableIsSet(kChildFolder);
 }
 
-void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names) {
+void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names, const QString& screen) {
     if (pvsInDialogScreenshotChild()) GTEST_SKIP() << "the child runs only its own test";
     if (!pvsXvfbAvailable()) GTEST_SKIP() << "Xvfb is not installed";
     QTemporaryDir temporary;
@@ -33,8 +33,6 @@ void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names) 
     const QString kept = qEnvironmentVariable("PVS_DIALOG_SHOTS");
     const QString folder = kept.isEmpty() ? temporary.path() : kept;
     QDir().mkpath(folder);
-    // A common laptop screen; PVS_DIALOG_SCREEN (WIDTHxHEIGHTxDEPTH) looks at another by hand.
-    const QString screen = qEnvironmentVariable("PVS_DIALOG_SCREEN", "1366x768x24");
     const XvfbChildRunT run = pvsRunUnderXvfb(filter, kChildFolder, folder, screen);
     ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
     EXPECT_EQ(run.status, QProcess::NormalExit);

@@ -1,7 +1,7 @@
 // Pictures of dialogs for the developer to look at. A parent test runs one child test of the same
-// program again on a private Xvfb display of 1366x768 (a common laptop screen); the child opens its
-// dialogs and photographs them. The pictures go to the folder PVS_DIALOG_SHOTS names, kept after the
-// run, or else to a temporary folder.
+// program again on a private Xvfb display, 1366x768 (a common laptop screen) unless told another; the
+// child opens its dialogs and photographs them. The pictures go to the folder PVS_DIALOG_SHOTS names,
+// kept after the run, or else to a temporary folder.
 #pragma once
 
 #include <QImage>
@@ -12,7 +12,9 @@ class QWidget;
 
 // Parent side: runs the child test named by filter under Xvfb and checks that it passed and wrote each
 // of the named pictures. Skips inside the child and without Xvfb.
-void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names);
+// screen is Xvfb's WIDTHxHEIGHTxDEPTH.
+void pvsCheckDialogScreenshots(const QString& filter, const QStringList& names,
+                               const QString& screen = "1366x768x24");
 // Child side: true only inside the Xvfb child, where the dialogs are really on a screen.
 bool pvsInDialogScreenshotChild();
 // Waits until the dialog is on the screen, photographs the screen area of its frame and saves it as
