@@ -324,8 +324,12 @@ int PVviewBoxC::SetOwn(const StringC& name, const PVvalT& value, const PVvalT& a
         return 0;
     case SetE::Delete: {
         IterIdC handle;
-        if (PVbaseC* app = ApplicationOwner(); app && handleOnKid(*this, handle))
+        // The owner's delete of this kid comes back here: it is told once.
+        if (PVbaseC* app = ApplicationOwner(); app && !inOwnerDelete_ && handleOnKid(*this, handle)) {
+            inOwnerDelete_ = true;
             app->SetIter(name, value, handle, arg, aux);
+            inOwnerDelete_ = false;
+        }
         // An invisible box is still deleted.
         const bool invisible = HasFlag(FlagInvisibleE);
         SetFlagBits(FlagInvisibleE, false);

@@ -65,4 +65,5 @@ private:
     // Set while the owner writes the box's making, so that an owner handing the request back to the
     // box does not recurse.
     bool inOwnerSnapshot_ = false;
+    bool inOwnerDelete_ = false;
 };

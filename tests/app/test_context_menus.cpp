@@ -378,9 +378,9 @@ TEST_F(ContextMenusChild, TheManagerCopiesCutsAndDeletesTheEquationsItLists) {
 
 TEST_F(ContextMenusChild, SwitchingOffAndOnIsOneStepAndLeavesOtherObjectsAlone) {
     // An equation, the plot and the box, picked with shift.
-    LeftClick(At(kBase).x(), At(kBase).y());
+    LeftClick(At(kBox).x(), At(kBox).y());
+    LeftClick(At(kBase).x(), At(kBase).y(), Qt::ShiftModifier);
     LeftClick(At(kPlot).x(), At(kPlot).y(), Qt::ShiftModifier);
-    LeftClick(At(kBox).x(), At(kBox).y(), Qt::ShiftModifier);
     ASSERT_TRUE(Selected(Object(kBase)) && Selected(Object(kPlot)) && Selected(Object(kBox)));
     Action(kToggleActivation);
     EXPECT_TRUE(Deactivated(kBase));

@@ -6,6 +6,7 @@
 #include "CommandTestSupport.h"
 #include "dialogs/misc/pvPlotLogoDialogC.h"
 #include "dialogs/plot/PlotDialog.h"
+#include "dialogs/plot/TraceListWidget.h"
 #include "dialogs/plot/PlotDialogOption.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
