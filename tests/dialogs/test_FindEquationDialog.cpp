@@ -4,11 +4,17 @@
 
 #include "dialogs/equations/FindEquationDialog.h"
 #include "dialogs/equations/TextSortFilterModel.h"
+#include "system/pvs_user_messages.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -154,6 +160,88 @@ TEST_F(ExpressionManagerTest, SettingsAreWrittenOnCloseAndReadOnOpening) {
     FindEquationDialog again({equation("a = 1", "a")}, nullptr);
     again.restoreManagerSettings();
     EXPECT_EQ(again.tableView()->columnWidth(0), 211);
+}
+
+// The view's current row, as its expression text ("" for none).
+std::string currentText(FindEquationDialog& d) {
+    return d.tableView()->currentIndex().sibling(d.tableView()->currentIndex().row(), 0).data().toString().toStdString();
+}
+
+TEST_F(ExpressionManagerTest, FindStepsThroughTheMatchesAndReturnKeysFollowTheRules) {
+    FindEquationDialog d({equation("a1 = 1", "a1"), equation("b = 2", "b"), equation("a2 = 3", "a2")}, nullptr);
+    d.jumpBox()->setChecked(false);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.findBox()->setEditText("a");
+    d.findClicked(); // a new search filters and joins the history, selecting nothing
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"a1 = 1", "a2 = 3"}));
+    EXPECT_EQ(currentText(d), "");
+    EXPECT_EQ(FindEquationDialog::findHistory().front(), "a");
+    // The same search steps down, wrapping.
+    const char* steps[] = {"a1 = 1", "a2 = 3", "a1 = 1"};
+    for (const char* expected : steps) {
+        d.findClicked();
+        EXPECT_EQ(currentText(d), expected);
+    }
+    // Return in the table moves on; Control+Return goes back, wrapping.
+    QTest::keyClick(d.tableView(), Qt::Key_Return);
+    EXPECT_EQ(currentText(d), "a2 = 3");
+    QTest::keyClick(d.tableView(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(currentText(d), "a1 = 1");
+    QTest::keyClick(d.tableView(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(currentText(d), "a2 = 3");
+
+    // Return in the find box: a new text filters without selecting; again, the first row (Control: last).
+    d.findBox()->lineEdit()->setFocus();
+    d.findBox()->setEditText("=");
+    QTest::keyClick(d.findBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Column(d, 0).size(), 3u);
+    d.findBox()->lineEdit()->setFocus();
+    QTest::keyClick(d.findBox()->lineEdit(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(currentText(d), Column(d, 0).back());
+
+    // Two texts used in turn: the last first; the first used again moves back to the head.
+    d.findBox()->setEditText("a");
+    d.findClicked();
+    EXPECT_EQ(FindEquationDialog::findHistory().mid(0, 2), (QStringList{"a", "="}));
+    EXPECT_EQ(d.findBox()->count(), FindEquationDialog::findHistory().size());
+}
+
+TEST_F(ExpressionManagerTest, ReplaceAllWritesBackOnceAndKeepsTheChangedRowsShown) {
+    FindEquationDialog d({equation("x = y*y", "x"), equation("w = 2", "w"), equation("v = y", "v", "Deactivated")},
+                         nullptr);
+    d.jumpBox()->setChecked(false);
+    d.show();
+    std::vector<std::string> messages;
+    PvsMessageAnswererT saved = pvs_set_message_answerer([&](PvsMessageKindE, const QString& title, const QString& text) {
+        messages.push_back(title.toStdString() + ": " + text.toStdString());
+        return 0;
+    });
+    d.tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(d.replaceAllButton()->isVisible());
+    EXPECT_FALSE(d.replaceAllButton()->isEnabled()) << "no find text, no replace text";
+    d.replaceFindBox()->setEditText("y");
+    d.replaceFindClicked();
+    EXPECT_FALSE(d.replaceAllButton()->isEnabled()) << "no replace text";
+    d.replaceWithBox()->setEditText("z");
+    EXPECT_TRUE(d.replaceAllButton()->isEnabled());
+    EXPECT_FALSE(d.replaceButton()->isEnabled()) << "no selected row holds the find text";
+
+    d.replaceAllClicked();
+    ASSERT_EQ(library.Count("pvs_modify_expression"), 1);
+    EXPECT_EQ(library.Last("pvs_modify_expression")->Text(0), "x#x = z*z#Equation##");
+    // Only the deactivated row that holds the text is reported; the row without it is left alone.
+    EXPECT_EQ(messages, std::vector<std::string>{"Replace Error: \"v = y\" could not be updated."});
+    EXPECT_EQ(Column(d, 0), (std::vector<std::string>{"v = y", "x = z*z"})) << "the changed row stays shown";
+    d.replaceFindClicked();
+    EXPECT_EQ(Column(d, 0), std::vector<std::string>{"v = y"}) << "the next Find hides it";
+
+    // Switching pages carries the find text over.
+    d.tabs()->setCurrentIndex(0);
+    EXPECT_EQ(d.findBox()->currentText(), "y");
+    EXPECT_FALSE(d.replaceAllButton()->isVisible());
+    pvs_set_message_answerer(std::move(saved));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "system/PVsysC.h"
 #include "zsl/Aval.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -132,6 +133,12 @@ void FindEquationDialog::BuildForm() {
     findLineEdit_->setInsertPolicy(QComboBox::InsertAtTop);
     findLineEdit_->setFixedHeight(30);
     findLineEdit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    findLineEdit_->setLineEdit(new FindLineEdit(this, findLineEdit_));
+    regularExpressionAction_ = new QAction(tr("Use Regular Expressions"), this);
+    regularExpressionAction_->setCheckable(true);
+    caseAction_ = new QAction(tr("Case Sensitive"), this);
+    caseAction_->setCheckable(true);
+    caseAction_->setChecked(true);
     clearButton_ = new QToolButton(findPage);
     clearButton_->setObjectName("clearButton");
     clearButton_->setText("...");
@@ -139,6 +146,7 @@ void FindEquationDialog::BuildForm() {
     clearButton_->setToolTip(tr("Clear the find text"));
     findRow->addWidget(findLineEdit_);
     findRow->addWidget(clearButton_);
+    findRow->addWidget(OptionsButton(findPage, "optionsButton"));
     findLayout->addLayout(findRow);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setObjectName("horizontalLayout_2");
@@ -148,6 +156,7 @@ void FindEquationDialog::BuildForm() {
     buttonRow->addWidget(findButton_);
     findLayout->addLayout(buttonRow);
     tabWidget_->addTab(findPage, tr("Find"));
+    BuildReplacePage();
     outer->addWidget(tabWidget_);
 
     auto* frame = new QFrame(this);
@@ -197,14 +206,20 @@ void FindEquationDialog::BuildForm() {
     connect(findButton_, &QPushButton::clicked, this, &FindEquationDialog::findClicked);
     connect(findLineEdit_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FindEquationDialog::findClicked);
-    connect(clearButton_, &QToolButton::clicked, this, [this] {
-        findLineEdit_->setEditText(QString());
-        findClicked();
-    });
+    connect(clearButton_, &QToolButton::clicked, this, &FindEquationDialog::clearFind);
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FindEquationDialog::updateReplaceButtons);
+    connect(tabWidget_, &QTabWidget::currentChanged, this, &FindEquationDialog::tabChanged);
     setTabOrder(tabWidget_, findLineEdit_);
     setTabOrder(findLineEdit_, findButton_);
     setTabOrder(findButton_, clearButton_);
     setTabOrder(clearButton_, jumpToCheckBox_);
+    setTabOrder(jumpToCheckBox_, replaceFindLineEdit_);
+    setTabOrder(replaceFindLineEdit_, replaceLineEdit_);
+    setTabOrder(replaceLineEdit_, replaceFindButton_);
+    setTabOrder(replaceFindButton_, replaceButton_);
+    setTabOrder(replaceButton_, replaceAllButton_);
+    setReplaceWidgetsVisible(false);
 }
 
 void FindEquationDialog::FillExpressionItem(QStandardItem* item, const ExpressionEntryT& entry) {
@@ -230,7 +245,7 @@ void FindEquationDialog::ApplyLook(QList<QStandardItem*> row, const QString& sta
 
 void FindEquationDialog::loadEquations(const std::vector<ExpressionEntryT>& entries, const void* document) {
     const QString keep = document == document_ ? filter_->FindText() : QString();
-    findLineEdit_->setEditText(keep);
+    (currentPage_ == 1 ? replaceFindLineEdit_ : findLineEdit_)->setEditText(keep);
     document_ = document;
     const bool blocked = rows_.blockSignals(true);
     rows_.removeRows(0, rows_.rowCount());
@@ -245,6 +260,7 @@ void FindEquationDialog::loadEquations(const std::vector<ExpressionEntryT>& entr
         rows_.appendRow(row);
     }
     filter_->invalidate();
+    updateReplaceButtons();
 }
 
 void FindEquationDialog::updateItemsInPlace(const std::vector<ExpressionEntryT>& entries) {
@@ -300,6 +316,10 @@ void FindEquationDialog::expressionItemChanged(QStandardItem* item) {
         ScriptLibraryCallC("pvs_select_and_show_object").Arg(item->data(NameRole).toString()).Arg(kind).Run();
     writeBackEnabled_ = true;
     // The document's own texts (a refused edit shows the document's text again).
+    FollowDocument();
+}
+
+void FindEquationDialog::FollowDocument() {
     refreshPending_ = false;
     updateItemsInPlace(currentEntries());
 }
@@ -311,11 +331,6 @@ void FindEquationDialog::jumpToObject(const QModelIndex& filterIndex) {
     const QString name = item ? item->data(NameRole).toString() : QString();
     if (name.isEmpty()) return;
     ScriptLibraryCallC("pvs_select_and_show_object").Arg(name).Arg(item->data(KindRole).toString()).Run();
-}
-
-void FindEquationDialog::findClicked() {
-    const QString text = findLineEdit_->currentText();
-    filter_->SetFindText(text, regularExpressions_, caseSensitive_);
 }
 
 void FindEquationDialog::Refresh(bool force) {
@@ -359,8 +374,8 @@ void FindEquationDialog::restoreManagerSettings() {
         const int width = settings.value(columns[c]).toInt(&ok);
         if (ok && width > 0) view_->setColumnWidth(c, width);
     }
-    regularExpressions_ = settings.value("RegularExpressions", false).toBool();
-    caseSensitive_ = settings.value("CaseSensitive", true).toBool();
+    regularExpressionAction_->setChecked(settings.value("RegularExpressions", false).toBool());
+    caseAction_->setChecked(settings.value("CaseSensitive", true).toBool());
     searchVars_ = settings.value("SearchVars", false).toBool();
 }
 
@@ -371,8 +386,8 @@ void FindEquationDialog::saveManagerSettings() {
     settings.setValue("equationColumnSize", view_->columnWidth(0));
     settings.setValue("typeColumnSize", view_->columnWidth(1));
     settings.setValue("statusColumnSize", view_->columnWidth(2));
-    settings.setValue("RegularExpressions", regularExpressions_);
-    settings.setValue("CaseSensitive", caseSensitive_);
+    settings.setValue("RegularExpressions", regularExpressionAction_->isChecked());
+    settings.setValue("CaseSensitive", caseAction_->isChecked());
     settings.setValue("SearchVars", searchVars_);
 }
 

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include <vector>
 
+class QAction;
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QPushButton;
 class QStandardItem;
@@ -42,10 +45,25 @@ std::vector<ExpressionEntryT> pvs_expression_entries(const AvalT* list);
 // The names an expression refers to, from its comma-separated text ("a <x>, b" gives a and b).
 QStringList pvs_referenced_names(const QString& text);
 
+class FindEquationDialog;
+
+// The line edit of a find box: Return and Enter go to the dialog, which steps through the matches.
+class FindLineEdit : public QLineEdit {
+public:
+    FindLineEdit(FindEquationDialog* dialog, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    FindEquationDialog* dialog_;
+};
+
 class EquationTableView : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 };
 
 class FindEquationDialog : public QDialog {
@@ -68,6 +86,31 @@ public:
     TextSortFilterModel* filterModel() { return filter_; }
     EquationTableView* tableView() { return view_; }
     QComboBox* findBox() { return findLineEdit_; }
+    QComboBox* replaceFindBox() { return replaceFindLineEdit_; }
+    QComboBox* replaceWithBox() { return replaceLineEdit_; }
+    QPushButton* replaceButton() { return replaceButton_; }
+    QPushButton* replaceAllButton() { return replaceAllButton_; }
+    QTabWidget* tabs() { return tabWidget_; }
+    QAction* regularExpressionOption() { return regularExpressionAction_; }
+    QAction* caseOption() { return caseAction_; }
+    static const QStringList& findHistory();
+
+    // Search and replace.
+    void applyFindFilter(const QString& text);
+    QModelIndex findNextRow(bool backward);
+    void selectFoundRow(const QModelIndex& index);
+    void findClicked();
+    void replaceFindClicked();
+    bool handleReturnKey(bool forward);
+    void addFindHistory(const QString& text);
+    void clearFind();
+    void tabChanged(int page);
+    void setReplaceWidgetsVisible(bool visible);
+    void updateReplaceButtons();
+    void replaceInRows(bool all);
+    void replaceClicked();
+    void replaceAllClicked();
+    void keyPressEvent(QKeyEvent* event) override;
     QCheckBox* jumpBox() { return jumpToCheckBox_; }
     const void* currentDocument() const { return document_; }
     const QString& changeRecords() const { return changeRecords_; }
@@ -81,7 +124,11 @@ private:
     void ApplyLook(QList<QStandardItem*> row, const QString& status);
     void expressionItemChanged(QStandardItem* item);
     void jumpToObject(const QModelIndex& filterIndex);
-    void findClicked();
+    void BuildReplacePage();
+    // The rows take the document's texts and statuses after the dialog wrote to it.
+    void FollowDocument();
+    QToolButton* OptionsButton(QWidget* parent, const char* name);
+    void FindFrom(QComboBox* box);
 
     QStandardItemModel rows_;
     TextSortFilterModel* filter_ = nullptr;
@@ -91,6 +138,15 @@ private:
     QPushButton* findButton_ = nullptr;
     QToolButton* clearButton_ = nullptr;
     QCheckBox* jumpToCheckBox_ = nullptr;
+    QComboBox* replaceFindLineEdit_ = nullptr;
+    QComboBox* replaceLineEdit_ = nullptr;
+    QLabel* replaceLabel_ = nullptr;
+    QPushButton* replaceFindButton_ = nullptr;
+    QPushButton* replaceButton_ = nullptr;
+    QPushButton* replaceAllButton_ = nullptr;
+    QAction* regularExpressionAction_ = nullptr;
+    QAction* caseAction_ = nullptr;
+    int currentPage_ = 0;
     const void* document_ = nullptr;
     bool writeBackEnabled_ = true;
     // A refresh that arrived while the dialog wrote back: the rows follow once the write-back ends.
@@ -98,8 +154,6 @@ private:
     bool refreshScheduled_ = false;
     bool forcePending_ = false;
     QString changeRecords_;
-    bool regularExpressions_ = false;
-    bool caseSensitive_ = true;
     bool searchVars_ = false;
 };
 
