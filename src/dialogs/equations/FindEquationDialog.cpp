@@ -180,6 +180,9 @@ void FindEquationDialog::BuildForm() {
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->horizontalHeader()->setHighlightSections(false);
     view_->verticalHeader()->hide();
+    // The expression takes most of the width until the user's own widths are restored.
+    view_->setColumnWidth(0, 260);
+    view_->setColumnWidth(1, 70);
     frameLayout->addWidget(view_);
     outer->addWidget(frame);
 
