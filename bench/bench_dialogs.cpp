@@ -5,9 +5,11 @@
 // repetition checks that the tree holds every name and that the filters find the same names.
 #include "BenchAims.h"
 
+#include "dialogs/equations/FindEquationDialog.h"
 #include "dialogs/plot/TreeFilterModel.h"
 #include "dialogs/plot/VariableGrouping.h"
 
+#include <QApplication>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -165,14 +167,73 @@ void BM_VariableFilter(benchmark::State& state) {
     }
 }
 
+constexpr int kEquations = 10000;
+
+std::vector<ExpressionEntryT> equationEntries(int changed = -1) {
+    std::vector<ExpressionEntryT> entries;
+    entries.reserve(kEquations);
+    for (int i = 0; i < kEquations; ++i) {
+        const QString name = QString("e%1").arg(i);
+        const QString text = name + QString(" = e%1 * %2").arg(i / 2).arg(i == changed ? 3 : 2);
+        entries.push_back({text, QString("e%1").arg(i / 2), 8, name, "Valid"});
+    }
+    return entries;
+}
+
+// The Expression Manager's full load of 10^4 equations against filling a plain item model with their
+// texts, and its refresh after one changed equation against the full load. Both sides end with every row's
+// text read back, and the texts are checked against the entries.
+void BM_ExpressionManager(benchmark::State& state) {
+    const std::vector<ExpressionEntryT> entries = equationEntries();
+    const std::vector<ExpressionEntryT> oneChanged = equationEntries(kEquations / 2);
+    int document = 0;
+    FindEquationDialog dialog({}, &document);
+    int k = 0;
+    for (auto _ : state) {
+        QStandardItemModel plain;
+        double p = 0, load = 0, refresh = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = Clock::now();
+            if ((side + k) % 2 == 0) {
+                for (const ExpressionEntryT& e : entries)
+                    plain.appendRow(new QStandardItem(e.expression));
+                benchmark::DoNotOptimize(walk(plain));
+                p = secondsSince(start);
+            } else {
+                dialog.loadEquations(entries, &document);
+                benchmark::DoNotOptimize(walk(*dialog.rowModel()));
+                load = secondsSince(start);
+            }
+        }
+        const auto start = Clock::now();
+        dialog.updateItemsInPlace(oneChanged);
+        benchmark::DoNotOptimize(walk(*dialog.rowModel()));
+        refresh = secondsSince(start);
+        dialog.updateItemsInPlace(entries);
+        ++k;
+        bench::Aims().Record("expman_load_1e4", load / p);
+        bench::Aims().Record("expman_refresh_one_1e4", refresh / load);
+        state.SetIterationTime(load);
+        for (int r = 0; r < kEquations; r += 997)
+            if (dialog.rowModel()->item(r, 0)->text() != entries[size_t(r)].expression ||
+                plain.item(r, 0)->text() != entries[size_t(r)].expression)
+                bench::Aims().Fail("the manager's rows differ from the equations");
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ExpressionManager)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VariableTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VariableFilter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
+    // The Expression Manager is a widget.
+    QApplication app(argc, argv);
     bench::Aims().Define("variable_tree_1e5", 3);
     bench::Aims().Define("variable_filter_1e5", 3);
+    bench::Aims().Define("expman_load_1e4", 3);
+    bench::Aims().Define("expman_refresh_one_1e4", 0.05);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -229,6 +229,7 @@ void FindEquationDialog::FillExpressionItem(QStandardItem* item, const Expressio
     item->setData(entry.expression, Qt::DisplayRole);
     item->setData(entry.expression, KnownTextRole);
     item->setData(pvs_referenced_names(entry.references), ReferencesRole);
+    item->setData(entry.references, ReferencesTextRole);
     item->setData(entry.typeId == kEquationType ? "Equation" : "Trace", KindRole);
     item->setData(entry.name, NameRole);
     item->setData(entry.status, StatusRole);
@@ -250,35 +251,53 @@ void FindEquationDialog::loadEquations(const std::vector<ExpressionEntryT>& entr
     const QString keep = document == document_ ? filter_->FindText() : QString();
     (currentPage_ == 1 ? replaceFindLineEdit_ : findLineEdit_)->setEditText(keep);
     document_ = document;
-    const bool blocked = rows_.blockSignals(true);
+    // The filter and the view let go of the rows while they are rebuilt and take them back in one reset:
+    // told of each new row, they would do work per row over the rows they already hold.
+    filter_->setSourceModel(nullptr);
     rows_.removeRows(0, rows_.rowCount());
-    rows_.blockSignals(blocked);
-    for (const ExpressionEntryT& e : entries) {
+    rows_.setRowCount(int(entries.size()));
+    const bool blocked = rows_.blockSignals(true);
+    for (int r = 0; r < int(entries.size()); ++r) {
+        const ExpressionEntryT& e = entries[size_t(r)];
         auto* expression = new QStandardItem;
         FillExpressionItem(expression, e);
         auto* kind = new QStandardItem(expression->data(KindRole).toString());
         auto* status = new QStandardItem(e.status);
-        const QList<QStandardItem*> row{expression, kind, status};
-        ApplyLook(row, e.status);
-        rows_.appendRow(row);
+        ApplyLook({expression, kind, status}, e.status);
+        rows_.setItem(r, 0, expression);
+        rows_.setItem(r, 1, kind);
+        rows_.setItem(r, 2, status);
     }
-    filter_->invalidate();
+    rows_.blockSignals(blocked);
+    filter_->setSourceModel(&rows_);
+    filter_->sort(view_->horizontalHeader()->sortIndicatorSection(), view_->horizontalHeader()->sortIndicatorOrder());
     updateReplaceButtons();
 }
 
 void FindEquationDialog::updateItemsInPlace(const std::vector<ExpressionEntryT>& entries) {
     if (rows_.rowCount() != int(entries.size())) return;
     const bool blocked = rows_.blockSignals(true);
+    int first = -1, last = -1;
     for (int i = 0; i < rows_.rowCount(); ++i) {
-        const QList<QStandardItem*> row{rows_.item(i, 0), rows_.item(i, 1), rows_.item(i, 2)};
-        FillExpressionItem(row[0], entries[size_t(i)]);
+        const ExpressionEntryT& e = entries[size_t(i)];
+        QStandardItem* item = rows_.item(i, 0);
+        // Rows the document did not change keep their items: the work follows the rows changed.
+        if (item->data(KnownTextRole).toString() == e.expression && item->text() == e.expression &&
+            item->data(StatusRole).toString() == e.status && item->data(NameRole).toString() == e.name &&
+            item->data(ReferencesTextRole).toString() == e.references &&
+            item->data(KindRole).toString() == (e.typeId == kEquationType ? "Equation" : "Trace"))
+            continue;
+        const QList<QStandardItem*> row{item, rows_.item(i, 1), rows_.item(i, 2)};
+        FillExpressionItem(row[0], e);
         row[1]->setText(row[0]->data(KindRole).toString());
-        row[2]->setText(entries[size_t(i)].status);
-        ApplyLook(row, entries[size_t(i)].status);
+        row[2]->setText(e.status);
+        ApplyLook(row, e.status);
+        if (first < 0) first = i;
+        last = i;
     }
     rows_.blockSignals(blocked);
     // The signals were held so that no write-back starts; the view learns of the new texts at once.
-    emit rows_.dataChanged(rows_.index(0, 0), rows_.index(rows_.rowCount() - 1, 2));
+    if (first >= 0) emit rows_.dataChanged(rows_.index(first, 0), rows_.index(last, 2));
 }
 
 QString FindEquationDialog::appendChangeRecord(const QModelIndex& sourceIndex, const QString& text) {

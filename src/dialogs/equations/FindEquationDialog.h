@@ -29,6 +29,8 @@ enum ExpressionRoleE {
     ReferencesRole,
     ClosureRole,
     NameRole,
+    // The referenced-names text as the document gave it, to tell a changed row from an unchanged one.
+    ReferencesTextRole,
 };
 
 // One object of the document as the manager lists it.
