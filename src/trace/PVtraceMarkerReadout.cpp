@@ -19,6 +19,7 @@
 #include "view/PolygonC.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -37,6 +38,9 @@ constexpr int32_t kValueFlags = 0x2000 | 0x8000 | 0x10000;
 // The roles in kid order; the sixth is the value beside the independent name.
 const char* const kRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff",
                               "Readout"};
+
+// The height of a line of text over its font size, as the drawing's fonts set it.
+constexpr double kLineHeightOfFont = 1.3;
 
 int32_t pixelSize() {
     const PVvalT v = PVbaseC::GlobalDefault("PVSpixelSize");
@@ -236,6 +240,9 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
         smallestLeft = std::min<int64_t>(smallestLeft, r.left);
         int32_t w = 0, h = 0;
         measure(*t, view, w, h);
+        // A line is never shorter than its font's own line height: a size measured on another view than
+        // the one the box is drawn through stacked the lines into each other.
+        h = std::max<int32_t>(h, int32_t(std::lround(t->GetFontSize() * kLineHeightOfFont)));
         r.right = r.left + w;
         total += h;
         r.bottom = r.top + h;

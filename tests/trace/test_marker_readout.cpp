@@ -139,6 +139,10 @@ TEST_F(MarkerReadout, ABoxForFourLinesHoldsTheLinesThatShowAndClosesUpOverHidden
     EXPECT_EQ(dep->GetBbox().top, ind->GetBbox().bottom);
     EXPECT_EQ(value->GetBbox().left, ind->GetBbox().right);
     EXPECT_EQ(value->GetBbox().top, ind->GetBbox().top);
+    // However small a view measures them, the lines keep at least their font's line height apart.
+    for (PVreadoutTextC* line : {name, ind, dep})
+        EXPECT_GE(line->GetBbox().bottom - line->GetBbox().top, line->GetFontSize() * 13 / 10)
+            << line->Role().c_str();
     const int32_t total = dep->GetBbox().bottom - name->GetBbox().top;
     EXPECT_EQ(box->Extent().bottom - box->Extent().top, total + 4);
     EXPECT_EQ(box->Port().top, name->GetBbox().top - 2);
