@@ -49,18 +49,7 @@ PVantennaTraceC::PVantennaTraceC(const PVantennaTraceC& o) : PVcomplexTraceC(o) 
 PVantennaTraceC::~PVantennaTraceC() = default;
 
 int PVantennaTraceC::Copy(PVgocC*& out, CallContextT*) {
-    out = nullptr;
-    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
-    uint32_t low = 0, high = 0;
-    GetKidMask(low, high);
-    SetKidMask(0xffffffffu, 0xffffffffu);
-    auto* copy = new PVantennaTraceC(*this);
-    SetKidMask(low, high);
-    copy->SetKidMask(low, high);
-    copy->SetFlagBits(kStatusCopyE, true);
-    out = copy;
-    PostTrigger(GoCopyE);
-    return 1;
+    return CopyKind<PVantennaTraceC>(out);
 }
 
 int32_t PVantennaTraceC::GetAngleKind() {

@@ -29,18 +29,7 @@ PVcomplexTraceC::PVcomplexTraceC(const PVcomplexTraceC& o) : PVrectTraceC(o) {}
 PVcomplexTraceC::~PVcomplexTraceC() = default;
 
 int PVcomplexTraceC::Copy(PVgocC*& out, CallContextT*) {
-    out = nullptr;
-    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
-    uint32_t low = 0, high = 0;
-    GetKidMask(low, high);
-    SetKidMask(0xffffffffu, 0xffffffffu);
-    auto* copy = new PVcomplexTraceC(*this);
-    SetKidMask(low, high);
-    copy->SetKidMask(low, high);
-    copy->SetFlagBits(kStatusCopyE, true);
-    out = copy;
-    PostTrigger(GoCopyE);
-    return 1;
+    return CopyKind<PVcomplexTraceC>(out);
 }
 
 int32_t PVcomplexTraceC::GetTraceType() {

@@ -212,9 +212,6 @@ protected:
     void RefreshShapeBox();
     // The shape clipped to the axes box, then the kids; 0 without a shape.
     int DrawShapeObject(PVviewC* view, CallContextT* context);
-    // The kinds' copy protocol: triggers, kid mask opened while the copy is made, copy status.
-    template <class T, class FinishF>
-    int CopyKind(PVgocC*& out, FinishF finish);
     // "GateIndicator" read as 0, 1 or 2.
     int32_t GateIndicator() const;
     // The flag bits of the copy protocol: the source's fill, indicator and update bits, fresh and dirty.
@@ -261,19 +258,3 @@ private:
     StringC DropInternalExpression();
 };
 
-template <class T, class FinishF>
-int PVgraphicalTraceC::CopyKind(PVgocC*& out, FinishF finish) {
-    out = nullptr;
-    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
-    uint32_t low = 0, high = 0;
-    GetKidMask(low, high);
-    SetKidMask(0xffffffffu, 0xffffffffu);
-    auto* copy = new T(static_cast<const T&>(*this));
-    SetKidMask(low, high);
-    copy->SetKidMask(low, high);
-    copy->SetFlagBits(kStatusCopyE, true);
-    finish(*copy);
-    out = copy;
-    PostTrigger(GoCopyE);
-    return 1;
-}

@@ -221,5 +221,5 @@ void PVpointerTraceC::ExpressionChanged(int32_t colour) {
 }
 
 int PVpointerTraceC::Copy(PVgocC*& out, CallContextT*) {
-    return CopyKind<PVpointerTraceC>(out, [](PVpointerTraceC&) {});
+    return CopyKind<PVpointerTraceC>(out);
 }

@@ -172,18 +172,7 @@ int PVrectTraceC::IsAutoSequenced(int kind) const {
 }
 
 int PVrectTraceC::Copy(PVgocC*& out, CallContextT*) {
-    out = nullptr;
-    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
-    uint32_t low = 0, high = 0;
-    GetKidMask(low, high);
-    SetKidMask(0xffffffffu, 0xffffffffu);
-    auto* copy = new PVrectTraceC(*this);
-    SetKidMask(low, high);
-    copy->SetKidMask(low, high);
-    copy->SetFlagBits(kStatusCopyE, true);
-    out = copy;
-    PostTrigger(GoCopyE);
-    return 1;
+    return CopyKind<PVrectTraceC>(out);
 }
 
 int PVrectTraceC::CopyWithMarkers(PVtraceC*& copy) {

@@ -4,6 +4,7 @@
 
 #include "model/NumberFormatT.h"
 #include "model/PVrectT.h"
+#include "model/PVtriggerListT.h"
 #include "trace/PVsegmentPresenceT.h"
 #include "trace/PVtraceC.h"
 
@@ -208,6 +209,14 @@ public:
     int32_t HasAnyData() const { return hasAnyData_; }
 
 protected:
+    // The copy protocol of the trace kinds: triggers, kid mask opened while the copy is made, copy status;
+    // finish adds what a kind copies of its own.
+    template <class T, class FinishF>
+    int CopyKind(PVgocC*& out, FinishF finish);
+    template <class T>
+    int CopyKind(PVgocC*& out) {
+        return CopyKind<T>(out, [](T&) {});
+    }
     // Reads the sequencing defaults of the trace defaults into the word and the bucket count.
     void ReadAutoSequenceDefaults();
     // Bucket count minus one from a value: integers and reals clamped, any other value 99.
@@ -294,3 +303,20 @@ private:
     // The last load refusal the user was told of, so that redraws do not tell it again.
     StringC reportedRefusal_;
 };
+
+template <class T, class FinishF>
+int PVrectTraceC::CopyKind(PVgocC*& out, FinishF finish) {
+    out = nullptr;
+    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
+    uint32_t low = 0, high = 0;
+    GetKidMask(low, high);
+    SetKidMask(0xffffffffu, 0xffffffffu);
+    auto* copy = new T(static_cast<const T&>(*this));
+    SetKidMask(low, high);
+    copy->SetKidMask(low, high);
+    copy->SetFlagBits(kStatusCopyE, true);
+    finish(*copy);
+    out = copy;
+    PostTrigger(GoCopyE);
+    return 1;
+}
