@@ -6,6 +6,7 @@
 
 #include "model/CallContextT.h"
 #include "model/DragC.h"
+#include "view/BoxC.h"
 #include "view/PVviewC.h"
 
 namespace {
@@ -126,25 +127,7 @@ int PVboxTraceC::Drag(DragC* drag, CallContextT* context) {
 
 int PVboxTraceC::Move(const PVpointT& d, CallContextT* context) {
     if (int32_t t = PreTrigger(GoMoveE)) return t == PVtriggerListT::HandledE;
-    PVrectT r = GetBbox();
-    switch (context ? context->hitCode : 0) {
-    case kHitTopLeftE:
-        r.left += d.x, r.top += d.y;
-        break;
-    case kHitBottomLeftE:
-        r.left += d.x, r.bottom += d.y;
-        break;
-    case kHitTopRightE:
-        r.top += d.y, r.right += d.x;
-        break;
-    case kHitBottomRightE:
-        r.bottom += d.y, r.right += d.x;
-        break;
-    default:
-        r.Offset(d.x, d.y);
-        break;
-    }
-    SetBbox(r);
+    SetBbox(BoxC::MovedBox(GetBbox(), d, context ? context->hitCode : 0));
     WriteMovedShape();
     return 1;
 }

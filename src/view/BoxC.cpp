@@ -206,10 +206,8 @@ int BoxC::Erase(PVviewC* view, const PVvalT& arg) {
     return 1;
 }
 
-int BoxC::Move(const PVpointT& d, CallContextT* context) {
-    if (int32_t t = PreTrigger(GoMoveE)) return t == PVtriggerListT::HandledE;
-    PVrectT r = GetBbox();
-    switch (context ? context->hitCode : 0) {
+PVrectT BoxC::MovedBox(PVrectT r, const PVpointT& d, int32_t hitCode) {
+    switch (hitCode) {
     case HitTopLeftE:
         r.left += d.x, r.top += d.y;
         break;
@@ -226,7 +224,12 @@ int BoxC::Move(const PVpointT& d, CallContextT* context) {
         r.Offset(d.x, d.y);
         break;
     }
-    SetBbox(r);
+    return r;
+}
+
+int BoxC::Move(const PVpointT& d, CallContextT* context) {
+    if (int32_t t = PreTrigger(GoMoveE)) return t == PVtriggerListT::HandledE;
+    SetBbox(MovedBox(GetBbox(), d, context ? context->hitCode : 0));
     PostTrigger(GoMoveE);
     return 1;
 }

@@ -16,6 +16,9 @@ public:
         HitBottomRightE = 100000005,
     };
 
+    // The box after a move by d: a hit corner moves that corner alone, any other hit the whole box.
+    static PVrectT MovedBox(PVrectT box, const PVpointT& d, int32_t hitCode);
+
     BoxC();
     // A plain box (type 2, "Box") with the other's base fields, fill and margin.
     BoxC(const BoxC& o);
