@@ -47,17 +47,7 @@ PVantennaAxisC::PVantennaAxisC(const PVantennaAxisC& o)
 PVantennaAxisC::~PVantennaAxisC() = default;
 
 int PVantennaAxisC::Copy(PVgocC*& out, CallContextT*) {
-    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
-    uint32_t low = 0;
-    uint32_t high = 0;
-    GetKidMask(low, high);
-    SetKidMaskWord(-1);
-    auto* copy = new PVantennaAxisC(*this);
-    SetKidMask(low, high);
-    copy->SetKidMask(low, high);
-    out = copy;
-    PostTrigger(GoCopyE);
-    return 1;
+    return CopyKind<PVantennaAxisC>(out);
 }
 
 void PVantennaAxisC::EnsureTick() {

@@ -145,6 +145,21 @@ public:
     void SetFontName(const StringC& f) { fontName_ = f; }
 
 protected:
+    // The copy protocol of the axis kinds: triggers, kids of every kind along while the copy is made.
+    template <class T>
+    int CopyKind(PVgocC*& out) {
+        if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
+        uint32_t low = 0;
+        uint32_t high = 0;
+        GetKidMask(low, high);
+        SetKidMaskWord(-1);
+        auto* copy = new T(static_cast<const T&>(*this));
+        SetKidMask(low, high);
+        copy->SetKidMask(low, high);
+        out = copy;
+        PostTrigger(GoCopyE);
+        return 1;
+    }
     std::vector<std::unique_ptr<TextC>>& MutableTickLabels() { return tickLabels_; }
     // The axis block of a document script.
     StringC AxisBlock(const StringC& var);

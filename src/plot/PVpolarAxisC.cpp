@@ -43,17 +43,7 @@ PVpolarAxisC::PVpolarAxisC(const PVpolarAxisC& o)
 PVpolarAxisC::~PVpolarAxisC() = default;
 
 int PVpolarAxisC::Copy(PVgocC*& out, CallContextT*) {
-    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
-    uint32_t low = 0;
-    uint32_t high = 0;
-    GetKidMask(low, high);
-    SetKidMaskWord(-1);
-    auto* copy = new PVpolarAxisC(*this);
-    SetKidMask(low, high);
-    copy->SetKidMask(low, high);
-    out = copy;
-    PostTrigger(GoCopyE);
-    return 1;
+    return CopyKind<PVpolarAxisC>(out);
 }
 
 void PVpolarAxisC::EnsureTick() {

@@ -33,18 +33,7 @@ PVrectAxisC::PVrectAxisC(const PVrectAxisC& o)
 PVrectAxisC::~PVrectAxisC() = default;
 
 int PVrectAxisC::Copy(PVgocC*& out, CallContextT*) {
-    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
-    // Kids of every kind come along while the copy is made.
-    uint32_t low = 0;
-    uint32_t high = 0;
-    GetKidMask(low, high);
-    SetKidMaskWord(-1);
-    auto* copy = new PVrectAxisC(*this);
-    SetKidMask(low, high);
-    copy->SetKidMask(low, high);
-    out = copy;
-    PostTrigger(GoCopyE);
-    return 1;
+    return CopyKind<PVrectAxisC>(out);
 }
 
 void PVrectAxisC::EnsureTick() {

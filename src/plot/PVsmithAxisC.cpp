@@ -60,17 +60,7 @@ PVsmithAxisC::PVsmithAxisC(const PVsmithAxisC& o)
 PVsmithAxisC::~PVsmithAxisC() = default;
 
 int PVsmithAxisC::Copy(PVgocC*& out, CallContextT*) {
-    if (int32_t t = PreTrigger(GoCopyE)) return t == PVtriggerListT::HandledE;
-    uint32_t low = 0;
-    uint32_t high = 0;
-    GetKidMask(low, high);
-    SetKidMaskWord(-1);
-    auto* copy = new PVsmithAxisC(*this);
-    SetKidMask(low, high);
-    copy->SetKidMask(low, high);
-    out = copy;
-    PostTrigger(GoCopyE);
-    return 1;
+    return CopyKind<PVsmithAxisC>(out);
 }
 
 PVsmithTickC* PVsmithAxisC::ImpedanceGrid() const {
