@@ -120,6 +120,24 @@ IterIdC opdefs_delete_target(const IterIdC& object) {
     return out;
 }
 
+void opdefs_announce_delete(IterIdC& target) {
+    redrawArea(target, PVgocC::MarkEraseFirstE | PVgocC::MarkEraseOnlyE);
+    announce(target, "PreOp");
+}
+
+void opdefs_delete_announced(IterIdC& target, const PVvalT& contexts, TransactionC* history) {
+    redrawArea(target, PVgocC::MarkRedrawE);
+    PVvalT aux;
+    pvs_set_property(target, "Delete", PVvalT::Null(), contexts, nullptr, &aux);
+    if (const XactionIDC* deleted = aux.XactionPtr(); deleted && history) {
+        XactionIDC record(*deleted);
+        record.SetUndoContexts(contexts);
+        record.SetRedoContexts(contexts);
+        history->AddRecord(record);
+    }
+    announce(target, "PostOp");
+}
+
 PVopResultE opdefs_delete_selection(PVobjC* document) {
     const PVctxEntryT* entry = opdefs_current_entry();
     if (!entry || !opdefs_first_selected().Position()) return PVopNullE;
@@ -135,8 +153,7 @@ PVopResultE opdefs_delete_selection(PVobjC* document) {
     if (history) history->Begin(kUndoName);
     opdefs_for_each_selected([](IterIdC& item) {
         IterIdC target = itemTarget(item);
-        redrawArea(target, PVgocC::MarkEraseFirstE | PVgocC::MarkEraseOnlyE);
-        announce(target, "PreOp");
+        opdefs_announce_delete(target);
         return true;
     });
     if (pageOwner) RedrawDocumentWindows(pageOwner);
@@ -145,16 +162,7 @@ PVopResultE opdefs_delete_selection(PVobjC* document) {
         PVvalT contexts;
         pvs_get_property(contexts, item, "ContextObject", PVvalT::Null());
         IterIdC target = itemTarget(item);
-        redrawArea(target, PVgocC::MarkRedrawE);
-        PVvalT aux;
-        pvs_set_property(target, "Delete", PVvalT::Null(), contexts, nullptr, &aux);
-        if (const XactionIDC* deleted = aux.XactionPtr(); deleted && history) {
-            XactionIDC record(*deleted);
-            record.SetUndoContexts(contexts);
-            record.SetRedoContexts(contexts);
-            history->AddRecord(record);
-        }
-        announce(target, "PostOp");
+        opdefs_delete_announced(target, contexts, history);
         return true;
     });
     if (document) document->Set("UnselectAll", PVvalT::Null());

@@ -4,10 +4,18 @@
 #pragma once
 #include "command/PVopResultE.h"
 #include "model/IterIdC.h"
+#include "model/PVvalT.h"
+
+class TransactionC;
 
 // A handle on the object that is deleted in place of the handle's object, as a kid of its container; the
 // handle itself when the object is its own target.
 IterIdC opdefs_delete_target(const IterIdC& object);
+// The two passes of deleting one target inside a "Delete" transaction: its area erased and "PreOp" told
+// (every target first), then its area drawn, "Delete" with its undo record taken into the history and
+// "PostOp" told.
+void opdefs_announce_delete(IterIdC& target);
+void opdefs_delete_announced(IterIdC& target, const PVvalT& contexts, TransactionC* history);
 // Deletes the selected objects of the current context in one "Delete" transaction and leaves nothing
 // selected: 5 after deleting, 0 when nothing was selected.
 PVopResultE opdefs_delete_selection(PVobjC* document);

@@ -30,7 +30,6 @@ constexpr const char* kEditUndoName = "Edit Text";
 constexpr const char* kDeleteUndoName = "Delete";
 constexpr int32_t kCopyOperation = 26;
 constexpr int32_t kClipboardEntryOperation = 28;
-constexpr int32_t kDeleteOperation = 30;
 constexpr int32_t kNotThroughManager = 0x8000;
 constexpr int32_t kBaseContextOnly = 4;
 constexpr int32_t kEquationManagerCopy = 249;
@@ -116,12 +115,6 @@ void forEachListed(PVeqItemListT& items, const std::function<void(IterIdC&, PVeq
     items.cursor = -1;
 }
 
-void redrawArea(IterIdC& object, int32_t mode) {
-    auto* go = dynamic_cast<PVgocC*>(object.GetObject());
-    auto* owner = go ? dynamic_cast<PVgocC*>(go->GetOwner()) : nullptr;
-    if (owner) owner->MarkForRedraw(go->GetBbox(), 0, mode);
-}
-
 } // namespace
 
 PVopResultE opdefs_modify_expression(PVobjC* document, MouseInC*, ActionInC* action, KeyInC*, OpContextT**) {
@@ -191,24 +184,14 @@ PVopResultE opdefs_delete_equations(PVobjC* document, PVeqItemListT& items) {
     if (history) history->Begin(kDeleteUndoName);
     forEachListed(items, [](IterIdC& equation, PVeqItemT&) {
         IterIdC target = opdefs_delete_target(equation);
-        redrawArea(target, PVgocC::MarkEraseFirstE | PVgocC::MarkEraseOnlyE);
-        if (PVbaseC* object = target.GetObject()) object->Set("PreOp", PVvalT::InitInt(kDeleteOperation));
+        opdefs_announce_delete(target);
     });
     const PVctxEntryT* entry = opdefs_current_entry();
     if (entry && entry->pageOwner) RedrawDocumentWindows(entry->pageOwner);
     const PVvalT contexts = opdefs_current_context_list();
     forEachListed(items, [&](IterIdC& equation, PVeqItemT&) {
         IterIdC target = opdefs_delete_target(equation);
-        redrawArea(target, PVgocC::MarkRedrawE);
-        PVvalT aux;
-        pvs_set_property(target, "Delete", PVvalT::Null(), contexts, nullptr, &aux);
-        if (const XactionIDC* deleted = aux.XactionPtr(); deleted && history) {
-            XactionIDC record(*deleted);
-            record.SetUndoContexts(contexts);
-            record.SetRedoContexts(contexts);
-            history->AddRecord(record);
-        }
-        if (PVbaseC* object = target.GetObject()) object->Set("PostOp", PVvalT::InitInt(kDeleteOperation));
+        opdefs_delete_announced(target, contexts, history);
     });
     if (history) history->End(kDeleteUndoName);
     if (document) {
