@@ -214,7 +214,7 @@ void BM_ExpressionManager(benchmark::State& state) {
         bench::Aims().Record("expman_load_1e4", load / p);
         bench::Aims().Record("expman_refresh_one_1e4", refresh / load);
         state.SetIterationTime(load);
-        for (int r = 0; r < kEquations; r += 997)
+        for (int r = 0; r < kEquations; ++r)
             if (dialog.rowModel()->item(r, 0)->text() != entries[size_t(r)].expression ||
                 plain.item(r, 0)->text() != entries[size_t(r)].expression)
                 bench::Aims().Fail("the manager's rows differ from the equations");
