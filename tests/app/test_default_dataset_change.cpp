@@ -24,6 +24,7 @@
 #include "ui/WinPulldownC.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
+#include "zsl/Autil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -262,11 +263,39 @@ TEST_F(DefaultDatasetChild, ChoosingADatasetWithItsOwnDisplayFillsAnEmptyDocumen
     EXPECT_DOUBLE_EQ(dynamic_cast<PVtraceC*>(traces[0])->GetYMax(), 4);
 }
 
+// The user deletes the dataset the plot shows (File > Delete Dataset): the dataset server's change notice
+// reaches the trace, which then reads as invalid instead of keeping the data of a file that is gone.
+TEST_F(DefaultDatasetChild, DeletingTheShownDatasetLeavesItsTraceInvalid) {
+    constexpr int32_t kDeleteDataset = 13;
+    ASSERT_NE(Trace(), nullptr);
+    PVvalT name;
+    ASSERT_TRUE(Trace()->Get("Name", name));
+    ASSERT_EQ(name.AsString(), StringC("v(out)"));
+    // The document may be showing either dataset after the tests before.
+    const std::string shown = dataset->DefaultDataset().str();
+    ASSERT_EQ(autil_perform(kPvsVocabularyName,
+                            ("defun pvs_delete_dataset_dialog(w, d) { return list(\"" + shown + "\"); }").c_str()),
+              1);
+    ActionInC action(kDeleteDataset, pvs_win_inst(window->WinInst()), ZslWinInstC(), StringC());
+    PVsysC::Root()->DispatchActionEvent(action);
+    Settle(200);
+    EXPECT_FALSE(QFile::exists(World().folder.path() + "/data/" + QString::fromStdString(shown) + ".ds"));
+    ASSERT_NE(Trace(), nullptr);
+    ASSERT_TRUE(Trace()->Get("Name", name));
+    EXPECT_EQ(name.AsString().str(), "v(out) <invalid>");
+    PVvalT points;
+    Trace()->Get("NumPoints", points);
+    EXPECT_EQ(points.AsInt(), 0);
+    EXPECT_NE(Equation(), "0.000000");
+    // The window is drawn over the invalid trace without trouble.
+    EXPECT_FALSE(Picture().isNull());
+}
+
 TEST(DefaultDatasetChange, InAChildRun) {
     if (qEnvironmentVariableIsSet(kChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     // The program's world is not torn down at the child's exit, as in the other whole-program runs.
     const ChildRunT child = pvs_run_child_tests(kChildEnv, "DefaultDatasetChild.*", 120000, false);
-    pvs_expect_child_passed(child, 2);
+    pvs_expect_child_passed(child, 3);
 }
 
 } // namespace
