@@ -6,6 +6,7 @@
 #include "BenchAims.h"
 
 #include "dialogs/equations/FindEquationDialog.h"
+#include "dialogs/equations/TextSortFilterModel.h"
 #include "dialogs/plot/TreeFilterModel.h"
 #include "dialogs/plot/VariableGrouping.h"
 
@@ -180,44 +181,61 @@ std::vector<ExpressionEntryT> equationEntries(int changed = -1) {
     return entries;
 }
 
-// The Expression Manager's full load of 10^4 equations against filling a plain item model with their
-// texts, and its refresh after one changed equation against the full load. Both sides end with every row's
-// text read back, and the texts are checked against the entries.
+// The Expression Manager's full load of 10^4 equations against a plain program showing the same three
+// columns (expression, kind, status) sorted by expression: a reused item model filled while its sorting
+// proxy is detached, then sorted once. Its refresh after one changed equation is timed against the full
+// load. Both sides end by reading every row through their sorted view, and the texts are checked.
 void BM_ExpressionManager(benchmark::State& state) {
     const std::vector<ExpressionEntryT> entries = equationEntries();
     const std::vector<ExpressionEntryT> oneChanged = equationEntries(kEquations / 2);
     int document = 0;
     FindEquationDialog dialog({}, &document);
+    QStandardItemModel plain;
+    QSortFilterProxyModel plainSorted;
+    plainSorted.setSourceModel(&plain);
+    plainSorted.sort(0);
     int k = 0;
     for (auto _ : state) {
-        QStandardItemModel plain;
         double p = 0, load = 0, refresh = 0;
         for (int side = 0; side < 2; ++side) {
             const auto start = Clock::now();
             if ((side + k) % 2 == 0) {
-                for (const ExpressionEntryT& e : entries)
-                    plain.appendRow(new QStandardItem(e.expression));
-                benchmark::DoNotOptimize(walk(plain));
+                plainSorted.setSourceModel(nullptr);
+                plain.clear();
+                plain.setRowCount(int(entries.size()));
+                plain.setColumnCount(3);
+                for (int r = 0; r < int(entries.size()); ++r) {
+                    const ExpressionEntryT& e = entries[size_t(r)];
+                    plain.setItem(r, 0, new QStandardItem(e.expression));
+                    plain.setItem(r, 1, new QStandardItem(e.typeId == 8 ? "Equation" : "Trace"));
+                    plain.setItem(r, 2, new QStandardItem(e.status));
+                }
+                plainSorted.setSourceModel(&plain);
+                plainSorted.sort(0);
+                benchmark::DoNotOptimize(walk(plainSorted));
                 p = secondsSince(start);
             } else {
                 dialog.loadEquations(entries, &document);
-                benchmark::DoNotOptimize(walk(*dialog.rowModel()));
+                benchmark::DoNotOptimize(walk(*dialog.filterModel()));
                 load = secondsSince(start);
             }
         }
         const auto start = Clock::now();
         dialog.updateItemsInPlace(oneChanged);
-        benchmark::DoNotOptimize(walk(*dialog.rowModel()));
+        benchmark::DoNotOptimize(walk(*dialog.filterModel()));
         refresh = secondsSince(start);
         dialog.updateItemsInPlace(entries);
         ++k;
         bench::Aims().Record("expman_load_1e4", load / p);
         bench::Aims().Record("expman_refresh_one_1e4", refresh / load);
         state.SetIterationTime(load);
-        for (int r = 0; r < kEquations; ++r)
-            if (dialog.rowModel()->item(r, 0)->text() != entries[size_t(r)].expression ||
-                plain.item(r, 0)->text() != entries[size_t(r)].expression)
-                bench::Aims().Fail("the manager's rows differ from the equations");
+        state.counters["plain_ms"] = p * 1e3;
+        for (int r = 0; r < kEquations; ++r) {
+            const QModelIndex ours = dialog.filterModel()->index(r, 0), theirs = plainSorted.index(r, 0);
+            if (ours.data().toString() != theirs.data().toString() ||
+                dialog.filterModel()->index(r, 2).data() != plainSorted.index(r, 2).data())
+                bench::Aims().Fail("the manager's rows differ from the plain program's");
+        }
     }
 }
 

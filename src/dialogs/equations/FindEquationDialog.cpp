@@ -256,6 +256,7 @@ void FindEquationDialog::loadEquations(const std::vector<ExpressionEntryT>& entr
     filter_->setSourceModel(nullptr);
     rows_.removeRows(0, rows_.rowCount());
     rows_.setRowCount(int(entries.size()));
+    shown_ = entries;
     const bool blocked = rows_.blockSignals(true);
     for (int r = 0; r < int(entries.size()); ++r) {
         const ExpressionEntryT& e = entries[size_t(r)];
@@ -275,18 +276,19 @@ void FindEquationDialog::loadEquations(const std::vector<ExpressionEntryT>& entr
 }
 
 void FindEquationDialog::updateItemsInPlace(const std::vector<ExpressionEntryT>& entries) {
-    if (rows_.rowCount() != int(entries.size())) return;
+    if (rows_.rowCount() != int(entries.size()) || shown_.size() != entries.size()) return;
     const bool blocked = rows_.blockSignals(true);
     int first = -1, last = -1;
     for (int i = 0; i < rows_.rowCount(); ++i) {
         const ExpressionEntryT& e = entries[size_t(i)];
         QStandardItem* item = rows_.item(i, 0);
+        ExpressionEntryT& shown = shown_[size_t(i)];
         // Rows the document did not change keep their items: the work follows the rows changed.
-        if (item->data(KnownTextRole).toString() == e.expression && item->text() == e.expression &&
-            item->data(StatusRole).toString() == e.status && item->data(NameRole).toString() == e.name &&
-            item->data(ReferencesTextRole).toString() == e.references &&
-            item->data(KindRole).toString() == (e.typeId == kEquationType ? "Equation" : "Trace"))
+        if (shown.expression == e.expression && shown.status == e.status && shown.name == e.name &&
+            shown.references == e.references && (shown.typeId == kEquationType) == (e.typeId == kEquationType) &&
+            item->text() == e.expression)
             continue;
+        shown = e;
         const QList<QStandardItem*> row{item, rows_.item(i, 1), rows_.item(i, 2)};
         FillExpressionItem(row[0], e);
         row[1]->setText(row[0]->data(KindRole).toString());
@@ -315,9 +317,14 @@ void FindEquationDialog::setItemExpression(QStandardItem* item, const QString& t
     const QString oldName = item->data(NameRole).toString();
     item->setData(text, Qt::DisplayRole);
     item->setData(text, KnownTextRole);
+    ExpressionEntryT* shown = item->row() >= 0 && size_t(item->row()) < shown_.size() ? &shown_[size_t(item->row())] : nullptr;
+    if (shown) shown->expression = text;
     if (oldKnown.trimmed().startsWith(oldName) && !text.trimmed().startsWith(oldName)) {
         const QStringList parts = text.split('=', Qt::SkipEmptyParts);
-        if (parts.size() == 2) item->setData(parts[0].trimmed(), NameRole);
+        if (parts.size() == 2) {
+            item->setData(parts[0].trimmed(), NameRole);
+            if (shown) shown->name = parts[0].trimmed();
+        }
     }
 }
 

@@ -133,6 +133,9 @@ private:
     void FindFrom(QComboBox* box);
 
     QStandardItemModel rows_;
+    // Per source row, the entry its items show (the known text and name as written back): a refresh
+    // compares entries with these instead of reading each item's roles.
+    std::vector<ExpressionEntryT> shown_;
     TextSortFilterModel* filter_ = nullptr;
     EquationTableView* view_ = nullptr;
     QTabWidget* tabWidget_ = nullptr;
