@@ -258,13 +258,32 @@ void FindEquationDialog::loadEquations(const std::vector<ExpressionEntryT>& entr
     rows_.setRowCount(int(entries.size()));
     shown_ = entries;
     const bool blocked = rows_.blockSignals(true);
+    // Each row's items are copies of a first row of the same status, which already hold every role and
+    // the look: the roles are then replaced in place instead of growing each item's role list one by one.
+    struct PrototypeT {
+        QString status;
+        QStandardItem expression, kind, status_;
+    };
+    std::vector<std::unique_ptr<PrototypeT>> prototypes;
+    auto prototypeOf = [&](const ExpressionEntryT& e) -> PrototypeT& {
+        for (auto& p : prototypes)
+            if (p->status == e.status) return *p;
+        auto p = std::make_unique<PrototypeT>();
+        p->status = e.status;
+        FillExpressionItem(&p->expression, e);
+        ApplyLook({&p->expression, &p->kind, &p->status_}, e.status);
+        prototypes.push_back(std::move(p));
+        return *prototypes.back();
+    };
     for (int r = 0; r < int(entries.size()); ++r) {
         const ExpressionEntryT& e = entries[size_t(r)];
-        auto* expression = new QStandardItem;
+        PrototypeT& prototype = prototypeOf(e);
+        QStandardItem* expression = prototype.expression.clone();
         FillExpressionItem(expression, e);
-        auto* kind = new QStandardItem(expression->data(KindRole).toString());
-        auto* status = new QStandardItem(e.status);
-        ApplyLook({expression, kind, status}, e.status);
+        QStandardItem* kind = prototype.kind.clone();
+        kind->setText(e.typeId == kEquationType ? QStringLiteral("Equation") : QStringLiteral("Trace"));
+        QStandardItem* status = prototype.status_.clone();
+        status->setText(e.status);
         rows_.setItem(r, 0, expression);
         rows_.setItem(r, 1, kind);
         rows_.setItem(r, 2, status);
@@ -284,9 +303,10 @@ void FindEquationDialog::updateItemsInPlace(const std::vector<ExpressionEntryT>&
         QStandardItem* item = rows_.item(i, 0);
         ExpressionEntryT& shown = shown_[size_t(i)];
         // Rows the document did not change keep their items: the work follows the rows changed.
+        // An item's text is its shown expression except while an edit of it is written back, which
+        // updates both (setItemExpression) before the document is asked.
         if (shown.expression == e.expression && shown.status == e.status && shown.name == e.name &&
-            shown.references == e.references && (shown.typeId == kEquationType) == (e.typeId == kEquationType) &&
-            item->text() == e.expression)
+            shown.references == e.references && (shown.typeId == kEquationType) == (e.typeId == kEquationType))
             continue;
         shown = e;
         const QList<QStandardItem*> row{item, rows_.item(i, 1), rows_.item(i, 2)};
