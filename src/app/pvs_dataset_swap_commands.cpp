@@ -3,6 +3,7 @@
 #include "app/pvs_gemx_words.h"
 #include "data/DSScommC.h"
 #include "data/PVdssObjC.h"
+#include "dialogs/misc/pvs_rdx_translation.h"
 #include "system/PVsysC.h"
 #include "system/pvs_arg_text.h"
 #include "view/PVobjC.h"
@@ -91,9 +92,12 @@ bool swap(const std::string& sourceText, const std::string& destinationText, std
 
 } // namespace
 
-bool pvs_translate_rdx_dataset(const std::string&, const std::string&, std::string& error) {
-    // The program carries no result-file translator, so every translation fails.
-    error = "Translation Failed";
+bool pvs_translate_rdx_dataset(const std::string& input, const std::string& output, std::string& error) {
+    // The translator the File menu runs, with its progress box; its own errors were shown there too.
+    StringC reason;
+    bool shown = false;
+    if (pvs_translate_rdx_dataset(StringC(input), StringC(output), reason, shown)) return true;
+    error = reason.str();
     return false;
 }
 

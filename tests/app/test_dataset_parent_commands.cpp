@@ -8,8 +8,11 @@
 #include "system/PVdefaultsC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
+#include "RdxStandIn.h"
+#include "VoutDataset.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,8 +61,14 @@ protected:
         root_->SetCmdVenturi(std::make_unique<CmdVenturiC>());
         PVsysC::InstallRoot(root_.get());
         ASSERT_TRUE(dir_.isValid());
+        // The translator's boxes are recorded, never shown.
+        pvs_set_message_answerer([this](PvsMessageKindE, const QString& title, const QString& text) {
+            messages_.push_back(title.toStdString() + ": " + text.toStdString());
+            return 0;
+        });
     }
     void TearDown() override {
+        pvs_set_message_answerer(nullptr);
         PVsysC::InstallRoot(savedRoot_);
         root_.reset();
         PVsysC::SetWindowFactory(nullptr);
@@ -82,6 +92,7 @@ protected:
     std::unique_ptr<PVsysC> root_;
     QTemporaryDir dir_;
     int refreshes_ = 0;
+    std::vector<std::string> messages_;
 
 private:
     PVdefaultsC* savedDefaults_ = nullptr;
@@ -128,6 +139,7 @@ TEST_F(DatasetParentCommands, DefaultDatasetAliasIsNamedAfterTheFileWithoutDs) {
 }
 
 TEST_F(DatasetParentCommands, SwapsThatCannotBeDoneSayWhy) {
+    testsupport::RdxStandIn noTranslator(false);
     ASSERT_TRUE(QDir(dir_.path()).mkpath("source"));
     const QString folder = dir_.filePath("source");
     const QString file = Make("plain.ds");
@@ -139,8 +151,10 @@ TEST_F(DatasetParentCommands, SwapsThatCannotBeDoneSayWhy) {
          "The dataset swap failed. The source is a directory but the destination is not."},
         {file + " " + folder,
          "The dataset swap failed. The destination is a directory but the source is not."},
-        {dir_.filePath("run.Hdf5") + " " + file, "Translation Failed"},
-        {dir_.filePath("run.rdx") + " " + file, "Translation Failed"},
+        {dir_.filePath("run.Hdf5") + " " + file,
+         "The RDX file \"" + dir_.filePath("run.Hdf5").toStdString() + "\" does not exist. Translation failed"},
+        {dir_.filePath("run.rdx") + " " + file,
+         "The RDX file \"" + dir_.filePath("run.rdx").toStdString() + "\" does not exist. Translation failed"},
         {file + " " + dir_.filePath("renamed.ds"),
          "Rename of dataset failed. Source = " + file.toStdString() +
              ", Destination = " + dir_.filePath("renamed.ds").toStdString()},
@@ -170,10 +184,36 @@ TEST_F(DatasetParentCommands, DirectorySwapTranslatesOnlyResultFilesWithoutANewe
     auto reply = Run("DATASET_SWAP " + source + " " + target);
     EXPECT_EQ(replyText(*reply), "Rename of dataset failed. Source = " + source +
                                      "/old.ds, Destination = " + target + "/old.ds");
-    // A result file whose dataset is missing must be translated first.
+    // A result file whose dataset is missing must be translated first: here there is no translator.
+    testsupport::RdxStandIn noTranslator(false);
     Make("source/new.rdx");
     reply = Run("DATASET_SWAP " + source + " " + target);
-    EXPECT_EQ(replyText(*reply), "Translation Failed");
+    EXPECT_EQ(replyText(*reply), "No RDX translator is installed: the program \"rdx_to_ds\" was not found or "
+                                 "could not be started.\nInstall rdx_to_ds on the PATH to open RDX files.");
+}
+
+// A result file swapped into a dataset goes through the translator the File menu runs: the dataset
+// is made under the destination's name and nothing temporary stays; a failing translator is replied.
+TEST_F(DatasetParentCommands, ASwappedResultFileIsTranslatedIntoTheDataset) {
+    testsupport::RdxStandIn translator;
+    pvs_defaults()->SetGlobalDefault("DssTransferMode", PVvalT::InitInt(1));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("data"));
+    const QString data = QFileInfo(dir_.filePath("data")).canonicalFilePath();
+    PVdssObjC* dss = DatasetOf(AddDocument());
+    dss->CreateDatasetLink(StringC(data.toStdString()), StringC());
+    testsupport::WriteVoutDataset(dir_.filePath("source.ds").toStdString(), 0, 1);
+    testsupport::RdxStandIn::WriteRdx(dir_.filePath("run.rdx"), dir_.filePath("source.ds").toLocal8Bit());
+    testsupport::RdxStandIn::WriteRdx(dir_.filePath("bad.rdx"), "exit 2");
+    const std::string run = (data + "/run.ds").toStdString();
+    auto reply = Run("DATASET_SWAP " + dir_.filePath("run.rdx").toStdString() + " " + run);
+    EXPECT_EQ(reply->category, GemxReplyT::kDone) << replyText(*reply);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(run)));
+    reply = Run("DATASET_SWAP " + dir_.filePath("bad.rdx").toStdString() + " " + (data + "/bad.ds").toStdString());
+    EXPECT_EQ(reply->category, GemxReplyT::kError);
+    EXPECT_NE(replyText(*reply).find("has failed"), std::string::npos) << replyText(*reply);
+    EXPECT_FALSE(QFileInfo::exists(data + "/bad.ds"));
+    EXPECT_TRUE(QDir(data).entryList({"__dstmp*"}).isEmpty());
+    EXPECT_TRUE(QDir(dir_.path()).entryList({"__dstmp*"}).isEmpty());
 }
 
 TEST_F(DatasetParentCommands, NotifyNeedsAText) {
