@@ -310,7 +310,7 @@ int PVwinC::DrawActivePage() {
             const PVrectT fitted = pvs_fit_view_to_contents(shown, box.GetRect());
             if (!(fitted == shown)) {
                 SetRectProperty(PageViewName(currentPage_), fitted, false);
-                ShowRect(fitted);
+                ShowFirstFit(fitted);
                 drawn = viewOwner_->DrawActivePage();
             }
         }
@@ -333,7 +333,40 @@ void PVwinC::FitFirstPageView() {
     const PVrectT fitted = pvs_fit_view_to_contents(shown, box.GetRect());
     if (fitted == shown) return;
     SetRectProperty(PageViewName(currentPage_), fitted, false);
+    ShowFirstFit(fitted);
+}
+
+void PVwinC::ShowFirstFit(const PVrectT& fitted) {
     ShowRect(fitted);
+    GPlot* device = deviceRef_ ? deviceRef_->Live() : nullptr;
+    fitPage_ = device && gplot_get_world(device, &fitWorld_[0], &fitWorld_[1], &fitWorld_[2], &fitWorld_[3]) == 0
+                   ? currentPage_
+                   : 0;
+}
+
+// The window's drawing area changed size before the user moved or zoomed the first view (a window
+// takes its final size after its first draw): the page is fitted again to the new shape from the
+// natural size, as if it had been shown in it first.
+bool PVwinC::RefitFirstView() {
+    GPlot* device = deviceRef_ ? deviceRef_->Live() : nullptr;
+    int32_t x1, y1, x2, y2;
+    if (fitPage_ == 0 || fitPage_ != currentPage_ || !device || gplot_get_world(device, &x1, &y1, &x2, &y2) != 0)
+        return false;
+    if (x1 != fitWorld_[0] || x2 != fitWorld_[2] || y2 != fitWorld_[3]) {
+        fitPage_ = 0;
+        return false;
+    }
+    int w = 0, h = 0;
+    PVpageOwnerC* owner = viewOwner_ ? viewOwner_->PageOwner() : nullptr;
+    PVpageC* page = owner ? owner->FindPage(currentPage_) : nullptr;
+    PVvalT box;
+    if (!DeviceSize(w, h) || !page || !page->Get("ZoomAllPageBbox", box) || box.Type() != PVrectE) return false;
+    const double units = drawResolution_ / double(screenResolution_);
+    const PVrectT natural = PVrectT::Init(0, 0, int32_t(std::lround(h * units)), int32_t(std::lround(w * units)));
+    const PVrectT fitted = pvs_fit_view_to_contents(natural, box.GetRect());
+    SetRectProperty(PageViewName(currentPage_), fitted, false);
+    ShowFirstFit(fitted);
+    return true;
 }
 
 void PVwinC::ResetViewOwner() {

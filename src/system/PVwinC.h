@@ -89,6 +89,10 @@ public:
     bool RestorePageViewRect(int32_t pageId);
     // A page drawn for the first time in this window, once it has contents, is shown whole.
     void FitFirstPageView();
+    // Shows the first view fitted to the page's contents, and keeps it whole while the window takes its
+    // size (until the user moves or zooms the view).
+    void ShowFirstFit(const PVrectT& fitted);
+    bool RefitFirstView();
     void SetRectProperty(const StringC& name, const PVrectT& r, bool excluded);
     // The view rectangle in page coordinates.
     PVrectT PageViewRect() const;
@@ -158,6 +162,9 @@ private:
     int32_t suppressDraw_ = 0;
     bool lastViewLatched_ = false;
     bool resetLastNamedView_ = false;
+    // The page whose first view was fitted, and the device world that fit left (x1, y1, x2, y2).
+    int32_t fitPage_ = 0;
+    int32_t fitWorld_[4] = {0, 0, 0, 0};
     // Raised while a zoom sends its view, so the device's resize notice does not feed back.
     bool settingView_ = false;
     // A change of the page asked for its redraw; the next "DrawRedraw" draws the page again.

@@ -195,6 +195,7 @@ void PVwinC::UpdateScrollBars() {
 
 void PVwinC::SyncViewToDevice() {
     if (settingView_ || !viewOwner_) return;
+    RefitFirstView();
     GPlot* device = deviceRef_->Live();
     int w = 0, h = 0;
     int32_t x1, y1, x2, y2;

@@ -424,6 +424,10 @@ TEST_F(WinFirstView, APageFirstShownTakesInWhatItsDrawLaidOut) {
     text->Set("String", PVvalT::InitChars("S-parameters, 100 kHz to 10 MHz"));
     text->SetBbox(PVrectT::Init(300, 400, 522, 2000));
     page->AddKid(text);
+    auto* footnote = new TextC();
+    footnote->Set("String", PVvalT::InitChars("over 1001 points"));
+    footnote->SetBbox(PVrectT::Init(6000, 400, 6222, 2000));
+    page->AddKid(footnote);
     ASSERT_TRUE(win->Set("CurrentPage", PVvalT::InitInt(second)));
     ASSERT_LT(View().right, 11000) << "the window is too wide to show the fault";
     win->DrawActivePage();
@@ -431,11 +435,27 @@ TEST_F(WinFirstView, APageFirstShownTakesInWhatItsDrawLaidOut) {
     EXPECT_GE(View().right, 14000 - 14000 / 20);
     EXPECT_EQ(View().left, 0);
     EXPECT_EQ(View().top, 0);
-    // Later draws leave the view the user has.
+    // The window takes its final size after that first draw, wide and low or narrow and tall: the page
+    // stays whole in it.
+    GPlot* device = win->DeviceRef()->Live();
+    ASSERT_TRUE(device && device->image);
+    for (const auto& [w, h] : {std::pair{1300, 300}, std::pair{400, 900}}) {
+        ASSERT_TRUE(device->resize(w, h));
+        win->SyncViewToDevice();
+        EXPECT_GE(View().right, 14000 - 14000 / 20) << w << " x " << h;
+        EXPECT_GE(View().bottom, 6222) << w << " x " << h;
+        // On the window's pixels the corner may come out a unit off.
+        EXPECT_NEAR(View().left, 0, 2);
+        EXPECT_NEAR(View().top, 0, 2);
+    }
+    // Later draws and resizes leave the view the user has.
     win->ShowRect(PVrectT::Init(0, 0, 3000, 4000));
     const PVrectT chosen = View();
     win->DrawActivePage();
     EXPECT_EQ(View(), chosen);
+    ASSERT_TRUE(device->resize(900, 300));
+    win->SyncViewToDevice();
+    EXPECT_EQ(View().right - View().left, chosen.right - chosen.left);
 }
 
 } // namespace
