@@ -1,7 +1,9 @@
 // The "Slider Plot Trace & Attributes" dialog through the real controller over a dataset whose v is swept
 // over freq and Vs: a slider plot placed by mouse gets its trace with the slice the dialog chose and its
 // marker, one undo removes it; a double-clicked slider plot takes the dialog's axis range and its sweep
-// change, and a cancel takes back every expression the dialog wrote.
+// change, and a cancel takes back every expression the dialog wrote. Pictures of both tabs at two screen
+// sizes.
+#include "DialogScreenshot.h"
 #include "PlotDialogWorldTest.h"
 
 #include "CommandTestSupport.h"
@@ -26,10 +28,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -287,6 +295,60 @@ TEST_F(SliderPlotWorld, BadEntriesAreToldAndTheDialogKeepsThem) {
     x->Get("MinValue", after);
     EXPECT_EQ(after.AsReal(), 2);
     EXPECT_EQ(ExpressionOf(UserTraces(slider).at(0)), "vout");
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the dialog on a real X server at 1366x768 and 1920x1080, over a slider plot of vout: both
+// tabs, the trace with its sweep choice and the X axis group whole.
+TEST(SliderPlotDialogScreens, BothTabsAtTwoScreenSizes) {
+    pvsCheckDialogScreenshots("SliderPlotScreensChild.*", {"slider-dialog-trace-1366x768", "slider-dialog-options-1366x768"},
+                              "1366x768x24");
+    pvsCheckDialogScreenshots("SliderPlotScreensChild.*", {"slider-dialog-trace-1920x1080", "slider-dialog-options-1920x1080"},
+                              "1920x1080x24");
+}
+
+// The world's set-up clears the program's own environment settings, the pictures' folder among them.
+const QByteArray kShotFolder = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
+
+void expectWhole(QWidget* page, const std::vector<QWidget*>& widgets) {
+    for (QWidget* w : widgets) {
+        const QRect r(w->mapTo(page, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        EXPECT_TRUE(page->rect().contains(r)) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+    }
+}
+
+class SliderPlotScreensChild : public SliderPlotWorld {};
+
+TEST_F(SliderPlotScreensChild, Pictures) {
+    if (kShotFolder.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
+    qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kShotFolder);
+    SliderPlotC* slider = MakeSlider({"vout[0,::]"});
+    ASSERT_NE(slider, nullptr);
+    WhenTheSliderDialogOpens([](SliderPlotDialogC& d) {
+        const QSize screen = d.screen()->size();
+        const QString size = QString("%1x%2").arg(screen.width()).arg(screen.height());
+        Pick(d.Datasets_List, "vout");
+        d.Traces_List->setCurrentRow(0);
+        EXPECT_FALSE(pvsDialogScreenshot(&d, "slider-dialog-trace-" + size).isNull());
+        EXPECT_TRUE(d.screen()->availableGeometry().contains(d.frameGeometry()));
+        expectWhole(d.PlotDialog_Main->widget(0), std::vector<QWidget*>{d.Traces_List, d.Sweep_ComboBox_Title, d.Sweep_ComboBox,
+                                                    d.Variable_Info_TextEdit, d.Add_Button, d.Delete_Button,
+                                                    d.TraceOpt_Button, d.Equation_Button});
+        d.PlotDialog_Main->setCurrentIndex(1);
+        EXPECT_FALSE(pvsDialogScreenshot(&d, "slider-dialog-options-" + size).isNull());
+        expectWhole(d.PlotDialog_Main->widget(1),
+                    std::vector<QWidget*>{d.X_Axis_GroupBox, d.X_Axis_Label_LineEdit, d.Auto_Scale_Checkbox, d.Scaleopt_Min, d.Scaleopt_Max,
+                     d.Scaleopt_Step, d.Linear_Scale, d.Log_Scale, d.Grid_Attributes, d.Title_Box});
+        Cancel(d);
+    });
+    DoubleClickOn(slider);
+    EXPECT_EQ(dialogsWorked, 1);
 }
 
 } // namespace

@@ -260,12 +260,16 @@ TEST(SliderPlotDialogClosing, TheFirstOpeningHasTheFormsSizeLaterOnesTheLastGeom
     SliderDialogFixture f;
     SliderPlotDialogC& first = f.Open("sweeps");
     first.show();
-    EXPECT_EQ(first.size(), QSize(430, 480));
-    first.resize(640, 560);
+    // The form's size, or larger where the font needs it.
+    EXPECT_EQ(first.size(), first.minimumSize());
+    EXPECT_GE(first.width(), 430);
+    EXPECT_GE(first.height(), 480);
+    first.resize(first.width() + 200, first.height() + 80);
+    const QSize resized = first.size();
     first.close();
     SliderPlotDialogC& second = f.Open("sweeps");
     second.show();
-    EXPECT_EQ(second.size(), QSize(640, 560));
+    EXPECT_EQ(second.size(), resized);
     second.close();
 }
 

@@ -77,6 +77,11 @@ SliderPlotDialogC::SliderPlotDialogC(QWidget* parent, DSScommC* link, const Stri
     setupSources();
     loadPlotOptions();
     PlotDialog_Main->setCurrentIndex(0);
+    // The form's size grows to what its labels and buttons need under the user's font and style, so
+    // that nothing opens clipped.
+    const QSize fit = minimumSizeHint().expandedTo(QSize(430, 480));
+    setMinimumSize(fit);
+    resize(fit);
 }
 
 SliderPlotDialogC::~SliderPlotDialogC() = default;
