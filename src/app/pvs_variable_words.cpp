@@ -1,5 +1,7 @@
 #include "app/pvs_variable_words.h"
 
+#include "expr/ExprParser.h"
+
 #include "app/pvs_dataset_words.h"
 #include "app/pvs_vocabulary.h"
 #include "app/pvs_zsl_args.h"
@@ -191,6 +193,15 @@ AvalT* pvs_zsl_is_a_valid_expression() {
     return aval_copy_boolean(handle && link->IsValidExpression(handle) ? 1 : 0);
 }
 
+AvalT* pvs_zsl_expression_parse_error() {
+    ZslValueC text;
+    if (!pvs_fetch_arg(0, text)) return nullptr;
+    const ExprParseT parsed = ExprParse(text.GetString());
+    if (parsed.ok) return aval_copy_string("");
+    const std::string where = parsed.errorPosition >= 0 ? " at character " + std::to_string(parsed.errorPosition + 1) : "";
+    return aval_copy_string((parsed.error + where).c_str());
+}
+
 AvalT* pvs_zsl_get_sweep_start() {
     ZslValueC expression;
     if (!pvs_fetch_arg(0, expression)) return nullptr;
@@ -204,6 +215,7 @@ AvalT* pvs_zsl_get_sweep_start() {
 int pvs_register_sweep_words() {
     static const AutilWordRowT kWords[] = {
         {"pvs_get_sweep_start", AutilFunctionE, {.function = pvs_zsl_get_sweep_start}, {}},
+        {"pvs_expression_parse_error", AutilFunctionE, {.function = pvs_zsl_expression_parse_error}, {}},
     };
     const AutilVocabularyT vocabulary = {kPvsVocabularyName, 0, kWords, int32_t(std::size(kWords))};
     return autil_initialize(0, 0, 0, 1, &vocabulary);

@@ -16,6 +16,8 @@ AvalT* pvs_zsl_get_var_info();
 AvalT* pvs_zsl_get_var_info_list();
 // (name, expression) → TRUE when the expression, registered under the name, evaluates.
 AvalT* pvs_zsl_is_a_valid_expression();
+// pvs_expression_parse_error(text): "" when the text reads as an equation, else what is wrong and where.
+AvalT* pvs_zsl_expression_parse_error();
 // (expression) → the lowest value of the expression's sweep over the current document's default
 // dataset, or no value when it does not evaluate there.
 AvalT* pvs_zsl_get_sweep_start();

@@ -79,7 +79,7 @@ const AutilWordRowT kWords[] = {
      {}},
     {"pvs_open_qt_slider_plot_traces_and_attributes_dialog",
      AutilFunctionE,
-     {.function = pvs_zsl_not_available},
+     {.function = pvs_zsl_open_slider_plot_traces_dialog},
      {}},
     {"pvs_get_zsl_font_list", AutilFunctionE, {.function = pvs_zsl_get_zsl_font_list}, {}},
     {"pvs_is_a_valid_expression", AutilFunctionE, {.function = pvs_zsl_is_a_valid_expression}, {}},

@@ -103,7 +103,9 @@ ExprValueP Exists(ExprCallT& c) {
     return ExprMakeBoolean(true);
 }
 
-// Four lines describing a variable; no lines when the name is unknown.
+// Four lines describing a variable or an expression's value; no lines for an unknown name. The sweep
+// variables come first, between brackets and without blanks, so that readers find them before any
+// bracket of the name itself ("S[1,1]").
 ExprValueP What(ExprCallT& c) {
     const ExprNodeT& a = *c.node.kids[0];
     std::string name = a.kind == ExprNodeT::NameE ? a.name : "";
@@ -112,18 +114,20 @@ ExprValueP What(ExprCallT& c) {
     ExprValueP v;
     if (a.kind != ExprNodeT::NameE) {
         ExprValueP t = c.eval.Eval(a);
-        if (t->IsScalar() && t->Dep().type == ExprTypeE::String) name = t->Dep().text[0];
+        if (t->IsScalar() && t->Dep().type == ExprTypeE::String)
+            name = t->Dep().text[0];
+        else
+            v = t;
     }
-    if (!name.empty() && c.eval.scope().Exists(name)) {
-        v = c.eval.scope().Lookup(name);
+    if (!v && !name.empty() && c.eval.scope().Exists(name)) v = c.eval.scope().Lookup(name);
+    if (v) {
         std::string indeps;
         if (v->sweep)
             for (const ExprLevelT& l : v->sweep->levels)
-                indeps += (indeps.empty() ? "" : ", ") + (l.name.empty() ? std::string("index") : l.name);
-        lines.text = {"name: " + name,
+                indeps += (indeps.empty() ? "" : ",") + (l.name.empty() ? std::string("index") : l.name);
+        lines.text = {"independents: [" + indeps + "]", "name: " + (name.empty() ? std::string("(expression)") : name),
                       "type: " + std::string(ExprTypeName(v->Dep().type)) +
                           (v->dims.empty() ? "" : " matrix of " + std::to_string(v->deps.size())),
-                      "independents: " + (indeps.empty() ? std::string("none") : indeps),
                       "points: " + std::to_string(v->Points())};
     }
     const size_t n = lines.text.size();

@@ -2,6 +2,7 @@
 
 #include "app/pvs_vocabulary.h"
 #include "dialogs/plot/PlotDialog.h"
+#include "dialogs/plot/SliderPlotDialogC.h"
 #include "plot/RcsC.h"
 #include "system/MouseInC.h"
 #include "trace/pvs_list_plot_kind.h"
@@ -18,6 +19,7 @@ void PlotDialogWorldTest::SetUp() {
     ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_tools.zsl"), 0);
     ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_dialog.zsl"), 0);
     ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_options.zsl"), 0);
+    ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_slider_plot_dialog.zsl"), 0);
     ASSERT_NE(autil_perform("PVS_ZSL", "pvs_plot_dialog_overlay = 0;"), 0);
     answererBefore = pvs_set_message_answerer([this](PvsMessageKindE, const QString&, const QString& text) {
         told.push_back(text.toStdString());
@@ -37,6 +39,20 @@ void PlotDialogWorldTest::WhenTheDialogOpens(std::function<void(PlotDialog&)> wo
     QObject::connect(watcher.get(), &QTimer::timeout, [this, work] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<PlotDialog*>(w); d && d->isVisible()) {
+                watcher->stop();
+                ++dialogsWorked;
+                return work(*d);
+            }
+    });
+    watcher->start();
+}
+
+void PlotDialogWorldTest::WhenTheSliderDialogOpens(std::function<void(SliderPlotDialogC&)> work) {
+    watcher = std::make_unique<QTimer>();
+    watcher->setInterval(5);
+    QObject::connect(watcher.get(), &QTimer::timeout, [this, work] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<SliderPlotDialogC*>(w); d && d->isVisible()) {
                 watcher->stop();
                 ++dialogsWorked;
                 return work(*d);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class PlotDialog;
+class SliderPlotDialogC;
 
 class PlotDialogWorldTest : public DragWorldTest {
 protected:
@@ -20,6 +21,7 @@ protected:
     void TearDown() override;
     // Runs the work on the dialog as soon as it is shown (events may run before it opens).
     void WhenTheDialogOpens(std::function<void(PlotDialog&)> work);
+    void WhenTheSliderDialogOpens(std::function<void(SliderPlotDialogC&)> work);
     // Loads the band-pass example into the window's document (its dataset is not there: its traces
     // read as invalid, its plot and axes are whole); answers its plot.
     PVgocC* OpenBandPassExample();

@@ -36,6 +36,7 @@ struct PlotT {
     int traces = 0;
     std::map<std::string, AxisT> axes;
     std::vector<std::string> traceNames;
+    std::string type; // "Plot", "SmithChart"
 };
 
 std::vector<PlotT> readPlots(const QString& path, std::vector<std::string>* hidden = nullptr) {
@@ -53,6 +54,8 @@ std::vector<PlotT> readPlots(const QString& path, std::vector<std::string>* hidd
             const size_t second = line.find('\t', tab + 1);
             plots.push_back(
                 {line.substr(tab + 1, second - tab - 1), std::stoi(line.substr(second + 1)), {}, {}});
+        } else if (line.rfind("type\t", 0) == 0 && !plots.empty()) {
+            plots.back().type = line.substr(tab + 1);
         } else if (line.rfind("axis\t", 0) == 0 && !plots.empty()) {
             std::istringstream fields(line.substr(tab + 1));
             std::string name;
@@ -76,6 +79,7 @@ defun pvs_test_list_plots(path) {
         if (get(k, "Type") != "Plot" && get(k, "Type") != "SmithChart")
             continue;
         fputs(f, strcat("plot\t", get(k, "Title"), "\t", str(get(k, "NumberOfTraces")), "\n"));
+        fputs(f, strcat("type\t", get(k, "Type"), "\n"));
         for (a = get_first(k, "Axis"); a; a = get_next(a))
             fputs(f, strcat("axis\t", get(a, "Name"), "\t", str(get(a, "MinValue")), " ",
                             str(get(a, "MaxValue")), " ", str(get(a, "Logarithmic")), "\n"));
@@ -522,7 +526,7 @@ struct LoadPullCase {
 };
 
 // A load-pull dataset plots its marked variables by itself when it is loaded into an empty window: the
-// complex gain as its magnitude, the gamma variable as itself. Running again, with or without updating
+// complex gain as its magnitude, the gamma variable as itself on a Smith chart. Running again, with or without updating
 // the existing plots, finds them by the hidden list and adds none. Without a gridded tuner file the
 // gamma variable is plotted plainly; with one the user is told the tuner program is missing.
 TEST_F(SessionPlots, ALoadPullDatasetPlotsItsMarkedVariablesOnce) {
@@ -564,6 +568,9 @@ TEST_F(SessionPlots, ALoadPullDatasetPlotsItsMarkedVariablesOnce) {
                 ASSERT_EQ(plot.traceNames.size(), 1u) << plot.title;
                 const std::string expected = plot.title == "Gain" ? "mag(Gain)" : plot.title;
                 EXPECT_EQ(plot.traceNames[0].rfind(expected, 0), 0u) << plot.traceNames[0];
+                // A reflection reads on a Smith chart; the others over their sweep.
+                EXPECT_EQ(plot.type, plot.title == "Gamma" ? "SmithChart" : "Plot") << plot.title;
+                EXPECT_EQ(plot.traceNames[0].find("<invalid>"), std::string::npos) << plot.traceNames[0];
                 if (plot.title == "Pout") {
                     ASSERT_TRUE(plot.axes.count("Y Axis"));
                     // 12 dBm at no input, about 17 dBm at 10 dBm in.

@@ -403,6 +403,8 @@ void PlotDialog::moveDownClicked() {
 }
 
 void PlotDialog::okClicked() {
+    // A start, stop or range typed as no number is told, and the dialog stays with the user's entries.
+    if (!options->CheckTypedNumbers()) return;
     // The options of the type whose button is checked (the first, should more be).
     ZslListC chosen = ZslListC::Create(0);
     QToolButton* buttons[] = {Linear_Button, Polar_Button, Smith_Button, Stack_Button, List_Button, Antenna_Button};

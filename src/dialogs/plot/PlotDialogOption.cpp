@@ -198,17 +198,6 @@ void PlotDialogOption::plotLogoClickedSlot() {
     if (logo) logo->deleteLater();
 }
 
-// The polar, Smith, list and antenna tabs show their fields; their values are not read from the plot
-// or written to it yet.
-void PlotDialogOption::polarInit() { loaded[PolarTabE] = true; }
-void PlotDialogOption::smithInit() { loaded[SmithTabE] = true; }
-void PlotDialogOption::listInit() { loaded[ListTabE] = true; }
-void PlotDialogOption::antennaInit() { loaded[AntennaTabE] = true; }
-ZslListC PlotDialogOption::polarOk() { return ZslListC::Create(0); }
-ZslListC PlotDialogOption::smithOk() { return ZslListC::Create(0); }
-ZslListC PlotDialogOption::listOk() { return ZslListC::Create(0); }
-ZslListC PlotDialogOption::antennaOk() { return ZslListC::Create(0); }
-
 void PlotDialogOption::linearautoClicked() {
     enable({Scaleopt_Min, Scaleopt_Max, Scaleopt_Step, Scaleopt_Min_Title, Scaleopt_Max_Title, Scaleopt_Step_Title},
            !Auto_scale->isChecked());

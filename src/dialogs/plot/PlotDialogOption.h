@@ -60,6 +60,9 @@ public:
     int EnabledTab() const;
     // The dialog was cancelled: the axes Add Axis made go again, so the plot is as it was.
     void DiscardAddedAxes();
+    // OK of the polar, Smith, antenna and list tabs: false, with a message naming the field, when a
+    // typed number is none (the dialog then stays open with the user's entries).
+    bool CheckTypedNumbers();
 
     // The form's widgets, by their object names.
     QTabWidget* Plotoption_Main;
@@ -170,6 +173,13 @@ private:
     void StoreFields(AxisEntry& entry, QLineEdit* label, QCheckBox* autoscale, QRadioButton* log,
                      QLineEdit* min, QLineEdit* max, QLineEdit* step);
     PVbaseC* MakePendingAxis(LcsC* plot, const AxisEntry& entry);
+
+    // The polar, Smith, antenna and list tabs, exchanged with the scripts as lists.
+    struct ScriptedFieldT;
+    std::vector<ScriptedFieldT> scriptedInitFields(int tab);
+    std::vector<ScriptedFieldT> scriptedOkFields(int tab);
+    void loadScriptedTab(int tab, const char* initFunction);
+    ZslListC scriptedOk(int tab);
 
     PlotDialog* owner;
     ZslValueC contextValue;

@@ -84,8 +84,8 @@ TEST_F(ProgramTexts, ShapesAndPointers) {
 TEST_F(ProgramTexts, WhatDescribesAVariableInFourLines) {
     auto r = Eval("what(S21)");
     ASSERT_TRUE(r.value) << r.error;
-    EXPECT_EQ(r.value->Dep().text, (std::vector<std::string>{"name: S21", "type: Complex",
-                                                             "independents: frequency", "points: 4"}));
+    EXPECT_EQ(r.value->Dep().text, (std::vector<std::string>{"independents: [frequency]", "name: S21",
+                                                             "type: Complex", "points: 4"}));
     auto none = Eval("what(nothing_of_that_name)");
     ASSERT_TRUE(none.value) << none.error;
     EXPECT_EQ(none.value->Points(), 0);
