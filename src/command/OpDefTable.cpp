@@ -1,6 +1,9 @@
 #include "command/OpDefTable.h"
 
 #include "command/opdefs_activation_ops.h"
+#include "command/opdefs_align_ops.h"
+#include "command/opdefs_group_ops.h"
+#include "command/opdefs_picture_ops.h"
 #include "command/opdefs_expression_edit_ops.h"
 #include "command/opdefs_find_ops.h"
 #include "command/opdefs_app_ops.h"
@@ -190,12 +193,12 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"EQUATIONDRAGINIT", 116, opdefs_equation_drag_init},
     {"SWITCHEQUENTRYTODIALOG", 118, opdefs_switch_equ_entry_to_dialog},
     {"SWITCHTEXTENTRYTODIALOG", 119, opdefs_switch_text_entry_to_dialog},
-    {"ALIGNLEFTSIDES", 166, opdefs_not_available},
-    {"ALIGNRIGHTSIDES", 167, opdefs_not_available},
-    {"ALIGNTOPS", 168, opdefs_not_available},
-    {"ALIGNBOTTOMS", 169, opdefs_not_available},
-    {"ALIGNCENTERVERTICAL", 170, opdefs_not_available},
-    {"ALIGNCENTERHORIZONTAL", 171, opdefs_not_available},
+    {"ALIGNLEFTSIDES", 166, opdefs_align_left_sides},
+    {"ALIGNRIGHTSIDES", 167, opdefs_align_right_sides},
+    {"ALIGNTOPS", 168, opdefs_align_tops},
+    {"ALIGNBOTTOMS", 169, opdefs_align_bottoms},
+    {"ALIGNCENTERVERTICAL", 170, opdefs_align_center_vertical},
+    {"ALIGNCENTERHORIZONTAL", 171, opdefs_align_center_horizontal},
     {"ZOOMOUTX2SELECTED", 128, opdefs_zoom_out_x2_selected},
     {"ZOOMINX2SELECTED", 127, opdefs_zoom_in_x2_selected},
     {"ZOOMSCALE1SELECTED", 129, opdefs_zoom_scale1_selected},
@@ -232,17 +235,17 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"PLOTZOOMRECT", 164, opdefs_plot_zoom_rect},
     {"SELECTPLOTANDADDTRACE", 208, opdefs_select_plot_and_add_trace},
     {"ACTIONONPLOTINFODIALOG", 165, opdefs_action_on_plot_info_dialog},
-    {"VIEWBOXINIT", 142, opdefs_not_available},
-    {"VIEWBOXCONTROL", 143, opdefs_not_available},
+    {"VIEWBOXINIT", 142, opdefs_view_box_init},
+    {"VIEWBOXCONTROL", 143, opdefs_view_box_control},
     {"VIEWBOXCLEANUP", 144, opdefs_null},
-    {"GROUP", 145, opdefs_not_available},
-    {"UNGROUP", 146, opdefs_not_available},
+    {"GROUP", 145, opdefs_group},
+    {"UNGROUP", 146, opdefs_ungroup},
     {"TOGGLEOBJECTACTIVATION", 147, opdefs_toggle_object_activation},
     {"TOGGLEOBJECTACTIVATIONSPECIAL", 148, opdefs_toggle_object_activation_special},
-    {"ARRANGEMOVETOFRONT", 149, opdefs_not_available},
-    {"ARRANGEMOVETOBACK", 150, opdefs_not_available},
-    {"ARRANGEMOVEFORWARD", 151, opdefs_not_available},
-    {"ARRANGEMOVEBACK", 152, opdefs_not_available},
+    {"ARRANGEMOVETOFRONT", 149, opdefs_arrange_move_to_front},
+    {"ARRANGEMOVETOBACK", 150, opdefs_arrange_move_to_back},
+    {"ARRANGEMOVEFORWARD", 151, opdefs_arrange_move_forward},
+    {"ARRANGEMOVEBACK", 152, opdefs_arrange_move_back},
     {"HELPTOPICS", 172, opdefs_help_topics},
     {"HELPTHIS", 173, opdefs_help_this},
     {"HELPMANUALS", 174, opdefs_null},
@@ -324,8 +327,8 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"TOGGLEPLOTLOGO", 275, opdefs_not_available},
     {"HIDEPLOTLOGO", 276, opdefs_not_available},
     {"SHOWPLOTLOGO", 277, opdefs_not_available},
-    {"INSERTPICTURE", 273, opdefs_not_available},
-    {"PICTUREDRAGINIT", 274, opdefs_not_available},
+    {"INSERTPICTURE", 273, opdefs_insert_picture},
+    {"PICTUREDRAGINIT", 274, opdefs_picture_drag_init},
     {"RUNRDXTODSTRANSLATOR", 278, opdefs_run_rdx_to_ds_translator},
     {"DEBUGPRINT", 283, opdefs_debug_print},
     {"DEBUGTEST", 284, opdefs_debug_test},
