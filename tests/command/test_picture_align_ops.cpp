@@ -325,6 +325,33 @@ TEST_F(AlignOps, TwoIdenticalPlotsCentredMoveOneUnitLeft) {
     EXPECT_EQ(plots[1]->GetBbox(), movedBy(box, {-1, 0}));
 }
 
+TEST_F(AlignOps, ShiftClickedPlotsLineUpTheirPlotAreasAndOneUndoRestoresThem) {
+    RcsC* first = AddPlot(PVrectT::Init(1000, 1000, 3000, 4000), 600, 100);
+    RcsC* second = AddPlot(PVrectT::Init(3500, 2500, 5500, 5500), 200, 100);
+    const PVrectT firstBox = first->GetBbox(), secondBox = second->GetBbox();
+    for (RcsC* plot : {first, second}) {
+        const PVrectT area = plot->GetPageRegion();
+        const PVpointT middle = PVpointT::Init((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+        Mouse(MouseInC::MoveE, middle.x, middle.y);
+        Mouse(MouseInC::LeftClickE, middle.x, middle.y, MouseInC::ShiftE);
+    }
+    ASSERT_EQ(SelectedObjects(), (std::vector<PVbaseC*>{first, second}));
+    Action(kAlignLeft);
+    // The plot area: the box inside the margins.
+    auto areaLeft = [](RcsC* plot) {
+        PVvalT margin;
+        plot->Get("LeftMargin", margin);
+        return plot->GetBbox().left + margin.AsInt();
+    };
+    EXPECT_EQ(areaLeft(second), areaLeft(first));
+    EXPECT_EQ(first->GetBbox(), firstBox);
+    EXPECT_EQ(second->GetBbox(), movedBy(secondBox, {-1100, 0}));
+    EXPECT_EQ(UndoNames().front(), "Align Left");
+    Entry().undoStack->Undo();
+    EXPECT_EQ(first->GetBbox(), firstBox);
+    EXPECT_EQ(second->GetBbox(), secondBox);
+}
+
 TEST(AlignRules, OffsetsOfTheSixKinds) {
     const PVrectT reference = PVrectT::Init(-5, 1, 7, 2);
     const AlignMarginsT margins{1, 0, 3, 2};
