@@ -3,6 +3,7 @@
 #include "command/opdefs_activation_ops.h"
 #include "command/opdefs_align_ops.h"
 #include "command/opdefs_group_ops.h"
+#include "command/opdefs_mask_ops.h"
 #include "command/opdefs_picture_ops.h"
 #include "command/opdefs_expression_edit_ops.h"
 #include "command/opdefs_find_ops.h"
@@ -284,23 +285,23 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"INSERTLEGEND", 214, opdefs_not_available},
     {"SELECTLEGENDOWNER", 215, opdefs_not_available},
     {"SETLEGENDMODE", 216, opdefs_not_available},
-    {"INSERTBOXTRACE", 217, opdefs_not_available},
-    {"INSERTSIMGOALTRACE", 250, opdefs_not_available},
-    {"INSERTLINETRACE", 218, opdefs_not_available},
-    {"INSERTPOLYGONTRACE", 219, opdefs_not_available},
-    {"INSERTPOLYLINETRACE", 220, opdefs_not_available},
-    {"INSERTPOINTERTRACE", 221, opdefs_not_available},
-    {"INSERTCIRCLETRACE", 226, opdefs_not_available},
-    {"CHECKMASKINSERTFIRSTCLICK", 222, opdefs_not_available},
-    {"CHECKLIMITLINEINSERTFIRSTCLICK", 223, opdefs_not_available},
-    {"REMOVEMASKINSERTMESSAGE", 224, opdefs_not_available},
-    {"REMOVELIMITLINEINSERTMESSAGE", 225, opdefs_not_available},
-    {"INSERTLIMITLINEOUTSIDE", 227, opdefs_not_available},
-    {"INSERTLIMITLINEINSIDE", 228, opdefs_not_available},
-    {"INSERTLIMITLINEGREATERTHAN", 229, opdefs_not_available},
-    {"INSERTLIMITLINELESSTHAN", 230, opdefs_not_available},
-    {"INSERTLIMITLINEEQUAL", 231, opdefs_not_available},
-    {"LIMITLINERUBBERINIT", 232, opdefs_not_available},
+    {"INSERTBOXTRACE", 217, opdefs_insert_box_trace},
+    {"INSERTSIMGOALTRACE", 250, opdefs_insert_limit_line_outside},
+    {"INSERTLINETRACE", 218, opdefs_insert_line_trace},
+    {"INSERTPOLYGONTRACE", 219, opdefs_insert_polygon_trace},
+    {"INSERTPOLYLINETRACE", 220, opdefs_insert_polyline_trace},
+    {"INSERTPOINTERTRACE", 221, opdefs_insert_pointer_trace},
+    {"INSERTCIRCLETRACE", 226, opdefs_insert_circle_trace},
+    {"CHECKMASKINSERTFIRSTCLICK", 222, opdefs_check_mask_insert_first_click},
+    {"CHECKLIMITLINEINSERTFIRSTCLICK", 223, opdefs_check_limit_line_insert_first_click},
+    {"REMOVEMASKINSERTMESSAGE", 224, opdefs_remove_insert_message},
+    {"REMOVELIMITLINEINSERTMESSAGE", 225, opdefs_remove_insert_message},
+    {"INSERTLIMITLINEOUTSIDE", 227, opdefs_insert_limit_line_outside},
+    {"INSERTLIMITLINEINSIDE", 228, opdefs_insert_limit_line_inside},
+    {"INSERTLIMITLINEGREATERTHAN", 229, opdefs_insert_limit_line_greater_than},
+    {"INSERTLIMITLINELESSTHAN", 230, opdefs_insert_limit_line_less_than},
+    {"INSERTLIMITLINEEQUAL", 231, opdefs_insert_limit_line_equal},
+    {"LIMITLINERUBBERINIT", 232, opdefs_limit_line_rubber_init},
     {"TRACEHISTORYON", 233, opdefs_not_available},
     {"TRACEHISTORYOFF", 234, opdefs_not_available},
     {"TRACEHISTORYOFFSELECTED", 262, opdefs_not_available},
