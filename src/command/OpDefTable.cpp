@@ -3,6 +3,7 @@
 #include "command/opdefs_activation_ops.h"
 #include "command/opdefs_align_ops.h"
 #include "command/opdefs_group_ops.h"
+#include "command/opdefs_legend_ops.h"
 #include "command/opdefs_mask_ops.h"
 #include "command/opdefs_picture_ops.h"
 #include "command/opdefs_expression_edit_ops.h"
@@ -282,9 +283,9 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"ADDMEMORYTRACE", 212, opdefs_not_available},
     {"DELETEMEMORYTRACE", 213, opdefs_not_available},
     {"MANUALEXPRESSIONSUPDATE", 209, opdefs_manual_expressions_update},
-    {"INSERTLEGEND", 214, opdefs_not_available},
-    {"SELECTLEGENDOWNER", 215, opdefs_not_available},
-    {"SETLEGENDMODE", 216, opdefs_not_available},
+    {"INSERTLEGEND", 214, opdefs_insert_legend},
+    {"SELECTLEGENDOWNER", 215, opdefs_select_legend_owner},
+    {"SETLEGENDMODE", 216, opdefs_set_legend_mode},
     {"INSERTBOXTRACE", 217, opdefs_insert_box_trace},
     {"INSERTSIMGOALTRACE", 250, opdefs_insert_limit_line_outside},
     {"INSERTLINETRACE", 218, opdefs_insert_line_trace},

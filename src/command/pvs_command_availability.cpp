@@ -30,7 +30,6 @@ const SubjectT kSubjects[] = {
     {"PLOT", nullptr},
     {"NEWPLOT", nullptr},
     {"SELECTPLOTANDADDTRACE", "traces are not built yet"},
-    {"INSERTLEGEND", "legends are not built yet"},
     {"INSERTMARKER", "markers are not built yet"},
     {"MARKER", "markers are not built yet"},
     {"CREATESCROLLDATADIALOG", "data scrolling is not built yet"},
