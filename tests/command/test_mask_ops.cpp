@@ -20,6 +20,7 @@
 #include "plot/PVaxisC.h"
 #include "plot/PVxformLogPhysC.h"
 #include "plot/RcsC.h"
+#include "system/KeyInC.h"
 #include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "trace/PVboxTraceC.h"
@@ -29,8 +30,14 @@
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
 
+#include "ui/GraphC.h"
+#include "ui/ViewWidgetC.h"
+#include "ui/WinInstC.h"
+
 #include <QDialog>
 #include <QLabel>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace {
@@ -44,6 +51,8 @@ protected:
     TableLinkC link;
     RcsC* plot = nullptr;
     PVviewC baseView;
+    // A key of the window: the cursor operations find the window through any input.
+    KeyInC escapeKey;
 
     static void SetUpTestSuite() { genfunlib_init(1); }
     void SetUp() override {
@@ -67,6 +76,9 @@ protected:
         }
         Redraw(plot);
         baseView = *Entry().MainView();
+        escapeKey.winInst = pvs_win_inst(win->WinInst());
+        escapeKey.owner = win;
+        escapeKey.key = kEscapeCode;
     }
     void TearDown() override {
         pvs_hide_fading_message();
@@ -183,6 +195,55 @@ TEST_F(MaskOps, ARectangleMaskIsDrawnInDataUnitsAsOneUndoStep) {
     EXPECT_EQ(CommandStack(), std::vector<std::string>{"DefaultCmd"});
     Entry().undoStack->Undo();
     EXPECT_TRUE(Traces<PVboxTraceC>(plot).empty());
+}
+
+// The pointer moves over the drawing area as the window system reports it.
+void PointerTo(QWidget* view, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+}
+
+TEST_F(MaskOps, TheCrossHairFollowsThePointerWhileTheToolAims) {
+    ViewWidgetC* view = Ui()->view();
+    ASSERT_TRUE(view);
+    view->resize(400, 300);
+    auto shown = [&] { return std::pair{view->CrossHair(0), view->CrossHair(1)}; };
+    EXPECT_EQ(shown(), std::pair(false, false));
+    Action(kRectangleMaskTool);
+    EXPECT_EQ(shown(), std::pair(true, true));
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+
+    // The lines are drawn through the pointer across the whole area.
+    PointerTo(view, QPoint(150, 120));
+    EXPECT_EQ(view->CrossHairPoint(), QPoint(150, 120));
+    const QImage on = view->grab().toImage();
+    EXPECT_NE(on.pixelColor(20, 120), on.pixelColor(20, 110)) << "the horizontal line";
+    EXPECT_NE(on.pixelColor(150, 20), on.pixelColor(160, 20)) << "the vertical line";
+    PointerTo(view, QPoint(250, 200));
+    const QImage moved = view->grab().toImage();
+    EXPECT_EQ(moved.pixelColor(20, 120), moved.pixelColor(20, 110)) << "the old line went";
+    EXPECT_NE(moved.pixelColor(20, 200), moved.pixelColor(20, 190));
+
+    // A new shape resets them: they end up shown.
+    EXPECT_EQ(LookupOp("RESETCROSSHAIRS", nullptr)(doc, nullptr, nullptr, &escapeKey, nullptr), PVopNullE);
+    EXPECT_EQ(shown(), std::pair(true, true));
+
+    // Escape takes them away with the tool, and the normal cursor comes back.
+    Key(kEscapeCode);
+    EXPECT_EQ(shown(), std::pair(false, false));
+    EXPECT_NE(view->cursor().shape(), Qt::CrossCursor);
+    const QImage off = view->grab().toImage();
+    EXPECT_EQ(off.pixelColor(20, 200), off.pixelColor(20, 190));
+}
+
+TEST_F(MaskOps, TheNormalCursorAlsoEndsTheInsertSnap) {
+    GraphC* graph = Ui()->view()->graph();
+    EXPECT_EQ(LookupOp("SETTEXTCURSOR", nullptr)(doc, nullptr, nullptr, &escapeKey, nullptr), PVopNullE);
+    EXPECT_FALSE(graph->SnapFunction().empty());
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(LookupOp("SETNORMALCURSOR", nullptr)(doc, nullptr, nullptr, &escapeKey, nullptr), PVopNullE);
+        EXPECT_TRUE(graph->SnapFunction().empty());
+    }
 }
 
 TEST(LimitLineBox, OneSidedGoalsAreALineAtTheDropsHeight) {
