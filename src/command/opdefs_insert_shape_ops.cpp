@@ -42,6 +42,8 @@ constexpr RubberT kCircleRubber{kRubberCircle, kRubberFlags, SnapE::Install};
 constexpr RubberT kLinePlotRubber{kRubberLine, kPlotRubberFlags, SnapE::SwitchOff};
 constexpr RubberT kBoxPlotRubber{kRubberBox, kPlotRubberFlags, SnapE::SwitchOff};
 constexpr RubberT kCirclePlotRubber{kRubberCircle, kPlotRubberFlags, SnapE::SwitchOff};
+// A horizontal line at the pointer's height from the start's x: only the first point's x stays.
+constexpr RubberT kLimitLineRubber{0x18009, kPlotRubberFlags, SnapE::SwitchOff};
 constexpr RubberT kBoxNoScaleRubber{
     kRubberBox, DragC::StartOnClickE | DragC::StartOnDragE | DragC::EndOnDragStopE, SnapE::SwitchOff};
 
@@ -145,6 +147,11 @@ PVopResultE opdefs_box_trace_rubber_init(PVobjC*, MouseInC* mouse, ActionInC* ac
 PVopResultE opdefs_circle_trace_rubber_init(PVobjC*, MouseInC* mouse, ActionInC* action, KeyInC* key,
                                             OpContextT** context) {
     return rubber(kCirclePlotRubber, mouse, action, key, context);
+}
+
+PVopResultE opdefs_limit_line_rubber_init(PVobjC*, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                                          OpContextT** context) {
+    return rubber(kLimitLineRubber, mouse, action, key, context);
 }
 
 PVopResultE opdefs_box_rubber_no_scale_init(PVobjC*, MouseInC* mouse, ActionInC* action, KeyInC* key,

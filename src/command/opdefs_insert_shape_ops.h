@@ -9,6 +9,7 @@ PVopResultE opdefs_circle_rubber_init(PVobjC*, MouseInC*, ActionInC*, KeyInC*, O
 PVopResultE opdefs_line_trace_rubber_init(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_box_trace_rubber_init(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_circle_trace_rubber_init(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
+PVopResultE opdefs_limit_line_rubber_init(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_box_rubber_no_scale_init(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_box_fixed_init(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);
 PVopResultE opdefs_circle_fixed_init(PVobjC*, MouseInC*, ActionInC*, KeyInC*, OpContextT**);

@@ -314,7 +314,7 @@ private:
     void TraceAxisNames(const PVvalT& args, StringC& xAxis, StringC& yAxis);
     int PlaceOnNew(IterIdC& it, const StringC& kindName, GraphObjC* made);
     int NewDataTrace(IterIdC& it, const PVvalT& args);
-    int NewGraphicalTrace(IterIdC& it, const PVvalT& args, int32_t typeCode);
+    int NewGraphicalTrace(IterIdC& it, const PVvalT& args, int32_t typeCode, const PVvalT& aux);
     int NewAxis(IterIdC& it, const PVvalT& args);
     int NewMemoryTrace(IterIdC& it, const PVvalT& args);
     int NewLineMarker(const StringC& kind, IterIdC& it, const PVvalT& args);

@@ -249,7 +249,7 @@ int LcsC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVv
     case NewE::Trace:
         return NewDataTrace(it, args);
     case NewE::Graphical:
-        return NewGraphicalTrace(it, args, what.typeCode);
+        return NewGraphicalTrace(it, args, what.typeCode, aux);
     case NewE::Axis:
         result = NewAxis(it, args);
         break;
@@ -321,7 +321,7 @@ int LcsC::NewDataTrace(IterIdC& it, const PVvalT& args) {
     return PlaceOnNew(it, "Trace", trace);
 }
 
-int LcsC::NewGraphicalTrace(IterIdC& it, const PVvalT& args, int32_t typeCode) {
+int LcsC::NewGraphicalTrace(IterIdC& it, const PVvalT& args, int32_t typeCode, const PVvalT& aux) {
     PVdssObjC* dss = GetDatasetObject();
     if (!dss) return 0;
     PVexpressC* expression = NewTraceExpression(textItem(args, 0));
@@ -330,9 +330,11 @@ int LcsC::NewGraphicalTrace(IterIdC& it, const PVvalT& args, int32_t typeCode) {
     TraceAxisNames(args, xAxis, yAxis);
     // Shapes are not made inside a stacked plot; the equation made for one would be left over.
     const PVbaseC* owner = GetOwner();
+    // The caller's result value receives the record of the addition; the shared null value is never written.
+    PVvalT* record = &aux != &PVvalT::Null() ? const_cast<PVvalT*>(&aux) : nullptr;
     GraphObjC* trace = owner && owner->GoTypeId() == kGoTypeStackedPlot
                            ? nullptr
-                           : CreateTrace(expression, xAxis, yAxis, typeCode);
+                           : CreateTrace(expression, xAxis, yAxis, typeCode, record);
     if (!trace) {
         dss->RemoveExpression(expression);
         it.Reset();

@@ -137,6 +137,24 @@ AvalT* GraphSetLineWidth() {
     return Truth(true);
 }
 
+// api_graph_set_cross_hair(Graph, which, on): 0 the horizontal line through the pointer, 1 the vertical.
+AvalT* GraphSetCrossHair() {
+    GraphC* g = ToAnyGraph(Arg(0));
+    int64_t which;
+    bool on;
+    if (!g || !IntArg(1, which) || (which != 0 && which != 1) || !TruthArg(2, on)) return nullptr;
+    g->widget()->SetCrossHair(int(which), on);
+    return Truth(true);
+}
+
+// api_graph_get_cross_hair(Graph, which): whether that line is shown.
+AvalT* GraphGetCrossHair() {
+    GraphC* g = ToAnyGraph(Arg(0));
+    int64_t which;
+    if (!g || !IntArg(1, which)) return nullptr;
+    return Truth(g->widget()->CrossHair(int(which)));
+}
+
 const AutilWordRowT kWords[] = {
     {"api_get_graph_device", AutilFunctionE, {.function = GetGraphDevice}, {}},
     {"api_get_graph_window", AutilFunctionE, {.function = GetGraphWindow}, {}},
@@ -152,6 +170,8 @@ const AutilWordRowT kWords[] = {
     {"api_set_graph_cursor", AutilFunctionE, {.function = SetGraphCursor}, {}},
     {"api_set_graph_snap", AutilFunctionE, {.function = SetGraphSnap}, {}},
     {"api_graph_set_line_width", AutilFunctionE, {.function = GraphSetLineWidth}, {}},
+    {"api_graph_set_cross_hair", AutilFunctionE, {.function = GraphSetCrossHair}, {}},
+    {"api_graph_get_cross_hair", AutilFunctionE, {.function = GraphGetCrossHair}, {}},
 };
 
 } // namespace

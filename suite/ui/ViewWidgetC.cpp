@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -64,7 +65,45 @@ void ViewWidgetC::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void ViewWidgetC::SetCrossHair(int which, bool on) {
+    if (which != 0 && which != 1 || crossHair_[which] == on) return;
+    crossHair_[which] = on;
+    // Switched on while the pointer is already over the area: the lines appear where it is.
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    if (on && !rect().contains(crossAt_) && rect().contains(pointer)) crossAt_ = pointer;
+    update();
+}
+
+void ViewWidgetC::MoveCrossHair(QPoint at) {
+    if (at == crossAt_) return;
+    const QPoint old = crossAt_;
+    crossAt_ = at;
+    if (!crossHair_[0] && !crossHair_[1]) return;
+    // Only the strips of the old and the new lines are painted again.
+    for (const QPoint& p : {old, at}) {
+        if (crossHair_[0]) update(QRect(0, p.y() - 1, width(), 3));
+        if (crossHair_[1]) update(QRect(p.x() - 1, 0, 3, height()));
+    }
+}
+
+void ViewWidgetC::paintEvent(QPaintEvent* event) {
+    GPlotWidget::paintEvent(event);
+    if ((!crossHair_[0] && !crossHair_[1]) || !rect().contains(crossAt_)) return;
+    QPainter painter(this);
+    // The difference of the page's colours: visible on white paper and on dark fills alike.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(Qt::white, 1));
+    if (crossHair_[0]) painter.drawLine(0, crossAt_.y(), width() - 1, crossAt_.y());
+    if (crossHair_[1]) painter.drawLine(crossAt_.x(), 0, crossAt_.x(), height() - 1);
+}
+
+void ViewWidgetC::leaveEvent(QEvent* event) {
+    GPlotWidget::leaveEvent(event);
+    MoveCrossHair(QPoint(-1, -1));
+}
+
 void ViewWidgetC::mouseMoveEvent(QMouseEvent* event) {
+    MoveCrossHair(event->pos());
     if (event->buttons() & Qt::LeftButton)
         SendMouse(event, LeftMotionE);
     else if (event->buttons() & Qt::RightButton)

@@ -13,7 +13,17 @@ public:
 
     GraphC* graph() { return &graph_; }
 
+    // Cross-hair lines through the pointer over the drawing area: 0 the horizontal line, 1 the vertical one.
+    // They are drawn over the page and follow the pointer until switched off; none while the pointer is
+    // outside.
+    void SetCrossHair(int which, bool on);
+    bool CrossHair(int which) const { return which == 0 || which == 1 ? crossHair_[which] : false; }
+    // Where the lines cross, in pixels; invalid while the pointer is outside.
+    QPoint CrossHairPoint() const { return crossAt_; }
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -25,8 +35,11 @@ protected:
 
 private:
     void SendMouse(QMouseEvent* event, int code);
+    void MoveCrossHair(QPoint at);
 
     GraphC graph_;
+    bool crossHair_[2] = {false, false};
+    QPoint crossAt_{-1, -1};
 };
 
 // The drawing area of a script-built dialog: a view widget under the name dialogs look for.

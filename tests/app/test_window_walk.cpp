@@ -101,6 +101,8 @@ const CommandCaseT kCommands[] = {
     {"AlignRightSides", 112, KeepsE, nullptr},
     {"AlignTops", 113, KeepsE, nullptr},
     {"AlignBottoms", 114, KeepsE, nullptr},
+    {"AlignCentersVertical", 115, KeepsE, nullptr},
+    {"AlignCentersHorizontal", 116, KeepsE, nullptr},
     {"ViewZoomAll", 134, KeepsE, nullptr},
     {"ViewRestoreLastView", 225, KeepsE, nullptr},
     {"ViewPlotAutoscale", 147, KeepsE, nullptr},

@@ -35,7 +35,11 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         {129, ""},                             // the text tool
         {65, ""},                              // Insert > Equation
         {123, ""},                             // the equation tool
-        {111, "alignment is not built yet"},   // Align Left Sides
+        {111, ""},                             // Align Left Sides
+        {36, ""},                              // Arrange > Move To Front
+        {32, ""},                              // Edit > Group
+        {72, ""},                              // Insert > View Box
+        {233, ""},                             // Insert > Picture
         {95, ""},                              // Text > Font
         {96, ""},                              // Text > Larger
         {108, "this command is not built yet"}, // Text > Bold: no operation yet

@@ -8,6 +8,7 @@
 #include "command/opdefs_text_dialog_ops.h"
 #include "command/opdefs_text_entry_ops.h"
 #include "model/PVdefaultsI.h"
+#include "model/TransactionC.h"
 #include "system/ActionInC.h"
 #include "view/TextC.h"
 #include "view/UserExpressC.h"

@@ -13,6 +13,7 @@
 #include "model/DragC.h"
 #include "model/DragImageC.h"
 #include "model/PVdefaultsI.h"
+#include "model/TransactionC.h"
 #include "system/ActionInC.h"
 #include "model/ZslValueC.h"
 #include "ui/ScreenEditC.h"

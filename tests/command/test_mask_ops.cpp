@@ -1,0 +1,348 @@
+// Masks and limit lines drawn into plots through their palette tools on a real window: the trace of the
+// shape's kind bound to the plot's axes by name, one undo step, the first-click message where the plot does
+// not take the shape, and the cross-hairs the tools switch on and off.
+#include "DragWorldTest.h"
+
+#include "app/pvs_vocabulary.h"
+#include "command/OpContextT.h"
+#include "command/OpDefTable.h"
+#include "command/opdefs_mask_ops.h"
+
+#include "../data/TableLinkC.h"
+
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
+#include "dialogs/common/PVfadingMessageBoxC.h"
+#include "expr/aexpr.h"
+#include "model/DragC.h"
+#include "model/PVgocFactoryC.h"
+#include "model/TransactionC.h"
+#include "plot/PVaxisC.h"
+#include "plot/PVxformLogPhysC.h"
+#include "plot/RcsC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
+#include "system/PVsysC.h"
+#include "trace/PVboxTraceC.h"
+#include "trace/PVgraphicalTraceC.h"
+#include "trace/PVpointerTraceC.h"
+#include "trace/PVsimGoalC.h"
+#include "trace/pvs_plot_kinds.h"
+#include "view/PVviewC.h"
+
+#include "ui/GraphC.h"
+#include "ui/ViewWidgetC.h"
+#include "ui/WinInstC.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+constexpr int32_t kRectangleMaskTool = 182, kPointerTool = 186, kCircleMaskTool = 193;
+constexpr int32_t kLimitLineInside = 239, kLimitLineGreaterThan = 240;
+constexpr int32_t kEscapeCode = -1000;
+
+class MaskOps : public DragWorldTest {
+protected:
+    TableLinkC link;
+    RcsC* plot = nullptr;
+    PVviewC baseView;
+    // A key of the window: the cursor operations find the window through any input.
+    KeyInC escapeKey;
+
+    static void SetUpTestSuite() { genfunlib_init(1); }
+    void SetUp() override {
+        DragWorldTest::SetUp();
+        pvs_register_plot_kinds();
+        static const int words = pvs_register_vocabulary();
+        ASSERT_NE(words, 0);
+        pvs_hide_fading_message();
+        std::vector<double> x;
+        for (int i = 0; i <= 30; ++i)
+            x.push_back(i);
+        link.results["v"] = TableLinkC::Sweep(x);
+        plot = AddPlot("Plot", PVrectT::Init(1000, 1000, 5000, 7000));
+        ASSERT_TRUE(plot);
+        // Axes named "X" and "Y", showing 0 to 30.
+        for (auto [from, to] : {std::pair{"X Axis", "X"}, std::pair{"Y Axis", "Y"}}) {
+            PVaxisC* axis = plot->FindAxisByName(from);
+            ASSERT_TRUE(axis) << from;
+            axis->Set("Name", PVvalT::InitString(StringC(to)));
+            ShowRange(axis, 0, 30);
+        }
+        Redraw(plot);
+        baseView = *Entry().MainView();
+        escapeKey.winInst = pvs_win_inst(win->WinInst());
+        escapeKey.owner = win;
+        escapeKey.key = kEscapeCode;
+    }
+    void TearDown() override {
+        pvs_hide_fading_message();
+        DragWorldTest::TearDown();
+    }
+    // A plot of the kind with one data trace, drawn once so that it has its axes.
+    RcsC* AddPlot(const char* kind, const PVrectT& box) {
+        PVgocFactoryC factory(&Page());
+        auto* made = dynamic_cast<RcsC*>(factory.create(kind, PVvalT::Null(), PVvalT::Null()));
+        if (!made || Page().AddKid(made).IsEmpty()) return nullptr;
+        made->Set("Bbox", PVvalT::InitRect(box));
+        PVdssObjC* dss = Page().GetDatasetObject();
+        auto* e = new PVexpressC(&link, dss->MakeUniqueExpressionName("d"), "v", 0);
+        dss->AddExpression(e);
+        e->Activate();
+        made->CreateTrace(e, "X Axis", "Y Axis", 0);
+        Redraw(made);
+        return made;
+    }
+    void Redraw(RcsC* p) { p->Draw(Entry().MainView(), nullptr); }
+    // The axis shows the range, as its dialog sets it.
+    static void ShowRange(PVaxisC* axis, double lo, double hi) {
+        axis->Set("AutoscaleOnOff", PVvalT::InitInt(0));
+        axis->Set("MinValue", PVvalT::InitReal(lo));
+        axis->Set("MaxValue", PVvalT::InitReal(hi));
+    }
+    PVpointT At(double x, double y) const {
+        return {plot->GetAxisXform("X")->ToPhysical(x, 0), plot->GetAxisXform("Y")->ToPhysical(y, 2)};
+    }
+    PVpointT Inside(RcsC* p, double fx, double fy) {
+        const PVrectT r = p->GetPageRegion();
+        return PVpointT::Init(r.left + int32_t((r.right - r.left) * fx), r.top + int32_t((r.bottom - r.top) * fy));
+    }
+    // An input at the page point as the window hands it over, in window terms: the root finds the
+    // context under it, inside a plot the plot's own.
+    void WindowMouse(int32_t type, PVpointT page) {
+        const PVpointT w = baseView.PortToExtent(page);
+        MouseInC mouse;
+        mouse.winInst = pvs_win_inst(win->WinInst());
+        mouse.owner = win;
+        mouse.eventType = type, mouse.x = w.x, mouse.y = w.y;
+        sys->DispatchMouseEvent(mouse);
+    }
+    // The pointer comes onto the plot before it is pressed, as it always does.
+    void DragIn(PVpointT from, PVpointT to) {
+        WindowMouse(MouseInC::MoveE, from);
+        WindowMouse(MouseInC::LeftDragStartE, from);
+        WindowMouse(MouseInC::LeftDragE, PVpointT::Init((from.x + to.x) / 2, (from.y + to.y) / 2));
+        WindowMouse(MouseInC::LeftDragE, to);
+        WindowMouse(MouseInC::LeftDragStopE, to);
+    }
+    template <class T>
+    std::vector<T*> Traces(RcsC* p) {
+        std::vector<T*> out;
+        IterIdC it;
+        for (int more = p->GetFirst("Trace", it); more && it.IsValid(); more = p->GetNext(it))
+            if (auto* t = dynamic_cast<T*>(it.GetObject())) out.push_back(t);
+        return out;
+    }
+    // The message's title and text while it is shown; empty when hidden.
+    std::string Message() {
+        PVfadingMessageBoxC* box = pvs_fading_message_box();
+        if (!box || !box->IsVisible()) return std::string();
+        const QLabel* label = box->Window()->findChild<QLabel*>();
+        return (box->Window()->windowTitle() + ": " + (label ? label->text() : QString())).toStdString();
+    }
+    PVopResultE RunOp0(const char* name) { return LookupOp(name, nullptr)(doc, nullptr, nullptr, nullptr, nullptr); }
+    // Runs an operation as the op lists do after a drag from the point to the point in the plot.
+    PVopResultE RunAfterDrag(const char* name, PVpointT from, PVpointT to, int32_t endEvent, int32_t command = 0) {
+        WindowMouse(MouseInC::MoveE, from);
+        OpContextT op;
+        op.command = command;
+        OpContextT* p = &op;
+        EXPECT_EQ(LookupOp("DRAGINIT", nullptr)(doc, nullptr, nullptr, nullptr, &p), PVopNullE);
+        op.drag->startPoint = from;
+        op.drag->dropPoint = to;
+        op.drag->endEvent = endEvent;
+        MouseInC mouse;
+        mouse.winInst = pvs_win_inst(win->WinInst());
+        mouse.eventType = endEvent;
+        mouse.x = to.x, mouse.y = to.y;
+        const PVopResultE result = LookupOp(name, nullptr)(doc, &mouse, nullptr, nullptr, &p);
+        LookupOp("DRAGCLEANUP", nullptr)(doc, nullptr, nullptr, nullptr, &p);
+        return result;
+    }
+};
+
+TEST_F(MaskOps, ARectangleMaskIsDrawnInDataUnitsAsOneUndoStep) {
+    Action(kRectangleMaskTool);
+    DragIn(At(5, 20), At(15, 10));
+    const auto masks = Traces<PVboxTraceC>(plot);
+    ASSERT_EQ(masks.size(), 1u);
+    PVboxTraceC* mask = masks[0];
+    EXPECT_EQ(mask->XaxisName().str(), "X");
+    EXPECT_EQ(mask->YaxisName().str(), "Y");
+    EXPECT_EQ(UndoNames().front(), "Insert Rectangle Mask");
+    EXPECT_EQ(CommandStack(), (std::vector<std::string>{"DefaultCmd", "pvsToolBoxTraceInsert", "DragCmd"}))
+        << "the tool stays for the next mask";
+    Redraw(plot);
+    const PVrectT drawn = mask->GetBbox();
+    EXPECT_NEAR(drawn.left, At(5, 20).x, 2);
+    EXPECT_NEAR(drawn.top, At(5, 20).y, 2);
+    EXPECT_NEAR(drawn.right, At(15, 10).x, 2);
+    EXPECT_NEAR(drawn.bottom, At(15, 10).y, 2);
+
+    // Zoomed, the mask keeps its data values: its page box follows the axes.
+    ShowRange(plot->FindAxisByName("X"), 0, 60);
+    Redraw(plot);
+    EXPECT_NEAR(mask->GetBbox().left, At(5, 20).x, 2);
+    EXPECT_NEAR(mask->GetBbox().right, At(15, 10).x, 2);
+    EXPECT_LT(mask->GetBbox().right - mask->GetBbox().left, (drawn.right - drawn.left) * 2 / 3);
+
+    Key(kEscapeCode);
+    EXPECT_EQ(CommandStack(), std::vector<std::string>{"DefaultCmd"});
+    Entry().undoStack->Undo();
+    EXPECT_TRUE(Traces<PVboxTraceC>(plot).empty());
+}
+
+// The pointer moves over the drawing area as the window system reports it.
+void PointerTo(QWidget* view, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+}
+
+TEST_F(MaskOps, TheCrossHairFollowsThePointerWhileTheToolAims) {
+    ViewWidgetC* view = Ui()->view();
+    ASSERT_TRUE(view);
+    view->resize(400, 300);
+    auto shown = [&] { return std::pair{view->CrossHair(0), view->CrossHair(1)}; };
+    EXPECT_EQ(shown(), std::pair(false, false));
+    Action(kRectangleMaskTool);
+    EXPECT_EQ(shown(), std::pair(true, true));
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+
+    // The lines are drawn through the pointer across the whole area.
+    PointerTo(view, QPoint(150, 120));
+    EXPECT_EQ(view->CrossHairPoint(), QPoint(150, 120));
+    const QImage on = view->grab().toImage();
+    EXPECT_NE(on.pixelColor(20, 120), on.pixelColor(20, 110)) << "the horizontal line";
+    EXPECT_NE(on.pixelColor(150, 20), on.pixelColor(160, 20)) << "the vertical line";
+    PointerTo(view, QPoint(250, 200));
+    const QImage moved = view->grab().toImage();
+    EXPECT_EQ(moved.pixelColor(20, 120), moved.pixelColor(20, 110)) << "the old line went";
+    EXPECT_NE(moved.pixelColor(20, 200), moved.pixelColor(20, 190));
+
+    // A new shape resets them: they end up shown.
+    EXPECT_EQ(LookupOp("RESETCROSSHAIRS", nullptr)(doc, nullptr, nullptr, &escapeKey, nullptr), PVopNullE);
+    EXPECT_EQ(shown(), std::pair(true, true));
+
+    // Escape takes them away with the tool, and the normal cursor comes back.
+    Key(kEscapeCode);
+    EXPECT_EQ(shown(), std::pair(false, false));
+    EXPECT_NE(view->cursor().shape(), Qt::CrossCursor);
+    const QImage off = view->grab().toImage();
+    EXPECT_EQ(off.pixelColor(20, 200), off.pixelColor(20, 190));
+}
+
+TEST_F(MaskOps, TheNormalCursorAlsoEndsTheInsertSnap) {
+    GraphC* graph = Ui()->view()->graph();
+    EXPECT_EQ(LookupOp("SETTEXTCURSOR", nullptr)(doc, nullptr, nullptr, &escapeKey, nullptr), PVopNullE);
+    EXPECT_FALSE(graph->SnapFunction().empty());
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(LookupOp("SETNORMALCURSOR", nullptr)(doc, nullptr, nullptr, &escapeKey, nullptr), PVopNullE);
+        EXPECT_TRUE(graph->SnapFunction().empty());
+    }
+}
+
+TEST(LimitLineBox, OneSidedGoalsAreALineAtTheDropsHeight) {
+    struct {
+        int32_t type;
+        PVrectT box;
+    } const cases[] = {
+        {PVsimGoalC::InsideE, PVrectT::Init(500, 100, 700, 900)},
+        {PVsimGoalC::OutsideE, PVrectT::Init(500, 100, 700, 900)},
+        {PVsimGoalC::GreaterThanE, PVrectT::Init(700, 100, 700, 900)},
+        {PVsimGoalC::LessThanE, PVrectT::Init(700, 100, 700, 900)},
+        {PVsimGoalC::EqualE, PVrectT::Init(700, 100, 700, 900)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(opdefs_limit_line_box(c.type, {100, 500}, {900, 700}), c.box) << c.type;
+}
+
+TEST_F(MaskOps, LimitLinesOfEachToolCarryTheirType) {
+    struct {
+        int32_t tool;
+        int32_t type;
+        PVpointT from, to;
+    } const cases[] = {{kLimitLineGreaterThan, PVsimGoalC::GreaterThanE, At(5, 20), At(25, 16)},
+                       {kLimitLineInside, PVsimGoalC::InsideE, At(4, 12), At(9, 4)}};
+    for (const auto& c : cases) {
+        Action(c.tool);
+        DragIn(c.from, c.to);
+        Key(kEscapeCode);
+        const auto goals = Traces<PVsimGoalC>(plot);
+        ASSERT_FALSE(goals.empty()) << c.tool;
+        EXPECT_EQ(goals.back()->LimitLineType(), c.type);
+        EXPECT_EQ(UndoNames().front(), "Insert Limit Line");
+    }
+    Entry().undoStack->Undo();
+    EXPECT_EQ(Traces<PVsimGoalC>(plot).size(), 1u);
+}
+
+TEST_F(MaskOps, PlotsThatDoNotTakeTheShapeShowTheMessageAndGetNothing) {
+    RcsC* polar = AddPlot("PolarPlot", PVrectT::Init(6000, 1000, 10000, 5000));
+    ASSERT_TRUE(polar);
+    const PVpointT a = Inside(polar, 0.4, 0.4), b = Inside(polar, 0.6, 0.6);
+    Action(kLimitLineGreaterThan);
+    DragIn(a, b);
+    EXPECT_EQ(Message(), "Insert Limit Line: The first mouse click must be in a\nRectangular plot to insert a Limit Line.");
+    EXPECT_TRUE(Traces<PVsimGoalC>(polar).empty());
+    EXPECT_EQ(RunAfterDrag("INSERTLIMITLINEGREATERTHAN", a, b, DragC::DragStopEv), PVopErrorE);
+    EXPECT_TRUE(UndoNames().empty());
+    Key(kEscapeCode);
+
+    // A second request while shown restarts the time and keeps the words.
+    pvs_fading_message_box()->Timer()->start(100);
+    EXPECT_EQ(RunAfterDrag("CHECKMASKINSERTFIRSTCLICK", a, b, DragC::DragStopEv), PVopNullE);
+    EXPECT_EQ(Message().rfind("Insert Limit Line: ", 0), 0u);
+    EXPECT_GT(pvs_fading_message_box()->Timer()->remainingTime(), 4000);
+    EXPECT_EQ(RunOp0("REMOVEMASKINSERTMESSAGE"), PVopNullE);
+    EXPECT_EQ(Message(), "");
+}
+
+TEST_F(MaskOps, TheCircleToolsCheckAcceptsThePlotsItsInsertionAccepts) {
+    RcsC* polar = AddPlot("PolarPlot", PVrectT::Init(6000, 1000, 10000, 5000));
+    ASSERT_TRUE(polar);
+    struct {
+        const char* what;
+        RcsC* plot;
+        bool message;
+    } const cases[] = {{"polar plot", polar, false}, {"rectangular plot", plot, true}};
+    for (const auto& c : cases) {
+        pvs_hide_fading_message();
+        const PVpointT a = Inside(c.plot, 0.5, 0.5), b = Inside(c.plot, 0.6, 0.5);
+        EXPECT_EQ(RunAfterDrag("CHECKMASKINSERTFIRSTCLICK", a, b, DragC::DragStopEv, kCircleMaskTool), PVopNullE);
+        EXPECT_EQ(!Message().empty(), c.message) << c.what << ": " << Message();
+        const size_t before = UndoNames().size();
+        RunAfterDrag("INSERTCIRCLETRACE", a, b, DragC::DragStopEv, kCircleMaskTool);
+        EXPECT_EQ(UndoNames().size() > before, !c.message) << c.what;
+    }
+    EXPECT_EQ(UndoNames().front(), "Insert Circle Mask");
+}
+
+TEST_F(MaskOps, APointerEndedByADragStartIsNotInserted) {
+    const PVpointT a = At(10, 10), b = At(12, 12);
+    EXPECT_EQ(RunAfterDrag("INSERTPOINTERTRACE", a, b, DragC::DragStartEv), PVopNullE);
+    EXPECT_TRUE(Traces<PVpointerTraceC>(plot).empty());
+    EXPECT_EQ(RunAfterDrag("INSERTPOINTERTRACE", a, b, DragC::ClickEv), PVopNullE);
+    EXPECT_EQ(Traces<PVpointerTraceC>(plot).size(), 1u);
+    EXPECT_EQ(UndoNames().front(), "Insert Pointer");
+}
+
+TEST_F(MaskOps, APlotWithoutANamedAxisSaysSoAndGetsNothing) {
+    const PVpointT from = At(5, 20), to = At(15, 10);
+    plot->FindAxisByName("Y")->Set("Name", PVvalT::InitString(StringC("")));
+    StringC x, y;
+    opdefs_plot_axis_names(plot, x, y);
+    ASSERT_EQ(x.str(), "X");
+    ASSERT_EQ(y.str(), "");
+    Action(kRectangleMaskTool);
+    DragIn(from, to);
+    EXPECT_TRUE(Traces<PVboxTraceC>(plot).empty());
+    EXPECT_NE(Message().find("no named"), std::string::npos) << Message();
+    EXPECT_TRUE(UndoNames().empty());
+}
+
+} // namespace
