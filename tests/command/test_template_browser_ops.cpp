@@ -3,12 +3,15 @@
 // that does not load leaves the page as it was.
 #include "FileOpsTest.h"
 
+#include "app/pvs_vocabulary.h"
+
 #include "dialogs/plot/SearchLineEdit.h"
 #include "dialogs/templates/ComponentTableView.h"
 #include "dialogs/templates/LibraryBrowserWidget.h"
 #include "dialogs/templates/TemplateDialog.h"
 #include "dialogs/templates/TemplateNew.h"
 #include "model/TransactionC.h"
+#include "trace/pvs_plot_kinds.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
@@ -37,6 +40,9 @@ class TemplateBrowserOps : public FileOpsTest {
 protected:
     void SetUp() override {
         FileOpsTest::SetUp();
+        // Templates name the program's words (formats, axis kinds) as documents do.
+        ASSERT_NE(pvs_register_vocabulary(), 0);
+        pvs_register_plot_kinds();
         userFolder = scratch.path() + "/User";
         QDir().mkpath(userFolder);
         QDir().mkpath(scratch.path() + "/Customized");
@@ -189,6 +195,35 @@ TEST_F(TemplateBrowserOps, SaveAsTemplateThenInsertItIntoAnotherDocument) {
     EXPECT_TRUE(listed);
     EXPECT_EQ(Document(), other);
     EXPECT_EQ(KidCount(FirstPage()), 2u) << "the page holds what was saved";
+}
+
+} // namespace
+
+namespace {
+
+// The installed library: every template its index lists is there and loads into a new document.
+TEST_F(TemplateBrowserOps, InstalledTemplatesAreListedAndLoad) {
+    const QString installed = QString(PVS_EXAMPLES) + "/../circuit/templates";
+    setenv("QY_TEMPLATE_BROWSER_PATH", ("Product|" + installed).toLocal8Bit().constData(), 1);
+    QStringList names;
+    {
+        TemplateDialog d(nullptr);
+        for (int r = 0; r < d.templateModel()->rowCount(); ++r) {
+            EXPECT_FALSE(d.templateModel()->item(r, 1)->text().isEmpty()) << "listed with a description";
+            names << d.templateModel()->item(r, 0)->text();
+        }
+    }
+    EXPECT_EQ(names, QStringList({"BandPassResponse", "SmithChartMatch"}));
+    const std::string folder = installed.toStdString() + "/";
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        sys->CloseObject(Document());
+        ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
+        EXPECT_EQ(RunOp("TEMPLATEREAD", Document(), kMenuInsertTemplate, name.toStdString(), &folder), PVopNullE);
+        EXPECT_GE(KidCount(FirstPage()), 2u);
+        EXPECT_TRUE(messages.empty()) << messages.front().text;
+        messages.clear();
+    }
 }
 
 } // namespace
