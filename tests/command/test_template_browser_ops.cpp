@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr int32_t kMenuFileSaveAsTemplate = 11;
-constexpr int32_t kMenuInsertTemplate = 71;
+constexpr int32_t kSaveAsTemplateAction = 11;
+constexpr int32_t kInsertTemplateAction = 71;
 
 using namespace pvsTemplateBrowser;
 
@@ -102,11 +102,11 @@ TEST_F(TemplateBrowserOps, TemplateChoiceGivesNameAndLibraryFolder) {
         d.browser()->table_view()->selectRow(0);
         QTest::mouseClick(d.Template_Ok, Qt::LeftButton);
     });
-    EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), kMenuInsertTemplate, ""), PVopNullE);
+    EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), kInsertTemplateAction, ""), PVopNullE);
     EXPECT_EQ(lastContext.fileName.str(), "amp");
     EXPECT_EQ(lastContext.directory.str(), userFolder.toStdString() + "/");
     WhenOpen<TemplateDialog>([](TemplateDialog& d) { QTest::mouseClick(d.Template_Cancel, Qt::LeftButton); });
-    EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), kMenuInsertTemplate, ""), PVopCancelE);
+    EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), kInsertTemplateAction, ""), PVopCancelE);
     EXPECT_TRUE(chooserTitles.empty()) << "no plain file dialog any more";
 }
 
@@ -115,7 +115,7 @@ TEST_F(TemplateBrowserOps, InsertTemplatePicksFromTheBrowserAndInsertsAsOneStep)
     AddBox();
     AddBox();
     const std::string folder = userFolder.toStdString() + "/";
-    ASSERT_EQ(RunOp("TEMPLATEWRITE", Document(), kMenuFileSaveAsTemplate, "amp", &folder), PVopNullE);
+    ASSERT_EQ(RunOp("TEMPLATEWRITE", Document(), kSaveAsTemplateAction, "amp", &folder), PVopNullE);
     QFile index(userFolder + "/User.rec");
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.write("amp | acme | two boxes | User\nzeta | acme | none | User\n");
@@ -126,7 +126,7 @@ TEST_F(TemplateBrowserOps, InsertTemplatePicksFromTheBrowserAndInsertsAsOneStep)
     AddBox();
     const size_t steps = Document()->History()->UndoHistory().size();
     WhenOpen<TemplateDialog>([](TemplateDialog& d) { PickByMouse(d, "User", "AM"); });
-    Action(kMenuInsertTemplate);
+    Action(kInsertTemplateAction);
     EXPECT_EQ(KidCount(FirstPage()), 3u);
     ASSERT_EQ(Document()->History()->UndoHistory().size(), steps + 1);
     EXPECT_EQ(Document()->History()->UndoHistory().front().Name().str(), "Insert Template");
@@ -139,7 +139,7 @@ TEST_F(TemplateBrowserOps, InsertTemplatePicksFromTheBrowserAndInsertsAsOneStep)
         remembered = d.libraryItem("User")->isSelected();
         QTest::keyClick(&d, Qt::Key_Escape);
     });
-    Action(kMenuInsertTemplate);
+    Action(kInsertTemplateAction);
     EXPECT_TRUE(remembered);
     EXPECT_EQ(KidCount(FirstPage()), 1u);
     EXPECT_EQ(Eval("templateChoice"), "cancel");
@@ -154,7 +154,7 @@ TEST_F(TemplateBrowserOps, ATemplateThatDoesNotLoadIsNamedAndChangesNothing) {
     broken.close();
     const size_t steps = Document()->History()->UndoHistory().size();
     const std::string folder = userFolder.toStdString() + "/";
-    EXPECT_EQ(RunOp("TEMPLATEREAD", Document(), kMenuInsertTemplate, "broken", &folder), PVopCancelE);
+    EXPECT_EQ(RunOp("TEMPLATEREAD", Document(), kInsertTemplateAction, "broken", &folder), PVopCancelE);
     EXPECT_EQ(KidCount(FirstPage()), 1u);
     EXPECT_EQ(Document()->History()->UndoHistory().size(), steps);
     EXPECT_TRUE(Document()->History()->RedoHistory().empty());
@@ -173,14 +173,14 @@ TEST_F(TemplateBrowserOps, SaveAsTemplateThenInsertItIntoAnotherDocument) {
         d.Library_Combox->setCurrentText("User");
         QTest::mouseClick(d.Ok_Button, Qt::LeftButton);
     });
-    Action(kMenuFileSaveAsTemplate);
+    Action(kSaveAsTemplateAction);
     ASSERT_TRUE(QFile::exists(userFolder + "/T1.pvt"));
     QFile index(userFolder + "/User.rec");
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     EXPECT_EQ(index.readAll(), QByteArray("T1 |  | two boxes | User | PVS_Templates | Available | N/A | N/A\n"));
     // Cancelling the dialog saves nothing.
     WhenOpen<TemplateNew>([](TemplateNew& d) { QTest::mouseClick(d.Cancel_Button, Qt::LeftButton); });
-    Action(kMenuFileSaveAsTemplate);
+    Action(kSaveAsTemplateAction);
     EXPECT_EQ(QDir(userFolder).entryList({"*.pvt"}), QStringList({"T1.pvt"}));
 
     ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
@@ -191,7 +191,7 @@ TEST_F(TemplateBrowserOps, SaveAsTemplateThenInsertItIntoAnotherDocument) {
         listed = d.templateModel()->rowCount() == 1 && d.templateModel()->item(0, 1)->text() == "two boxes";
         PickByMouse(d, "User", "T1");
     });
-    Action(kMenuInsertTemplate);
+    Action(kInsertTemplateAction);
     EXPECT_TRUE(listed);
     EXPECT_EQ(Document(), other);
     EXPECT_EQ(KidCount(FirstPage()), 2u) << "the page holds what was saved";
@@ -219,7 +219,7 @@ TEST_F(TemplateBrowserOps, InstalledTemplatesAreListedAndLoad) {
         SCOPED_TRACE(name.toStdString());
         sys->CloseObject(Document());
         ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
-        EXPECT_EQ(RunOp("TEMPLATEREAD", Document(), kMenuInsertTemplate, name.toStdString(), &folder), PVopNullE);
+        EXPECT_EQ(RunOp("TEMPLATEREAD", Document(), kInsertTemplateAction, name.toStdString(), &folder), PVopNullE);
         EXPECT_GE(KidCount(FirstPage()), 2u);
         EXPECT_TRUE(messages.empty()) << messages.front().text;
         messages.clear();

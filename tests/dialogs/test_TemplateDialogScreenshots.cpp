@@ -25,22 +25,22 @@ namespace {
 
 using namespace pvsTemplateBrowser;
 
-const QStringList kPictures = {"insert-template", "save-as-template", "template-property", "delete-templates"};
+const QStringList kTemplatePictures = {"insert-template", "save-as-template", "template-property", "delete-templates"};
 
-QStringList picturesAt(const QString& size) {
+QStringList templatePicturesAt(const QString& size) {
     QStringList names;
-    for (const QString& name : kPictures)
+    for (const QString& name : kTemplatePictures)
         names << name + "-" + size;
     return names;
 }
 
 TEST(TemplateDialogScreenshots, AtTwoScreenSizes) {
-    pvsCheckDialogScreenshots("TemplateDialogScreenshotsChild.*", picturesAt("1366x768"), "1366x768x24");
-    pvsCheckDialogScreenshots("TemplateDialogScreenshotsChild.*", picturesAt("1920x1080"), "1920x1080x24");
+    pvsCheckDialogScreenshots("TemplateDialogScreenshotsChild.*", templatePicturesAt("1366x768"), "1366x768x24");
+    pvsCheckDialogScreenshots("TemplateDialogScreenshotsChild.*", templatePicturesAt("1920x1080"), "1920x1080x24");
 }
 
 // The dialog lies on the screen and every shown field and button lies whole inside it.
-void expectWhole(QWidget* dialog) {
+void expectTemplateDialogWhole(QWidget* dialog) {
     EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()))
         << dialog->objectName().toStdString();
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
@@ -88,7 +88,7 @@ TEST_F(TemplateDialogScreenshotsChild, Pictures) {
     QTest::keyClicks(browser.browser()->search_box(2), "acme");
     browser.browser()->table_view()->selectRow(0);
     EXPECT_FALSE(pvsDialogScreenshot(&browser, "insert-template-" + size).isNull());
-    expectWhole(&browser);
+    expectTemplateDialogWhole(&browser);
     // Each search box sits over its column, at the same place and width.
     LibraryBrowserWidget* w = browser.browser();
     QHeaderView* header = w->table_view()->horizontalHeader();
@@ -105,7 +105,7 @@ TEST_F(TemplateDialogScreenshotsChild, Pictures) {
     save.show();
     QTest::keyClicks(save.Description_Box, "Band-pass response");
     EXPECT_FALSE(pvsDialogScreenshot(&save, "save-as-template-" + size).isNull());
-    expectWhole(&save);
+    expectTemplateDialogWhole(&save);
     EXPECT_EQ(tabOrder(save.Name_Box, save.Ok_Button),
               QStringList({"Name_Box", "Description_Box", "Vendor_Box", "Library_Combox", "Note_Box", "Ok_Button"}));
     save.close();
@@ -115,7 +115,7 @@ TEST_F(TemplateDialogScreenshotsChild, Pictures) {
                           "fc = 1 MHz", Folder("User") + "/User.rec");
     property.show();
     EXPECT_FALSE(pvsDialogScreenshot(&property, "template-property-" + size).isNull());
-    expectWhole(&property);
+    expectTemplateDialogWhole(&property);
     EXPECT_EQ(tabOrder(property.Name_Box, property.Ok_Button),
               QStringList({"Name_Box", "Descrip_Box", "Vendor_Box", "Note_Box", "Ok_Button"}));
     property.close();
@@ -124,7 +124,7 @@ TEST_F(TemplateDialogScreenshotsChild, Pictures) {
     confirm.set_template_list("LowNoiseAmp\nMixer\n");
     confirm.show();
     EXPECT_FALSE(pvsDialogScreenshot(&confirm, "delete-templates-" + size).isNull());
-    expectWhole(&confirm);
+    expectTemplateDialogWhole(&confirm);
     confirm.close();
 }
 
