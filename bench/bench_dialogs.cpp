@@ -9,12 +9,17 @@
 #include "dialogs/equations/TextSortFilterModel.h"
 #include "dialogs/plot/TreeFilterModel.h"
 #include "dialogs/plot/VariableGrouping.h"
+#include "dialogs/templates/TemplateModelBuilder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
@@ -246,11 +251,67 @@ void BM_ExpressionManager(benchmark::State& state) {
     }
 }
 
+// The template table's model of a library of 10^4 index lines and template files against filling a plain
+// item model with the same seven fields. The library side reads the index, lists the folder and checks
+// every line's file, as the Insert Template dialog does on opening; both sides end with every row read.
+constexpr int kTemplates = 10000;
+
+void BM_TemplateTable(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/User";
+    QDir().mkpath(folder);
+    {
+        QFile index(folder + "/User.rec");
+        index.open(QIODevice::WriteOnly);
+        QTextStream out(&index);
+        for (int i = 0; i < kTemplates; ++i) {
+            out << "T" << i << " | vendor" << i % 7 << " | description " << i
+                << " | User | PVS_Templates | Available,note " << i << " | N/A | N/A\n";
+            QFile(folder + QString("/T%1.pvt").arg(i)).open(QIODevice::WriteOnly);
+        }
+    }
+    const QStringList libraries = {"User|" + folder};
+    int k = 0;
+    for (auto _ : state) {
+        QStandardItemModel plain, table;
+        double p = 0, t = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = Clock::now();
+            if ((side + k) % 2 == 0) {
+                plain.setColumnCount(7);
+                plain.setRowCount(kTemplates);
+                for (int i = 0; i < kTemplates; ++i) {
+                    const QString fields[] = {QString("T%1").arg(i), QString("description %1").arg(i),
+                                              QString("vendor%1").arg(i % 7), "User", folder,
+                                              QString("note %1").arg(i), folder};
+                    for (int c = 0; c < 7; ++c) plain.setItem(i, c, new QStandardItem(fields[c]));
+                }
+                benchmark::DoNotOptimize(walk(plain));
+                p = secondsSince(start);
+            } else {
+                pvsTemplateBrowser::buildTemplateModel(table, libraries);
+                benchmark::DoNotOptimize(walk(table));
+                t = secondsSince(start);
+            }
+        }
+        ++k;
+        bench::Aims().Record("template_table_1e4", t / p);
+        state.SetIterationTime(t);
+        if (table.rowCount() != kTemplates) bench::Aims().Fail("the template table lost rows");
+        for (int r = 0; r < table.rowCount(); r += 997)
+            for (int c = 0; c < 7; ++c)
+                if (table.item(r, c)->text() != plain.item(r, c)->text())
+                    bench::Aims().Fail("the template table's fields differ from the index lines");
+    }
+}
+
 } // namespace
+
 
 BENCHMARK(BM_ExpressionManager)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VariableTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VariableFilter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TemplateTable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     // The Expression Manager is a widget.
@@ -259,6 +320,7 @@ int main(int argc, char** argv) {
     bench::Aims().Define("variable_filter_1e5", 3);
     bench::Aims().Define("expman_load_1e4", 3);
     bench::Aims().Define("expman_refresh_one_1e4", 0.05);
+    bench::Aims().Define("template_table_1e4", 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,4 +1,5 @@
 #include "app/pvs_script_library.h"
+#include "dialogs/templates/TemplateBaseC.h"
 
 #include "zsl/Autil.h"
 
@@ -41,5 +42,8 @@ int pvs_use_script_library() {
         return 0;
     }
     autil_set_library_path(folder);
+    // The installed template library sits beside the script library (circuit/templates).
+    pvsTemplateBrowser::TemplateBaseC::setInstalledFolder(
+        QFileInfo(QString::fromStdString(folder)).absolutePath());
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_modal_dialogs.h"
 #include "app/pvs_vocabulary.h"
+#include "dialogs/templates/TemplateDialog.h"
 #include "gemx/gemx.h"
 #include "guikit/QtHelp.h"
 #include "model/pvs_zsl_calls.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -124,6 +126,14 @@ std::unique_ptr<GemxReplyT> pvs_gemx_open_book(PVsysC*, const GemxInC& event, in
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_open_template_browser(PVsysC*, const GemxInC&, int) {
-    return GemxReplyT::Error(
-        "The OPEN_TEMPLATE_BROWSER command failed. The template browser is not available.");
+    auto dialog = std::make_unique<pvsTemplateBrowser::TemplateDialog>(nullptr);
+    dialog->show();
+    dialog->activateWindow();
+    dialog->raise();
+    dialog->exec();
+    const QString name = dialog->selectedTemplateName();
+    const QString folder = name.isEmpty() ? QString() : dialog->selectedTemplateFolder() + "/";
+    dialog.reset();
+    const QByteArray reply = QString("OPEN_TEMPLATE_BROWSER\t" + name + "\t" + folder + "\t").toLocal8Bit();
+    return GemxReplyT::WithText(reply.constData());
 }

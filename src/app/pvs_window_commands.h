@@ -21,5 +21,5 @@ std::unique_ptr<GemxReplyT> pvs_gemx_ask_to_close_modal_dialog(PVsysC* root, con
 std::unique_ptr<GemxReplyT> pvs_gemx_hotkey(PVsysC* root, const GemxInC& event, int handle);
 // "OPEN_BOOK book;topic": the built-in help first, then the parent's help server.
 std::unique_ptr<GemxReplyT> pvs_gemx_open_book(PVsysC* root, const GemxInC& event, int handle);
-// "OPEN_TEMPLATE_BROWSER": refused, since the program has no template browser.
+// "OPEN_TEMPLATE_BROWSER": the template browser; answers the chosen name and folder, tab-separated.
 std::unique_ptr<GemxReplyT> pvs_gemx_open_template_browser(PVsysC* root, const GemxInC& event, int handle);

@@ -7,10 +7,13 @@
 #include "command/opdefs_rdx_ops.h"
 #include "command/pvs_file_chooser.h"
 #include "command/pvs_unmade_kinds_notice.h"
+#include "dialogs/templates/TemplateDialog.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVgocFactoryC.h"
+#include "model/TransactionC.h"
 #include "model/pvsZslIdType.h"
 #include "model/pvs_path_utils.h"
+#include "model/pvs_text_utils.h"
 #include "sys/gfile.h"
 #include "system/ActionInC.h"
 #include "system/PVsysC.h"
@@ -24,6 +27,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <memory>
 
 #include <string>
 
@@ -96,12 +100,13 @@ PVopResultE openDocumentDialog(PVobjC* document, OpContextT& context) {
 }
 
 PVopResultE templateDialog(OpContextT& context) {
-    const QString chosen = pvs_choose_file(PvsFileChoiceE::OpenE, opdefs_tr("Insert Template"), QString(),
-                                           opdefs_tr("Template Files (*.pvt)"));
-    const QFileInfo info(chosen);
-    const StringC name(info.completeBaseName().toStdString());
-    if (chosen.isEmpty() || name.IsEmpty()) return PVopCancelE;
-    opdefs_set_context_file(context, name, StringC(info.absolutePath().toStdString()) + "/", true);
+    auto dialog = std::make_unique<pvsTemplateBrowser::TemplateDialog>(nullptr);
+    dialog->exec();
+    const QString name = dialog->selectedTemplateName();
+    const QString folder = dialog->selectedTemplateFolder();
+    dialog.reset();
+    if (name.isEmpty() || folder.isEmpty()) return PVopCancelE;
+    opdefs_set_context_file(context, pvs_qstring_to_stringc(name), pvs_qstring_to_stringc(folder + "/"), true);
     return PVopNullE;
 }
 
@@ -255,10 +260,23 @@ PVopResultE opdefs_template_read(PVobjC* document, MouseInC*, ActionInC* action,
     if (page) page->Set("GetNewXaction", PVvalT::InitInt(1));
     bindDocumentVariable(document);
     PVgocFactoryC::TakeUnmadeKinds();
-    if (pvs_load_zsl_file(file.c_str(), directory.IsEmpty() ? nullptr : directory.c_str(), 1, "PVS_ZSL"))
-        pvs_tell_unmade_kinds(pvs_path_file_name(file));
+    TransactionC* history = document->History();
+    const size_t steps = history ? history->UndoHistory().size() : 0;
+    const bool loaded =
+        pvs_load_zsl_file(file.c_str(), directory.IsEmpty() ? nullptr : directory.c_str(), 1, "PVS_ZSL");
+    if (loaded) pvs_tell_unmade_kinds(pvs_path_file_name(file));
     if (page) page->Set("GetNewXaction", PVvalT::InitInt(0));
     document->Set("XactionEnd", undoName);
+    if (!loaded) {
+        // What a broken template made before it failed goes again, and the user hears which file it was.
+        if (history && history->UndoHistory().size() > steps) history->TakeBack();
+        if (defaults) defaults->SetGlobalDefault("UidModifier", PVvalT::InitInt(0));
+        opdefs_file_error("Insert Template", opdefs_tr("The template could not be loaded; the page is unchanged.\n\n") +
+                                                 opdefs_tr("File Name:  ") + opdefs_q(opdefs_join_path(directory, file)));
+        document->Set("EraseAll", PVvalT());
+        document->Set("DrawAll", PVvalT());
+        return PVopCancelE;
+    }
     if (defaults) defaults->SetGlobalDefault("UidModifier", PVvalT::InitInt(0));
     root->Set("UpdateWindowPageSizes", PVvalT(), PVvalT::InitIter(opdefs_document_handle(document)));
     if (action && action->owner) {

@@ -5,7 +5,9 @@
 #include "command/opdefs_file_support.h"
 #include "command/opdefs_safe_save.h"
 #include "command/pvs_file_chooser.h"
+#include "dialogs/templates/TemplateNew.h"
 #include "model/pvsZslIdType.h"
+#include "model/pvs_text_utils.h"
 #include "sys/gfile.h"
 #include "system/ActionInC.h"
 #include "system/PVsysC.h"
@@ -16,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace {
 
@@ -95,14 +99,14 @@ PVopResultE opdefs_file_save_as_dialog(PVobjC* document, MouseInC*, ActionInC* a
             c, {convertedText(directory), name, aval_copy_boolean(action->command == kSaveCopyAs)});
     }
     if (action->command != kSaveAsTemplate) return PVopNullE;
-    const QString chosen = pvs_choose_file(PvsFileChoiceE::SaveE, opdefs_tr("Save As Template"),
-                                           QString::fromStdString(convertFileName(directory.str())),
-                                           opdefs_tr("Template Files (*.pvt)"));
-    const QFileInfo info(chosen);
-    const StringC name(info.completeBaseName().toStdString());
-    const StringC folder(info.absolutePath().toStdString());
-    if (chosen.isEmpty() || name.IsEmpty()) return PVopCancelE;
-    opdefs_set_context_file(c, name, folder + "/", true);
+    // The dialog enters the template's line into its library's index; the save that follows writes the file.
+    auto dialog = std::make_unique<pvsTemplateBrowser::TemplateNew>(nullptr);
+    dialog->exec();
+    const QString name = dialog->templateName;
+    const QString folder = dialog->templateFolder;
+    dialog.reset();
+    if (name.isEmpty() || folder.isEmpty()) return PVopCancelE;
+    opdefs_set_context_file(c, pvs_qstring_to_stringc(name), pvs_qstring_to_stringc(folder + "/"), true);
     return PVopNullE;
 }
 

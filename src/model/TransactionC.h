@@ -42,6 +42,13 @@ public:
     int Clear(const StringC& name);
     int Undo() { return Move(undoHistory_, redoHistory_, UndoE); }
     int Redo() { return Move(redoHistory_, undoHistory_, RedoE); }
+    // Undoes the newest transaction and forgets it: a step that failed half-way leaves nothing to redo.
+    int TakeBack() {
+        if (undoHistory_.empty()) return ComputeState(false);
+        Undo();
+        redoHistory_.pop_front();
+        return ComputeState(true);
+    }
     int GetState() const { return state_; }
 
     // Replays a transaction with its records and nested transactions; answers 1.

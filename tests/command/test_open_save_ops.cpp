@@ -87,16 +87,6 @@ TEST_F(OpenSave, OpenDialogAnswersAreAcceptedOnlyAsTwoStrings) {
     EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), 0, "kept"), PVopErrorE);
 }
 
-TEST_F(OpenSave, TemplateChoiceGivesNameAndLibraryFolder) {
-    chosenFile = QString::fromStdString(Path("lib/amp.pvt"));
-    EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), kMenuInsertTemplate, ""), PVopNullE);
-    EXPECT_EQ(lastContext.fileName.str(), "amp");
-    EXPECT_EQ(lastContext.directory.str(), Path("lib") + "/");
-    chosenFile.clear();
-    EXPECT_EQ(RunOp("FILEOPENDIALOG", Document(), kMenuInsertTemplate, ""), PVopCancelE);
-    EXPECT_EQ(chooserTitles, (std::vector<std::string>{"Insert Template", "Insert Template"}));
-}
-
 TEST_F(OpenSave, DebugDumpIsProposedBesideTheDocument) {
     const std::string folder = scratch.path().toStdString();
     Document()->Set("Path", PVvalT::InitString(StringC(folder)));
