@@ -1,6 +1,7 @@
 // Pictures of the "Plot Traces & Attributes" dialog on a real X server (1366x768), over the band-pass
 // example's plot and a stacked plot: the guide's notes on the first opening, and the rectangular and
 // stacked options tabs with every field whole.
+#include "DialogShotFolder.h"
 #include "DialogScreenshot.h"
 #include "PlotDialogWorldTest.h"
 #include "XvfbChild.h"
@@ -42,7 +43,6 @@ void expectWhole(QWidget* page) {
 
 // The world's set-up clears the program's own environment settings, the pictures' folder among them:
 // it is read before any test runs and given back to the child test.
-const QByteArray kShotFolder = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
 
 class PlotDialogScreensChild : public PlotDialogWorldTest {};
 

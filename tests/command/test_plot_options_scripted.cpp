@@ -2,6 +2,7 @@
 // double click through the real controller and the script library's own init and OK functions: new start
 // and stop values reach the polar plot as one undo step, Cancel leaves it alone, and a list plot takes
 // its digits and its width setting before the OK callback runs. Pictures of the four tabs at 1366x768.
+#include "DialogShotFolder.h"
 #include "DialogScreenshot.h"
 #include "PlotDialogWorldTest.h"
 
@@ -166,7 +167,6 @@ TEST(ScriptedOptionScreens, FourTabs) {
                               {"plot-options-polar", "plot-options-smith", "plot-options-antenna", "plot-options-list"});
 }
 
-const QByteArray kShotFolder = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
 
 // Every field, label and button of the page is whole, and Tab walks the fields in reading order: down
 // the rows, left to right within one.

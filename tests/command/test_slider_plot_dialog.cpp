@@ -3,6 +3,7 @@
 // marker, one undo removes it; a double-clicked slider plot takes the dialog's axis range and its sweep
 // change, and a cancel takes back every expression the dialog wrote. Pictures of both tabs at two screen
 // sizes.
+#include "DialogShotFolder.h"
 #include "DialogScreenshot.h"
 #include "PlotDialogWorldTest.h"
 
@@ -311,7 +312,6 @@ TEST(SliderPlotDialogScreens, BothTabsAtTwoScreenSizes) {
 }
 
 // The world's set-up clears the program's own environment settings, the pictures' folder among them.
-const QByteArray kShotFolder = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
 
 void expectWhole(QWidget* page, const std::vector<QWidget*>& widgets) {
     for (QWidget* w : widgets) {

@@ -26,13 +26,13 @@
 
 namespace {
 
-QStringList shownNames(const QListView* view) {
+QStringList sliderShownNames(const QListView* view) {
     QStringList names;
     for (int r = 0; r < view->model()->rowCount(); ++r) names.append(view->model()->index(r, 0).data().toString());
     return names;
 }
 
-QStringList rowsOf(const QListWidget* list) {
+QStringList sliderRowsOf(const QListWidget* list) {
     QStringList rows;
     for (int i = 0; i < list->count(); ++i) rows.append(list->item(i)->text());
     return rows;
@@ -90,7 +90,7 @@ TEST(SliderPlotDialogOpening, TheChooserAndTheListFollowThePlotsDataset) {
         SliderDialogFixture f;
         SliderPlotDialogC& d = f.Open(c.dataset);
         EXPECT_EQ(d.Datasets_Combox->currentIndex(), c.chooserIndex);
-        EXPECT_EQ(shownNames(d.Datasets_List), c.listed);
+        EXPECT_EQ(sliderShownNames(d.Datasets_List), c.listed);
         EXPECT_EQ(d.windowTitle(), "Slider Plot Trace & Attributes");
         EXPECT_EQ(d.PlotDialog_Main->currentIndex(), 0);
         for (QPushButton* b : {d.Add_Button, d.Delete_Button, d.TraceOpt_Button, d.Equation_Button})
@@ -103,7 +103,7 @@ TEST(SliderPlotDialogSources, TheFilterIgnoresCaseAndADatasetChangeDisablesTheBu
     SliderDialogFixture f;
     SliderPlotDialogC& d = f.Open("sweeps");
     d.searchBox->setText("VOUT");
-    EXPECT_EQ(shownNames(d.Datasets_List), QStringList{"vout"});
+    EXPECT_EQ(sliderShownNames(d.Datasets_List), QStringList{"vout"});
     d.searchBox->clear();
     d.Datasets_List->setCurrentIndex(d.Datasets_List->model()->index(3, 0));
     EXPECT_TRUE(d.Add_Button->isEnabled());
@@ -115,7 +115,7 @@ TEST(SliderPlotDialogSources, TheFilterIgnoresCaseAndADatasetChangeDisablesTheBu
     d.Datasets_Combox->setCurrentIndex(0);
     for (QPushButton* b : {d.Add_Button, d.Delete_Button, d.TraceOpt_Button, d.Equation_Button})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(shownNames(d.Datasets_List), (QStringList{"gain", "ripple"}));
+    EXPECT_EQ(sliderShownNames(d.Datasets_List), (QStringList{"gain", "ripple"}));
     QTest::keyClicks(d.equationBox, "+1");
     EXPECT_TRUE(d.Equation_Button->isEnabled());
 }
@@ -128,7 +128,7 @@ TEST(SliderPlotDialogSources, AddPassesTheUnfilteredRowAndTheAnswerBecomesTheOne
     SliderPlotDialogC& d = f.Open("sweeps");
     f.TypeEquation("first");
     d.searchBox->setText("v*");
-    ASSERT_EQ(shownNames(d.Datasets_List), (QStringList{"Vs", "vout", "v"}));
+    ASSERT_EQ(sliderShownNames(d.Datasets_List), (QStringList{"Vs", "vout", "v"}));
     d.Datasets_List->setCurrentIndex(d.Datasets_List->model()->index(2, 0));
     d.Add_Button->click();
     const FakeScriptLibrary::CallT* add = f.script.Last("pvs_slider_plot_dialog_add_cb");
@@ -136,7 +136,7 @@ TEST(SliderPlotDialogSources, AddPassesTheUnfilteredRowAndTheAnswerBecomesTheOne
     EXPECT_EQ(add->Text(1), "sweeps");
     EXPECT_EQ(pvsScriptValueText(add->args[2].value()), "list(\"v\")");
     EXPECT_EQ(pvsScriptValueText(add->args[3].value()), "list(3)");
-    EXPECT_EQ(rowsOf(d.Traces_List), QStringList{"added"});
+    EXPECT_EQ(sliderRowsOf(d.Traces_List), QStringList{"added"});
     EXPECT_EQ(pvsScriptValueText(d.DeletedTraces().list()), "list(\"first\")");
     EXPECT_FALSE(d.Add_Button->isEnabled());
 }
@@ -179,7 +179,7 @@ TEST(SliderPlotDialogTrace, FailedOrEmptyAnswersKeepTheTrace) {
         d.Traces_List->setCurrentRow(0);
         c.answer(f.script);
         c.act(d);
-        EXPECT_EQ(rowsOf(d.Traces_List), c.rows);
+        EXPECT_EQ(sliderRowsOf(d.Traces_List), c.rows);
         EXPECT_TRUE(d.equationBox->text().isEmpty());
     }
 }
