@@ -32,6 +32,11 @@ public:
                 PVvalT* aux = nullptr) override;
     int Copy(PVgocC*& out, CallContextT* context) override;
     int LoadData(PVviewC* view, CallContextT* context) override;
+    // The bar, then the name label centred above the axes box.
+    int Draw(PVviewC* view, CallContextT* context) override;
+    // The name label's box above the anchor, sized from its font alone so that every device places it
+    // alike.
+    PVrectT PlaceLabel();
     int CreateReadoutViewBox(PVvalT* undo) override;
     PVpointT GetIndicatorAnchor() override;
 

@@ -61,11 +61,6 @@ bool leadingNumber(const StringC& text, double& out) {
     return end && end != s.c_str() && std::isfinite(out);
 }
 
-int32_t pixelSize() {
-    const PVvalT v = PVbaseC::GlobalDefault("PVSpixelSize");
-    return v.IsNull() ? 1 : std::max(1, v.AsInt());
-}
-
 // The page point of a point of the plot's data world.
 PVpointT toPage(LcsC* plot, const PVpointT& p) {
     PVvalT active;
@@ -204,7 +199,6 @@ int PVlineMarkerC::MarkerData() {
     PVexpressC* marker = MarkerExpression();
     bool read = false;
     if (first && marker && PrimaryExpression() && !PrimaryExpression()->IsDeactivated()) {
-        marker->Refresh();
         NumberFormatT format = MainFormat();
         const int n = marker->ValidateHandle() && marker->GetNumBlocks() > 0 ? marker->GetNumPoints(0) : 0;
         std::string text;
@@ -314,18 +308,20 @@ int PVlineMarkerC::LoadData(PVviewC* view, CallContextT* context) {
         CreateReadoutViewBox(nullptr);
     }
     ResolveIndepValueToken();
-    if (PVexpressC* marker = MarkerExpression(); marker && marker->IsDeactivated()) {
+    // The data may have changed since the last load: the marker's value is read again.
+    if (PVexpressC* marker = MarkerExpression()) {
+        marker->Refresh();
         marker->Activate();
-        marker->ValidateHandle();
     }
     MarkerData();
     UpdatePositionFromExpression();
     LayOutBar();
     if (NameLabelVisible() && DataValid()) {
-        const PVrectT r = GetLabelRect(view);
+        const PVrectT r = PlaceLabel();
         if (auto* plot = dynamic_cast<LcsC*>(host); plot && view) plot->FitMargins(r, view, context);
     }
-    LoadViewboxData(view);
+    // Laid out from the texts' own sizes: a page exported before any window showed it gets the same box.
+    LoadViewboxData(nullptr);
     if (ReadoutViewBox()) PlaceReadoutBox(ReadoutViewBox());
     SetDataChanged(0);
     return 1;
@@ -384,7 +380,8 @@ void PVlineMarkerC::PlaceReadoutBox(GraphObjC* object) {
     if (boxPlaced_ && (extent.top != lastBox_.top || extent.left != lastBox_.left)) return;
     const PVrectT bar = BarRect();
     LcsC* plot = OnStack() ? nullptr : dynamic_cast<LcsC*>(Host());
-    const int32_t gap = 4 * pixelSize();
+    // Two points of the drawing resolution, whatever device shows the page.
+    const int32_t gap = std::max(1, PVbaseC::GlobalDefault("DrawResolution").AsInt() / 36);
     PVpointT at = PVpointT::Init(position_.x + gap, bar.top + gap);
     PVpointT leftOf = PVpointT::Init(position_.x - gap, bar.top + gap);
     PVpointT areaRight = PVpointT::Init(bar.right, bar.top);
@@ -427,4 +424,27 @@ PVpointT PVlineMarkerC::GetIndicatorAnchor() {
         right = toPage(plots.front(), PVpointT::Init(right, region.top)).x;
     }
     return PVpointT::Init(std::clamp(position_.x, std::min(left, right), std::max(left, right)), bar.top - h);
+}
+
+PVrectT PVlineMarkerC::PlaceLabel() {
+    if (!label_) return PVrectT();
+    const PVpointT at = GetIndicatorAnchor();
+    const int32_t size = label_->GetFontSize() > 0 ? label_->GetFontSize() : kReadoutFontSize;
+    const auto w = int32_t(label_->GetString().str().size()) * size * 6 / 10;
+    const int32_t gap = std::max(1, PVbaseC::GlobalDefault("DrawResolution").AsInt() / 72);
+    const PVrectT r = PVrectT::Init(at.y - gap - size, at.x - w / 2, at.y - gap, at.x - w / 2 + w);
+    label_->SetBbox(r);
+    return r;
+}
+
+int PVlineMarkerC::Draw(PVviewC* view, CallContextT* context) {
+    if (!GetOwner()) return 0;
+    if (!view || !DataValid() || HasFlag(FlagInvisibleE)) return 1;
+    if (!Indicator()) LayOutBar();
+    GraphObjC::Draw(view, context);
+    if (NameLabelVisible() && label_ && !label_->GetString().IsEmpty()) {
+        PlaceLabel();
+        label_->Draw(view, context);
+    }
+    return 1;
 }

@@ -249,8 +249,8 @@ void PVlineMarkerC::LayOutBar() {
     const int32_t resolution = PVbaseC::GlobalDefault("DrawResolution").AsInt();
     const int32_t h = pvs_marker_symbol_height(indicator->Get("MkrIndicatorSize", size) ? size.AsInt() : 6,
                                                resolution > 0 ? resolution : 1000);
-    const PVvalT pixel = PVbaseC::GlobalDefault("PVSpixelSize");
-    const int32_t s = std::max(1, (pixel.IsNull() ? 1 : pixel.AsInt()) / 2);
+    // Half the bar's width: a fixed share of the resolution, so that every device draws the same bar.
+    const int32_t s = std::max(1, (resolution > 0 ? resolution : 1000) / 144);
     polygon->Set("ClearPointList", PVvalT::InitInt(0));
     // The bar's middle is the marker's x: the indicator anchors its symbol there.
     for (const PVpointT& p : pvs_line_marker_bar(position_.x + s, bar.top, bar.bottom, h, s)) {

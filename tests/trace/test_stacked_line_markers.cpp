@@ -33,7 +33,7 @@ using namespace documenttest;
 
 namespace {
 
-PVvalT listOf(std::vector<PVvalT> items) {
+PVvalT stackListOf(std::vector<PVvalT> items) {
     PVvalT::ListT pointers;
     for (PVvalT& v : items)
         pointers.push_back(&v);
@@ -112,9 +112,9 @@ protected:
     }
     // A document's marker line at the value.
     static PVvalT Line(const char* name, const char* value) {
-        return listOf({PVvalT::InitChars(name), PVvalT::InitChars(value), PVvalT::InitInt(0),
-                       PVvalT::InitChars("0"), PVvalT::InitChars(""), PVvalT::InitInt(0),
-                       PVvalT::InitInt(0)});
+        return stackListOf({PVvalT::InitChars(name), PVvalT::InitChars(value), PVvalT::InitInt(0),
+                            PVvalT::InitChars("0"), PVvalT::InitChars(""), PVvalT::InitInt(0),
+                            PVvalT::InitInt(0)});
     }
     // The expressions of the first trace of each plot.
     static std::vector<PVexpressC*> Traces(PVplotCtrC* stack) {
@@ -193,7 +193,7 @@ TEST_F(StackedLineMarkers, APointOnAStackOfThreeListsTheTracesOfAllThree) {
     middle = active.GetView()->PortToExtent(middle);
     int opaque = 0;
     PVlineMarkerC* marker =
-        Marker(stack, "LineMarker", listOf({PVvalT::InitPoint(middle), PVvalT::InitVoidPtr(&opaque)}));
+        Marker(stack, "LineMarker", stackListOf({PVvalT::InitPoint(middle), PVvalT::InitVoidPtr(&opaque)}));
     ASSERT_NE(marker, nullptr);
     const std::vector<PVexpressC*> traces = Traces(stack);
     ASSERT_EQ(traces.size(), 3u);
@@ -221,7 +221,7 @@ TEST_F(StackedLineMarkers, AStackWithoutTracesMakesNoMarkerFromAPoint) {
     ASSERT_TRUE(stack);
     Load(stack);
     IterIdC it;
-    EXPECT_EQ(stack->GetNew("LineMarker", it, listOf({PVvalT::InitPoint(PVpointT::Init(200, 200))}),
+    EXPECT_EQ(stack->GetNew("LineMarker", it, stackListOf({PVvalT::InitPoint(PVpointT::Init(200, 200))}),
                             PVvalT::Null()),
               0);
     EXPECT_TRUE(stack->KidsOfType(34).empty());
