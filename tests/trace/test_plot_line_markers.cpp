@@ -21,6 +21,7 @@
 #include "view/PolygonC.h"
 #include "zsl/Autil.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -108,6 +109,9 @@ protected:
     static std::string Readout(PVlineMarkerC* m, const char* role) {
         PVreadoutTextC* text = m->FindInternalTextKid(StringC(role));
         return text ? text->GetString().str() : std::string("no ") + role;
+    }
+    static long Lines(const std::string& text) {
+        return text.empty() ? 0 : 1 + std::count(text.begin(), text.end(), '\n');
     }
     static double Value(PVlineMarkerC* m) { return std::strtod(m->IndepValueText().c_str(), nullptr); }
     // The x of the bar's middle and its top and bottom.
@@ -260,6 +264,43 @@ TEST_F(PlotLineMarkers, TheTraceListAdmitsVisibleValidTracesUpToTheLimit) {
     marker->MarkerData();
     EXPECT_EQ(Readout(marker, "MarkerDependentVar").find("<Reach MAX Limit>"), std::string::npos);
     pvs_install_defaults(saved);
+}
+
+// A swept trace gives one entry per sweep block, named by the block's sweep index; quotes in a trace's
+// equation stay quotes of the call: escaped for a one-block trace, dropped for a swept one.
+TEST_F(PlotLineMarkers, SweepBlocksAndQuotesInTheTraceList) {
+    runs.ImportSteppedRaw("steps", 3, 20);
+    PVlineMarkerC* marker = DocumentMarker("m1", "10", 0);
+    ASSERT_NE(marker, nullptr);
+    Run("decl q; q = get_new(g, \"Trace\", \"if \\\"x\\\" == \\\"x\\\" then v(a) else 0\", \"X Axis\", \"Y Axis\");");
+    auto* quoted = dynamic_cast<PVrectTraceC*>(ObjectOf("q"));
+    ASSERT_NE(quoted, nullptr);
+    DrawOnce();
+    ASSERT_TRUE(quoted->HasValidExpression()) << quoted->Expression()->GetErrorMessage().str();
+    const std::string escaped = ", \"if \\\"x\\\" == \\\"x\\\" then v(a) else 0\" ," + quoted->Expression()->Name().str();
+    EXPECT_EQ(Primary(marker), "line_marker(10, TRUE" + Entry(t) + Entry(u) + escaped + ")");
+    EXPECT_EQ(Lines(Readout(marker, "MarkerDependentVar")), 3) << Readout(marker, "MarkerDependentVar");
+
+    // The same plot over three sweeps.
+    const std::string path = runs.Path("");
+    doc->PageOwner()->GetDatasetObject()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)),
+                                                            StringC("steps"));
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE); q = NULL;");
+    DrawOnce();
+    PVexpressC* e = t->Expression();
+    ASSERT_EQ(e->GetNumBlocks(), 3);
+    std::string swept;
+    for (PVtraceC* trace : std::vector<PVtraceC*>{t, u, quoted}) {
+        PVexpressC* x = trace->Expression();
+        std::string text = x->Text().str();
+        text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+        for (int b = 0; b < 3; ++b)
+            swept += ", \"" + text + x->GetSweepIndexText(b).str() + "\" ," + x->Name().str() +
+                     x->GetSweepIndexText(b).str();
+    }
+    marker->Set("ExpressionEvaluate", PVvalT::InitInt(1));
+    EXPECT_EQ(Primary(marker), "line_marker(10, TRUE" + swept + ")");
+    EXPECT_NE(e->GetSweepIndexText(0), e->GetSweepIndexText(1));
 }
 
 // Without traces the call is bare; a trace coming back gives the placeholder, and the next load a value
