@@ -5,6 +5,7 @@
 // to a typed value and follows zooms; a set aimed at a deleted marker reaches the one standing for it.
 #include "PlotRunWorld.h"
 
+#include "dataio/dio.h"
 #include "expr/aexpr.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVeventListT.h"
@@ -166,6 +167,12 @@ TEST_F(PlotLineMarkers, ADocumentsMarkerLineMakesAMarkerWithoutAnUndoStep) {
     ASSERT_NE(resized, nullptr);
     EXPECT_EQ(resized->Subscribers(), (std::vector<PVbaseC*>{marker}));
     EXPECT_TRUE(doc->History()->UndoHistory().empty());
+
+    // Deleted, it is drawn no more and the plot loads and draws without it.
+    Run("set(lm, \"Delete\", 1);");
+    EXPECT_TRUE(marker->IsDeleted());
+    Run("set(g, \"InitPlot\", 0);");
+    DrawOnce();
 }
 
 // A document line that cannot place a marker makes none, and the load says which line it was; the
@@ -272,12 +279,14 @@ TEST_F(PlotLineMarkers, SweepBlocksAndQuotesInTheTraceList) {
     runs.ImportSteppedRaw("steps", 3, 20);
     PVlineMarkerC* marker = DocumentMarker("m1", "10", 0);
     ASSERT_NE(marker, nullptr);
-    Run("decl q; q = get_new(g, \"Trace\", \"if \\\"x\\\" == \\\"x\\\" then v(a) else 0\", \"X Axis\", \"Y Axis\");");
+    Run("decl q; q = get_new(g, \"Trace\", \"if \\\"x\\\" == \\\"x\\\" then v(a) else 0\", \"X Axis\", \"Y "
+        "Axis\");");
     auto* quoted = dynamic_cast<PVrectTraceC*>(ObjectOf("q"));
     ASSERT_NE(quoted, nullptr);
     DrawOnce();
     ASSERT_TRUE(quoted->HasValidExpression()) << quoted->Expression()->GetErrorMessage().str();
-    const std::string escaped = ", \"if \\\"x\\\" == \\\"x\\\" then v(a) else 0\" ," + quoted->Expression()->Name().str();
+    const std::string escaped =
+        ", \"if \\\"x\\\" == \\\"x\\\" then v(a) else 0\" ," + quoted->Expression()->Name().str();
     EXPECT_EQ(Primary(marker), "line_marker(10, TRUE" + Entry(t) + Entry(u) + escaped + ")");
     EXPECT_EQ(Lines(Readout(marker, "MarkerDependentVar")), 3) << Readout(marker, "MarkerDependentVar");
 
@@ -359,6 +368,36 @@ TEST_F(PlotLineMarkers, TheMarkerStepsAlongTheDataAndGoesToATypedValue) {
     // At the end of the data a step right stays.
     EXPECT_EQ(marker->Set("MkrMove", PVvalT::InitInt(1)), 1);
     EXPECT_DOUBLE_EQ(Value(marker), 49);
+}
+
+// Over sweeps that do not share their points, a step goes to the nearest next point of any of them: from
+// 100 right to 110 (not 120), left to 90 (the larger of 80 and 90).
+TEST_F(PlotLineMarkers, AStepGoesToTheNearestNextPointOfAnySweep) {
+    std::string raw;
+    for (const auto& times : {std::vector<int>{80, 100, 120}, std::vector<int>{90, 100, 110}}) {
+        raw += "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: 3\n"
+               "Variables:\n\t0\ttime\ttime\n\t1\tv(a)\tvoltage\nValues:\n";
+        for (size_t i = 0; i < times.size(); ++i)
+            raw += " " + std::to_string(i) + "\t" + std::to_string(times[i]) + "\n\t1\n";
+    }
+    runs.Import("odd.raw", raw, DioSpiceRawK, "odd");
+    const std::string path = runs.Path("");
+    doc->PageOwner()->GetDatasetObject()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)),
+                                                            StringC("odd"));
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    PVlineMarkerC* marker = DocumentMarker("m1", "100", 0);
+    ASSERT_NE(marker, nullptr);
+    DrawOnce();
+    ASSERT_EQ(t->Expression()->GetNumBlocks(), 2);
+    const struct {
+        int32_t step;
+        double from, to;
+    } steps[] = {{1, 100, 110}, {1, 110, 120}, {-1, 120, 110}, {-1, 110, 100}, {-1, 100, 90}, {0, 90, 80}};
+    for (const auto& s : steps) {
+        ASSERT_DOUBLE_EQ(Value(marker), s.from);
+        EXPECT_EQ(marker->Set("MkrMove", PVvalT::InitInt(s.step)), 1);
+        EXPECT_DOUBLE_EQ(Value(marker), s.to) << s.step << " from " << s.from;
+    }
 }
 
 // On a plot without traces a step is one tick spacing of the x axis, never a jump to the far left.
