@@ -3,8 +3,10 @@
 // 2; each marker evaluates its expression once per load and is placed on the new points); the same plots
 // drawn again from what they hold (aim: at most 1.2; a redraw evaluates no marker); and one drag motion
 // of a marker's indicator (the snap to the nearest data point and the live readout) against a draw of the
-// trace that makes its points again (aim: at most 0.25). The dataset is a SPICE raw file imported once into
-// a scratch folder and read in process, as a document reads its datasets.
+// trace that makes its points again (aim: at most 0.25). A line marker's step along 25 traces of 10^6
+// points against the same step along 25 traces of 10^3 points (aim: at most 2; the next point is found by
+// bisection and the call reads each trace at one point). The datasets are SPICE raw files imported into a
+// scratch folder and read in process, as a document reads its datasets.
 #include "BenchAims.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
@@ -16,6 +18,7 @@
 #include "model/PVgocFactoryC.h"
 #include "plot/RcsC.h"
 #include "plotdev/GPlot.h"
+#include "trace/PVlineMarkerC.h"
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceMarkerC.h"
@@ -53,15 +56,15 @@ bench::AimsC& aims() {
 }
 
 // One sweep of 10^6 points: a sine of 20 periods over a slow rise, so that every marker finds a peak.
-bool importRun(const std::string& dir) {
-    const std::string raw = dir + "/run.raw";
+bool importRun(const std::string& dir, int points = kPoints, const std::string& name = "run") {
+    const std::string raw = dir + "/" + name + ".raw";
     {
         std::ofstream out(raw);
         out << "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: "
-            << kPoints << "\nVariables:\n\t0\ttime\ttime\n\t1\tv(out)\tvoltage\nValues:\n";
+            << points << "\nVariables:\n\t0\ttime\ttime\n\t1\tv(out)\tvoltage\nValues:\n";
         char line[128];
-        for (int i = 0; i < kPoints; ++i) {
-            const double t = i * 1e-6;
+        for (int i = 0; i < points; ++i) {
+            const double t = i * (1.0 / points);
             std::snprintf(line, sizeof line, " %d\t%.9g\n\t%.9g\n", i, t,
                           std::sin(2 * M_PI * 20 * t) + 0.1 * t);
             out << line;
@@ -70,7 +73,7 @@ bool importRun(const std::string& dir) {
     QYdmParamsT params;
     params.flags = QYdmParamsT::WriteF;
     std::string error;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, dir + "/run.ds", params, &error);
+    auto dm = QYdataManager::dm_new(QYdatasetKind, dir + "/" + name + ".ds", params, &error);
     if (!dm) return false;
     DioFileEntryT entry;
     entry.name = raw;
@@ -248,6 +251,89 @@ void BM_RedrawAndDragMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawAndDragMarkers)->Iterations(9)->Unit(benchmark::kMillisecond);
 
+// A plot of 25 traces over one run with a line marker in the middle of the data.
+struct LineMarkerWorldT {
+    static constexpr int kTraces = 25;
+    LineMarkerWorldT(const std::string& dir, const std::string& run, GPlot* device) {
+        document.GetDatasetObject()->CreateDatasetLink(StringC(dir), StringC(run));
+        PVgocFactoryC factory(document.Pages().at(0));
+        plot = dynamic_cast<RcsC*>(factory.create("Plot", PVvalT::Null(), PVvalT::Null()));
+        document.Pages().at(0)->AddKid(plot);
+        plot->SetBbox(PVrectT::Init(0, 0, 6000, 9000));
+        PVdssObjC* dss = document.GetDatasetObject();
+        for (int k = 1; k <= kTraces; ++k) {
+            auto* e = new PVexpressC(dss->GetLink(), dss->MakeUniqueExpressionName("t"),
+                                     StringC("v(out)*" + std::to_string(k)), 0);
+            dss->AddExpression(e);
+            e->Activate();
+            plot->CreateTrace(e, "X Axis", "Y Axis", 0);
+        }
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = device;
+        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, 7000, 10000), PVrectT::Init(0, 0, 7000, 10000),
+                                         1.0, 1);
+        view->SetDevice(holder);
+        plot->Draw(view.get(), nullptr);
+        PVvalT name = PVvalT::InitChars("m1"), at = PVvalT::InitChars("0.5"), sub = PVvalT::InitInt(0),
+               x = PVvalT::InitChars("0"), dep = PVvalT::InitChars(""), search = PVvalT::InitInt(0),
+               index = PVvalT::InitInt(0);
+        IterIdC it;
+        plot->GetNew("LineMarkerNew", it, PVvalT::InitList({&name, &at, &sub, &x, &dep, &search, &index}),
+                     PVvalT::Null());
+        marker = dynamic_cast<PVlineMarkerC*>(it.GetObject());
+        plot->Draw(view.get(), nullptr);
+    }
+    ~LineMarkerWorldT() { document.Pages().at(0)->DeleteAllKids(); }
+    // One step, right or left, timed.
+    double Step(int direction) {
+        const auto start = Clock::now();
+        marker->Set("MkrMove", PVvalT::InitInt(direction));
+        return secondsSince(start);
+    }
+    PVpageOwnerC document;
+    RcsC* plot = nullptr;
+    PVlineMarkerC* marker = nullptr;
+    std::unique_ptr<PVviewC> view;
+};
+
+void BM_LineMarkerStep(benchmark::State& state) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    if (!importRun(folder, 1000, "small") || !importRun(folder, kPoints, "large")) {
+        state.SkipWithError("the runs could not be imported");
+        aims().NotMeasured("line_marker_step_1e6_vs_1e3", "the runs could not be imported");
+        return;
+    }
+    PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
+        if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+        return false;
+    });
+    std::unique_ptr<GPlot, int (*)(GPlot*)> device(
+        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
+    gplot_set_world(device.get(), 0, 7000, 10000, 0);
+    {
+        LineMarkerWorldT small(folder, "small", device.get()), large(folder, "large", device.get());
+        const std::string call = large.marker && large.marker->PrimaryExpression()
+                                     ? large.marker->PrimaryExpression()->Text().str()
+                                     : std::string();
+        if (!small.marker || call.find("v(out)*25") == std::string::npos) {
+            state.SkipWithError("the line markers were not made");
+            aims().Fail("the line markers do not read the 25 traces");
+        } else {
+            int round = 0;
+            for (auto _ : state) {
+                const int direction = (++round % 2) == 1 ? 1 : -1;
+                const double one = small.Step(direction), many = large.Step(direction);
+                aims().Record("line_marker_step_1e6_vs_1e3", many / one);
+                state.counters["step_1e3_ms"] = one * 1e3;
+                state.counters["step_1e6_ms"] = many * 1e3;
+            }
+        }
+    }
+    PVbaseC::SetGlobalDefaultReader(nullptr);
+}
+BENCHMARK(BM_LineMarkerStep)->Iterations(10)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -260,6 +346,7 @@ int main(int argc, char** argv) {
     aims().Define("load_10_markers_vs_none", 2.0);
     aims().Define("redraw_10_markers_vs_none", 1.2);
     aims().Define("drag_step_vs_point_draw", 0.25);
+    aims().Define("line_marker_step_1e6_vs_1e3", 2.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

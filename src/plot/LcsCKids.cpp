@@ -13,6 +13,7 @@
 #include "plot/PVaxisTraceI.h"
 #include "plot/PVlegendC.h"
 #include "plot/PVplotTraceI.h"
+#include "trace/PVmarkerC.h"
 #include "view/PVlineMarkerI.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
@@ -490,8 +491,8 @@ bool LcsC::ViewBoxHandleOf(PVbaseC* object, int32_t overrideType, IterIdC& out) 
     // Markers show their readout in a view box of their own, legends their table.
     PVgocC* box = nullptr;
     if (overrideType == kGoTypeMarker || overrideType == kGoTypeTraceMarker) {
-        auto* marker = dynamic_cast<PVlineMarkerI*>(object);
-        box = marker ? marker->MarkerFields().viewBox : nullptr;
+        if (auto* marker = dynamic_cast<PVlineMarkerI*>(object)) box = marker->MarkerFields().viewBox;
+        if (auto* marker = dynamic_cast<PVmarkerC*>(object)) box = dynamic_cast<PVgocC*>(marker->ReadoutViewBox());
     } else if (overrideType == kGoTypeLegend) {
         auto* legend = dynamic_cast<PVlegendC*>(object);
         box = legend ? legend->ViewBox() : nullptr;

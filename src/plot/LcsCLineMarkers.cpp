@@ -4,6 +4,7 @@
 // and told of the plot's moves and resizes. get_new of both kinds comes here too.
 #include "plot/LcsC.h"
 
+#include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
@@ -17,8 +18,11 @@
 #include "system/PVsysC.h"
 #include "system/pvs_current_history.h"
 #include "system/pvs_script_call.h"
-#include "view/PVlineMarkerI.h"
+#include "trace/PVlineMarkerC.h"
+#include "trace/PVtraceC.h"
+#include "zsl/Arun.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -27,8 +31,8 @@ constexpr uint32_t kGraphicalFlags = 0xfe;
 constexpr int32_t kMarkerPlacedStatus = 0x8000;
 constexpr int32_t kInteractiveListCode = 32;
 // The marker defaults a new line marker takes, in this order.
-const char* const kMarkerDefaults[] = {"Format",          "NumDigits",       "MkrReadoutFont",
-                                       "MkrReadoutFontSize", "MkrReadoutColor", "MkrIndicatorColor"};
+const char* const kMarkerDefaults[] = {
+    "Format", "NumDigits", "MkrReadoutFont", "MkrReadoutFontSize", "MkrReadoutColor", "MkrIndicatorColor"};
 
 PVvalT listValue(std::vector<PVvalT> items) {
     PVvalT::ListT pointers;
@@ -41,13 +45,7 @@ PVvalT listValue(std::vector<PVvalT> items) {
 
 int LcsC::LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux) {
     const bool scripted = name == "LineMarkerNew";
-    const PVlineMarkerI::MakersT& makers = PVlineMarkerI::Makers();
-    GraphObjC* made = makers.lineMarker ? makers.lineMarker() : nullptr;
-    auto* marker = dynamic_cast<PVlineMarkerI*>(made);
-    if (!marker) {
-        delete made;
-        return 0;
-    }
+    auto marker = std::make_unique<PVlineMarkerC>();
     // The marker reads the argument's items followed by the plot's trace list.
     std::vector<PVvalT> items;
     if (const PVvalT::ListT* list = args.GetList())
@@ -55,27 +53,42 @@ int LcsC::LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux
             items.push_back(v ? *v : PVvalT());
     items.push_back(PVvalT::InitString(marker->BuildTraceList(this, StringC())));
     const PVvalT input = listValue(items);
-    // A list the marker cannot read leaves it as it is; the plot still adds it.
-    if (scripted)
-        marker->InitNewLineMarkerFromList(input, GetDatasetObject());
-    else
-        marker->InitLineMarkerFromList(input, GetDatasetObject());
-
-    GraphObjC* trace = nullptr;
-    for (GraphObjC* t : Traces())
-        if (PVplotTraceI* p = TraceOf(t); p && !(p->TraceFlags() & kGraphicalFlags)) trace = t;
-    if (trace) marker->PlaceOnTrace(trace, !scripted);
-
-    XactionIDC record = AddKidAdmitted(made);
-    if (record.IsEmpty()) {
-        delete made;
+    StringC error;
+    const int made = scripted ? marker->InitNewLineMarkerFromList(input, GetDatasetObject(), &error)
+                              : marker->InitLineMarkerFromList(input, GetDatasetObject());
+    if (!made) {
+        // A document line that cannot place a marker makes none; the load goes on and says where.
+        if (scripted) arun_warning(("no line marker made: " + error.str()).c_str());
         return 0;
     }
-    made->SetFlagBits(kMarkerPlacedStatus, true);
-    marker->UpdateIndicator();
+
+    // The plot's last visible data trace gives the marker its sweep (and, placed by hand, its point).
+    PVtraceC* reference = nullptr;
+    for (GraphObjC* t : Traces())
+        if (PVplotTraceI* p = TraceOf(t);
+            p && !(p->TraceFlags() & kGraphicalFlags) && !t->HasFlag(FlagInvisibleE))
+            if (auto* trace = dynamic_cast<PVtraceC*>(t)) reference = trace;
+    int32_t sweep = 0, index = 0;
+    if (reference && reference->IndexAtPosition(marker->IndepValueText(), sweep, index)) {
+        marker->SetSubIndex(sweep);
+        if (!scripted) marker->SetDataIndex(reference->GetSweepOffset(sweep) + index);
+    }
+
+    PVlineMarkerC* kid = marker.get();
+    XactionIDC record = AddKidAdmitted(kid);
+    if (record.IsEmpty()) {
+        // Refused: its expressions go with it, nobody else refers to them.
+        if (PVdssObjC* dss = GetDatasetObject())
+            for (PVexpressC* e : {kid->MarkerExpression(), kid->PrimaryExpression()})
+                if (e) dss->RemoveExpression(e);
+        return 0;
+    }
+    marker.release();
+    kid->SetFlagBits(kMarkerPlacedStatus, true);
+    kid->UpdateIndicator();
 
     PVvalT boxRecord;
-    const int boxMade = marker->CreateReadoutViewBox(&boxRecord);
+    const int boxMade = kid->CreateReadoutViewBox(&boxRecord);
     PVvalT contexts;
     TransactionC* history = nullptr;
     if (!scripted && boxMade && boxRecord.XactionPtr() && pvs_current_history(contexts, history)) {
@@ -94,15 +107,14 @@ int LcsC::LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux
         if (aux) aux->SetXaction(record);
     }
 
-    PVvalT origin;
-    if (made->Get("MkrOrigin", origin)) made->Set("MkrOrigin", origin, PVvalT::Null(), nullptr);
+    kid->Set("MkrOrigin", PVvalT::InitPoint(kid->Position()), PVvalT::Null(), nullptr);
     for (const char* property : kMarkerDefaults)
-        made->Set(property, pvs_get_default(kGoTypeMarker, property), PVvalT::Null(), nullptr);
+        kid->Set(property, pvs_get_default(kGoTypeMarker, property), PVvalT::Null(), nullptr);
 
     GraphObjC::SetDataChanged(1);
     IterIdC it;
-    if (aux && GetIterOn(it, "Kid", made)) *aux = PVvalT::InitIter(it);
-    marker->WatchPlot(Uid());
+    if (aux && GetIterOn(it, "Kid", kid)) *aux = PVvalT::InitIter(it);
+    kid->WatchPlot(Uid());
     return 1;
 }
 
@@ -119,7 +131,10 @@ int LcsC::NewLineMarker(const StringC& kind, IterIdC& it, const PVvalT& args) {
         return 1;
     }
     // The insert operation: the clicked point (world coordinates) and its own pointer.
-    if (first->Type() != PVptE) return 0;
+    if (first->Type() != PVptE) {
+        arun_warning("no line marker made: its first value is neither a name nor a point");
+        return 0;
+    }
     const PVpointT clicked = first->GetPoint();
     StringC axisName;
     const std::vector<GraphObjC*> traces = Traces();
@@ -132,8 +147,9 @@ int LcsC::NewLineMarker(const StringC& kind, IterIdC& it, const PVvalT& args) {
     const double x = axisName.IsEmpty() ? 0.0 : AxisWorldToValue(axisName, double(clicked.x));
     const PVvalT* second = list->size() > 1 ? (*list)[1] : nullptr;
     // The point travels as a value, never as a pointer the marker would have to trust.
-    const PVvalT built = listValue({*first, second ? *second : PVvalT(), PVvalT::InitInt(kInteractiveListCode),
-                                    PVvalT::InitReal(x), PVvalT::InitPoint(PVpointT::Init(clicked.x, 0))});
+    const PVvalT built =
+        listValue({*first, second ? *second : PVvalT(), PVvalT::InitInt(kInteractiveListCode),
+                   PVvalT::InitReal(x), PVvalT::InitPoint(PVpointT::Init(clicked.x, 0))});
     if (!LineMarkerCommand("LineMarker", built, &result) || !result.IterPtr()) return 0;
     it.Assign(*result.IterPtr());
     return 1;
@@ -153,7 +169,8 @@ LcsC::MarkerSurveyT LcsC::SurveyLineMarkers() {
         if (!owner->GetFirst("LineMarker", marker) || !marker.IsValid()) return survey;
         survey.markers = true;
         IterIdC it;
-        for (int ok = owner->GetFirst("Plot", it); ok && it.IsValid() && it.Issuer(); ok = it.Issuer()->GetNext(it)) {
+        for (int ok = owner->GetFirst("Plot", it); ok && it.IsValid() && it.Issuer();
+             ok = it.Issuer()->GetNext(it)) {
             auto* plot = dynamic_cast<LcsC*>(it.GetObject());
             if (!plot) continue;
             for (GraphObjC* trace : plot->Traces()) {
@@ -183,7 +200,8 @@ void LcsC::TellLineMarkersOfNewTrace(const MarkerSurveyT& survey, PVexpressC* ex
     if (!survey.markers || !reference || !expression) return;
     // An equation that does not validate yet has no independent variable to compare: no false warning.
     const bool valid = expression->ValidateHandle() > 0;
-    const StringC newIndep = valid ? expression->GetAxisVariableName(PVexpressC::kIndependent, -1) : StringC();
+    const StringC newIndep =
+        valid ? expression->GetAxisVariableName(PVexpressC::kIndependent, -1) : StringC();
     const StringC oldIndep = reference->IndepVarLabelName();
     if (valid && !(newIndep == oldIndep))
         pvs_call_script("PVS_ZSL", "pvsLineMarkerTraceHasDifferentIndepName",

@@ -11,6 +11,7 @@
 #include "plot/PVlegendC.h"
 #include "plot/PVplotTraceI.h"
 #include "plot/PVtextAxisC.h"
+#include "plot/pvs_line_marker_script.h"
 
 #include <cmath>
 #include <new>
@@ -260,7 +261,7 @@ public:
         bool first = true;
         for (GraphObjC* marker : markers) {
             if (create) {
-                text += "markerID = get_new(" + var_ + ", \"LineMarkerNew\", " + MarkerArgs(*marker) + ");\n";
+                text += "markerID = get_new(" + var_ + ", \"LineMarkerNew\", " + pvs_line_marker_arguments(*marker) + ");\n";
             } else {
                 text += first ? "markerID = get_first(" + var_ + ", \"LineMarkerNew\");\n"
                               : std::string("markerID = get_next(markerID);\n");
@@ -283,33 +284,6 @@ private:
             return kidBlock(other, "KidSnapshot", "traceID", context_, text);
         }
         return true;
-    }
-
-    // The values a line marker is made again from; names and texts as ZSL literals.
-    static std::string MarkerArgs(GraphObjC& marker) {
-        auto text = [&](const char* name) {
-            PVvalT v;
-            return marker.Get(name, v) && v.IsText() ? v.AsString() : StringC();
-        };
-        auto number = [&](const char* name) {
-            PVvalT v;
-            return marker.Get(name, v) ? v.AsInt() : 0;
-        };
-        int32_t originX = 0;
-        PVvalT origin;
-        if (marker.Get("MkrOrigin", origin)) {
-            if (origin.Type() == PVptE) {
-                originX = origin.GetPoint().x;
-            } else if (const PVvalT::ListT* items = origin.GetList(); items && !items->empty()) {
-                originX = (*items)[0]->AsInt();
-            }
-        }
-        const int32_t search = number("SearchType");
-        const int32_t searchBits = search == 2 || search == 4 || search == 8 || search == 16 ? search : 0;
-        return str(quoteZslString(text("Name"))) + ", " + str(quoteZslString(text("PositionText"))) + ", " +
-               std::to_string(number("SubIndex")) + ", \"" + std::to_string(originX) + "\", " +
-               str(quoteZslString(text("StoredValueText"))) + ", " + std::to_string(searchBits) + ", " +
-               std::to_string(number("DataIndex"));
     }
 
     LcsC& plot_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class LcsC;
+class PVlineMarkerC;
 class PVstackedGoAdapterC;
 class PVstackedPlotTextC;
 
@@ -67,6 +68,14 @@ public:
     StringC StackedPlotBlock(const PVvalT& arg);
     StringC OwnSnapshot(const PVvalT& arg, bool& handled);
     StringC PlotLogoLine(const StringC& variable) const;
+
+    // Line markers across the stack (PVplotCtrCLineMarkers.cpp): "LineMarker" (by a point, one undo step)
+    // and "LineMarkerNew" (a document's line) through Set with a list or get_new; the trace list over every
+    // plot; the lines that make them again in the stack's block.
+    int LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux);
+    int NewLineMarker(IterIdC& it, const PVvalT& args);
+    StringC CheckLineMarkerTraces(PVlineMarkerC& marker);
+    StringC LineMarkerBlock(const StringC& variable, CallContextT* context);
 
     const PVrectT& FrameRect() const { return frame_; }
     bool PlotLogoHidden() const { return logoHidden_; }

@@ -18,7 +18,7 @@ constexpr int32_t kGoTypeViewBox = 23;
 constexpr int32_t kStateDeactivated = 0x10;
 
 bool isKidRelation(const StringC& r) {
-    return r == "Plot" || r == "Legend" || r == "LineMarker" || r == "ViewBox";
+    return r == "Plot" || r == "Legend" || r == "LineMarker" || r == "LineMarkerNew" || r == "ViewBox";
 }
 
 } // namespace
@@ -139,7 +139,8 @@ int PVplotCtrC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, con
         if (IsDeactivatedGo()) made->Set("Deactivate", PVvalT::InitInt(1));
         return 1;
     }
-    // The stack makes plots and legends only (line markers come through their own commands).
+    if (kind == "LineMarker" || kind == "LineMarkerNew") return NewLineMarker(it, args);
+    // The stack makes plots, legends and line markers only.
     it.Reset();
     return 0;
 }
@@ -342,6 +343,8 @@ int PVplotCtrC::Zoom(const StringC& name, const PVvalT& value) {
 }
 
 int PVplotCtrC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    if (name == "LineMarker" || name == "LineMarkerNew")
+        return LineMarkerCommand(name, arg.GetList() ? arg : value, aux);
     if (name == "Activate") return SetActivation(true), 1;
     if (name == "Deactivate") return SetActivation(false), 1;
     if (name == "ToggleActivationState") return SetActivation(IsDeactivatedGo()), 1;

@@ -86,6 +86,8 @@ StringC PVplotCtrC::StackedPlotBlock(const PVvalT& arg) {
         plotArg.SetContext(context);
         if (plot->Get("Snapshot", block, plotArg)) text += "if (plotId != NULL) {\n" + block.AsString().str() + "}\n";
     }
+    // After the plots: the markers' trace lists name their traces.
+    text += LineMarkerBlock(v, context).str();
     return StringC(std::move(text));
 }
 

@@ -10,7 +10,7 @@
 #include "plot/PVplotTraceI.h"
 #include "plot/PVxformLogPhysC.h"
 #include "system/PVwinC.h"
-#include "view/PVlineMarkerI.h"
+#include "trace/PVlineMarkerC.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
 
@@ -226,16 +226,11 @@ int RcsC::Zoom(int how, const PVpointT& point, const PVrectT& rect) {
         const double h = how == ZoomInE ? span / 3 : span * 0.75;
         axis->SetTrialRange(c - h, c + h);
     }
-    // A line marker follows the new ranges: placed by a value, it takes that value again on the new
-    // axes before its origin is set where it now stands.
-    const std::vector<GraphObjC*> markers = InnerKids(kGoTypeLineMarker);
-    if (!markers.empty()) {
-        GraphObjC* first = markers.front();
-        PVvalT text;
-        if (auto* marker = dynamic_cast<PVlineMarkerI*>(first); marker && first->Get("PositionText", text))
-            marker->ReapplyExpression(text.AsString(), 0);
-        PVvalT origin;
-        if (first->Get("MkrOrigin", origin)) first->Set("MkrOrigin", origin);
-    }
+    // A line marker follows the new ranges: it stands on its value, wherever that lies now.
+    for (GraphObjC* marker : InnerKids(kGoTypeLineMarker))
+        if (auto* line = dynamic_cast<PVlineMarkerC*>(marker)) {
+            line->UpdatePositionFromExpression();
+            line->LayOutBar();
+        }
     return 1;
 }

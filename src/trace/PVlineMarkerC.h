@@ -1,80 +1,97 @@
-// A line marker (GO type 34): a marker that a line carries, with the point it marks, the two equations
-// that give its value, its indicator triangle and its readout text, which it owns and draws, and the
-// readout view box beside it on the line.
+// A line marker (GO type 34) of a rectangular or stacked plot: a trace marker whose primary expression
+// calls line_marker over the plot's traces at one independent value. It is drawn as a bar through the
+// axes box (through every plot of a stack) and its readout has one line per trace entry.
 #pragma once
 
-#include "model/GraphObjC.h"
-#include "view/PVlineMarkerI.h"
+#include "trace/PVtraceMarkerC.h"
 
-#include <memory>
+#include <vector>
 
-class PVlineMarkerC : public GraphObjC, public PVlineMarkerI {
+class LcsC;
+class PVtraceC;
+
+class PVlineMarkerC : public PVtraceMarkerC {
 public:
     static constexpr int32_t kGoType = 34;
+    static constexpr int32_t kGoTypeStackedPlot = 13;
 
     PVlineMarkerC();
-    ~PVlineMarkerC() override;
-    PVlineMarkerC(const PVlineMarkerC&) = delete;
-    PVlineMarkerC& operator=(const PVlineMarkerC&) = delete;
+    // A copy has no expressions until its data are loaded.
+    explicit PVlineMarkerC(const PVtraceMarkerC& o);
 
-    // "MkrOrigin", "IndDpyObj", "ReadDpyObj", the readout defaults and what a plot's marker was made
-    // from ("Name", "PositionText", "SubIndex", "StoredValueText", "SearchType", "DataIndex");
-    // "SelfSnapshot" adds the origin line that places the marker again when a document is read.
+    // "MarkerData" refreshes the readout; "Name", "PositionText", "StoredValueText" are what the plot's
+    // creation line is written from.
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
-    // "InitMarker"; "IndDpyObj" and "ReadDpyObj" hand over a graphic object the marker then owns;
-    // "MkrOrigin" (a point, or a list of two numbers); "MkrReadoutFont", "MkrReadoutFontSize",
-    // "MkrReadoutColor", "MkrIndicatorColor".
+    // "ExpressionEvaluate", "MkrSweepExpressionsEnabled" (ignored), "MkrMove", "MkrIndicatorMoved",
+    // "MkrOrigin" (also lays the bar out), "LoadViewboxData"; sets aimed at a deleted marker reach the
+    // live one with its id.
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;
-    // "FindMyObject": a handle on the marker that stands for this one now (after undo), found by its id in
-    // the plot or line that holds it.
+    // "String" on the readout's independent value moves the marker to the value typed.
     int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
                 PVvalT* aux = nullptr) override;
+    int Copy(PVgocC*& out, CallContextT* context) override;
+    int LoadData(PVviewC* view, CallContextT* context) override;
+    // The bar, then the name label centred above the axes box.
     int Draw(PVviewC* view, CallContextT* context) override;
-    int Move(const PVpointT& offset, CallContextT* context) override;
-
-    // A marker of a plot (PVlineMarkerPlot.cpp): what its list gave it, where it sits on the plot's last
-    // data trace, its vertical indicator line, its readout box among the plot's own kids.
-    struct PlotMarkerT {
-        StringC name;
-        StringC positionText;
-        int32_t subIndex = 0;
-        double x = 0;
-        StringC storedValueText;
-        int32_t searchType = 0;
-        int32_t dataIndex = 0;
-        StringC expressionTail;
-        StringC traceList;
-    };
-    int InitLineMarkerFromList(const PVvalT& list, PVdssObjC* datasets) override;
-    int InitNewLineMarkerFromList(const PVvalT& list, PVdssObjC* datasets) override;
-    StringC BuildTraceList(GraphObjC* plot, const StringC& prefix) override;
-    void PlaceOnTrace(GraphObjC* trace, bool dataIndex) override;
-    void UpdateIndicator() override;
-    int ReapplyExpression(const StringC& text, int32_t flags) override;
+    // The name label's box above the anchor, sized from its font alone so that every device places it
+    // alike.
+    PVrectT PlaceLabel();
     int CreateReadoutViewBox(PVvalT* undo) override;
-    void WatchPlot(int32_t plotUid) override;
-    const PlotMarkerT& PlotMarker() const { return plotMarker_; }
+    PVpointT GetIndicatorAnchor() override;
 
-    FieldsT& MarkerFields() override { return fields_; }
-    PVgocC* GetReadoutText() override { return readout_.get(); }
-    PVgocC* Indicator() const { return indicator_.get(); }
-    const PVpointT& Origin() const { return origin_; }
+    // Creation from the lists the plot hands over: [x world, pointer, 32, x value, point, trace list]
+    // (the insert operation) or [name, value, sub index, x, dependent text, search type, data index, trace
+    // list] (a document). 0 when the list cannot make a marker (the document form says why in `error`).
+    int InitLineMarkerFromList(const PVvalT& list, PVdssObjC* datasets);
+    int InitNewLineMarkerFromList(const PVvalT& list, PVdssObjC* datasets, StringC* error = nullptr);
+    // The trace list of one plot: `, "expression" ,name` per admitted trace or sweep block; the filter, when
+    // given, is the independent-variable name every listed trace must have. Counts into TraceCount().
+    StringC BuildTraceList(GraphObjC* plot, const StringC& filter);
+    int32_t TraceCount() const { return traceCount_; }
+    void ResetTraceCount() { traceCount_ = 0; }
+    // The full trace list for the marker's host (a plot or a stack).
+    StringC HostTraceList();
+
+    // The rectangular plot or stack that holds the marker, or null.
+    GraphObjC* Host() const;
+    bool OnStack() const;
+    // The plot the readout reads: the host plot, or the first plot of the stack with a valid trace.
+    LcsC* FindPlot() const;
+    static PVtraceC* FindFirstValidTrace(GraphObjC* plot);
+    // The traces the marker lists (visible, valid, one independent variable), over the whole stack.
+    std::vector<PVtraceC*> ListedTraces() const;
+
+    // Moves the marker to independent value X (a number text); answers data valid, 0 without a marker
+    // expression.
+    int MoveToIndepValue(const StringC& x);
+    // "MkrMove": steps to the nearest next data point over the listed traces (n >= 1 right, else left);
+    // without traces by the first axis's tick spacing. 0 without a primary expression.
+    int StepMarker(int32_t n);
+    // The next data value from `from` over the listed traces in the step's direction; false at the end.
+    bool NextDataValue(double from, int32_t n, double& out) const;
+    // The readout: name, independent value and one line "name=value" per trace entry.
+    int MarkerData();
+    StringC GetReadoutEntryName(int i, const NumberFormatT& format);
+    StringC GetReadoutValueText(int i, const NumberFormatT& format);
+    void ResolveIndepValueToken();
+    void UpdatePositionFromExpression();
+
+    // Position conversions on the host's x axis: the value of a host x coordinate and back.
+    bool WorldToValue(int32_t x, double& out) const;
+    bool ValueToWorld(double v, int32_t& out) const;
+    // The bar through the axes box (every plot of a stack), in host coordinates.
+    PVrectT BarRect() const;
+    void LayOutBar();
 
 private:
-    // Takes a graphic object out of the value for a part the marker owns; false for other values.
-    static bool TakePart(const PVvalT& value, std::unique_ptr<PVgocC>& part);
-    int SetOrigin(const PVvalT& value);
+    void SetUp();
+    // The primary expression's text from its first comma on (empty without one).
+    StringC PrimaryTail() const;
+    void RebuildExpression();
+    void PlaceReadoutBox(GraphObjC* box);
 
-    FieldsT fields_;
-    PlotMarkerT plotMarker_;
-    // The plot whose moves and resizes the marker hears of (its id), 0 for none.
-    int32_t watchedPlot_ = 0;
-    std::unique_ptr<PVgocC> indicator_;
-    std::unique_ptr<PVgocC> readout_;
-    PVpointT origin_{};
-    PVvalT readoutFont_;
-    PVvalT readoutFontSize_;
-    PVvalT readoutColor_;
-    PVvalT indicatorColor_;
+    int32_t traceCount_ = 0;
+    bool boxPlaced_ = false;
+    PVrectT lastBox_{};
 };

@@ -1,12 +1,12 @@
 #include "trace/pvs_line_marker_kinds.h"
 
 #include "plot/PVviewBoxC.h"
-#include "trace/PVlineMarkerC.h"
+#include "trace/PVlineShapeMarkerC.h"
 #include "view/PVlineMarkerI.h"
 
 void pvs_register_line_marker_kinds() {
     PVlineMarkerI::MakersT makers;
-    makers.lineMarker = []() -> GraphObjC* { return new PVlineMarkerC; };
+    makers.lineMarker = []() -> GraphObjC* { return new PVlineShapeMarkerC; };
     makers.viewBox = []() -> GraphObjC* { return new PVviewBoxC; };
     PVlineMarkerI::InstallMakers(makers);
 }

@@ -22,6 +22,17 @@ int64_t Nearest(const ExprColumnT& ind, int64_t b, int64_t e, const ExprValueP& 
     int64_t best = -1;
     double bestDistance = INFINITY;
     const ExprColumnT& xc = x->Dep();
+    if (ind.type != ExprTypeE::String && ind.type != ExprTypeE::Complex && xc.type != ExprTypeE::String &&
+        xc.type != ExprTypeE::Complex) {
+        // Real against real: the distance without the complex magnitude, which costs a hypot per point.
+        const double target = xc.RealAt(0);
+        const double* values = ind.num.data();
+        for (int64_t i = b; i < e; ++i) {
+            const double d = std::fabs(values[i] - target);
+            if (d < bestDistance) bestDistance = d, best = i;
+        }
+        return best;
+    }
     for (int64_t i = b; i < e; ++i) {
         double d;
         if (ind.type == ExprTypeE::String || xc.type == ExprTypeE::String)
@@ -176,7 +187,9 @@ ExprValueP LineMarker(ExprCallT& c) {
     }
     if (kids.size() % 2 == 1 && kids.size() > 2) ExprThrow("the traces must come in pairs of text and value");
     for (auto& [name, v] : entries) {
-        const ExprColumnT ind = ExprInnermostValues(*v);
+        // The innermost values as they are: a copy would cost as much as the trace is long.
+        const ExprColumnT fallback = v->sweep ? ExprColumnT{} : ExprInnermostValues(*v);
+        const ExprColumnT& ind = v->sweep ? v->sweep->levels.back().values : fallback;
         const auto blocks = BlocksOf(*v);
         const int64_t p = x && !blocks.empty() ? Nearest(ind, blocks[0].first, blocks[0].second, x) : -1;
         names.text.push_back(name);

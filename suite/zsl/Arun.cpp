@@ -86,6 +86,19 @@ void aerr_error(const char* message) {
     Raise(message ? message : "error");
 }
 
+void arun_warning(const char* message) {
+    NativeFrameT* f = Frame();
+    const std::string text = message ? message : "warning";
+    if (f) {
+        f->warnings.push_back(text);
+        return;
+    }
+    ZslMessageT m;
+    m.source = "native";
+    m.text = text;
+    zsl_report_message(m);
+}
+
 namespace zsl {
 
 int get_num_parms() {

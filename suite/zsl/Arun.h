@@ -26,6 +26,9 @@ void arun_parm_error(int i, int code, const char* message);
 void aerr_memory_error();
 // Raises any other run-time error for the running call.
 void aerr_error(const char* message);
+// Reports a warning of the running call with the place of the call in its source; the call goes on and
+// its answer stands.
+void arun_warning(const char* message);
 
 namespace zsl {
 int get_num_parms();

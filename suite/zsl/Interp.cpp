@@ -512,6 +512,14 @@ AvalT InterpC::Invoke(AvocWordC* word, const AvalT* args, int n, const ExprT* at
     native = &frame;
     AvalT* result = word->native();
     native = outer;
+    for (const std::string& warning : frame.warnings) {
+        ZslMessageT m;
+        m.source = source_ ? *source_ : std::string("call");
+        m.line = at ? at->line : 0;
+        m.column = at ? at->column : 0;
+        m.text = word->name + ": " + warning;
+        zsl_report_message(m);
+    }
     if (frame.failed) {
         aval_free_value(result);
         Fail(at, word->name + ": " + frame.error);

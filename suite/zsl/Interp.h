@@ -25,6 +25,8 @@ struct NativeFrameT {
     int count = 0;
     bool failed = false;
     std::string error;
+    // Said where the call stands in its source once it returns; the call goes on.
+    std::vector<std::string> warnings;
 };
 
 class InterpC {

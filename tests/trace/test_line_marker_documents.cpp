@@ -3,7 +3,7 @@
 #include "../app/DocumentWorld.h"
 
 #include "data/PVexpressC.h"
-#include "trace/PVlineMarkerC.h"
+#include "trace/PVlineShapeMarkerC.h"
 #include "trace/pvs_line_marker_kinds.h"
 #include "view/LineC.h"
 #include "view/PolygonC.h"
@@ -39,11 +39,11 @@ protected:
                     if (auto* line = dynamic_cast<LineC*>(slot->GetTarget())) return line;
         return nullptr;
     }
-    std::vector<PVlineMarkerC*> Markers(LineC* line) {
-        std::vector<PVlineMarkerC*> markers;
+    std::vector<PVlineShapeMarkerC*> Markers(LineC* line) {
+        std::vector<PVlineShapeMarkerC*> markers;
         if (line && line->Kids())
             for (const auto& slot : *line->Kids())
-                if (auto* m = dynamic_cast<PVlineMarkerC*>(slot->GetTarget())) markers.push_back(m);
+                if (auto* m = dynamic_cast<PVlineShapeMarkerC*>(slot->GetTarget())) markers.push_back(m);
         return markers;
     }
 };
@@ -74,9 +74,9 @@ TEST_F(MarkerDocuments, MarkerOnALineComesBackFromTheSavedFile) {
     ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/markers.pvs").c_str()));
     line = FirstLine();
     ASSERT_NE(line, nullptr);
-    const std::vector<PVlineMarkerC*> markers = Markers(line);
+    const std::vector<PVlineShapeMarkerC*> markers = Markers(line);
     ASSERT_EQ(markers.size(), 1u);
-    PVlineMarkerC* marker = markers[0];
+    PVlineShapeMarkerC* marker = markers[0];
     auto* triangle = dynamic_cast<PolygonC*>(marker->Indicator());
     ASSERT_NE(triangle, nullptr);
     const PVrectT box = triangle->GetBbox();

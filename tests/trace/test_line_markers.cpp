@@ -4,7 +4,7 @@
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "plot/PVviewBoxC.h"
-#include "trace/PVlineMarkerC.h"
+#include "trace/PVlineShapeMarkerC.h"
 #include "trace/pvs_line_marker_kinds.h"
 #include "view/LineC.h"
 #include "view/PVpageC.h"
@@ -50,11 +50,11 @@ protected:
                 if (slot->IsLive()) kids.push_back(slot->GetTarget());
         return kids;
     }
-    PVlineMarkerC* MarkerAt(const PVvalT& where, IterIdC& it) {
+    PVlineShapeMarkerC* MarkerAt(const PVvalT& where, IterIdC& it) {
         EXPECT_EQ(line->GetNew("Marker", it, where, PVvalT::Null()), 1);
-        PVlineMarkerC* made = nullptr;
+        PVlineShapeMarkerC* made = nullptr;
         for (PVbaseC* kid : Kids())
-            if (auto* m = dynamic_cast<PVlineMarkerC*>(kid)) made = m;
+            if (auto* m = dynamic_cast<PVlineShapeMarkerC*>(kid)) made = m;
         return made;
     }
     std::string Expression(const char* name) const {
@@ -93,7 +93,7 @@ TEST_F(LineMarkers, RatioTextIsTheSquaredDistanceOverTheSquaredLength) {
 
 TEST_F(LineMarkers, MarkerGetsTwoEquationsTheTriangleAndItsReadoutBox) {
     IterIdC it;
-    PVlineMarkerC* marker = MarkerAt(PVvalT::InitPoint(PVpointT::Init(50, 0)), it);
+    PVlineShapeMarkerC* marker = MarkerAt(PVvalT::InitPoint(PVpointT::Init(50, 0)), it);
     ASSERT_NE(marker, nullptr);
 
     const PVlineMarkerI::FieldsT& f = marker->MarkerFields();
@@ -163,7 +163,7 @@ TEST_F(LineMarkers, TriangleOffsetIsTheResolutionOverSixteenTruncated) {
     for (const CaseT& c : cases) {
         SetDefault(-1, "DrawResolution", c.resolution);
         IterIdC it;
-        PVlineMarkerC* marker = MarkerAt(PVvalT::InitPoint(PVpointT::Init(50, 0)), it);
+        PVlineShapeMarkerC* marker = MarkerAt(PVvalT::InitPoint(PVpointT::Init(50, 0)), it);
         ASSERT_NE(marker, nullptr);
         auto* triangle = dynamic_cast<PolygonC*>(marker->Indicator());
         ASSERT_NE(triangle, nullptr);
@@ -182,7 +182,7 @@ TEST_F(LineMarkers, PointsArriveAsPointsOrAsScriptLists) {
     for (const PVvalT* where : {&point, &numbers, &pointFirst, &listFirst}) {
         LineC l(PVpointT::Init(0, 0), PVpointT::Init(100, 0));
         ASSERT_FALSE(owner.Pages().at(0)->AddKid(&l).IsEmpty());
-        auto* marker = dynamic_cast<PVlineMarkerC*>(l.EditMarker(*where));
+        auto* marker = dynamic_cast<PVlineShapeMarkerC*>(l.EditMarker(*where));
         ASSERT_NE(marker, nullptr);
         EXPECT_EQ(marker->MarkerFields().position.x, 25);
         EXPECT_EQ(marker->MarkerFields().internalEquation->Text().str(), "0.0625");
@@ -193,8 +193,8 @@ TEST_F(LineMarkers, PointsArriveAsPointsOrAsScriptLists) {
 
 TEST_F(LineMarkers, SecondMarkerLeavesTheHandleOnTheFirstKid) {
     IterIdC first, second;
-    PVlineMarkerC* a = MarkerAt(PVvalT::InitPoint(PVpointT::Init(10, 0)), first);
-    PVlineMarkerC* b = MarkerAt(PVvalT::InitPoint(PVpointT::Init(90, 0)), second);
+    PVlineShapeMarkerC* a = MarkerAt(PVvalT::InitPoint(PVpointT::Init(10, 0)), first);
+    PVlineShapeMarkerC* b = MarkerAt(PVvalT::InitPoint(PVpointT::Init(90, 0)), second);
     ASSERT_NE(a, b);
     EXPECT_EQ(second.GetObject(), a);
     EXPECT_EQ(Kids().size(), 4u);
@@ -225,7 +225,7 @@ TEST_F(LineMarkers, WithoutTheMarkerLayerNothingIsMade) {
 
 TEST_F(LineMarkers, MarkerDataFormatsTheEquationIntoTheReadout) {
     IterIdC it;
-    PVlineMarkerC* marker = MarkerAt(PVvalT::InitPoint(PVpointT::Init(50, 0)), it);
+    PVlineShapeMarkerC* marker = MarkerAt(PVvalT::InitPoint(PVpointT::Init(50, 0)), it);
     ASSERT_NE(marker, nullptr);
     // The test's dataset answers the internal equation's name as a variable of that value.
     viewdata::variables()[marker->MarkerFields().internalEquation->Name().str()] = {{0.25}, ""};
@@ -250,7 +250,7 @@ TEST_F(LineMarkers, MarkerDataFormatsTheEquationIntoTheReadout) {
 TEST_F(LineMarkers, SavedMarkerComesBackFromItsBlockAndItsViewBox) {
     IterIdC bare, boxHandle;
     ASSERT_EQ(line->GetNew("LineMarker", bare, PVvalT::Null(), PVvalT::Null()), 1);
-    auto* marker = dynamic_cast<PVlineMarkerC*>(bare.GetObject());
+    auto* marker = dynamic_cast<PVlineShapeMarkerC*>(bare.GetObject());
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->Indicator(), nullptr);
 

@@ -17,10 +17,13 @@
 #include "trace/PVaxisLabelTextC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVlineMarkerC.h"
+#include "zsl/Autil.h"
 #include "trace/pvs_line_marker_kinds.h"
+#include "view/PVlineMarkerI.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -726,7 +729,8 @@ TEST_F(PlotScripts, TitledAndHiddenAxisLabelsSaveAndReopenUnchanged) {
 }
 
 // A plot's line marker is written as the line that makes it again, with the values it was made from, and
-// comes back at the same place.
+// comes back at the same place reading the same traces; a bad marker line in the file makes no marker and
+// leaves the rest of the plot as it was.
 TEST_F(PlotScripts, PlotLineMarkerSavesAndReopensInPlace) {
     pvs_register_line_marker_kinds();
     AddPlot(5000, 0);
@@ -741,18 +745,19 @@ TEST_F(PlotScripts, PlotLineMarkerSavesAndReopensInPlace) {
     };
     ASSERT_NE(markerOf(), nullptr);
     DrawAll();
-    auto* line = dynamic_cast<GraphObjC*>(markerOf()->Indicator());
-    ASSERT_NE(line, nullptr);
-    const int32_t x = line->GetBbox().left;
+    const int32_t x = markerOf()->Position().x;
+    const std::string call = markerOf()->PrimaryExpression()->Text().str();
+    ASSERT_NE(call.find(", TRUE, \"v(a)\" ,"), std::string::npos) << call;
     // Readout boxes get fresh ids; give this one a fixed one as the plot's own kids have.
-    if (PVgocC* box = markerOf()->MarkerFields().viewBox) box->Set("Uid", PVvalT::InitInt(5011));
+    auto* box = dynamic_cast<GraphObjC*>(markerOf()->ReadoutViewBox());
+    ASSERT_NE(box, nullptr);
+    box->Set("Uid", PVvalT::InitInt(5011));
 
     gMode = 8;
     const std::string saved = Save("PVOSnapShot", "marker.pvs");
-    EXPECT_NE(saved.find("markerID = get_new(goId0, \"LineMarkerNew\", \"m \\\"1\\\"\", \"10\", 0, \"" +
-                         std::to_string(markerOf()->Origin().x) + "\", \"0.5\", 0, "),
-              std::string::npos)
-        << saved;
+    const std::string line = "markerID = get_new(goId0, \"LineMarkerNew\", \"m \\\"1\\\"\", \"10\", 0, \"" +
+                             std::to_string(x) + "\", \"0.5\", 0, 3);\n";
+    ASSERT_NE(saved.find(line), std::string::npos) << saved;
 
     Reopen("marker.pvs");
     Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
@@ -760,15 +765,36 @@ TEST_F(PlotScripts, PlotLineMarkerSavesAndReopensInPlace) {
     ASSERT_EQ(Plots().size(), 1u);
     PVlineMarkerC* marker = markerOf();
     ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(marker->PlotMarker().name, StringC("m \"1\""));
-    EXPECT_EQ(marker->PlotMarker().positionText, StringC("10"));
-    EXPECT_EQ(marker->PlotMarker().storedValueText, StringC("0.5"));
-    line = dynamic_cast<GraphObjC*>(marker->Indicator());
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetBbox().left, x);
-    if (PVgocC* box = marker->MarkerFields().viewBox) box->Set("Uid", PVvalT::InitInt(5011));
+    EXPECT_EQ(marker->MarkerExpression()->Name(), StringC("m \"1\""));
+    EXPECT_EQ(marker->IndepValueText(), StringC("10"));
+    EXPECT_EQ(marker->DepValueText(), StringC("0.5"));
+    EXPECT_EQ(marker->Position().x, x);
+    EXPECT_EQ(marker->PrimaryExpression()->Text().str().substr(call.find(',')), call.substr(call.find(',')));
+    if (auto* b = dynamic_cast<GraphObjC*>(marker->ReadoutViewBox())) b->Set("Uid", PVvalT::InitInt(5011));
     gMode = 8;
     EXPECT_EQ(Stable(Save("PVOSnapShot", "marker2.pvs")), Stable(saved));
+
+    // The same file with a second marker line whose position is no number.
+    std::string damaged = saved;
+    damaged.insert(damaged.find(line) + line.size(),
+                   "markerID = get_new(goId0, \"LineMarkerNew\", \"m2\", \"12\", 0, \"left\", \"\", 0, 0);\n");
+    {
+        std::ofstream out(dir + "/damaged.pvs");
+        out << damaged;
+    }
+    ZslMessageRecordT record;
+    ZslMessageRecordT* before = catch_zsl_messages(&record, 1);
+    Reopen("damaged.pvs");
+    catch_zsl_messages(before, 0);
+    ASSERT_EQ(record.messages.size(), 1u);
+    EXPECT_NE(record.messages[0].text.find("no line marker made"), std::string::npos) << record.messages[0].text;
+    EXPECT_GT(record.messages[0].line, 0);
+    Run("set(pvoId, \"UpdateAllExpressions\", TRUE);");
+    DrawAll();
+    ASSERT_NE(markerOf(), nullptr);
+    if (auto* b = dynamic_cast<GraphObjC*>(markerOf()->ReadoutViewBox())) b->Set("Uid", PVvalT::InitInt(5011));
+    gMode = 8;
+    EXPECT_EQ(Stable(Save("PVOSnapShot", "marker3.pvs")), Stable(saved));
 }
 
 // A trace's kids walked by kind word: its two axis labels, independent first, and no trace marker.

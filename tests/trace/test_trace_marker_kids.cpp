@@ -8,6 +8,9 @@
 #include "model/PVcontainerC.h"
 #include "trace/PVlineMarkerC.h"
 #include "trace/pvs_line_marker_kinds.h"
+#include "view/PVlineMarkerI.h"
+
+#include <cstdlib>
 
 using namespace markertest;
 using documenttest::gMode;
@@ -276,7 +279,7 @@ TEST_F(TraceMarkerKids, ALineMarkerRequestOfTheTraceGoesToItsPlot) {
               1);
     auto* line = dynamic_cast<PVlineMarkerC*>(it.GetObject());
     ASSERT_NE(line, nullptr);
-    EXPECT_NEAR(line->PlotMarker().x, 20.0, 0.5);
+    EXPECT_NEAR(std::strtod(line->IndepValueText().c_str(), nullptr), 20.0, 0.5);
     EXPECT_EQ(line->GetOwner() != t, true);
     // A value that is no list, or a list without the point first, is refused: nothing is read or made.
     const size_t before = plot->InnerKids(LcsC::kGoTypeLineMarker).size();
