@@ -40,9 +40,11 @@ protected:
                   0);
     }
     PVgocC* Make(const char* kind, const std::string& extra) {
-        const std::string script = std::string("p = get_new(pageId, \"") + kind +
-                                   "\"); set(p, \"Left\", 500); set(p, \"Top\", 1000); set(p, \"Right\", 5500);"
-                                   "set(p, \"Bottom\", 6000);" + extra + "set(p, \"InitPlot\", 0);";
+        const std::string script =
+            std::string("p = get_new(pageId, \"") + kind +
+            "\"); set(p, \"Left\", 500); set(p, \"Top\", 1000); set(p, \"Right\", 5500);"
+            "set(p, \"Bottom\", 6000);" +
+            extra + "set(p, \"InitPlot\", 0);";
         EXPECT_NE(autil_perform("PVS_ZSL", script.c_str()), 0);
         return Kids().empty() ? nullptr : Kids().back();
     }
@@ -55,7 +57,8 @@ protected:
 };
 
 TEST_F(ScriptedOptionsWorld, NewStartAndStopReachThePolarPlotAsOneUndoStep) {
-    auto* polar = dynamic_cast<PcsC*>(Make("PolarPlot", kPolarAxes + "get_new(p, \"Trace\", \"s11\", \"X Axis\", \"Y Axis\");"));
+    auto* polar = dynamic_cast<PcsC*>(
+        Make("PolarPlot", kPolarAxes + "get_new(p, \"Trace\", \"s11\", \"X Axis\", \"Y Axis\");"));
     ASSERT_NE(polar, nullptr);
     PVaxisC* x = polar->FindAxisByName("X Axis");
     ASSERT_NE(x, nullptr);
@@ -101,7 +104,8 @@ TEST_F(ScriptedOptionsWorld, CancelAndABadStopLeaveThePolarPlotAsItWas) {
     ASSERT_NE(polar, nullptr);
     PVaxisC* x = polar->FindAxisByName("X Axis");
     ASSERT_NE(x, nullptr);
-    const double start = Real(x, "IndepStart"), stop = Real(x, "IndepStop"), all = Real(x, "DisplayAllIndependentData");
+    const double start = Real(x, "IndepStart"), stop = Real(x, "IndepStop"),
+                 all = Real(x, "DisplayAllIndependentData");
     WhenTheDialogOpens([](PlotDialog& d) {
         PlotDialogOption& o = *d.options;
         o.Polar_Auto_Scale->setChecked(false);
@@ -127,13 +131,15 @@ TEST_F(ScriptedOptionsWorld, CancelAndABadStopLeaveThePolarPlotAsItWas) {
 
 // The width setting is on the plot when the OK callback applies the tab's list.
 TEST_F(ScriptedOptionsWorld, AListPlotTakesItsDigitsAndItsWidthSettingFirst) {
-    auto* list = dynamic_cast<TcsC*>(Make("Listing", "get_new(p, \"Trace\", \"v(out)\", \"X Axis\", \"Y Axis\"); "
-                                                     "set(p, \"NumDigits\", 6); set(p, \"AutoSizeListingWidth\", 0);"));
+    auto* list = dynamic_cast<TcsC*>(Make("Listing",
+                                          "get_new(p, \"Trace\", \"v(out)\", \"X Axis\", \"Y Axis\"); "
+                                          "set(p, \"NumDigits\", 6); set(p, \"AutoSizeListingWidth\", 0);"));
     ASSERT_NE(list, nullptr);
-    ASSERT_NE(autil_perform("PVS_ZSL", "widthSeen = NULL; applyBefore = 0;"
-                                       "defun pvs_options_apply(options, record) {"
-                                       "  widthSeen = get(nth(13, record), \"AutoSizeListingWidth\");"
-                                       "  pvs_options_apply_list(nth(13, record), pvs_options_in_order(options)); }"),
+    ASSERT_NE(autil_perform("PVS_ZSL",
+                            "widthSeen = NULL; applyBefore = 0;"
+                            "defun pvs_options_apply(options, record) {"
+                            "  widthSeen = get(nth(13, record), \"AutoSizeListingWidth\");"
+                            "  pvs_options_apply_list(nth(13, record), pvs_options_in_order(options)); }"),
               0);
     QString digitsShown;
     WhenTheDialogOpens([&digitsShown](PlotDialog& d) {
@@ -162,11 +168,11 @@ namespace {
 
 // Pictures of the polar, Smith, antenna and list tabs on a real X server at 1366x768.
 TEST(ScriptedOptionScreens, FourTabs) {
-    pvsCheckDialogScreenshots("ScriptedOptionScreensChild.*",
-                              {"plot-options-polar", "plot-options-smith", "plot-options-antenna", "plot-options-list"});
+    pvsCheckDialogScreenshots("ScriptedOptionScreensChild.*", {"plot-options-polar", "plot-options-smith",
+                                                               "plot-options-antenna", "plot-options-list"});
 }
 
-const QByteArray kShotFolder = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
+const QByteArray kScriptedTabShots = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
 
 // Every field, label and button of the page is whole, and Tab walks the fields in reading order: down
 // the rows, left to right within one.
@@ -207,8 +213,8 @@ void expectWholeAndInReadingOrder(QWidget* page) {
 class ScriptedOptionScreensChild : public ScriptedOptionsWorld {};
 
 TEST_F(ScriptedOptionScreensChild, Pictures) {
-    if (kShotFolder.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
-    qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kShotFolder);
+    if (kScriptedTabShots.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
+    qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kScriptedTabShots);
     const struct {
         const char* kind;
         const char* picture;
