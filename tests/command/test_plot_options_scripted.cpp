@@ -1,10 +1,11 @@
 // The polar and list tabs of the "Plot Traces & Attributes" dialog over plots a script made, opened by a
 // double click through the real controller and the script library's own init and OK functions: new start
 // and stop values reach the polar plot as one undo step, Cancel leaves it alone, and a list plot takes
-// its digits and its width setting before the OK callback runs. Pictures of the four tabs at 1366x768.
-#include "DialogShotFolder.h"
+// its digits and its width setting before the OK callback runs, the digits showing in its listing.
+// Pictures of the four tabs at 1366x768.
 #include "DialogScreenshot.h"
 #include "PlotDialogWorldTest.h"
+#include "SweptDataWorld.h"
 
 #include "CommandTestSupport.h"
 #include "dialogs/plot/PlotDialog.h"
@@ -13,6 +14,9 @@
 #include "plot/PVaxisC.h"
 #include "plot/PcsC.h"
 #include "plot/TcsC.h"
+#include "plotdev/GPlot.h"
+#include "view/PVdeviceRefT.h"
+#include "view/PVviewC.h"
 #include "zsl/Autil.h"
 
 #include <QAbstractButton>
@@ -26,6 +30,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -41,9 +46,11 @@ protected:
                   0);
     }
     PVgocC* Make(const char* kind, const std::string& extra) {
-        const std::string script = std::string("p = get_new(pageId, \"") + kind +
-                                   "\"); set(p, \"Left\", 500); set(p, \"Top\", 1000); set(p, \"Right\", 5500);"
-                                   "set(p, \"Bottom\", 6000);" + extra + "set(p, \"InitPlot\", 0);";
+        const std::string script =
+            std::string("p = get_new(pageId, \"") + kind +
+            "\"); set(p, \"Left\", 500); set(p, \"Top\", 1000); set(p, \"Right\", 5500);"
+            "set(p, \"Bottom\", 6000);" +
+            extra + "set(p, \"InitPlot\", 0);";
         EXPECT_NE(autil_perform("PVS_ZSL", script.c_str()), 0);
         return Kids().empty() ? nullptr : Kids().back();
     }
@@ -56,7 +63,8 @@ protected:
 };
 
 TEST_F(ScriptedOptionsWorld, NewStartAndStopReachThePolarPlotAsOneUndoStep) {
-    auto* polar = dynamic_cast<PcsC*>(Make("PolarPlot", kPolarAxes + "get_new(p, \"Trace\", \"s11\", \"X Axis\", \"Y Axis\");"));
+    auto* polar = dynamic_cast<PcsC*>(
+        Make("PolarPlot", kPolarAxes + "get_new(p, \"Trace\", \"s11\", \"X Axis\", \"Y Axis\");"));
     ASSERT_NE(polar, nullptr);
     PVaxisC* x = polar->FindAxisByName("X Axis");
     ASSERT_NE(x, nullptr);
@@ -102,7 +110,8 @@ TEST_F(ScriptedOptionsWorld, CancelAndABadStopLeaveThePolarPlotAsItWas) {
     ASSERT_NE(polar, nullptr);
     PVaxisC* x = polar->FindAxisByName("X Axis");
     ASSERT_NE(x, nullptr);
-    const double start = Real(x, "IndepStart"), stop = Real(x, "IndepStop"), all = Real(x, "DisplayAllIndependentData");
+    const double start = Real(x, "IndepStart"), stop = Real(x, "IndepStop"),
+                 all = Real(x, "DisplayAllIndependentData");
     WhenTheDialogOpens([](PlotDialog& d) {
         PlotDialogOption& o = *d.options;
         o.Polar_Auto_Scale->setChecked(false);
@@ -128,13 +137,15 @@ TEST_F(ScriptedOptionsWorld, CancelAndABadStopLeaveThePolarPlotAsItWas) {
 
 // The width setting is on the plot when the OK callback applies the tab's list.
 TEST_F(ScriptedOptionsWorld, AListPlotTakesItsDigitsAndItsWidthSettingFirst) {
-    auto* list = dynamic_cast<TcsC*>(Make("Listing", "get_new(p, \"Trace\", \"v(out)\", \"X Axis\", \"Y Axis\"); "
-                                                     "set(p, \"NumDigits\", 6); set(p, \"AutoSizeListingWidth\", 0);"));
+    auto* list = dynamic_cast<TcsC*>(Make("Listing",
+                                          "get_new(p, \"Trace\", \"v(out)\", \"X Axis\", \"Y Axis\"); "
+                                          "set(p, \"NumDigits\", 6); set(p, \"AutoSizeListingWidth\", 0);"));
     ASSERT_NE(list, nullptr);
-    ASSERT_NE(autil_perform("PVS_ZSL", "widthSeen = NULL; applyBefore = 0;"
-                                       "defun pvs_options_apply(options, record) {"
-                                       "  widthSeen = get(nth(13, record), \"AutoSizeListingWidth\");"
-                                       "  pvs_options_apply_list(nth(13, record), pvs_options_in_order(options)); }"),
+    ASSERT_NE(autil_perform("PVS_ZSL",
+                            "widthSeen = NULL; applyBefore = 0;"
+                            "defun pvs_options_apply(options, record) {"
+                            "  widthSeen = get(nth(13, record), \"AutoSizeListingWidth\");"
+                            "  pvs_options_apply_list(nth(13, record), pvs_options_in_order(options)); }"),
               0);
     QString digitsShown;
     WhenTheDialogOpens([&digitsShown](PlotDialog& d) {
@@ -157,16 +168,71 @@ TEST_F(ScriptedOptionsWorld, AListPlotTakesItsDigitsAndItsWidthSettingFirst) {
     EXPECT_NE(snapshot.find("\"NumDigits\", 3"), std::string::npos) << snapshot;
 }
 
+// The texts a plot draws, as a recording device gets them.
+std::vector<std::string> drawnTexts(PVgocC* plot) {
+    const PVrectT box = plot->GetBbox();
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev(
+        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, box.right + 100, box.bottom + 100), gplot_close);
+    std::vector<std::string> texts;
+    if (!dev) return texts;
+    gplot_set_world(dev.get(), 0, box.bottom + 100, box.right + 100, 0);
+    auto holder = std::make_shared<PVdeviceRefT>();
+    holder->device = dev.get();
+    PVviewC view(PVrectT::Init(0, 0, box.bottom + 100, box.right + 100),
+                 PVrectT::Init(0, 0, box.bottom + 100, box.right + 100), 1.0, 1);
+    view.SetDevice(holder);
+    plot->Draw(&view, nullptr);
+    for (const std::string& call : gplot_get_recording(dev.get()))
+        if (call.find("text") != std::string::npos) texts.push_back(call);
+    return texts;
+}
+
+bool drawn(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+using ListOverSweeps = SweptDataWorld;
+
+// The list plot's digits and format chosen in the dialog show in its listing of vout at Vs index 0.
+TEST_F(ListOverSweeps, TheDigitsChosenShowInTheListing) {
+    ASSERT_NE(autil_perform(
+                  "PVS_ZSL",
+                  "pageId = get(o, \"CurrentPage\"); if (pageId == NULL) pageId = get_first(o, \"Page\");"
+                  "p = get_new(pageId, \"Listing\"); set(p, \"Left\", 500); set(p, \"Top\", 1000);"
+                  "set(p, \"Right\", 6500); set(p, \"Bottom\", 6000);"
+                  "get_new(p, \"Trace\", \"vout[::,0]\", \"X Axis\", \"Y Axis\");"
+                  "set(p, \"Format\", pvsFormatFull); set(p, \"NumDigits\", 1); set(p, \"InitPlot\", 0);"),
+              0);
+    PVgocC* list = Kids().back();
+    ASSERT_NE(dynamic_cast<TcsC*>(list), nullptr);
+    const std::vector<std::string> before = drawnTexts(list);
+    EXPECT_TRUE(drawn(before, "\"20.0\"")) << before.size();
+    EXPECT_FALSE(drawn(before, "\"20.0000\""));
+    WhenTheDialogOpens([](PlotDialog& d) {
+        PlotDialogOption& o = *d.options;
+        EXPECT_EQ(o.List_Formate->currentText(), "Full");
+        o.List_Sig_Digits->setText("4");
+        d.PlotDialog_Ok->button(QDialogButtonBox::Ok)->click();
+    });
+    DoubleClickOn(list);
+    EXPECT_EQ(dialogsWorked, 1);
+    const std::vector<std::string> after = drawnTexts(list);
+    EXPECT_TRUE(drawn(after, "\"20.0000\""));
+    EXPECT_FALSE(drawn(after, "\"20.0\""));
+}
+
 } // namespace
 
 namespace {
 
 // Pictures of the polar, Smith, antenna and list tabs on a real X server at 1366x768.
 TEST(ScriptedOptionScreens, FourTabs) {
-    pvsCheckDialogScreenshots("ScriptedOptionScreensChild.*",
-                              {"plot-options-polar", "plot-options-smith", "plot-options-antenna", "plot-options-list"});
+    pvsCheckDialogScreenshots("ScriptedOptionScreensChild.*", {"plot-options-polar", "plot-options-smith",
+                                                               "plot-options-antenna", "plot-options-list"});
 }
 
+const QByteArray kScriptedTabShots = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
 
 // Every field, label and button of the page is whole, and Tab walks the fields in reading order: down
 // the rows, left to right within one.
@@ -207,8 +273,8 @@ void expectWholeAndInReadingOrder(QWidget* page) {
 class ScriptedOptionScreensChild : public ScriptedOptionsWorld {};
 
 TEST_F(ScriptedOptionScreensChild, Pictures) {
-    if (kShotFolder.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
-    qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kShotFolder);
+    if (kScriptedTabShots.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
+    qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kScriptedTabShots);
     const struct {
         const char* kind;
         const char* picture;

@@ -3,9 +3,8 @@
 // marker, one undo removes it; a double-clicked slider plot takes the dialog's axis range and its sweep
 // change, and a cancel takes back every expression the dialog wrote. Pictures of both tabs at two screen
 // sizes.
-#include "DialogShotFolder.h"
 #include "DialogScreenshot.h"
-#include "PlotDialogWorldTest.h"
+#include "SweptDataWorld.h"
 
 #include "CommandTestSupport.h"
 #include "data/PVdssObjC.h"
@@ -45,58 +44,8 @@ namespace {
 
 constexpr int32_t kSliderTool = 223;
 
-// vout over freq (three values) and Vs (four under each); w over a, b and c.
-void writeSweptDataset(const std::string& path) {
-    std::string error;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);
-    ASSERT_TRUE(dm) << error;
-    const QYcolumnInfoT freq{"freq", QYrealT, 0, {}}, vs{"Vs", QYrealT, 0, {}};
-    const double fv[] = {1e3, 2e3, 3e3};
-    const int32_t counts[] = {4, 4, 4};
-    std::vector<double> sv, values;
-    for (int f = 0; f < 3; ++f)
-        for (int s = 0; s < 4; ++s) {
-            sv.push_back(s * 0.5);
-            values.push_back(10 * (f + 1) + s);
-        }
-    QYvarBuilderC* v = dm->dm_add_var("vout", {freq, vs}, {{"vout", QYrealT, 0, {}}}, {}, error);
-    ASSERT_TRUE(v) << error;
-    ASSERT_TRUE(v->AppendIndep(0, fv, 3) && v->AppendCounts(1, counts, 3) && v->AppendIndep(1, sv.data(), 12) &&
-                v->AppendDep(0, values.data(), 12));
-    const QYcolumnInfoT a{"a", QYrealT, 0, {}}, b{"b", QYrealT, 0, {}}, c{"c", QYrealT, 0, {}};
-    const double av[] = {1}, bv[] = {1}, cv[] = {1, 2};
-    const int32_t one[] = {1}, two[] = {2};
-    const double wv[] = {5, 6};
-    QYvarBuilderC* w = dm->dm_add_var("w", {a, b, c}, {{"w", QYrealT, 0, {}}}, {}, error);
-    ASSERT_TRUE(w) << error;
-    ASSERT_TRUE(w->AppendIndep(0, av, 1) && w->AppendCounts(1, one, 1) && w->AppendIndep(1, bv, 1) &&
-                w->AppendCounts(2, two, 1) && w->AppendIndep(2, cv, 2) && w->AppendDep(0, wv, 2));
-    ASSERT_TRUE(dm->dm_commit(error)) << error;
-}
-
-class SliderPlotWorld : public PlotDialogWorldTest {
+class SliderPlotWorld : public SweptDataWorld {
 protected:
-    // The expression library's functions, as the program registers them at start-up.
-    static void SetUpTestSuite() {
-        genfunlib_init(1);
-        amisc_initialize();
-    }
-    void SetUp() override {
-        PlotDialogWorldTest::SetUp();
-        transferBefore = pvs_get_default(-1, "DssTransferMode");
-        pvs_defaults()->SetGlobalDefault("DssTransferMode", PVvalT::InitInt(1));
-        ASSERT_TRUE(scratch.isValid());
-        data = scratch.path().toStdString();
-        writeSweptDataset(data + "/sweeps.ds");
-        PVdssObjC* dss = doc->PageOwner()->GetDatasetObject();
-        dss->CreateDatasetLink(StringC(data), StringC());
-        doc->Set("DefaultDatasetPath", PVvalT::InitString(StringC(data)));
-        doc->Set("DefaultDataset", PVvalT::InitString(StringC("sweeps")));
-    }
-    void TearDown() override {
-        pvs_defaults()->SetGlobalDefault("DssTransferMode", transferBefore);
-        PlotDialogWorldTest::TearDown();
-    }
     SliderPlotC* Slider() {
         for (PVgocC* kid : Kids())
             if (auto* s = dynamic_cast<SliderPlotC*>(kid)) return s;
@@ -120,11 +69,13 @@ protected:
     }
     // A slider plot on the page with its axes and the traces, made as a document makes it.
     SliderPlotC* MakeSlider(const std::vector<std::string>& traces) {
-        std::string script = "pageId = get(o, \"CurrentPage\"); if (pageId == NULL) pageId = get_first(o, \"Page\");"
-                             "s = get_new(pageId, \"SliderPlot\");"
-                             "set(s, \"Left\", 500); set(s, \"Top\", 1000); set(s, \"Right\", 6500); set(s, \"Bottom\", 2400);"
-                             "get_new(s, \"Axis\", 1, \"X Axis\"); get_new(s, \"Axis\", 2, \"Y Axis\");";
-        for (const std::string& t : traces) script += "get_new(s, \"Trace\", \"" + t + "\", \"X Axis\", \"Y Axis\");";
+        std::string script =
+            "pageId = get(o, \"CurrentPage\"); if (pageId == NULL) pageId = get_first(o, \"Page\");"
+            "s = get_new(pageId, \"SliderPlot\");"
+            "set(s, \"Left\", 500); set(s, \"Top\", 1000); set(s, \"Right\", 6500); set(s, \"Bottom\", 2400);"
+            "get_new(s, \"Axis\", 1, \"X Axis\"); get_new(s, \"Axis\", 2, \"Y Axis\");";
+        for (const std::string& t : traces)
+            script += "get_new(s, \"Trace\", \"" + t + "\", \"X Axis\", \"Y Axis\");";
         script += "set(s, \"InitPlot\", 0);";
         EXPECT_NE(autil_perform("PVS_ZSL", script.c_str()), 0);
         return Slider();
@@ -138,11 +89,9 @@ protected:
         ADD_FAILURE() << "no row " << name.toStdString();
     }
     static void Ok(SliderPlotDialogC& d) { d.PlotDialog_Ok->button(QDialogButtonBox::Ok)->click(); }
-    static void Cancel(SliderPlotDialogC& d) { d.PlotDialog_Cancel->button(QDialogButtonBox::Cancel)->click(); }
-
-    QTemporaryDir scratch;
-    std::string data;
-    PVvalT transferBefore;
+    static void Cancel(SliderPlotDialogC& d) {
+        d.PlotDialog_Cancel->button(QDialogButtonBox::Cancel)->click();
+    }
 };
 
 TEST_F(SliderPlotWorld, PlacedByMouseTheSliderShowsTheChosenSweepWithItsMarkerAndOneUndoRemovesIt) {
@@ -156,7 +105,8 @@ TEST_F(SliderPlotWorld, PlacedByMouseTheSliderShowsTheChosenSweepWithItsMarkerAn
         d.Add_Button->click();
         seen.sweepAfterAdd = d.SweepVariable();
         seen.sliceAfterAdd = d.CurrentSlice();
-        for (int i = 0; i < d.Sweep_ComboBox->count(); ++i) seen.sweeps.append(d.Sweep_ComboBox->itemText(i));
+        for (int i = 0; i < d.Sweep_ComboBox->count(); ++i)
+            seen.sweeps.append(d.Sweep_ComboBox->itemText(i));
         d.Sweep_ComboBox->setCurrentIndex(d.Sweep_ComboBox->findText("freq"));
         seen.expressionAtOk = d.TraceExpression();
         Ok(d);
@@ -267,15 +217,17 @@ TEST_F(SliderPlotWorld, BadEntriesAreToldAndTheDialogKeepsThem) {
     x->Set("MaxValue", PVvalT::InitReal(5));
     x->Set("StepSize", PVvalT::InitReal(1));
     std::vector<std::string> shown;
-    ui::InputAnswererT before = ui::SetInputAnswerer([&shown](const ui::InputQuestionT& q) -> std::optional<QString> {
-        if (q.isMessage) shown.push_back(q.prompt.toStdString());
-        return std::nullopt;
-    });
+    ui::InputAnswererT before =
+        ui::SetInputAnswerer([&shown](const ui::InputQuestionT& q) -> std::optional<QString> {
+            if (q.isMessage) shown.push_back(q.prompt.toStdString());
+            return std::nullopt;
+        });
     std::vector<std::string> rows;
     WhenTheSliderDialogOpens([&](SliderPlotDialogC& d) {
         d.equationBox->setText("vout*(2");
         d.Equation_Button->click();
-        for (int i = 0; i < d.Traces_List->count(); ++i) rows.push_back(d.Traces_List->item(i)->text().toStdString());
+        for (int i = 0; i < d.Traces_List->count(); ++i)
+            rows.push_back(d.Traces_List->item(i)->text().toStdString());
         EXPECT_EQ(d.Scaleopt_Min->text(), "2");
         d.Scaleopt_Min->setText("low");
         Ok(d);
@@ -305,13 +257,16 @@ namespace {
 // Pictures of the dialog on a real X server at 1366x768 and 1920x1080, over a slider plot of vout: both
 // tabs, the trace with its sweep choice and the X axis group whole.
 TEST(SliderPlotDialogScreens, BothTabsAtTwoScreenSizes) {
-    pvsCheckDialogScreenshots("SliderPlotScreensChild.*", {"slider-dialog-trace-1366x768", "slider-dialog-options-1366x768"},
+    pvsCheckDialogScreenshots("SliderPlotScreensChild.*",
+                              {"slider-dialog-trace-1366x768", "slider-dialog-options-1366x768"},
                               "1366x768x24");
-    pvsCheckDialogScreenshots("SliderPlotScreensChild.*", {"slider-dialog-trace-1920x1080", "slider-dialog-options-1920x1080"},
+    pvsCheckDialogScreenshots("SliderPlotScreensChild.*",
+                              {"slider-dialog-trace-1920x1080", "slider-dialog-options-1920x1080"},
                               "1920x1080x24");
 }
 
 // The world's set-up clears the program's own environment settings, the pictures' folder among them.
+const QByteArray kSliderShots = qgetenv("PVS_DIALOG_SHOT_CHILD_DIR");
 
 void expectWhole(QWidget* page, const std::vector<QWidget*>& widgets) {
     for (QWidget* w : widgets) {
@@ -326,8 +281,8 @@ void expectWhole(QWidget* page, const std::vector<QWidget*>& widgets) {
 class SliderPlotScreensChild : public SliderPlotWorld {};
 
 TEST_F(SliderPlotScreensChild, Pictures) {
-    if (kShotFolder.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
-    qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kShotFolder);
+    if (kSliderShots.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
+    qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kSliderShots);
     SliderPlotC* slider = MakeSlider({"vout[0,::]"});
     ASSERT_NE(slider, nullptr);
     WhenTheSliderDialogOpens([](SliderPlotDialogC& d) {
@@ -337,14 +292,16 @@ TEST_F(SliderPlotScreensChild, Pictures) {
         d.Traces_List->setCurrentRow(0);
         EXPECT_FALSE(pvsDialogScreenshot(&d, "slider-dialog-trace-" + size).isNull());
         EXPECT_TRUE(d.screen()->availableGeometry().contains(d.frameGeometry()));
-        expectWhole(d.PlotDialog_Main->widget(0), std::vector<QWidget*>{d.Traces_List, d.Sweep_ComboBox_Title, d.Sweep_ComboBox,
-                                                    d.Variable_Info_TextEdit, d.Add_Button, d.Delete_Button,
-                                                    d.TraceOpt_Button, d.Equation_Button});
+        expectWhole(d.PlotDialog_Main->widget(0),
+                    std::vector<QWidget*>{d.Traces_List, d.Sweep_ComboBox_Title, d.Sweep_ComboBox,
+                                          d.Variable_Info_TextEdit, d.Add_Button, d.Delete_Button,
+                                          d.TraceOpt_Button, d.Equation_Button});
         d.PlotDialog_Main->setCurrentIndex(1);
         EXPECT_FALSE(pvsDialogScreenshot(&d, "slider-dialog-options-" + size).isNull());
         expectWhole(d.PlotDialog_Main->widget(1),
-                    std::vector<QWidget*>{d.X_Axis_GroupBox, d.X_Axis_Label_LineEdit, d.Auto_Scale_Checkbox, d.Scaleopt_Min, d.Scaleopt_Max,
-                     d.Scaleopt_Step, d.Linear_Scale, d.Log_Scale, d.Grid_Attributes, d.Title_Box});
+                    std::vector<QWidget*>{d.X_Axis_GroupBox, d.X_Axis_Label_LineEdit, d.Auto_Scale_Checkbox,
+                                          d.Scaleopt_Min, d.Scaleopt_Max, d.Scaleopt_Step, d.Linear_Scale,
+                                          d.Log_Scale, d.Grid_Attributes, d.Title_Box});
         Cancel(d);
     });
     DoubleClickOn(slider);

@@ -33,7 +33,8 @@ struct ScriptedTabs {
     PvsMessageAnswererT before;
 
     ScriptedTabs() {
-        for (const char* recorded : {"edit_plot_ok_callback_qt", "edit_plot_cancel_callback_qt"}) script.AnswerNothing(recorded);
+        for (const char* recorded : {"edit_plot_ok_callback_qt", "edit_plot_cancel_callback_qt"})
+            script.AnswerNothing(recorded);
         before = pvs_set_message_answerer([this](PvsMessageKindE, const QString&, const QString& text) {
             told.push_back(text.toStdString());
             return 0;
@@ -43,7 +44,8 @@ struct ScriptedTabs {
     PlotDialog& Open(int64_t kind, const char* function, std::vector<FakeScriptLibrary::AnswerFnT> items) {
         script.Answer(function, [items](const FakeScriptLibrary::CallT& call) {
             ZslListC list = ZslListC::Create(0);
-            for (const auto& item : items) list.Append(item(call));
+            for (const auto& item : items)
+                list.Append(item(call));
             return ZslValueC::Wrap(list.Release(), true);
         });
         ZslListC record = ZslListC::Create(25);
@@ -72,22 +74,34 @@ TEST(ScriptedOptionTabs, AutoScaleOnShowsDisplayAllCheckedAndDisabledWithStartAn
         std::vector<F::AnswerFnT> items; // auto on, display off
         QCheckBox* PlotDialogOption::*autoBox;
         QCheckBox* PlotDialogOption::*display;
-        std::vector<QLineEdit* PlotDialogOption::*> range, startStop;
+        std::vector<QLineEdit * PlotDialogOption::*> range, startStop;
     };
     const CaseT cases[] = {
-        {"polar", kPolar, "editPropPolarInit_qt",
-         {F::Text("P"), F::Integer(1), F::Integer(0), F::Text("1"), F::Text("2"), F::Text("3"), F::Text("0.5"), F::Text("r")},
-         &PlotDialogOption::Polar_Auto_Scale, &PlotDialogOption::Polar_Display,
+        {"polar",
+         kPolar,
+         "editPropPolarInit_qt",
+         {F::Text("P"), F::Integer(1), F::Integer(0), F::Text("1"), F::Text("2"), F::Text("3"),
+          F::Text("0.5"), F::Text("r")},
+         &PlotDialogOption::Polar_Auto_Scale,
+         &PlotDialogOption::Polar_Display,
          {&PlotDialogOption::Polar_Max, &PlotDialogOption::Polar_Step},
          {&PlotDialogOption::Polar_Indep_Start, &PlotDialogOption::Polar_Indep_Stop}},
-        {"Smith", kSmith, "editPropSmithInit_qt",
-         {F::Text("S"), F::Text("gamma"), F::Text("Both"), F::Integer(1), F::Integer(0), F::Text("1"), F::Text("2"), F::Text("1")},
-         &PlotDialogOption::Smith_Auto_Scale, &PlotDialogOption::Smith_Display, {&PlotDialogOption::Smith_Max},
+        {"Smith",
+         kSmith,
+         "editPropSmithInit_qt",
+         {F::Text("S"), F::Text("gamma"), F::Text("Both"), F::Integer(1), F::Integer(0), F::Text("1"),
+          F::Text("2"), F::Text("1")},
+         &PlotDialogOption::Smith_Auto_Scale,
+         &PlotDialogOption::Smith_Display,
+         {&PlotDialogOption::Smith_Max},
          {&PlotDialogOption::Smith_Indep_Start, &PlotDialogOption::Smith_Indep_Stop}},
-        {"antenna", kAntenna, "editPropAntennaInit_qt",
-         {F::Text("A"), F::Text("phi"), F::Integer(1), F::Text("0"), F::Text("-30"), F::Text("dB"), F::Integer(0),
-          F::Text("0"), F::Text("90"), F::Text("10")},
-         &PlotDialogOption::Antenna_Auto, &PlotDialogOption::Antenna_Display,
+        {"antenna",
+         kAntenna,
+         "editPropAntennaInit_qt",
+         {F::Text("A"), F::Text("phi"), F::Integer(1), F::Text("0"), F::Text("-30"), F::Text("dB"),
+          F::Integer(0), F::Text("0"), F::Text("90"), F::Text("10")},
+         &PlotDialogOption::Antenna_Auto,
+         &PlotDialogOption::Antenna_Display,
          {&PlotDialogOption::Antenna_Min, &PlotDialogOption::Antenna_Max, &PlotDialogOption::Antenna_Step},
          {&PlotDialogOption::Antenna_Indep_Start, &PlotDialogOption::Antenna_Indep_Stop}},
     };
@@ -99,14 +113,18 @@ TEST(ScriptedOptionTabs, AutoScaleOnShowsDisplayAllCheckedAndDisabledWithStartAn
         EXPECT_TRUE((o.*c.autoBox)->isChecked());
         EXPECT_TRUE((o.*c.display)->isChecked());
         EXPECT_FALSE((o.*c.display)->isEnabled());
-        for (auto field : c.range) EXPECT_FALSE((o.*field)->isEnabled());
-        for (auto field : c.startStop) EXPECT_FALSE((o.*field)->isEnabled());
+        for (auto field : c.range)
+            EXPECT_FALSE((o.*field)->isEnabled());
+        for (auto field : c.startStop)
+            EXPECT_FALSE((o.*field)->isEnabled());
         // Auto off: the range and the display box can be changed; start and stop once display is off.
         (o.*c.autoBox)->setChecked(false);
         EXPECT_TRUE((o.*c.display)->isEnabled());
-        for (auto field : c.range) EXPECT_TRUE((o.*field)->isEnabled());
+        for (auto field : c.range)
+            EXPECT_TRUE((o.*field)->isEnabled());
         (o.*c.display)->setChecked(false);
-        for (auto field : c.startStop) EXPECT_TRUE((o.*field)->isEnabled());
+        for (auto field : c.startStop)
+            EXPECT_TRUE((o.*field)->isEnabled());
     }
 }
 
@@ -118,23 +136,37 @@ TEST(ScriptedOptionTabs, EachTabHandsBackItsValuesLastFirst) {
         std::vector<F::AnswerFnT> items;
         const char* ok;
     } cases[] = {
-        {"polar", kPolar, "editPropPolarInit_qt",
-         {F::Text("P"), F::Integer(0), F::Integer(0), F::Text("10"), F::Text("80"), F::Text("3"), F::Text("0.5"), F::Text("r")},
+        {"polar",
+         kPolar,
+         "editPropPolarInit_qt",
+         {F::Text("P"), F::Integer(0), F::Integer(0), F::Text("10"), F::Text("80"), F::Text("3"),
+          F::Text("0.5"), F::Text("r")},
          "list(\"0.5\", \"3\", \"80\", \"10\", false, \"r\", false, \"P\")"},
         // A coordinate text that is none of the three leaves "Impedance".
-        {"Smith", kSmith, "editPropSmithInit_qt",
-         {F::Text("S"), F::Text("gamma"), F::Text("Reflection"), F::Integer(0), F::Integer(1), F::Text(""), F::Text(""), F::Text("1")},
+        {"Smith",
+         kSmith,
+         "editPropSmithInit_qt",
+         {F::Text("S"), F::Text("gamma"), F::Text("Reflection"), F::Integer(0), F::Integer(1), F::Text(""),
+          F::Text(""), F::Text("1")},
          "list(\"1\", \"\", \"\", true, false, \"gamma\", \"Impedance\", \"S\")"},
-        {"Smith admittance", kSmith, "editPropSmithInit_qt",
-         {F::Text("S"), F::Text(""), F::Text("Admittance"), F::Integer(1), F::Integer(1), F::Text(""), F::Text(""), F::Text("")},
+        {"Smith admittance",
+         kSmith,
+         "editPropSmithInit_qt",
+         {F::Text("S"), F::Text(""), F::Text("Admittance"), F::Integer(1), F::Integer(1), F::Text(""),
+          F::Text(""), F::Text("")},
          "list(\"\", \"\", \"\", true, true, \"\", \"Admittance\", \"S\")"},
         // The maximum (item 3) is read before the minimum (item 4) and handed back before it.
-        {"antenna", kAntenna, "editPropAntennaInit_qt",
-         {F::Text("A"), F::Text("phi"), F::Integer(0), F::Text("0"), F::Text("-30"), F::Text("dB"), F::Integer(1),
-          F::Text("0"), F::Text("90"), F::Text("10")},
+        {"antenna",
+         kAntenna,
+         "editPropAntennaInit_qt",
+         {F::Text("A"), F::Text("phi"), F::Integer(0), F::Text("0"), F::Text("-30"), F::Text("dB"),
+          F::Integer(1), F::Text("0"), F::Text("90"), F::Text("10")},
          "list(\"10\", \"-30\", \"0\", \"90\", \"0\", false, true, \"dB\", \"phi\", \"A\")"},
-        {"list", kList, "editPropListInit_qt",
-         {F::Text("L"), F::Integer(2), F::Integer(4), F::Integer(1), F::Integer(0), F::Integer(1), F::Integer(0)},
+        {"list",
+         kList,
+         "editPropListInit_qt",
+         {F::Text("L"), F::Integer(2), F::Integer(4), F::Integer(1), F::Integer(0), F::Integer(1),
+          F::Integer(0)},
          "list(false, true, false, true, \"4\", \"Scientific\", \"L\")"},
     };
     for (const auto& c : cases) {
@@ -155,8 +187,8 @@ TEST(ScriptedOptionTabs, TheListTabsLabelsAndSuppressRule) {
         SCOPED_TRACE(c.format);
         ScriptedTabs f;
         PlotDialog& d = f.Open(kList, "editPropListInit_qt",
-                               {F::Text("L"), F::Integer(c.format), F::Integer(6), F::Integer(1), F::Integer(1),
-                                F::Integer(1), F::Integer(0)});
+                               {F::Text("L"), F::Integer(c.format), F::Integer(6), F::Integer(1),
+                                F::Integer(1), F::Integer(1), F::Integer(0)});
         PlotDialogOption& o = *d.options;
         EXPECT_EQ(o.List_Digits_Title->text(), c.label);
         EXPECT_EQ(o.List_Formate->count(), 7);
@@ -182,8 +214,8 @@ TEST(ScriptedOptionTabs, AFailedInitEmptiesTheTabAndLeavesEveryFieldEnabled) {
     PlotDialogOption& o = *f.dialog->options;
     EXPECT_FALSE(o.Polar_Auto_Scale->isChecked());
     EXPECT_FALSE(o.Polar_Display->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{o.Polar_Max, o.Polar_Step, o.Polar_Indep_Start, o.Polar_Indep_Stop,
-                                                      o.Polar_Display})
+    for (QWidget* w : std::initializer_list<QWidget*>{o.Polar_Max, o.Polar_Step, o.Polar_Indep_Start,
+                                                      o.Polar_Indep_Stop, o.Polar_Display})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(o.Polar_Max->text().isEmpty());
 }
@@ -200,19 +232,38 @@ TEST(ScriptedOptionTabs, ATypedNumberThatIsNoneIsToldAndNothingIsHandedOn) {
         const char* typed;
         const char* named;
     } cases[] = {
-        {"polar start", kPolar, "editPropPolarInit_qt",
-         {F::Text("P"), F::Integer(0), F::Integer(0), F::Text("10"), F::Text("80"), F::Text("3"), F::Text("0.5"), F::Text("r")},
-         &PlotDialogOption::Polar_Indep_Start, "ten", "Start"},
-        {"Smith stop", kSmith, "editPropSmithInit_qt",
-         {F::Text("S"), F::Text(""), F::Text("Impedance"), F::Integer(0), F::Integer(0), F::Text("1e9"), F::Text("2e9"), F::Text("1")},
-         &PlotDialogOption::Smith_Indep_Stop, "2 GHz", "Stop"},
-        {"antenna max", kAntenna, "editPropAntennaInit_qt",
-         {F::Text("A"), F::Text("phi"), F::Integer(0), F::Text("0"), F::Text("-30"), F::Text("dB"), F::Integer(0),
-          F::Text("0"), F::Text("90"), F::Text("10")},
-         &PlotDialogOption::Antenna_Max, "top", "Max"},
-        {"list digits", kList, "editPropListInit_qt",
-         {F::Text("L"), F::Integer(0), F::Integer(4), F::Integer(1), F::Integer(0), F::Integer(0), F::Integer(0)},
-         &PlotDialogOption::List_Sig_Digits, "four", "Digits"},
+        {"polar start",
+         kPolar,
+         "editPropPolarInit_qt",
+         {F::Text("P"), F::Integer(0), F::Integer(0), F::Text("10"), F::Text("80"), F::Text("3"),
+          F::Text("0.5"), F::Text("r")},
+         &PlotDialogOption::Polar_Indep_Start,
+         "ten",
+         "Start"},
+        {"Smith stop",
+         kSmith,
+         "editPropSmithInit_qt",
+         {F::Text("S"), F::Text(""), F::Text("Impedance"), F::Integer(0), F::Integer(0), F::Text("1e9"),
+          F::Text("2e9"), F::Text("1")},
+         &PlotDialogOption::Smith_Indep_Stop,
+         "2 GHz",
+         "Stop"},
+        {"antenna max",
+         kAntenna,
+         "editPropAntennaInit_qt",
+         {F::Text("A"), F::Text("phi"), F::Integer(0), F::Text("0"), F::Text("-30"), F::Text("dB"),
+          F::Integer(0), F::Text("0"), F::Text("90"), F::Text("10")},
+         &PlotDialogOption::Antenna_Max,
+         "top",
+         "Max"},
+        {"list digits",
+         kList,
+         "editPropListInit_qt",
+         {F::Text("L"), F::Integer(0), F::Integer(4), F::Integer(1), F::Integer(0), F::Integer(0),
+          F::Integer(0)},
+         &PlotDialogOption::List_Sig_Digits,
+         "four",
+         "Digits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,15 +26,17 @@
 
 namespace {
 
-QStringList sliderShownNames(const QListView* view) {
+QStringList listedNames(const QListView* view) {
     QStringList names;
-    for (int r = 0; r < view->model()->rowCount(); ++r) names.append(view->model()->index(r, 0).data().toString());
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+        names.append(view->model()->index(r, 0).data().toString());
     return names;
 }
 
-QStringList sliderRowsOf(const QListWidget* list) {
+QStringList traceRows(const QListWidget* list) {
     QStringList rows;
-    for (int i = 0; i < list->count(); ++i) rows.append(list->item(i)->text());
+    for (int i = 0; i < list->count(); ++i)
+        rows.append(list->item(i)->text());
     return rows;
 }
 
@@ -90,7 +92,7 @@ TEST(SliderPlotDialogOpening, TheChooserAndTheListFollowThePlotsDataset) {
         SliderDialogFixture f;
         SliderPlotDialogC& d = f.Open(c.dataset);
         EXPECT_EQ(d.Datasets_Combox->currentIndex(), c.chooserIndex);
-        EXPECT_EQ(sliderShownNames(d.Datasets_List), c.listed);
+        EXPECT_EQ(listedNames(d.Datasets_List), c.listed);
         EXPECT_EQ(d.windowTitle(), "Slider Plot Trace & Attributes");
         EXPECT_EQ(d.PlotDialog_Main->currentIndex(), 0);
         for (QPushButton* b : {d.Add_Button, d.Delete_Button, d.TraceOpt_Button, d.Equation_Button})
@@ -103,7 +105,7 @@ TEST(SliderPlotDialogSources, TheFilterIgnoresCaseAndADatasetChangeDisablesTheBu
     SliderDialogFixture f;
     SliderPlotDialogC& d = f.Open("sweeps");
     d.searchBox->setText("VOUT");
-    EXPECT_EQ(sliderShownNames(d.Datasets_List), QStringList{"vout"});
+    EXPECT_EQ(listedNames(d.Datasets_List), QStringList{"vout"});
     d.searchBox->clear();
     d.Datasets_List->setCurrentIndex(d.Datasets_List->model()->index(3, 0));
     EXPECT_TRUE(d.Add_Button->isEnabled());
@@ -115,7 +117,7 @@ TEST(SliderPlotDialogSources, TheFilterIgnoresCaseAndADatasetChangeDisablesTheBu
     d.Datasets_Combox->setCurrentIndex(0);
     for (QPushButton* b : {d.Add_Button, d.Delete_Button, d.TraceOpt_Button, d.Equation_Button})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_EQ(sliderShownNames(d.Datasets_List), (QStringList{"gain", "ripple"}));
+    EXPECT_EQ(listedNames(d.Datasets_List), (QStringList{"gain", "ripple"}));
     QTest::keyClicks(d.equationBox, "+1");
     EXPECT_TRUE(d.Equation_Button->isEnabled());
 }
@@ -128,7 +130,7 @@ TEST(SliderPlotDialogSources, AddPassesTheUnfilteredRowAndTheAnswerBecomesTheOne
     SliderPlotDialogC& d = f.Open("sweeps");
     f.TypeEquation("first");
     d.searchBox->setText("v*");
-    ASSERT_EQ(sliderShownNames(d.Datasets_List), (QStringList{"Vs", "vout", "v"}));
+    ASSERT_EQ(listedNames(d.Datasets_List), (QStringList{"Vs", "vout", "v"}));
     d.Datasets_List->setCurrentIndex(d.Datasets_List->model()->index(2, 0));
     d.Add_Button->click();
     const FakeScriptLibrary::CallT* add = f.script.Last("pvs_slider_plot_dialog_add_cb");
@@ -136,7 +138,7 @@ TEST(SliderPlotDialogSources, AddPassesTheUnfilteredRowAndTheAnswerBecomesTheOne
     EXPECT_EQ(add->Text(1), "sweeps");
     EXPECT_EQ(pvsScriptValueText(add->args[2].value()), "list(\"v\")");
     EXPECT_EQ(pvsScriptValueText(add->args[3].value()), "list(3)");
-    EXPECT_EQ(sliderRowsOf(d.Traces_List), QStringList{"added"});
+    EXPECT_EQ(traceRows(d.Traces_List), QStringList{"added"});
     EXPECT_EQ(pvsScriptValueText(d.DeletedTraces().list()), "list(\"first\")");
     EXPECT_FALSE(d.Add_Button->isEnabled());
 }
@@ -149,22 +151,33 @@ TEST(SliderPlotDialogTrace, FailedOrEmptyAnswersKeepTheTrace) {
         void (*act)(SliderPlotDialogC&);
         QStringList rows;
     } cases[] = {
-        {"trace options fail", [](FakeScriptLibrary& s) { s.Fail("pvs_plotdialog_trace_cb"); },
-         [](SliderPlotDialogC& d) { d.TraceOpt_Button->click(); }, {"v"}},
-        {"trace options answer nothing", [](FakeScriptLibrary& s) { s.AnswerText("pvs_plotdialog_trace_cb", ""); },
-         [](SliderPlotDialogC& d) { d.TraceOpt_Button->click(); }, {"v"}},
+        {"trace options fail",
+         [](FakeScriptLibrary& s) { s.Fail("pvs_plotdialog_trace_cb"); },
+         [](SliderPlotDialogC& d) { d.TraceOpt_Button->click(); },
+         {"v"}},
+        {"trace options answer nothing",
+         [](FakeScriptLibrary& s) { s.AnswerText("pvs_plotdialog_trace_cb", ""); },
+         [](SliderPlotDialogC& d) { d.TraceOpt_Button->click(); },
+         {"v"}},
         {"trace options answer the trace marked invalid",
          [](FakeScriptLibrary& s) { s.AnswerText("pvs_plotdialog_trace_cb", "v <invalid>"); },
-         [](SliderPlotDialogC& d) { d.TraceOpt_Button->click(); }, {"v"}},
-        {"trace options answer another trace", [](FakeScriptLibrary& s) { s.AnswerText("pvs_plotdialog_trace_cb", "w"); },
-         [](SliderPlotDialogC& d) { d.TraceOpt_Button->click(); }, {"w"}},
-        {"an equation refused", [](FakeScriptLibrary& s) { s.Answer("custom_expression_button_callback_qt", FakeScriptLibrary::Texts({})); },
+         [](SliderPlotDialogC& d) { d.TraceOpt_Button->click(); },
+         {"v"}},
+        {"trace options answer another trace",
+         [](FakeScriptLibrary& s) { s.AnswerText("pvs_plotdialog_trace_cb", "w"); },
+         [](SliderPlotDialogC& d) { d.TraceOpt_Button->click(); },
+         {"w"}},
+        {"an equation refused",
+         [](FakeScriptLibrary& s) {
+             s.Answer("custom_expression_button_callback_qt", FakeScriptLibrary::Texts({}));
+         },
          [](SliderPlotDialogC& d) {
              d.equationBox->setText("v(");
              d.Equation_Button->click();
          },
          {"v"}},
-        {"an equation callback that fails", [](FakeScriptLibrary& s) { s.Fail("custom_expression_button_callback_qt"); },
+        {"an equation callback that fails",
+         [](FakeScriptLibrary& s) { s.Fail("custom_expression_button_callback_qt"); },
          [](SliderPlotDialogC& d) {
              d.equationBox->setText("v(");
              d.Equation_Button->click();
@@ -179,7 +192,7 @@ TEST(SliderPlotDialogTrace, FailedOrEmptyAnswersKeepTheTrace) {
         d.Traces_List->setCurrentRow(0);
         c.answer(f.script);
         c.act(d);
-        EXPECT_EQ(sliderRowsOf(d.Traces_List), c.rows);
+        EXPECT_EQ(traceRows(d.Traces_List), c.rows);
         EXPECT_TRUE(d.equationBox->text().isEmpty());
     }
 }
@@ -199,17 +212,19 @@ TEST(SliderPlotDialogTrace, DeleteMovesTheEntryToTheDeletedNamesAndOkHandsAnEmpt
     EXPECT_EQ(pvsScriptValueText(ok->args[0].value()), "list()");
     EXPECT_EQ(pvsScriptValueText(ok->args[1].value()), "list()");
     ZslListC record = ZslListC::Wrap(aval_dup_value(ok->args[2].value()), true);
-    EXPECT_EQ(pvsScriptValueText(record.GetItem(SliderPlotDialogC::DeletedTracesItemE).value()), "list(\"v\")");
+    EXPECT_EQ(pvsScriptValueText(record.GetItem(SliderPlotDialogC::DeletedTracesItemE).value()),
+              "list(\"v\")");
 }
 
 TEST(SliderPlotDialogOptions, AutoScaleDisablesTheRangeFields) {
     SliderDialogFixture f;
     SliderPlotDialogC& d = f.Open("sweeps");
-    QWidget* range[] = {d.Scaleopt_Min, d.Scaleopt_Max, d.Scaleopt_Step, d.Scaleopt_Min_Title, d.Scaleopt_Max_Title,
-                        d.Scaleopt_Step_Title};
+    QWidget* range[] = {d.Scaleopt_Min,       d.Scaleopt_Max,       d.Scaleopt_Step,
+                        d.Scaleopt_Min_Title, d.Scaleopt_Max_Title, d.Scaleopt_Step_Title};
     for (bool autoScale : {true, false, true}) {
         d.Auto_Scale_Checkbox->setChecked(autoScale);
-        for (QWidget* w : range) EXPECT_EQ(w->isEnabled(), !autoScale) << w->objectName().toStdString();
+        for (QWidget* w : range)
+            EXPECT_EQ(w->isEnabled(), !autoScale) << w->objectName().toStdString();
     }
 }
 
@@ -219,15 +234,25 @@ TEST(SliderPlotDialogClosing, CancelEscapeAndTheCloseBoxCancelOnceOkOnlyOks) {
         void (*close)(SliderPlotDialogC&);
         int ok, cancel;
     } ways[] = {
-        {"Cancel", [](SliderPlotDialogC& d) { QTest::mouseClick(d.PlotDialog_Cancel->button(QDialogButtonBox::Cancel), Qt::LeftButton); }, 0, 1},
+        {"Cancel",
+         [](SliderPlotDialogC& d) {
+             QTest::mouseClick(d.PlotDialog_Cancel->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+         },
+         0, 1},
         {"Escape", [](SliderPlotDialogC& d) { QTest::keyClick(&d, Qt::Key_Escape); }, 0, 1},
         {"close box", [](SliderPlotDialogC& d) { d.close(); }, 0, 1},
-        {"OK", [](SliderPlotDialogC& d) { QTest::mouseClick(d.PlotDialog_Ok->button(QDialogButtonBox::Ok), Qt::LeftButton); }, 1, 0},
-        {"Return in the title", [](SliderPlotDialogC& d) {
+        {"OK",
+         [](SliderPlotDialogC& d) {
+             QTest::mouseClick(d.PlotDialog_Ok->button(QDialogButtonBox::Ok), Qt::LeftButton);
+         },
+         1, 0},
+        {"Return in the title",
+         [](SliderPlotDialogC& d) {
              QApplication::setActiveWindow(&d);
              d.Title_Box->setFocus();
              QTest::keyClick(d.Title_Box, Qt::Key_Return);
-         }, 1, 0},
+         },
+         1, 0},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);

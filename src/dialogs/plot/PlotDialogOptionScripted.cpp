@@ -151,10 +151,12 @@ std::vector<PlotDialogOption::ScriptedFieldT> PlotDialogOption::scriptedOkFields
 
 void PlotDialogOption::loadScriptedTab(int tab, const char* initFunction) {
     if (loaded[tab]) return;
-    ZslListC list = ScriptLibraryCallC(initFunction).ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).List();
+    ZslListC list =
+        ScriptLibraryCallC(initFunction).ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).List();
     const std::vector<ScriptedFieldT> fields = scriptedInitFields(tab);
     for (size_t i = 0; i < fields.size(); ++i) {
-        const ZslValueC value = list.list() && int(i) < list.Length() ? list.GetItem(uint32_t(i)) : ZslValueC();
+        const ZslValueC value =
+            list.list() && int(i) < list.Length() ? list.GetItem(uint32_t(i)) : ZslValueC();
         const ScriptedFieldT& f = fields[i];
         switch (f.kind) {
         case FieldE::Title:
@@ -208,7 +210,8 @@ ZslListC PlotDialogOption::scriptedOk(int tab) {
             break;
         case FieldE::Format:
         case FieldE::Coordinate:
-            value = ZslValueC::FromString(toStringC(static_cast<QComboBox*>(f.widget)->currentText()).c_str());
+            value =
+                ZslValueC::FromString(toStringC(static_cast<QComboBox*>(f.widget)->currentText()).c_str());
             break;
         }
         list.Insert(value);
@@ -226,9 +229,10 @@ bool PlotDialogOption::CheckTypedNumbers() {
         if (field->text().trimmed().isEmpty() || readsAsNumber(field->text())) continue;
         const QString name = f.kind == FieldE::Digits ? List_Digits_Title->text() : tr(f.title);
         Plotoption_Main->setCurrentIndex(tab);
-        showWarningMessage(tr("Plot Options"), tr("The %1 field of the %2 tab reads \"%3\", which is no number. "
-                                                  "Type a number or Cancel; the plot keeps its values.")
-                                                   .arg(name, Plotoption_Main->tabText(tab), field->text()));
+        showWarningMessage(tr("Plot Options"),
+                           tr("The %1 field of the %2 tab reads \"%3\", which is no number. "
+                              "Type a number or Cancel; the plot keeps its values.")
+                               .arg(name, Plotoption_Main->tabText(tab), field->text()));
         field->setFocus();
         field->selectAll();
         return false;
@@ -260,18 +264,26 @@ void PlotDialogOption::listInit() {
     IterIdC handle = PlotHandle();
     PVbaseC* plot = handle.IsNull() ? nullptr : handle.GetObject();
     PVvalT autoSize;
-    AutoSizeWidthCheckBox->setChecked(plot && plot->Get("AutoSizeListingWidth", autoSize) && autoSize.AsInt() != 0);
+    AutoSizeWidthCheckBox->setChecked(plot && plot->Get("AutoSizeListingWidth", autoSize) &&
+                                      autoSize.AsInt() != 0);
     listsupClicked();
 }
 
-ZslListC PlotDialogOption::polarOk() { return scriptedOk(PolarTabE); }
-ZslListC PlotDialogOption::smithOk() { return scriptedOk(SmithTabE); }
-ZslListC PlotDialogOption::antennaOk() { return scriptedOk(AntennaTabE); }
+ZslListC PlotDialogOption::polarOk() {
+    return scriptedOk(PolarTabE);
+}
+ZslListC PlotDialogOption::smithOk() {
+    return scriptedOk(SmithTabE);
+}
+ZslListC PlotDialogOption::antennaOk() {
+    return scriptedOk(AntennaTabE);
+}
 
 ZslListC PlotDialogOption::listOk() {
     ZslListC list = scriptedOk(ListTabE);
     IterIdC handle = PlotHandle();
     if (PVbaseC* plot = handle.IsNull() ? nullptr : handle.GetObject())
-        plot->Set("AutoSizeListingWidth", PVvalT::InitInt(AutoSizeWidthCheckBox->checkState() == Qt::Checked ? 1 : 0));
+        plot->Set("AutoSizeListingWidth",
+                  PVvalT::InitInt(AutoSizeWidthCheckBox->checkState() == Qt::Checked ? 1 : 0));
     return list;
 }

@@ -1,5 +1,6 @@
 #include "dialogs/plot/SliderPlotDialogC.h"
 
+#include "data/DSScommC.h"
 #include "dialogs/common/ScriptLibraryCallC.h"
 #include "dialogs/plot/AxisText.h"
 #include "dialogs/plot/SearchLineEdit.h"
@@ -7,7 +8,6 @@
 #include "model/PVvalT.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
-#include "data/DSScommC.h"
 #include "system/pvs_screen_fit.h"
 #include "system/pvs_user_messages.h"
 
@@ -37,7 +37,8 @@ QString textOf(const ZslValueC& value) {
 
 QStringList textsOf(const ZslListC& list) {
     QStringList texts;
-    for (int i = 0; list.list() && i < list.Length(); ++i) texts.append(textOf(list.GetItem(uint32_t(i))));
+    for (int i = 0; list.list() && i < list.Length(); ++i)
+        texts.append(textOf(list.GetItem(uint32_t(i))));
     return texts;
 }
 
@@ -47,7 +48,8 @@ StringC local(const QString& text) {
 
 QString propertyText(PVbaseC* object, const char* name) {
     PVvalT v;
-    return object && object->Get(name, v) && v.IsText() ? QString::fromLocal8Bit(v.AsString().c_str()) : QString();
+    return object && object->Get(name, v) && v.IsText() ? QString::fromLocal8Bit(v.AsString().c_str())
+                                                        : QString();
 }
 
 // The axis fields are shown and read in this format, whatever the axis's own.
@@ -56,7 +58,8 @@ NumberFormatT fieldFormat() {
 }
 
 void enable(std::initializer_list<QWidget*> widgets, bool on) {
-    for (QWidget* w : widgets) w->setEnabled(on);
+    for (QWidget* w : widgets)
+        w->setEnabled(on);
 }
 
 } // namespace
@@ -66,8 +69,8 @@ QByteArray& SliderPlotDialogC::SavedGeometry() {
     return geometry;
 }
 
-SliderPlotDialogC::SliderPlotDialogC(QWidget* parent, DSScommC* link, const StringC& directory, const AvalT* context,
-                                     const AvalT* record)
+SliderPlotDialogC::SliderPlotDialogC(QWidget* parent, DSScommC* link, const StringC& directory,
+                                     const AvalT* context, const AvalT* record)
     : QDialog(parent), datasetLink(link), dataDirectory(directory) {
     deletedTraces = ZslListC::Create(0);
     BuildForm();
@@ -113,7 +116,8 @@ QString SliderPlotDialogC::expressionInfo(const QString& expression) const {
     IterIdC handle = plotRecordHandle(InfoHandleItemE);
     PVbaseC* holder = handle.IsNull() ? nullptr : handle.GetObject();
     PVvalT info;
-    if (!holder || !holder->Get("ExpressionInfo", info, PVvalT::InitString(local(expression))) || !info.IsText())
+    if (!holder || !holder->Get("ExpressionInfo", info, PVvalT::InitString(local(expression))) ||
+        !info.IsText())
         return QString();
     return QString::fromLocal8Bit(info.AsString().c_str());
 }
@@ -218,8 +222,9 @@ void SliderPlotDialogC::updateVariableInfo(InfoSideE side) {
                    .Text();
     } else if (side == InfoSideE::Trace && Delete_Button->isEnabled()) {
         const QList<QListWidgetItem*> selected = Traces_List->selectedItems();
-        text = selected.size() == 1 ? selected.front()->text() + "\n\n" + expressionInfo(selected.front()->text())
-                                    : QString();
+        text = selected.size() == 1
+                   ? selected.front()->text() + "\n\n" + expressionInfo(selected.front()->text())
+                   : QString();
     }
     Variable_Info_TextEdit->setPlainText(text);
 }
@@ -266,11 +271,15 @@ void SliderPlotDialogC::CancelClickedSlot() {
 }
 
 void SliderPlotDialogC::HelpClickedSlot() {
-    ScriptLibraryCallC("edit_slider_plot_help_callback_qt").ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).Run();
+    ScriptLibraryCallC("edit_slider_plot_help_callback_qt")
+        .ArgCopy(plotRecord.list())
+        .ArgCopy(contextValue.value())
+        .Run();
 }
 
 void SliderPlotDialogC::AutoScaleClickedSlot() {
-    enable({Scaleopt_Min, Scaleopt_Max, Scaleopt_Step, Scaleopt_Min_Title, Scaleopt_Max_Title, Scaleopt_Step_Title},
+    enable({Scaleopt_Min, Scaleopt_Max, Scaleopt_Step, Scaleopt_Min_Title, Scaleopt_Max_Title,
+            Scaleopt_Step_Title},
            !Auto_Scale_Checkbox->isChecked());
 }
 
@@ -310,34 +319,54 @@ void SliderPlotDialogC::EquationClickedSlot() {
 }
 
 void SliderPlotDialogC::ManageClickedSlot() {
-    ZslValueC answer =
-        ScriptLibraryCallC("other_datasets_button_callback_qt").ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).Value();
+    ZslValueC answer = ScriptLibraryCallC("other_datasets_button_callback_qt")
+                           .ArgCopy(plotRecord.list())
+                           .ArgCopy(contextValue.value())
+                           .Value();
     if (answer.kind() != ZslValueC::ListE) return;
     const QStringList added = textsOf(ZslListC::Wrap(answer.Release(), true));
     Datasets_Combox->addItems(added);
     if (!added.isEmpty())
-        Datasets_Combox->setCurrentIndex(Datasets_Combox->findText(added.front(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        Datasets_Combox->setCurrentIndex(
+            Datasets_Combox->findText(added.front(), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void SliderPlotDialogC::GridClickedSlot() {
-    ScriptLibraryCallC("gridMoreButCB_qt").Arg("X Axis").ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).Geometry(this).Run();
+    ScriptLibraryCallC("gridMoreButCB_qt")
+        .Arg("X Axis")
+        .ArgCopy(plotRecord.list())
+        .ArgCopy(contextValue.value())
+        .Geometry(this)
+        .Run();
 }
 
 void SliderPlotDialogC::TitleMoreClickedSlot() {
-    ScriptLibraryCallC("titleMoreButCB_qt").ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).Geometry(this).Run();
+    ScriptLibraryCallC("titleMoreButCB_qt")
+        .ArgCopy(plotRecord.list())
+        .ArgCopy(contextValue.value())
+        .Geometry(this)
+        .Run();
 }
 
 void SliderPlotDialogC::AxisMoreClickedSlot() {
-    ScriptLibraryCallC("axisMoreButCB_qt").Arg("X Axis").ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).Geometry(this).Run();
+    ScriptLibraryCallC("axisMoreButCB_qt")
+        .Arg("X Axis")
+        .ArgCopy(plotRecord.list())
+        .ArgCopy(contextValue.value())
+        .Geometry(this)
+        .Run();
 }
 
 void SliderPlotDialogC::closeEvent(QCloseEvent* event) {
     SavedGeometry() = saveGeometry();
-    if (!closedByOk) {
+    if (!closedByOk && !cancelled) {
         // Once: a second close of the same dialog does not cancel again.
-        closedByOk = true;
+        cancelled = true;
         restoreTraceExpression();
-        ScriptLibraryCallC("edit_slider_plot_cancel_callback_qt").ArgCopy(plotRecord.list()).ArgCopy(contextValue.value()).Run();
+        ScriptLibraryCallC("edit_slider_plot_cancel_callback_qt")
+            .ArgCopy(plotRecord.list())
+            .ArgCopy(contextValue.value())
+            .Run();
     }
     QDialog::closeEvent(event);
 }

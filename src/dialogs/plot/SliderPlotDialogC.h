@@ -35,10 +35,15 @@ class SliderPlotDialogC : public QDialog {
     Q_OBJECT
 public:
     // The items of the plot record the dialog reads and writes.
-    enum RecordItemE : uint32_t { DatasetItemE = 4, InfoHandleItemE = 12, PlotHandleItemE = 13, DeletedTracesItemE = 24 };
+    enum RecordItemE : uint32_t {
+        DatasetItemE = 4,
+        InfoHandleItemE = 12,
+        PlotHandleItemE = 13,
+        DeletedTracesItemE = 24
+    };
 
-    SliderPlotDialogC(QWidget* parent, DSScommC* link, const StringC& dataDirectory, const AvalT* contextValue,
-                      const AvalT* plotRecord);
+    SliderPlotDialogC(QWidget* parent, DSScommC* link, const StringC& dataDirectory,
+                      const AvalT* contextValue, const AvalT* plotRecord);
     ~SliderPlotDialogC() override;
 
     // The geometry the next opening starts with; empty before the first closing.
@@ -127,6 +132,7 @@ private:
     ZslValueC contextValue;
     ZslListC plotRecord;
     bool closedByOk = false;
+    bool cancelled = false;
     QStringListModel* variableModel = nullptr;
     QSortFilterProxyModel* variableProxy = nullptr;
     QString currentDataset;

@@ -21,8 +21,7 @@
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const char* name) {
+template <typename W> W* named(W* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
 }
@@ -109,7 +108,8 @@ void SliderPlotDialogC::BuildForm() {
     Variable_Info_TextEdit->setMinimumHeight(100);
     Manage_Button = button(typePage, "Manage_Button", tr("Manage..."));
     // Covered by the equation line in the same cell and never used.
-    Equation_Entry_Editbox = named(new QLineEdit(tr("Enter any Equation"), typePage), "Equation_Entry_Editbox");
+    Equation_Entry_Editbox =
+        named(new QLineEdit(tr("Enter any Equation"), typePage), "Equation_Entry_Editbox");
     QFont italic = Equation_Entry_Editbox->font();
     italic.setItalic(true);
     Equation_Entry_Editbox->setFont(italic);
@@ -202,7 +202,8 @@ void SliderPlotDialogC::BuildForm() {
     PlotDialog_Cancel = named(new QDialogButtonBox(QDialogButtonBox::Cancel, this), "PlotDialog_Cancel");
     PlotDialog_Cancel->setCenterButtons(true);
     PlotDialog_Help = button(this, "PlotDialog_Help", tr("Help"));
-    for (int c : {1, 3, 5, 7}) buttons->setColumnStretch(c, 1);
+    for (int c : {1, 3, 5, 7})
+        buttons->setColumnStretch(c, 1);
     buttons->addWidget(PlotDialog_Ok, 0, 2);
     buttons->addWidget(PlotDialog_Cancel, 0, 4);
     buttons->addWidget(PlotDialog_Help, 0, 6);

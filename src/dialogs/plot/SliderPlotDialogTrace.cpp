@@ -27,13 +27,14 @@ StringC local(const QString& text) {
 
 QString nameOf(PVbaseC* trace) {
     PVvalT v;
-    return trace && trace->Get("Name", v) && v.IsText() ? QString::fromLocal8Bit(v.AsString().c_str()) : QString();
+    return trace && trace->Get("Name", v) && v.IsText() ? QString::fromLocal8Bit(v.AsString().c_str())
+                                                        : QString();
 }
 
 QString expressionOf(PVbaseC* trace) {
     PVvalT v;
     return trace && trace->Get("Expression", v) && v.IsText() ? QString::fromLocal8Bit(v.AsString().c_str())
-                                                             : QString();
+                                                              : QString();
 }
 
 } // namespace
@@ -46,7 +47,8 @@ void SliderPlotDialogC::loadUserTrace() {
         return;
     }
     const QString name = sliderStripInvalid(nameOf(trace));
-    const SliderTraceT t = sliderDeriveSweep(name, sweepVariable, [this](const QString& e) { return expressionInfo(e); });
+    const SliderTraceT t =
+        sliderDeriveSweep(name, sweepVariable, [this](const QString& e) { return expressionInfo(e); });
     traceExpression = name;
     sweepVariable = t.sweep;
     sliceText = currentSlice = t.slice;
@@ -71,13 +73,15 @@ void SliderPlotDialogC::replaceTrace(const QString& name) {
         ZslValueC bare = ZslValueC::FromString(text.toLocal8Bit().constData());
         deletedTraces.Insert(bare);
         if (!sliceText.isEmpty()) {
-            ZslValueC sliced = ZslValueC::FromString((text + "[" + sliceText + "]").toLocal8Bit().constData());
+            ZslValueC sliced =
+                ZslValueC::FromString((text + "[" + sliceText + "]").toLocal8Bit().constData());
             deletedTraces.Insert(sliced);
         }
     }
     Traces_List->clear();
     if (name.isEmpty()) return;
-    const SliderTraceT t = sliderDeriveSweep(name, sweepVariable, [this](const QString& e) { return expressionInfo(e); });
+    const SliderTraceT t =
+        sliderDeriveSweep(name, sweepVariable, [this](const QString& e) { return expressionInfo(e); });
     traceExpression = t.Sliced();
     sweepVariable = t.sweep;
     sliceText = currentSlice = t.slice;
@@ -90,7 +94,8 @@ void SliderPlotDialogC::replaceTrace(const QString& name) {
 void SliderPlotDialogC::replaceTraceFromResult(ZslListC result) {
     if (result.list() && result.Length() > 0) {
         const ZslValueC first = result.GetItem(0);
-        replaceTrace(first.kind() == ZslValueC::StringE ? QString::fromLocal8Bit(first.GetString().c_str()) : QString());
+        replaceTrace(first.kind() == ZslValueC::StringE ? QString::fromLocal8Bit(first.GetString().c_str())
+                                                        : QString());
     }
 }
 
@@ -137,7 +142,8 @@ void SliderPlotDialogC::writeTraceExpression(const QString& expression) {
 
 void SliderPlotDialogC::restoreTraceExpression() {
     if (!expressionWritten) return;
-    if (PVbaseC* trace = FirstUserTrace()) trace->Set("Expression", PVvalT::InitString(local(expressionBefore)));
+    if (PVbaseC* trace = FirstUserTrace())
+        trace->Set("Expression", PVvalT::InitString(local(expressionBefore)));
     expressionWritten = false;
 }
 
@@ -150,9 +156,10 @@ bool SliderPlotDialogC::checkScaleFields() {
     for (const auto& f : fields) {
         if (axisTextIsNumber(f.field->text())) continue;
         PlotDialog_Main->setCurrentWidget(findChild<QWidget*>("Plot_Options"));
-        showWarningMessage(windowTitle(), tr("The X axis %1 reads \"%2\", which is no number. Type a number or "
-                                             "Cancel; nothing was changed.")
-                                              .arg(f.title, f.field->text()));
+        showWarningMessage(windowTitle(),
+                           tr("The X axis %1 reads \"%2\", which is no number. Type a number or "
+                              "Cancel; nothing was changed.")
+                               .arg(f.title, f.field->text()));
         f.field->setFocus();
         f.field->selectAll();
         return false;
@@ -171,8 +178,10 @@ void SliderPlotDialogC::applyPlotOptions() {
         axis->Set("Logarithmic", PVvalT::InitInt(Log_Scale->isChecked() ? 1 : 0));
         const QString step = normalizeAxisText(Scaleopt_Step->text(), Scaleopt_Step->text(), format);
         axis->Set("StepSize", PVvalT::InitReal(readAxisText(step, format)));
-        axis->Set("MinValue", PVvalT::InitReal(readAxisText(normalizeAxisText(Scaleopt_Min->text(), step, format), format)));
-        axis->Set("MaxValue", PVvalT::InitReal(readAxisText(normalizeAxisText(Scaleopt_Max->text(), step, format), format)));
+        axis->Set("MinValue", PVvalT::InitReal(readAxisText(
+                                  normalizeAxisText(Scaleopt_Min->text(), step, format), format)));
+        axis->Set("MaxValue", PVvalT::InitReal(readAxisText(
+                                  normalizeAxisText(Scaleopt_Max->text(), step, format), format)));
     }
     plot->Set("InitPlot", PVvalT::InitInt(0));
 }
@@ -204,7 +213,8 @@ ZslListC SliderPlotDialogC::collectTraces() {
             kept->Set("Expression", PVvalT::InitString(local(text + suffix)));
         userTraces.erase(userTraces.begin());
     }
-    for (IterIdC& trace : userTraces) pvs_set_property(trace, "Delete", PVvalT::InitInt(1), PVvalT::Null(), nullptr);
+    for (IterIdC& trace : userTraces)
+        pvs_set_property(trace, "Delete", PVvalT::InitInt(1), PVvalT::Null(), nullptr);
     // What OK wrote stays.
     expressionWritten = false;
     return traces;

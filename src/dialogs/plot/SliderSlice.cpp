@@ -13,7 +13,8 @@ QStringList piecesOf(const QString& text) {
 void keepOneMark(QStringList& pieces, int sweepAt) {
     for (int i = 0; i < pieces.size(); ++i)
         if (i != sweepAt && pieces[i].contains(kSweepMark)) pieces[i] = "0";
-    if (sweepAt >= 0 && sweepAt < pieces.size() && !pieces[sweepAt].contains(kSweepMark)) pieces[sweepAt] = kSweepMark;
+    if (sweepAt >= 0 && sweepAt < pieces.size() && !pieces[sweepAt].contains(kSweepMark))
+        pieces[sweepAt] = kSweepMark;
 }
 
 // The slice has as many pieces as there are dependencies: the first pair but the last whose piece holds
@@ -37,7 +38,8 @@ int sweepFromLongerSlice(const QStringList& deps, QStringList& slice) {
 int sweepFromShorterSlice(const QStringList& deps, QStringList& slice) {
     const int missing = int(deps.size() - slice.size());
     QStringList whole;
-    for (int i = 0; i < missing; ++i) whole.append("0");
+    for (int i = 0; i < missing; ++i)
+        whole.append("0");
     whole.append(slice);
     slice = whole;
     for (int i = missing; i < deps.size(); ++i)
@@ -63,7 +65,8 @@ QStringList sliderSweepVariables(const QString& dependencyText) {
 
 QString sliderMakeSlice(const QString& dependencyText, const QString& sweep) {
     QStringList pieces;
-    for (const QString& piece : piecesOf(dependencyText)) pieces.append(piece == sweep ? kSweepMark : "0");
+    for (const QString& piece : piecesOf(dependencyText))
+        pieces.append(piece == sweep ? kSweepMark : "0");
     return pieces.join(',');
 }
 
@@ -72,7 +75,8 @@ QString sliderStripInvalid(const QString& name) {
     return name.endsWith(kInvalid) ? name.left(name.size() - kInvalid.size()) : name;
 }
 
-SliderTraceT sliderDeriveSweep(const QString& name, const QString& previousSweep, const SliderExpressionInfoFnT& info) {
+SliderTraceT sliderDeriveSweep(const QString& name, const QString& previousSweep,
+                               const SliderExpressionInfoFnT& info) {
     SliderTraceT r;
     r.expression = name;
     // A "[" that opens the text is a vector, not a slice.
@@ -111,8 +115,8 @@ SliderTraceT sliderDeriveSweep(const QString& name, const QString& previousSweep
     return r;
 }
 
-SliderSweepChangeT sliderChangeSweep(const QString& dependencyText, const QString& slice, const QString& oldSweep,
-                                     const QString& newSweep) {
+SliderSweepChangeT sliderChangeSweep(const QString& dependencyText, const QString& slice,
+                                     const QString& oldSweep, const QString& newSweep) {
     const QStringList deps = piecesOf(dependencyText), pieces = piecesOf(slice);
     SliderSweepChangeT r;
     QStringList out;

@@ -38,7 +38,8 @@ struct SliderTraceT {
 // slice sweeps previousSweep when it depends on it, otherwise its last sweep variable. A slice that has
 // more or fewer pieces than the expression has sweep variables is matched from the right. The result
 // always holds exactly one "::" when the expression has sweep variables.
-SliderTraceT sliderDeriveSweep(const QString& name, const QString& previousSweep, const SliderExpressionInfoFnT& info);
+SliderTraceT sliderDeriveSweep(const QString& name, const QString& previousSweep,
+                               const SliderExpressionInfoFnT& info);
 
 // The slice after the user picked another sweep variable: the pieces of the dependencies and the slice are
 // paired from the left; the new sweep variable gets "::", the old one "0", the others keep their piece.
@@ -46,5 +47,5 @@ struct SliderSweepChangeT {
     QString sweep; // empty when no dependency is the new sweep variable
     QString slice;
 };
-SliderSweepChangeT sliderChangeSweep(const QString& dependencyText, const QString& slice, const QString& oldSweep,
-                                     const QString& newSweep);
+SliderSweepChangeT sliderChangeSweep(const QString& dependencyText, const QString& slice,
+                                     const QString& oldSweep, const QString& newSweep);
