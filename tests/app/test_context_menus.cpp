@@ -5,8 +5,11 @@
 #include "ProgramWorldT.h"
 #include "app/pvs_vocabulary.h"
 #include "command/CmdVenturiC.h"
+#include "dialogs/equations/FindDialog.h"
 #include "dialogs/equations/FindEquationDialog.h"
+#include "dialogs/equations/TextSortFilterModel.h"
 #include "model/HitRecordT.h"
+#include "model/PVdefaultsI.h"
 #include "model/PVgocC.h"
 #include "model/TransactionC.h"
 #include "model/XactionIDC.h"
@@ -29,6 +32,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QStandardItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -249,7 +255,7 @@ TEST_F(ContextMenusChild, AnEquationsFindEntryGoesToTheEquationsThatUseIt) {
     QMenu* find = SubMenu(menu, "Find");
     ASSERT_NE(find, nullptr);
     EXPECT_TRUE(find->isEnabled());
-    ASSERT_EQ(Labels(find), std::vector<std::string>{"far"});
+    ASSERT_EQ(Labels(find), (std::vector<std::string>{"far", "Hierarchy..."}));
     find->actions().front()->trigger();
     MenuSettle(200);
     EXPECT_EQ(ShownPage(), "Second");
@@ -438,10 +444,133 @@ TEST_F(ContextMenusChild, TheExpressionManagerWritesAnEditBackAsOneStepThatUndoe
     manager->close();
 }
 
+// The manager's keys on the real window: the copy action runs and the texts reach the real clipboard, a cut
+// equation comes back by the window's paste, changed lines write back one step each, and Control+Z and
+// Control+Y undo and redo in the document while the rows follow.
+TEST_F(ContextMenusChild, TheExpressionManagersKeysCopyPasteUndoAndRedoInTheDocument) {
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    pvs_expression_manager_run_state() = {};
+    Action(247);
+    FindEquationDialog* manager = pvs_expression_manager();
+    ASSERT_NE(manager, nullptr);
+    manager->jumpBox()->setChecked(false);
+    QAbstractItemView* view = manager->tableView();
+    auto select = [&](std::vector<std::string> texts) {
+        view->selectionModel()->clearSelection();
+        for (const std::string& t : texts)
+            for (int r = 0; r < manager->filterModel()->rowCount(); ++r)
+                if (manager->filterModel()->index(r, 0).data().toString().toStdString() == t)
+                    view->selectionModel()->select(manager->filterModel()->index(r, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    auto rowTexts = [&] {
+        std::vector<std::string> texts;
+        for (int r = 0; r < manager->rowModel()->rowCount(); ++r)
+            texts.push_back(manager->rowModel()->item(r, 0)->text().toStdString());
+        return texts;
+    };
+
+    select({"gain = base * 2", "base = 10"});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    MenuSettle(50);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "gain = base * 2\nbase = 10");
+    EXPECT_EQ(PVsysC::Root()->Clipboard().size(), 2u) << "the window's copy ran";
+
+    // Cut far, then paste with nothing selected: the lines do not update the rows, so the window's own
+    // paste starts (it places the cut equation where the user clicks next).
+    select({"far = gain + 1"});
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    MenuSettle(100);
+    EXPECT_EQ(Object(kFar), nullptr);
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"base = 10", "gain = base * 2"}));
+    view->selectionModel()->clearSelection();
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    MenuSettle(100);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Paste Warning");
+    EXPECT_EQ(pvs_get_default(-1, "SysOperation").AsInt(), 27) << "the window's paste ran";
+    QTest::keyClick(ui->view(), Qt::Key_Escape);
+    MenuSettle(100);
+    Undo();
+    EXPECT_NE(Object(kFar), nullptr);
+
+    // Two changed lines onto two rows: one write-back each.
+    const size_t steps = UndoNames().size();
+    select({"base = 10", "gain = base * 2"});
+    QApplication::clipboard()->setText("base = 11\ngain = base * 3");
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    MenuSettle(100);
+    EXPECT_EQ(Expression(kBase), "base = 11");
+    EXPECT_EQ(Expression(kGain), "gain = base * 3");
+    EXPECT_EQ(UndoNames().size(), steps + 2);
+
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    MenuSettle(100);
+    EXPECT_EQ(Expression(kGain), "gain = base * 2");
+    EXPECT_EQ(rowTexts()[1], "gain = base * 2") << "the row follows the undo";
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    MenuSettle(100);
+    EXPECT_EQ(Expression(kGain), "gain = base * 3");
+    EXPECT_EQ(rowTexts()[1], "gain = base * 3");
+    EXPECT_EQ(messages.size(), 1u);
+    manager->close();
+    QApplication::clipboard()->setText(clipboardBefore);
+}
+
+// The hierarchy window by mouse: the Find sub-menu's entry opens it over the equation's dependents, a double
+// click shows a dependent on its page, the name's link shows the equation, a change of the dependents
+// rebuilds the tree and with no document left the window closes.
+TEST_F(ContextMenusChild, TheHierarchyWindowShowsWhatUsesAnEquation) {
+    QMenu* menu = RightClick(At(kBase).x(), At(kBase).y());
+    ASSERT_NE(menu, nullptr);
+    QMenu* find = SubMenu(menu, "Find");
+    ASSERT_NE(find, nullptr);
+    ASSERT_EQ(Labels(find), (std::vector<std::string>{"gain", "Hierarchy..."}));
+    find->actions().back()->trigger();
+    MenuSettle(200);
+    FindDialog* window = pvs_equation_hierarchy_dialog();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->currentEquationLabel()->text(), "<a href=\"base\">base</a>");
+    QTreeWidget* tree = window->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* gain = tree->topLevelItem(0);
+    EXPECT_EQ(gain->text(0), "gain");
+    ASSERT_EQ(gain->childCount(), 1);
+    EXPECT_EQ(gain->child(0)->text(0), "far");
+
+    gain->setExpanded(true);
+    MenuSettle(50);
+    const QRect far = tree->visualItemRect(gain->child(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, far.center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, far.center());
+    MenuSettle(200);
+    EXPECT_EQ(ShownPage(), "Second");
+    EXPECT_TRUE(Selected(Object(kFar)));
+
+    emit window->currentEquationLabel()->linkActivated("base");
+    MenuSettle(200);
+    EXPECT_EQ(ShownPage(), "First");
+    EXPECT_TRUE(Selected(Object(kBase)));
+
+    // far no longer uses gain: the tree follows.
+    Object(kFar)->Set("Expression", PVvalT::InitString(StringC("far = 1")));
+    MenuSettle(200);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+    EXPECT_TRUE(messages.empty());
+
+    AvalT* result = nullptr;
+    autil_callv(kPvsVocabularyName, "pvs_closeAllPVOs", &result, 0, nullptr);
+    aval_free_value(result);
+    MenuSettle(200);
+    EXPECT_FALSE(window->isVisible()) << "no document left";
+}
+
 TEST(ContextMenus, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kMenuChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kMenuChildEnv, "ContextMenusChild.*", 180000);
-    pvs_expect_child_passed(child, 8);
+    pvs_expect_child_passed(child, 10);
 }
 
 TEST(EditText, FieldsSplitAtSeparatorsAndEscapesKeepTheirCharacters) {
