@@ -1,6 +1,6 @@
 // Right-click menus, finding equations and traces, new expression texts by id, the equation manager's
-// copy, cut and delete, and switching objects off and on, in a window showing a small document of a text,
-// a box, two equations and a plot. The program runs in a child run of this test program, as the window
+// copy, cut, delete and paste, the equation hierarchy window, hot-key sets, and switching objects off and
+// on, in a window showing a small document of a text, a box, two equations and a plot. The program runs in a child run of this test program, as the window
 // walk does, so that a crash names its test instead of ending the whole program.
 #include "ProgramWorldT.h"
 #include "app/pvs_vocabulary.h"
@@ -8,6 +8,7 @@
 #include "dialogs/equations/FindDialog.h"
 #include "dialogs/equations/FindEquationDialog.h"
 #include "dialogs/equations/TextSortFilterModel.h"
+#include "dialogs/misc/pvs_hotkey_sets.h"
 #include "model/HitRecordT.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVgocC.h"
@@ -20,6 +21,7 @@
 #include "system/PVwinC.h"
 #include "system/pvs_user_messages.h"
 #include "ui/UiHandles.h"
+#include "ui/WinMenusC.h"
 #include "ui/ViewWidgetC.h"
 #include "ui/WinInstC.h"
 #include "view/PVeqItemListC.h"
@@ -567,10 +569,26 @@ TEST_F(ContextMenusChild, TheHierarchyWindowShowsWhatUsesAnEquation) {
     EXPECT_FALSE(window->isVisible()) << "no document left";
 }
 
+// Installing the first preconfigured hot-key set gives the window its accelerators at once; the reset
+// gives back the declared ones. The user's folder is the run's own.
+TEST_F(ContextMenusChild, AHotkeySetInstalledShowsInTheWindowsMenusAtOnce) {
+    qputenv("QYVAXIM_DIR", QByteArray(PVS_EXAMPLES "/.."));
+    const QAction* redo = ui->menus()->FindAction(23);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(redo->shortcut(), QKeySequence("Ctrl+Y"));
+    applyHotkeySet(1);
+    EXPECT_EQ(redo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+    EXPECT_EQ(detectHotkeySet(), 1);
+    applyHotkeySet(0);
+    EXPECT_EQ(redo->shortcut(), QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(detectHotkeySet(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST(ContextMenus, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kMenuChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kMenuChildEnv, "ContextMenusChild.*", 180000);
-    pvs_expect_child_passed(child, 10);
+    pvs_expect_child_passed(child, 11);
 }
 
 TEST(EditText, FieldsSplitAtSeparatorsAndEscapesKeepTheirCharacters) {

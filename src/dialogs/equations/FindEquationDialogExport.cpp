@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSaveFile>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -68,7 +69,9 @@ void FindEquationDialog::exportEquations() {
         equations.push_back({item->data(NameRole).toString(), item->text(), item->data(ReferencesRole).toStringList()});
         names.insert(equations.back().name);
     }
-    // The closure keeps what the order went by: the exported equations each one refers to.
+    // The closure keeps what the order went by: the exported equations each one refers to. No view shows
+    // it, so the rows stay quiet (told of each item, the filter and the view would do work per row).
+    const QSignalBlocker quiet(&rows_);
     for (int i = 0; i < kept.size(); ++i) {
         QStringList used;
         for (const QString& reference : equations[size_t(i)].references)
