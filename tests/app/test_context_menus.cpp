@@ -1,6 +1,6 @@
 // Right-click menus, finding equations and traces, new expression texts by id, the equation manager's
-// copy, cut, delete and paste, the equation hierarchy window, hot-key sets, and switching objects off and
-// on, in a window showing a small document of a text, a box, two equations and a plot. The program runs in a child run of this test program, as the window
+// copy, cut, delete and paste, the equation hierarchy window, hot-key sets, named views from the View menu,
+// and switching objects off and on, in a window showing a small document of a text, a box, two equations and a plot. The program runs in a child run of this test program, as the window
 // walk does, so that a crash names its test instead of ending the whole program.
 #include "ProgramWorldT.h"
 #include "app/pvs_vocabulary.h"
@@ -8,6 +8,7 @@
 #include "dialogs/equations/FindDialog.h"
 #include "dialogs/equations/FindEquationDialog.h"
 #include "dialogs/equations/TextSortFilterModel.h"
+#include "dialogs/common/pvs_dialog_runner.h"
 #include "dialogs/misc/pvs_hotkey_sets.h"
 #include "model/HitRecordT.h"
 #include "model/PVdefaultsI.h"
@@ -34,6 +35,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QClipboard>
 #include <QLabel>
 #include <QTreeWidget>
@@ -585,10 +590,49 @@ TEST_F(ContextMenusChild, AHotkeySetInstalledShowsInTheWindowsMenusAtOnce) {
     EXPECT_TRUE(messages.empty());
 }
 
+// Named views from the View menu: a view saved while zoomed in comes back after zooming out.
+TEST_F(ContextMenusChild, AViewSavedFromTheViewMenuComesBackAfterZoomingOut) {
+    auto choose = [this](int32_t code) {
+        QAction* entry = ui->menus()->FindAction(code);
+        ASSERT_NE(entry, nullptr) << code;
+        entry->trigger();
+        MenuSettle(200);
+    };
+    auto shown = [this] {
+        const PVrectT r = window->PageViewRect();
+        return std::vector<int32_t>{r.left, r.top, r.right, r.bottom};
+    };
+    const std::vector<int32_t> whole = shown();
+    choose(130); // Zoom In: the tool zooms where the user clicks
+    LeftClick(2500, 4500);
+    const std::vector<int32_t> saved = shown();
+    ASSERT_NE(saved, whole) << "zoomed in";
+    pvs_set_dialog_open_hook([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("lineEdit")->setText(" close up ");
+        dialog->findChild<QPushButton*>("PushButton_ok")->click();
+    });
+    choose(226); // Save Named View...
+    choose(131); // Zoom Out
+    LeftClick(2500, 4500);
+    QTest::keyClick(ui->view(), Qt::Key_Escape);
+    MenuSettle(100);
+    EXPECT_NE(shown(), saved);
+    pvs_set_dialog_open_hook([](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("listWidget");
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), "close up");
+        emit list->itemClicked(list->item(0));
+        dialog->findChild<QPushButton*>("PushButton_ok")->click();
+    });
+    choose(227); // Restore Named View...
+    pvs_set_dialog_open_hook({});
+    EXPECT_EQ(shown(), saved);
+}
+
 TEST(ContextMenus, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kMenuChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kMenuChildEnv, "ContextMenusChild.*", 180000);
-    pvs_expect_child_passed(child, 11);
+    pvs_expect_child_passed(child, 12);
 }
 
 TEST(EditText, FieldsSplitAtSeparatorsAndEscapesKeepTheirCharacters) {
