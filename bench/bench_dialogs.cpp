@@ -1,3 +1,4 @@
+// The Expression Manager's load, refresh and export against plain Qt models and a plain file write (below).
 // The variable tree against Qt's plain models over the same names: building the tree of a dataset of
 // 10^5 variables (dotted names three to five levels deep) against filling a flat item model, and one
 // filter keystroke over the tree against a plain proxy filter over the flat list. Both sides end by
@@ -5,6 +6,7 @@
 // repetition checks that the tree holds every name and that the filters find the same names.
 #include "BenchAims.h"
 
+#include "dialogs/equations/EquationExportOrder.h"
 #include "dialogs/equations/FindEquationDialog.h"
 #include "dialogs/equations/TextSortFilterModel.h"
 #include "dialogs/plot/TreeFilterModel.h"
@@ -14,6 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -305,9 +310,65 @@ void BM_TemplateTable(benchmark::State& state) {
     }
 }
 
+// 10^4 equations in chains that run against text order (each refers to the next one), exported through the
+// manager (rows chosen, ordered after their references, written) against writing the same texts unsorted.
+// Each repetition checks that every equation is written once, after the equation it refers to.
+void BM_ExpressionManagerExport(benchmark::State& state) {
+    constexpr int kChain = 100;
+    std::vector<ExpressionEntryT> entries;
+    entries.reserve(kEquations);
+    QStringList texts;
+    for (int i = 0; i < kEquations; ++i) {
+        const bool last = (i + 1) % kChain == 0;
+        const QString name = QString("e%1").arg(i, 5, 10, QChar('0'));
+        const QString next = QString("e%1").arg(i + 1, 5, 10, QChar('0'));
+        const QString text = name + " = " + (last ? QString("1") : next + " + 1");
+        entries.push_back({text, last ? QString() : next, 8, name, "Valid"});
+        texts << text;
+    }
+    int document = 0;
+    FindEquationDialog dialog(entries, &document);
+    QTemporaryDir folder;
+    const QString exported = folder.filePath("exported.txt"), plain = folder.filePath("plain.txt");
+    FindEquationDialog::SetExportFileAsker([&](QWidget*, const QString&, const QString&, const QString&) { return exported; });
+    pvs_expression_manager_run_state().exportNoticeShown = true;
+    int k = 0;
+    for (auto _ : state) {
+        double p = 0, e = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = Clock::now();
+            if ((side + k) % 2 == 0) {
+                QSaveFile file(plain);
+                file.open(QIODevice::WriteOnly | QIODevice::Text);
+                file.write(pvs_measurement_equation_line(texts).toLocal8Bit());
+                file.commit();
+                p = secondsSince(start);
+            } else {
+                dialog.exportEquations();
+                e = secondsSince(start);
+            }
+        }
+        ++k;
+        bench::Aims().Record("expman_export_1e4", e / p);
+        state.SetIterationTime(e);
+        QFile file(exported);
+        file.open(QIODevice::ReadOnly);
+        QString line = QString::fromLocal8Bit(file.readAll());
+        QStringList written = line.trimmed().mid(5).split(';', Qt::SkipEmptyParts);
+        QHash<QString, int> at;
+        for (int i = 0; i < written.size(); ++i) at.insert(written[i].section(' ', 0, 0), i);
+        bool sound = written.size() == kEquations && at.size() == kEquations;
+        for (const ExpressionEntryT& entry : entries)
+            if (!entry.references.isEmpty() && at.value(entry.name, -1) < at.value(entry.references, kEquations))
+                sound = false;
+        if (!sound) bench::Aims().Fail("the export lost an equation or wrote one before its reference");
+    }
+    FindEquationDialog::SetExportFileAsker(nullptr);
+}
+
 } // namespace
 
-
+BENCHMARK(BM_ExpressionManagerExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExpressionManager)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VariableTree)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_VariableFilter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -321,6 +382,7 @@ int main(int argc, char** argv) {
     bench::Aims().Define("expman_load_1e4", 3);
     bench::Aims().Define("expman_refresh_one_1e4", 0.05);
     bench::Aims().Define("template_table_1e4", 3);
+    bench::Aims().Define("expman_export_1e4", 3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

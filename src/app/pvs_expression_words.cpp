@@ -2,6 +2,7 @@
 
 #include "app/pvs_actions.h"
 #include "data/pvs_expression_ids.h"
+#include "dialogs/equations/FindDialog.h"
 #include "app/pvs_zsl_args.h"
 #include "model/pvs_object_access.h"
 #include "model/pvs_text_utils.h"
@@ -70,11 +71,15 @@ AvalT* show_expression_hierarchy() {
     if (!zsl::get_string_parm(0, text) || text.empty()) return nullptr;
     const size_t cut = text.find(';');
     const std::string name = cut == std::string::npos ? text : text.substr(0, cut);
+    const std::string shown = cut == std::string::npos ? text : text.substr(cut + 1);
     PVvalT page;
     IterIdC found;
-    if (!pvs_find_object_by_id_string(StringC(name), page, found))
+    if (!pvs_find_object_by_id_string(StringC(name), page, found)) {
         showInformationMessage(
             "Info", QString("Expression \"%1\" cannot be found.").arg(QString::fromStdString(name)));
+        return nullptr;
+    }
+    showEquationHierarchyDialog(property(found, "DependentExpressionsHierarchyList"), StringC(shown), found);
     return nullptr;
 }
 

@@ -22,6 +22,8 @@
 #include "command/pvs_help_topics.h"
 #include "command/pvs_pointer_status.h"
 #include "dialogs/common/pvs_dialog_help.h"
+#include "dialogs/common/pvs_window_action.h"
+#include "dialogs/misc/pvs_hotkey_sets.h"
 #include "dialogs/misc/pvs_dataset_dialog_words.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
@@ -32,6 +34,16 @@
 #include <iterator>
 
 const char kZslVocabularyName[] = "ZSL";
+
+namespace {
+
+// Detects the user's hot-key set, asks which one to use and installs it.
+AvalT* pvs_zsl_show_preconfigured_hotkey_dialog() {
+    pvs_run_preconfigured_hotkey_dialog();
+    return nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -102,7 +114,7 @@ const AutilWordRowT kWords[] = {
      {}},
     {"pvs_open_plot_logo_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvs_move_rect_on_screen", AutilFunctionE, {.function = pvs_zsl_move_rect_on_screen}, {}},
-    {"pvs_show_preconfigured_hotkey_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_show_preconfigured_hotkey_dialog", AutilFunctionE, {.function = pvs_zsl_show_preconfigured_hotkey_dialog}, {}},
     {"pvs_normalize_pathname", AutilFunctionE, {.function = pvs_zsl_normalize_pathname}, {}},
     {"pvs_testing_timeout_cb", AutilFunctionE, {.function = pvs_testing_timeout_cb}, {}},
     {"pvs_testing_timeout_menu_sens_cb", AutilFunctionE, {.function = pvs_testing_timeout_menu_sens_cb}, {}},
@@ -535,6 +547,10 @@ int pvs_register_vocabulary() {
     opdefs_install_gesture_state(pvs_get_hover_timer_mode, pvs_set_hover_timer_mode);
     // The Help buttons of the dialogs show their topics in the program's help.
     pvs_set_dialog_help_shower([](const QString& topic) { pvs_show_qt_help_topic(topic); });
+    // The equation manager's copy, cut, delete, paste, undo and redo run as the current window's actions.
+    pvs_set_window_action_dispatcher([](int32_t code, const AvalT* window, const AvalT* view, PVbaseC* target) {
+        pvs_dispatch_action(code, window, view, nullptr, target);
+    });
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
            pvs_register_pointer_status_words() && pvs_register_sweep_words() &&
            pvs_register_dataset_dialog_words();

@@ -21,6 +21,7 @@ void CmdVenturiC::SetCurrentWindow(PVobjC* document) {
     document_ = document;
     Top().SetDocument(document);
     pvs_refresh_expression_manager(false);
+    pvs_refresh_equation_hierarchy(false);
 }
 
 void CmdVenturiC::RefreshContext(const FromUIC& event) {

@@ -6,6 +6,7 @@
 #include "command/opdefs_file_support.h"
 #include "command/opdefs_safe_save.h"
 #include "command/opdefs_save_ops.h"
+#include "model/pvs_expression_manager_hook.h"
 #include "system/ActionInC.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
@@ -166,6 +167,7 @@ PVopResultE opdefs_window_destroy(PVobjC* document, MouseInC* mouse, ActionInC* 
             return PVopCancelE;
         }
     }
+    pvs_close_equation_hierarchy();
     root->CloseWindow(window, 1);
     return PVopNullE;
 }

@@ -281,8 +281,9 @@ StringC PVexpressC::GetQuotedText() const {
 void PVexpressC::GetDependentExpressions(PVvalT& out, int hierarchy) const {
     // Only the in-process server tracks which expressions read which; other links answer none.
     DssHandleT h = InProcessHandle();
-    const std::vector<std::string> names =
-        h ? dss_get_dependent_expressions(h, hierarchy) : std::vector<std::string>();
+    const std::vector<std::string> names = !h          ? std::vector<std::string>()
+                                           : hierarchy ? dss_get_dependent_tree(h)
+                                                       : dss_get_dependent_expressions(h, 0);
     if (hierarchy) {
         PVvalT::ListT items;
         for (const std::string& name : names)

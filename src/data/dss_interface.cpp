@@ -13,6 +13,8 @@
 #include "sys/gfile.h"
 #include "zsl/Avoc.h"
 
+#include <functional>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -196,6 +198,29 @@ std::vector<std::string> dss_get_dependent_expressions(DssHandleT handle, int hi
     const DssRowT* row = Store().Row(Id(handle));
     if (!row || !row->handle) return {};
     return aexpr_dependents(Store().Database(row->context), "", row->handle, hierarchy);
+}
+
+std::vector<std::string> dss_get_dependent_tree(DssHandleT handle) {
+    const DssRowT* row = Store().Row(Id(handle));
+    if (!row || !row->handle) return {};
+    AexprDbC* db = Store().Database(row->context);
+    std::vector<std::string> out;
+    // Depth first, each dependent under every equation it reads; a name already on the path is a cycle
+    // and ends its branch. Wide graphs repeat shared branches, so the tree stops at a size a window shows.
+    constexpr size_t kMostEntries = 20000;
+    std::vector<std::string> path{aexpr_name(row->handle)};
+    std::function<void(const std::string&, int)> walk = [&](const std::string& name, int level) {
+        for (const std::string& d : aexpr_dependents(db, name.c_str(), nullptr, 0)) {
+            if (out.size() >= kMostEntries) return;
+            if (std::find(path.begin(), path.end(), d) != path.end()) continue;
+            out.push_back(std::to_string(level) + "%" + d);
+            path.push_back(d);
+            walk(d, level + 1);
+            path.pop_back();
+        }
+    };
+    walk(path.front(), 0);
+    return out;
 }
 
 char* dss_lookup_alias(const char* name) {

@@ -34,6 +34,8 @@ int dss_evaluate_expression(DssHandleT handle);
 DssHandleT dss_expression_from_handle(int64_t id);
 void dss_set_word_block_flag(DssHandleT handle, int flag);
 std::vector<std::string> dss_get_dependent_expressions(DssHandleT handle, int hierarchy);
+// The dependents as a tree in pre-order, each entry its level (0 for direct dependents), "%" and its name.
+std::vector<std::string> dss_get_dependent_tree(DssHandleT handle);
 // The alias's text, released with dss_free_text; null when there is no such alias.
 char* dss_lookup_alias(const char* name);
 void dss_free_text(char* text);

@@ -155,6 +155,7 @@ std::vector<PVbaseC*> LcsC::OwnKids() const {
 
 int LcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     pvs_refresh_expression_manager(true);
+    pvs_refresh_equation_hierarchy(true);
     bool handled = false;
     int answer = SetValue(name, value, handled);
     if (handled) return answer;

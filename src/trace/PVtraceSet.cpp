@@ -118,6 +118,7 @@ XactionIDC compoundRecord() {
 
 int PVtraceC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     pvs_refresh_expression_manager(true);
+    pvs_refresh_equation_hierarchy(true);
     bool handled = false;
     const int answer = SetByName(name, value, arg, aux, handled);
     return handled ? answer : GraphObjC::Set(name, value, arg, aux);

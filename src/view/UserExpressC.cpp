@@ -214,6 +214,7 @@ void UserExpressC::SetActivation(bool active) {
 int UserExpressC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     // The equation manager reloads after the change, once the event loop turns.
     pvs_refresh_expression_manager(true);
+    pvs_refresh_equation_hierarchy(true);
     const std::string& n = name.str();
     switch (n.empty() ? '\0' : n[0]) {
     case 'A':

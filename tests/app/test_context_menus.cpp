@@ -1,12 +1,17 @@
 // Right-click menus, finding equations and traces, new expression texts by id, the equation manager's
-// copy, cut and delete, and switching objects off and on, in a window showing a small document of a text,
-// a box, two equations and a plot. The program runs in a child run of this test program, as the window
+// copy, cut, delete and paste, the equation hierarchy window, hot-key sets, named views from the View menu,
+// and switching objects off and on, in a window showing a small document of a text, a box, two equations and a plot. The program runs in a child run of this test program, as the window
 // walk does, so that a crash names its test instead of ending the whole program.
 #include "ProgramWorldT.h"
 #include "app/pvs_vocabulary.h"
 #include "command/CmdVenturiC.h"
+#include "dialogs/equations/FindDialog.h"
 #include "dialogs/equations/FindEquationDialog.h"
+#include "dialogs/equations/TextSortFilterModel.h"
+#include "dialogs/common/pvs_dialog_runner.h"
+#include "dialogs/misc/pvs_hotkey_sets.h"
 #include "model/HitRecordT.h"
+#include "model/PVdefaultsI.h"
 #include "model/PVgocC.h"
 #include "model/TransactionC.h"
 #include "model/XactionIDC.h"
@@ -17,6 +22,7 @@
 #include "system/PVwinC.h"
 #include "system/pvs_user_messages.h"
 #include "ui/UiHandles.h"
+#include "ui/WinMenusC.h"
 #include "ui/ViewWidgetC.h"
 #include "ui/WinInstC.h"
 #include "view/PVeqItemListC.h"
@@ -29,6 +35,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QClipboard>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QStandardItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -249,7 +262,7 @@ TEST_F(ContextMenusChild, AnEquationsFindEntryGoesToTheEquationsThatUseIt) {
     QMenu* find = SubMenu(menu, "Find");
     ASSERT_NE(find, nullptr);
     EXPECT_TRUE(find->isEnabled());
-    ASSERT_EQ(Labels(find), std::vector<std::string>{"far"});
+    ASSERT_EQ(Labels(find), (std::vector<std::string>{"far", "Hierarchy..."}));
     find->actions().front()->trigger();
     MenuSettle(200);
     EXPECT_EQ(ShownPage(), "Second");
@@ -438,10 +451,188 @@ TEST_F(ContextMenusChild, TheExpressionManagerWritesAnEditBackAsOneStepThatUndoe
     manager->close();
 }
 
+// The manager's keys on the real window: the copy action runs and the texts reach the real clipboard, a cut
+// equation comes back by the window's paste, changed lines write back one step each, and Control+Z and
+// Control+Y undo and redo in the document while the rows follow.
+TEST_F(ContextMenusChild, TheExpressionManagersKeysCopyPasteUndoAndRedoInTheDocument) {
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    pvs_expression_manager_run_state() = {};
+    Action(247);
+    FindEquationDialog* manager = pvs_expression_manager();
+    ASSERT_NE(manager, nullptr);
+    manager->jumpBox()->setChecked(false);
+    QAbstractItemView* view = manager->tableView();
+    auto select = [&](std::vector<std::string> texts) {
+        view->selectionModel()->clearSelection();
+        for (const std::string& t : texts)
+            for (int r = 0; r < manager->filterModel()->rowCount(); ++r)
+                if (manager->filterModel()->index(r, 0).data().toString().toStdString() == t)
+                    view->selectionModel()->select(manager->filterModel()->index(r, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    auto rowTexts = [&] {
+        std::vector<std::string> texts;
+        for (int r = 0; r < manager->rowModel()->rowCount(); ++r)
+            texts.push_back(manager->rowModel()->item(r, 0)->text().toStdString());
+        return texts;
+    };
+
+    select({"gain = base * 2", "base = 10"});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    MenuSettle(50);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "gain = base * 2\nbase = 10");
+    EXPECT_EQ(PVsysC::Root()->Clipboard().size(), 2u) << "the window's copy ran";
+
+    // Cut far, then paste with nothing selected: the lines do not update the rows, so the window's own
+    // paste starts (it places the cut equation where the user clicks next).
+    select({"far = gain + 1"});
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    MenuSettle(100);
+    EXPECT_EQ(Object(kFar), nullptr);
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"base = 10", "gain = base * 2"}));
+    view->selectionModel()->clearSelection();
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    MenuSettle(100);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Paste Warning");
+    EXPECT_EQ(pvs_get_default(-1, "SysOperation").AsInt(), 27) << "the window's paste ran";
+    QTest::keyClick(ui->view(), Qt::Key_Escape);
+    MenuSettle(100);
+    Undo();
+    EXPECT_NE(Object(kFar), nullptr);
+
+    // Two changed lines onto two rows: one write-back each.
+    const size_t steps = UndoNames().size();
+    select({"base = 10", "gain = base * 2"});
+    QApplication::clipboard()->setText("base = 11\ngain = base * 3");
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    MenuSettle(100);
+    EXPECT_EQ(Expression(kBase), "base = 11");
+    EXPECT_EQ(Expression(kGain), "gain = base * 3");
+    EXPECT_EQ(UndoNames().size(), steps + 2);
+
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    MenuSettle(100);
+    EXPECT_EQ(Expression(kGain), "gain = base * 2");
+    EXPECT_EQ(rowTexts()[1], "gain = base * 2") << "the row follows the undo";
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    MenuSettle(100);
+    EXPECT_EQ(Expression(kGain), "gain = base * 3");
+    EXPECT_EQ(rowTexts()[1], "gain = base * 3");
+    EXPECT_EQ(messages.size(), 1u);
+    manager->close();
+    QApplication::clipboard()->setText(clipboardBefore);
+}
+
+// The hierarchy window by mouse: the Find sub-menu's entry opens it over the equation's dependents, a double
+// click shows a dependent on its page, the name's link shows the equation, a change of the dependents
+// rebuilds the tree and with no document left the window closes.
+TEST_F(ContextMenusChild, TheHierarchyWindowShowsWhatUsesAnEquation) {
+    QMenu* menu = RightClick(At(kBase).x(), At(kBase).y());
+    ASSERT_NE(menu, nullptr);
+    QMenu* find = SubMenu(menu, "Find");
+    ASSERT_NE(find, nullptr);
+    ASSERT_EQ(Labels(find), (std::vector<std::string>{"gain", "Hierarchy..."}));
+    find->actions().back()->trigger();
+    MenuSettle(200);
+    FindDialog* window = pvs_equation_hierarchy_dialog();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->currentEquationLabel()->text(), "<a href=\"base\">base</a>");
+    QTreeWidget* tree = window->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* gain = tree->topLevelItem(0);
+    EXPECT_EQ(gain->text(0), "gain");
+    ASSERT_EQ(gain->childCount(), 1);
+    EXPECT_EQ(gain->child(0)->text(0), "far");
+
+    gain->setExpanded(true);
+    MenuSettle(50);
+    const QRect far = tree->visualItemRect(gain->child(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, far.center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, far.center());
+    MenuSettle(200);
+    EXPECT_EQ(ShownPage(), "Second");
+    EXPECT_TRUE(Selected(Object(kFar)));
+
+    emit window->currentEquationLabel()->linkActivated("base");
+    MenuSettle(200);
+    EXPECT_EQ(ShownPage(), "First");
+    EXPECT_TRUE(Selected(Object(kBase)));
+
+    // far no longer uses gain: the tree follows.
+    Object(kFar)->Set("Expression", PVvalT::InitString(StringC("far = 1")));
+    MenuSettle(200);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+    EXPECT_TRUE(messages.empty());
+
+    AvalT* result = nullptr;
+    autil_callv(kPvsVocabularyName, "pvs_closeAllPVOs", &result, 0, nullptr);
+    aval_free_value(result);
+    MenuSettle(200);
+    EXPECT_FALSE(window->isVisible()) << "no document left";
+}
+
+// Installing the first preconfigured hot-key set gives the window its accelerators at once; the reset
+// gives back the declared ones. The user's folder is the run's own.
+TEST_F(ContextMenusChild, AHotkeySetInstalledShowsInTheWindowsMenusAtOnce) {
+    qputenv("QYVAXIM_DIR", QByteArray(PVS_EXAMPLES "/.."));
+    const QAction* redo = ui->menus()->FindAction(23);
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(redo->shortcut(), QKeySequence("Ctrl+Y"));
+    applyHotkeySet(1);
+    EXPECT_EQ(redo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+    EXPECT_EQ(detectHotkeySet(), 1);
+    applyHotkeySet(0);
+    EXPECT_EQ(redo->shortcut(), QKeySequence("Ctrl+Y"));
+    EXPECT_EQ(detectHotkeySet(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+// Named views from the View menu: a view saved while zoomed in comes back after zooming out.
+TEST_F(ContextMenusChild, AViewSavedFromTheViewMenuComesBackAfterZoomingOut) {
+    auto choose = [this](int32_t code) {
+        QAction* entry = ui->menus()->FindAction(code);
+        ASSERT_NE(entry, nullptr) << code;
+        entry->trigger();
+        MenuSettle(200);
+    };
+    auto shown = [this] {
+        const PVrectT r = window->PageViewRect();
+        return std::vector<int32_t>{r.left, r.top, r.right, r.bottom};
+    };
+    const std::vector<int32_t> whole = shown();
+    choose(130); // Zoom In: the tool zooms where the user clicks
+    LeftClick(2500, 4500);
+    const std::vector<int32_t> saved = shown();
+    ASSERT_NE(saved, whole) << "zoomed in";
+    pvs_set_dialog_open_hook([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("lineEdit")->setText(" close up ");
+        dialog->findChild<QPushButton*>("PushButton_ok")->click();
+    });
+    choose(226); // Save Named View...
+    choose(131); // Zoom Out
+    LeftClick(2500, 4500);
+    QTest::keyClick(ui->view(), Qt::Key_Escape);
+    MenuSettle(100);
+    EXPECT_NE(shown(), saved);
+    pvs_set_dialog_open_hook([](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("listWidget");
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), "close up");
+        emit list->itemClicked(list->item(0));
+        dialog->findChild<QPushButton*>("PushButton_ok")->click();
+    });
+    choose(227); // Restore Named View...
+    pvs_set_dialog_open_hook({});
+    EXPECT_EQ(shown(), saved);
+}
+
 TEST(ContextMenus, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kMenuChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kMenuChildEnv, "ContextMenusChild.*", 180000);
-    pvs_expect_child_passed(child, 8);
+    pvs_expect_child_passed(child, 12);
 }
 
 TEST(EditText, FieldsSplitAtSeparatorsAndEscapesKeepTheirCharacters) {

@@ -105,6 +105,10 @@ const CommandCaseT kCommands[] = {
     {"AlignCentersHorizontal", 116, KeepsE, nullptr},
     {"ViewZoomAll", 134, KeepsE, nullptr},
     {"ViewRestoreLastView", 225, KeepsE, nullptr},
+    // Without a screen the named-view dialogs count as cancelled and do not show.
+    {"ViewSaveNamedView", 226, KeepsE, nullptr},
+    {"ViewRestoreNamedView", 227, KeepsE, nullptr},
+    {"ViewDeleteNamedViews", 228, KeepsE, nullptr},
     {"ViewPlotAutoscale", 147, KeepsE, nullptr},
     {"ViewPlotZoomIn", 148, KeepsE, nullptr},
     {"ViewPlotZoomOut", 149, KeepsE, nullptr},

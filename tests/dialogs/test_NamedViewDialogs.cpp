@@ -171,3 +171,37 @@ TEST_F(NamedViewDialogs, ADocumentWithoutViewsShowsEmptyLists) {
 }
 
 } // namespace
+
+namespace {
+
+// The widgets Tab visits from the first one, in order, until it comes back.
+std::vector<std::string> tabOrder(QWidget* first) {
+    std::vector<std::string> names;
+    QWidget* w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(w->window())) names.push_back(w->objectName().toStdString());
+        w = w->nextInFocusChain();
+    } while (w && w != first && names.size() < 20);
+    return names;
+}
+
+TEST_F(NamedViewDialogs, TabGoesFromTheFieldsToTheButtonsInReadingOrder) {
+    PVstoreNamedViewsC store(nullptr, StringC("proposed"));
+    PVviewNamedViewsC restore(nullptr, &owner, &window);
+    PVdeleteNamedViewsC remove(nullptr, &owner);
+    const struct {
+        const char* what;
+        QWidget* first;
+        std::vector<std::string> order;
+    } cases[] = {
+        {"save", store.lineEdit, {"lineEdit", "PushButton_ok", "PushButton_cancel"}},
+        {"restore", restore.listWidget,
+         {"listWidget", "lineEdit", "PushButton_ok", "PushButton_apply", "PushButton_cancel", "PushButton_help"}},
+        {"delete", remove.listWidget,
+         {"listWidget", "PushButton_selectAll", "PushButton_ok", "PushButton_apply", "PushButton_cancel",
+          "PushButton_help"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tabOrder(c.first), c.order) << c.what;
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "data/pvs_expression_ids.h"
 #include "dialogs/common/ScriptLibraryCallC.h"
+#include "dialogs/equations/EquationItemDelegate.h"
 #include "dialogs/equations/TextSortFilterModel.h"
 #include "model/pvs_expression_manager_hook.h"
 #include "system/PVsysC.h"
@@ -183,6 +184,9 @@ void FindEquationDialog::BuildForm() {
     // The expression takes most of the width until the user's own widths are restored.
     view_->setColumnWidth(0, 260);
     view_->setColumnWidth(1, 70);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->setItemDelegateForColumn(0, new EquationItemDelegate(view_));
+    connect(view_, &QWidget::customContextMenuRequested, this, &FindEquationDialog::showContextMenu);
     frameLayout->addWidget(view_);
     outer->addWidget(frame);
 

@@ -8,11 +8,14 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QComboBox;
 class QPushButton;
 class QStandardItem;
@@ -61,12 +64,22 @@ private:
     FindEquationDialog* dialog_;
 };
 
+// The table: the Copy key goes on to the dialog, which copies the rows' texts, not the cell's.
 class EquationTableView : public QTableView {
     Q_OBJECT
 public:
     using QTableView::QTableView;
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
+
+class PVeqItemListC;
+
+// Where the export is written; the tests answer in place of the save question.
+using ExportFileAskerT =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)>;
 
 class FindEquationDialog : public QDialog {
     Q_OBJECT
@@ -114,6 +127,30 @@ public:
     void replaceAllClicked();
     void keyPressEvent(QKeyEvent* event) override;
     QCheckBox* jumpBox() { return jumpToCheckBox_; }
+
+    // Editing and the clipboard.
+    void showContextMenu(const QPoint& position);
+    // The context menu as it would show now; the caller owns it.
+    QMenu* BuildContextMenu();
+    void copyRows();
+    void cutRows();
+    void deleteRows();
+    void pasteRows();
+    void pasteIntoSelection();
+    bool clipboardUpdatesSelection();
+    bool selectionHasDeactivated();
+    bool selectionHasTrace();
+    std::unique_ptr<PVeqItemListC> selectedObjectNames();
+    void copyRowTexts();
+    void dispatchWindowAction(int32_t action, PVeqItemListC* list);
+    // The column-0 items of the selected rows, in the order the selection model reports them.
+    QList<QStandardItem*> SelectedExpressionItems();
+
+    // The export of the equations as one measurement-equation line.
+    void exportEquations();
+    static bool writeEquationFile(const QString& name, const QList<QStandardItem*>& items);
+    static ExportFileAskerT SetExportFileAsker(ExportFileAskerT asker);
+
     const void* currentDocument() const { return document_; }
     const QString& changeRecords() const { return changeRecords_; }
 
@@ -131,6 +168,8 @@ private:
     void FollowDocument();
     QToolButton* OptionsButton(QWidget* parent, const char* name);
     void FindFrom(QComboBox* box);
+    // Cut, copy and delete: the checks, the once-per-run trace warning and the action.
+    bool RunRowsAction(int32_t action, bool traceWarning);
 
     QStandardItemModel rows_;
     // Per source row, the entry its items show (the known text and name as written back): a refresh
@@ -161,6 +200,15 @@ private:
     QString changeRecords_;
     bool searchVars_ = false;
 };
+
+// What the manager remembers for the whole run: the messages shown once, where the last export went.
+struct ExpressionManagerRunStateT {
+    bool traceWarningShown = false;
+    bool pasteWarningShown = false;
+    bool exportNoticeShown = false;
+    QString lastExportDirectory;
+};
+ExpressionManagerRunStateT& pvs_expression_manager_run_state();
 
 // Opens the window for the current document (made on first use, kept for the run).
 bool showExpressionManager();

@@ -189,14 +189,6 @@ bool FindEquationDialog::handleReturnKey(bool forward) {
     return true;
 }
 
-void FindEquationDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        const bool forward = event->modifiers() != Qt::ControlModifier;
-        if (handleReturnKey(forward)) return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void FindEquationDialog::addFindHistory(const QString& text) {
     QStringList& list = history();
     list.removeAll(text);

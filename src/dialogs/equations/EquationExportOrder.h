@@ -1,0 +1,20 @@
+// The order in which exported equations are written: every equation after the exported equations it
+// refers to, otherwise in text order. A cycle cannot be ordered that way; its equations still come out,
+// each once, the one first in text order breaking the cycle.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct ExportEquationT {
+    QString name;
+    QString text;
+    QStringList references;
+};
+
+// Positions into equations, in the order to write them.
+std::vector<int> pvs_export_order(const std::vector<ExportEquationT>& equations);
+// The one line a design reads as measurement equations: "zsle a = 1;b = a + 1;" and the line end.
+QString pvs_measurement_equation_line(const QStringList& texts);
