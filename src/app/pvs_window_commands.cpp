@@ -127,6 +127,8 @@ std::unique_ptr<GemxReplyT> pvs_gemx_open_book(PVsysC*, const GemxInC& event, in
 
 std::unique_ptr<GemxReplyT> pvs_gemx_open_template_browser(PVsysC*, const GemxInC&, int) {
     auto dialog = std::make_unique<pvsTemplateBrowser::TemplateDialog>(nullptr);
+    // Modal before it shows: a dialog shown first would run exec without blocking the other windows.
+    dialog->setModal(true);
     dialog->show();
     dialog->activateWindow();
     dialog->raise();

@@ -3,6 +3,9 @@
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_startup.h"
 #include "command/CmdVenturiC.h"
+#include "dialogs/templates/ComponentTableView.h"
+#include "dialogs/templates/LibraryBrowserWidget.h"
+#include "dialogs/templates/TemplateDialog.h"
 #include "guikit/QtHelp.h"
 #include "model/GraphObjC.h"
 #include "system/PVdefaultsC.h"
@@ -19,6 +22,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -208,11 +213,36 @@ TEST_F(WindowTuneCommands, OpenBookReportsTheHelpServerFailureForAnUnknownTopic)
               "The OPEN_BOOK command failed to open the help server.\n\tError Message = " + why);
 }
 
-TEST_F(WindowTuneCommands, TemplateBrowserIsRefusedClearly) {
-    const auto reply = Run("OPEN_TEMPLATE_BROWSER");
-    EXPECT_EQ(reply->category, GemxReplyT::kError);
-    EXPECT_EQ(tuneReplyText(*reply),
-              "The OPEN_TEMPLATE_BROWSER command failed. The template browser is not available.");
+// The parent hears the template chosen, name and folder, or an empty name after a cancel.
+TEST_F(WindowTuneCommands, TemplateBrowserAnswersTheChosenTemplate) {
+    QTemporaryDir dir;
+    QFile(dir.path() + "/amp.pvt").open(QIODevice::WriteOnly);
+    setenv("QY_TEMPLATE_BROWSER_PATH", ("User|" + dir.path()).toLocal8Bit().constData(), 1);
+    const struct {
+        const char* what;
+        bool choose;
+        std::string reply;
+    } cases[] = {
+        {"OK", true, "OPEN_TEMPLATE_BROWSER\tamp\t" + dir.path().toStdString() + "/\t"},
+        {"Cancel", false, "OPEN_TEMPLATE_BROWSER\t\t\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool raised = false;
+        QTimer::singleShot(0, [&c, &raised] {
+            auto* browser = qobject_cast<pvsTemplateBrowser::TemplateDialog*>(QApplication::activeModalWidget());
+            if (!browser) return ADD_FAILURE() << "the browser did not open";
+            raised = browser->isVisible();
+            if (c.choose) browser->browser()->table_view()->selectRow(0);
+            (c.choose ? browser->Template_Ok : browser->Template_Cancel)->click();
+        });
+        const auto reply = Run("OPEN_TEMPLATE_BROWSER");
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(reply->category, GemxReplyT::kDone);
+        EXPECT_EQ(tuneReplyText(*reply), c.reply);
+    }
+    unsetenv("QY_TEMPLATE_BROWSER_PATH");
+    QSettings().remove("Template Browser");
 }
 
 // A titled modal dialog, shown.

@@ -47,7 +47,10 @@ protected:
         QDir().mkpath(userFolder);
         QDir().mkpath(scratch.path() + "/Customized");
         setenv("QY_TEMPLATE_BROWSER_PATH",
-               ("User|" + userFolder + ";Customized|" + scratch.path() + "/Customized").toLocal8Bit().constData(), 1);
+               ("User|" + userFolder + ";Customized|" + scratch.path() + "/Customized")
+                   .toLocal8Bit()
+                   .constData(),
+               1);
         ASSERT_TRUE(Run("decl templateChoice = NULL;"
                         "defun pvs_set_template_path_name(f, d) { templateChoice = list(f, d); }"
                         "defun pvs_set_template_path_name_cancel() { templateChoice = \"cancel\"; }"));
@@ -58,8 +61,7 @@ protected:
         FileOpsTest::TearDown();
     }
     // Runs act on the modal dialog of type T as soon as it is open.
-    template <typename T>
-    static void WhenOpen(std::function<void(T&)> act) {
+    template <typename T> static void WhenOpen(std::function<void(T&)> act) {
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
             if (!dialog) {
@@ -177,7 +179,8 @@ TEST_F(TemplateBrowserOps, SaveAsTemplateThenInsertItIntoAnotherDocument) {
     ASSERT_TRUE(QFile::exists(userFolder + "/T1.pvt"));
     QFile index(userFolder + "/User.rec");
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
-    EXPECT_EQ(index.readAll(), QByteArray("T1 |  | two boxes | User | PVS_Templates | Available | N/A | N/A\n"));
+    EXPECT_EQ(index.readAll(),
+              QByteArray("T1 |  | two boxes | User | PVS_Templates | Available | N/A | N/A\n"));
     // Cancelling the dialog saves nothing.
     WhenOpen<TemplateNew>([](TemplateNew& d) { QTest::mouseClick(d.Cancel_Button, Qt::LeftButton); });
     Action(kSaveAsTemplateAction);
@@ -219,7 +222,8 @@ TEST_F(TemplateBrowserOps, InstalledTemplatesAreListedAndLoad) {
         SCOPED_TRACE(name.toStdString());
         sys->CloseObject(Document());
         ASSERT_TRUE(sys->NewWindow(100, 100, 0, 0));
-        EXPECT_EQ(RunOp("TEMPLATEREAD", Document(), kInsertTemplateAction, name.toStdString(), &folder), PVopNullE);
+        EXPECT_EQ(RunOp("TEMPLATEREAD", Document(), kInsertTemplateAction, name.toStdString(), &folder),
+                  PVopNullE);
         EXPECT_GE(KidCount(FirstPage()), 2u);
         EXPECT_TRUE(messages.empty()) << messages.front().text;
         messages.clear();

@@ -14,7 +14,9 @@ void TemplateLibraryTest::SetUp() {
     library.AnswerNothing("pvs_set_template_path_name_cancel");
 }
 
-void TemplateLibraryTest::TearDown() { unsetenv("QY_TEMPLATE_BROWSER_PATH"); }
+void TemplateLibraryTest::TearDown() {
+    unsetenv("QY_TEMPLATE_BROWSER_PATH");
+}
 
 QString TemplateLibraryTest::Folder(const QString& library) const {
     const QString folder = scratch.path() + "/" + library;

@@ -19,9 +19,11 @@ protected:
     // The folder of a library (made on demand), inside the temporary folder.
     QString Folder(const QString& library) const;
     // Writes the index file of the library with these lines (each ended by a line feed).
-    void WriteIndex(const QString& library, const QStringList& lines, const QString& folder = QString()) const;
+    void WriteIndex(const QString& library, const QStringList& lines,
+                    const QString& folder = QString()) const;
     // Writes template files (empty scripts) into the library's folder.
-    void WriteTemplates(const QString& library, const QStringList& names, const QString& folder = QString()) const;
+    void WriteTemplates(const QString& library, const QStringList& names,
+                        const QString& folder = QString()) const;
     QStringList IndexLines(const QString& library, const QString& folder = QString()) const;
     bool TemplateExists(const QString& library, const QString& name) const;
     // Points the library list at "name|folder" entries; a name alone gets its folder in the scratch

@@ -248,7 +248,9 @@ TEST_F(TemplateBrowser, SettingsOfAnotherVersionOrUnevenListsRestoreNothing) {
         EXPECT_EQ(header->sectionSize(0), 200);
         EXPECT_EQ(header->visualIndex(0), 0);
         EXPECT_FALSE(header->isSectionHidden(0));
-        if (c.version != 1) EXPECT_FALSE(d.libraryItem("User")->isSelected());
+        if (c.version != 1) {
+            EXPECT_FALSE(d.libraryItem("User")->isSelected());
+        }
     }
 }
 

@@ -25,7 +25,8 @@ namespace {
 
 using namespace pvsTemplateBrowser;
 
-const QStringList kTemplatePictures = {"insert-template", "save-as-template", "template-property", "delete-templates"};
+const QStringList kTemplatePictures = {"insert-template", "save-as-template", "template-property",
+                                       "delete-templates"};
 
 QStringList templatePicturesAt(const QString& size) {
     QStringList names;
@@ -35,8 +36,10 @@ QStringList templatePicturesAt(const QString& size) {
 }
 
 TEST(TemplateDialogScreenshots, AtTwoScreenSizes) {
-    pvsCheckDialogScreenshots("TemplateDialogScreenshotsChild.*", templatePicturesAt("1366x768"), "1366x768x24");
-    pvsCheckDialogScreenshots("TemplateDialogScreenshotsChild.*", templatePicturesAt("1920x1080"), "1920x1080x24");
+    pvsCheckDialogScreenshots("TemplateDialogScreenshotsChild.*", templatePicturesAt("1366x768"),
+                              "1366x768x24");
+    pvsCheckDialogScreenshots("TemplateDialogScreenshotsChild.*", templatePicturesAt("1920x1080"),
+                              "1920x1080x24");
 }
 
 // The dialog lies on the screen and every shown field and button lies whole inside it.
@@ -70,10 +73,11 @@ TEST_F(TemplateDialogScreenshotsChild, Pictures) {
     if (!pvsInDialogScreenshotChild()) GTEST_SKIP() << "runs only inside the Xvfb test";
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QString size = QString("%1x%2").arg(screen.width()).arg(screen.height());
-    WriteIndex("User", {"BandPass | Acme Filters | Band-pass response with a -3 dB marker | User | PVS_Templates | "
-                        "Available,fc = 1 MHz | N/A | N/A",
-                        "LowNoiseAmp | Acme RF | Gain and noise figure of an LNA | User",
-                        "Mixer | Acme RF | Conversion gain | User | PVS_Templates | Available,tuned | N/A | N/A"});
+    WriteIndex("User",
+               {"BandPass | Acme Filters | Band-pass response with a -3 dB marker | User | PVS_Templates | "
+                "Available,fc = 1 MHz | N/A | N/A",
+                "LowNoiseAmp | Acme RF | Gain and noise figure of an LNA | User",
+                "Mixer | Acme RF | Conversion gain | User | PVS_Templates | Available,tuned | N/A | N/A"});
     WriteTemplates("User", {"BandPass", "LowNoiseAmp", "Mixer", "Scratch"});
     WriteIndex("Customized", {"SmithMatch | Lab | Input match on a Smith chart | Customized"});
     WriteTemplates("Customized", {"SmithMatch"});
@@ -107,7 +111,8 @@ TEST_F(TemplateDialogScreenshotsChild, Pictures) {
     EXPECT_FALSE(pvsDialogScreenshot(&save, "save-as-template-" + size).isNull());
     expectTemplateDialogWhole(&save);
     EXPECT_EQ(tabOrder(save.Name_Box, save.Ok_Button),
-              QStringList({"Name_Box", "Description_Box", "Vendor_Box", "Library_Combox", "Note_Box", "Ok_Button"}));
+              QStringList(
+                  {"Name_Box", "Description_Box", "Vendor_Box", "Library_Combox", "Note_Box", "Ok_Button"}));
     save.close();
 
     TemplateProperty property(nullptr);

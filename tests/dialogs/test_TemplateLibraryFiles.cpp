@@ -60,7 +60,8 @@ TEST_F(TemplateLibraryFiles, BuiltInListDropsTheHomeLibrariesWithoutAHome) {
     // Without the suite's variable the installed folder stands in for it.
     unsetenv("QYVAXIM_DIR");
     TemplateBaseC::setInstalledFolder("/usr/share/plotview");
-    EXPECT_TRUE(TemplateBaseC::defaultLibraryPaths().startsWith("Product|/usr/share/plotview/circuit/templates;"));
+    EXPECT_TRUE(
+        TemplateBaseC::defaultLibraryPaths().startsWith("Product|/usr/share/plotview/circuit/templates;"));
     TemplateBaseC::setInstalledFolder(QString());
     setenv("HOME", home.constData(), 1);
     if (!suite.isNull()) setenv("QYVAXIM_DIR", suite.constData(), 1);
@@ -111,7 +112,8 @@ TEST_F(TemplateLibraryFiles, BuiltLinesKeepStatusKindAndReservedFieldsButNeverTh
         {"new line with note", "", "N", "T1 | V | D1 | User | PVS_Templates | Available,N | N/A | N/A"},
         {"kept fields", "T | V | D | L | K | Hidden,old | a | b", "new",
          "T1 | V | D1 | User | K | Hidden,new | a | b"},
-        {"note removed", "T | V | D | L | K | Hidden,old | a | b", "", "T1 | V | D1 | User | K | Hidden | a | b"},
+        {"note removed", "T | V | D | L | K | Hidden,old | a | b", "",
+         "T1 | V | D1 | User | K | Hidden | a | b"},
         {"older layout", "T | V | D | L | oldnote | x", "n",
          "T1 | V | D1 | User | PVS_Templates | Available,n | N/A | N/A"},
     };
@@ -169,8 +171,7 @@ TEST_F(TemplateLibraryFiles, WritingAnIndexFileRetriesReadOnlyFilesAndSaysWhyItF
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);
-        const auto previous = TemplateBaseC::setWriteGate(
-            [&f](const QString&) { return !f.refuseWrites; });
+        const auto previous = TemplateBaseC::setWriteGate([&f](const QString&) { return !f.refuseWrites; });
         QString title, text;
         pvsWhenBoxOpens([&](QMessageBox& box) {
             title = box.windowTitle();
@@ -209,10 +210,11 @@ TEST_F(TemplateLibraryFiles, TypedValuesThatWouldBreakALineAreNamed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString problem = TemplateBaseC::fieldProblem(c.name, c.description, c.vendor, c.note);
-        if (*c.field == 0)
+        if (*c.field == 0) {
             EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
-        else
+        } else {
             EXPECT_TRUE(problem.startsWith(QString(c.field) + ":")) << problem.toStdString();
+        }
     }
 }
 

@@ -25,8 +25,9 @@ class TemplateProperties : public TemplateLibraryTest {
 protected:
     void SetUp() override {
         TemplateLibraryTest::SetUp();
-        WriteIndex("User", {"T1 | v1 | one | User | PVS_Templates | Available,n1 | N/A | N/A",
-                            "T2 | v2 | two | User | PVS_Templates | Hidden | N/A | N/A", "T3 | v3 | three | User"});
+        WriteIndex("User",
+                   {"T1 | v1 | one | User | PVS_Templates | Available,n1 | N/A | N/A",
+                    "T2 | v2 | two | User | PVS_Templates | Hidden | N/A | N/A", "T3 | v3 | three | User"});
         WriteTemplates("User", {"T1", "T2", "T3", "Loose"});
         WriteIndex("Customized", {"C1 | vc | c | Customized"});
         WriteTemplates("Customized", {"C1"});
@@ -56,7 +57,8 @@ protected:
     QStringList Shown() const {
         QStringList names;
         for (int r = 0; r < view->model()->rowCount(); ++r)
-            names << view->model()->index(r, 3).data().toString() + ":" + view->model()->index(r, 0).data().toString();
+            names << view->model()->index(r, 3).data().toString() + ":" +
+                         view->model()->index(r, 0).data().toString();
         names.sort();
         return names;
     }
@@ -139,7 +141,8 @@ TEST_F(TemplateProperties, DeletionGoesByFolderKeepsInstalledTemplatesAndReadsNa
 
 TEST_F(TemplateProperties, AFailedDeletionKeepsItsRowsAndSaysSo) {
     Select({"T1", "C1"});
-    const auto previous = TemplateBaseC::setWriteGate([](const QString& path) { return !path.contains("/User/"); });
+    const auto previous =
+        TemplateBaseC::setWriteGate([](const QString& path) { return !path.contains("/User/"); });
     QString text;
     Delete(true, [&text] {
         pvsWhenBoxOpens([&text](QMessageBox& box) {
@@ -178,8 +181,9 @@ TEST_F(TemplateProperties, RenamingOverAnotherTemplateAsksFirst) {
             EXPECT_EQ(Cell("T2", 1), "two");
         }
     }
-    EXPECT_EQ(IndexLines("User"), QStringList({"T2 | v1 | one | User | PVS_Templates | Available,n1 | N/A | N/A",
-                                               "T3 | v3 | three | User"}));
+    EXPECT_EQ(IndexLines("User"),
+              QStringList({"T2 | v1 | one | User | PVS_Templates | Available,n1 | N/A | N/A",
+                           "T3 | v3 | three | User"}));
     EXPECT_FALSE(TemplateExists("User", "T1"));
     QFile file(Folder("User") + "/T2.pvt");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -204,7 +208,8 @@ TEST_F(TemplateProperties, RenamingOntoAListedNameWithoutFileAsksAndTouchesOnlyI
         QTest::mouseClick(p.Ok_Button, Qt::LeftButton);
     });
     EXPECT_TRUE(asked);
-    EXPECT_EQ(IndexLines("User"), QStringList({"Ghost | v1 | one | User | PVS_Templates | Available | N/A | N/A"}));
+    EXPECT_EQ(IndexLines("User"),
+              QStringList({"Ghost | v1 | one | User | PVS_Templates | Available | N/A | N/A"}));
     EXPECT_TRUE(Shown().contains("Customized:Ghost")) << "another library's row of that name stays";
     EXPECT_TRUE(Shown().contains("User:Ghost"));
 }

@@ -117,7 +117,8 @@ TEST_F(TemplateSaveAs, AnExistingFileIsAskedForAndANewLineNeverInheritsTheLastOn
     });
     QTest::mouseClick(d.Ok_Button, Qt::LeftButton);
     EXPECT_TRUE(asked);
-    EXPECT_EQ(IndexLines("User").last(), "T1 | vendor | description | User | PVS_Templates | Available | N/A | N/A");
+    EXPECT_EQ(IndexLines("User").last(),
+              "T1 | vendor | description | User | PVS_Templates | Available | N/A | N/A");
 }
 
 TEST_F(TemplateSaveAs, LibraryAndVendorOfLastTimeAreOffered) {

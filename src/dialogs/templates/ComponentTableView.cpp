@@ -18,7 +18,8 @@ constexpr int kLibraryColumn = 3;
 
 ComponentTableView::ComponentTableView(QWidget* parent) : QTableView(parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, &ComponentTableView::show_component_context_menu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            &ComponentTableView::show_component_context_menu);
     deleteAction_ = new QAction(tr("Delete"), this);
     connect(deleteAction_, &QAction::triggered, this, &ComponentTableView::delete_row);
     propertiesAction_ = new QAction(tr("Properties..."), this);
@@ -27,9 +28,13 @@ ComponentTableView::ComponentTableView(QWidget* parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
-DeleteConfirm* ComponentTableView::delete_dialog() const { return deleteDialog_; }
+DeleteConfirm* ComponentTableView::delete_dialog() const {
+    return deleteDialog_;
+}
 
-TemplateProperty* ComponentTableView::property_dialog() const { return propertyDialog_; }
+TemplateProperty* ComponentTableView::property_dialog() const {
+    return propertyDialog_;
+}
 
 bool ComponentTableView::isInstalledLibrary(const QString& library) {
     return library.endsWith(QLatin1String("Product"));

@@ -235,7 +235,8 @@ void ComponentTableView::property_confirm() {
             if (dialog->noteChanged()) write(row, "Note", note);
         }
     }
-    if (!dialog->renameProblem().isEmpty()) showProblem(tr("Rename Template Failed"), dialog->renameProblem());
+    if (!dialog->renameProblem().isEmpty())
+        showProblem(tr("Rename Template Failed"), dialog->renameProblem());
 }
 
 } // namespace pvsTemplateBrowser

@@ -7,8 +7,12 @@ DeleteConfirm::DeleteConfirm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-void DeleteConfirm::set_template_list(const QString& text) { textEdit->setPlainText(text); }
+void DeleteConfirm::set_template_list(const QString& text) {
+    textEdit->setPlainText(text);
+}
 
-void DeleteConfirm::delete_cancel() { close(); }
+void DeleteConfirm::delete_cancel() {
+    close();
+}
 
 } // namespace pvsTemplateBrowser

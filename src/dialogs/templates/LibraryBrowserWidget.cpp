@@ -43,7 +43,8 @@ LibraryBrowserWidget::LibraryBrowserWidget(QStandardItemModel* model, QWidget* p
             &LibraryBrowserWidget::scroll_horizontal);
     connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this,
             &LibraryBrowserWidget::section_resized);
-    connect(table_->horizontalHeader(), &QHeaderView::sectionMoved, this, &LibraryBrowserWidget::section_moved);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionMoved, this,
+            &LibraryBrowserWidget::section_moved);
     toggle_column_visibility();
 }
 
@@ -158,7 +159,8 @@ void LibraryBrowserWidget::filter_text_changed(int column) {
 }
 
 void LibraryBrowserWidget::set_library_filter(const QString& library) {
-    proxy_->set_library_folder(InternalPathColumnE, library == QLatin1String(kRootText) ? QString() : library);
+    proxy_->set_library_folder(InternalPathColumnE,
+                               library == QLatin1String(kRootText) ? QString() : library);
     proxy_->invalidate();
 }
 
@@ -198,7 +200,8 @@ void LibraryBrowserWidget::restore_column_settings(QSettings& settings) {
                       readList(settings, "columnsHidden", hidden) &&
                       readList(settings, "columnVisualIndexes", visual);
     settings.endGroup();
-    if (!read || names.size() != sizes.size() || names.size() != hidden.size() || names.size() != visual.size())
+    if (!read || names.size() != sizes.size() || names.size() != hidden.size() ||
+        names.size() != visual.size())
         return;
     QHeaderView* header = table_->horizontalHeader();
     auto columnOf = [this](const QString& name) {

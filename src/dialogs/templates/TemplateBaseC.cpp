@@ -16,7 +16,9 @@ namespace {
 
 const char* const kContext = "pvsTemplateBrowser::TemplateBaseC";
 
-QString trBase(const char* text) { return QCoreApplication::translate(kContext, text); }
+QString trBase(const char* text) {
+    return QCoreApplication::translate(kContext, text);
+}
 
 // The built-in libraries, in list order: D is the suite's folder, H the user's home.
 struct BuiltInLibraryT {
@@ -268,7 +270,9 @@ QString TemplateBaseC::fieldProblem(const QString& name, const QString& descript
         const char* label;
         const QString& text;
         bool isName;
-    } fields[] = {{"Name", name, true}, {"Description", description, false}, {"Vendor", vendor, false},
+    } fields[] = {{"Name", name, true},
+                  {"Description", description, false},
+                  {"Vendor", vendor, false},
                   {"Note", note, false}};
     for (const auto& field : fields) {
         if (field.isName && !checkName) continue;
@@ -276,13 +280,14 @@ QString TemplateBaseC::fieldProblem(const QString& name, const QString& descript
         if (field.isName && trimSpaces(withoutPvt(field.text)).isEmpty())
             return label + trBase(": a template needs a name.");
         if (field.text.contains('|'))
-            return label + trBase(": the character \"|\" separates the fields of the library's index file and "
-                              "cannot be part of a value.");
+            return label +
+                   trBase(": the character \"|\" separates the fields of the library's index file and "
+                          "cannot be part of a value.");
         if (field.text.contains('\n') || field.text.contains('\r'))
             return label + trBase(": a line break cannot be part of a value.");
         if (field.isName && (field.text.contains('/') || field.text.contains('\\')))
             return label + trBase(": a template name cannot hold \"/\" or \"\\\", it names a file in the "
-                              "library's folder.");
+                                  "library's folder.");
     }
     return QString();
 }
@@ -292,7 +297,9 @@ void TemplateBaseC::showFieldProblem(const QString& problem) {
                       QMessageBox::Ok));
 }
 
-void TemplateBaseC::setInstalledFolder(const QString& folder) { installedFolder() = folder; }
+void TemplateBaseC::setInstalledFolder(const QString& folder) {
+    installedFolder() = folder;
+}
 
 TemplateBaseC::WriteGateT TemplateBaseC::setWriteGate(WriteGateT gate) {
     WriteGateT previous = writeGate();
@@ -300,6 +307,8 @@ TemplateBaseC::WriteGateT TemplateBaseC::setWriteGate(WriteGateT gate) {
     return previous;
 }
 
-bool TemplateBaseC::mayWrite(const QString& path) { return !writeGate() || writeGate()(path); }
+bool TemplateBaseC::mayWrite(const QString& path) {
+    return !writeGate() || writeGate()(path);
+}
 
 } // namespace pvsTemplateBrowser

@@ -20,9 +20,12 @@ const char* const kRootText = "PVS Template Libraries";
 
 } // namespace
 
-QString TemplateDialog::rootText() { return tr(kRootText); }
+QString TemplateDialog::rootText() {
+    return tr(kRootText);
+}
 
-TemplateDialog::TemplateDialog(QWidget* parent) : TemplateBaseC(parent), model_(new QStandardItemModel(this)) {
+TemplateDialog::TemplateDialog(QWidget* parent)
+    : TemplateBaseC(parent), model_(new QStandardItemModel(this)) {
     if (objectName().isEmpty()) setObjectName("Template_Dialog");
     setupUi(this);
     setWindowIcon(QIcon(":/icons/pvsicon32"));
@@ -94,7 +97,9 @@ void TemplateDialog::selectTreeNode() {
     if (browser_) browser_->set_library_filter(filter);
 }
 
-void TemplateDialog::okClicked() { open_template(); }
+void TemplateDialog::okClicked() {
+    open_template();
+}
 
 void TemplateDialog::open_template() {
     ComponentTableView* view = browser_->table_view();

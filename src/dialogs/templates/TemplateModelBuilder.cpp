@@ -12,7 +12,9 @@ namespace pvsTemplateBrowser {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("pvsTemplateBrowser::TemplateDialog", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("pvsTemplateBrowser::TemplateDialog", text);
+}
 
 using RowT = std::vector<QString>; // one text per column; a null text leaves the cell without an item
 
@@ -63,7 +65,8 @@ std::vector<LibraryStateT> buildTemplateModel(QStandardItemModel& model, const Q
                 shown = TemplateBaseC::withoutPvt(shown);
             else
                 file += ".pvt";
-            const bool exists = file.contains('/') ? QFileInfo::exists(folder + "/" + file) : fileSet.contains(file);
+            const bool exists =
+                file.contains('/') ? QFileInfo::exists(folder + "/" + file) : fileSet.contains(file);
             if (!exists) continue;
             RowT row(TemplateColumnCountE);
             row[NameColumnE] = shown;
@@ -72,7 +75,8 @@ std::vector<LibraryStateT> buildTemplateModel(QStandardItemModel& model, const Q
             row[LibraryColumnE] = TemplateBaseC::recField(line, 3);
             row[PathColumnE] = folder;
             const QString note = TemplateBaseC::lineNote(line);
-            if (!note.isEmpty() || line.count('|') != 5) row[NoteColumnE] = note.isNull() ? QStringLiteral("") : note;
+            if (!note.isEmpty() || line.count('|') != 5)
+                row[NoteColumnE] = note.isNull() ? QStringLiteral("") : note;
             row[InternalPathColumnE] = folder;
             listedRows.push_back(std::move(row));
             listed.insert(shown);

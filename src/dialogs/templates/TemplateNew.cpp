@@ -121,7 +121,9 @@ void TemplateNew::new_ok() {
     if (!writeRecFile(indexPath, content)) return refuse(QString());
 }
 
-void TemplateNew::new_cancel() { close(); }
+void TemplateNew::new_cancel() {
+    close();
+}
 
 void TemplateNew::open_template() {
     auto browser = std::make_unique<TemplateDialog>(this);
@@ -136,11 +138,12 @@ void TemplateNew::open_template() {
 
 void TemplateNew::showDirectoryError(const QString& folder) {
     const char* context = "pvsTemplateBrowser::TemplateNew";
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::translate(context, "Template Directory Does Not Exist"),
-                    QCoreApplication::translate(context, "The template directory") + ":\n\n\"" + folder + "\"\n\n" +
-                        QCoreApplication::translate(context, "does not exist and could not be created.\n") +
-                        QCoreApplication::translate(context, "Please manually create this directory and try again."),
-                    QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::Warning, QCoreApplication::translate(context, "Template Directory Does Not Exist"),
+        QCoreApplication::translate(context, "The template directory") + ":\n\n\"" + folder + "\"\n\n" +
+            QCoreApplication::translate(context, "does not exist and could not be created.\n") +
+            QCoreApplication::translate(context, "Please manually create this directory and try again."),
+        QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }

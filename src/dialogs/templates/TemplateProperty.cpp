@@ -94,11 +94,13 @@ bool TemplateProperty::write_properties(bool& replaced) {
         close();
         return false;
     }
-    if (!several_ && !found) content += buildRecLine(QString(), name, description, vendor, Library_Box->text(), note) + "\n";
+    if (!several_ && !found)
+        content += buildRecLine(QString(), name, description, vendor, Library_Box->text(), note) + "\n";
     // Templates edited together that had no line get one each, with the values shown.
     if (several_)
         for (const QString& unlistedName : unlisted)
-            content += buildRecLine(QString(), unlistedName, description, vendor, Library_Box->text(), note) + "\n";
+            content +=
+                buildRecLine(QString(), unlistedName, description, vendor, Library_Box->text(), note) + "\n";
     if (!writeRecFile(indexPath_, content)) {
         close();
         return false;
@@ -108,13 +110,16 @@ bool TemplateProperty::write_properties(bool& replaced) {
         if (QFileInfo::exists(target) && (!mayWrite(target) || !QFile::remove(target)))
             renameProblem_ = tr("The template file \"%1\" could not be replaced.").arg(target);
         else if (QFileInfo::exists(source) && (!mayWrite(source) || !QFile::rename(source, target)))
-            renameProblem_ = tr("The template file \"%1\" could not be renamed to \"%2\".").arg(source, target);
+            renameProblem_ =
+                tr("The template file \"%1\" could not be renamed to \"%2\".").arg(source, target);
         replaced = true;
     }
     close();
     return true;
 }
 
-void TemplateProperty::property_cancel() { close(); }
+void TemplateProperty::property_cancel() {
+    close();
+}
 
 } // namespace pvsTemplateBrowser
