@@ -29,6 +29,7 @@
 #include "trace/PVsimGoalC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
+#include "zsl/Autil.h"
 
 #include "ui/GraphC.h"
 #include "ui/ViewWidgetC.h"
@@ -61,6 +62,8 @@ protected:
         static const int words = pvs_register_vocabulary();
         ASSERT_NE(words, 0);
         pvs_hide_fading_message();
+        // The script library's cross-hair and snap words, as other tests of the program may have replaced them.
+        ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_snap.zsl"), 0);
         std::vector<double> x;
         for (int i = 0; i <= 30; ++i)
             x.push_back(i);
