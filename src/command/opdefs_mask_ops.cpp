@@ -12,6 +12,7 @@
 #include "system/MouseInC.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVwinBaseC.h"
+#include "plot/RcsC.h"
 #include "trace/PVgraphicalTraceC.h"
 #include "trace/PVsimGoalC.h"
 #include "view/CircleC.h"
@@ -128,6 +129,14 @@ PVopResultE finishInsertion(PVgraphicalTraceC& trace, XactionIDC& record, PVctxE
     return PVopNullE;
 }
 
+// The drag's points are page points; the plot keeps its traces in its own terms, offset from the page.
+PVpointT toPlot(PVbaseC* plot, const PVpointT& p) {
+    auto* rcs = dynamic_cast<RcsC*>(plot);
+    if (!rcs) return p;
+    const PVpointT o = rcs->GetContentOffset();
+    return PVpointT::Init(p.x - o.x, p.y - o.y);
+}
+
 // Drops the vertices the poly entry collected; the next entry starts afresh.
 void dropVertices(OpContextT* op) {
     if (!op || !op->polyPoints) return;
@@ -182,35 +191,40 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
         dropVertices(op);
         return PVopNullE;
     }
+    const PVpointT start = toPlot(plot, drag->startPoint), drop = toPlot(plot, drag->dropPoint);
     switch (kind.shape) {
     case ShapeE::Box:
         trace->SetTraceFlag(PVgraphicalTraceC::kFreshShapeE, false);
         trace->SetTraceFlag(PVgraphicalTraceC::kGeometryDirtyE, true);
-        trace->SetBbox(PVrectT::FromPoints(drag->startPoint, drag->dropPoint));
+        trace->SetBbox(PVrectT::FromPoints(start, drop));
         break;
     case ShapeE::Line: {
-        LineC line(drag->startPoint, drag->dropPoint);
+        LineC line(start, drop);
         trace->Set("Line", PVvalT::InitGo(&line));
         break;
     }
     case ShapeE::Polygon: {
+        for (PVpointT& p : *op->polyPoints)
+            p = toPlot(plot, p);
         PolygonC polygon(std::move(*op->polyPoints));
         dropVertices(op);
         trace->Set("Polygon", PVvalT::InitGo(&polygon));
         break;
     }
     case ShapeE::Polyline: {
+        for (PVpointT& p : *op->polyPoints)
+            p = toPlot(plot, p);
         PolylineC polyline(std::move(*op->polyPoints));
         dropVertices(op);
         trace->Set("Polyline", PVvalT::InitGo(&polyline));
         break;
     }
     case ShapeE::Pointer:
-        trace->Set("Origin", PVvalT::InitPoint(drag->dropPoint));
+        trace->Set("Origin", PVvalT::InitPoint(drop));
         trace->Set("String", PVvalT::InitString(StringC("Pointer")));
         break;
     case ShapeE::Circle: {
-        CircleC circle(drag->startPoint, drag->dropPoint);
+        CircleC circle(start, drop);
         trace->Set("Circle", PVvalT::InitGo(&circle));
         break;
     }
@@ -221,13 +235,14 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
 PVopResultE insertLimitLine(int32_t type, PVobjC* document, MouseInC* mouse, OpContextT** context) {
     OpContextT* op = context ? *context : nullptr;
     if (!mouse || !op || !op->drag) return PVopNullE;
-    const PVrectT r = opdefs_limit_line_box(type, op->drag->startPoint, op->drag->dropPoint);
     PVcontextT* current = opdefs_drag_context();
     if (!current) return PVopCancelE;
     PVctxEntryT& entry = current->front();
     clearSelection(entry);
     PVbaseC* plot = ownerPlot(entry);
     if (!plot || plot->GoTypeId() != RectPlotE) return PVopErrorE;
+    const PVrectT r =
+        opdefs_limit_line_box(type, toPlot(plot, op->drag->startPoint), toPlot(plot, op->drag->dropPoint));
     StringC x, y;
     opdefs_plot_axis_names(plot, x, y);
     if (x.IsEmpty() || y.IsEmpty()) {

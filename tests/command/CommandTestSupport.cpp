@@ -1,5 +1,8 @@
 #include "CommandTestSupport.h"
 
+#include "zsl/Avoc.h"
+#include "zsl/Vocabulary.h"
+
 #include "app/pvs_vocabulary.h"
 #include "zsl/Autil.h"
 
@@ -58,4 +61,10 @@ CmdTableRestoreT::~CmdTableRestoreT() {
 std::vector<std::string>& RunLog() {
     static std::vector<std::string> log;
     return log;
+}
+
+void pvs_test_block_stand_in(const char* name, bool blocked) {
+    AvocC* module = avoc_find("PVS_ZSL");
+    AvocWordC* word = module ? avoc_find_word(module, name) : nullptr;
+    if (word && word->vocabulary == module) avoc_set_word_block_flag(word, blocked ? 1 : 0);
 }

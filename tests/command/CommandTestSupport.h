@@ -13,6 +13,12 @@
 // What print() writes for the expression in "PVS_ZSL", "<error>" when it fails.
 std::string EvalZsl(const std::string& expression);
 
+// A test that stands in for a framework word by a script of the same name in "PVS_ZSL" hides the word
+// from every later test of the program. Blocking the stand-in shows the framework's word again; a test
+// unblocks it before it defines the stand-in anew. Nothing when "PVS_ZSL" has no word of its own by that
+// name.
+void pvs_test_block_stand_in(const char* name, bool blocked);
+
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -5,15 +5,22 @@
 #include "CommandTestSupport.h"
 #include "system/ActionInC.h"
 #include "command/OpDefTable.h"
+#include "zsl/Autil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The calls the operations make, replaced by recorders for the test and given back afterwards: the
+// framework's own words come into view again, the script library's are read anew.
+constexpr const char* kFrameworkCalls[] = {"api_set_graph_cursor", "api_graph_set_line_width"};
+
 class CursorOps : public SelectionOpsTest {
 protected:
     void SetUp() override {
         SelectionOpsTest::SetUp();
+        for (const char* name : kFrameworkCalls)
+            pvs_test_block_stand_in(name, false);
         std::string script = "calls = \"\";";
         for (const char* name :
              {"api_set_graph_cursor", "api_graph_set_line_width", "pvs_install_cross_hair",
@@ -25,6 +32,9 @@ protected:
     }
     void TearDown() override {
         Run("calls = NULL;");
+        for (const char* name : kFrameworkCalls)
+            pvs_test_block_stand_in(name, true);
+        EXPECT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_snap.zsl"), 0);
         SelectionOpsTest::TearDown();
     }
 };

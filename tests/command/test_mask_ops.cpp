@@ -29,6 +29,7 @@
 #include "trace/PVsimGoalC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
+#include "zsl/Autil.h"
 
 #include "ui/GraphC.h"
 #include "ui/ViewWidgetC.h"
@@ -61,6 +62,8 @@ protected:
         static const int words = pvs_register_vocabulary();
         ASSERT_NE(words, 0);
         pvs_hide_fading_message();
+        // The script library's cross-hair and snap words, as other tests of the program may have replaced them.
+        ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_snap.zsl"), 0);
         std::vector<double> x;
         for (int i = 0; i <= 30; ++i)
             x.push_back(i);
@@ -105,8 +108,14 @@ protected:
         axis->Set("MinValue", PVvalT::InitReal(lo));
         axis->Set("MaxValue", PVvalT::InitReal(hi));
     }
+    // The plot's own terms of the data point, as its traces keep their boxes.
     PVpointT At(double x, double y) const {
         return {plot->GetAxisXform("X")->ToPhysical(x, 0), plot->GetAxisXform("Y")->ToPhysical(y, 2)};
+    }
+    // The page point of the data point, where the pointer goes.
+    PVpointT OnPage(double x, double y) const {
+        const PVpointT p = At(x, y), o = plot->GetContentOffset();
+        return PVpointT::Init(p.x + o.x, p.y + o.y);
     }
     PVpointT Inside(RcsC* p, double fx, double fy) {
         const PVrectT r = p->GetPageRegion();
@@ -167,8 +176,10 @@ protected:
 };
 
 TEST_F(MaskOps, ARectangleMaskIsDrawnInDataUnitsAsOneUndoStep) {
+    // The plot sits away from the page's origin: its traces are kept in its own terms.
+    ASSERT_NE(plot->GetContentOffset(), PVpointT());
     Action(kRectangleMaskTool);
-    DragIn(At(5, 20), At(15, 10));
+    DragIn(OnPage(5, 20), OnPage(15, 10));
     const auto masks = Traces<PVboxTraceC>(plot);
     ASSERT_EQ(masks.size(), 1u);
     PVboxTraceC* mask = masks[0];
@@ -266,8 +277,8 @@ TEST_F(MaskOps, LimitLinesOfEachToolCarryTheirType) {
         int32_t tool;
         int32_t type;
         PVpointT from, to;
-    } const cases[] = {{kLimitLineGreaterThan, PVsimGoalC::GreaterThanE, At(5, 20), At(25, 16)},
-                       {kLimitLineInside, PVsimGoalC::InsideE, At(4, 12), At(9, 4)}};
+    } const cases[] = {{kLimitLineGreaterThan, PVsimGoalC::GreaterThanE, OnPage(5, 20), OnPage(25, 16)},
+                       {kLimitLineInside, PVsimGoalC::InsideE, OnPage(4, 12), OnPage(9, 4)}};
     for (const auto& c : cases) {
         Action(c.tool);
         DragIn(c.from, c.to);
@@ -275,6 +286,8 @@ TEST_F(MaskOps, LimitLinesOfEachToolCarryTheirType) {
         const auto goals = Traces<PVsimGoalC>(plot);
         ASSERT_FALSE(goals.empty()) << c.tool;
         EXPECT_EQ(goals.back()->LimitLineType(), c.type);
+        Redraw(plot);
+        EXPECT_NEAR(goals.back()->GetBbox().left, At(c.type == PVsimGoalC::InsideE ? 4 : 5, 0).x, 2) << c.tool;
         EXPECT_EQ(UndoNames().front(), "Insert Limit Line");
     }
     Entry().undoStack->Undo();
@@ -323,7 +336,7 @@ TEST_F(MaskOps, TheCircleToolsCheckAcceptsThePlotsItsInsertionAccepts) {
 }
 
 TEST_F(MaskOps, APointerEndedByADragStartIsNotInserted) {
-    const PVpointT a = At(10, 10), b = At(12, 12);
+    const PVpointT a = OnPage(10, 10), b = OnPage(12, 12);
     EXPECT_EQ(RunAfterDrag("INSERTPOINTERTRACE", a, b, DragC::DragStartEv), PVopNullE);
     EXPECT_TRUE(Traces<PVpointerTraceC>(plot).empty());
     EXPECT_EQ(RunAfterDrag("INSERTPOINTERTRACE", a, b, DragC::ClickEv), PVopNullE);
@@ -332,7 +345,7 @@ TEST_F(MaskOps, APointerEndedByADragStartIsNotInserted) {
 }
 
 TEST_F(MaskOps, APlotWithoutANamedAxisSaysSoAndGetsNothing) {
-    const PVpointT from = At(5, 20), to = At(15, 10);
+    const PVpointT from = OnPage(5, 20), to = OnPage(15, 10);
     plot->FindAxisByName("Y")->Set("Name", PVvalT::InitString(StringC("")));
     StringC x, y;
     opdefs_plot_axis_names(plot, x, y);

@@ -14,8 +14,12 @@ namespace {
 // and only "/elsewhere/other" is a dataset file.
 class PlotDialogManage : public PlotDialogWorldTest {
 protected:
+    // The framework's words the test stands in for.
+    static constexpr const char* kStandIns[] = {"api_input_text", "api_show_message"};
     void SetUp() override {
         PlotDialogWorldTest::SetUp();
+        for (const char* name : kStandIns)
+            pvs_test_block_stand_in(name, false);
         ASSERT_NE(autil_perform("PVS_ZSL",
                                 "told = list(); typed = NULL;"
                                 "defun api_input_text(t, p, d) { return typed; }"
@@ -24,6 +28,11 @@ protected:
                                 "defun pvs_is_a_valid_dataset(folder, name) {"
                                 "  decl there = name == \"/elsewhere/other\"; return list(there, there, there); }"),
                   0);
+    }
+    void TearDown() override {
+        for (const char* name : kStandIns)
+            pvs_test_block_stand_in(name, true);
+        PlotDialogWorldTest::TearDown();
     }
 };
 
