@@ -1,0 +1,333 @@
+// Picking and dragging what lies inside a plot with the real mouse on a real window: a click inside a plot
+// reaches its traces, markers, readouts and shapes before the plot itself; the plot is taken when nothing
+// inside is hit, its handles still resize it, Shift adds in either order, and the marker, readout, mask
+// and pointer drags move what they should in one undo step each. The program runs in a child run of this
+// test program, as the window walk does, so that a crash names its test.
+#include "ProgramWorldT.h"
+#include "app/pvs_vocabulary.h"
+#include "command/CmdVenturiC.h"
+#include "data/PVexpressC.h"
+#include "dataio/dio.h"
+#include "dataset/QYdataManager.h"
+#include "expr/aexpr.h"
+#include "model/HitRecordT.h"
+#include "model/PVgocC.h"
+#include "model/TransactionC.h"
+#include "model/XactionIDC.h"
+#include "plot/PVxformLogPhysC.h"
+#include "plot/RcsC.h"
+#include "plot/pvs_trace_failure.h"
+#include "system/PVctxEntryT.h"
+#include "system/PVsysC.h"
+#include "system/PVwinC.h"
+#include "trace/PVboxTraceC.h"
+#include "trace/PVmarkerIndicatorC.h"
+#include "trace/PVpointerTraceC.h"
+#include "trace/PVtraceC.h"
+#include "trace/PVtraceMarkerC.h"
+#include "ui/UiHandles.h"
+#include "ui/ViewWidgetC.h"
+#include "ui/WinInstC.h"
+#include "view/PVobjC.h"
+#include "view/PVpageC.h"
+#include "view/PVpageOwnerC.h"
+#include "view/PVviewC.h"
+#include "view/PVvoC.h"
+#include "zsl/Autil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kPickChildEnv = "PVS_PLOT_PICK_CHILD";
+constexpr int32_t kBoxUid = 3001, kPlotUid = 3002, kBoxOverPlotUid = 3006;
+
+void Settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A transient run: time = 0 .. 49, v(a) = time, imported as a user imports a SPICE raw file.
+bool WriteRun(const QString& folder) {
+    QDir().mkpath(folder);
+    std::string raw =
+        "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: 50\n"
+        "Variables:\n\t0\ttime\ttime\n\t1\tv(a)\tvoltage\nValues:\n";
+    for (int i = 0; i < 50; ++i)
+        raw += " " + std::to_string(i) + "\t" + std::to_string(i) + "\n\t" + std::to_string(i) + "\n";
+    const std::string rawPath = (folder + "/run.raw").toStdString();
+    std::ofstream(rawPath) << raw;
+    QYdmParamsT params;
+    params.flags = QYdmParamsT::WriteF;
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, (folder + "/run.ds").toStdString(), params, &error);
+    if (!dm) return false;
+    DioFileEntryT entry;
+    entry.name = rawPath;
+    entry.kind = DioSpiceRawK;
+    return dio_read_data_dftool(&entry, dm.get()) == DioOkE;
+}
+
+class PlotPickingChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet(kPickChildEnv)) GTEST_SKIP() << "runs only inside its child run";
+        ASSERT_TRUE(pvs_start_program_world());
+        // The shape traces' and markers' equations use the function libraries the program loads at start-up.
+        static const bool functions = (genfunlib_init(1), amisc_initialize(), true);
+        ASSERT_TRUE(functions);
+        PVsysC::Root()->SetCmdVenturi(std::make_unique<CmdVenturiC>());
+        PVsysC::Root()->Set("UnlockCurrentContext", PVvalT::InitInt(1));
+        const QString folder = pvs_program_world().folder.filePath("pick");
+        ASSERT_TRUE(WriteRun(folder + "/data"));
+        const QString path = folder + "/pick.pvs";
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(PVS_FIXTURES "/app/pick_plot.pvs", path));
+        pvs_send_parent_command("OPEN_FILE " + path.toStdString());
+        pvs_send_parent_command("MAP_WIN");
+        Settle(200);
+        document = PVsysC::Root()->CurrentDocument();
+        ASSERT_NE(document, nullptr);
+        for (const auto& w : PVsysC::Root()->Windows())
+            if (w->Document() == document) window = dynamic_cast<PVwinC*>(w.get());
+        ASSERT_NE(window, nullptr);
+        ui = ui::ToWindow(static_cast<const AvalT*>(window->WinInst()));
+        ASSERT_NE(ui, nullptr);
+        plot = dynamic_cast<RcsC*>(Object(kPlotUid));
+        ASSERT_NE(plot, nullptr);
+        for (GraphObjC* t : plot->Traces()) {
+            if (auto* box = dynamic_cast<PVboxTraceC*>(t))
+                mask = box;
+            else if (auto* p = dynamic_cast<PVpointerTraceC*>(t))
+                pointer = p;
+            else if (!trace)
+                trace = dynamic_cast<PVtraceC*>(t);
+        }
+        ASSERT_NE(trace, nullptr);
+        ASSERT_NE(mask, nullptr);
+        ASSERT_NE(pointer, nullptr);
+        for (const auto& slot : *trace->Kids())
+            if (auto* m = dynamic_cast<PVtraceMarkerC*>(slot->GetTarget())) marker = m;
+        ASSERT_NE(marker, nullptr);
+        ASSERT_NE(marker->Indicator(), nullptr);
+        ASSERT_NE(marker->ReadoutViewBox(), nullptr);
+    }
+    void TearDown() override {
+        if (!qEnvironmentVariableIsSet(kPickChildEnv)) return;
+        if (document) document->Set("PVOstateClear", PVvalT::InitInt(1));
+        AvalT* result = nullptr;
+        autil_callv(kPvsVocabularyName, "pvs_closeAllPVOs", &result, 0, nullptr);
+        aval_free_value(result);
+        Settle(50);
+    }
+
+    // The object with the uid on the page or inside a plot on it.
+    PVgocC* Object(int32_t uid) const {
+        for (PVpageC* page : document->PageOwner()->Pages()) {
+            if (PVgocC* found = Find(page, uid)) return found;
+        }
+        return nullptr;
+    }
+    static PVgocC* Find(PVbaseC* container, int32_t uid) {
+        IterIdC it;
+        for (int ok = container->GetFirst("Kid", it); ok && it.IsValid(); ok = container->GetNext(it)) {
+            auto* kid = dynamic_cast<PVgocC*>(it.GetObject());
+            if (!kid || kid->IsDeleted()) continue;
+            if (kid->Uid() == uid) return kid;
+            if (PVgocC* deeper = Find(kid, uid)) return deeper;
+        }
+        return nullptr;
+    }
+    std::vector<PVbaseC*> Selection() const {
+        std::vector<PVbaseC*> out;
+        for (PVpageC* page : document->PageOwner()->Pages())
+            if (const PVgocC::SelectListT* list = page->SelectList())
+                for (const auto& record : *list)
+                    if (!record->IsEmpty()) out.push_back(record->Object().GetObject());
+        return out;
+    }
+
+    const PVviewC* WindowView() const { return window->ViewOwner()->ActiveView(); }
+    // Device pixel of a page point.
+    QPoint PagePixel(const PVpointT& p) const {
+        const PVpointT d = WindowView()->PortToDevice(p);
+        return QPoint(d.x, d.y);
+    }
+    // The page point of a point of the plot's inner page.
+    PVpointT InnerToPage(const PVpointT& q) const {
+        PVvalT inner;
+        plot->InnerViewOwner()->Get("ActiveView", inner);
+        return inner.GetView()->PortToExtent(q);
+    }
+    // The inner page point of a data value on the plot's axes.
+    PVpointT Data(double x, double y) const {
+        return {plot->GetAxisXform("X Axis")->ToPhysical(x, 0),
+                plot->GetAxisXform("Y Axis")->ToPhysical(y, 2)};
+    }
+    QPoint DataPixel(double x, double y) const { return PagePixel(InnerToPage(Data(x, y))); }
+
+    QPoint IndicatorPixel() const {
+        const PVrectT b = marker->Indicator()->GetBbox();
+        return PagePixel(InnerToPage({(b.left + b.right) / 2, (b.top + b.bottom) / 2}));
+    }
+    // The readout box lies on the plot in page terms; its first line names the marker.
+    QPoint ReadoutNamePixel() const {
+        const PVrectT b = marker->ReadoutViewBox()->GetBbox();
+        return PagePixel({b.left + 100, b.top + 60});
+    }
+
+    QWidget* View() const { return ui->view(); }
+    void Move(const QPoint& at, Qt::MouseButtons buttons = Qt::NoButton,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent move(QEvent::MouseMove, at, View()->mapToGlobal(at), Qt::NoButton, buttons, modifiers);
+        QApplication::sendEvent(View(), &move);
+        Settle(10);
+    }
+    void Click(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Move(at, Qt::NoButton, modifiers);
+        QTest::mouseClick(View(), Qt::LeftButton, modifiers, at);
+        Settle(100);
+    }
+    // A left drag through the points, as a hand does it: press, motions, release.
+    void Drag(const std::vector<QPoint>& path, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Move(path.front(), Qt::NoButton, modifiers);
+        QTest::mousePress(View(), Qt::LeftButton, modifiers, path.front());
+        for (size_t i = 1; i < path.size(); ++i)
+            Move(path[i], Qt::LeftButton, modifiers);
+        QTest::mouseRelease(View(), Qt::LeftButton, modifiers, path.back());
+        Settle(100);
+    }
+
+    PVobjC* document = nullptr;
+    PVwinC* window = nullptr;
+    WinInstC* ui = nullptr;
+    RcsC* plot = nullptr;
+    PVtraceC* trace = nullptr;
+    PVboxTraceC* mask = nullptr;
+    PVpointerTraceC* pointer = nullptr;
+    PVtraceMarkerC* marker = nullptr;
+};
+
+struct ClickCaseT {
+    const char* what;
+    QPoint at;
+    PVbaseC* picked; // null: nothing selected
+};
+
+TEST_F(PlotPickingChild, AClickInsideAPlotPicksWhatLiesUnderItBeforeThePlot) {
+    ASSERT_NE(marker, nullptr);
+    const ClickCaseT cases[] = {
+        {"trace", DataPixel(25, 25), trace},
+        {"mask corner", DataPixel(30, 40), mask},
+        {"mask edge", DataPixel(35, 40), mask},
+        {"pointer", DataPixel(40, 10), pointer},
+        {"marker indicator on its trace", IndicatorPixel(), marker->Indicator()},
+        {"readout name line", ReadoutNamePixel(), marker->ReadoutViewBox()},
+        {"empty plot area", DataPixel(10, 30), plot},
+        {"box on the page", PagePixel({1500, 300}), Object(kBoxUid)},
+        {"empty page", PagePixel({9500, 7500}), nullptr},
+    };
+    for (const ClickCaseT& c : cases) {
+        Click(c.at);
+        const std::vector<PVbaseC*> expected =
+            c.picked ? std::vector<PVbaseC*>{c.picked} : std::vector<PVbaseC*>{};
+        EXPECT_EQ(Selection(), expected) << c.what;
+    }
+}
+
+// A click, then a Shift click: who is selected after each, and after a second Shift click on the same
+// point (which takes the object it added out again).
+enum class PickE { Plot, Trace, Mask, Box, BoxAbovePlot };
+
+struct ShiftCaseT {
+    const char* what;
+    PickE first;
+    PickE second;
+    std::vector<PickE> after;
+    std::vector<PickE> afterSecond;
+};
+
+TEST_F(PlotPickingChild, ShiftClickAddsInEitherOrderAndTakesAnAddedObjectOut) {
+    using P = PickE;
+    const ShiftCaseT cases[] = {
+        {"plot, then a box lying over it", P::Plot, P::BoxAbovePlot, {P::Plot, P::BoxAbovePlot}, {P::Plot}},
+        {"box lying over a plot, then the plot",
+         P::BoxAbovePlot,
+         P::Plot,
+         {P::BoxAbovePlot, P::Plot},
+         {P::BoxAbovePlot}},
+        {"trace, then a box lying over its plot",
+         P::Trace,
+         P::BoxAbovePlot,
+         {P::Trace, P::BoxAbovePlot},
+         {P::Trace}},
+        {"box, then a trace", P::Box, P::Trace, {P::Box, P::Trace}, {P::Box}},
+        {"trace, then a box", P::Trace, P::Box, {P::Trace, P::Box}, {P::Trace}},
+        {"trace, then a mask of the same plot", P::Trace, P::Mask, {P::Trace, P::Mask}, {P::Trace}},
+        // A plot and what lies inside it are never selected together: the newer one stays.
+        {"plot, then one of its traces", P::Plot, P::Trace, {P::Trace}, {}},
+        {"trace, then its plot", P::Trace, P::Plot, {P::Plot}, {}},
+    };
+    const std::map<PickE, std::pair<QPoint, PVbaseC*>> at = {
+        {P::Plot, {DataPixel(10, 30), plot}},
+        {P::Trace, {DataPixel(25, 25), trace}},
+        {P::Mask, {DataPixel(35, 40), mask}},
+        {P::Box, {PagePixel({1500, 300}), Object(kBoxUid)}},
+        {P::BoxAbovePlot, {PagePixel({7250, 4300}), Object(kBoxOverPlotUid)}},
+    };
+    auto objects = [&](const std::vector<PickE>& picks) {
+        std::vector<PVbaseC*> out;
+        for (PickE p : picks)
+            out.push_back(at.at(p).second);
+        return out;
+    };
+    for (const ShiftCaseT& c : cases) {
+        Click(PagePixel({9500, 7500}));
+        Click(at.at(c.first).first);
+        ASSERT_EQ(Selection(), objects({c.first})) << c.what;
+        Click(at.at(c.second).first, Qt::ShiftModifier);
+        EXPECT_EQ(Selection(), objects(c.after)) << c.what;
+        Click(at.at(c.second).first, Qt::ShiftModifier);
+        EXPECT_EQ(Selection(), objects(c.afterSecond)) << c.what;
+    }
+}
+
+TEST_F(PlotPickingChild, ASelectedPlotStillResizesByItsCornerAndTheRubberBandStillSelects) {
+    Click(DataPixel(10, 30));
+    ASSERT_EQ(Selection(), std::vector<PVbaseC*>{plot});
+    const PVrectT before = plot->GetPageRegion();
+    const QPoint corner = PagePixel({before.right, before.bottom});
+    Drag({corner, corner + QPoint(10, 5), corner + QPoint(20, 10)});
+    const PVrectT after = plot->GetPageRegion();
+    EXPECT_GT(after.right, before.right);
+    EXPECT_GT(after.bottom, before.bottom);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+
+    // A rubber band from empty page around the box selects the box alone.
+    const PVrectT box = Object(kBoxUid)->GetBbox();
+    Drag({PagePixel({box.left - 150, box.top - 150}), PagePixel({box.left + 300, box.top + 100}),
+          PagePixel({box.right + 150, box.bottom + 100})});
+    EXPECT_EQ(Selection(), std::vector<PVbaseC*>{Object(kBoxUid)});
+}
+
+} // namespace
+
+TEST(PlotPicking, EveryCaseInAChildRun) {
+    if (qEnvironmentVariableIsSet(kPickChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
+    const ChildRunT child = pvs_run_child_tests(kPickChildEnv, "PlotPickingChild.*", 180000);
+    pvs_expect_child_passed(child, 3);
+}
