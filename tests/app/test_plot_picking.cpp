@@ -17,12 +17,14 @@
 #include "plot/PVxformLogPhysC.h"
 #include "plot/RcsC.h"
 #include "plot/pvs_trace_failure.h"
+#include "system/ActionInC.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "trace/PVboxTraceC.h"
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVpointerTraceC.h"
+#include "trace/PVreadoutTextC.h"
 #include "trace/PVtraceC.h"
 #include "trace/PVtraceMarkerC.h"
 #include "ui/UiHandles.h"
@@ -43,7 +45,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +59,7 @@
 namespace {
 
 const char* const kPickChildEnv = "PVS_PLOT_PICK_CHILD";
+constexpr int32_t kUndo = 22, kRedo = 23;
 constexpr int32_t kBoxUid = 3001, kPlotUid = 3002, kBoxOverPlotUid = 3006;
 
 void Settle(int ms) {
@@ -96,18 +105,27 @@ protected:
         const QString path = folder + "/pick.pvs";
         QFile::remove(path);
         ASSERT_TRUE(QFile::copy(PVS_FIXTURES "/app/pick_plot.pvs", path));
+        ASSERT_NO_FATAL_FAILURE(Open(path));
+    }
+    // Opens the document in a window and finds its objects.
+    void Open(const QString& path) {
         pvs_send_parent_command("OPEN_FILE " + path.toStdString());
         pvs_send_parent_command("MAP_WIN");
         Settle(200);
         document = PVsysC::Root()->CurrentDocument();
         ASSERT_NE(document, nullptr);
+        window = nullptr;
         for (const auto& w : PVsysC::Root()->Windows())
             if (w->Document() == document) window = dynamic_cast<PVwinC*>(w.get());
         ASSERT_NE(window, nullptr);
         ui = ui::ToWindow(static_cast<const AvalT*>(window->WinInst()));
         ASSERT_NE(ui, nullptr);
+        // Room around the page: a drag that comes near the window's edge scrolls the view.
+        View()->window()->resize(1000, 800);
+        Settle(100);
         plot = dynamic_cast<RcsC*>(Object(kPlotUid));
         ASSERT_NE(plot, nullptr);
+        trace = nullptr, mask = nullptr, pointer = nullptr, marker = nullptr;
         for (GraphObjC* t : plot->Traces()) {
             if (auto* box = dynamic_cast<PVboxTraceC*>(t))
                 mask = box;
@@ -125,13 +143,25 @@ protected:
         ASSERT_NE(marker->Indicator(), nullptr);
         ASSERT_NE(marker->ReadoutViewBox(), nullptr);
     }
-    void TearDown() override {
-        if (!qEnvironmentVariableIsSet(kPickChildEnv)) return;
-        if (document) document->Set("PVOstateClear", PVvalT::InitInt(1));
+    void CloseAll() {
         AvalT* result = nullptr;
         autil_callv(kPvsVocabularyName, "pvs_closeAllPVOs", &result, 0, nullptr);
         aval_free_value(result);
         Settle(50);
+    }
+    std::string Saved(const std::string& path) {
+        pvs_send_parent_command("SAVE_FILE " + path);
+        // The save time is the one line two saves may differ in.
+        std::ifstream in(path);
+        std::string text, line;
+        while (std::getline(in, line))
+            if (line.find("FileModifiedDateAndTime") == std::string::npos) text += line + "\n";
+        return text;
+    }
+    void TearDown() override {
+        if (!qEnvironmentVariableIsSet(kPickChildEnv)) return;
+        if (document) document->Set("PVOstateClear", PVvalT::InitInt(1));
+        CloseAll();
     }
 
     // The object with the uid on the page or inside a plot on it.
@@ -150,6 +180,17 @@ protected:
             if (PVgocC* deeper = Find(kid, uid)) return deeper;
         }
         return nullptr;
+    }
+    TransactionC* History() const {
+        PVcontextT* context = PVsysC::Root()->CurrentContext();
+        return context && !context->empty() ? context->front().undoStack : nullptr;
+    }
+    std::vector<std::string> UndoNames() const {
+        std::vector<std::string> names;
+        if (TransactionC* history = History())
+            for (const XactionIDC& x : history->UndoHistory())
+                names.push_back(x.Name().c_str());
+        return names;
     }
     std::vector<PVbaseC*> Selection() const {
         std::vector<PVbaseC*> out;
@@ -189,6 +230,13 @@ protected:
         return PagePixel({b.left + 100, b.top + 60});
     }
 
+    int Action(int32_t command) {
+        ActionInC action(command, pvs_win_inst(window->WinInst()), ZslWinInstC(), StringC(), nullptr);
+        const int answer = PVsysC::Root()->DispatchActionEvent(action);
+        Settle(50);
+        return answer;
+    }
+
     QWidget* View() const { return ui->view(); }
     void Move(const QPoint& at, Qt::MouseButtons buttons = Qt::NoButton,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -202,11 +250,21 @@ protected:
         Settle(100);
     }
     // A left drag through the points, as a hand does it: press, motions, release.
-    void Drag(const std::vector<QPoint>& path, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    // After each motion, `motion` sees the state with the button still down.
+    void Drag(const std::vector<QPoint>& path, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const std::function<void(size_t)>& motion = {}) {
         Move(path.front(), Qt::NoButton, modifiers);
         QTest::mousePress(View(), Qt::LeftButton, modifiers, path.front());
-        for (size_t i = 1; i < path.size(); ++i)
-            Move(path[i], Qt::LeftButton, modifiers);
+        // A hand moves in small steps: a jump of many pixels right after the window took the focus is
+        // taken as a fresh press, not as a drag.
+        for (size_t i = 1; i < path.size(); ++i) {
+            const QPoint from = path[i - 1], to = path[i];
+            const int steps =
+                std::max(1, std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) / 3);
+            for (int k = 1; k <= steps; ++k)
+                Move(from + (to - from) * k / steps, Qt::LeftButton, modifiers);
+            if (motion) motion(i);
+        }
         QTest::mouseRelease(View(), Qt::LeftButton, modifiers, path.back());
         Settle(100);
     }
@@ -237,7 +295,7 @@ TEST_F(PlotPickingChild, AClickInsideAPlotPicksWhatLiesUnderItBeforeThePlot) {
         {"marker indicator on its trace", IndicatorPixel(), marker->Indicator()},
         {"readout name line", ReadoutNamePixel(), marker->ReadoutViewBox()},
         {"empty plot area", DataPixel(10, 30), plot},
-        {"box on the page", PagePixel({1500, 300}), Object(kBoxUid)},
+        {"box on the page", PagePixel({1500, 7550}), Object(kBoxUid)},
         {"empty page", PagePixel({9500, 7500}), nullptr},
     };
     for (const ClickCaseT& c : cases) {
@@ -285,7 +343,7 @@ TEST_F(PlotPickingChild, ShiftClickAddsInEitherOrderAndTakesAnAddedObjectOut) {
         {P::Plot, {DataPixel(10, 30), plot}},
         {P::Trace, {DataPixel(25, 25), trace}},
         {P::Mask, {DataPixel(35, 40), mask}},
-        {P::Box, {PagePixel({1500, 300}), Object(kBoxUid)}},
+        {P::Box, {PagePixel({1500, 7550}), Object(kBoxUid)}},
         {P::BoxAbovePlot, {PagePixel({7250, 4300}), Object(kBoxOverPlotUid)}},
     };
     auto objects = [&](const std::vector<PickE>& picks) {
@@ -306,6 +364,12 @@ TEST_F(PlotPickingChild, ShiftClickAddsInEitherOrderAndTakesAnAddedObjectOut) {
 }
 
 TEST_F(PlotPickingChild, ASelectedPlotStillResizesByItsCornerAndTheRubberBandStillSelects) {
+    // A rubber band from empty page around the box selects the box alone.
+    const PVrectT box = Object(kBoxUid)->GetBbox();
+    Drag({PagePixel({box.left - 150, box.top - 150}), PagePixel({box.left + 300, box.top + 100}),
+          PagePixel({box.right + 150, box.bottom + 150})});
+    EXPECT_EQ(Selection(), std::vector<PVbaseC*>{Object(kBoxUid)});
+
     Click(DataPixel(10, 30));
     ASSERT_EQ(Selection(), std::vector<PVbaseC*>{plot});
     const PVrectT before = plot->GetPageRegion();
@@ -316,12 +380,127 @@ TEST_F(PlotPickingChild, ASelectedPlotStillResizesByItsCornerAndTheRubberBandSti
     EXPECT_GT(after.bottom, before.bottom);
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
+}
 
-    // A rubber band from empty page around the box selects the box alone.
-    const PVrectT box = Object(kBoxUid)->GetBbox();
-    Drag({PagePixel({box.left - 150, box.top - 150}), PagePixel({box.left + 300, box.top + 100}),
-          PagePixel({box.right + 150, box.bottom + 100})});
-    EXPECT_EQ(Selection(), std::vector<PVbaseC*>{Object(kBoxUid)});
+// The numbers of a shape's plot_vs([ys],[xs]) text, ys first.
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> out;
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        if ((std::isdigit(static_cast<unsigned char>(*p)) || *p == '-') &&
+            (p == text.c_str() || p[-1] != '_')) {
+            const double v = std::strtod(p, &end);
+            if (end != p) {
+                out.push_back(v);
+                p = end;
+                continue;
+            }
+        }
+        ++p;
+    }
+    return out;
+}
+
+TEST_F(PlotPickingChild, AMarkerDraggedAlongItsTraceSnapsAtEveryMotionAndDropsInOneUndoStep) {
+    PVmarkerIndicatorC* indicator = marker->Indicator();
+    ASSERT_EQ(indicator->GetOrigin(), Data(10, 10));
+    const size_t steps = UndoNames().size();
+    auto readout = [&]() -> std::vector<double> {
+        PVreadoutTextC* text = marker->FindInternalTextKid("Readout");
+        return text ? Numbers(text->GetString().str()) : std::vector<double>{};
+    };
+    // Each motion stops near a data point of v(a) = time; the live readout shows that point's time and
+    // value while the indicator itself waits for the drop.
+    const std::vector<std::pair<double, double>> motions = {{15, 15.4}, {21, 21.3}, {29, 28.6}};
+    std::vector<QPoint> path = {IndicatorPixel()};
+    for (const auto& [x, y] : motions)
+        path.push_back(DataPixel(x, y));
+    Drag(path, Qt::NoModifier, [&](size_t i) {
+        const double k = motions[i - 1].first;
+        EXPECT_TRUE(marker->ShowsLiveReadout()) << k;
+        EXPECT_EQ(readout(), (std::vector<double>{k, k})) << k;
+        EXPECT_EQ(indicator->GetOrigin(), Data(10, 10)) << k;
+    });
+    EXPECT_EQ(indicator->GetOrigin(), Data(29, 29));
+    EXPECT_EQ(marker->IndepValueText().str(), "29");
+    ASSERT_EQ(UndoNames().size(), steps + 1);
+
+    Action(kUndo);
+    EXPECT_EQ(indicator->GetOrigin(), Data(10, 10));
+    EXPECT_EQ(marker->IndepValueText().str(), "10");
+}
+
+TEST_F(PlotPickingChild, AReadoutDraggedByHandMovesWholeAndTheDocumentKeepsItsPlace) {
+    GraphObjC* box = marker->ReadoutViewBox();
+    const PVrectT before = box->GetBbox();
+    const size_t steps = UndoNames().size();
+    const QPoint grab = ReadoutNamePixel();
+    Drag({grab, grab + QPoint(20, -10), grab + QPoint(40, -30)});
+    const PVrectT after = box->GetBbox();
+    EXPECT_GT(after.left, before.left);
+    EXPECT_LT(after.top, before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(marker->IndepValueText().str(), "10") << "the marker stays where it was";
+    ASSERT_EQ(UndoNames().size(), steps + 1);
+
+    Action(kUndo);
+    EXPECT_EQ(box->GetBbox(), before);
+    Action(kRedo);
+    ASSERT_EQ(box->GetBbox(), after);
+
+    // Saved, opened again and saved again: the readout is where the hand put it, and the texts agree.
+    const std::string path = pvs_program_world().folder.filePath("pick/pick.pvs").toStdString();
+    const std::string first = Saved(path);
+    EXPECT_NE(first.find("\"MkrReadoutTop\", " + std::to_string(after.top) + ")"), std::string::npos);
+    document->Set("PVOstateClear", PVvalT::InitInt(1));
+    CloseAll();
+    ASSERT_NO_FATAL_FAILURE(Open(QString::fromStdString(path)));
+    EXPECT_EQ(marker->ReadoutViewBox()->GetBbox().left, after.left);
+    EXPECT_EQ(marker->ReadoutViewBox()->GetBbox().top, after.top);
+    EXPECT_EQ(Saved(path), first);
+}
+
+struct ShapeDragCaseT {
+    const char* what;
+    bool pointer;
+    std::pair<double, double> from;
+    std::pair<double, double> to;
+    std::vector<double> expected; // ys then xs; NaN where the pointer's travel decides to a pixel
+};
+
+TEST_F(PlotPickingChild, AMaskCornerAndAPointerEndFollowTheHandAndUndoGivesTheTextBack) {
+    const double hand = std::nan("");
+    const ShapeDragCaseT cases[] = {
+        {"mask's top-left corner", false, {30, 40}, {25, 45}, {45, 30, 30, 45, 45, hand, hand, 40, 40, hand}},
+        {"pointer's end", true, {40, 10}, {35, 15}, {15, hand}},
+    };
+    for (const ShapeDragCaseT& c : cases) {
+        PVgraphicalTraceC* shape = c.pointer ? static_cast<PVgraphicalTraceC*>(pointer) : mask;
+        const std::string before = shape->GetInternalExpressionText().str();
+        const size_t steps = UndoNames().size();
+        const QPoint from = DataPixel(c.from.first, c.from.second), to = DataPixel(c.to.first, c.to.second);
+        std::vector<std::string> readouts;
+        Drag({from, (from + to) / 2, to}, Qt::NoModifier, [&](size_t) {
+            readouts.push_back(shape->ReadoutText() ? shape->ReadoutText()->GetString().str() : "");
+        });
+        EXPECT_EQ(readouts.size(), 2u) << c.what;
+        for (const std::string& r : readouts)
+            EXPECT_FALSE(r.empty()) << c.what << ": the readout shows while the hand moves";
+        const std::vector<double> now = Numbers(shape->GetInternalExpressionText().str());
+        ASSERT_EQ(now.size(), c.expected.size())
+            << c.what << ": " << shape->GetInternalExpressionText().str();
+        for (size_t i = 0; i < now.size(); ++i) {
+            // Where the pointer decides, the value lies within a pixel of the target.
+            const double want =
+                std::isnan(c.expected[i]) ? (i < now.size() / 2 ? c.to.second : c.to.first) : c.expected[i];
+            EXPECT_NEAR(now[i], want, std::isnan(c.expected[i]) ? 0.5 : 0.0) << c.what << " item " << i;
+        }
+        ASSERT_EQ(UndoNames().size(), steps + 1) << c.what;
+        Action(kUndo);
+        EXPECT_EQ(shape->GetInternalExpressionText().str(), before) << c.what;
+    }
 }
 
 } // namespace
@@ -329,5 +508,5 @@ TEST_F(PlotPickingChild, ASelectedPlotStillResizesByItsCornerAndTheRubberBandSti
 TEST(PlotPicking, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kPickChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kPickChildEnv, "PlotPickingChild.*", 180000);
-    pvs_expect_child_passed(child, 3);
+    pvs_expect_child_passed(child, 6);
 }
