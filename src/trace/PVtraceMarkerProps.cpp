@@ -202,6 +202,16 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return out.SetString(markerName_), 1;
     case PropE::PlotType:
         return out.SetInt(PlotType()), 1;
+    case PropE::ReadoutEdge: {
+        // The edges of the readout box on the plot; 0 without one.
+        auto* box = dynamic_cast<GraphObjC*>(readoutViewBox_);
+        const PVrectT b = box ? box->GetBbox() : PVrectT{};
+        return out.SetInt(name == "MkrReadoutLeft"     ? b.left
+                          : name == "MkrReadoutRight"  ? b.right
+                          : name == "MkrReadoutBottom" ? b.bottom
+                                                       : b.top),
+               1;
+    }
     case PropE::ReadoutDefault:
         out = name == "MkrReadoutFont"       ? readoutFont_
               : name == "MkrReadoutFontSize" ? readoutFontSize_

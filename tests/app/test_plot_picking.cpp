@@ -60,9 +60,9 @@ namespace {
 
 const char* const kPickChildEnv = "PVS_PLOT_PICK_CHILD";
 constexpr int32_t kUndo = 22, kRedo = 23;
-constexpr int32_t kBoxUid = 3001, kPlotUid = 3002, kBoxOverPlotUid = 3006;
+constexpr int32_t kPageBoxUid = 3001, kPlotUid = 3002, kBoxOverPlotUid = 3006;
 
-void Settle(int ms) {
+void PickSettle(int ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms)
@@ -111,7 +111,7 @@ protected:
     void Open(const QString& path) {
         pvs_send_parent_command("OPEN_FILE " + path.toStdString());
         pvs_send_parent_command("MAP_WIN");
-        Settle(200);
+        PickSettle(200);
         document = PVsysC::Root()->CurrentDocument();
         ASSERT_NE(document, nullptr);
         window = nullptr;
@@ -122,7 +122,7 @@ protected:
         ASSERT_NE(ui, nullptr);
         // Room around the page: a drag that comes near the window's edge scrolls the view.
         View()->window()->resize(1000, 800);
-        Settle(100);
+        PickSettle(100);
         plot = dynamic_cast<RcsC*>(Object(kPlotUid));
         ASSERT_NE(plot, nullptr);
         trace = nullptr, mask = nullptr, pointer = nullptr, marker = nullptr;
@@ -147,7 +147,7 @@ protected:
         AvalT* result = nullptr;
         autil_callv(kPvsVocabularyName, "pvs_closeAllPVOs", &result, 0, nullptr);
         aval_free_value(result);
-        Settle(50);
+        PickSettle(50);
     }
     std::string Saved(const std::string& path) {
         pvs_send_parent_command("SAVE_FILE " + path);
@@ -233,7 +233,7 @@ protected:
     int Action(int32_t command) {
         ActionInC action(command, pvs_win_inst(window->WinInst()), ZslWinInstC(), StringC(), nullptr);
         const int answer = PVsysC::Root()->DispatchActionEvent(action);
-        Settle(50);
+        PickSettle(50);
         return answer;
     }
 
@@ -242,12 +242,12 @@ protected:
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QMouseEvent move(QEvent::MouseMove, at, View()->mapToGlobal(at), Qt::NoButton, buttons, modifiers);
         QApplication::sendEvent(View(), &move);
-        Settle(10);
+        PickSettle(10);
     }
     void Click(const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         Move(at, Qt::NoButton, modifiers);
         QTest::mouseClick(View(), Qt::LeftButton, modifiers, at);
-        Settle(100);
+        PickSettle(100);
     }
     // A left drag through the points, as a hand does it: press, motions, release.
     // After each motion, `motion` sees the state with the button still down.
@@ -266,7 +266,7 @@ protected:
             if (motion) motion(i);
         }
         QTest::mouseRelease(View(), Qt::LeftButton, modifiers, path.back());
-        Settle(100);
+        PickSettle(100);
     }
 
     PVobjC* document = nullptr;
@@ -295,7 +295,7 @@ TEST_F(PlotPickingChild, AClickInsideAPlotPicksWhatLiesUnderItBeforeThePlot) {
         {"marker indicator on its trace", IndicatorPixel(), marker->Indicator()},
         {"readout name line", ReadoutNamePixel(), marker->ReadoutViewBox()},
         {"empty plot area", DataPixel(10, 30), plot},
-        {"box on the page", PagePixel({1500, 7550}), Object(kBoxUid)},
+        {"box on the page", PagePixel({1500, 7550}), Object(kPageBoxUid)},
         {"empty page", PagePixel({9500, 7500}), nullptr},
     };
     for (const ClickCaseT& c : cases) {
@@ -343,7 +343,7 @@ TEST_F(PlotPickingChild, ShiftClickAddsInEitherOrderAndTakesAnAddedObjectOut) {
         {P::Plot, {DataPixel(10, 30), plot}},
         {P::Trace, {DataPixel(25, 25), trace}},
         {P::Mask, {DataPixel(35, 40), mask}},
-        {P::Box, {PagePixel({1500, 7550}), Object(kBoxUid)}},
+        {P::Box, {PagePixel({1500, 7550}), Object(kPageBoxUid)}},
         {P::BoxAbovePlot, {PagePixel({7250, 4300}), Object(kBoxOverPlotUid)}},
     };
     auto objects = [&](const std::vector<PickE>& picks) {
@@ -365,10 +365,10 @@ TEST_F(PlotPickingChild, ShiftClickAddsInEitherOrderAndTakesAnAddedObjectOut) {
 
 TEST_F(PlotPickingChild, ASelectedPlotStillResizesByItsCornerAndTheRubberBandStillSelects) {
     // A rubber band from empty page around the box selects the box alone.
-    const PVrectT box = Object(kBoxUid)->GetBbox();
+    const PVrectT box = Object(kPageBoxUid)->GetBbox();
     Drag({PagePixel({box.left - 150, box.top - 150}), PagePixel({box.left + 300, box.top + 100}),
           PagePixel({box.right + 150, box.bottom + 150})});
-    EXPECT_EQ(Selection(), std::vector<PVbaseC*>{Object(kBoxUid)});
+    EXPECT_EQ(Selection(), std::vector<PVbaseC*>{Object(kPageBoxUid)});
 
     Click(DataPixel(10, 30));
     ASSERT_EQ(Selection(), std::vector<PVbaseC*>{plot});
