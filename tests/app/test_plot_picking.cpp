@@ -4,6 +4,7 @@
 // and pointer drags move what they should in one undo step each. The program runs in a child run of this
 // test program, as the window walk does, so that a crash names its test.
 #include "ProgramWorldT.h"
+#include "XvfbChild.h"
 #include "app/pvs_vocabulary.h"
 #include "command/CmdVenturiC.h"
 #include "data/PVexpressC.h"
@@ -41,7 +42,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,6 +65,8 @@
 namespace {
 
 const char* const kPickChildEnv = "PVS_PLOT_PICK_CHILD";
+// Set in the Xvfb child that grabs the screen: the folder its pictures go to.
+const char* const kPickShotEnv = "PVS_PLOT_PICK_SHOT_DIR";
 constexpr int32_t kUndo = 22, kRedo = 23;
 constexpr int32_t kPageBoxUid = 3001, kPlotUid = 3002, kBoxOverPlotUid = 3006;
 
@@ -93,7 +101,8 @@ bool WriteRun(const QString& folder) {
 class PlotPickingChild : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!qEnvironmentVariableIsSet(kPickChildEnv)) GTEST_SKIP() << "runs only inside its child run";
+        if (!qEnvironmentVariableIsSet(kPickChildEnv) && !qEnvironmentVariableIsSet(kPickShotEnv))
+            GTEST_SKIP() << "runs only inside its child run";
         ASSERT_TRUE(pvs_start_program_world());
         // The shape traces' and markers' equations use the function libraries the program loads at start-up.
         static const bool functions = (genfunlib_init(1), amisc_initialize(), true);
@@ -159,7 +168,7 @@ protected:
         return text;
     }
     void TearDown() override {
-        if (!qEnvironmentVariableIsSet(kPickChildEnv)) return;
+        if (!qEnvironmentVariableIsSet(kPickChildEnv) && !qEnvironmentVariableIsSet(kPickShotEnv)) return;
         if (document) document->Set("PVOstateClear", PVvalT::InitInt(1));
         CloseAll();
     }
@@ -503,10 +512,67 @@ TEST_F(PlotPickingChild, AMaskCornerAndAPointerEndFollowTheHandAndUndoGivesTheTe
     }
 }
 
+// Pictures of the real screen: a selected mask and pointer with the mask's corner half dragged, and a
+// marker half dragged along its trace with its readout following.
+using PlotPickingShot = PlotPickingChild;
+
+TEST_F(PlotPickingShot, ASelectedMaskAndPointerAndAMarkerDragOnTheScreen) {
+    if (!qEnvironmentVariableIsSet(kPickShotEnv)) GTEST_SKIP() << "runs only inside the Xvfb child";
+    const QDir folder(qEnvironmentVariable(kPickShotEnv));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QString size = QString("%1x%2").arg(screen.width()).arg(screen.height());
+    // No window manager maximises it: the window takes the screen itself.
+    View()->window()->setGeometry(0, 0, screen.width(), screen.height());
+    PickSettle(1000);
+    auto grab = [&](const QString& name) {
+        PickSettle(300);
+        const QString file = folder.filePath(name + "-" + size + ".png");
+        EXPECT_EQ(QProcess::execute("import", {"-window", "root", file}), 0);
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    };
+    // Half a drag from one point to another: pressed, moved, grabbed, let go.
+    auto halfDrag = [&](const QPoint& from, const QPoint& to, const QString& name) {
+        Move(from);
+        QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int k = 1; k <= 12; ++k)
+            Move(from + (to - from) * k / 12, Qt::LeftButton);
+        grab(name);
+        QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, to);
+        PickSettle(300);
+    };
+    // The pictures show what the hand sees; what is selected is checked in the tests above.
+    Click(DataPixel(35, 40));
+    halfDrag(DataPixel(30, 40), DataPixel(24, 46), "pick-mask-corner");
+    Click(DataPixel(40, 10));
+    halfDrag(DataPixel(40, 10), DataPixel(36, 16), "pick-pointer-end");
+    halfDrag(IndicatorPixel(), DataPixel(22, 21), "pick-marker-drag");
+}
+
 } // namespace
 
 TEST(PlotPicking, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kPickChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kPickChildEnv, "PlotPickingChild.*", 180000);
     pvs_expect_child_passed(child, 6);
+}
+
+TEST(PlotPicking, ScreenPicturesAtTwoScreenSizes) {
+    if (qEnvironmentVariableIsSet(kPickChildEnv) || qEnvironmentVariableIsSet(kPickShotEnv))
+        GTEST_SKIP() << "the child runs only its own tests";
+    if (!pvsXvfbAvailable() || QStandardPaths::findExecutable("import").isEmpty())
+        GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+    QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("PVS_PICK_SHOTS");
+    const QString folder = kept.isEmpty() ? temporary.path() : kept;
+    QDir().mkpath(folder);
+    for (const char* screen : {"1366x768x24", "1920x1080x24"}) {
+        const XvfbChildRunT run = pvsRunUnderXvfb("PlotPickingShot.*", kPickShotEnv, folder, screen);
+        ASSERT_TRUE(run.serverUp) << "Xvfb did not start";
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+        const QString size = QString(screen).section('x', 0, 1);
+        for (const char* name : {"pick-mask-corner", "pick-pointer-end", "pick-marker-drag"})
+            EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QString(name) + "-" + size + ".png")))
+                << name << screen;
+    }
 }
