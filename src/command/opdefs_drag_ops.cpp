@@ -108,7 +108,9 @@ PVopResultE opdefs_drag_selected_image_setup(PVobjC* document, MouseInC*, Action
             continue;
         }
         ++counted;
-        object->Set("DragImage", PVvalT::InitDrag(drag), info);
+        // Through the selection's handle: an object that answers for another (a marker's indicator for
+        // its marker) adds the image its owner makes for it.
+        owner->SetIter("DragImage", PVvalT::InitDrag(drag), it, info);
         drag->kindMask |= kindBit(object->GoTypeId());
     }
     if (counted > 0) {

@@ -19,7 +19,6 @@ constexpr int32_t kGoTypeEquation = 8;
 constexpr int32_t kGoTypeLegend = 30;
 constexpr int32_t kStateDeactivated = 0x10;
 constexpr int32_t kSnapshotOwnBlockOnly = 3;
-constexpr int32_t kHitKindViewBox = 3;
 // The second value 1 makes the view owner apply a port or extent to its views instead of asking its
 // application owner (this box) first.
 const PVvalT& applyToViews() {
@@ -346,7 +345,8 @@ int PVviewBoxC::SetOwn(const StringC& name, const PVvalT& value, const PVvalT& a
     return -1;
 }
 
-int PVviewBoxC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
+int PVviewBoxC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                        PVvalT* aux) {
     PVbaseC* target = it.IsValid() ? it.GetObject() : nullptr;
     if (name == "Delete" && target && (target->GoTypeId() == 19 || target->GoTypeId() == 20)) {
         IterIdC handle;
@@ -456,7 +456,9 @@ int PVviewBoxC::Select(CallContextT** out, int32_t hitCode) {
     if (out && *out) {
         PVvalT id;
         viewOwner_->Get("ActiveViewId", id);
-        (*out)->hitCode = kHitKindViewBox;
+        // A view box is taken whole, wherever it was hit: its shown texts are not its own parts, and a
+        // box that moves only whole (a marker's readout) must move when dragged by any of them.
+        (*out)->hitCode = kHitInside;
         (*out)->extra = id.AsInt();
     }
     return answer;

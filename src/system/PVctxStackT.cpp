@@ -51,6 +51,14 @@ uint64_t kidMaskOf(PVbaseC* object) {
     return uint64_t(words[0]) | (uint64_t(words[1]) << 32);
 }
 
+// The view owner a "ViewOwner" answer carries: the paged objects and view boxes answer a view-owner
+// value, older callers a raw pointer to one.
+PVvoC* viewOwnerOf(const PVvalT& owner) {
+    if (owner.Type() == PVvoE) return owner.GetVo();
+    if (owner.Type() == PVvoidPtrE) return dynamic_cast<PVvoC*>(static_cast<PVbaseC*>(owner.GetPointer()));
+    return nullptr;
+}
+
 // Whether an object under the point opens a context: the container names it through "Context". The
 // entry then gets the object as its context object, the object's kind mask, its own view owner when it
 // has one (otherwise it lies in the view below) and its undo stack when it keeps one.
@@ -63,9 +71,7 @@ bool contextHit(PVbaseC* container, const PVpointT& p, PVctxEntryT& b) {
     b.contextObject = object;
     b.kindMask = kidMaskOf(object);
     PVvalT owner;
-    auto* vo = object->Get("ViewOwner", owner) && owner.Type() == PVvoidPtrE
-                   ? dynamic_cast<PVvoC*>(static_cast<PVbaseC*>(owner.GetPointer()))
-                   : nullptr;
+    PVvoC* vo = object->Get("ViewOwner", owner) ? viewOwnerOf(owner) : nullptr;
     if (vo) {
         b.SetViewOwner(vo);
         b.pageOwner = vo->PageOwner();

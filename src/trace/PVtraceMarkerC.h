@@ -81,14 +81,18 @@ public:
     int DrawAperture(PVviewC* view, CallContextT* context);
     // The aperture rectangle of a peak or valley marker at (x, y) over the trace's world ranges; false
     // for other search types.
-    static bool ApertureRect(int32_t searchType, const PVpointT& at, const PVrectT& worldRange, int32_t percentX,
-                             int32_t percentY, PVrectT& out);
+    static bool ApertureRect(int32_t searchType, const PVpointT& at, const PVrectT& worldRange,
+                             int32_t percentX, int32_t percentY, PVrectT& out);
     int Erase(PVviewC* view, const PVvalT& arg) override;
     int Move(const PVpointT& offset, CallContextT* context) override;
     int Highlite(PVviewC* view, const PVvalT& arg) override;
     int Unhighlite(PVviewC* view, const PVvalT& arg) override;
     int Select(CallContextT** out, int32_t hitCode) override;
     int32_t HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT& record, int32_t mode) override;
+    // Through a handle on the indicator, its drag image and its recorded move are the indicator's own:
+    // the drag follows the trace and the drop moves the marker.
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
     int PreHandleEvent(CallContextT* context) override;
     int HandleEvent(CallContextT* context) override;
     using PVmarkerC::GetNew;
@@ -206,6 +210,10 @@ private:
     int SetOrigin(const PVvalT& value);
     // The lines that give a read marker its search settings and aperture switch again.
     StringC TypesSnapshot(const StringC& variable) const;
+    // The "MkrReadoutLeft" ... "MkrReadoutTop" lines of a box the user moved; empty otherwise.
+    StringC ReadoutSnapshot(const std::string& variable) const;
+    // One edge of the document's readout box; the top comes last and places the box.
+    int SetReadoutEdge(const StringC& name, const PVvalT& value);
     // What the indicator asks of its marker and sets on it; -1 and false for other names.
     bool GetIndicatorValue(const StringC& name, PVvalT& out);
     int SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
@@ -257,5 +265,10 @@ private:
     bool readoutPlaced_ = false;
     PVrectT lastPlaced_{};
     bool hasReadoutOffset_ = false;
+    // A box the user moved stays where it was put, in the document too; a document's box position waits
+    // here for the first layout.
+    bool readoutByHand_ = false;
+    PVrectT savedReadout_{};
+    bool hasSavedReadout_ = false;
     int32_t liveLayer_ = 0;
 };

@@ -72,13 +72,22 @@ int PVtraceMarkerC::Select(CallContextT** out, int32_t hitCode) {
     return 1;
 }
 
-int32_t PVtraceMarkerC::HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT& record, int32_t mode) {
+int32_t PVtraceMarkerC::HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT& record,
+                                        int32_t mode) {
     if (IsDeactivatedGo()) return 0;
     const int32_t hit = GraphObjC::HitTestPtRecord(point, view, record, mode);
     if (!hit) return 0;
     if (CallContextT* call = record.GetCallContext())
         if (!dynamic_cast<TextC*>(record.Object().GetObject())) call->objectType = kOverrideType;
     return hit;
+}
+
+int PVtraceMarkerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                            PVvalT* aux) {
+    PVmarkerIndicatorC* indicator = Indicator();
+    if (indicator && it.GetObject() == indicator && (name == "DragImage" || name == "MOVE"))
+        return indicator->SetIter(name, value, it, arg, aux);
+    return PVmarkerC::SetIter(name, value, it, arg, aux);
 }
 
 int PVtraceMarkerC::Copy(PVgocC*& out, CallContextT*) {
@@ -96,7 +105,8 @@ int PVtraceMarkerC::PreHandleEvent(CallContextT* context) {
         auto* box = dynamic_cast<GraphObjC*>(readoutViewBox_);
         GraphObjC* plot = OwnerPlot();
         if (box && plot) {
-            const PVrectT extent = dynamic_cast<PVviewBoxC*>(box) ? static_cast<PVviewBoxC*>(box)->Extent() : box->GetBbox();
+            const PVrectT extent =
+                dynamic_cast<PVviewBoxC*>(box) ? static_cast<PVviewBoxC*>(box)->Extent() : box->GetBbox();
             GraphObjC* reference = plot;
             if (PVbaseC* stack = plot->GetOwner(); stack && stack->GoTypeId() == kStackedPlot)
                 reference = dynamic_cast<GraphObjC*>(stack);
@@ -108,8 +118,8 @@ int PVtraceMarkerC::PreHandleEvent(CallContextT* context) {
         MarkForRedraw(GetBbox(), 0, 12);
     } else if (code == kOpClose) {
         PVdssObjC* dss = Datasets();
-        for (PVexpressC** e : {&markerExpression_, &deltaExpression_, &auxiliaryExpression_, &auxDeltaExpression_,
-                               &primaryExpression_}) {
+        for (PVexpressC** e : {&markerExpression_, &deltaExpression_, &auxiliaryExpression_,
+                               &auxDeltaExpression_, &primaryExpression_}) {
             if (*e && dss) dss->RemoveExpression(*e);
             *e = nullptr;
         }

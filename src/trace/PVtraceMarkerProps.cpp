@@ -6,6 +6,7 @@
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/PVnameTableT.h"
+#include "plot/PVviewBoxC.h"
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVreadoutTextC.h"
 #include "trace/PVtraceC.h"
@@ -41,6 +42,7 @@ enum class PropE {
     Name,
     PlotType,
     ReadoutDefault,
+    ReadoutEdge,
     ReferenceMarkerName,
     SearchType,
     Snapshot,
@@ -74,6 +76,10 @@ const PVnameTableT<PropE> kNames = {
     {"MkrReadoutFontSize", PropE::ReadoutDefault},
     {"MkrReadoutColor", PropE::ReadoutDefault},
     {"MkrIndicatorColor", PropE::ReadoutDefault},
+    {"MkrReadoutLeft", PropE::ReadoutEdge},
+    {"MkrReadoutRight", PropE::ReadoutEdge},
+    {"MkrReadoutBottom", PropE::ReadoutEdge},
+    {"MkrReadoutTop", PropE::ReadoutEdge},
     {"ReferenceMarkerName", PropE::ReferenceMarkerName},
     {"SearchType", PropE::SearchType},
     {"Snapshot", PropE::Snapshot},
@@ -87,10 +93,14 @@ const struct {
     const char* name;
     PVtraceMarkerC::SwitchE which;
 } kSwitches[] = {
-    {"ReadoutVisualLabel", PVtraceMarkerC::ReadoutE},        {"ReadoutNameVisualLabel", PVtraceMarkerC::NameE},
-    {"ReadoutIndeVisualLabel", PVtraceMarkerC::IndeE},       {"ReadoutDepeVisualLabel", PVtraceMarkerC::DepeE},
-    {"ReadoutTypeVisualLabel", PVtraceMarkerC::TypeE},       {"ReadoutOutlineVisualLabel", PVtraceMarkerC::OutlineE},
-    {"ReadoutChartVisualLabel", PVtraceMarkerC::ChartE},     {"ReadoutSweepVisualLabel", PVtraceMarkerC::SweepE},
+    {"ReadoutVisualLabel", PVtraceMarkerC::ReadoutE},
+    {"ReadoutNameVisualLabel", PVtraceMarkerC::NameE},
+    {"ReadoutIndeVisualLabel", PVtraceMarkerC::IndeE},
+    {"ReadoutDepeVisualLabel", PVtraceMarkerC::DepeE},
+    {"ReadoutTypeVisualLabel", PVtraceMarkerC::TypeE},
+    {"ReadoutOutlineVisualLabel", PVtraceMarkerC::OutlineE},
+    {"ReadoutChartVisualLabel", PVtraceMarkerC::ChartE},
+    {"ReadoutSweepVisualLabel", PVtraceMarkerC::SweepE},
     {"MkrDontMoveReadoutWithPlot", PVtraceMarkerC::DontMoveE},
 };
 
@@ -192,6 +202,16 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return out.SetString(markerName_), 1;
     case PropE::PlotType:
         return out.SetInt(PlotType()), 1;
+    case PropE::ReadoutEdge: {
+        // The edges of the readout box on the plot; 0 without one.
+        auto* box = dynamic_cast<GraphObjC*>(readoutViewBox_);
+        const PVrectT b = box ? box->GetBbox() : PVrectT{};
+        return out.SetInt(name == "MkrReadoutLeft"     ? b.left
+                          : name == "MkrReadoutRight"  ? b.right
+                          : name == "MkrReadoutBottom" ? b.bottom
+                                                       : b.top),
+               1;
+    }
     case PropE::ReadoutDefault:
         out = name == "MkrReadoutFont"       ? readoutFont_
               : name == "MkrReadoutFontSize" ? readoutFontSize_
@@ -203,7 +223,12 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case PropE::Snapshot:
         // The marker's own lines follow its trace's marker line, which makes it again: its search
         // settings and whether it draws its aperture.
-        return out.SetString(TypesSnapshot(arg.IsText() ? arg.AsString() : StringC("markerID"))), 1;
+        {
+            const StringC variable = arg.IsText() ? arg.AsString() : StringC("markerID");
+            return out.SetString(
+                       StringC(TypesSnapshot(variable).str() + ReadoutSnapshot(variable.str()).str())),
+                   1;
+        }
     case PropE::SubIndex:
         return out.SetInt(subIndex_), 1;
     case PropE::TraceType:
@@ -251,6 +276,42 @@ StringC PVtraceMarkerC::TypesSnapshot(const StringC& variable) const {
                    line("DrawApertureOnOff", (flags_ & kDrawApertureE) ? "TRUE" : "FALSE") + "\t}\n");
 }
 
+StringC PVtraceMarkerC::ReadoutSnapshot(const std::string& v) const {
+    auto* box = dynamic_cast<GraphObjC*>(readoutViewBox_);
+    if (!box) return StringC();
+    const PVrectT b = box->GetBbox();
+    // Moved since its last layout, or kept where a hand or a document put it.
+    const bool moved = readoutPlaced_ && (b.top != lastPlaced_.top || b.left != lastPlaced_.left);
+    if (!readoutByHand_ && !moved) return StringC();
+    auto line = [&v](const char* name, int32_t value) {
+        return "\t\tset(" + v + ", \"" + name + "\", " + std::to_string(value) + ");\n";
+    };
+    return StringC("// Marker Readout:\n\tif (" + v + " != NULL) {\n" + line("MkrReadoutLeft", b.left) +
+                   line("MkrReadoutRight", b.right) + line("MkrReadoutBottom", b.bottom) +
+                   line("MkrReadoutTop", b.top) + "\t}\n");
+}
+
+int PVtraceMarkerC::SetReadoutEdge(const StringC& name, const PVvalT& value) {
+    if (value.Type() != PVintE) return 0;
+    const int32_t v = value.AsInt();
+    if (name == "MkrReadoutLeft") savedReadout_.left = v;
+    if (name == "MkrReadoutRight") savedReadout_.right = v;
+    if (name == "MkrReadoutBottom") savedReadout_.bottom = v;
+    if (name == "MkrReadoutTop") {
+        savedReadout_.top = v;
+        hasSavedReadout_ = true;
+        readoutByHand_ = true;
+        // A box already laid out goes there now; otherwise its first layout takes the place.
+        if (auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_); box && readoutPlaced_) {
+            box->Set("ViewBoxExtent", PVvalT::InitRect(savedReadout_));
+            box->SetBbox(box->Extent());
+            lastPlaced_ = savedReadout_;
+            hasSavedReadout_ = false;
+        }
+    }
+    return 1;
+}
+
 bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
     if (name == "MkrLabelBboxString") {
         // Only a label that shows has a box to hit.
@@ -274,7 +335,8 @@ bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
     }
     if (name == "MkrIndicatorSize" || name == "MkrIndicatorType") {
         PVmarkerIndicatorC* indicator = Indicator();
-        return indicator ? indicator->Get(name, out) != 0 : (out.SetInt(name == "MkrIndicatorSize" ? 6 : 0), true);
+        return indicator ? indicator->Get(name, out) != 0
+                         : (out.SetInt(name == "MkrIndicatorSize" ? 6 : 0), true);
     }
     if (name == "ReadoutString") {
         PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"));
@@ -283,7 +345,8 @@ bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
     return false;
 }
 
-int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg,
+                                      PVvalT* aux) {
     if (name == "MkrIndicatorMoved") {
         PVtraceC* trace = OwnerTrace();
         if (value.Type() != PVptE || !trace) return 0;
@@ -378,6 +441,8 @@ int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& 
         if (value.Type() != PVintE) return 0;
         SetSearchType(value.AsInt());
         return 1;
+    case PropE::ReadoutEdge:
+        return SetReadoutEdge(name, value);
     case PropE::ExprChanged:
         if (PVtraceC* trace = OwnerTrace()) trace->ReplaceMarker(*this);
         return 1;

@@ -10,12 +10,12 @@
 #include "model/XactionIDC.h"
 #include "plot/LcsC.h"
 #include "plot/PVviewBoxC.h"
-#include "view/PVvoC.h"
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVreadoutTextC.h"
 #include "trace/PVtraceC.h"
 #include "trace/pvs_readout_placement.h"
 #include "view/PVviewC.h"
+#include "view/PVvoC.h"
 #include "view/PolygonC.h"
 
 #include <algorithm>
@@ -36,8 +36,8 @@ constexpr int32_t kLineFlags = 0x2000 | 0x8000 | 0x10000 | 0x20000;
 constexpr int32_t kValueFlags = 0x2000 | 0x8000 | 0x10000;
 
 // The roles in kid order; the sixth is the value beside the independent name.
-const char* const kRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff",
-                              "Readout"};
+const char* const kRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar",
+                              "MarkerOtherStuff", "Readout"};
 
 // The height of a line of text over its font size, as the drawing's fonts set it.
 constexpr double kLineHeightOfFont = 1.3;
@@ -54,7 +54,8 @@ void measure(TextC& text, PVviewC* view, int32_t& w, int32_t& h) {
         return;
     }
     const PVrectT port = view->Port(), extent = view->Extent();
-    const double scale = port.right != port.left ? double(extent.right - extent.left) / (port.right - port.left) : 1.0;
+    const double scale =
+        port.right != port.left ? double(extent.right - extent.left) / (port.right - port.left) : 1.0;
     auto* line = dynamic_cast<PVreadoutTextC*>(&text);
     if (line && line->CachedSize(scale, w, h)) return;
     text.MeasureText(view, w, h);
@@ -84,8 +85,9 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     const PVvalT font = readoutFont_.IsText() ? readoutFont_ : PVbaseC::GlobalDefault("DefaultFontName");
     const StringC fontName = font.IsText() ? font.AsString() : StringC();
     // The marker defaults' readout size where one is given.
-    const int32_t size = readoutFontSize_.Type() == PVintE && readoutFontSize_.AsInt() > 0 ? readoutFontSize_.AsInt()
-                                                                                           : kReadoutFontSize;
+    const int32_t size = readoutFontSize_.Type() == PVintE && readoutFontSize_.AsInt() > 0
+                             ? readoutFontSize_.AsInt()
+                             : kReadoutFontSize;
     PVrectT second = r;
     int n = 0;
     for (const char* role : kRoles) {
@@ -138,7 +140,8 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     // A small box at the indicator: the first layout sizes it and places it beside the marker.
     const PVrectT first = PVrectT::Init(position_.y, position_.x, position_.y + 10, position_.x + 10);
     box->SetBbox(first);
-    const PVrectT port = PVrectT::Init(kReadoutOrigin, kReadoutOrigin, kReadoutOrigin + 2000, kReadoutOrigin + 2000);
+    const PVrectT port =
+        PVrectT::Init(kReadoutOrigin, kReadoutOrigin, kReadoutOrigin + 2000, kReadoutOrigin + 2000);
     PVvalT pageOwner;
     if (p->Get("PageOwner", pageOwner)) box->Set("RegisterPageOwner", pageOwner);
     box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(p->Uid()));
@@ -224,7 +227,8 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     if (box && liveReadout_) SetReadoutTextLayer(box->Uid());
     if (box) box->Set("ViewBoxBorderOnOff", PVvalT::InitInt(Shows(OutlineE) ? 1 : 0));
     // The lines that show, stacked from the first one's top.
-    int64_t smallestTop = 2000000000, smallestLeft = 2000000000, total = 0, widest = 0, previousBottom = -2000000000;
+    int64_t smallestTop = 2000000000, smallestLeft = 2000000000, total = 0, widest = 0,
+            previousBottom = -2000000000;
     bool emptyExtra = false;
     for (PVbaseC* kid : LiveKids()) {
         auto* t = dynamic_cast<PVreadoutTextC*>(kid);
@@ -263,8 +267,9 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     if (!box) return 1;
     const int32_t px = pixelSize();
     if (total == 0) smallestTop = smallestLeft = kReadoutOrigin;
-    const PVrectT port = PVrectT::Init(int32_t(smallestTop - 2 * px), int32_t(smallestLeft - 2 * px),
-                                       int32_t(smallestTop + total + 2 * px), int32_t(smallestLeft + widest + 2 * px));
+    const PVrectT port =
+        PVrectT::Init(int32_t(smallestTop - 2 * px), int32_t(smallestLeft - 2 * px),
+                      int32_t(smallestTop + total + 2 * px), int32_t(smallestLeft + widest + 2 * px));
     PVrectT extent = box->Extent();
     extent.bottom = int32_t(extent.top + total + 4 * px);
     extent.right = int32_t(extent.left + widest + 4 * px);
@@ -286,13 +291,15 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     if (!plot) return extent;
     // Page points of the inner (data) world: the plot's inner view maps them.
     PVvalT active;
-    const PVviewC* map = plot->InnerViewOwner() && plot->InnerViewOwner()->Get("ActiveView", active) ? active.GetView()
-                                                                                                 : nullptr;
+    const PVviewC* map = plot->InnerViewOwner() && plot->InnerViewOwner()->Get("ActiveView", active)
+                             ? active.GetView()
+                             : nullptr;
     auto toPage = [map](const PVpointT& p) { return map ? map->PortToExtent(p) : p; };
     const PVrectT region = plot->GetPlotRegion();
     const PVpointT a = toPage(PVpointT::Init(region.left, region.top));
     const PVpointT b = toPage(PVpointT::Init(region.right, region.bottom));
-    const PVrectT area = PVrectT::Init(std::min(a.y, b.y), std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x));
+    const PVrectT area =
+        PVrectT::Init(std::min(a.y, b.y), std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x));
     // The symbol and name label of a marker on the page.
     auto markerBox = [&toPage](PVtraceMarkerC& m) {
         PVrectT symbol = PVrectT::Init(m.position_.y, m.position_.x, m.position_.y, m.position_.x);
@@ -300,16 +307,26 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         if (PVmarkerIndicatorC* indicator = m.Indicator(); indicator && indicator->Get("MkrIndicatorBbox", v))
             symbol = v.GetRect();
         const PVrectT label = m.labelRect_.right > m.labelRect_.left ? m.labelRect_ : symbol;
-        const PVpointT s0 = toPage(PVpointT::Init(std::min(symbol.left, label.left), std::min(symbol.top, label.top)));
-        const PVpointT s1 =
-            toPage(PVpointT::Init(std::max(symbol.right, label.right), std::max(symbol.bottom, label.bottom)));
-        return PVrectT::Init(std::min(s0.y, s1.y), std::min(s0.x, s1.x), std::max(s0.y, s1.y), std::max(s0.x, s1.x));
+        const PVpointT s0 =
+            toPage(PVpointT::Init(std::min(symbol.left, label.left), std::min(symbol.top, label.top)));
+        const PVpointT s1 = toPage(
+            PVpointT::Init(std::max(symbol.right, label.right), std::max(symbol.bottom, label.bottom)));
+        return PVrectT::Init(std::min(s0.y, s1.y), std::min(s0.x, s1.x), std::max(s0.y, s1.y),
+                             std::max(s0.x, s1.x));
     };
     const PVrectT marker = markerBox(*this);
     PVrectT out = extent;
-    // A box the user has not moved since it was last placed follows its marker.
-    const bool followsMarker = !readoutPlaced_ || (extent.top == lastPlaced_.top && extent.left == lastPlaced_.left);
-    if (!readoutPlaced_ && hasReadoutOffset_) {
+    // A box the user moved since it was last placed stays where it was put from then on.
+    if (readoutPlaced_ && (extent.top != lastPlaced_.top || extent.left != lastPlaced_.left))
+        readoutByHand_ = true;
+    const bool followsMarker = !readoutByHand_;
+    if (hasSavedReadout_) {
+        // The place a document gave the box, at the size its lines need now.
+        const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
+        out = PVrectT::Init(savedReadout_.top, savedReadout_.left, savedReadout_.top + h,
+                            savedReadout_.left + w);
+        hasSavedReadout_ = false;
+    } else if (!readoutPlaced_ && hasReadoutOffset_) {
         // A pasted marker's box keeps the offset from its plot that the copied one had.
         const PVrectT r = plot->GetBbox();
         const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
@@ -326,8 +343,10 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
             if (!trace || !trace->GetFirst("Marker", it)) continue;
             do {
                 auto* other = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
-                auto* box = other && other != this ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
-                if (box && !box->HasFlag(FlagInvisibleE) && other->readoutPlaced_) others.push_back(box->Extent());
+                auto* box =
+                    other && other != this ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
+                if (box && !box->HasFlag(FlagInvisibleE) && other->readoutPlaced_)
+                    others.push_back(box->Extent());
                 if (other && other != this && other->dataValid_) others.push_back(markerBox(*other));
             } while (trace->GetNext(it));
         }
