@@ -12,6 +12,7 @@
 #include "app/pvs_keys.h"
 #include "app/pvs_menu_sensitivity.h"
 #include "app/pvs_plot_dialog_word.h"
+#include "app/pvs_plot_logo_dialog_word.h"
 #include "app/pvs_text_dialog_words.h"
 #include "app/pvs_quick_start.h"
 #include "app/pvs_redraw.h"
@@ -100,7 +101,7 @@ const AutilWordRowT kWords[] = {
      AutilFunctionE,
      {.function = pvs_zsl_force_valid_expression_name},
      {}},
-    {"pvs_open_plot_logo_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_open_plot_logo_dialog", AutilFunctionE, {.function = pvs_zsl_open_plot_logo_dialog}, {}},
     {"pvs_move_rect_on_screen", AutilFunctionE, {.function = pvs_zsl_move_rect_on_screen}, {}},
     {"pvs_show_preconfigured_hotkey_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
     {"pvs_normalize_pathname", AutilFunctionE, {.function = pvs_zsl_normalize_pathname}, {}},

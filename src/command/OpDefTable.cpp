@@ -15,6 +15,7 @@
 #include "command/opdefs_export_ops.h"
 #include "command/opdefs_hit_default_ops.h"
 #include "command/opdefs_insert_shape_ops.h"
+#include "command/opdefs_memory_trace_ops.h"
 #include "command/opdefs_move_ops.h"
 #include "command/opdefs_named_view_ops.h"
 #include "command/opdefs_onscreen_edit_actions.h"
@@ -22,6 +23,7 @@
 #include "command/opdefs_open_ops.h"
 #include "command/opdefs_page_ops.h"
 #include "command/opdefs_plot_insert_ops.h"
+#include "command/opdefs_plot_logo_ops.h"
 #include "command/opdefs_poly_ops.h"
 #include "command/opdefs_rdx_ops.h"
 #include "command/opdefs_popup_menu_ops.h"
@@ -34,7 +36,9 @@
 #include "command/opdefs_text_dialog_ops.h"
 #include "command/opdefs_text_entry_ops.h"
 #include "command/opdefs_text_font_ops.h"
+#include "command/opdefs_trace_history_ops.h"
 #include "command/opdefs_undo_ops.h"
+#include "command/opdefs_value_tool_tip_ops.h"
 #include "command/opdefs_view_ops.h"
 #include "command/opdefs_zoom_ops.h"
 #include "command/opdefs_data_scroll_ops.h"
@@ -273,10 +277,10 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"PREVIOUSPAGE", 204, opdefs_previous_page},
     {"PAGEARRANGEANDEDIT", 205, opdefs_page_arrange_and_edit},
     {"CHANGEPAGE", 206, opdefs_change_page},
-    {"SETDSSMODE", 210, opdefs_not_available},
-    {"SETEXPRESSIONDATAMODE", 211, opdefs_not_available},
-    {"ADDMEMORYTRACE", 212, opdefs_not_available},
-    {"DELETEMEMORYTRACE", 213, opdefs_not_available},
+    {"SETDSSMODE", 210, opdefs_set_dss_mode},
+    {"SETEXPRESSIONDATAMODE", 211, opdefs_set_expression_data_mode},
+    {"ADDMEMORYTRACE", 212, opdefs_add_memory_trace},
+    {"DELETEMEMORYTRACE", 213, opdefs_delete_memory_trace},
     {"MANUALEXPRESSIONSUPDATE", 209, opdefs_manual_expressions_update},
     {"INSERTLEGEND", 214, opdefs_not_available},
     {"SELECTLEGENDOWNER", 215, opdefs_not_available},
@@ -298,10 +302,10 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"INSERTLIMITLINELESSTHAN", 230, opdefs_not_available},
     {"INSERTLIMITLINEEQUAL", 231, opdefs_not_available},
     {"LIMITLINERUBBERINIT", 232, opdefs_not_available},
-    {"TRACEHISTORYON", 233, opdefs_not_available},
-    {"TRACEHISTORYOFF", 234, opdefs_not_available},
-    {"TRACEHISTORYOFFSELECTED", 262, opdefs_not_available},
-    {"TRACEHISTORYPAUSE", 235, opdefs_not_available},
+    {"TRACEHISTORYON", 233, opdefs_trace_history_on},
+    {"TRACEHISTORYOFF", 234, opdefs_trace_history_off},
+    {"TRACEHISTORYOFFSELECTED", 262, opdefs_trace_history_off_selected},
+    {"TRACEHISTORYPAUSE", 235, opdefs_trace_history_pause},
     {"ERASESELECTEDOBJECT", 251, opdefs_erase_selected_object},
     {"ERASESELECTEDOBJECTS", 252, opdefs_erase_selected_objects},
     {"DRAWSELECTEDOBJECT", 253, opdefs_draw_selected_object},
@@ -317,13 +321,13 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"SAVENAMEDVIEW", 266, opdefs_save_named_view},
     {"RESTORENAMEDVIEW", 267, opdefs_restore_named_view},
     {"DELETENAMEDVIEW", 268, opdefs_delete_named_view},
-    {"DISPLAYDYNAMICREADOUT", 269, opdefs_not_available},
-    {"ENABLEVALUETOOLTIP", 270, opdefs_not_available},
-    {"DISABLEVALUETOOLTIP", 271, opdefs_not_available},
-    {"TOGGLEVALUETOOLTIP", 272, opdefs_not_available},
-    {"TOGGLEPLOTLOGO", 275, opdefs_not_available},
-    {"HIDEPLOTLOGO", 276, opdefs_not_available},
-    {"SHOWPLOTLOGO", 277, opdefs_not_available},
+    {"DISPLAYDYNAMICREADOUT", 269, opdefs_display_dynamic_readout},
+    {"ENABLEVALUETOOLTIP", 270, opdefs_enable_value_tool_tip},
+    {"DISABLEVALUETOOLTIP", 271, opdefs_disable_value_tool_tip},
+    {"TOGGLEVALUETOOLTIP", 272, opdefs_toggle_value_tool_tip},
+    {"TOGGLEPLOTLOGO", 275, opdefs_toggle_plot_logo},
+    {"HIDEPLOTLOGO", 276, opdefs_hide_plot_logo},
+    {"SHOWPLOTLOGO", 277, opdefs_show_plot_logo},
     {"INSERTPICTURE", 273, opdefs_not_available},
     {"PICTUREDRAGINIT", 274, opdefs_not_available},
     {"RUNRDXTODSTRANSLATOR", 278, opdefs_run_rdx_to_ds_translator},
