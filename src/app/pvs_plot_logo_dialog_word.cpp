@@ -32,10 +32,16 @@ AvalT* pvs_zsl_open_plot_logo_dialog() {
     IterIdC logo = ZslValueC::Wrap(const_cast<AvalT*>(arun_peek_parm(0)), false).GetIterId();
     PVbaseC* object = logo.IsNull() ? nullptr : logo.GetObject();
     PVbaseC* plot = logo.IsNull() ? nullptr : logo.GetOwner();
+    // A handle placed by the logo's own container answers through the plot's inner page.
+    if (!drawsLogo(plot) && object) plot = object->FindApplicationOwner();
     if (!object || object->GoTypeId() != kPlotLogoType || !drawsLogo(plot) || !plot->GetOwner()) return nullptr;
     IterIdC handle;
     if (!plot->GetOwner()->GetIterOn(handle, "Kid", plot)) return nullptr;
-    QPointer<pvPlotLogoDialogC> dialog = new pvPlotLogoDialogC(QApplication::activeWindow(), handle);
+    // The active window may still be an earlier logo dialog waiting for its deletion: that deletion would
+    // take the new dialog with it.
+    QWidget* parent = QApplication::activeWindow();
+    while (qobject_cast<pvPlotLogoDialogC*>(parent)) parent = parent->parentWidget();
+    QPointer<pvPlotLogoDialogC> dialog = new pvPlotLogoDialogC(parent, handle);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const bool hide = dialog && dialog->isHideLogoChecked();
     if (dialog) dialog->deleteLater();

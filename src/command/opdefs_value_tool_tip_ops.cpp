@@ -2,12 +2,14 @@
 
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_selection_support.h"
+#include "command/opdefs_window_entry.h"
 #include "model/PVgocC.h"
 #include "system/MouseInC.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVwinC.h"
 #include "view/PVobjC.h"
 #include "view/PVviewC.h"
+#include "view/PVvoC.h"
 
 #include <QToolTip>
 
@@ -57,9 +59,16 @@ PVopResultE opdefs_display_dynamic_readout(PVobjC* document, MouseInC* mouse, Ac
     PVwinBaseC* window = opdefs_event_window(mouse, action, key);
     if (!window) return PVopErrorE;
     PVgocC* container = opdefs_hit_container(*entry);
-    PVbaseC* plot = container ? container->FindApplicationOwner() : nullptr;
+    // Over a plot the context is the plot itself, its point in page units; inside its inner page the
+    // point is in the plot's own units already.
+    const bool onPlot = readsValues(container);
+    PVbaseC* plot = onPlot ? container : container ? container->FindApplicationOwner() : nullptr;
     if (readsValues(plot) && entry->MainView()) {
-        PVvalT point = PVvalT::InitPoint(PVpointT::Init(mouse->x, mouse->y));
+        PVpointT at = PVpointT::Init(mouse->x, mouse->y);
+        PVvalT inner;
+        PVvoC* inside = onPlot ? opdefs_inner_view_owner(plot) : nullptr;
+        if (inside && inside->Get("ActiveView", inner) && inner.GetView()) at = inner.GetView()->ExtentToPort(at);
+        PVvalT point = PVvalT::InitPoint(at);
         PVvalT view = PVvalT::InitView(*entry->MainView());
         PVvalT owner = PVvalT::InitGo(window);
         PVvalT::ListT items{&point, &view, &owner};

@@ -8,20 +8,35 @@
 #include "model/PVdefaultsI.h"
 #include "model/PVgocFactoryC.h"
 #include "model/TransactionC.h"
+#include "plot/LcsC.h"
+#include "plot/PVaxisC.h"
+#include "trace/pvs_plot_kinds.h"
 #include "plot/PVstackedC.h"
 #include "plot/PVtuneTraceI.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
-#include "dataio/dio.h"
-#include "dataset/QYdataManager.h"
 #include "plot/RcsC.h"
 #include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "trace/PVrectTraceC.h"
 #include "view/PVobjC.h"
+#include "view/PVviewC.h"
 #include "zsl/Autil.h"
 
+#include "dialogs/misc/pvPlotLogoDialogC.h"
+#include "model/ZslValueC.h"
+#include "zsl/Aval.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include <algorithm>
 #include <string>
@@ -97,6 +112,16 @@ protected:
             if (it.GetObject() && it.GetObject()->GoTypeId() == type) return it.GetObject();
         return nullptr;
     }
+    // The pointer resting at a page point, as the window hands the move over: in device units, found in
+    // the context under it.
+    void RestAt(PVpointT page) {
+        MouseInC mouse;
+        mouse.winInst = pvs_win_inst(win->WinInst());
+        mouse.eventType = MouseInC::MoveE;
+        const PVpointT device = Entry().MainView()->ExtentToPort(page);
+        mouse.x = device.x, mouse.y = device.y;
+        sys->DispatchMouseEvent(mouse);
+    }
     std::string Tip() { return win->ViewWidget()->toolTip().toStdString(); }
     std::vector<PVbaseC*> MemoryOf(PVbaseC* plotObject, PVbaseC* source) {
         std::vector<PVbaseC*> out;
@@ -133,9 +158,15 @@ TEST_F(DataView, AddingMemoryTracesTwiceGivesEachSourceTwoCopiesEachAddOneUndoSt
         EXPECT_EQ(dynamic_cast<PVtraceC*>(m)->PointsMade(), gain->PointsMade());
 }
 
-// A memory trace keeps the points it froze when the document switches to another run; the live trace
-// shows the new run.
-TEST_F(DataView, AMemoryTraceKeepsItsPointsWhenTheDatasetChanges) {
+// A memory trace keeps the points it froze when the data of its source change; the live trace shows the
+// new data.
+TEST_F(DataView, AMemoryTraceKeepsItsPointsWhenTheLiveDataChange) {
+    // A fixed y range, so that points tell values apart.
+    PVaxisC* y = plot->FindAxisByName("Y Axis");
+    ASSERT_TRUE(y);
+    ASSERT_TRUE(y->Set("AutoscaleOnOff", PVvalT::InitInt(0)));
+    y->Set("MinValue", PVvalT::InitReal(-100));
+    y->Set("MaxValue", PVvalT::InitReal(20));
     Action(kMemoryTrace);
     const std::vector<PVbaseC*> copies = MemoryOf(plot, gain);
     ASSERT_EQ(copies.size(), 1u);
@@ -150,26 +181,14 @@ TEST_F(DataView, AMemoryTraceKeepsItsPointsWhenTheDatasetChanges) {
     const std::vector<int32_t> before = ys(frozen), liveBefore = ys(gain);
     ASSERT_EQ(before.size(), liveBefore.size());
 
-    // The rectifier's run: another sweep of v(out).
-    QYdmParamsT params;
-    params.flags = QYdmParamsT::WriteF;
-    std::string error;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, dir.path().toStdString() + "/data/rc_rectifier.ds", params,
-                                    &error);
-    ASSERT_TRUE(dm) << error;
-    DioFileEntryT entry;
-    entry.name = std::string(PVS_FIXTURES) + "/plot/rc_rectifier.raw";
-    entry.kind = DioSpiceRawK;
-    ASSERT_EQ(dio_read_data_dftool(&entry, dm.get()), DioOkE);
-    dm.reset();
-    ASSERT_NE(autil_perform("PVS_ZSL", "v = get(pvoId, \"DatasetServer\");"
-                                       "set(v, \"DefaultDataset\", \"rc_rectifier\"); v = NULL;"),
-              0);
+    // The live trace's data change under it: ten dB less everywhere.
+    ASSERT_EQ(gain->Set("Expression", PVvalT::InitChars("dB(v(out)) - 10")), 1);
+    plot->Set("InitPlot", PVvalT::InitInt(0));
     Redraw();
     ASSERT_FALSE(gain->Segments().empty());
-    EXPECT_NE(ys(gain), liveBefore) << "the live trace shows the other run";
+    EXPECT_NE(ys(gain), liveBefore) << "the live trace shows the new data";
     ASSERT_FALSE(frozen->Segments().empty());
-    EXPECT_EQ(ys(frozen).size(), before.size());
+    EXPECT_EQ(ys(frozen), before);
 }
 
 // Delete takes the memory traces off every page and every plot kind that got them (a Smith chart here,
@@ -335,7 +354,7 @@ TEST_F(EmptyDocument, HistoryOnWithoutPlotsSaysAPlotWithATraceIsNeeded) {
 TEST_F(DataView, TheValueToolTipFollowsThePointerOverTheGainTraceWhileOn) {
     Action(kEnableTip);
     const PVpointT at = OnGain(gain->Segments().at(0)->Points().size() / 2);
-    Mouse(MouseInC::MoveE, at.x, at.y);
+    RestAt(at);
     const std::string tip = Tip();
     ASSERT_NE(tip.find('\n'), std::string::npos) << tip;
     EXPECT_NE(tip.find('='), std::string::npos) << tip;
@@ -343,12 +362,12 @@ TEST_F(DataView, TheValueToolTipFollowsThePointerOverTheGainTraceWhileOn) {
 
     Action(kDisableTip);
     EXPECT_EQ(Tip(), "");
-    Mouse(MouseInC::MoveE, at.x + 1, at.y);
+    RestAt(PVpointT::Init(at.x + 1, at.y));
     EXPECT_EQ(Tip(), "");
 
     // Toggled twice from on: off on the way, the tip removed, then on again.
     Action(kEnableTip);
-    Mouse(MouseInC::MoveE, at.x, at.y);
+    RestAt(at);
     ASSERT_NE(Tip(), "");
     Action(kToggleTip);
     EXPECT_EQ(Tip(), "");
@@ -367,7 +386,7 @@ TEST_P(NoReadout, ThePointerOverThePlotRemovesTheTip) {
     Action(kEnableTip);
     win->SetToolTip("earlier");
     const PVrectT box = other->GetBbox();
-    Mouse(MouseInC::MoveE, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    RestAt(PVpointT::Init((box.left + box.right) / 2, (box.top + box.bottom) / 2));
     EXPECT_EQ(Tip(), "");
 }
 
@@ -413,6 +432,97 @@ TEST_F(DataView, ToggleAppliesToEveryOpenDocument) {
     EXPECT_EQ(IntOf(doc, "PlotLogoHideOnOff"), 0);
     EXPECT_EQ(IntOf(other, "PlotLogoHideOnOff"), 0);
     Run("o2 = NULL;");
+}
+
+} // namespace
+
+namespace {
+
+// The logo dialog over the plot whose logo is picked: preset from the plot, Cancel, Escape and the close
+// button change nothing, OK applies the box as one step, OK untouched re-applies what is there.
+class LogoDialog : public DataView {
+protected:
+    void SetUp() override {
+        pvs_register_plot_logo();
+        DataView::SetUp();
+    }
+    void TearDown() override {
+        DataView::TearDown();
+        LcsC::InstallLogoMaker(nullptr);
+    }
+    // Opens the dialog through the script word on the plot's logo and works it once it shows.
+    void OpenOnLogo(std::function<void(pvPlotLogoDialogC&)> work) {
+        Redraw();
+        ASSERT_TRUE(plot->PlotLogo());
+        IterIdC logo;
+        ASSERT_TRUE(plot->GetIterOn(logo, "Kid", plot->PlotLogo()));
+        bool worked = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<pvPlotLogoDialogC*>(w); d && d->isVisible() && !worked) {
+                    worked = true;
+                    timer.stop();
+                    work(*d);
+                    // A dialog the work left open is closed, so that the test goes on.
+                    if (d->isVisible()) d->reject();
+                }
+        });
+        timer.start();
+        ZslValueC handle = ZslValueC::FromIterId(logo);
+        AvalT* value = handle.Release();
+        const AvalT* args[] = {value};
+        AvalT* result = nullptr;
+        autil_callv("PVS_ZSL", "pvs_open_plot_logo_dialog", &result, 1, args);
+        aval_free_value(result);
+        aval_free_value(value);
+        EXPECT_TRUE(worked);
+    }
+};
+
+TEST_F(LogoDialog, TheBoxShowsThePlotsLogoState) {
+    for (int32_t hidden : {0, 1}) {
+        plot->Set("PlotLogoHideOnOff", PVvalT::InitInt(hidden));
+        OpenOnLogo([&](pvPlotLogoDialogC& d) {
+            EXPECT_EQ(d.isHideLogoChecked(), hidden == 1);
+            EXPECT_EQ(d.windowTitle().toStdString(), "XOL Logo");
+            EXPECT_EQ(d.Hide_Button->text().toStdString(), "Hide XOL Logo");
+            EXPECT_EQ(d.label->text().toStdString(),
+                      "This setting is ignored if the global preference is set to hide the XOL Logo.");
+        });
+    }
+}
+
+struct LogoCloseCase {
+    const char* how;
+    std::function<void(pvPlotLogoDialogC&)> close;
+    bool tick;
+    int32_t hiddenAfter;
+    size_t newSteps;
+};
+
+TEST_F(LogoDialog, OnlyOkChangesThePlotAndOkUntouchedReapplies) {
+    auto ok = [](pvPlotLogoDialogC& d) { d.Ok_Button->button(QDialogButtonBox::Ok)->click(); };
+    const LogoCloseCase cases[] = {
+        {"Cancel", [](pvPlotLogoDialogC& d) { d.Cancel_Button->button(QDialogButtonBox::Cancel)->click(); }, true, 0, 0},
+        {"Escape", [](pvPlotLogoDialogC& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true, 0, 0},
+        {"close button", [](pvPlotLogoDialogC& d) { d.close(); }, true, 0, 0},
+        {"OK untouched", ok, false, 0, 0},
+        {"OK ticked", ok, true, 1, 1},
+    };
+    for (const LogoCloseCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        plot->Set("PlotLogoHideOnOff", PVvalT::InitInt(0));
+        ClickOnPlot();
+        const size_t steps = Steps();
+        OpenOnLogo([&](pvPlotLogoDialogC& d) {
+            if (c.tick) d.Hide_Button->setChecked(true);
+            c.close(d);
+        });
+        EXPECT_EQ(IntOf(plot, "PlotLogoHideOnOff"), c.hiddenAfter) << c.how;
+        EXPECT_EQ(Steps(), steps + c.newSteps) << c.how;
+    }
 }
 
 } // namespace
