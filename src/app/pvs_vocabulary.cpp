@@ -13,6 +13,7 @@
 #include "app/pvs_menu_sensitivity.h"
 #include "app/pvs_plot_dialog_word.h"
 #include "app/pvs_plot_logo_dialog_word.h"
+#include "app/pvs_ref_marker_word.h"
 #include "app/pvs_text_dialog_words.h"
 #include "app/pvs_quick_start.h"
 #include "app/pvs_redraw.h"
@@ -538,5 +539,5 @@ int pvs_register_vocabulary() {
     pvs_set_dialog_help_shower([](const QString& topic) { pvs_show_qt_help_topic(topic); });
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
            pvs_register_pointer_status_words() && pvs_register_sweep_words() &&
-           pvs_register_dataset_dialog_words();
+           pvs_register_dataset_dialog_words() && pvs_register_reference_marker_word();
 }

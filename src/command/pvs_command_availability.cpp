@@ -32,8 +32,6 @@ const SubjectT kSubjects[] = {
     {"NEWPLOT", nullptr},
     {"SELECTPLOTANDADDTRACE", "traces are not built yet"},
     {"INSERTLEGEND", "legends are not built yet"},
-    {"INSERTMARKER", "markers are not built yet"},
-    {"MARKER", "markers are not built yet"},
     {"ALIGN", "alignment is not built yet"},
     {"ARRANGE", "arranging is not built yet"},
     {"GROUP", "grouping is not built yet"},
