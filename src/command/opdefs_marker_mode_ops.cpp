@@ -4,6 +4,7 @@
 #include "command/opdefs_plot_tool_support.h"
 #include "command/opdefs_selection_support.h"
 #include "command/opdefs_window_entry.h"
+#include "data/PVexpressC.h"
 #include "model/CallContextT.h"
 #include "model/PVgocC.h"
 #include "model/TransactionC.h"
@@ -137,9 +138,12 @@ PVopResultE changeType(PVobjC* document, int32_t type) {
     return PVopNullE;
 }
 
+// The name the user sees by the marker: its label, else the name of its equation (m1 ...).
 StringC labelOf(PVbaseC* marker) {
     PVvalT label;
-    return marker && marker->Get("MkrLabelString", label) ? label.AsString() : StringC();
+    if (marker && marker->Get("MkrLabelString", label) && !label.AsString().IsEmpty()) return label.AsString();
+    auto* m = dynamic_cast<PVtraceMarkerC*>(marker);
+    return m && m->MarkerExpression() ? m->MarkerExpression()->Name() : StringC();
 }
 
 struct ModeT {

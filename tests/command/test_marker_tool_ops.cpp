@@ -4,6 +4,7 @@
 #include "BandPassWorldTest.h"
 
 #include "dialogs/misc/PVrefMarkerDialogC.h"
+#include "data/PVexpressC.h"
 #include "model/CallContextT.h"
 #include "model/HitRecordT.h"
 #include "model/PVgocFactoryC.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr int32_t kMarkerNew = 87, kMarkerNewPeak = 197, kMarkerNewLine = 217;
 constexpr int32_t kMarkerDeltaOn = 88, kMarkerOffsetOn = 201, kMarkerNext = 203, kMarkerPrevious = 204;
-constexpr int32_t kMarkerNormal = 205, kMarkerPeak = 206;
+constexpr int32_t kMarkerNormal = 205, kMarkerPeak = 206, kMarkerMax = 208;
 constexpr int32_t kEditUndo = 22;
 
 class MarkerTools : public BandPassWorldTest {
@@ -78,8 +79,8 @@ protected:
             if (std::find(before.begin(), before.end(), m) == before.end()) return m;
         return nullptr;
     }
-    // Selects the marker as a click on it selects it.
-    void SelectMarker(PVtraceMarkerC* m) {
+    // Selects the marker as a click on it selects it; with add, as a shift-click adds it.
+    void SelectMarker(PVtraceMarkerC* m, bool add = false) {
         HitRecordT hit;
         PVbaseC* trace = m->GetOwner() ? m->GetOwner()->GetOwner() : nullptr;
         for (PVbaseC* owner : {m->GetOwner(), trace})
@@ -91,7 +92,7 @@ protected:
         hit.SetCallContext(&context);
         hit.mode = 1;
         hit.SetContextList(PVvalT::InitCtxList(PVctxListT(*sys->CurrentContext())));
-        dynamic_cast<PVgocC*>(Entry().selectOwner)->AddToSelection(hit, 2);
+        dynamic_cast<PVgocC*>(Entry().selectOwner)->AddToSelection(hit, add ? 1 : 2);
     }
     size_t Middle() { return gain->Segments().at(0)->Points().size() / 2; }
 };
@@ -238,6 +239,61 @@ TEST_F(MarkerTools, EachStepFromTheMenuIsOneUndoStep) {
     EXPECT_EQ(NewestStep(), "Move Marker");
     Action(kMarkerPrevious);
     EXPECT_EQ(Steps(), steps + 2);
+}
+
+} // namespace
+
+namespace {
+
+// The marker menu over three placed markers: the type change is one step and a maximum never says
+// "not supported"; delta on lists the markers' own labels for the reference and is one step.
+class ThreeMarkers : public MarkerTools {
+protected:
+    void SetUp() override {
+        MarkerTools::SetUp();
+        const size_t n = gain->Segments().at(0)->Points().size();
+        for (size_t at : {n / 4, n / 2, 3 * n / 4}) {
+            PVtraceMarkerC* m = PlaceOnGain(at);
+            ASSERT_TRUE(m);
+            markers.push_back(m);
+        }
+        for (PVtraceMarkerC* m : markers)
+            SelectMarker(m, m != markers.front());
+    }
+    std::vector<PVtraceMarkerC*> markers;
+};
+
+TEST_F(ThreeMarkers, ATypeChangeOfTheSelectedMarkersIsOneStep) {
+    const size_t steps = Steps();
+    Action(kMarkerMax);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Change Marker Type");
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+TEST_F(ThreeMarkers, DeltaOnAsksForTheReferenceAmongTheMarkersLabels) {
+    std::vector<std::string> offered;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<PVrefMarkerDialogC*>(w); d && d->isVisible() && offered.empty()) {
+                for (int i = 0; i < d->list->count(); ++i)
+                    offered.push_back(d->list->item(i)->text().toStdString());
+                d->buttons->button(QDialogButtonBox::Ok)->click();
+            }
+    });
+    timer.start();
+    const size_t steps = Steps();
+    Action(kMarkerDeltaOn);
+    ASSERT_EQ(offered.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(markers[i]->MarkerExpression());
+        EXPECT_EQ(offered[i], markers[i]->MarkerExpression()->Name().c_str());
+    }
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Delta Marker On");
+    EXPECT_TRUE(told.empty());
 }
 
 } // namespace
