@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr int32_t kUndo = 22, kRedo = 23;
+constexpr int32_t kDataUndo = 22, kDataRedo = 23;
 constexpr int32_t kDssServer = 169, kDssLibrary = 170, kDssDebug = 171, kVarData = 172, kQyVarData = 173;
 constexpr int32_t kDeleteMemoryTrace = 175, kMemoryTrace = 176;
 constexpr int32_t kHistoryOn = 194, kHistoryOff = 195, kHistoryPause = 196, kHistoryOffSelected = 222;
@@ -149,9 +149,9 @@ TEST_F(DataView, AddingMemoryTracesTwiceGivesEachSourceTwoCopiesEachAddOneUndoSt
     }
     EXPECT_EQ(MemoryTraces(plot).size(), 4u) << "memory traces get no memory traces";
 
-    Action(kUndo);
+    Action(kDataUndo);
     EXPECT_EQ(MemoryTraces(plot).size(), 2u);
-    Action(kRedo);
+    Action(kDataRedo);
     EXPECT_EQ(MemoryTraces(plot).size(), 4u);
     Redraw();
     for (PVbaseC* m : MemoryTraces(plot))
@@ -230,7 +230,7 @@ TEST_F(DataView, DeletingMemoryTracesClearsEveryPageAndPlotKindInOneUndoStep) {
     EXPECT_TRUE(MemoryTraces(plot).empty());
     EXPECT_TRUE(MemoryTraces(second).empty());
     EXPECT_TRUE(MemoryTraces(smith).empty());
-    Action(kUndo);
+    Action(kDataUndo);
     EXPECT_EQ(MemoryTraces(plot).size(), 2u);
     EXPECT_EQ(MemoryTraces(second).size(), 2u);
     EXPECT_EQ(MemoryTraces(smith).size(), onSmith);
@@ -412,7 +412,7 @@ TEST_F(DataView, HidingTheLogoOfTheSelectedPlotIsOneUndoStep) {
     EXPECT_EQ(Steps(), steps + 1) << "already hidden: no step";
     EXPECT_FALSE(Modified());
 
-    Action(kUndo);
+    Action(kDataUndo);
     EXPECT_EQ(IntOf(plot, "PlotLogoHideOnOff"), 0);
     ClickOnPlot();
     Action(kShowLogo);
