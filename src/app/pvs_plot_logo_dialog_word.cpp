@@ -34,13 +34,15 @@ AvalT* pvs_zsl_open_plot_logo_dialog() {
     PVbaseC* plot = logo.IsNull() ? nullptr : logo.GetOwner();
     // A handle placed by the logo's own container answers through the plot's inner page.
     if (!drawsLogo(plot) && object) plot = object->FindApplicationOwner();
-    if (!object || object->GoTypeId() != kPlotLogoType || !drawsLogo(plot) || !plot->GetOwner()) return nullptr;
+    if (!object || object->GoTypeId() != kPlotLogoType || !drawsLogo(plot) || !plot->GetOwner())
+        return nullptr;
     IterIdC handle;
     if (!plot->GetOwner()->GetIterOn(handle, "Kid", plot)) return nullptr;
     // The active window may still be an earlier logo dialog waiting for its deletion: that deletion would
     // take the new dialog with it.
     QWidget* parent = QApplication::activeWindow();
-    while (qobject_cast<pvPlotLogoDialogC*>(parent)) parent = parent->parentWidget();
+    while (qobject_cast<pvPlotLogoDialogC*>(parent))
+        parent = parent->parentWidget();
     QPointer<pvPlotLogoDialogC> dialog = new pvPlotLogoDialogC(parent, handle);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const bool hide = dialog && dialog->isHideLogoChecked();

@@ -1,7 +1,7 @@
 #include "app/pvs_ref_marker_word.h"
 
-#include "dialogs/misc/PVrefMarkerDialogC.h"
 #include "app/pvs_vocabulary.h"
+#include "dialogs/misc/PVrefMarkerDialogC.h"
 #include "zsl/Arun.h"
 #include "zsl/Autil.h"
 #include "zsl/Aval.h"
@@ -19,7 +19,8 @@ AvalT* pvs_zsl_choose_reference_marker() {
     if (names.isEmpty()) return nullptr;
     // The active window may be an earlier choice on its way out, which would take the new one along.
     QWidget* parent = QApplication::activeWindow();
-    while (qobject_cast<PVrefMarkerDialogC*>(parent)) parent = parent->parentWidget();
+    while (qobject_cast<PVrefMarkerDialogC*>(parent))
+        parent = parent->parentWidget();
     QPointer<PVrefMarkerDialogC> dialog = new PVrefMarkerDialogC(parent, names);
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const QString chosen = dialog ? dialog->ChosenLabel() : QString();

@@ -47,7 +47,8 @@ void call(const char* function, std::initializer_list<AvalT*> args = {}) {
 
 void setCursor(PVwinBaseC* window, int32_t cursor) {
     auto* w = dynamic_cast<PVwinC*>(window);
-    if (w && w->Graph()) call("api_set_graph_cursor", {aval_dup_value(w->Graph()), aval_copy_integer(cursor)});
+    if (w && w->Graph())
+        call("api_set_graph_cursor", {aval_dup_value(w->Graph()), aval_copy_integer(cursor)});
 }
 
 // The last selected object: the one the click has just selected.
@@ -62,7 +63,8 @@ PVbaseC* lastSelected() {
 
 // The list a trace or plot makes a marker from: the point, the document and the search type.
 PVvalT creationList(const PVpointT& at, PVobjC* document, int32_t type) {
-    PVvalT point = PVvalT::InitPoint(at), owner = PVvalT::InitVoidPtr(document), search = PVvalT::InitInt(type);
+    PVvalT point = PVvalT::InitPoint(at), owner = PVvalT::InitVoidPtr(document),
+           search = PVvalT::InitInt(type);
     return PVvalT::InitList({&point, &owner, &search});
 }
 
@@ -112,8 +114,8 @@ PVbaseC* nearestTrace(PVbaseC* plot, PVpointT& page) {
     return best;
 }
 
-PVopResultE insertMarker(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key, OpContextT** context,
-                         int32_t type) {
+PVopResultE insertMarker(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                         OpContextT** context, int32_t type) {
     if (!mouse) return PVopNullE;
     PVbaseC* target = lastSelected();
     if (!target) return PVopNullE;
@@ -128,13 +130,12 @@ PVopResultE insertMarker(PVobjC* document, MouseInC* mouse, ActionInC* action, K
     // The search type goes with the making, so that the one undo step of the placing makes the same
     // marker again on redo.
     IterIdC made;
-    if (!target->GetNew("TraceMarker", made, creationList(at, document, type),
-                        PVvalT::Null()) ||
+    if (!target->GetNew("TraceMarker", made, creationList(at, document, type), PVvalT::Null()) ||
         !made.IsValid() || !made.GetObject())
         return PVopNullE;
     PVbaseC* marker = made.GetObject();
-    if (auto* m = dynamic_cast<PVtraceMarkerC*>(marker); m && (type == PeakE || type == ValleyE) &&
-                                                          m->GetSearchType() != type)
+    if (auto* m = dynamic_cast<PVtraceMarkerC*>(marker);
+        m && (type == PeakE || type == ValleyE) && m->GetSearchType() != type)
         call(type == PeakE ? "markerPeakNotSupported" : "markerValleyNotSupported");
     showPlaced(marker);
     // The marker is placed and is a change of the document, window or not.
@@ -147,8 +148,9 @@ PVopResultE insertMarker(PVobjC* document, MouseInC* mouse, ActionInC* action, K
     }
     auto* w = dynamic_cast<PVwinC*>(window);
     if (prompt && w && w->WinInst())
-        call("pvsMarkerCancelCB", {aval_create_null(), prompt, aval_dup_value(static_cast<const AvalT*>(w->WinInst())),
-                                   pvs_make_zsl_id_value(made)});
+        call("pvsMarkerCancelCB",
+             {aval_create_null(), prompt, aval_dup_value(static_cast<const AvalT*>(w->WinInst())),
+              pvs_make_zsl_id_value(made)});
     else
         aval_free_value(prompt);
     setCursor(window, kNormalCursor);
@@ -240,12 +242,14 @@ int32_t tracesSpanned(PVbaseC* marker) {
 
 } // namespace
 
-PVopResultE opdefs_marker_prompt(PVobjC*, MouseInC* mouse, ActionInC* action, KeyInC* key, OpContextT** context) {
+PVopResultE opdefs_marker_prompt(PVobjC*, MouseInC* mouse, ActionInC* action, KeyInC* key,
+                                 OpContextT** context) {
     const bool prompt = pvs_get_default(kMarkerType, "MkrSelectPrompt").AsInt() != 0;
     PVwinBaseC* window = opdefs_event_window(mouse, action, key);
     if (!window) return PVopErrorE;
     setCursor(window, kMarkerCursor);
-    AvalT* dialog = prompt ? pvs_call_script("PVS_ZSL", "pvs_marker_selectprompt_dialog", {}).release() : nullptr;
+    AvalT* dialog =
+        prompt ? pvs_call_script("PVS_ZSL", "pvs_marker_selectprompt_dialog", {}).release() : nullptr;
     if (context && *context) {
         aval_free_value((*context)->editObject);
         (*context)->editObject = dialog;

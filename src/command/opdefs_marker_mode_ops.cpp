@@ -87,7 +87,8 @@ TransactionC* history() {
 }
 
 void redrawDocument() {
-    if (PVctxEntryT* entry = opdefs_current_entry(); entry && entry->pageOwner) RedrawDocumentWindows(entry->pageOwner);
+    if (PVctxEntryT* entry = opdefs_current_entry(); entry && entry->pageOwner)
+        RedrawDocumentWindows(entry->pageOwner);
 }
 
 void redrawMarker(PVbaseC* marker) {
@@ -141,7 +142,8 @@ PVopResultE changeType(PVobjC* document, int32_t type) {
 // The name the user sees by the marker: its label, else the name of its equation (m1 ...).
 StringC labelOf(PVbaseC* marker) {
     PVvalT label;
-    if (marker && marker->Get("MkrLabelString", label) && !label.AsString().IsEmpty()) return label.AsString();
+    if (marker && marker->Get("MkrLabelString", label) && !label.AsString().IsEmpty())
+        return label.AsString();
     auto* m = dynamic_cast<PVtraceMarkerC*>(marker);
     return m && m->MarkerExpression() ? m->MarkerExpression()->Name() : StringC();
 }

@@ -14,9 +14,9 @@
 #include "view/PVpageOwnerC.h"
 
 #include <algorithm>
-#include <string>
 #include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -193,12 +193,13 @@ PVopResultE opdefs_add_memory_trace(PVobjC* document, MouseInC*, ActionInC* acti
     if (!page || page->GoTypeId() != kPageType) return PVopNullE;
     std::vector<XactionIDC> records;
     for (const PagePlotT& p : memoryPlotsOf(page)) {
-            auto* maker = dynamic_cast<PVmemoryTraceI*>(p.plot);
+        auto* maker = dynamic_cast<PVmemoryTraceI*>(p.plot);
         if (!maker) continue;
         std::set<PVbaseC*> before;
         for (IterIdC& it : memoryTraceHandles(p.plot))
             before.insert(it.GetObject());
-        maker->AddMemoryTraces(StringC(p.inStack ? "dummy" : "State1"), StringC(p.inStack ? "comment" : "Comment"));
+        maker->AddMemoryTraces(StringC(p.inStack ? "dummy" : "State1"),
+                               StringC(p.inStack ? "comment" : "Comment"));
         for (IterIdC& it : memoryTraceHandles(p.plot))
             if (!before.count(it.GetObject())) records.push_back(deleteUndeleteRecord(it, true));
         redrawPage(document, page);
@@ -207,7 +208,8 @@ PVopResultE opdefs_add_memory_trace(PVobjC* document, MouseInC*, ActionInC* acti
     return PVopNullE;
 }
 
-PVopResultE opdefs_delete_memory_trace(PVobjC* document, MouseInC*, ActionInC* action, KeyInC*, OpContextT**) {
+PVopResultE opdefs_delete_memory_trace(PVobjC* document, MouseInC*, ActionInC* action, KeyInC*,
+                                       OpContextT**) {
     if (!document || commandOf(action) != kDeleteMemoryTraceCommand) return PVopNullE;
     std::vector<XactionIDC> records;
     // Every plot kind that takes memory traces gives them up, on every page.

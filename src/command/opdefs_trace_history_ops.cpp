@@ -31,10 +31,9 @@ constexpr const char* kNothingSelectedSupports =
     "ignore the history command. If you would like to enable\n"
     "History for one or more plots and/or traces please pre-select\n"
     "them and execute the \"History/On\" command again.";
-constexpr const char* kNoPlotWithTrace =
-    "The \"History/On\" command failed and History is not enabled.\n"
-    "\n"
-    "To enable History you must have at least one plot with a trace.";
+constexpr const char* kNoPlotWithTrace = "The \"History/On\" command failed and History is not enabled.\n"
+                                         "\n"
+                                         "To enable History you must have at least one plot with a trace.";
 constexpr const char* kOffNothingTitle = "History/Off Changed Nothing";
 constexpr const char* kOffNothingSelectedSupports =
     "The \"History/Off\" command changed nothing.\n"
@@ -43,8 +42,7 @@ constexpr const char* kOffNothingSelectedSupports =
     "do. Select the plots or traces whose History should end, or clear\n"
     "the selection to switch History off in the whole document.";
 
-template <size_t N>
-bool among(const int32_t (&types)[N], int32_t type) {
+template <size_t N> bool among(const int32_t (&types)[N], int32_t type) {
     return std::find(std::begin(types), std::end(types), type) != std::end(types);
 }
 
@@ -122,7 +120,8 @@ PVopResultE opdefs_trace_history_off(PVobjC* document, MouseInC* mouse, ActionIn
     return clearDocument(document);
 }
 
-PVopResultE opdefs_trace_history_off_selected(PVobjC* document, MouseInC*, ActionInC*, KeyInC*, OpContextT**) {
+PVopResultE opdefs_trace_history_off_selected(PVobjC* document, MouseInC*, ActionInC*, KeyInC*,
+                                              OpContextT**) {
     if (!document || !opdefs_current_entry() || !opdefs_first_selected().Position()) return PVopCancelE;
     const std::vector<PVbaseC*> holders = selectedHolders();
     document->Set("UnselectAll", PVvalT::Null());

@@ -7,7 +7,7 @@ PVopResultE opdefs_trace_history_on(PVobjC* document, MouseInC* mouse, ActionInC
                                     OpContextT** context);
 PVopResultE opdefs_trace_history_off(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                                      OpContextT** context);
-PVopResultE opdefs_trace_history_off_selected(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
-                                              OpContextT** context);
+PVopResultE opdefs_trace_history_off_selected(PVobjC* document, MouseInC* mouse, ActionInC* action,
+                                              KeyInC* key, OpContextT** context);
 PVopResultE opdefs_trace_history_pause(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                                        OpContextT** context);

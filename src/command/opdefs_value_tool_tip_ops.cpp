@@ -67,7 +67,8 @@ PVopResultE opdefs_display_dynamic_readout(PVobjC* document, MouseInC* mouse, Ac
         PVpointT at = PVpointT::Init(mouse->x, mouse->y);
         PVvalT inner;
         PVvoC* inside = onPlot ? opdefs_inner_view_owner(plot) : nullptr;
-        if (inside && inside->Get("ActiveView", inner) && inner.GetView()) at = inner.GetView()->ExtentToPort(at);
+        if (inside && inside->Get("ActiveView", inner) && inner.GetView())
+            at = inner.GetView()->ExtentToPort(at);
         PVvalT point = PVvalT::InitPoint(at);
         PVvalT view = PVvalT::InitView(*entry->MainView());
         PVvalT owner = PVvalT::InitGo(window);

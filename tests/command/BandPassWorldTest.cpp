@@ -1,13 +1,13 @@
 #include "BandPassWorldTest.h"
 
 #include "dataio/dio.h"
-#include "expr/aexpr.h"
 #include "dataset/QYdataManager.h"
+#include "expr/aexpr.h"
 #include "model/PVdefaultsI.h"
 #include "plot/RcsC.h"
 #include "trace/PVrectTraceC.h"
-#include "view/PVviewC.h"
 #include "view/PVobjC.h"
+#include "view/PVviewC.h"
 #include "view/PVvoC.h"
 #include "zsl/Autil.h"
 
@@ -41,8 +41,9 @@ void BandPassWorldTest::SetUp() {
     // The document reads its data in this process.
     pvs_defaults()->SetGlobalDefault("DssTransferMode", PVvalT::InitInt(1));
     // The window's document linked to its data when it was made: it links again in this mode.
-    ASSERT_NE(autil_perform("PVS_ZSL", "pvoId = o; v = get(o, \"DatasetServer\");"
-                                       "set(v, \"DatasetDisconnect\", 0); set(v, \"DatasetReconnect\", 0); v = NULL;"),
+    ASSERT_NE(autil_perform("PVS_ZSL",
+                            "pvoId = o; v = get(o, \"DatasetServer\");"
+                            "set(v, \"DatasetDisconnect\", 0); set(v, \"DatasetReconnect\", 0); v = NULL;"),
               0);
     ASSERT_NE(autil_read_file("PVS_ZSL", copy.toStdString().c_str()), 0);
     for (PVgocC* kid : Kids())
@@ -57,10 +58,10 @@ void BandPassWorldTest::SetUp() {
     ASSERT_TRUE(gain && phase);
     Redraw();
     PVvalT link;
-    ASSERT_GT(gain->Segments().empty() ? 0 : gain->Segments().at(0)->Points().size(), 10u) << "DssTransferMode " << PVbaseC::GlobalDefault("DssTransferMode").AsInt()
-                                      << " path " << (doc->Get("DefaultDatasetPath", link), link.AsString().c_str())
-                                      << " dataset " << (doc->Get("DefaultDataset", link), link.AsString().c_str())
-                                      << " dir " << dir.path().toStdString();
+    ASSERT_GT(gain->Segments().empty() ? 0 : gain->Segments().at(0)->Points().size(), 10u)
+        << "DssTransferMode " << PVbaseC::GlobalDefault("DssTransferMode").AsInt() << " path "
+        << (doc->Get("DefaultDatasetPath", link), link.AsString().c_str()) << " dataset "
+        << (doc->Get("DefaultDataset", link), link.AsString().c_str()) << " dir " << dir.path().toStdString();
 }
 
 void BandPassWorldTest::TearDown() {

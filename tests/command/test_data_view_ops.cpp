@@ -5,20 +5,20 @@
 #include "BandPassWorldTest.h"
 
 #include "command/pvs_command_availability.h"
+#include "data/PVdssObjC.h"
+#include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVgocFactoryC.h"
 #include "model/TransactionC.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
-#include "trace/pvs_plot_kinds.h"
 #include "plot/PVstackedC.h"
 #include "plot/PVtuneTraceI.h"
-#include "data/PVdssObjC.h"
-#include "data/PVexpressC.h"
 #include "plot/RcsC.h"
 #include "system/MouseInC.h"
 #include "system/PVsysC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/pvs_plot_kinds.h"
 #include "view/PVobjC.h"
 #include "view/PVviewC.h"
 #include "zsl/Autil.h"
@@ -94,8 +94,10 @@ protected:
         const PVrectT r = plot->OffsetKidBox(plot->GetPlotRegion());
         Mouse(MouseInC::LeftClickE, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    bool NothingSelected() { return !Entry().selectOwner || !dynamic_cast<PVgocC*>(Entry().selectOwner)->SelectList() ||
-                                    dynamic_cast<PVgocC*>(Entry().selectOwner)->SelectList()->empty(); }
+    bool NothingSelected() {
+        return !Entry().selectOwner || !dynamic_cast<PVgocC*>(Entry().selectOwner)->SelectList() ||
+               dynamic_cast<PVgocC*>(Entry().selectOwner)->SelectList()->empty();
+    }
     // A plot of the kind with one gain trace, in an empty part of the page.
     PVgocC* AddPlot(const char* kind, const PVrectT& box, PVbaseC* page = nullptr) {
         PVgocFactoryC factory(page ? dynamic_cast<PVgocC*>(page) : &Page());
@@ -126,7 +128,8 @@ protected:
     std::vector<PVbaseC*> MemoryOf(PVbaseC* plotObject, PVbaseC* source) {
         std::vector<PVbaseC*> out;
         for (PVbaseC* m : MemoryTraces(plotObject))
-            if (auto* t = dynamic_cast<PVtuneTraceI*>(m); t && t->SourceTraceId() == source->Uid()) out.push_back(m);
+            if (auto* t = dynamic_cast<PVtuneTraceI*>(m); t && t->SourceTraceId() == source->Uid())
+                out.push_back(m);
         return out;
     }
 };
@@ -423,8 +426,8 @@ TEST_F(DataView, HidingTheLogoOfTheSelectedPlotIsOneUndoStep) {
 TEST_F(DataView, ToggleAppliesToEveryOpenDocument) {
     ASSERT_TRUE(Run("o2 = get_new(sysId, \"Object\");"));
     ASSERT_EQ(sys->Documents().size(), 2u);
-    PVobjC* other = sys->Documents().back().get() == doc ? sys->Documents().front().get()
-                                                         : sys->Documents().back().get();
+    PVobjC* other =
+        sys->Documents().back().get() == doc ? sys->Documents().front().get() : sys->Documents().back().get();
     Action(kToggleLogo);
     EXPECT_EQ(IntOf(doc, "PlotLogoHideOnOff"), 1);
     EXPECT_EQ(IntOf(other, "PlotLogoHideOnOff"), 1);
@@ -505,7 +508,8 @@ struct LogoCloseCase {
 TEST_F(LogoDialog, OnlyOkChangesThePlotAndOkUntouchedReapplies) {
     auto ok = [](pvPlotLogoDialogC& d) { d.Ok_Button->button(QDialogButtonBox::Ok)->click(); };
     const LogoCloseCase cases[] = {
-        {"Cancel", [](pvPlotLogoDialogC& d) { d.Cancel_Button->button(QDialogButtonBox::Cancel)->click(); }, true, 0, 0},
+        {"Cancel", [](pvPlotLogoDialogC& d) { d.Cancel_Button->button(QDialogButtonBox::Cancel)->click(); },
+         true, 0, 0},
         {"Escape", [](pvPlotLogoDialogC& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true, 0, 0},
         {"close button", [](pvPlotLogoDialogC& d) { d.close(); }, true, 0, 0},
         {"OK untouched", ok, false, 0, 0},

@@ -87,7 +87,9 @@ protected:
             sys->DispatchMouseEvent(mouse);
         }
     }
-    void Settle() { pvsWaitFor([] { return false; }, 300); }
+    void Settle() {
+        pvsWaitFor([] { return false; }, 300);
+    }
 };
 
 TEST_F(DataViewScreensChild, Pictures) {
@@ -140,7 +142,8 @@ TEST_F(DataViewScreensChild, Pictures) {
             d.buttons->button(QDialogButtonBox::Cancel)->click();
         },
         refTimer, refShown);
-    EXPECT_NE(autil_perform("PVS_ZSL", "shot_choice = pvs_ref_marker_dialog(list(\"m1\", \"m2\", \"m3\"));"), 0);
+    EXPECT_NE(autil_perform("PVS_ZSL", "shot_choice = pvs_ref_marker_dialog(list(\"m1\", \"m2\", \"m3\"));"),
+              0);
     EXPECT_TRUE(refShown);
 }
 

@@ -3,16 +3,16 @@
 // say why, and the marker menu changes, switches and steps the selected markers, each change one step.
 #include "BandPassWorldTest.h"
 
-#include "dialogs/misc/PVrefMarkerDialogC.h"
 #include "data/PVexpressC.h"
+#include "dialogs/misc/PVrefMarkerDialogC.h"
 #include "model/CallContextT.h"
 #include "model/HitRecordT.h"
 #include "model/PVgocFactoryC.h"
-#include "system/PVctxListT.h"
 #include "model/TransactionC.h"
 #include "plot/RcsC.h"
 #include "system/KeyInC.h"
 #include "system/MouseInC.h"
+#include "system/PVctxListT.h"
 #include "system/PVsysC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceMarkerC.h"
@@ -59,7 +59,8 @@ protected:
         std::vector<PVtraceMarkerC*> out;
         IterIdC it;
         for (int more = trace->GetFirst("Kid", it); more; more = trace->GetNext(it))
-            if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject()); m && !m->IsDeleted()) out.push_back(m);
+            if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject()); m && !m->IsDeleted())
+                out.push_back(m);
         return out;
     }
     size_t Steps() { return Entry().undoStack->UndoHistory().size(); }
@@ -141,8 +142,9 @@ TEST_F(MarkerTools, EmptySpaceAndABoxLeaveTheToolWaiting) {
 
 // A line marker on a polar plot, or on traces that use two x axes, is not placed and the user hears why.
 TEST_F(MarkerTools, ALineMarkerWhereNoSingleLineFitsIsRefusedWithAMessage) {
-    ASSERT_TRUE(Run("p = get_first(pvoId, \"Page\"); s = get_new(p, \"PolarPlot\"); set(s, \"Left\", 8000);"
-                    "set(s, \"Top\", 500); set(s, \"Right\", 11000); set(s, \"Bottom\", 3500); s = NULL; p = NULL;"));
+    ASSERT_TRUE(
+        Run("p = get_first(pvoId, \"Page\"); s = get_new(p, \"PolarPlot\"); set(s, \"Left\", 8000);"
+            "set(s, \"Top\", 500); set(s, \"Right\", 11000); set(s, \"Bottom\", 3500); s = NULL; p = NULL;"));
     PVgocC* polar = nullptr;
     for (PVgocC* kid : Kids())
         if (kid->GoTypeId() == 10) polar = kid;
@@ -208,7 +210,8 @@ TEST_F(MarkerTools, TheReferenceChoiceAnswersTheChosenLabel) {
                 }
         });
         timer.start();
-        EXPECT_NE(autil_perform("PVS_ZSL", "ref_choice = pvs_ref_marker_dialog(list(\"m1\", \"m2\", \"m3\"));"), 0);
+        EXPECT_NE(
+            autil_perform("PVS_ZSL", "ref_choice = pvs_ref_marker_dialog(list(\"m1\", \"m2\", \"m3\"));"), 0);
         EXPECT_TRUE(worked);
     };
     choose([](PVrefMarkerDialogC& d) {
@@ -220,7 +223,9 @@ TEST_F(MarkerTools, TheReferenceChoiceAnswersTheChosenLabel) {
     EXPECT_NE(autil_perform("PVS_ZSL", "ref_cancelled = is_null(ref_choice);"), 0);
     for (const char* name : {"ref_ok", "ref_cancelled"}) {
         AvalT* answer = nullptr;
-        ASSERT_NE(autil_perform("PVS_ZSL", (std::string("defun ref_answer() { return ") + name + "; }").c_str()), 0);
+        ASSERT_NE(
+            autil_perform("PVS_ZSL", (std::string("defun ref_answer() { return ") + name + "; }").c_str()),
+            0);
         ASSERT_NE(autil_callv("PVS_ZSL", "ref_answer", &answer, 0, nullptr), 0);
         EXPECT_EQ(aval_integer_value(answer), 1) << name;
         aval_free_value(answer);
