@@ -1,21 +1,17 @@
-// Pictures of a plot's data and the markers for the developer to look at, taken on a private Xvfb
-// display at a laptop's and a desktop's screen size: the band-pass plot with memory traces and history,
-// the logo dialog, a placed marker with its readout and the reference-marker choice.
+// Pictures of the data view's and the markers' dialogs for the developer to look at, taken on a private
+// Xvfb display at a laptop's and a desktop's screen size: the logo dialog over the band-pass plot and
+// the reference-marker choice.
 #include "BandPassWorldTest.h"
 #include "DialogScreenshot.h"
 #include "XvfbChild.h"
 
 #include "dialogs/misc/PVrefMarkerDialogC.h"
 #include "dialogs/misc/pvPlotLogoDialogC.h"
-#include "model/HitRecordT.h"
 #include "model/ZslValueC.h"
 #include "plot/LcsC.h"
 #include "plot/RcsC.h"
-#include "system/MouseInC.h"
-#include "system/PVctxListT.h"
 #include "system/PVsysC.h"
 #include "trace/PVrectTraceC.h"
-#include "trace/PVtraceMarkerC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
 #include "view/PVvoC.h"
@@ -31,8 +27,9 @@
 
 namespace {
 
-const QStringList kPictures = {"data-view-plot", "data-view-logo-dialog", "data-view-marker",
-                               "data-view-reference-marker"};
+// The window itself is not shown in the test world; the program's own window is photographed by
+// running it (see the README's screenshot tool).
+const QStringList kPictures = {"data-view-logo-dialog", "data-view-reference-marker"};
 
 QStringList named(const QString& size) {
     QStringList out;
@@ -77,32 +74,14 @@ protected:
         });
         timer.start();
     }
-    void ClickAt(PVpointT page) {
-        MouseInC mouse;
-        mouse.winInst = pvs_win_inst(win->WinInst());
-        const PVpointT device = Entry().MainView()->ExtentToPort(page);
-        for (int32_t type : {int32_t(MouseInC::MoveE), int32_t(MouseInC::LeftClickE)}) {
-            mouse.eventType = type;
-            mouse.x = device.x, mouse.y = device.y;
-            sys->DispatchMouseEvent(mouse);
-        }
-    }
-    void Settle() {
-        pvsWaitFor([] { return false; }, 300);
-    }
 };
 
 TEST_F(DataViewScreensChild, Pictures) {
     if (kDataViewShotFolder.isEmpty()) GTEST_SKIP() << "runs only inside the Xvfb test";
     qputenv("PVS_DIALOG_SHOT_CHILD_DIR", kDataViewShotFolder);
-    // Memory traces of both traces, then history on: the live traces keep theirs.
+    // The logo dialog over a plot with memory traces and history.
     Action(176);
     Action(194);
-    doc->Set("EraseAll", PVvalT::Null());
-    doc->Set("DrawAll", PVvalT::Null());
-    Settle();
-    EXPECT_FALSE(pvsScreenScreenshot(Name("data-view-plot")).isNull());
-
     Redraw();
     ASSERT_TRUE(plot->PlotLogo());
     IterIdC logo;
@@ -123,16 +102,6 @@ TEST_F(DataViewScreensChild, Pictures) {
     aval_free_value(result);
     aval_free_value(value);
     EXPECT_TRUE(logoShown);
-
-    const size_t n = gain->Segments().at(0)->Points().size();
-    const PVpointT inner = gain->Segments().at(0)->Points().at(n / 2);
-    PVvalT vo, view;
-    ASSERT_TRUE(plot->Get("ViewOwner", vo) && vo.GetVo() && vo.GetVo()->Get("ActiveView", view));
-    Action(87);
-    ClickAt(view.GetView()->PortToExtent(inner));
-    doc->Set("DrawAll", PVvalT::Null());
-    Settle();
-    EXPECT_FALSE(pvsScreenScreenshot(Name("data-view-marker")).isNull());
 
     QTimer refTimer;
     bool refShown = false;
