@@ -150,7 +150,15 @@ const ModeT kModes[] = {
 };
 int32_t modeIs(const AskT&, uint32_t index) {
     const ModeT& m = kModes[index];
+    // A program that serves its datasets itself has no server of another process to link to.
+    if (index == 0 && pvs_get_default(-1, "DssIsMerged").AsInt() != 0) return kOffUnchecked;
     return pvs_get_default(-1, m.name).AsInt() == m.value ? kOnChecked : kOnUnchecked;
+}
+
+int32_t historyPaused(const AskT&, uint32_t) {
+    PVvalT paused;
+    PVsysC* root = PVsysC::Root();
+    return root && root->Get("HistoryModePause", paused) && paused.AsInt() != 0 ? kOnChecked : kOnUnchecked;
 }
 
 bool documentSwitch(const AskT& a, const char* name) {
@@ -243,6 +251,7 @@ const RuleRowT kRules[] = {
     {172, 172, modeIs, 3},
     {173, 173, modeIs, 4},
     {191, 192, printAllPages, 0},
+    {196, 196, historyPaused, 0},
     {230, 232, valueToolTip, 0},
     {234, 234, togglePlotLogo, 0},
     {235, 235, plotLogoItem, kLogoShown},

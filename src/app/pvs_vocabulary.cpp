@@ -12,6 +12,8 @@
 #include "app/pvs_keys.h"
 #include "app/pvs_menu_sensitivity.h"
 #include "app/pvs_plot_dialog_word.h"
+#include "app/pvs_plot_logo_dialog_word.h"
+#include "app/pvs_ref_marker_word.h"
 #include "app/pvs_text_dialog_words.h"
 #include "app/pvs_quick_start.h"
 #include "app/pvs_redraw.h"
@@ -112,7 +114,7 @@ const AutilWordRowT kWords[] = {
      AutilFunctionE,
      {.function = pvs_zsl_force_valid_expression_name},
      {}},
-    {"pvs_open_plot_logo_dialog", AutilFunctionE, {.function = pvs_zsl_not_available}, {}},
+    {"pvs_open_plot_logo_dialog", AutilFunctionE, {.function = pvs_zsl_open_plot_logo_dialog}, {}},
     {"pvs_move_rect_on_screen", AutilFunctionE, {.function = pvs_zsl_move_rect_on_screen}, {}},
     {"pvs_show_preconfigured_hotkey_dialog", AutilFunctionE, {.function = pvs_zsl_show_preconfigured_hotkey_dialog}, {}},
     {"pvs_normalize_pathname", AutilFunctionE, {.function = pvs_zsl_normalize_pathname}, {}},
@@ -553,5 +555,5 @@ int pvs_register_vocabulary() {
     });
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
            pvs_register_pointer_status_words() && pvs_register_sweep_words() &&
-           pvs_register_dataset_dialog_words();
+           pvs_register_dataset_dialog_words() && pvs_register_reference_marker_word();
 }

@@ -20,6 +20,9 @@
 #include "command/opdefs_export_ops.h"
 #include "command/opdefs_hit_default_ops.h"
 #include "command/opdefs_insert_shape_ops.h"
+#include "command/opdefs_marker_insert_ops.h"
+#include "command/opdefs_marker_mode_ops.h"
+#include "command/opdefs_memory_trace_ops.h"
 #include "command/opdefs_move_ops.h"
 #include "command/opdefs_named_view_ops.h"
 #include "command/opdefs_onscreen_edit_actions.h"
@@ -27,6 +30,7 @@
 #include "command/opdefs_open_ops.h"
 #include "command/opdefs_page_ops.h"
 #include "command/opdefs_plot_insert_ops.h"
+#include "command/opdefs_plot_logo_ops.h"
 #include "command/opdefs_poly_ops.h"
 #include "command/opdefs_rdx_ops.h"
 #include "command/opdefs_popup_menu_ops.h"
@@ -39,7 +43,9 @@
 #include "command/opdefs_text_dialog_ops.h"
 #include "command/opdefs_text_entry_ops.h"
 #include "command/opdefs_text_font_ops.h"
+#include "command/opdefs_trace_history_ops.h"
 #include "command/opdefs_undo_ops.h"
+#include "command/opdefs_value_tool_tip_ops.h"
 #include "command/opdefs_view_ops.h"
 #include "command/opdefs_zoom_ops.h"
 #include "command/opdefs_data_scroll_ops.h"
@@ -155,26 +161,26 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"PLOT_DRAG_INIT", 101, opdefs_plot_drag_init},
     {"INS_PLOT_ACTION", 102, opdefs_ins_plot_action},
     {"NEWPLOT", 103, opdefs_new_plot},
-    {"INSERTMARKERNEW", 104, opdefs_not_available},
-    {"INSERTMARKERNEWPEAK", 236, opdefs_not_available},
-    {"INSERTMARKERNEWVALLEY", 237, opdefs_not_available},
-    {"INSERTMARKERNEWMAX", 238, opdefs_not_available},
-    {"INSERTMARKERNEWMIN", 239, opdefs_not_available},
-    {"INSERTMARKERNEWLINE", 255, opdefs_not_available},
-    {"MARKERPROMPT", 105, opdefs_not_available},
-    {"MARKERDELTAON", 106, opdefs_not_available},
-    {"MARKEROFFSETON", 240, opdefs_not_available},
-    {"MARKERDELTAOFF", 107, opdefs_not_available},
-    {"MARKEROFFSETOFF", 241, opdefs_not_available},
-    {"MARKERINCREMENT", 108, opdefs_not_available},
-    {"MARKERDECREMENT", 109, opdefs_not_available},
-    {"MARKERNEXT", 242, opdefs_not_available},
-    {"MARKERPREVIOUS", 243, opdefs_not_available},
-    {"MARKERNORMAL", 244, opdefs_not_available},
-    {"MARKERPEAK", 245, opdefs_not_available},
-    {"MARKERVALLEY", 246, opdefs_not_available},
-    {"MARKERMAX", 247, opdefs_not_available},
-    {"MARKERMIN", 248, opdefs_not_available},
+    {"INSERTMARKERNEW", 104, opdefs_insert_marker_new},
+    {"INSERTMARKERNEWPEAK", 236, opdefs_insert_marker_new_peak},
+    {"INSERTMARKERNEWVALLEY", 237, opdefs_insert_marker_new_valley},
+    {"INSERTMARKERNEWMAX", 238, opdefs_insert_marker_new_max},
+    {"INSERTMARKERNEWMIN", 239, opdefs_insert_marker_new_min},
+    {"INSERTMARKERNEWLINE", 255, opdefs_insert_marker_new_line},
+    {"MARKERPROMPT", 105, opdefs_marker_prompt},
+    {"MARKERDELTAON", 106, opdefs_marker_delta_on},
+    {"MARKEROFFSETON", 240, opdefs_marker_offset_on},
+    {"MARKERDELTAOFF", 107, opdefs_marker_mode_off},
+    {"MARKEROFFSETOFF", 241, opdefs_marker_mode_off},
+    {"MARKERINCREMENT", 108, opdefs_marker_step},
+    {"MARKERDECREMENT", 109, opdefs_marker_step},
+    {"MARKERNEXT", 242, opdefs_marker_next},
+    {"MARKERPREVIOUS", 243, opdefs_marker_previous},
+    {"MARKERNORMAL", 244, opdefs_marker_normal},
+    {"MARKERPEAK", 245, opdefs_marker_peak},
+    {"MARKERVALLEY", 246, opdefs_marker_valley},
+    {"MARKERMAX", 247, opdefs_marker_max},
+    {"MARKERMIN", 248, opdefs_marker_min},
     {"TEXTDRAGINIT", 256, opdefs_text_drag_init},
     {"NEWTEXT", 110, opdefs_new_text},
     {"EDITTEXT", 111, opdefs_edit_text},
@@ -278,10 +284,10 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"PREVIOUSPAGE", 204, opdefs_previous_page},
     {"PAGEARRANGEANDEDIT", 205, opdefs_page_arrange_and_edit},
     {"CHANGEPAGE", 206, opdefs_change_page},
-    {"SETDSSMODE", 210, opdefs_not_available},
-    {"SETEXPRESSIONDATAMODE", 211, opdefs_not_available},
-    {"ADDMEMORYTRACE", 212, opdefs_not_available},
-    {"DELETEMEMORYTRACE", 213, opdefs_not_available},
+    {"SETDSSMODE", 210, opdefs_set_dss_mode},
+    {"SETEXPRESSIONDATAMODE", 211, opdefs_set_expression_data_mode},
+    {"ADDMEMORYTRACE", 212, opdefs_add_memory_trace},
+    {"DELETEMEMORYTRACE", 213, opdefs_delete_memory_trace},
     {"MANUALEXPRESSIONSUPDATE", 209, opdefs_manual_expressions_update},
     {"INSERTLEGEND", 214, opdefs_insert_legend},
     {"SELECTLEGENDOWNER", 215, opdefs_select_legend_owner},
@@ -303,10 +309,10 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"INSERTLIMITLINELESSTHAN", 230, opdefs_insert_limit_line_less_than},
     {"INSERTLIMITLINEEQUAL", 231, opdefs_insert_limit_line_equal},
     {"LIMITLINERUBBERINIT", 232, opdefs_limit_line_rubber_init},
-    {"TRACEHISTORYON", 233, opdefs_not_available},
-    {"TRACEHISTORYOFF", 234, opdefs_not_available},
-    {"TRACEHISTORYOFFSELECTED", 262, opdefs_not_available},
-    {"TRACEHISTORYPAUSE", 235, opdefs_not_available},
+    {"TRACEHISTORYON", 233, opdefs_trace_history_on},
+    {"TRACEHISTORYOFF", 234, opdefs_trace_history_off},
+    {"TRACEHISTORYOFFSELECTED", 262, opdefs_trace_history_off_selected},
+    {"TRACEHISTORYPAUSE", 235, opdefs_trace_history_pause},
     {"ERASESELECTEDOBJECT", 251, opdefs_erase_selected_object},
     {"ERASESELECTEDOBJECTS", 252, opdefs_erase_selected_objects},
     {"DRAWSELECTEDOBJECT", 253, opdefs_draw_selected_object},
@@ -322,13 +328,13 @@ OpDefT OpDefTable[kOpDefRows] = {
     {"SAVENAMEDVIEW", 266, opdefs_save_named_view},
     {"RESTORENAMEDVIEW", 267, opdefs_restore_named_view},
     {"DELETENAMEDVIEW", 268, opdefs_delete_named_view},
-    {"DISPLAYDYNAMICREADOUT", 269, opdefs_not_available},
-    {"ENABLEVALUETOOLTIP", 270, opdefs_not_available},
-    {"DISABLEVALUETOOLTIP", 271, opdefs_not_available},
-    {"TOGGLEVALUETOOLTIP", 272, opdefs_not_available},
-    {"TOGGLEPLOTLOGO", 275, opdefs_not_available},
-    {"HIDEPLOTLOGO", 276, opdefs_not_available},
-    {"SHOWPLOTLOGO", 277, opdefs_not_available},
+    {"DISPLAYDYNAMICREADOUT", 269, opdefs_display_dynamic_readout},
+    {"ENABLEVALUETOOLTIP", 270, opdefs_enable_value_tool_tip},
+    {"DISABLEVALUETOOLTIP", 271, opdefs_disable_value_tool_tip},
+    {"TOGGLEVALUETOOLTIP", 272, opdefs_toggle_value_tool_tip},
+    {"TOGGLEPLOTLOGO", 275, opdefs_toggle_plot_logo},
+    {"HIDEPLOTLOGO", 276, opdefs_hide_plot_logo},
+    {"SHOWPLOTLOGO", 277, opdefs_show_plot_logo},
     {"INSERTPICTURE", 273, opdefs_insert_picture},
     {"PICTUREDRAGINIT", 274, opdefs_picture_drag_init},
     {"RUNRDXTODSTRANSLATOR", 278, opdefs_run_rdx_to_ds_translator},

@@ -2,6 +2,7 @@
 
 #include "command/CommandTableRowT.h"
 #include "command/OpDefTable.h"
+#include "command/opdefs_memory_trace_ops.h"
 #include "command/opdefs_plot_insert_ops.h"
 #include "command/opdefs_steering_ops.h"
 #include "command/pvs_unmade_kinds_notice.h"
@@ -30,13 +31,11 @@ const SubjectT kSubjects[] = {
     {"PLOT", nullptr},
     {"NEWPLOT", nullptr},
     {"SELECTPLOTANDADDTRACE", "traces are not built yet"},
-    {"INSERTMARKER", "markers are not built yet"},
-    {"MARKER", "markers are not built yet"},
     {"CREATESCROLLDATADIALOG", "data scrolling is not built yet"},
     {"SCROLL", "data scrolling is not built yet"},
-    {"TRACEHISTORY", "trace histories are not built yet"},
 };
 constexpr const char* kOtherReason = "this command is not built yet";
+constexpr int32_t kDssServerModeCommand = 169;
 
 // The operation names of an op list: its words without the tree marks ("<", ">") and without the
 // script function ("~") and file ("!") items.
@@ -104,6 +103,8 @@ int pvs_register_command_availability_words() {
 }
 
 std::string pvs_command_unavailable_reason(int32_t id) {
+    if (id == kDssServerModeCommand && opdefs_dss_is_merged())
+        return "the datasets are served inside this program: there is no separate server to link to";
     for (int32_t row = 0; row < kCmdTableRows - 1; ++row) {
         if (CmdTable[row].id != id) continue;
         bool works = false;

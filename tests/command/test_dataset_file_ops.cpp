@@ -15,6 +15,7 @@
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
+#include "zsl/Autil.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -5,7 +5,12 @@
 #include "PlotDialogWorldTest.h"
 
 #include "CommandTestSupport.h"
+#include "model/pvs_text_utils.h"
+#include "ui/InputWords.h"
 #include "zsl/Autil.h"
+#include "zsl/Aval.h"
+
+#include <optional>
 
 
 namespace {
@@ -14,24 +19,34 @@ namespace {
 // and only "/elsewhere/other" is a dataset file.
 class PlotDialogManage : public PlotDialogWorldTest {
 protected:
-    // The framework's words the test stands in for.
-    static constexpr const char* kStandIns[] = {"api_input_text", "api_show_message"};
+    // The user's typing and the messages go through the framework's answerer: functions of the
+    // framework redefined by a script would stay redefined for every later test.
     void SetUp() override {
         PlotDialogWorldTest::SetUp();
-        for (const char* name : kStandIns)
-            pvs_test_block_stand_in(name, false);
         ASSERT_NE(autil_perform("PVS_ZSL",
                                 "told = list(); typed = NULL;"
-                                "defun api_input_text(t, p, d) { return typed; }"
-                                "defun api_show_message(t, m) { told = append(told, m); }"
+                                "defun manage_test_typed() { return typed; }"
                                 "defun pvs_get_dataset_list(folder) { return list(\"rising\"); }"
                                 "defun pvs_is_a_valid_dataset(folder, name) {"
                                 "  decl there = name == \"/elsewhere/other\"; return list(there, there, there); }"),
                   0);
+        ui::SetInputAnswerer([](const ui::InputQuestionT& q) -> std::optional<QString> {
+            if (q.isMessage) {
+                const std::string line =
+                    "told = append(told, " + quoteZslString(StringC(q.prompt.toUtf8().constData())).str() + ");";
+                autil_perform("PVS_ZSL", line.c_str());
+                return std::nullopt;
+            }
+            AvalT* typed = nullptr;
+            autil_callv("PVS_ZSL", "manage_test_typed", &typed, 0, nullptr);
+            std::optional<QString> answer;
+            if (typed && aval_type(typed) == AvalString) answer = QString::fromUtf8(aval_string_data(typed));
+            aval_free_value(typed);
+            return answer;
+        });
     }
     void TearDown() override {
-        for (const char* name : kStandIns)
-            pvs_test_block_stand_in(name, true);
+        ui::SetInputAnswerer(nullptr);
         PlotDialogWorldTest::TearDown();
     }
 };

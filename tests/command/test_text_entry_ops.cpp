@@ -12,6 +12,7 @@
 #include "command/opdefs_text_entry_ops.h"
 #include "model/DragC.h"
 #include "model/DragImageC.h"
+#include "model/TransactionC.h"
 #include "model/PVdefaultsI.h"
 #include "model/TransactionC.h"
 #include "system/ActionInC.h"

@@ -6,17 +6,28 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
+namespace Ui {
+class PlotLogo;
+}
 
 class pvPlotLogoDialogC : public QDialog {
     Q_OBJECT
 public:
     pvPlotLogoDialogC(QWidget* parent, const IterIdC& plot);
+    ~pvPlotLogoDialogC() override;
     bool isHideLogoChecked() const;
 
-    QCheckBox* Hide_Button;
-    QLabel* label;
-    QDialogButtonBox *Ok_Button, *Cancel_Button;
+    // The form's widgets, as its openers and tests work them.
+    QCheckBox* Hide_Button = nullptr;
+    QLabel* label = nullptr;
+    QDialogButtonBox* Ok_Button = nullptr;
+    QDialogButtonBox* Cancel_Button = nullptr;
+
+private:
+    std::unique_ptr<Ui::PlotLogo> form_;
 };

@@ -1,0 +1,304 @@
+// Markers by mouse, through the real controller and window over the band-pass example with its data:
+// the marker tools place a marker on the clicked trace as one undo step, refuse what cannot carry one and
+// say why, and the marker menu changes, switches and steps the selected markers, each change one step.
+#include "BandPassWorldTest.h"
+
+#include "data/PVexpressC.h"
+#include "dialogs/misc/PVrefMarkerDialogC.h"
+#include "model/CallContextT.h"
+#include "model/HitRecordT.h"
+#include "model/PVgocFactoryC.h"
+#include "model/TransactionC.h"
+#include "plot/RcsC.h"
+#include "system/KeyInC.h"
+#include "system/MouseInC.h"
+#include "system/PVctxListT.h"
+#include "system/PVsysC.h"
+#include "trace/PVrectTraceC.h"
+#include "trace/PVtraceMarkerC.h"
+#include "view/PVobjC.h"
+#include "view/PVviewC.h"
+#include "zsl/Autil.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int32_t kMarkerNew = 87, kMarkerNewPeak = 197, kMarkerNewLine = 217;
+constexpr int32_t kMarkerDeltaOn = 88, kMarkerOffsetOn = 201, kMarkerNext = 203, kMarkerPrevious = 204;
+constexpr int32_t kMarkerNormal = 205, kMarkerPeak = 206, kMarkerMax = 208;
+constexpr int32_t kEditUndo = 22;
+
+class MarkerTools : public BandPassWorldTest {
+protected:
+    void SetUp() override {
+        BandPassWorldTest::SetUp();
+        doc->Set("PVOstateClear", PVvalT::InitInt(PVobjC::ModifiedE));
+    }
+    // A click as the window hands it over: in device units, found in the context under it.
+    void ClickAt(PVpointT page, int32_t modifiers = 0) {
+        MouseInC mouse;
+        mouse.winInst = pvs_win_inst(win->WinInst());
+        mouse.modifiers = modifiers;
+        const PVpointT device = Entry().MainView()->ExtentToPort(page);
+        for (int32_t type : {int32_t(MouseInC::MoveE), int32_t(MouseInC::LeftClickE)}) {
+            mouse.eventType = type;
+            mouse.x = device.x, mouse.y = device.y;
+            sys->DispatchMouseEvent(mouse);
+        }
+    }
+    std::vector<PVtraceMarkerC*> MarkersOf(PVtraceC* trace) {
+        std::vector<PVtraceMarkerC*> out;
+        IterIdC it;
+        for (int more = trace->GetFirst("Kid", it); more; more = trace->GetNext(it))
+            if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject()); m && !m->IsDeleted())
+                out.push_back(m);
+        return out;
+    }
+    size_t Steps() { return Entry().undoStack->UndoHistory().size(); }
+    std::string NewestStep() {
+        const auto& h = Entry().undoStack->UndoHistory();
+        return h.empty() ? "" : h.front().Name().c_str();
+    }
+    bool Modified() const { return doc->State() & PVobjC::ModifiedE; }
+    std::string Top() { return CommandStack().empty() ? "" : CommandStack().back(); }
+    // Places a marker with the tool near the gain trace's n-th point; answers it.
+    PVtraceMarkerC* PlaceOnGain(size_t n, int32_t command = kMarkerNew) {
+        const std::vector<PVtraceMarkerC*> before = MarkersOf(gain);
+        Action(command);
+        ClickAt(OnGain(n));
+        const std::vector<PVtraceMarkerC*> after = MarkersOf(gain);
+        for (PVtraceMarkerC* m : after)
+            if (std::find(before.begin(), before.end(), m) == before.end()) return m;
+        return nullptr;
+    }
+    // Selects the marker as a click on it selects it; with add, as a shift-click adds it.
+    void SelectMarker(PVtraceMarkerC* m, bool add = false) {
+        HitRecordT hit;
+        PVbaseC* trace = m->GetOwner() ? m->GetOwner()->GetOwner() : nullptr;
+        for (PVbaseC* owner : {m->GetOwner(), trace})
+            if (owner && hit.Object().IsNull()) owner->GetIterOn(hit.Object(), "Kid", m);
+        ASSERT_FALSE(hit.Object().IsNull());
+        CallContextT context;
+        context.objectType = m->GoTypeId();
+        context.SetView(Entry().MainView());
+        hit.SetCallContext(&context);
+        hit.mode = 1;
+        hit.SetContextList(PVvalT::InitCtxList(PVctxListT(*sys->CurrentContext())));
+        dynamic_cast<PVgocC*>(Entry().selectOwner)->AddToSelection(hit, add ? 1 : 2);
+    }
+    size_t Middle() { return gain->Segments().at(0)->Points().size() / 2; }
+};
+
+// A click near the gain trace places a marker at the nearest data point in one "Insert Marker" step,
+// marks the document modified and ends the tool; one undo takes the marker back.
+TEST_F(MarkerTools, AClickNearTheGainTracePlacesAMarkerInOneUndoStep) {
+    const size_t markers = MarkersOf(gain).size();
+    const size_t steps = Steps();
+    PVtraceMarkerC* m = PlaceOnGain(Middle());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(MarkersOf(gain).size(), markers + 1);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Insert Marker");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Top(), "DefaultCmd") << "a placed marker ends the tool";
+    Action(kEditUndo);
+    EXPECT_EQ(MarkersOf(gain).size(), markers);
+}
+
+// The search type goes with the making: a peak marker is a peak marker from its first step on.
+TEST_F(MarkerTools, APeakMarkerIsMadeWithItsSearchType) {
+    PVtraceMarkerC* m = PlaceOnGain(Middle() / 2, kMarkerNewPeak);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetSearchType(), 2);
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+// Empty space selects nothing and a box takes no marker: the tool waits; Escape ends it.
+TEST_F(MarkerTools, EmptySpaceAndABoxLeaveTheToolWaiting) {
+    PVgocC* box = SelectedBox(PVrectT::Init(8000, 500, 9000, 1500));
+    ASSERT_TRUE(box);
+    const size_t steps = Steps();
+    Action(kMarkerNew);
+    const std::string tool = Top();
+    ASSERT_NE(tool, "DefaultCmd");
+    ClickAt(PVpointT::Init(9500, 3000));
+    EXPECT_EQ(Top(), tool);
+    ClickAt(PVpointT::Init(8500, 1000));
+    EXPECT_EQ(Top(), tool);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_FALSE(Modified());
+    Key(KeyInC::EscapeE);
+    EXPECT_EQ(Top(), "DefaultCmd");
+}
+
+// A line marker on a polar plot, or on traces that use two x axes, is not placed and the user hears why.
+TEST_F(MarkerTools, ALineMarkerWhereNoSingleLineFitsIsRefusedWithAMessage) {
+    ASSERT_TRUE(
+        Run("p = get_first(pvoId, \"Page\"); s = get_new(p, \"PolarPlot\"); set(s, \"Left\", 8000);"
+            "set(s, \"Top\", 500); set(s, \"Right\", 11000); set(s, \"Bottom\", 3500); s = NULL; p = NULL;"));
+    PVgocC* polar = nullptr;
+    for (PVgocC* kid : Kids())
+        if (kid->GoTypeId() == 10) polar = kid;
+    ASSERT_TRUE(polar);
+    polar->Draw(Entry().MainView(), nullptr);
+    const PVrectT r = polar->GetBbox();
+    Action(kMarkerNewLine);
+    ClickAt(PVpointT::Init((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("rectangular and stacked plots only"), std::string::npos) << told[0];
+    Key(KeyInC::EscapeE);
+
+    // The phase trace moved to the second x axis: two x axes.
+    ASSERT_EQ(phase->Set("XaxisName", PVvalT::InitChars("Bottom X Axis")), 1);
+    Redraw();
+    Action(kMarkerNewLine);
+    ClickAt(OnGain(Middle()));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[1].find("more than one x axis"), std::string::npos) << told[1];
+    Key(KeyInC::EscapeE);
+}
+
+// The type operations with nothing selected change nothing and do not fail the program; with only a text
+// selected they leave no step; with a marker selected they are one "Change Marker Type" step.
+TEST_F(MarkerTools, TypeChangesActOnSelectedMarkersOnly) {
+    const size_t steps = Steps();
+    Action(kMarkerNormal);
+    EXPECT_EQ(Steps(), steps);
+    PVgocC* box = SelectedBox(PVrectT::Init(8000, 500, 9000, 1500));
+    ASSERT_TRUE(box);
+    Action(kMarkerPeak);
+    EXPECT_EQ(Steps(), steps) << "no marker among the selection: no step";
+    EXPECT_TRUE(told.empty());
+}
+
+// Delta mode needs two markers: one selected marker is refused with the message and the selection goes.
+TEST_F(MarkerTools, DeltaOnWithOneMarkerSaysTwoAreNeeded) {
+    PVtraceMarkerC* m = PlaceOnGain(Middle());
+    ASSERT_TRUE(m);
+    SelectMarker(m);
+    Action(kMarkerDeltaOn);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("at least two markers"), std::string::npos) << told[0];
+    Action(kMarkerOffsetOn);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[1].find("same trace"), std::string::npos) << told[1];
+}
+
+// The reference choice lists the labels it is given, the first chosen; OK answers the chosen one and
+// Cancel none.
+TEST_F(MarkerTools, TheReferenceChoiceAnswersTheChosenLabel) {
+    auto choose = [](std::function<void(PVrefMarkerDialogC&)> work) {
+        bool worked = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<PVrefMarkerDialogC*>(w); d && d->isVisible() && !worked) {
+                    worked = true;
+                    EXPECT_EQ(d->list->count(), 3);
+                    EXPECT_EQ(d->ChosenLabel().toStdString(), "m1");
+                    work(*d);
+                }
+        });
+        timer.start();
+        EXPECT_NE(
+            autil_perform("PVS_ZSL", "ref_choice = pvs_ref_marker_dialog(list(\"m1\", \"m2\", \"m3\"));"), 0);
+        EXPECT_TRUE(worked);
+    };
+    choose([](PVrefMarkerDialogC& d) {
+        d.list->setCurrentRow(1);
+        d.buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_NE(autil_perform("PVS_ZSL", "ref_ok = ref_choice == \"m2\";"), 0);
+    choose([](PVrefMarkerDialogC& d) { d.buttons->button(QDialogButtonBox::Cancel)->click(); });
+    EXPECT_NE(autil_perform("PVS_ZSL", "ref_cancelled = is_null(ref_choice);"), 0);
+    for (const char* name : {"ref_ok", "ref_cancelled"}) {
+        AvalT* answer = nullptr;
+        ASSERT_NE(
+            autil_perform("PVS_ZSL", (std::string("defun ref_answer() { return ") + name + "; }").c_str()),
+            0);
+        ASSERT_NE(autil_callv("PVS_ZSL", "ref_answer", &answer, 0, nullptr), 0);
+        EXPECT_EQ(aval_integer_value(answer), 1) << name;
+        aval_free_value(answer);
+    }
+    autil_perform("PVS_ZSL", "ref_choice = NULL;");
+}
+
+// A step from the menu is one undo step of its own, each way.
+TEST_F(MarkerTools, EachStepFromTheMenuIsOneUndoStep) {
+    PVtraceMarkerC* m = PlaceOnGain(Middle());
+    ASSERT_TRUE(m);
+    SelectMarker(m);
+    const size_t steps = Steps();
+    Action(kMarkerNext);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Move Marker");
+    Action(kMarkerPrevious);
+    EXPECT_EQ(Steps(), steps + 2);
+}
+
+} // namespace
+
+namespace {
+
+// The marker menu over three placed markers: the type change is one step and a maximum never says
+// "not supported"; delta on lists the markers' own labels for the reference and is one step.
+class ThreeMarkers : public MarkerTools {
+protected:
+    void SetUp() override {
+        MarkerTools::SetUp();
+        const size_t n = gain->Segments().at(0)->Points().size();
+        for (size_t at : {n / 4, n / 2, 3 * n / 4}) {
+            PVtraceMarkerC* m = PlaceOnGain(at);
+            ASSERT_TRUE(m);
+            markers.push_back(m);
+        }
+        for (PVtraceMarkerC* m : markers)
+            SelectMarker(m, m != markers.front());
+    }
+    std::vector<PVtraceMarkerC*> markers;
+};
+
+TEST_F(ThreeMarkers, ATypeChangeOfTheSelectedMarkersIsOneStep) {
+    const size_t steps = Steps();
+    Action(kMarkerMax);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Change Marker Type");
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+TEST_F(ThreeMarkers, DeltaOnAsksForTheReferenceAmongTheMarkersLabels) {
+    std::vector<std::string> offered;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<PVrefMarkerDialogC*>(w); d && d->isVisible() && offered.empty()) {
+                for (int i = 0; i < d->list->count(); ++i)
+                    offered.push_back(d->list->item(i)->text().toStdString());
+                d->buttons->button(QDialogButtonBox::Ok)->click();
+            }
+    });
+    timer.start();
+    const size_t steps = Steps();
+    Action(kMarkerDeltaOn);
+    ASSERT_EQ(offered.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(markers[i]->MarkerExpression());
+        EXPECT_EQ(offered[i], markers[i]->MarkerExpression()->Name().c_str());
+    }
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Delta Marker On");
+    EXPECT_TRUE(told.empty());
+}
+
+} // namespace
