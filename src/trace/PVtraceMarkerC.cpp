@@ -449,8 +449,10 @@ void PVtraceMarkerC::ClearSweepExpressions() {
 
 StringC PVtraceMarkerC::AuxiliaryExpressionText() const {
     // Impedance, or admittance for AuxType 1, over the primary expression with the reference impedance.
-    if (!primaryExpression_) return StringC();
-    const std::string z = "(zin(" + primaryExpression_->Name().str() + ", (" + auxZ_.str() + ")))";
+    // "0" asks for none; "Normalized" is the unit impedance.
+    if (!primaryExpression_ || auxZ_ == "0") return StringC();
+    const std::string reference = auxZ_ == "Normalized" ? std::string("1") : auxZ_.str();
+    const std::string z = "(zin(" + primaryExpression_->Name().str() + ", (" + reference + ")))";
     return StringC(auxType_ == 1 ? "(1/" + z + ")" : z);
 }
 

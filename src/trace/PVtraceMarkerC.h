@@ -46,6 +46,18 @@ public:
     int Copy(PVgocC*& out, CallContextT* context) override;
     PVrectT GetBbox() override;
 
+    // Handle-level calls (PVtraceMarkerUndo.cpp): the kid handles are what the user selects (indicator,
+    // symbol, readout box); property changes through them are recorded for undo.
+    int GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg) override;
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
+    int SetWithUndo(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
+
+    // Script form (PVtraceMarkerScript.cpp): the marker's own text for the snapshot mode of the request,
+    // and the block written for a handle on its readout box or indicator; false without text.
+    bool GetSelfSnapshot(StringC& out, const PVvalT& arg);
+    bool GetSubObjectSnapshot(StringC& out, const StringC& variable);
+
     // The readout (PVtraceMarkerReadout.cpp): the six texts kept as kids far off the page, the view box
     // on the plot that shows them, the data load that fills and lays them out, and the name label.
     static constexpr int32_t kReadoutOrigin = -1073741823;
@@ -206,6 +218,18 @@ private:
     int SetOrigin(const PVvalT& value);
     // The lines that give a read marker its search settings and aperture switch again.
     StringC TypesSnapshot(const StringC& variable) const;
+    // The property vocabulary beyond the trace's own names (PVtraceMarkerVocabulary.cpp); -1 for a name
+    // it does not know.
+    int GetVocabulary(const StringC& name, PVvalT& out, const PVvalT& arg);
+    int SetVocabulary(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    int SetLabelAndReadoutText(const StringC& name, const PVvalT& value, const PVvalT& arg);
+    int SetReadoutEdge(const StringC& name, const PVvalT& value);
+    int SetModeProperty(const StringC& name, const PVvalT& value);
+    int SetDeltaMode(int32_t mode);
+    int ValidateMarkers(PVvalT& out);
+    int ReferenceQuery(const StringC& name, PVvalT& out, const PVvalT& arg);
+    StringC FullSnapshot(const std::string& variable, const PVvalT& arg);
+    StringC CommandSnapshot(const std::string& variable, int32_t mode, const PVvalT& arg);
     // What the indicator asks of its marker and sets on it; -1 and false for other names.
     bool GetIndicatorValue(const StringC& name, PVvalT& out);
     int SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
@@ -258,4 +282,8 @@ private:
     PVrectT lastPlaced_{};
     bool hasReadoutOffset_ = false;
     int32_t liveLayer_ = 0;
+    // A readout box whose edges a document gave: kept where it was unless that is where it would be placed.
+    bool readoutRestored_ = false;
+    // The label colour was chosen, not taken from the trace.
+    bool labelColorOwn_ = false;
 };

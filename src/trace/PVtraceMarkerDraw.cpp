@@ -71,7 +71,7 @@ int PVtraceMarkerC::Draw(PVviewC* view, CallContextT* context) {
     GraphObjC::Draw(view, context);
     if (nameLabelVisible_ && label_ && !label_->GetString().IsEmpty()) {
         GetLabelRect(view);
-        if (PVtraceC* trace = OwnerTrace(); trace && indicatorColor_.IsNull())
+        if (PVtraceC* trace = OwnerTrace(); trace && indicatorColor_.IsNull() && !labelColorOwn_)
             label_->Set("TextColor", PVvalT::InitInt(trace->Color()));
         label_->Draw(view, context);
     }

@@ -145,6 +145,7 @@ int PVtraceMarkerC::SetFormatField(const StringC& name, const PVvalT& value) {
 }
 
 int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
+    if (const int answer = GetVocabulary(name, out, arg); answer >= 0) return answer;
     if (GetFormatField(name, out)) return 1;
     if (GetIndicatorValue(name, out)) return 1;
     switch (kNames.Find(name, PropE::None)) {
@@ -295,13 +296,13 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
     }
     if (name == "MarkerLabelMoved") return SetMarkerFlag(kLabelMovedE, value.AsInt() != 0), 1;
     if (name == "DrawApertureOnOff") {
-        if (value.Type() != PVintE) return 0;
+        if (!isNumber(&value)) return 0;
         SetMarkerFlag(kDrawApertureE, value.AsInt() != 0);
         return 1;
     }
     if (name == "NameVisualLabel") {
-        if (value.Type() != PVintE) return 0;
-        nameLabelVisible_ = value.AsInt() != 0;
+        if (!isNumber(&value)) return 0;
+        nameLabelVisible_ = value.AsInt() == 1;
         return 1;
     }
     uint8_t* flag = name == "SymbolVisualLabel" ? &symbolOn_ : nullptr;
@@ -309,8 +310,8 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
         if (name == sw.name) flag = &switches_[sw.which];
     if (flag) {
         // A switch takes an integer; the readout is laid out again at once, box or not.
-        if (value.Type() != PVintE) return 0;
-        *flag = value.AsInt() != 0;
+        if (!isNumber(&value)) return 0;
+        *flag = value.AsInt() == 1;
         LoadViewboxData(nullptr);
         return 1;
     }
@@ -330,12 +331,16 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
     if (name == "MkrIndicatorSize" || name == "MkrIndicatorType") {
         PVmarkerIndicatorC* indicator = Indicator();
         if (!indicator) UpdateIndicator(), indicator = Indicator();
-        return indicator ? indicator->Set(name, value, arg, aux) : 0;
+        // The indicator answers 0 whatever it took; the marker says whether the value was one it takes.
+        if (!indicator || value.Type() != PVintE) return 0;
+        indicator->Set(name, value, arg, aux);
+        return 1;
     }
     return -1;
 }
 
 int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    if (const int answer = SetVocabulary(name, value, arg, aux); answer >= 0) return answer;
     if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
     const int format = SetFormatField(name, value);
     if (format >= 0) {
