@@ -287,7 +287,8 @@ int PVtraceMarkerC::NewExpression(const StringC& kind, const PVvalT& args) {
         if (dss && dss->FindExpression(name)) name = dss->MakeUniqueExpressionName(name);
         if (PVexpressC* e = RegisterExpression(dss, name, body, 1)) {
             markerExpression_ = e;
-            Set("MkrLabelString", PVvalT::InitString(markerName_));
+            // The name asked for stays the marker's even where its equation took a free one.
+            SetLabelString(markerName_);
             e->Refresh();
         }
         return 0;

@@ -284,6 +284,16 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
 PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     auto* plot = dynamic_cast<LcsC*>(OwnerPlot());
     if (!plot) return extent;
+    if (readoutRestored_) {
+        // A box a document placed: where a new box would go, it follows its marker as before; elsewhere
+        // the user had moved it, and it stays.
+        readoutRestored_ = false;
+        readoutPlaced_ = false;
+        hasReadoutOffset_ = false;
+        const PVrectT automatic = PlaceReadoutExtent(extent);
+        if (automatic.top == extent.top && automatic.left == extent.left) return automatic;
+        return extent;
+    }
     // Page points of the inner (data) world: the plot's inner view maps them.
     PVvalT active;
     const PVviewC* map = plot->InnerViewOwner() && plot->InnerViewOwner()->Get("ActiveView", active) ? active.GetView()

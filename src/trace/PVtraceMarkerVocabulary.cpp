@@ -6,6 +6,7 @@
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/IterIdC.h"
+#include "model/pvs_zsl_calls.h"
 #include "plot/PVviewBoxC.h"
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVreadoutTextC.h"
@@ -13,8 +14,11 @@
 #include "view/TextC.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
+
+#include "zsl/Aval.h"
 
 namespace {
 
@@ -41,6 +45,26 @@ bool textOf(const PVvalT& v, StringC& out) {
 }
 
 const char* const kModeWords[] = {"Off", "Delta", "Offset"};
+
+// Whether a text can name a marker: the script library decides (the left-hand side of an equation); a
+// program without its library takes a valid script name.
+bool nameAccepted(const StringC& name) {
+    AvalT* text = aval_copy_string(name.c_str());
+    AvalT* answer = pvs_call_zsl_function(kPvsVocabularyName, "pvs_check_equation_lhs", 1, 1, &text);
+    aval_free_value(text);
+    if (!answer) {
+        for (const char* keyword : {"if", "then", "else", "for", "while", "decl", "defun", "return", "NULL", "TRUE",
+                                    "FALSE", "j"})
+            if (name == keyword) return false;
+        const std::string s = name.str();
+        if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+        return std::all_of(s.begin(), s.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    }
+    const bool ok = aval_integer_value(answer) != 0;
+    aval_free_value(answer);
+    return ok;
+}
 
 // The label text's property behind each marker name.
 const struct {
@@ -363,6 +387,20 @@ int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, cons
     if (name == "DeltaMode" || name == "DeltaModeStatus" || name == "OffsetModeOff" || name == "MkrMode" ||
         name == "MkrModeString" || name == "MkrDeltaIndicator")
         return SetModeProperty(name, value);
+    if (name == "MkrLabelString") {
+        StringC wanted;
+        if (!textOf(value, wanted)) return 0;
+        // A marker being made takes its name before its equation exists, and its equation's own name
+        // always.
+        if (!markerExpression_ || wanted == markerExpression_->Name()) return SetLabelString(wanted), 1;
+        if (!nameAccepted(wanted)) return 0;
+        PVdssObjC* dss = Datasets();
+        // A name another equation holds: the marker keeps its own.
+        if (!dss || dss->FindExpression(wanted)) return 3;
+        markerExpression_->SetName(wanted);
+        SetLabelString(wanted);
+        return 1;
+    }
     if (name == "MarkerRefName") {
         if (!value.IsText()) return 0;
         referenceName_ = value.AsString();

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace markerdocs {
 
 const char kModify[] = "RUN_ZSL set(get(get_pvs(), \"CurrentObject\"), \"PVOstateSet\", 1);";
 
@@ -122,7 +122,6 @@ protected:
     QTemporaryDir dir_;
 };
 
-} // namespace
 
 // Markers on the band-pass gain and on S11 of the resonator's Smith chart: saved, reopened and saved
 // again, the same text, and every marker reads its own settings back.
@@ -151,3 +150,5 @@ TEST_F(MarkerDocuments, MarkersOfEveryKindSaveAndReopenWithTheirSettings) {
         EXPECT_EQ(readAll(dir_.filePath("after.txt")), before);
     }
 }
+
+} // namespace markerdocs

@@ -436,3 +436,34 @@ TEST_F(MarkerProperties, HandleChangesAreUndoneExactlyAndReplaysRecordNothing) {
     EXPECT_EQ(m->MainFormat().digits, 5);
     Run("goId = NULL;");
 }
+
+// A rename gives the marker's equation the new name; a name another equation holds answers 3 and one that
+// cannot stand left of "=" answers 0, and the marker keeps its name and equation.
+TEST_F(MarkerProperties, ARenameTakesAFreeValidNameOnly) {
+    PVtraceMarkerC* m1 = FromLine("\"m1\", \"10\", 0, \"\", \"\", 1, \"\"");
+    PVtraceMarkerC* m3 = FromLine("\"m3\", \"30\", 0, \"\", \"\", 1, \"\"");
+    ASSERT_NE(m1, nullptr);
+    ASSERT_NE(m3, nullptr);
+    PVexpressC* equation = m1->MarkerExpression();
+    const struct {
+        PVvalT name;
+        int answer;
+        const char* keeps;
+    } renames[] = {
+        {PVvalT::InitChars("gain"), 1, "gain"},
+        {markertest::listOf({PVvalT::InitChars("gain2")}), 1, "gain2"},
+        {PVvalT::InitChars("m3"), 3, "gain2"},
+        {PVvalT::InitChars("bad name"), 0, "gain2"},
+        {PVvalT::InitChars("if"), 0, "gain2"},
+        {PVvalT::InitChars("2x"), 0, "gain2"},
+        {PVvalT::InitInt(4), 0, "gain2"},
+    };
+    for (const auto& r : renames) {
+        SCOPED_TRACE(render(r.name));
+        EXPECT_EQ(m1->Set("MkrLabelString", r.name), r.answer);
+        EXPECT_EQ(Text(m1, "MkrLabelString"), r.keeps);
+        EXPECT_EQ(m1->MarkerExpression(), equation);
+        EXPECT_EQ(equation->Name(), StringC(r.keeps));
+    }
+    EXPECT_EQ(m3->MarkerExpression()->Name(), StringC("m3"));
+}
