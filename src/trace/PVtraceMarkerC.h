@@ -62,6 +62,8 @@ public:
     // on the plot that shows them, the data load that fills and lays them out, and the name label.
     static constexpr int32_t kReadoutOrigin = -1073741823;
     static constexpr int32_t kReadoutFontSize = 166;
+    // Half the margin round a readout box's lines, in page units (about a pixel at the usual zoom).
+    static constexpr int32_t kReadoutMargin = 20;
     void CreateReadoutTexts(int32_t layer);
     int CreateReadoutViewBox(PVvalT* undo) override;
     PVreadoutTextC* FindInternalTextKid(const StringC& role) const;
@@ -224,6 +226,7 @@ private:
     int SetVocabulary(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     int SetLabelAndReadoutText(const StringC& name, const PVvalT& value, const PVvalT& arg);
     int SetReadoutEdge(const StringC& name, const PVvalT& value);
+    PVrectT ReadoutExtent() const;
     int SetModeProperty(const StringC& name, const PVvalT& value);
     int SetDeltaMode(int32_t mode);
     int ValidateMarkers(PVvalT& out);
@@ -284,6 +287,10 @@ private:
     int32_t liveLayer_ = 0;
     // A readout box whose edges a document gave: kept where it was unless that is where it would be placed.
     bool readoutRestored_ = false;
+    PVrectT restoredExtent_{};
+    // While its base lines are written: the box is the marker's point, which its data fix, not the
+    // extent of its label as last measured.
+    bool writingBaseLines_ = false;
     // The label colour was chosen, not taken from the trace.
     bool labelColorOwn_ = false;
 };

@@ -30,6 +30,7 @@ PVrectT unionOf(const PVrectT& a, const PVrectT& b) {
 } // namespace
 
 PVrectT PVtraceMarkerC::GetBbox() {
+    if (writingBaseLines_) return PVrectT::Init(position_.y, position_.x, position_.y, position_.x);
     PVmarkerIndicatorC* indicator = Indicator();
     PVrectT box = indicator ? indicator->GetBbox() : PVrectT::Init(position_.y, position_.x, position_.y, position_.x);
     if (nameLabelVisible_ && label_ && !label_->GetString().IsEmpty() && labelRect_.right > labelRect_.left)

@@ -6,6 +6,7 @@
 
 #include "model/CallContextT.h"
 #include "model/pvs_text_utils.h"
+#include "plot/PVviewBoxC.h"
 #include "trace/PVmarkerIndicatorC.h"
 
 #include <cstdio>
@@ -57,6 +58,12 @@ private:
 
 } // namespace
 
+PVrectT PVtraceMarkerC::ReadoutExtent() const {
+    // The rectangle the box shows on the page, which its edges set again.
+    auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
+    return box ? box->Extent() : PVrectT{};
+}
+
 bool PVtraceMarkerC::GetSelfSnapshot(StringC& out, const PVvalT& arg) {
     const std::string variable = arg.IsText() && !arg.AsString().IsEmpty() ? arg.AsString().str() : "goId";
     const int32_t mode = snapshotMode(arg);
@@ -67,7 +74,7 @@ bool PVtraceMarkerC::GetSelfSnapshot(StringC& out, const PVvalT& arg) {
     if (mode == kModeLayout) {
         // A stacked plot's layout: where the readout box stands, nothing without one.
         if (!readoutViewBox_) return out = StringC(), true;
-        const PVrectT b = readoutViewBox_->GetBbox();
+        const PVrectT b = ReadoutExtent();
         LinesT lines(variable, "\t\t");
         lines.Header("// Marker Readout:");
         lines.Int("MkrReadoutLeft", b.left);
@@ -96,7 +103,10 @@ StringC PVtraceMarkerC::CommandSnapshot(const std::string& variable, int32_t mod
 
 StringC PVtraceMarkerC::FullSnapshot(const std::string& variable, const PVvalT& arg) {
     PVvalT base;
-    if (!GraphObjC::Get("SelfSnapshot", base, arg) || !base.IsText() || base.AsString().IsEmpty()) return StringC();
+    writingBaseLines_ = true;
+    const int made = GraphObjC::Get("SelfSnapshot", base, arg);
+    writingBaseLines_ = false;
+    if (!made || !base.IsText() || base.AsString().IsEmpty()) return StringC();
     auto integer = [this](const char* name) -> int64_t {
         PVvalT v;
         return Get(name, v) && (v.Type() == PVintE || v.Type() == PVunsignedE || v.Type() == PVrealE) ? v.AsInt() : 0;
@@ -105,7 +115,7 @@ StringC PVtraceMarkerC::FullSnapshot(const std::string& variable, const PVvalT& 
         PVvalT v;
         return Get(name, v) && v.IsText() ? v.AsString() : StringC();
     };
-    const PVrectT box = readoutViewBox_ ? readoutViewBox_->GetBbox() : PVrectT{};
+    const PVrectT box = ReadoutExtent();
     LinesT lines(variable, "\t\t");
     lines.Append(base.AsString());
     lines.Header("// Marker:");

@@ -304,11 +304,16 @@ int PVtraceMarkerC::SetReadoutEdge(const StringC& name, const PVvalT& value) {
     if (!isNumeric(value)) return 0;
     auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
     if (!box) return 1;
-    const StringC edge(name.str().substr(std::string("MkrReadout").size()));
-    box->Set(edge, PVvalT::InitInt(integerOf(value)));
+    const int32_t v = integerOf(value);
+    if (name == "MkrReadoutLeft") restoredExtent_.left = v;
+    if (name == "MkrReadoutRight") restoredExtent_.right = v;
+    if (name == "MkrReadoutBottom") restoredExtent_.bottom = v;
     if (name == "MkrReadoutTop") {
         // The last of the four edges: the box shows what they enclose.
-        box->Set("ViewBoxExtent", PVvalT::InitRect(box->GetBbox()));
+        restoredExtent_.top = v;
+        if (restoredExtent_.right < restoredExtent_.left || restoredExtent_.bottom < restoredExtent_.top) return 0;
+        box->Set("ViewBoxExtent", PVvalT::InitRect(restoredExtent_));
+        box->SetBbox(box->Extent());
         readoutRestored_ = true;
     }
     return 1;

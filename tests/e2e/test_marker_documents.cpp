@@ -15,12 +15,12 @@
 
 namespace markerdocs {
 
-const char kModify[] = "RUN_ZSL set(get(get_pvs(), \"CurrentObject\"), \"PVOstateSet\", 1);";
+const char kMarkerModify[] = "RUN_ZSL set(get(get_pvs(), \"CurrentObject\"), \"PVOstateSet\", 1);";
 
 // pvs_test_add_markers(kind) places a plain, a peak, a valley, a max and a min marker on the first trace of
 // the first plot of that kind, each with settings of its own; pvs_test_list_markers(path) writes one line
 // per marker of the document with what it reads back.
-const char kScripts[] = R"zsl(
+const char kMarkerScripts[] = R"zsl(
 defun pvs_test_first_trace(kind) {
     decl doc = get(get_pvs(), "CurrentObject"), page, k;
     for (page = get_first(doc, "Page"); page; page = get_next(page))
@@ -61,13 +61,13 @@ defun pvs_test_list_markers(path, kind) {
 }
 )zsl";
 
-std::string readAll(const QString& path) {
+std::string readMarkerFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<none>";
     return file.readAll().toStdString();
 }
 
-std::string withoutSaveTime(const std::string& text) {
+std::string markerTextWithoutSaveTime(const std::string& text) {
     std::istringstream in(text);
     std::string out;
     for (std::string line; std::getline(in, line);)
@@ -75,7 +75,7 @@ std::string withoutSaveTime(const std::string& text) {
     return out;
 }
 
-std::string firstDifference(const std::string& a, const std::string& b) {
+std::string firstMarkerDifference(const std::string& a, const std::string& b) {
     std::istringstream left(a), right(b);
     std::string x, y;
     for (int n = 1;; ++n) {
@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         QFile scripts(dir_.filePath("scripts.zsl"));
         ASSERT_TRUE(scripts.open(QIODevice::WriteOnly));
-        scripts.write(kScripts);
+        scripts.write(kMarkerScripts);
     }
     QString CopyExample(const char* name) {
         const QString target = dir_.filePath(name);
@@ -135,19 +135,19 @@ TEST_F(MarkerDocuments, MarkersOfEveryKindSaveAndReopenWithTheirSettings) {
         const QString path = CopyExample(c.example);
         const QString add = QString("RUN_ZSL pvs_test_add_markers(\"%1\");").arg(c.kind);
         const ProcessRun saved =
-            Send({"OPEN_FILE " + path, add, "MAP_WIN", List("before.txt", c.kind), kModify, "SAVE_FILE " + path});
+            Send({"OPEN_FILE " + path, add, "MAP_WIN", List("before.txt", c.kind), kMarkerModify, "SAVE_FILE " + path});
         ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
-        const std::string first = readAll(path);
+        const std::string first = readMarkerFile(path);
         EXPECT_NE(first.find("// More marker:"), std::string::npos) << first;
         EXPECT_NE(first.find("\"MkrLabelFont\", \"font \\\"3\\\"\");"), std::string::npos);
 
         const ProcessRun reopened =
-            Send({"OPEN_FILE " + path, "MAP_WIN", List("after.txt", c.kind), kModify, "SAVE_FILE " + path});
+            Send({"OPEN_FILE " + path, "MAP_WIN", List("after.txt", c.kind), kMarkerModify, "SAVE_FILE " + path});
         ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
-        EXPECT_EQ(firstDifference(withoutSaveTime(first), withoutSaveTime(readAll(path))), std::string());
-        const std::string before = readAll(dir_.filePath("before.txt"));
+        EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(first), markerTextWithoutSaveTime(readMarkerFile(path))), std::string());
+        const std::string before = readMarkerFile(dir_.filePath("before.txt"));
         EXPECT_NE(before.find("font \"4\""), std::string::npos) << before;
-        EXPECT_EQ(readAll(dir_.filePath("after.txt")), before);
+        EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "model/CallContextT.h"
 #include "model/IterIdC.h"
 #include "model/XactionIDC.h"
+#include "plot/PVviewBoxC.h"
 #include "trace/PVmarkerIndicatorC.h"
 
 #include <cstdio>
@@ -466,4 +467,25 @@ TEST_F(MarkerProperties, ARenameTakesAFreeValidNameOnly) {
         EXPECT_EQ(equation->Name(), StringC(r.keeps));
     }
     EXPECT_EQ(m3->MarkerExpression()->Name(), StringC("m3"));
+}
+
+// The readout box's edges from a document: numbers only, and four that enclose a rectangle.
+TEST_F(MarkerProperties, ReadoutEdgesMustEncloseARectangle) {
+    PVtraceMarkerC* m = FromLine("\"m1\", \"20\", 0, \"\", \"\", 2, \"\"");
+    ASSERT_NE(m, nullptr);
+    DrawOnce();
+    auto* box = dynamic_cast<PVviewBoxC*>(m->ReadoutViewBox());
+    ASSERT_NE(box, nullptr);
+    const PVrectT before = box->Extent();
+    EXPECT_EQ(m->Set("MkrReadoutLeft", PVvalT::InitChars("5")), 0);
+    m->Set("MkrReadoutLeft", PVvalT::InitInt(500));
+    m->Set("MkrReadoutRight", PVvalT::InitInt(100));
+    m->Set("MkrReadoutBottom", PVvalT::InitInt(900));
+    EXPECT_EQ(m->Set("MkrReadoutTop", PVvalT::InitInt(200)), 0);
+    EXPECT_EQ(box->Extent().left, before.left);
+    EXPECT_EQ(box->Extent().right, before.right);
+    m->Set("MkrReadoutRight", PVvalT::InitInt(700));
+    EXPECT_EQ(m->Set("MkrReadoutTop", PVvalT::InitInt(200)), 1);
+    EXPECT_EQ(box->Extent().left, 500);
+    EXPECT_EQ(box->Extent().top, 200);
 }
