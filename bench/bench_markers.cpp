@@ -288,8 +288,11 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
         aims().NotMeasured("open_200_markers_vs_none", "the run could not be imported");
         return;
     }
+    // Opening a document is the file-open operation (6) while its lines are read.
+    static int32_t operation = 0;
     PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
         if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+        if (std::string(name) == "SysOperation") return out.SetInt(operation), true;
         return false;
     });
     std::unique_ptr<GPlot, int (*)(GPlot*)> device(
@@ -323,6 +326,7 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
         PVpageOwnerC document;
         document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
         const auto start = Clock::now();
+        operation = 6;
         PlotWorldT opened(document, device.get());
         if (withMarkers) {
             opened.AddMarkers(kOpenMarkers, first, step);
@@ -333,6 +337,7 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
                         replayBlock(*m, blocks[k++]);
                 while (opened.trace->GetNext(it));
         }
+        operation = 0;
         opened.Load();
         opened.plot->Draw(opened.view.get(), nullptr);
         const double seconds = secondsSince(start);

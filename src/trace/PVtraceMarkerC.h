@@ -226,6 +226,7 @@ private:
     int SetVocabulary(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     int SetLabelAndReadoutText(const StringC& name, const PVvalT& value, const PVvalT& arg);
     int SetReadoutEdge(const StringC& name, const PVvalT& value);
+    void RelayoutReadout();
     PVrectT ReadoutExtent() const;
     int SetModeProperty(const StringC& name, const PVvalT& value);
     int SetDeltaMode(int32_t mode);

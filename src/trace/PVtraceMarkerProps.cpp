@@ -312,7 +312,7 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
         // A switch takes an integer; the readout is laid out again at once, box or not.
         if (!isNumber(&value)) return 0;
         *flag = value.AsInt() == 1;
-        LoadViewboxData(nullptr);
+        RelayoutReadout();
         return 1;
     }
     if (name == "ReadoutString") {

@@ -87,8 +87,15 @@ const struct {
 };
 
 constexpr int32_t kFollowsPlotE = 0x200000;
+constexpr int32_t kOperationFileOpen = 6;
 
 } // namespace
+
+void PVtraceMarkerC::RelayoutReadout() {
+    // A document being opened lays each readout out when its trace loads: not once per line read.
+    if (PVbaseC::GlobalDefault("SysOperation").AsInt() == kOperationFileOpen) return;
+    LoadViewboxData(nullptr);
+}
 
 int PVtraceMarkerC::GetVocabulary(const StringC& name, PVvalT& out, const PVvalT& arg) {
     if (name == "KidSnapshot") return out.SetString(StringC()), 1;
@@ -341,7 +348,7 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
             (font ? readoutFont_ : name == "MkrReadoutFontSize" ? readoutFontSize_ : readoutColor_) = v;
             for (PVbaseC* kid : LiveKids())
                 if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->Set(n.text, v, arg);
-            LoadViewboxData(nullptr);
+            RelayoutReadout();
             return 1;
         }
     if (name == "AllFonts" || name == "FontSize") {
@@ -353,7 +360,7 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
         if (label_) label_->Set(property, v, arg);
         for (PVbaseC* kid : LiveKids())
             if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->Set(property, v, arg);
-        LoadViewboxData(nullptr);
+        RelayoutReadout();
         return 1;
     }
     if (name == "MkrIndicatorColor") {
