@@ -6,7 +6,8 @@
 // trace that makes its points again (aim: at most 0.25). A line marker's step along 25 traces of 10^6
 // points against the same step along 25 traces of 10^3 points (aim: at most 2; the next point is found by
 // bisection and the call reads each trace at one point). The datasets are SPICE raw files imported into a
-// scratch folder and read in process, as a document reads its datasets.
+// scratch folder and read in process, as a document reads its datasets. Last, opening a plot whose 10^5-point
+// trace carries 200 markers with their saved blocks, against the plot without them (aim: 3).
 #include "BenchAims.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
@@ -27,6 +28,8 @@
 #include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
 
+#include <vector>
+#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -101,10 +104,10 @@ struct PlotWorldT {
         plot->Draw(view.get(), nullptr);
     }
     // Markers from document lines: a peak near each of the given times.
-    void AddMarkers() {
-        for (int k = 0; k < kMarkers; ++k) {
+    void AddMarkers(int count = kMarkers, double first = 0.05, double step = 0.09) {
+        for (int k = 0; k < count; ++k) {
             PVvalT name = PVvalT::InitChars("m1");
-            PVvalT at = PVvalT::InitString(StringC(std::to_string(0.05 + 0.09 * k)));
+            PVvalT at = PVvalT::InitString(StringC(std::to_string(first + step * k)));
             PVvalT sweep = PVvalT::InitInt(0), none = PVvalT::InitChars(""), dep = PVvalT::InitChars("");
             PVvalT search = PVvalT::InitInt(PVtraceMarkerC::kSearchPeak), given = PVvalT::InitChars("");
             IterIdC it;
@@ -334,6 +337,114 @@ void BM_LineMarkerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_LineMarkerStep)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// A marker's saved lines set on it again, as a document's script does: set(markerID, "Name", value);
+// with integers, reals, quoted texts and TRUE or FALSE.
+void replayBlock(PVtraceMarkerC& marker, const std::string& text) {
+    const std::string head = "set(markerID, \"";
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        const size_t nameEnd = text.find('"', at + head.size());
+        const std::string name = text.substr(at + head.size(), nameEnd - at - head.size());
+        const size_t valueStart = nameEnd + 3, end = text.find(");\n", valueStart);
+        std::string value = text.substr(valueStart, end - valueStart);
+        PVvalT v;
+        if (!value.empty() && value[0] == '"') {
+            std::string plain;
+            for (size_t i = 1; i + 1 < value.size(); ++i)
+                plain += value[i] == '\\' ? value[++i] : value[i];
+            v = PVvalT::InitString(StringC(plain));
+        } else if (value == "TRUE" || value == "FALSE") {
+            v = PVvalT::InitInt(value == "TRUE");
+        } else if (value.find_first_of(".e") != std::string::npos) {
+            v = PVvalT::InitReal(std::atof(value.c_str()));
+        } else {
+            v = PVvalT::InitInt(int32_t(std::atoll(value.c_str())));
+        }
+        marker.Set(StringC(name), v);
+    }
+}
+
+// Opening a plot whose 10^5-point trace carries 200 peak markers, each with its saved lines (its
+// marker line, then its blocks set on it again), against opening the same plot without them (aim: at most
+// 3). Both are made, loaded and drawn once.
+void BM_OpenWithMarkerBlocks(benchmark::State& state) {
+    constexpr int kOpenPoints = 100'000, kOpenMarkers = 200;
+    QTemporaryDir dir;
+    if (!importRun(dir.path().toStdString(), kOpenPoints)) {
+        state.SkipWithError("the run could not be imported");
+        aims().NotMeasured("open_200_markers_vs_none", "the run could not be imported");
+        return;
+    }
+    // Opening a document is the file-open operation (6) while its lines are read.
+    static int32_t operation = 0;
+    PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
+        if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
+        if (std::string(name) == "SysOperation") return out.SetInt(operation), true;
+        return false;
+    });
+    std::unique_ptr<GPlot, int (*)(GPlot*)> device(
+        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
+    gplot_set_world(device.get(), 0, 7000, 10000, 0);
+    const double first = 0.0002, step = 0.0995 / kOpenMarkers;
+    // The blocks the markers of a saved document hold.
+    std::vector<std::string> blocks;
+    {
+        PVpageOwnerC document;
+        document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
+        PlotWorldT saved(document, device.get());
+        saved.AddMarkers(kOpenMarkers, first, step);
+        saved.Load();
+        saved.plot->Draw(saved.view.get(), nullptr);
+        IterIdC it;
+        if (saved.trace->GetFirst("Marker", it)) do {
+                PVvalT text;
+                PVvalT variable = PVvalT::InitChars("markerID");
+                it.GetObject()->Get("Snapshot", text, variable);
+                blocks.push_back(text.AsString().str());
+            } while (saved.trace->GetNext(it));
+        document.Pages().at(0)->DeleteAllKids();
+    }
+    if (int(blocks.size()) != kOpenMarkers || blocks[0].find("// More marker:") == std::string::npos) {
+        state.SkipWithError("the markers wrote no blocks");
+        aims().Fail("the markers wrote no blocks");
+        return;
+    }
+    auto open = [&](bool withMarkers) {
+        PVpageOwnerC document;
+        document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
+        const auto start = Clock::now();
+        operation = 6;
+        PlotWorldT opened(document, device.get());
+        if (withMarkers) {
+            opened.AddMarkers(kOpenMarkers, first, step);
+            IterIdC it;
+            size_t k = 0;
+            if (opened.trace->GetFirst("Marker", it)) do
+                    if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject()); m && k < blocks.size())
+                        replayBlock(*m, blocks[k++]);
+                while (opened.trace->GetNext(it));
+        }
+        operation = 0;
+        opened.Load();
+        opened.plot->Draw(opened.view.get(), nullptr);
+        const double seconds = secondsSince(start);
+        document.Pages().at(0)->DeleteAllKids();
+        return seconds;
+    };
+    int round = 0;
+    for (auto _ : state) {
+        const bool bareFirst = (++round % 2) == 1;
+        double without = 0, with = 0;
+        if (bareFirst) without = open(false);
+        with = open(true);
+        if (!bareFirst) without = open(false);
+        aims().Record("open_200_markers_vs_none", with / without);
+        state.counters["with_ms"] = with * 1e3;
+        state.counters["without_ms"] = without * 1e3;
+    }
+    PVbaseC::SetGlobalDefaultReader(nullptr);
+}
+BENCHMARK(BM_OpenWithMarkerBlocks)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +458,7 @@ int main(int argc, char** argv) {
     aims().Define("redraw_10_markers_vs_none", 1.2);
     aims().Define("drag_step_vs_point_draw", 0.25);
     aims().Define("line_marker_step_1e6_vs_1e3", 2.0);
+    aims().Define("open_200_markers_vs_none", 3.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "command/opdefs_marker_insert_ops.h"
 
 #include "command/OpContextT.h"
+#include "command/opdefs_drag_support.h"
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_plot_tool_support.h"
 #include "command/opdefs_selection_support.h"
@@ -88,11 +89,11 @@ bool intoPlot(PVbaseC* plot, PVpointT& p);
 
 // The trace of the plot whose data point lies nearest to the page point, within the readout range;
 // the point is then in the plot's own units. Null for anything but a plot with such a trace.
-PVbaseC* nearestTrace(PVbaseC* plot, PVpointT& page) {
+PVbaseC* nearestTrace(PVbaseC* plot, PVpointT& page, bool inPlotUnits = false) {
     const int32_t type = plot->GoTypeId();
     if (type != kPlotType && type != 10 && type != 11 && type != 35) return nullptr;
     PVpointT p = page;
-    if (!intoPlot(plot, p)) return nullptr;
+    if (!inPlotUnits && !intoPlot(plot, p)) return nullptr;
     const double pixel = std::max(1, PVbaseC::GlobalDefault("PVSpixelSize").AsInt());
     const auto tolerance = int32_t(pvs_get_default(kValueToolTipType, "RangeInPixels").AsReal() * pixel);
     PVviewC view;
@@ -114,14 +115,47 @@ PVbaseC* nearestTrace(PVbaseC* plot, PVpointT& page) {
     return best;
 }
 
+bool isPlot(const PVbaseC* o) {
+    const int32_t type = o->GoTypeId();
+    return type == kPlotType || type == 10 || type == 11 || type == 35;
+}
+
+// The plot an object picked inside one belongs to (a marker, its indicator or readout box), or null.
+PVbaseC* enclosingPlot(PVbaseC* o) {
+    for (int level = 0; o && level < 8; ++level) {
+        if (isPlot(o)) return o;
+        PVbaseC* up = o->GetOwner();
+        o = up ? up : o->FindApplicationOwner();
+    }
+    return nullptr;
+}
+
 PVopResultE insertMarker(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key,
                          OpContextT** context, int32_t type) {
     if (!mouse) return PVopNullE;
     PVbaseC* target = lastSelected();
+    // A click on what cannot be selected inside a plot (a readout's lines) selects nothing: the plot
+    // whose context the click was in stands for it.
+    if (!target) {
+        PVcontextT* current = opdefs_drag_context();
+        if (current && !current->empty()) target = enclosingPlot(current->front().contextObject);
+    }
     if (!target) return PVopNullE;
     PVpointT at = PVpointT::Init(mouse->x, mouse->y);
-    // A click that selected a whole plot was meant for the trace nearest to it.
-    if (PVbaseC* trace = nearestTrace(target, at)) target = trace;
+    // A click that selected a whole plot was meant for the trace nearest to it; so was one that picked
+    // another marker or its readout lying over the trace.
+    if (PVbaseC* trace = nearestTrace(target, at)) {
+        target = trace;
+    } else if (!dynamic_cast<PVplotTraceI*>(target) && !isPlot(target)) {
+        PVbaseC* plot = enclosingPlot(target);
+        // The click was in the plot's own context: its point is in the plot's units already.
+        PVcontextT* current = opdefs_drag_context();
+        PVvoC* inner = plot ? opdefs_inner_view_owner(plot) : nullptr;
+        const bool inPlotUnits = current && !current->empty() && inner &&
+                                 current->front().pageOwner == inner->PageOwner();
+        PVpointT point = PVpointT::Init(mouse->x, mouse->y);
+        if (PVbaseC* near = plot ? nearestTrace(plot, point, inPlotUnits) : nullptr) target = near, at = point;
+    }
     PVvalT graphical;
     if (target->Get("IsGraphicalTrace", graphical) && graphical.AsInt() == 1) {
         call("markerGraphicalTraceNotSupported");

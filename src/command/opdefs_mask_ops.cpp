@@ -129,10 +129,11 @@ PVopResultE finishInsertion(PVgraphicalTraceC& trace, XactionIDC& record, PVctxE
     return PVopNullE;
 }
 
-// The drag's points are page points; the plot keeps its traces in its own terms, offset from the page.
-PVpointT toPlot(PVbaseC* plot, const PVpointT& p) {
+// The plot keeps its traces in its own terms, offset from the page. A drag inside the plot's own
+// context has its points there already; one in the page's context has page points.
+PVpointT toPlot(const PVctxEntryT& entry, PVbaseC* plot, const PVpointT& p) {
     auto* rcs = dynamic_cast<RcsC*>(plot);
-    if (!rcs) return p;
+    if (!rcs || (entry.pageOwner && entry.pageOwner == rcs->InnerPageOwner())) return p;
     const PVpointT o = rcs->GetContentOffset();
     return PVpointT::Init(p.x - o.x, p.y - o.y);
 }
@@ -191,7 +192,7 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
         dropVertices(op);
         return PVopNullE;
     }
-    const PVpointT start = toPlot(plot, drag->startPoint), drop = toPlot(plot, drag->dropPoint);
+    const PVpointT start = toPlot(entry, plot, drag->startPoint), drop = toPlot(entry, plot, drag->dropPoint);
     switch (kind.shape) {
     case ShapeE::Box:
         trace->SetTraceFlag(PVgraphicalTraceC::kFreshShapeE, false);
@@ -205,7 +206,7 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
     }
     case ShapeE::Polygon: {
         for (PVpointT& p : *op->polyPoints)
-            p = toPlot(plot, p);
+            p = toPlot(entry, plot, p);
         PolygonC polygon(std::move(*op->polyPoints));
         dropVertices(op);
         trace->Set("Polygon", PVvalT::InitGo(&polygon));
@@ -213,7 +214,7 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
     }
     case ShapeE::Polyline: {
         for (PVpointT& p : *op->polyPoints)
-            p = toPlot(plot, p);
+            p = toPlot(entry, plot, p);
         PolylineC polyline(std::move(*op->polyPoints));
         dropVertices(op);
         trace->Set("Polyline", PVvalT::InitGo(&polyline));
@@ -242,7 +243,7 @@ PVopResultE insertLimitLine(int32_t type, PVobjC* document, MouseInC* mouse, OpC
     PVbaseC* plot = ownerPlot(entry);
     if (!plot || plot->GoTypeId() != RectPlotE) return PVopErrorE;
     const PVrectT r =
-        opdefs_limit_line_box(type, toPlot(plot, op->drag->startPoint), toPlot(plot, op->drag->dropPoint));
+        opdefs_limit_line_box(type, toPlot(entry, plot, op->drag->startPoint), toPlot(entry, plot, op->drag->dropPoint));
     StringC x, y;
     opdefs_plot_axis_names(plot, x, y);
     if (x.IsEmpty() || y.IsEmpty()) {

@@ -287,7 +287,8 @@ int PVtraceMarkerC::NewExpression(const StringC& kind, const PVvalT& args) {
         if (dss && dss->FindExpression(name)) name = dss->MakeUniqueExpressionName(name);
         if (PVexpressC* e = RegisterExpression(dss, name, body, 1)) {
             markerExpression_ = e;
-            Set("MkrLabelString", PVvalT::InitString(markerName_));
+            // The name asked for stays the marker's even where its equation took a free one.
+            SetLabelString(markerName_);
             e->Refresh();
         }
         return 0;
@@ -449,8 +450,10 @@ void PVtraceMarkerC::ClearSweepExpressions() {
 
 StringC PVtraceMarkerC::AuxiliaryExpressionText() const {
     // Impedance, or admittance for AuxType 1, over the primary expression with the reference impedance.
-    if (!primaryExpression_) return StringC();
-    const std::string z = "(zin(" + primaryExpression_->Name().str() + ", (" + auxZ_.str() + ")))";
+    // "0" asks for none; "Normalized" is the unit impedance.
+    if (!primaryExpression_ || auxZ_ == "0") return StringC();
+    const std::string reference = auxZ_ == "Normalized" ? std::string("1") : auxZ_.str();
+    const std::string z = "(zin(" + primaryExpression_->Name().str() + ", (" + reference + ")))";
     return StringC(auxType_ == 1 ? "(1/" + z + ")" : z);
 }
 

@@ -46,10 +46,26 @@ public:
     int Copy(PVgocC*& out, CallContextT* context) override;
     PVrectT GetBbox() override;
 
+    // Handle-level calls (PVtraceMarkerUndo.cpp): the kid handles are what the user selects (indicator,
+    // symbol, readout box); property changes through them are recorded for undo. Through a handle on the
+    // indicator, its drag image and its recorded move are the indicator's own: the drag follows the trace
+    // and the drop moves the marker.
+    int GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVvalT& arg) override;
+    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
+                PVvalT* aux = nullptr) override;
+    int SetWithUndo(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux);
+
+    // Script form (PVtraceMarkerScript.cpp): the marker's own text for the snapshot mode of the request,
+    // and the block written for a handle on its readout box or indicator; false without text.
+    bool GetSelfSnapshot(StringC& out, const PVvalT& arg);
+    bool GetSubObjectSnapshot(StringC& out, const StringC& variable);
+
     // The readout (PVtraceMarkerReadout.cpp): the six texts kept as kids far off the page, the view box
     // on the plot that shows them, the data load that fills and lays them out, and the name label.
     static constexpr int32_t kReadoutOrigin = -1073741823;
     static constexpr int32_t kReadoutFontSize = 166;
+    // Half the margin round a readout box's lines, in page units (about a pixel at the usual zoom).
+    static constexpr int32_t kReadoutMargin = 20;
     void CreateReadoutTexts(int32_t layer);
     int CreateReadoutViewBox(PVvalT* undo) override;
     PVreadoutTextC* FindInternalTextKid(const StringC& role) const;
@@ -89,10 +105,6 @@ public:
     int Unhighlite(PVviewC* view, const PVvalT& arg) override;
     int Select(CallContextT** out, int32_t hitCode) override;
     int32_t HitTestPtRecord(const PVpointT& point, PVviewC* view, HitRecordT& record, int32_t mode) override;
-    // Through a handle on the indicator, its drag image and its recorded move are the indicator's own:
-    // the drag follows the trace and the drop moves the marker.
-    int SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
-                PVvalT* aux = nullptr) override;
     int PreHandleEvent(CallContextT* context) override;
     int HandleEvent(CallContextT* context) override;
     using PVmarkerC::GetNew;
@@ -210,10 +222,20 @@ private:
     int SetOrigin(const PVvalT& value);
     // The lines that give a read marker its search settings and aperture switch again.
     StringC TypesSnapshot(const StringC& variable) const;
-    // The "MkrReadoutLeft" ... "MkrReadoutTop" lines of a box the user moved; empty otherwise.
-    StringC ReadoutSnapshot(const std::string& variable) const;
-    // One edge of the document's readout box; the top comes last and places the box.
+    // The property vocabulary beyond the trace's own names (PVtraceMarkerVocabulary.cpp); -1 for a name
+    // it does not know.
+    int GetVocabulary(const StringC& name, PVvalT& out, const PVvalT& arg);
+    int SetVocabulary(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    int SetLabelAndReadoutText(const StringC& name, const PVvalT& value, const PVvalT& arg);
     int SetReadoutEdge(const StringC& name, const PVvalT& value);
+    void RelayoutReadout();
+    PVrectT ReadoutExtent() const;
+    int SetModeProperty(const StringC& name, const PVvalT& value);
+    int SetDeltaMode(int32_t mode);
+    int ValidateMarkers(PVvalT& out);
+    int ReferenceQuery(const StringC& name, PVvalT& out, const PVvalT& arg);
+    StringC FullSnapshot(const std::string& variable, const PVvalT& arg);
+    StringC CommandSnapshot(const std::string& variable, int32_t mode, const PVvalT& arg);
     // What the indicator asks of its marker and sets on it; -1 and false for other names.
     bool GetIndicatorValue(const StringC& name, PVvalT& out);
     int SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
@@ -265,10 +287,13 @@ private:
     bool readoutPlaced_ = false;
     PVrectT lastPlaced_{};
     bool hasReadoutOffset_ = false;
-    // A box the user moved stays where it was put, in the document too; a document's box position waits
-    // here for the first layout.
-    bool readoutByHand_ = false;
-    PVrectT savedReadout_{};
-    bool hasSavedReadout_ = false;
     int32_t liveLayer_ = 0;
+    // A readout box whose edges a document gave: kept where it was unless that is where it would be placed.
+    bool readoutRestored_ = false;
+    PVrectT restoredExtent_{};
+    // While its base lines are written: the box is the marker's point, which its data fix, not the
+    // extent of its label as last measured.
+    bool writingBaseLines_ = false;
+    // The label colour was chosen, not taken from the trace.
+    bool labelColorOwn_ = false;
 };

@@ -30,6 +30,7 @@ PVrectT unionOf(const PVrectT& a, const PVrectT& b) {
 } // namespace
 
 PVrectT PVtraceMarkerC::GetBbox() {
+    if (writingBaseLines_) return PVrectT::Init(position_.y, position_.x, position_.y, position_.x);
     PVmarkerIndicatorC* indicator = Indicator();
     PVrectT box = indicator ? indicator->GetBbox() : PVrectT::Init(position_.y, position_.x, position_.y, position_.x);
     if (nameLabelVisible_ && label_ && !label_->GetString().IsEmpty() && labelRect_.right > labelRect_.left)
@@ -71,7 +72,7 @@ int PVtraceMarkerC::Draw(PVviewC* view, CallContextT* context) {
     GraphObjC::Draw(view, context);
     if (nameLabelVisible_ && label_ && !label_->GetString().IsEmpty()) {
         GetLabelRect(view);
-        if (PVtraceC* trace = OwnerTrace(); trace && indicatorColor_.IsNull())
+        if (PVtraceC* trace = OwnerTrace(); trace && indicatorColor_.IsNull() && !labelColorOwn_)
             label_->Set("TextColor", PVvalT::InitInt(trace->Color()));
         label_->Draw(view, context);
     }

@@ -82,14 +82,6 @@ int32_t PVtraceMarkerC::HitTestPtRecord(const PVpointT& point, PVviewC* view, Hi
     return hit;
 }
 
-int PVtraceMarkerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, const PVvalT& arg,
-                            PVvalT* aux) {
-    PVmarkerIndicatorC* indicator = Indicator();
-    if (indicator && it.GetObject() == indicator && (name == "DragImage" || name == "MOVE"))
-        return indicator->SetIter(name, value, it, arg, aux);
-    return PVmarkerC::SetIter(name, value, it, arg, aux);
-}
-
 int PVtraceMarkerC::Copy(PVgocC*& out, CallContextT*) {
     const int32_t t = PreTrigger(GoCopyE);
     if (t) return t == 1;

@@ -6,7 +6,6 @@
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "model/PVnameTableT.h"
-#include "plot/PVviewBoxC.h"
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVreadoutTextC.h"
 #include "trace/PVtraceC.h"
@@ -42,7 +41,6 @@ enum class PropE {
     Name,
     PlotType,
     ReadoutDefault,
-    ReadoutEdge,
     ReferenceMarkerName,
     SearchType,
     Snapshot,
@@ -76,10 +74,6 @@ const PVnameTableT<PropE> kNames = {
     {"MkrReadoutFontSize", PropE::ReadoutDefault},
     {"MkrReadoutColor", PropE::ReadoutDefault},
     {"MkrIndicatorColor", PropE::ReadoutDefault},
-    {"MkrReadoutLeft", PropE::ReadoutEdge},
-    {"MkrReadoutRight", PropE::ReadoutEdge},
-    {"MkrReadoutBottom", PropE::ReadoutEdge},
-    {"MkrReadoutTop", PropE::ReadoutEdge},
     {"ReferenceMarkerName", PropE::ReferenceMarkerName},
     {"SearchType", PropE::SearchType},
     {"Snapshot", PropE::Snapshot},
@@ -93,14 +87,10 @@ const struct {
     const char* name;
     PVtraceMarkerC::SwitchE which;
 } kSwitches[] = {
-    {"ReadoutVisualLabel", PVtraceMarkerC::ReadoutE},
-    {"ReadoutNameVisualLabel", PVtraceMarkerC::NameE},
-    {"ReadoutIndeVisualLabel", PVtraceMarkerC::IndeE},
-    {"ReadoutDepeVisualLabel", PVtraceMarkerC::DepeE},
-    {"ReadoutTypeVisualLabel", PVtraceMarkerC::TypeE},
-    {"ReadoutOutlineVisualLabel", PVtraceMarkerC::OutlineE},
-    {"ReadoutChartVisualLabel", PVtraceMarkerC::ChartE},
-    {"ReadoutSweepVisualLabel", PVtraceMarkerC::SweepE},
+    {"ReadoutVisualLabel", PVtraceMarkerC::ReadoutE},        {"ReadoutNameVisualLabel", PVtraceMarkerC::NameE},
+    {"ReadoutIndeVisualLabel", PVtraceMarkerC::IndeE},       {"ReadoutDepeVisualLabel", PVtraceMarkerC::DepeE},
+    {"ReadoutTypeVisualLabel", PVtraceMarkerC::TypeE},       {"ReadoutOutlineVisualLabel", PVtraceMarkerC::OutlineE},
+    {"ReadoutChartVisualLabel", PVtraceMarkerC::ChartE},     {"ReadoutSweepVisualLabel", PVtraceMarkerC::SweepE},
     {"MkrDontMoveReadoutWithPlot", PVtraceMarkerC::DontMoveE},
 };
 
@@ -155,6 +145,7 @@ int PVtraceMarkerC::SetFormatField(const StringC& name, const PVvalT& value) {
 }
 
 int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
+    if (const int answer = GetVocabulary(name, out, arg); answer >= 0) return answer;
     if (GetFormatField(name, out)) return 1;
     if (GetIndicatorValue(name, out)) return 1;
     switch (kNames.Find(name, PropE::None)) {
@@ -202,16 +193,6 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         return out.SetString(markerName_), 1;
     case PropE::PlotType:
         return out.SetInt(PlotType()), 1;
-    case PropE::ReadoutEdge: {
-        // The edges of the readout box on the plot; 0 without one.
-        auto* box = dynamic_cast<GraphObjC*>(readoutViewBox_);
-        const PVrectT b = box ? box->GetBbox() : PVrectT{};
-        return out.SetInt(name == "MkrReadoutLeft"     ? b.left
-                          : name == "MkrReadoutRight"  ? b.right
-                          : name == "MkrReadoutBottom" ? b.bottom
-                                                       : b.top),
-               1;
-    }
     case PropE::ReadoutDefault:
         out = name == "MkrReadoutFont"       ? readoutFont_
               : name == "MkrReadoutFontSize" ? readoutFontSize_
@@ -223,12 +204,7 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case PropE::Snapshot:
         // The marker's own lines follow its trace's marker line, which makes it again: its search
         // settings and whether it draws its aperture.
-        {
-            const StringC variable = arg.IsText() ? arg.AsString() : StringC("markerID");
-            return out.SetString(
-                       StringC(TypesSnapshot(variable).str() + ReadoutSnapshot(variable.str()).str())),
-                   1;
-        }
+        return out.SetString(TypesSnapshot(arg.IsText() ? arg.AsString() : StringC("markerID"))), 1;
     case PropE::SubIndex:
         return out.SetInt(subIndex_), 1;
     case PropE::TraceType:
@@ -276,42 +252,6 @@ StringC PVtraceMarkerC::TypesSnapshot(const StringC& variable) const {
                    line("DrawApertureOnOff", (flags_ & kDrawApertureE) ? "TRUE" : "FALSE") + "\t}\n");
 }
 
-StringC PVtraceMarkerC::ReadoutSnapshot(const std::string& v) const {
-    auto* box = dynamic_cast<GraphObjC*>(readoutViewBox_);
-    if (!box) return StringC();
-    const PVrectT b = box->GetBbox();
-    // Moved since its last layout, or kept where a hand or a document put it.
-    const bool moved = readoutPlaced_ && (b.top != lastPlaced_.top || b.left != lastPlaced_.left);
-    if (!readoutByHand_ && !moved) return StringC();
-    auto line = [&v](const char* name, int32_t value) {
-        return "\t\tset(" + v + ", \"" + name + "\", " + std::to_string(value) + ");\n";
-    };
-    return StringC("// Marker Readout:\n\tif (" + v + " != NULL) {\n" + line("MkrReadoutLeft", b.left) +
-                   line("MkrReadoutRight", b.right) + line("MkrReadoutBottom", b.bottom) +
-                   line("MkrReadoutTop", b.top) + "\t}\n");
-}
-
-int PVtraceMarkerC::SetReadoutEdge(const StringC& name, const PVvalT& value) {
-    if (value.Type() != PVintE) return 0;
-    const int32_t v = value.AsInt();
-    if (name == "MkrReadoutLeft") savedReadout_.left = v;
-    if (name == "MkrReadoutRight") savedReadout_.right = v;
-    if (name == "MkrReadoutBottom") savedReadout_.bottom = v;
-    if (name == "MkrReadoutTop") {
-        savedReadout_.top = v;
-        hasSavedReadout_ = true;
-        readoutByHand_ = true;
-        // A box already laid out goes there now; otherwise its first layout takes the place.
-        if (auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_); box && readoutPlaced_) {
-            box->Set("ViewBoxExtent", PVvalT::InitRect(savedReadout_));
-            box->SetBbox(box->Extent());
-            lastPlaced_ = savedReadout_;
-            hasSavedReadout_ = false;
-        }
-    }
-    return 1;
-}
-
 bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
     if (name == "MkrLabelBboxString") {
         // Only a label that shows has a box to hit.
@@ -335,8 +275,7 @@ bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
     }
     if (name == "MkrIndicatorSize" || name == "MkrIndicatorType") {
         PVmarkerIndicatorC* indicator = Indicator();
-        return indicator ? indicator->Get(name, out) != 0
-                         : (out.SetInt(name == "MkrIndicatorSize" ? 6 : 0), true);
+        return indicator ? indicator->Get(name, out) != 0 : (out.SetInt(name == "MkrIndicatorSize" ? 6 : 0), true);
     }
     if (name == "ReadoutString") {
         PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"));
@@ -345,8 +284,7 @@ bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
     return false;
 }
 
-int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg,
-                                      PVvalT* aux) {
+int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     if (name == "MkrIndicatorMoved") {
         PVtraceC* trace = OwnerTrace();
         if (value.Type() != PVptE || !trace) return 0;
@@ -358,13 +296,13 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
     }
     if (name == "MarkerLabelMoved") return SetMarkerFlag(kLabelMovedE, value.AsInt() != 0), 1;
     if (name == "DrawApertureOnOff") {
-        if (value.Type() != PVintE) return 0;
+        if (!isNumber(&value)) return 0;
         SetMarkerFlag(kDrawApertureE, value.AsInt() != 0);
         return 1;
     }
     if (name == "NameVisualLabel") {
-        if (value.Type() != PVintE) return 0;
-        nameLabelVisible_ = value.AsInt() != 0;
+        if (!isNumber(&value)) return 0;
+        nameLabelVisible_ = value.AsInt() == 1;
         return 1;
     }
     uint8_t* flag = name == "SymbolVisualLabel" ? &symbolOn_ : nullptr;
@@ -372,9 +310,9 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
         if (name == sw.name) flag = &switches_[sw.which];
     if (flag) {
         // A switch takes an integer; the readout is laid out again at once, box or not.
-        if (value.Type() != PVintE) return 0;
-        *flag = value.AsInt() != 0;
-        LoadViewboxData(nullptr);
+        if (!isNumber(&value)) return 0;
+        *flag = value.AsInt() == 1;
+        RelayoutReadout();
         return 1;
     }
     if (name == "ReadoutString") {
@@ -393,12 +331,16 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
     if (name == "MkrIndicatorSize" || name == "MkrIndicatorType") {
         PVmarkerIndicatorC* indicator = Indicator();
         if (!indicator) UpdateIndicator(), indicator = Indicator();
-        return indicator ? indicator->Set(name, value, arg, aux) : 0;
+        // The indicator answers 0 whatever it took; the marker says whether the value was one it takes.
+        if (!indicator || value.Type() != PVintE) return 0;
+        indicator->Set(name, value, arg, aux);
+        return 1;
     }
     return -1;
 }
 
 int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    if (const int answer = SetVocabulary(name, value, arg, aux); answer >= 0) return answer;
     if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
     const int format = SetFormatField(name, value);
     if (format >= 0) {
@@ -441,8 +383,6 @@ int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& 
         if (value.Type() != PVintE) return 0;
         SetSearchType(value.AsInt());
         return 1;
-    case PropE::ReadoutEdge:
-        return SetReadoutEdge(name, value);
     case PropE::ExprChanged:
         if (PVtraceC* trace = OwnerTrace()) trace->ReplaceMarker(*this);
         return 1;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -265,7 +266,9 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
         value->SetFlagBits(FlagNotSelectableE, true);
     }
     if (!box) return 1;
-    const int32_t px = pixelSize();
+    // The margin round the lines is in page units, as the lines are: the same box whatever view lays it
+    // out, so that a saved box reads back as it was.
+    const int32_t px = PVtraceMarkerC::kReadoutMargin;
     if (total == 0) smallestTop = smallestLeft = kReadoutOrigin;
     const PVrectT port =
         PVrectT::Init(int32_t(smallestTop - 2 * px), int32_t(smallestLeft - 2 * px),
@@ -314,28 +317,8 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         return PVrectT::Init(std::min(s0.y, s1.y), std::min(s0.x, s1.x), std::max(s0.y, s1.y),
                              std::max(s0.x, s1.x));
     };
-    const PVrectT marker = markerBox(*this);
-    PVrectT out = extent;
-    // A box the user moved since it was last placed stays where it was put from then on.
-    if (readoutPlaced_ && (extent.top != lastPlaced_.top || extent.left != lastPlaced_.left))
-        readoutByHand_ = true;
-    const bool followsMarker = !readoutByHand_;
-    if (hasSavedReadout_) {
-        // The place a document gave the box, at the size its lines need now.
-        const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
-        out = PVrectT::Init(savedReadout_.top, savedReadout_.left, savedReadout_.top + h,
-                            savedReadout_.left + w);
-        hasSavedReadout_ = false;
-    } else if (!readoutPlaced_ && hasReadoutOffset_) {
-        // A pasted marker's box keeps the offset from its plot that the copied one had.
-        const PVrectT r = plot->GetBbox();
-        const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
-        out = PVrectT::Init(r.top + readoutOffset_.y, r.left + readoutOffset_.x, r.top + readoutOffset_.y + h,
-                            r.left + readoutOffset_.x + w);
-        hasReadoutOffset_ = false;
-    } else if (followsMarker) {
-        out = pvs_place_readout_beside(extent, marker, area);
-        // Below the boxes and symbols of the plot's other markers that it would cover.
+    // The other markers' boxes and symbols on the plot.
+    auto otherBoxes = [&]() {
         std::vector<PVrectT> others;
         for (GraphObjC* g : plot->Traces()) {
             auto* trace = dynamic_cast<PVtraceC*>(g);
@@ -350,11 +333,45 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
                 if (other && other != this && other->dataValid_) others.push_back(markerBox(*other));
             } while (trace->GetNext(it));
         }
-        out = pvs_place_readout_clear_of(out, others, area);
+        return others;
+    };
+    // Not on its point yet: a box a document placed waits where it is.
+    if (readoutRestored_ && !dataValid_) return extent;
+    if (readoutRestored_) {
+        // A box a document placed: where a new box would go, it follows its marker as before. Elsewhere
+        // the user had moved it, and it stays, unless it covers another marker's box or symbol (a box
+        // saved before its marker was ever laid out).
+        readoutRestored_ = false;
+        readoutPlaced_ = false;
+        hasReadoutOffset_ = false;
+        const PVrectT automatic = PlaceReadoutExtent(extent);
+        if (automatic.top == extent.top && automatic.left == extent.left) return automatic;
+        const PVrectT inside = pvs_keep_readout_inside(extent, area);
+        const PVrectT clear = pvs_place_readout_clear_of(inside, otherBoxes(), area);
+        if (!(clear.top == inside.top && clear.left == inside.left)) return automatic;
+        return inside;
+    }
+    const PVrectT marker = markerBox(*this);
+    PVrectT out = extent;
+    // A box the user has not moved since it was last placed follows its marker.
+    const bool followsMarker = !readoutPlaced_ || (extent.top == lastPlaced_.top && extent.left == lastPlaced_.left);
+    const bool hasOffsetPlace = !readoutPlaced_ && hasReadoutOffset_;
+    if (hasOffsetPlace) {
+        // A pasted marker's box keeps the offset from its plot that the copied one had.
+        const PVrectT r = plot->GetBbox();
+        const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
+        out = PVrectT::Init(r.top + readoutOffset_.y, r.left + readoutOffset_.x, r.top + readoutOffset_.y + h,
+                            r.left + readoutOffset_.x + w);
+        hasReadoutOffset_ = false;
+    } else if (followsMarker) {
+        out = pvs_place_readout_beside(extent, marker, area);
+        // Below the boxes and symbols of the plot's other markers that it would cover.
+        out = pvs_place_readout_clear_of(out, otherBoxes(), area);
     }
     readoutPlaced_ = true;
     out = pvs_keep_readout_inside(out, area);
-    lastPlaced_ = out;
+    // Only a placement remembers where it put the box: a box the user moved stays moved.
+    if (followsMarker || hasOffsetPlace) lastPlaced_ = out;
     return out;
 }
 

@@ -259,7 +259,7 @@ StringC PVrectTraceC::MarkerKidLines(const StringC& owner, int32_t mode, CallCon
                  quoted(independent) + ", " + std::to_string(number("SweepIndex")) + ", " +
                  quoted(referenced ? text("DeltaReferenceText") : StringC()) + ", " +
                  quoted(text("DependentValueText")) + ", " + std::to_string(number("SearchType")) + ", " +
-                 quoted(referenced ? text("ReferenceMarkerName") : StringC()) + ");\n";
+                 quoted(referenced ? text("MarkerRefName") : StringC()) + ");\n";
         } else {
             s += first ? "markerID = get_first(" + o + ", \"MarkerNew\");\n"
                        : std::string("markerID = get_next(markerID);\n");

@@ -141,3 +141,28 @@ TEST_F(LibraryScripts, WindowListsTheDataFolderAndTakesTheDatasetChosen) {
 }
 
 } // namespace
+
+// A marker's new name must be able to stand left of "=" in an equation.
+TEST_F(LibraryScripts, EquationNamesAreCheckedBeforeAMarkerTakesThem) {
+    const struct {
+        const char* literal;
+        int valid;
+    } names[] = {
+        {"\"m1\"", 1},       {"\"gain_3dB\"", 1}, {"\"_x\"", 1},     {"\"m 1\"", 0},   {"\"1m\"", 0},
+        {"\"\"", 0},         {"\"if\"", 0},       {"\"return\"", 0}, {"\"NULL\"", 0},  {"\"j\"", 0},
+        {"\"m-1\"", 0},      {"\"m\\\"1\"", 0},   {"5", 0},          {"\"then\"", 0},  {"\"Then\"", 1},
+    };
+    QStringList commands;
+    for (const auto& n : names)
+        commands << QString("RUN_ZSL print(\"check \", %1, \" \", pvs_check_equation_lhs(%1));").arg(n.literal);
+    const std::string out = Send(commands);
+    for (const auto& n : names) {
+        // print writes texts without their quotes.
+        std::string shown = n.literal;
+        if (shown.size() >= 2 && shown.front() == '"') shown = shown.substr(1, shown.size() - 2);
+        size_t escape;
+        while ((escape = shown.find("\\\"")) != std::string::npos) shown.replace(escape, 2, "\"");
+        EXPECT_NE(out.find("check " + shown + " " + std::to_string(n.valid) + "\n"), std::string::npos)
+            << n.literal << "\n" << out;
+    }
+}

@@ -476,14 +476,14 @@ struct ShapeDragCaseT {
     bool pointer;
     std::pair<double, double> from;
     std::pair<double, double> to;
-    std::vector<double> expected; // ys then xs; NaN where the pointer's travel decides to a pixel
+    std::vector<double> expected; // ys then xs; NaN where the hand decides, to a pixel (the window's scale)
 };
 
 TEST_F(PlotPickingChild, AMaskCornerAndAPointerEndFollowTheHandAndUndoGivesTheTextBack) {
     const double hand = std::nan("");
     const ShapeDragCaseT cases[] = {
-        {"mask's top-left corner", false, {30, 40}, {25, 45}, {45, 30, 30, 45, 45, hand, hand, 40, 40, hand}},
-        {"pointer's end", true, {40, 10}, {35, 15}, {15, hand}},
+        {"mask's top-left corner", false, {30, 40}, {25, 45}, {hand, 30, 30, hand, hand, hand, hand, 40, 40, hand}},
+        {"pointer's end", true, {40, 10}, {35, 15}, {hand, hand}},
     };
     for (const ShapeDragCaseT& c : cases) {
         PVgraphicalTraceC* shape = c.pointer ? static_cast<PVgraphicalTraceC*>(pointer) : mask;

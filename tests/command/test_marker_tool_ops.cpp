@@ -257,7 +257,9 @@ protected:
     void SetUp() override {
         MarkerTools::SetUp();
         const size_t n = gain->Segments().at(0)->Points().size();
-        for (size_t at : {n / 4, n / 2, 3 * n / 4}) {
+        // Placed from the right. (A click with the tool on the lines of another marker's readout box
+        // selects nothing and places no marker.)
+        for (size_t at : {3 * n / 4, n / 2, n / 4}) {
             PVtraceMarkerC* m = PlaceOnGain(at);
             ASSERT_TRUE(m);
             markers.push_back(m);

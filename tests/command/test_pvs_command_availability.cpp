@@ -31,7 +31,6 @@ TEST(CommandAvailability, CommandsSayWhyTheyCannotRun) {
         {220, ""},                                   // the antenna-plot tool
         {121, ""},                                   // the list-plot tool
         {87, ""},                              // Marker > New
-        {32, "grouping is not built yet"},     // Edit > Group
         {70, ""},                              // Insert > Text
         {129, ""},                             // the text tool
         {65, ""},                              // Insert > Equation

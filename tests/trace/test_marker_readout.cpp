@@ -134,7 +134,7 @@ TEST_F(MarkerReadout, ABoxForFourLinesHoldsTheLinesThatShowAndClosesUpOverHidden
     PVreadoutTextC* dep = m->FindInternalTextKid(StringC("MarkerDependentVar"));
     ASSERT_TRUE(name && ind && value && dep);
     // Stacked from the first line's top, the value right of its name; the box as large as the lines plus
-    // 2 pixels all round.
+    // a margin of two margin units all round, in page units whatever the view.
     EXPECT_EQ(ind->GetBbox().top, name->GetBbox().bottom);
     EXPECT_EQ(dep->GetBbox().top, ind->GetBbox().bottom);
     EXPECT_EQ(value->GetBbox().left, ind->GetBbox().right);
@@ -144,9 +144,10 @@ TEST_F(MarkerReadout, ABoxForFourLinesHoldsTheLinesThatShowAndClosesUpOverHidden
         EXPECT_GE(line->GetBbox().bottom - line->GetBbox().top, line->GetFontSize() * 13 / 10)
             << line->Role().c_str();
     const int32_t total = dep->GetBbox().bottom - name->GetBbox().top;
-    EXPECT_EQ(box->Extent().bottom - box->Extent().top, total + 4);
-    EXPECT_EQ(box->Port().top, name->GetBbox().top - 2);
-    EXPECT_EQ(box->Port().bottom, dep->GetBbox().bottom + 2);
+    const int32_t margin = PVtraceMarkerC::kReadoutMargin;
+    EXPECT_EQ(box->Extent().bottom - box->Extent().top, total + 4 * margin);
+    EXPECT_EQ(box->Port().top, name->GetBbox().top - 2 * margin);
+    EXPECT_EQ(box->Port().bottom, dep->GetBbox().bottom + 2 * margin);
     EXPECT_FALSE(box->HasFlag(PVbaseC::FlagInvisibleE));
     EXPECT_FALSE(value->HasFlag(PVbaseC::FlagNotSelectableE));
 
@@ -157,7 +158,7 @@ TEST_F(MarkerReadout, ABoxForFourLinesHoldsTheLinesThatShowAndClosesUpOverHidden
     EXPECT_TRUE(value->HasFlag(PVbaseC::FlagInvisibleE));
     EXPECT_TRUE(value->HasFlag(PVbaseC::FlagNotSelectableE));
     EXPECT_EQ(dep->GetBbox().top, name->GetBbox().bottom);
-    EXPECT_EQ(box->Extent().bottom - box->Extent().top, dep->GetBbox().bottom - name->GetBbox().top + 4);
+    EXPECT_EQ(box->Extent().bottom - box->Extent().top, dep->GetBbox().bottom - name->GetBbox().top + 4 * margin);
 
     // Nothing left to show: the box hides even with the readout on; a readout switched off hides it too.
     m->Set("ReadoutNameVisualLabel", PVvalT::InitInt(0));

@@ -1,0 +1,154 @@
+// Markers of every search kind with their own formats, fonts, readout switches and indicators, placed by a
+// script in a copy of an example, saved, reopened and saved again through the parent: the same text, and
+// the reopened markers read the settings back.
+#include "SourceFolders.h"
+#include "E2eProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sstream>
+#include <string>
+
+namespace markerdocs {
+
+const char kMarkerModify[] = "RUN_ZSL set(get(get_pvs(), \"CurrentObject\"), \"PVOstateSet\", 1);";
+
+// pvs_test_add_markers(kind) places a plain, a peak, a valley, a max and a min marker on the first trace of
+// the first plot of that kind, each with settings of its own; pvs_test_list_markers(path) writes one line
+// per marker of the document with what it reads back.
+const char kMarkerScripts[] = R"zsl(
+defun pvs_test_first_trace(kind) {
+    decl doc = get(get_pvs(), "CurrentObject"), page, k;
+    for (page = get_first(doc, "Page"); page; page = get_next(page))
+        for (k = get_first(page, "Kid"); k; k = get_next(k))
+            if (get(k, "Type") == kind) return get_first(k, "Trace");
+    return NULL;
+}
+defun pvs_test_add_markers(kind) {
+    decl t = pvs_test_first_trace(kind), types = list(1, 2, 4, 8, 16), i, m, x, y, w, h;
+    x = get(t, "Left"); y = get(t, "Top"); w = get(t, "Right") - x; h = get(t, "Bottom") - y;
+    for (i = 0; i < 5; i = i + 1) {
+        m = get_new(t, "TraceMarker", list(list(x + w * (i + 1) / 7, y + h / 2), types[i]));
+        set(m, "Format", i % 4);
+        set(m, "NumDigits", 3 + i);
+        set(m, "MkrLabelFont", "font \"" + str(i) + "\"");
+        set(m, "MkrLabelFontSize", 150 + 10 * i);
+        set(m, "MkrReadoutFontSize", 120 + 5 * i);
+        set(m, "MkrReadoutColor", i + 1);
+        set(m, "MkrIndicatorType", i % 3);
+        set(m, "MkrIndicatorSize", 5 + i);
+        set(m, "MkrIndicatorColor", 2 + i);
+        set(m, "ReadoutTypeVisualLabel", i % 2);
+        set(m, "ReadoutIndeVisualLabel", (i + 1) % 2);
+        set(m, "MkrAperturePercentX", 5 * (i + 1));
+        set(m, "DrawApertureOnOff", i == 1);
+        set(m, "AuxZ", "50");
+    }
+}
+defun pvs_test_list_markers(path, kind) {
+    decl f = fopen(path, "w"), t = pvs_test_first_trace(kind), m;
+    for (m = get_first(t, "Marker"); m; m = get_next(m))
+        fputs(f, strcat(get(m, "Name"), " ", str(get(m, "MkrType")), " ", str(get(m, "Format")), " ",
+                        str(get(m, "NumDigits")), " ", get(m, "MkrLabelFont"), " ",
+                        str(get(m, "MkrReadoutFontSize")), " ", str(get(m, "MkrIndicatorType")), " ",
+                        str(get(m, "MkrIndicatorSize")), " ", str(get(m, "MkrIndicatorColor")), " ",
+                        str(get(m, "ReadoutTypeVisualLabel")), "\n"));
+    fclose(f);
+}
+)zsl";
+
+std::string readMarkerFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<none>";
+    return file.readAll().toStdString();
+}
+
+std::string markerTextWithoutSaveTime(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"FileModifiedDateAndTime\"") == std::string::npos) out += line + "\n";
+    return out;
+}
+
+std::string firstMarkerDifference(const std::string& a, const std::string& b) {
+    std::istringstream left(a), right(b);
+    std::string x, y;
+    for (int n = 1;; ++n) {
+        const bool more = bool(std::getline(left, x)), other = bool(std::getline(right, y));
+        if (!more && !other) return std::string();
+        if (more != other || x != y)
+            return "line " + std::to_string(n) + ":\n  " + (more ? x : "<end>") + "\n  " + (other ? y : "<end>");
+    }
+}
+
+class MarkerDocuments : public WithExampleData<testing::Test> {
+protected:
+    void SetUp() override {
+        WithExampleData::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(dir_.isValid());
+        QFile scripts(dir_.filePath("scripts.zsl"));
+        ASSERT_TRUE(scripts.open(QIODevice::WriteOnly));
+        scripts.write(kMarkerScripts);
+    }
+    QString CopyExample(const char* name) {
+        const QString target = dir_.filePath(name);
+        EXPECT_TRUE(QFile::copy(kExamples + "/" + name, target));
+        EXPECT_TRUE(QDir(dir_.path()).mkpath("data"));
+        for (const QString& data : QDir(kExamples + "/data").entryList({"*.ds"}, QDir::Files))
+            if (!QFile::exists(dir_.filePath("data/" + data)))
+                EXPECT_TRUE(QFile::copy(kExamples + "/data/" + data, dir_.filePath("data/" + data)));
+        return target;
+    }
+    ProcessRun Send(QStringList commands) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("PVS_GEMX_DIR", dir_.path() + "/gemx");
+        env.insert("HOME", dir_.path());
+        env.remove("ZSL_PATH");
+        env.insert("LSAN_OPTIONS", "detect_leaks=0");
+        commands.prepend("LOAD_ZSL " + dir_.filePath("scripts.zsl"));
+        commands.prepend("SET_STANDALONE_CONTEXT");
+        return runProcess(PVS_PVSCTL, QStringList{"--program", PVS_PLOTVIEW, "send"} + commands, env, dir_.path());
+    }
+    QString List(const char* file, const char* kind) {
+        return QString("RUN_ZSL pvs_test_list_markers(\"%1\", \"%2\");").arg(dir_.filePath(file), kind);
+    }
+    QTemporaryDir dir_;
+};
+
+
+// Markers on the band-pass gain and on S11 of the resonator's Smith chart: saved, reopened and saved
+// again, the same text, and every marker reads its own settings back.
+TEST_F(MarkerDocuments, MarkersOfEveryKindSaveAndReopenWithTheirSettings) {
+    const struct {
+        const char* example;
+        const char* kind;
+    } cases[] = {{"bandpass.pvs", "Plot"}, {"rf.pvs", "SmithChart"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.example);
+        const QString path = CopyExample(c.example);
+        const QString add = QString("RUN_ZSL pvs_test_add_markers(\"%1\");").arg(c.kind);
+        const ProcessRun saved =
+            Send({"OPEN_FILE " + path, add, "MAP_WIN", List("before.txt", c.kind), kMarkerModify, "SAVE_FILE " + path});
+        ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
+        const std::string first = readMarkerFile(path);
+        EXPECT_NE(first.find("// More marker:"), std::string::npos) << first;
+        EXPECT_NE(first.find("\"MkrLabelFont\", \"font \\\"3\\\"\");"), std::string::npos);
+
+        const ProcessRun reopened =
+            Send({"OPEN_FILE " + path, "MAP_WIN", List("after.txt", c.kind), kMarkerModify, "SAVE_FILE " + path});
+        ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
+        EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(first), markerTextWithoutSaveTime(readMarkerFile(path))), std::string());
+        const std::string before = readMarkerFile(dir_.filePath("before.txt"));
+        EXPECT_NE(before.find("font \"4\""), std::string::npos) << before;
+        EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
+    }
+}
+
+} // namespace markerdocs
