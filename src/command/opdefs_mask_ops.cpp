@@ -157,7 +157,9 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
     if (dragged && (!mouse || !op)) return PVopNullE;
     PVcontextT* current = opdefs_drag_context();
     if (!current) return PVopCancelE;
-    PVctxEntryT& entry = current->front();
+    // A copy: making the shape redraws the window, which may build the root's context stack anew.
+    const PVcontextT held = *current;
+    PVctxEntryT entry = held.front();
     clearSelection(entry);
 
     const DragC* drag = op ? op->drag : nullptr;
@@ -230,7 +232,7 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
         break;
     }
     }
-    return finishInsertion(*trace, record, entry, *current, document, kind.undoName);
+    return finishInsertion(*trace, record, entry, held, document, kind.undoName);
 }
 
 PVopResultE insertLimitLine(int32_t type, PVobjC* document, MouseInC* mouse, OpContextT** context) {
@@ -238,7 +240,9 @@ PVopResultE insertLimitLine(int32_t type, PVobjC* document, MouseInC* mouse, OpC
     if (!mouse || !op || !op->drag) return PVopNullE;
     PVcontextT* current = opdefs_drag_context();
     if (!current) return PVopCancelE;
-    PVctxEntryT& entry = current->front();
+    // A copy: making the shape redraws the window, which may build the root's context stack anew.
+    const PVcontextT held = *current;
+    PVctxEntryT entry = held.front();
     clearSelection(entry);
     PVbaseC* plot = ownerPlot(entry);
     if (!plot || plot->GoTypeId() != RectPlotE) return PVopErrorE;
@@ -257,7 +261,7 @@ PVopResultE insertLimitLine(int32_t type, PVobjC* document, MouseInC* mouse, OpC
     trace->SetTraceFlag(PVgraphicalTraceC::kGeometryDirtyE, true);
     trace->SetBbox(r);
     if (auto* goal = dynamic_cast<PVsimGoalC*>(trace)) goal->SetLimitLineType(type);
-    return finishInsertion(*trace, record, entry, *current, document, "Insert Limit Line");
+    return finishInsertion(*trace, record, entry, held, document, "Insert Limit Line");
 }
 
 // Shows the message when the plot under the first click does not take the shape; hides it otherwise.
