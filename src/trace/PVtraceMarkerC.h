@@ -236,6 +236,7 @@ private:
     int ReferenceQuery(const StringC& name, PVvalT& out, const PVvalT& arg);
     StringC FullSnapshot(const std::string& variable, const PVvalT& arg);
     StringC CommandSnapshot(const std::string& variable, int32_t mode, const PVvalT& arg);
+    template <class LinesF> void AppendMarkerBlock(LinesF& lines) const;
     // What the indicator asks of its marker and sets on it; -1 and false for other names.
     bool GetIndicatorValue(const StringC& name, PVvalT& out);
     int SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);

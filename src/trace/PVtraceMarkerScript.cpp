@@ -58,6 +58,32 @@ private:
 
 } // namespace
 
+// The lines of the "// Marker:" block both script forms write.
+template <class LinesF> void PVtraceMarkerC::AppendMarkerBlock(LinesF& lines) const {
+    lines.Text("DataScript", dataScript_);
+    lines.Int("DeltaModeStatus", mode_);
+    lines.Int("MkrType", GetSearchType());
+    lines.Int("Format", mainFormat_.type);
+    lines.Int("NumDigits", mainFormat_.digits);
+    lines.Int("ComplexNumberFormat", mainFormat_.complexForm);
+    lines.Int("AuxFormat", auxFormat_.type);
+    lines.Int("AuxNumDigits", auxFormat_.digits);
+    lines.Int("AuxType", auxType_);
+    lines.Text("AuxZ", auxZ_);
+    lines.Int("AuxComplexNumberFormat", auxFormat_.complexForm);
+    lines.Int("ReadoutChartVisualLabel", switches_[ChartE]);
+    lines.Int("ReadoutSweepVisualLabel", switches_[SweepE]);
+    lines.Int("ReadoutTypeVisualLabel", switches_[TypeE]);
+    lines.Int("ReadoutOutlineVisualLabel", switches_[OutlineE]);
+    lines.Int("ReadoutIndeVisualLabel", switches_[IndeE]);
+    lines.Int("ReadoutDepeVisualLabel", switches_[DepeE]);
+    lines.Int("ReadoutNameVisualLabel", switches_[NameE]);
+    lines.Int("ReadoutVisualLabel", switches_[ReadoutE]);
+    lines.Int("SymbolVisualLabel", symbolOn_);
+    lines.Int("NameVisualLabel", nameLabelVisible_);
+    lines.Int("MkrDontMoveReadoutWithPlot", switches_[DontMoveE]);
+}
+
 PVrectT PVtraceMarkerC::ReadoutExtent() const {
     // The rectangle the box shows on the page, which its edges set again.
     auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
@@ -119,28 +145,7 @@ StringC PVtraceMarkerC::FullSnapshot(const std::string& variable, const PVvalT& 
     LinesT lines(variable, "\t\t");
     lines.Append(base.AsString());
     lines.Header("// Marker:");
-    lines.Text("DataScript", dataScript_);
-    lines.Int("DeltaModeStatus", mode_);
-    lines.Int("MkrType", GetSearchType());
-    lines.Int("Format", mainFormat_.type);
-    lines.Int("NumDigits", mainFormat_.digits);
-    lines.Int("ComplexNumberFormat", mainFormat_.complexForm);
-    lines.Int("AuxFormat", auxFormat_.type);
-    lines.Int("AuxNumDigits", auxFormat_.digits);
-    lines.Int("AuxType", auxType_);
-    lines.Text("AuxZ", auxZ_);
-    lines.Int("AuxComplexNumberFormat", auxFormat_.complexForm);
-    lines.Int("ReadoutChartVisualLabel", switches_[ChartE]);
-    lines.Int("ReadoutSweepVisualLabel", switches_[SweepE]);
-    lines.Int("ReadoutTypeVisualLabel", switches_[TypeE]);
-    lines.Int("ReadoutOutlineVisualLabel", switches_[OutlineE]);
-    lines.Int("ReadoutIndeVisualLabel", switches_[IndeE]);
-    lines.Int("ReadoutDepeVisualLabel", switches_[DepeE]);
-    lines.Int("ReadoutNameVisualLabel", switches_[NameE]);
-    lines.Int("ReadoutVisualLabel", switches_[ReadoutE]);
-    lines.Int("SymbolVisualLabel", symbolOn_);
-    lines.Int("NameVisualLabel", nameLabelVisible_);
-    lines.Int("MkrDontMoveReadoutWithPlot", switches_[DontMoveE]);
+    AppendMarkerBlock(lines);
     lines.Int("MkrSweepExpressionsEnabled", sweepExpressionsEnabled_ ? 1 : 0);
     lines.Close();
     lines.Header("// More marker:");
@@ -191,28 +196,7 @@ bool PVtraceMarkerC::GetSubObjectSnapshot(StringC& out, const StringC& variable)
     lines.Int("MkrIndicatorType", integer("MkrIndicatorType"));
     lines.Close();
     lines.Header("\t// Marker:");
-    lines.Text("DataScript", dataScript_);
-    lines.Int("DeltaModeStatus", mode_);
-    lines.Int("MkrType", GetSearchType());
-    lines.Int("Format", mainFormat_.type);
-    lines.Int("NumDigits", mainFormat_.digits);
-    lines.Int("ComplexNumberFormat", mainFormat_.complexForm);
-    lines.Int("AuxFormat", auxFormat_.type);
-    lines.Int("AuxNumDigits", auxFormat_.digits);
-    lines.Int("AuxType", auxType_);
-    lines.Text("AuxZ", auxZ_);
-    lines.Int("AuxComplexNumberFormat", auxFormat_.complexForm);
-    lines.Int("ReadoutChartVisualLabel", switches_[ChartE]);
-    lines.Int("ReadoutSweepVisualLabel", switches_[SweepE]);
-    lines.Int("ReadoutTypeVisualLabel", switches_[TypeE]);
-    lines.Int("ReadoutOutlineVisualLabel", switches_[OutlineE]);
-    lines.Int("ReadoutIndeVisualLabel", switches_[IndeE]);
-    lines.Int("ReadoutDepeVisualLabel", switches_[DepeE]);
-    lines.Int("ReadoutNameVisualLabel", switches_[NameE]);
-    lines.Int("ReadoutVisualLabel", switches_[ReadoutE]);
-    lines.Int("SymbolVisualLabel", symbolOn_);
-    lines.Int("NameVisualLabel", nameLabelVisible_);
-    lines.Int("MkrDontMoveReadoutWithPlot", switches_[DontMoveE]);
+    AppendMarkerBlock(lines);
     lines.Close();
     // The indicator's own lines only: its base lines would name the marker's variable with the
     // indicator's name and Uid.
