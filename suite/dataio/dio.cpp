@@ -2,6 +2,7 @@
 
 #include "dataio/CsvReaderC.h"
 #include "dataio/CsvWriterC.h"
+#include "dataio/DioDataC.h"
 #include "dataio/SpiceRawReaderC.h"
 #include "dataio/TouchstoneReaderC.h"
 #include "dataio/TouchstoneWriterC.h"
@@ -77,6 +78,34 @@ template <class T> T At(const DioFileEntryT& e, size_t offset) {
     return v;
 }
 
+// The caller's attributes: on the values of the variables named, and the dataset's as string variables
+// without a sweep.
+bool AddAttributes(const DioFileEntryT& entry, DioDataC& data, DioErrorT& e) {
+    for (const DioFileEntryT::VariableAttributeT& a : entry.variableAttributes) {
+        bool found = false;
+        for (DioGroupT& g : data.groups)
+            for (DioColumnT& v : g.vectors)
+                if (g.prefix + v.name == a.variable) {
+                    v.attrs.set(a.name, a.value);
+                    found = true;
+                }
+        if (!found)
+            return e.Set(DioDatasetE, 0, "no variable \"" + a.variable + "\" to give the attribute \"" + a.name + "\"");
+    }
+    if (entry.datasetAttributes.empty()) return true;
+    DioGroupT attributes;
+    attributes.prefix = "__internal_dataset_variable__.";
+    for (const auto& [name, value] : entry.datasetAttributes) {
+        DioColumnT c;
+        c.name = name;
+        c.type = QYstringT;
+        c.text = {value};
+        attributes.vectors.push_back(std::move(c));
+    }
+    data.groups.push_back(std::move(attributes));
+    return true;
+}
+
 int Read(DioFileEntryT* entry, QYdataManager* dm) {
     if (!entry) return DioKindE;
     entry->produced.clear();
@@ -87,7 +116,7 @@ int Read(DioFileEntryT* entry, QYdataManager* dm) {
     DioTextC text;
     if (!text.Load(entry->name)) return Fail(entry, {DioOpenE, 0, ""});
     DioDataC data;
-    if (!k->read(text, entry->name, data, e)) return Fail(entry, e);
+    if (!k->read(text, entry->name, data, e) || !AddAttributes(*entry, data, e)) return Fail(entry, e);
     if (!data.Store(*dm, entry->produced, e)) {
         entry->produced.clear();
         return Fail(entry, e);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QYdataManager;
@@ -51,6 +52,17 @@ struct DioFileEntryT {
     int errorLine = 0; // 0 when the error has no line
     std::string errorDetail;
     std::vector<std::string> produced; // names of the variables the last read made
+
+    // What a read adds to the file's own contents: the dataset's display attributes (name, value; see
+    // docs/dataset-format.md) and attributes of a variable's values (variable, name, value), such as the
+    // plotting marks a measurement database writes. A variable the file does not have fails the read.
+    struct VariableAttributeT {
+        std::string variable;
+        std::string name;
+        std::string value;
+    };
+    std::vector<std::pair<std::string, std::string>> datasetAttributes;
+    std::vector<VariableAttributeT> variableAttributes;
 };
 
 // Options of a kind record, decoded: the format code, mode d, width e, flag f, option g, reference

@@ -1,6 +1,8 @@
 // dsimport: turns a simulator's result file (SPICE raw, Touchstone or CSV) into a dataset file.
-//   dsimport [-k KIND] INPUT OUTPUT.ds
+//   dsimport [-k KIND] [-a NAME=VALUE]... [-v VARIABLE:NAME=VALUE]... INPUT OUTPUT.ds
 // The kind is guessed from the input's extension when not given (docs/dataset-format.md lists them).
+// -a adds a display attribute to the dataset, -v an attribute to a variable's values (a measurement's
+// plotting marks, e.g. -v Pout:PVSCommand=autoPlot=yes); each may be given more than once.
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
 
@@ -30,21 +32,48 @@ int GuessKind(const std::string& path) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: dsimport [-k KIND] INPUT OUTPUT.ds\n"
-                         "  KIND: 1 Touchstone 1.0, 2 Touchstone 2.0, 3 CSV, 4 SPICE raw\n");
+    std::fprintf(stderr, "usage: dsimport [-k KIND] [-a NAME=VALUE]... [-v VARIABLE:NAME=VALUE]... INPUT OUTPUT.ds\n"
+                         "  KIND: 1 Touchstone 1.0, 2 Touchstone 2.0, 3 CSV, 4 SPICE raw\n"
+                         "  -a: a display attribute of the dataset; -v: an attribute of a variable's values\n");
     return 2;
+}
+
+// NAME=VALUE split at its first "=" (a value may hold more); false without one or without a name.
+bool SplitAssignment(const std::string& text, std::string& name, std::string& value) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    name = text.substr(0, eq);
+    value = text.substr(eq + 1);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     int kind = 0;
+    DioFileEntryT entry;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "-k") == 0) {
-        char* end = nullptr;
-        kind = int(std::strtol(argv[2], &end, 10));
-        if (!end || *end || kind <= 0) return Usage();
-        first = 3;
+    for (; first + 1 < argc && argv[first][0] == '-' && argv[first][1] && !argv[first][2]; first += 2) {
+        const char option = argv[first][1];
+        const std::string value = argv[first + 1];
+        std::string name, text;
+        if (option == 'k') {
+            char* end = nullptr;
+            kind = int(std::strtol(value.c_str(), &end, 10));
+            if (!end || *end || kind <= 0) return Usage();
+        } else if (option == 'a') {
+            if (!SplitAssignment(value, name, text)) return Usage();
+            entry.datasetAttributes.emplace_back(name, text);
+        } else if (option == 'v') {
+            // The name ends at the last ":" before the "=": a variable's name may hold colons, a value anything.
+            std::string target;
+            if (!SplitAssignment(value, target, text)) return Usage();
+            const size_t colon = target.rfind(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == target.size()) return Usage();
+            entry.variableAttributes.push_back({target.substr(0, colon), target.substr(colon + 1), text});
+        } else {
+            return Usage();
+        }
     }
     if (argc - first != 2) return Usage();
     const std::string input = argv[first];
@@ -63,7 +92,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dsimport: %s: %s\n", output.c_str(), error.c_str());
         return 1;
     }
-    DioFileEntryT entry;
     entry.name = input;
     entry.kind = kind;
     if (dio_read_data_dftool(&entry, dm.get()) != DioOkE) {

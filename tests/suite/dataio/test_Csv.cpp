@@ -105,6 +105,60 @@ TEST(Csv, BrokenTables) {
     }
 }
 
+// A measurement database's marks: attributes the caller gives go onto the values of the variables named and
+// into the dataset as its display attributes; naming a variable the file lacks fails and writes nothing.
+TEST(Csv, CallersAttributesGoOntoTheVariablesAndTheDataset) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("m.csv").toStdString();
+    std::ofstream(path) << "phase,Pout,re(Gamma),im(Gamma),x:y\n0,12,0.5,0,1\n90,11,0,0.5,2\n";
+    auto import = [&](const std::string& dataset, const std::string& variable) {
+        DioFileEntryT e;
+        e.name = path;
+        e.kind = DioCsvK;
+        e.datasetAttributes = {{"AnalysisFlag", "DataBasedLoadPull"}};
+        e.variableAttributes = {{"Pout", "PVSCommand", "units=dBm autoPlot=yes"},
+                                {variable, "PVSCommand", "gamma_ld"},
+                                {"x:y", "unit", "V"}};
+        std::string error;
+        auto dm = QYdataManager::dm_new(QYdatasetKind, dataset, {1024, 8, QYdmParamsT::WriteF}, &error);
+        EXPECT_TRUE(dm) << error;
+        const int code = dm ? dio_read_data(&e, dm.get()) : -1;
+        return std::make_pair(code, dio_error_message(&e));
+    };
+    const std::string good = dir.filePath("m.ds").toStdString();
+    ASSERT_EQ(import(good, "Gamma").first, 0) << import(good, "Gamma").second;
+    auto dm = Open(good);
+    struct Case {
+        const char* variable;
+        const char* attribute;
+        const char* value;
+    } cases[] = {{"Pout", "PVSCommand", "units=dBm autoPlot=yes"},
+                 {"Gamma", "PVSCommand", "gamma_ld"},
+                 {"x:y", "unit", "V"}};
+    for (const Case& c : cases) {
+        QYvar* v = dm->dm_find_var(c.variable);
+        ASSERT_NE(v, nullptr) << c.variable;
+        ASSERT_EQ(v->deps().size(), 1u) << c.variable;
+        const char* value = QYattribute_get_variable(&v->deps()[0].attrs, c.attribute);
+        ASSERT_NE(value, nullptr) << c.variable;
+        EXPECT_STREQ(value, c.value) << c.variable;
+    }
+    EXPECT_EQ(Complexes(dm->dm_find_var("Gamma")), (std::vector<std::complex<double>>{{0.5, 0}, {0, 0.5}}));
+    QYvar* flag = dm->dm_find_var("__internal_dataset_variable__.AnalysisFlag");
+    ASSERT_NE(flag, nullptr);
+    QYdatanodeT node;
+    ASSERT_TRUE(QYvar_locate_data_node(flag, {}, node));
+    std::vector<std::string> texts;
+    QYdatanode_read_strings(node, 0, 0, node.npoints, texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"DataBasedLoadPull"}));
+
+    const std::string bad = dir.filePath("bad.ds").toStdString();
+    const auto [code, message] = import(bad, "gamma");
+    EXPECT_EQ(code, DioDatasetE);
+    EXPECT_NE(message.find("no variable \"gamma\""), std::string::npos) << message;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(bad)));
+}
+
 TEST(Csv, ExportLayoutsAndReimport) {
     QTemporaryDir dir;
     const std::string src = dir.filePath("s.csv").toStdString();
