@@ -102,7 +102,7 @@ QStandardItem* treeOf(QStandardItemModel& model) {
     model.appendRow(datasets);
     auto* dataset = new QStandardItem("big");
     datasets->appendRow(dataset);
-    addVariableGroup(dataset, variableDisplayNames(names()));
+    addVariableTree(dataset, names());
     return dataset;
 }
 

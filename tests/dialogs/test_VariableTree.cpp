@@ -60,6 +60,18 @@ QStringList visibleOutline(const QAbstractItemModel* model, const QModelIndex& p
     return lines;
 }
 
+// The rows below index the model lets the user edit (the tree is for choosing names), as their texts.
+QStringList editableRows(const QAbstractItemModel* model, const QModelIndex& parent) {
+    QStringList rows;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->flags(index) & Qt::ItemIsEditable || !(model->flags(index) & Qt::ItemIsSelectable))
+            rows.append(index.data().toString());
+        rows += editableRows(model, index);
+    }
+    return rows;
+}
+
 std::string joined(const QStringList& lines) {
     return lines.join(" | ").toStdString();
 }
@@ -106,6 +118,7 @@ TEST(VariableTree, GroupsTheVariablesOfADatasetByTheLevelsOfTheirNames) {
         ASSERT_NE(f.Dataset(0), nullptr) << c.what;
         EXPECT_EQ(f.Dataset(0)->text().toStdString(), "d") << c.what;
         EXPECT_EQ(joined(pvsTreeOutline(f.Dataset(0))), joined(c.outline)) << c.what;
+        EXPECT_EQ(joined(editableRows(f.tree->itemModel(), f.Dataset(0)->index())), "") << c.what;
         EXPECT_EQ(joined(f.tree->tooManyVariablesLines()), c.variables.size() > 400 ? joined(notes) : "")
             << c.what;
     }

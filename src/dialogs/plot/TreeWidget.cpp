@@ -129,7 +129,7 @@ bool TreeWidget::buildVariableTree(const StringC& dataDirectory, DSScommC* link)
             } else {
                 QStringList names;
                 for (const NameTypePairC& record : records) names.append(QString::fromLocal8Bit(record.name.c_str()));
-                addVariableGroup(datasetItem, variableDisplayNames(names));
+                addVariableTree(datasetItem, names);
             }
         }
         if (!self) return false;

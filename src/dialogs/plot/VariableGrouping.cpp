@@ -1,5 +1,6 @@
 #include "dialogs/plot/VariableGrouping.h"
 
+#include "dialogs/plot/VariableTreeItem.h"
 #include "model/VarNameMaps.h"
 
 #include <QHash>
@@ -35,27 +36,29 @@ bool precedes(QStringView a, QStringView b) {
 // past the end count as 0), and how many units are left from the offset, counted up to 9: of two texts
 // with equal keys the one with fewer units left is a prefix of the other, and 9 on both means the order
 // lies further on.
+// (24 bytes: the sort moves keys, not texts; the text is found by index when a run needs more.)
 struct SortKeyT {
     uint64_t high = 0;
     uint64_t low = 0;
-    const char16_t* text = nullptr;
-    int size = 0;
-    int left = 0;
     int index = 0;
+    int left = 0;
 };
 
-void setKey(SortKeyT& k, int offset) {
+void setKey(SortKeyT& k, const std::vector<QStringView>& texts, int offset) {
+    const QStringView text = texts[size_t(k.index)];
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const int size = int(text.size());
     k.high = 0;
     k.low = 0;
-    const int n = std::clamp(k.size - offset, 0, 8);
+    const int n = std::clamp(size - offset, 0, 8);
     for (int i = 0; i < n; ++i) {
-        const uint64_t unit = k.text[offset + i];
+        const uint64_t unit = units[offset + i];
         if (i < 4)
             k.high |= unit << (16 * (3 - i));
         else
             k.low |= unit << (16 * (7 - i));
     }
-    k.left = std::min(k.size - offset, 9);
+    k.left = std::min(size - offset, 9);
 }
 
 bool keyLess(const SortKeyT& a, const SortKeyT& b) {
@@ -71,34 +74,82 @@ bool keyEqual(const SortKeyT& a, const SortKeyT& b) {
 // Sorts keys set at offset, then each run that still ties on eight more units, and so on. (Comparing
 // whole texts reads them from all over memory at each step; most steps here end in the keys, which lie
 // together, and long shared beginnings such as a subcircuit path are read once per run, not per step.)
-void sortFrom(SortKeyT* begin, SortKeyT* end, int offset) {
-    std::sort(begin, end, keyLess);
+void sortFrom(SortKeyT* begin, SortKeyT* end, const std::vector<QStringView>& texts, int offset) {
+    std::sort(begin, end, [](const SortKeyT& a, const SortKeyT& b) { return keyLess(a, b); });
     for (SortKeyT* run = begin; run != end;) {
         SortKeyT* runEnd = run + 1;
         while (runEnd != end && keyEqual(*runEnd, *run)) ++runEnd;
         if (runEnd - run > 1 && run->left == 9) {
-            for (SortKeyT* k = run; k != runEnd; ++k) setKey(*k, offset + 8);
-            sortFrom(run, runEnd, offset + 8);
+            for (SortKeyT* k = run; k != runEnd; ++k) setKey(*k, texts, offset + 8);
+            sortFrom(run, runEnd, texts, offset + 8);
         }
         run = runEnd;
     }
 }
 
-// The texts in QString's case-sensitive order (UTF-16 units, a prefix first).
-QStringList sortedCaseSensitive(const QStringList& texts) {
-    std::vector<SortKeyT> keys(size_t(texts.size()));
-    for (int i = 0; i < texts.size(); ++i) {
-        SortKeyT& k = keys[size_t(i)];
-        k.text = reinterpret_cast<const char16_t*>(texts.at(i).utf16());
-        k.size = int(texts.at(i).size());
-        k.index = i;
-        setKey(k, 0);
+// The positions of the texts in QString's case-sensitive order (UTF-16 units, a prefix first).
+std::vector<int> caseSensitiveOrder(const std::vector<QStringView>& texts) {
+    std::vector<SortKeyT> keys(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        keys[i].index = int(i);
+        setKey(keys[i], texts, 0);
     }
-    sortFrom(keys.data(), keys.data() + keys.size(), 0);
-    QStringList out;
-    out.reserve(texts.size());
-    for (const SortKeyT& k : keys) out.append(texts.at(k.index));
-    return out;
+    sortFrom(keys.data(), keys.data() + keys.size(), texts, 0);
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
+    return order;
+}
+
+// Texts one after the other in one buffer, each once: reading them there instead of from 10^5 strings
+// wherever they were allocated keeps the levels' many passes in the cache.
+struct PackedTextsT {
+    QString buffer;
+    std::vector<QStringView> texts;
+};
+
+PackedTextsT packed(const std::vector<QStringView>& texts, const std::vector<int>& order) {
+    qsizetype total = 0;
+    for (const QStringView& t : texts) total += t.size();
+    PackedTextsT p;
+    p.buffer.reserve(int(total));
+    std::vector<qsizetype> offsets;
+    offsets.reserve(order.size());
+    for (const int i : order) {
+        offsets.push_back(p.buffer.size());
+        p.buffer.append(texts[size_t(i)].data(), int(texts[size_t(i)].size()));
+    }
+    p.texts.reserve(order.size());
+    const QStringView all(p.buffer);
+    for (size_t k = 0; k < order.size(); ++k) p.texts.push_back(all.mid(offsets[k], texts[size_t(order[k])].size()));
+    return p;
+}
+
+// The names to show, in the link's order reversed, special names shortened where that stays unique.
+// Views into the names themselves or into shortNames.
+std::vector<QStringView> displayNames(const QStringList& variableNames, QStringList& shortNames) {
+    std::vector<QStringView> plain;
+    plain.reserve(size_t(variableNames.size()));
+    std::vector<int> special;
+    for (int i = variableNames.size() - 1; i >= 0; --i) {
+        const QString& name = variableNames.at(i);
+        if (isSpecialName(name)) {
+            special.push_back(i);
+            shortNames.append(name.section(QLatin1Char('.'), 1));
+        } else {
+            plain.push_back(name);
+        }
+    }
+    // A short name is used only when it cannot be mistaken for another shown name ending the same way.
+    // (Shown names include the special ones placed before.)
+    for (size_t j = 0; j < special.size(); ++j) {
+        const QString& tail = shortNames.at(int(j));
+        int plainEndings = 0;
+        for (const QStringView& shown : plain)
+            if (shown.endsWith(tail)) ++plainEndings;
+        const bool unique = plainEndings == 0 && countEndingWith(shortNames, tail) <= 1;
+        plain.push_back(unique ? QStringView(tail) : QStringView(variableNames.at(special[j])));
+    }
+    return plain;
 }
 
 // Text that the name maps may turn into something else (a sequence or a placeholder).
@@ -125,20 +176,26 @@ struct GroupT {
 // (a tree of 10^5 names would otherwise copy every name once per level).
 class GroupBuilder {
 public:
-    explicit GroupBuilder(const QStringList& names) {
-        for (const QString& name : names) {
+    // The views stay valid while the builder works.
+    explicit GroupBuilder(const std::vector<QStringView>& names) {
+        texts_.reserve(names.size());
+        mapped_.reserve(names.size());
+        for (const QStringView& name : names) {
             // Names without a sequence or placeholder are their own expanded form.
-            const bool mapped = mayNeedMapping(name);
-            texts_.push_back(mapped ? expandVarName(name) : name);
-            mapped_.push_back(mapped && mayNeedMapping(texts_.back()));
+            if (!mayNeedMapping(name)) {
+                texts_.push_back(name);
+                mapped_.push_back(false);
+                continue;
+            }
+            made_.push_back(expandVarName(name.toString()));
+            texts_.push_back(made_.back());
+            mapped_.push_back(mayNeedMapping(made_.back()));
         }
     }
 
     void Add(QStandardItem* parent, bool parentIsRoot, bool belowDataset) {
         std::vector<EntryT> entries(texts_.size());
         for (size_t i = 0; i < texts_.size(); ++i) entries[i] = EntryT{int(i), 0};
-        prototype_.setEditable(false);
-        prototype_.setText(QString());
         AddLevel(parent, parentIsRoot, belowDataset, parent->rowCount() == 0, entries.data(), int(entries.size()));
     }
 
@@ -146,37 +203,45 @@ private:
     // The first level of a rest and where the rest below it begins (-1: nothing below). A rest whose
     // second level is empty ("a..b.c") keeps its first three levels ("a..b") together.
     QStringView HeadOf(const EntryT& e, int& next) {
-        const QString& text = texts_[size_t(e.text)];
+        const QStringView text = texts_[size_t(e.text)];
         const int size = int(text.size());
         const int begin = e.offset;
-        const int first = text.indexOf(QLatin1Char('.'), begin);
+        const int first = dotFrom(text, begin);
         next = -1;
-        if (first < 0) return QStringView(text).mid(begin);
+        if (first < 0) return text.mid(begin);
         if (first + 1 < size && text.at(first + 1) != QLatin1Char('.')) {
             next = first + 1;
-            return QStringView(text).mid(begin, first - begin);
+            return text.mid(begin, first - begin);
         }
         if (first + 1 == size) {
             // "a." reads as "a.." with an empty third level: a text of its own.
-            texts_.push_back(QStringView(text).mid(begin, first - begin).toString() + QStringLiteral(".."));
+            made_.push_back(text.mid(begin, first - begin).toString() + QStringLiteral(".."));
+            texts_.push_back(made_.back());
             mapped_.push_back(mapped_[size_t(e.text)]);
-            return QStringView(texts_.back());
+            return texts_.back();
         }
-        const int thirdEnd = text.indexOf(QLatin1Char('.'), first + 2);
-        if (thirdEnd < 0) return QStringView(text).mid(begin);
+        const int thirdEnd = dotFrom(text, first + 2);
+        if (thirdEnd < 0) return text.mid(begin);
         if (thirdEnd + 1 < size) next = thirdEnd + 1;
-        return QStringView(text).mid(begin, thirdEnd - begin);
+        return text.mid(begin, thirdEnd - begin);
+    }
+
+    static int dotFrom(QStringView text, int from) {
+        for (int i = from; i < int(text.size()); ++i)
+            if (text.at(i) == QLatin1Char('.')) return i;
+        return -1;
     }
 
     // A rest below the first level is expanded again, as a name of its own would be.
     EntryT Reexpanded(const EntryT& e) {
         if (!mapped_[size_t(e.text)]) return e;
-        const QStringView rest = QStringView(texts_[size_t(e.text)]).mid(e.offset);
+        const QStringView rest = texts_[size_t(e.text)].mid(e.offset);
         if (!mayNeedMapping(rest)) return e;
         const QString piece = rest.toString();
         const QString expanded = expandVarName(piece);
         if (expanded == piece) return e;
-        texts_.push_back(expanded);
+        made_.push_back(expanded);
+        texts_.push_back(made_.back());
         mapped_.push_back(true);
         return EntryT{int(texts_.size() - 1), 0};
     }
@@ -258,13 +323,11 @@ private:
         QList<QStandardItem*> rows;
         rows.reserve(int(groups.size()));
         for (const GroupT& group : groups) {
-            QStandardItem* item = prototype_.clone();
             if (!childBelowDataset && IsChain(group, rests)) {
-                item->setText(ChainLabel(group, rests));
-                rows.append(item);
+                rows.append(new VariableTreeItem(ChainLabel(group, rests)));
                 continue;
             }
-            item->setText(LabelOf(group.head));
+            auto* item = new VariableTreeItem(LabelOf(group.head));
             if (group.end > group.begin)
                 AddLevel(item, false, childBelowDataset, true, rests.data() + group.begin, group.end - group.begin);
             rows.append(item);
@@ -279,56 +342,58 @@ private:
         if (group.end - group.begin != 1 || group.head.isEmpty()) return false;
         const EntryT& r = rests[size_t(group.begin)];
         if (mapped_[size_t(r.text)]) return false;
-        const QStringView rest = QStringView(texts_[size_t(r.text)]).mid(r.offset);
+        const QStringView rest = texts_[size_t(r.text)].mid(r.offset);
         return !rest.isEmpty() && rest.front() != QLatin1Char('.') && rest.back() != QLatin1Char('.') &&
                rest.indexOf(QLatin1String("..")) < 0;
     }
     QString ChainLabel(const GroupT& group, const std::vector<EntryT>& rests) const {
         const EntryT& r = rests[size_t(group.begin)];
-        const QStringView rest = QStringView(texts_[size_t(r.text)]).mid(r.offset);
+        const QStringView rest = texts_[size_t(r.text)].mid(r.offset);
         QString label;
         label.reserve(int(group.head.size() + 1 + rest.size()));
         label.append(group.head).append(QLatin1Char('.')).append(rest);
         return label;
     }
 
-    // What every group item starts from: not editable, with a text to replace.
-    QStandardItem prototype_;
-    // Expanded names first, then texts made on the way (a deque keeps every text where views see it).
-    std::deque<QString> texts_;
+    // Expanded names first, then texts made on the way, all views: into the names or into made_ (a deque
+    // keeps every text where views see it).
+    std::vector<QStringView> texts_;
+    std::deque<QString> made_;
     std::vector<char> mapped_;
 };
+
+// Dataset items sit below the top-level "Datasets" row (a variable level may bear that name too).
+void addGroups(QStandardItem* parent, const std::vector<QStringView>& names) {
+    const QStandardItem* grandParent = parent->parent();
+    const bool belowDataset =
+        grandParent && !grandParent->parent() && grandParent->text() == QLatin1String("Datasets");
+    GroupBuilder(names).Add(parent, true, belowDataset);
+}
 
 } // namespace
 
 QStringList variableDisplayNames(const QStringList& variableNames) {
-    QStringList plain;
-    plain.reserve(variableNames.size());
-    QStringList special;
     QStringList shortNames;
-    for (int i = variableNames.size() - 1; i >= 0; --i) {
-        const QString& name = variableNames.at(i);
-        if (isSpecialName(name)) {
-            special.append(name);
-            shortNames.append(name.section(QLatin1Char('.'), 1));
-        } else {
-            plain.append(name);
-        }
-    }
-    // A short name is used only when it cannot be mistaken for another shown name ending the same way.
-    for (int j = 0; j < shortNames.size(); ++j) {
-        const QString& tail = shortNames.at(j);
-        const bool unique = countEndingWith(plain, tail) == 0 && countEndingWith(shortNames, tail) <= 1;
-        plain.append(unique ? tail : special.at(j));
-    }
-    return sortedCaseSensitive(plain);
+    const std::vector<QStringView> names = displayNames(variableNames, shortNames);
+    QStringList out;
+    out.reserve(int(names.size()));
+    for (const int i : caseSensitiveOrder(names)) out.append(names[size_t(i)].toString());
+    return out;
 }
 
 void addVariableGroup(QStandardItem* parent, const QStringList& names) {
     if (!parent || names.isEmpty()) return;
-    const QStandardItem* grandParent = parent->parent();
-    // Dataset items sit below the top-level "Datasets" row (a variable level may bear that name too).
-    const bool belowDataset =
-        grandParent && !grandParent->parent() && grandParent->text() == QLatin1String("Datasets");
-    GroupBuilder(names).Add(parent, true, belowDataset);
+    std::vector<QStringView> views(names.begin(), names.end());
+    std::vector<int> order(views.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    addGroups(parent, packed(views, order).texts);
+}
+
+void addVariableTree(QStandardItem* parent, const QStringList& variableNames) {
+    if (!parent || variableNames.isEmpty()) return;
+    QStringList shortNames;
+    const std::vector<QStringView> names = displayNames(variableNames, shortNames);
+    // Packed in their shown order: the grouping then reads them front to back.
+    const PackedTextsT sorted = packed(names, caseSensitiveOrder(names));
+    addGroups(parent, sorted.texts);
 }

@@ -17,3 +17,7 @@ QStringList variableDisplayNames(const QStringList& variableNames);
 // text with a "."; a level written as "a..b" stays whole. Names are split on their expanded forms, so an
 // escaped dot or a colon never splits a level; labels show the original text.
 void addVariableGroup(QStandardItem* parent, const QStringList& names);
+
+// The variables of one dataset below parent as the tree shows them: the names variableDisplayNames
+// gives, grouped as addVariableGroup groups them, each name read from its own memory once.
+void addVariableTree(QStandardItem* parent, const QStringList& variableNames);
