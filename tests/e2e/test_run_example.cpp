@@ -179,6 +179,47 @@ TEST_F(ExampleRoundTrip, TheAntennaDocumentSavesTheSameTextTwice) {
     EXPECT_EQ(second, first);
 }
 
+// The plots of the load-pull example: "TYPE TITLE" of every plot and the hidden list of auto-plotted names.
+const char* const kListLoadPullPlots =
+    "RUN_ZSL decl d = get(get_pvs(), \"CurrentObject\"); decl t = \"\";"
+    " for (pg = get_first(d, \"Page\"); pg; pg = get_next(pg))"
+    " for (o = get_first(pg, \"Kid\"); o; o = get_next(o)) {"
+    "   if (get(o, \"Type\") == \"Text\" && get(o, \"IsAutoPlotObject\")) t = t + get(o, \"String\") + \";\";"
+    "   if (get(o, \"Type\") == \"Plot\" || get(o, \"Type\") == \"SmithChart\")"
+    "     t = t + get(o, \"Type\") + \" \" + get(o, \"Title\") + \";\"; }"
+    " print(\"plots: \", t);";
+
+// The example load-pull dataset carries its marks: a new window over it plots the marked variables by
+// themselves, the load reflection on a Smith chart; the example document, loaded from it, is updated by a
+// second load instead of gaining plots.
+TEST_F(ExampleRoundTrip, TheLoadPullDatasetPlotsItselfAndItsDocumentIsUpdated) {
+    const std::string hidden = "pvsProbeCircuitAutoPlotTraces=list(\"Pout\",\"Gain\",\"Gamma\");";
+    const ProcessRun fresh = Send({"SET_STANDALONE_CONTEXT", "CHDIR " + kExamples, "MOST_LIKELY_DATASET loadpull",
+                                   "NEW_WIN", kListLoadPullPlots});
+    ASSERT_EQ(fresh.code, 0) << fresh.out << fresh.err;
+    EXPECT_NE(fresh.out.find("plots: Plot Pout;Plot Gain;SmithChart Gamma;" + hidden + "\n"), std::string::npos)
+        << fresh.out;
+
+    const QString document = kExamples + "/loadpull.pvs";
+    const ProcessRun again = Send(
+        {"SET_STANDALONE_CONTEXT", "CHDIR " + kExamples, "OPEN_FILE " + document,
+         "RUN_ZSL set(get_first(get_pvs(), \"Defaults\"), \"AutoPlotUpdateExistingObjects\", 1);",
+         "RUN_ZSL set(get(get(get_pvs(), \"CurrentObject\"), \"DatasetServer\"), \"ExecuteDatasetCommands\", 0);",
+         kListLoadPullPlots});
+    ASSERT_EQ(again.code, 0) << again.out << again.err;
+    const size_t at = again.out.find("plots: ");
+    ASSERT_NE(at, std::string::npos) << again.out;
+    const std::string listed = again.out.substr(at, again.out.find('\n', at) - at);
+    for (const std::string& part : {std::string("Plot Pout;"), std::string("Plot Gain;"),
+                                    std::string("SmithChart Gamma;"), hidden}) {
+        const size_t first = listed.find(part);
+        EXPECT_NE(first, std::string::npos) << part << " in " << listed;
+        EXPECT_EQ(listed.find(part, first + 1), std::string::npos) << part << " twice in " << listed;
+    }
+    EXPECT_EQ(listed.size(), std::string("plots: Plot Pout;Plot Gain;SmithChart Gamma;").size() + hidden.size())
+        << listed;
+}
+
 // The band-pass peaks at half the source voltage (-6.02 dB) at 1/(2 pi sqrt(LC)) = 1 MHz; a decade away
 // it is about 16 dB lower. The rectifier's output peak sits a diode drop below the 5 V input, and its
 // capacitor holds the ripple to a few hundred millivolts.
@@ -197,7 +238,17 @@ INSTANTIATE_TEST_SUITE_P(Examples, RunExample,
                                                      {{"input_peak", 4.99, 5.01},
                                                       {"output_peak", 4.0, 4.5},
                                                       {"diode_drop", 0.5, 1.0},
-                                                      {"ripple", 0.1, 0.6}}}),
+                                                      {"ripple", 0.1, 0.6}}},
+                                         // The load-pull optimum: 30 - 8 * 0.1^2 dBm at 135 degrees, where
+                                         // the load 0.5 at 135 degrees is 19.16 + j18.07 ohm.
+                                         ExampleCase{"loadpull.pvs",
+                                                     "Load pull",
+                                                     "loadpull",
+                                                     {{"peak_pout", 29.91, 29.93},
+                                                      {"best_load_phase", 135, 135},
+                                                      {"load_resistance", 19.1, 19.2},
+                                                      {"load_reactance", 18.0, 18.1},
+                                                      {"peak_pae", 39.5, 39.7}}}),
                          [](const auto& info) { return std::string(info.param.dataset); });
 
 } // namespace
