@@ -3,18 +3,18 @@
 namespace {
 
 // The role QStandardItem keeps its flags under.
-constexpr int kFlagsRole = Qt::UserRole - 1;
+constexpr int kTreeRowFlagsRole = Qt::UserRole - 1;
 // Selectable, not editable: the tree is for choosing names.
-constexpr Qt::ItemFlags kFlags =
+constexpr Qt::ItemFlags kTreeRowFlags =
     Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 
 } // namespace
 
 QVariant VariableTreeItem::data(int role) const {
     if (role == Qt::DisplayRole || role == Qt::EditRole) return label_;
-    if (role == kFlagsRole) {
+    if (role == kTreeRowFlagsRole) {
         const QVariant set = QStandardItem::data(role);
-        return set.isValid() ? set : QVariant(int(kFlags));
+        return set.isValid() ? set : QVariant(int(kTreeRowFlags));
     }
     return QStandardItem::data(role);
 }
