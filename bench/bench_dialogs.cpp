@@ -111,6 +111,8 @@ void flatOf(QStandardItemModel& model) {
 }
 
 void BM_VariableTree(benchmark::State& state) {
+    // The names are made before the clock runs, so neither side's first turn pays for them.
+    benchmark::DoNotOptimize(names().size());
     int k = 0;
     for (auto _ : state) {
         QStandardItemModel flat, tree;
