@@ -372,23 +372,6 @@ void addGroups(QStandardItem* parent, const std::vector<QStringView>& names) {
 
 } // namespace
 
-QStringList variableDisplayNames(const QStringList& variableNames) {
-    QStringList shortNames;
-    const std::vector<QStringView> names = displayNames(variableNames, shortNames);
-    QStringList out;
-    out.reserve(int(names.size()));
-    for (const int i : caseSensitiveOrder(names)) out.append(names[size_t(i)].toString());
-    return out;
-}
-
-void addVariableGroup(QStandardItem* parent, const QStringList& names) {
-    if (!parent || names.isEmpty()) return;
-    std::vector<QStringView> views(names.begin(), names.end());
-    std::vector<int> order(views.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    addGroups(parent, packed(views, order).texts);
-}
-
 void addVariableTree(QStandardItem* parent, const QStringList& variableNames) {
     if (!parent || variableNames.isEmpty()) return;
     QStringList shortNames;

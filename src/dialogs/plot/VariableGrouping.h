@@ -7,17 +7,11 @@
 
 class QStandardItem;
 
-// The names to show for the dataset's variable names (in the link's order): every variable once, sorted
-// case-sensitively. A name beginning with "zsle" or "HDF_" is shown by the part after its first "."
-// when no other shown name ends with that part; otherwise in full.
-QStringList variableDisplayNames(const QStringList& variableNames);
-
-// Appends the names below parent grouped by their first level: names that share it form one item with
-// the rest of each name below it; a level that is the only one below a variable item joins that item's
-// text with a "."; a level written as "a..b" stays whole. Names are split on their expanded forms, so an
-// escaped dot or a colon never splits a level; labels show the original text.
-void addVariableGroup(QStandardItem* parent, const QStringList& names);
-
-// The variables of one dataset below parent as the tree shows them: the names variableDisplayNames
-// gives, grouped as addVariableGroup groups them, each name read from its own memory once.
+// Appends the variables of one dataset (their names in the link's order) below parent as the tree shows
+// them. Every variable once, sorted case-sensitively; a name beginning with "zsle" or "HDF_" is shown by
+// the part after its first "." when no other shown name ends with that part, otherwise in full. Names
+// are grouped by their first level: names that share it form one item with the rest of each name below
+// it; a level that is the only one below a variable item joins that item's text with a "."; a level
+// written as "a..b" stays whole. Names are split on their expanded forms, so an escaped dot or a colon
+// never splits a level; labels show the original text. Each name's own memory is read once.
 void addVariableTree(QStandardItem* parent, const QStringList& variableNames);
