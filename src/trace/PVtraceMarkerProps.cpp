@@ -365,6 +365,7 @@ int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& 
     case PropE::MkrOffsetValue:
         if (value.Type() != PVintE && value.Type() != PVrealE) return 0;
         offsetValue_ = value.AsReal();
+        RebuildOffsetSearch();
         return 1;
     case PropE::MkrOrigin:
         return SetOrigin(value);

@@ -91,6 +91,10 @@ constexpr int32_t kOperationFileOpen = 6;
 
 } // namespace
 
+bool PVtraceMarkerC::CheckLabelName(const StringC& name) const {
+    return nameAccepted(name);
+}
+
 void PVtraceMarkerC::RelayoutReadout() {
     // A document being opened lays each readout out when its trace loads: not once per line read.
     if (PVbaseC::GlobalDefault("SysOperation").AsInt() == kOperationFileOpen) return;
@@ -277,6 +281,7 @@ int PVtraceMarkerC::SetDeltaMode(int32_t mode) {
         NormaliseForPlotKind(type, mode);
         mode_ = mode;
         if (markerExpression_) markerExpression_->SetExpressionText(deltaExpression_->Name());
+        RebuildOffsetSearch();
     }
     UpdateIndicator();
     if (markerExpression_) markerExpression_->Refresh();
@@ -382,6 +387,7 @@ int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, cons
             live.GetObject() != this)
             return owner->SetIter(name, value, live, arg, aux);
     }
+    if (const int answer = SetCommand(name, value, arg, aux); answer >= 0) return answer;
     if (name == "Left" || name == "Right" || name == "Top" || name == "Bottom" || name == "DataObjName" ||
         name == "EditScript" || name == "MkrLocLabel" || name == "PreUndoRedo")
         return 1;
