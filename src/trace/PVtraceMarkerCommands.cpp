@@ -9,6 +9,7 @@
 #include "model/CallContextT.h"
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
+#include "model/PVeventC.h"
 #include "model/PVgocC.h"
 #include "model/XactionIDC.h"
 #include "model/pvs_zsl_calls.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "zsl/Aval.h"
@@ -31,6 +33,9 @@ constexpr int32_t kGoTypeStackedPlot = 13;
 // Plots whose first trace a pasted marker may land on.
 constexpr int32_t kPlotTypes[] = {9, 10, 35, 36, 11};
 constexpr int32_t kNoDataIndex = -99;
+// The events a marker hears from its plot (see WatchPlot).
+constexpr int32_t kEventPlotMovedE = 1;
+constexpr int32_t kEventPlotResizedE = 2;
 // Flag bit 2 of a call context: the deletion reaches the kid through its container.
 constexpr int32_t kContextKidDeletion = 4;
 
@@ -414,24 +419,26 @@ int PVtraceMarkerC::Rename(const StringC& wanted) {
 }
 
 int PVtraceMarkerC::EventInCommand(const PVvalT& value) {
+    // The event is a copy delivered to this marker: taken over here and destroyed in every case.
+    auto* event = value.Type() == PVvoidPtrE ? static_cast<PVeventC*>(value.GetPointer()) : nullptr;
+    if (!event) return 0;
+    const std::unique_ptr<PVeventC> owned(event);
     PVbaseC* app = GetApplicationOwner();
-    if (!GetOwner() || !app) return 0;
-    const PVvalT::ListT* items = value.Type() == PVlistE ? value.GetList() : nullptr;
-    if (!items || items->size() < 2 || !(*items)[0]) return 0;
-    const int32_t code = (*items)[0]->AsInt();
-    const StringC text = (*items)[1] && (*items)[1]->IsText() ? (*items)[1]->AsString() : StringC();
-    if (code == 1 && readoutViewBox_ && readoutViewBox_->GetOwner() != app) {
-        // "dx:dy": the plot moved by that much; the box goes with it.
-        const std::string t = text.str();
-        const size_t colon = t.find(':');
-        if (colon == std::string::npos) return 0;
-        const PVpointT by = PVpointT::Init(int32_t(std::strtod(t.c_str(), nullptr)),
-                                           int32_t(std::strtod(t.c_str() + colon + 1, nullptr)));
+    if (!GetOwner() || !app) return 1;
+    const std::string text = owned->Data().str();
+    if (owned->Kind() == kEventPlotMovedE && readoutViewBox_ && readoutViewBox_->GetOwner() != app) {
+        // "dx:dy": the plot moved by that much; a box standing outside it goes with it.
+        const size_t colon = text.find(':');
+        if (colon == std::string::npos) return 1;
+        const PVpointT by = PVpointT::Init(int32_t(std::strtod(text.c_str(), nullptr)),
+                                           int32_t(std::strtod(text.c_str() + colon + 1, nullptr)));
         CallContextT context;
         readoutViewBox_->Move(by, &context);
         return 1;
     }
-    if (code == 2 && !GetOwner()->IsDeleted()) return ExprChangedCommand(PVvalT::Null(), PVvalT::Null());
+    // The plot's ranges changed: the marker stands on its point again.
+    if (owned->Kind() == kEventPlotResizedE && !GetOwner()->IsDeleted())
+        ExprChangedCommand(PVvalT::Null(), PVvalT::Null());
     return 1;
 }
 

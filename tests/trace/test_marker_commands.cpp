@@ -4,6 +4,7 @@
 #include "MarkerWorld.h"
 
 #include "model/IterIdC.h"
+#include "model/PVeventC.h"
 #include "view/TextC.h"
 
 #include <string>
@@ -229,4 +230,16 @@ TEST_F(MarkerCommands, MarkedObjPathReattachesAndReadsTheDataIndex) {
     // A Uid of another trace moves it there.
     EXPECT_EQ(m2->Set("MarkedObjPath", PVvalT::InitReal(double(u->Uid()))), 1);
     EXPECT_EQ(m2->GetOwner(), u);
+}
+
+// When its plot's ranges change the marker stands on its point again; the event it hears is its own to
+// free, and anything but an event is refused.
+TEST_F(MarkerCommands, APlotResizedEventPutsTheMarkerOnItsPointAgain) {
+    const PVpointT at = m2->Position();
+    m2->SetPosition(PVpointT::Init(at.x + 37, at.y - 11));
+    auto* event = new PVeventC(plot, 2, StringC("PlotResized"));
+    EXPECT_EQ(m2->Set("EventIn", PVvalT::InitVoidPtr(event)), 1);
+    EXPECT_EQ(m2->Position().x, at.x);
+    EXPECT_EQ(m2->Position().y, at.y);
+    EXPECT_EQ(m2->Set("EventIn", PVvalT::InitInt(2)), 0);
 }
