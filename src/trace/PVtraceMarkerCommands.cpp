@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "zsl/Aval.h"
 
@@ -115,6 +116,37 @@ void tellUser(const std::string& text) {
 
 void tellRenameRefused(const StringC& name, const char* reason) {
     tellUser("Marker not renamed to \"" + name.str() + "\": " + reason + ".");
+}
+
+// The reference a text names: the marker whose equation shows that text (its primary expression), or
+// whose name or primary expression's name it is. On the marker's own trace first, then, plotWide, on the
+// other traces of its plot: a delta marker may measure from a marker on another trace, and its recorded
+// steps name that reference by text.
+PVtraceMarkerC* findReference(const PVtraceMarkerC* self, const StringC& text, bool plotWide) {
+    PVtraceC* own = self->OwnerTrace();
+    if (!own || text.IsEmpty()) return nullptr;
+    std::vector<PVtraceC*> traces{own};
+    if (GraphObjC* plot = plotWide ? self->OwnerPlot() : nullptr) {
+        IterIdC t;
+        if (plot->GetFirst("Trace", t)) do
+                if (auto* trace = dynamic_cast<PVtraceC*>(t.GetObject()); trace && trace != own)
+                    traces.push_back(trace);
+            while (plot->GetNext(t));
+    }
+    PVtraceMarkerC* byName = nullptr;
+    for (PVtraceC* trace : traces) {
+        IterIdC it;
+        if (!trace->GetFirst("Marker", it)) continue;
+        do {
+            auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+            if (!m || m == self || m->IsDeleted() || !m->MarkerExpression()) continue;
+            if (m->MarkerExpression()->Text() == text) return m;
+            if (!byName && (m->MarkerExpression()->Name() == text ||
+                            (m->PrimaryExpression() && m->PrimaryExpression()->Name() == text)))
+                byName = m;
+        } while (trace->GetNext(it));
+    }
+    return byName;
 }
 
 } // namespace
@@ -213,26 +245,13 @@ int PVtraceMarkerC::DeltaModeCommand(int32_t mode) {
 }
 
 PVtraceMarkerC* PVtraceMarkerC::FindMarkerOnTrace(const StringC& text) const {
-    PVtraceC* trace = OwnerTrace();
-    if (!trace || text.IsEmpty()) return nullptr;
-    IterIdC it;
-    PVtraceMarkerC* byName = nullptr;
-    if (trace->GetFirst("Marker", it)) do {
-            auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
-            if (!m || m == this || m->IsDeleted() || !m->markerExpression_) continue;
-            // The reference is found by what its equation shows (its primary expression), or by its name.
-            if (m->markerExpression_->Text() == text) return m;
-            if (!byName && (m->markerExpression_->Name() == text ||
-                            (m->primaryExpression_ && m->primaryExpression_->Name() == text)))
-                byName = m;
-        } while (trace->GetNext(it));
-    return byName;
+    return findReference(this, text, false);
 }
 
 int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
     if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     if (value.IsText()) {
-        PVtraceMarkerC* found = FindMarkerOnTrace(value.AsString());
+        PVtraceMarkerC* found = findReference(this, value.AsString(), true);
         if (!found) return 0;
         const int answer = DeltaModeOn(PVvalT::InitGo(found));
         if (answer == 1) changedMark_ = true;
@@ -274,6 +293,7 @@ int PVtraceMarkerC::OffsetModeOn(const PVvalT& value) {
     if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     int answer = 0;
     if (value.IsText()) {
+        // Offsets are measured along one trace.
         PVtraceMarkerC* found = FindMarkerOnTrace(value.AsString());
         answer = found ? OffsetModeOn(PVvalT::InitGo(found)) : 0;
         if (answer) changedMark_ = true;

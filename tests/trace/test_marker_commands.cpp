@@ -243,3 +243,23 @@ TEST_F(MarkerCommands, APlotResizedEventPutsTheMarkerOnItsPointAgain) {
     EXPECT_EQ(m2->Position().y, at.y);
     EXPECT_EQ(m2->Set("EventIn", PVvalT::InitInt(2)), 0);
 }
+
+// A delta marker may measure from a marker on another trace of its plot (a recorded step names it by
+// text); an offset is measured along one trace only.
+TEST_F(MarkerCommands, DeltaReachesAcrossTracesOffsetDoesNot) {
+    const PVpointT at = PVpointT::Init(int32_t(plot->AxisValueToWorld("X Axis", 30)),
+                                       int32_t(plot->AxisValueToWorld("Y Axis", 60)));
+    IterIdC it;
+    ASSERT_EQ(u->GetNew("TraceMarker", it, markertest::listOf({PVvalT::InitPoint(at), PVvalT::InitInt(1)}),
+                        PVvalT::Null()),
+              1);
+    auto* other = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+    ASSERT_NE(other, nullptr);
+    const StringC reference = m1->PrimaryExpression()->Name();
+    EXPECT_EQ(other->Set("OffsetModeOn", PVvalT::InitString(reference)), 0);
+    EXPECT_EQ(other->Mode(), PVtraceMarkerC::kModeNormal);
+    EXPECT_EQ(other->Set("DeltaModeOn", PVvalT::InitString(reference)), 1);
+    EXPECT_EQ(other->ReferenceName(), reference);
+    // v(a)*2 at 30 against v(a) at 10.
+    EXPECT_EQ(Dep(other), 50);
+}
