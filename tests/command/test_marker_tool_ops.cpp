@@ -109,23 +109,6 @@ protected:
         dynamic_cast<PVgocC*>(Entry().selectOwner)->AddToSelection(hit, add ? 1 : 2);
     }
     size_t Middle() { return gain->Segments().at(0)->Points().size() / 2; }
-    // The page point of the gain point nearest to the n-th that no readout box of the example covers.
-    PVpointT OnGainClear(size_t n) {
-        const size_t count = gain->Segments().at(0)->Points().size();
-        for (size_t d = 0; d < count; ++d)
-            for (size_t k : {n + d, n - d}) {
-                if (k >= count) continue;
-                const PVpointT p = OnGain(k);
-                bool covered = false;
-                for (PVtraceMarkerC* m : MarkersOf(gain))
-                    if (GraphObjC* box = m->ReadoutViewBox()) {
-                        const PVrectT b = box->GetBbox();
-                        covered = covered || (p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom);
-                    }
-                if (!covered) return p;
-            }
-        return OnGain(n);
-    }
 };
 
 // A click near the gain trace places a marker at the nearest data point in one "Insert Marker" step,
