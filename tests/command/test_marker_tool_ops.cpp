@@ -296,6 +296,20 @@ protected:
         for (PVtraceMarkerC* m : markers)
             SelectMarker(m, m != markers.front());
     }
+    // Runs the marker command, choosing the row-th label in the reference choice.
+    void WithReference(int32_t command, int row) {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<PVrefMarkerDialogC*>(w); d && d->isVisible()) {
+                    d->list->setCurrentRow(row);
+                    d->buttons->button(QDialogButtonBox::Ok)->click();
+                }
+        });
+        timer.start();
+        Action(command);
+    }
     std::vector<PVtraceMarkerC*> markers;
 };
 
@@ -310,16 +324,6 @@ TEST_F(ThreeMarkers, ATypeChangeOfTheSelectedMarkersIsOneStep) {
 // With m1 chosen as the reference, m2 and m3 show their difference to it in one "Delta Marker On"
 // step; one undo returns both, redo makes them delta markers again; delta off is one step too.
 TEST_F(ThreeMarkers, DeltaOnPutsTheOthersInDeltaModeInOneStep) {
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<PVrefMarkerDialogC*>(w); d && d->isVisible()) {
-                d->list->setCurrentRow(0);
-                d->buttons->button(QDialogButtonBox::Ok)->click();
-            }
-    });
-    timer.start();
     auto values = [&] {
         std::vector<std::string> out;
         for (PVtraceMarkerC* m : markers)
@@ -328,8 +332,7 @@ TEST_F(ThreeMarkers, DeltaOnPutsTheOthersInDeltaModeInOneStep) {
     };
     const std::vector<std::string> own = values();
     const size_t steps = Steps();
-    Action(kMarkerDeltaOn);
-    timer.stop();
+    WithReference(kMarkerDeltaOn, 0);
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(NewestStep(), "Delta Marker On");
     EXPECT_EQ(markers[0]->Mode(), 0);
@@ -355,6 +358,26 @@ TEST_F(ThreeMarkers, DeltaOnPutsTheOthersInDeltaModeInOneStep) {
     EXPECT_EQ(markers[1]->Mode(), 1);
     EXPECT_EQ(markers[2]->Mode(), 1);
     EXPECT_TRUE(told.empty()) << told.front();
+}
+
+// Offset on the same trace, m1 the reference: the other two search 3 dB below it, one "Offset Marker On"
+// step that one undo takes back, and nothing is "not supported".
+TEST_F(ThreeMarkers, OffsetOnPutsTheOthersInOffsetModeInOneStep) {
+    const size_t steps = Steps();
+    WithReference(kMarkerOffsetOn, 0);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Offset Marker On");
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(markers[i]->Mode(), 2) << i;
+        EXPECT_EQ(markers[i]->PrimaryExpression()->Text().str().rfind("marker_offset(", 0), 0u) << i;
+        EXPECT_NEAR(std::stod(markers[i]->FormattedValue(PVexpressC::kDependent).str()), -3, 0.5) << i;
+    }
+    EXPECT_TRUE(told.empty()) << told.front();
+    Action(kEditUndo);
+    for (PVtraceMarkerC* m : markers) {
+        EXPECT_EQ(m->Mode(), 0);
+        EXPECT_EQ(m->PrimaryExpression()->Text().str().rfind("marker(", 0), 0u) << m->PrimaryExpression()->Text().str();
+    }
 }
 
 TEST_F(ThreeMarkers, DeltaOnAsksForTheReferenceAmongTheMarkersLabels) {
