@@ -173,12 +173,11 @@ int PVrectTraceC::GetRectValue(const StringC& name, PVvalT& out, const PVvalT& a
     case RectGetE::GetObjByID:
         return out.Type() == PVintE && out.AsInt() == Uid() ? 1 : 0;
     case RectGetE::GetObjByIDAndPVobj: {
-        int32_t documentId = 0;
-        for (PVbaseC* o = GetOwner(); o; o = o->GetOwner())
-            if (o->TypeName() == "PVobject") {
-                documentId = o->Uid();
-                break;
-            }
+        // The document is the application owner of the trace's plot, not an owner of its kids.
+        PVbaseC* document = FindDocumentObject();
+        for (PVbaseC* o = GetOwner(); o && !document; o = o->GetOwner())
+            if (o->TypeName() == "PVobject") document = o;
+        const int32_t documentId = document ? document->Uid() : 0;
         const int32_t wanted = out.Type() == PVrealE ? int32_t(out.AsReal()) : out.AsInt();
         return wanted == Uid() + documentId ? 1 : 0;
     }

@@ -209,6 +209,27 @@ public:
     // The marker hears of its plot's moves and resizes (0 stops).
     void WatchPlot(int32_t plotUid);
 
+    // The commands (PVtraceMarkerCommands.cpp): -1 for a name that is none of them.
+    int SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    int DeltaModeCommand(int32_t mode);
+    // A text names the reference among the trace's markers (what its equation shows, or its name); a
+    // marker value is the reference itself.
+    int DeltaModeOn(const PVvalT& value);
+    int OffsetModeOn(const PVvalT& value);
+    int MkrTypeCommand(const PVvalT& value);
+    // n data points along the trace (plain markers), or the n-th next hit of a search or an offset.
+    int MkrMove(int32_t n);
+    // 1 renamed, 3 the name is taken (the old one kept), 0 not a valid equation name.
+    int Rename(const StringC& name);
+    int MarkedObjPath(const PVvalT& value);
+    // Undelete: the saved expressions come back under their old names, only when every name is still free.
+    int RestoreExpressions();
+    PVexpressC* AuxDeltaExpression() const { return auxDeltaExpression_; }
+    // Set by a delta mode switched on, read by the next re-evaluation.
+    bool ChangedMark() const { return changedMark_; }
+    void SetChangedMark(bool on) { changedMark_ = on; }
+    bool CheckLabelName(const StringC& name) const;
+
 protected:
     int NewExpression(const StringC& kind, const PVvalT& args) override;
 
@@ -232,6 +253,17 @@ private:
     PVrectT ReadoutExtent() const;
     int SetModeProperty(const StringC& name, const PVvalT& value);
     int SetDeltaMode(int32_t mode);
+    int ExpressionCommand(const PVvalT& list);
+    int ExprChangedCommand(const PVvalT& value, const PVvalT& arg);
+    int EventInCommand(const PVvalT& value);
+    int DeleteCommand(const PVvalT& arg, PVvalT* aux, bool container);
+    int DrawReadoutCommand(PVviewC* view);
+    PVtraceMarkerC* FindMarkerOnTrace(const StringC& text) const;
+    void ReplaceOnTrace(int32_t step);
+    // An offset marker read from a document searches from its reference again (its saved independent
+    // value says which crossing), with the offset it has.
+    void RebuildOffsetSearch();
+    void RefreshMarker();
     int ValidateMarkers(PVvalT& out);
     int ReferenceQuery(const StringC& name, PVvalT& out, const PVvalT& arg);
     StringC FullSnapshot(const std::string& variable, const PVvalT& arg);
@@ -297,4 +329,7 @@ private:
     bool writingBaseLines_ = false;
     // The label colour was chosen, not taken from the trace.
     bool labelColorOwn_ = false;
+    // 1 while a deletion started through a handle on one of the marker's kids runs.
+    int32_t kidLevelDeletion_ = 0;
+    bool changedMark_ = false;
 };

@@ -320,10 +320,6 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
         if (!readout || !value.IsText()) return 0;
         return readout->Set("String", value), 1;
     }
-    if (name == "DrawReadout") {
-        DrawReadout(value.GetView());
-        return 1;
-    }
     if (name == "MkrEraseLabel") {
         if (label_) label_->Erase(value.GetView(), arg);
         return 1;
@@ -354,10 +350,6 @@ int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& 
         return 1;
     case PropE::InitMarker:
         return 1;
-    case PropE::MkrLabelString:
-        if (!value.IsText()) return 0;
-        SetLabelString(value.AsString());
-        return 1;
     case PropE::MkrMode:
         if (value.Type() != PVintE) return 0;
         mode_ = value.AsInt() == kModeDelta || value.AsInt() == kModeOffset ? value.AsInt() : kModeNormal;
@@ -365,6 +357,7 @@ int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& 
     case PropE::MkrOffsetValue:
         if (value.Type() != PVintE && value.Type() != PVrealE) return 0;
         offsetValue_ = value.AsReal();
+        RebuildOffsetSearch();
         return 1;
     case PropE::MkrOrigin:
         return SetOrigin(value);
@@ -382,9 +375,6 @@ int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& 
     case PropE::SearchType:
         if (value.Type() != PVintE) return 0;
         SetSearchType(value.AsInt());
-        return 1;
-    case PropE::ExprChanged:
-        if (PVtraceC* trace = OwnerTrace()) trace->ReplaceMarker(*this);
         return 1;
     default:
         break;

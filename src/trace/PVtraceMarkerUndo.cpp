@@ -84,6 +84,19 @@ int PVtraceMarkerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& i
         return indicator->SetIter(name, value, it, arg, aux);
     for (const char* recorded : kRecordedNames)
         if (name == recorded) return SetWithUndo(name, value, it, arg, aux);
+    if (name == "Delete" || name == "ContainerDelete") {
+        // Deleting the marker's readout box, its indicator or the marker through one of them deletes the
+        // marker through its owner, as a delete of the marker itself; the box the marker's own deletion
+        // removes comes back here and is refused.
+        PVbaseC* target = it.GetObject();
+        if (target && (target == this || target == readoutViewBox_ || target->GetOwner() == this)) {
+            if (deletionGuard_) return 0;
+            PVbaseC* owner = GetOwner();
+            IterIdC mine;
+            if (!owner || !owner->GetIterOn(mine, "Kid", this)) return 0;
+            return owner->SetIter("Delete", value, mine, arg, aux);
+        }
+    }
     if (name == "CopiedViewBox") return 1;
     if (name == "Undelete") return Set(name, value, arg, aux);
     return PVmarkerC::SetIter(name, value, it, arg, aux);

@@ -91,6 +91,10 @@ constexpr int32_t kOperationFileOpen = 6;
 
 } // namespace
 
+bool PVtraceMarkerC::CheckLabelName(const StringC& name) const {
+    return nameAccepted(name);
+}
+
 void PVtraceMarkerC::RelayoutReadout() {
     // A document being opened lays each readout out when its trace loads: not once per line read.
     if (PVbaseC::GlobalDefault("SysOperation").AsInt() == kOperationFileOpen) return;
@@ -277,6 +281,7 @@ int PVtraceMarkerC::SetDeltaMode(int32_t mode) {
         NormaliseForPlotKind(type, mode);
         mode_ = mode;
         if (markerExpression_) markerExpression_->SetExpressionText(deltaExpression_->Name());
+        RebuildOffsetSearch();
     }
     UpdateIndicator();
     if (markerExpression_) markerExpression_->Refresh();
@@ -284,8 +289,8 @@ int PVtraceMarkerC::SetDeltaMode(int32_t mode) {
 }
 
 int PVtraceMarkerC::SetModeProperty(const StringC& name, const PVvalT& value) {
-    if (name == "DeltaModeStatus" || name == "DeltaMode") return isInteger(value) ? SetDeltaMode(value.AsInt()) : 0;
-    if (name == "OffsetModeOff") return mode_ == kModeNormal ? 1 : SetDeltaMode(kModeNormal);
+    if (name == "DeltaModeStatus") return isInteger(value) ? SetDeltaMode(value.AsInt()) : 0;
+    if (name == "OffsetModeOff") return mode_ == kModeNormal ? 1 : DeltaModeCommand(kModeNormal);
     if (name == "MkrDeltaIndicator") {
         mode_ = kModeDelta;
         UpdateIndicator();
@@ -382,6 +387,7 @@ int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, cons
             live.GetObject() != this)
             return owner->SetIter(name, value, live, arg, aux);
     }
+    if (const int answer = SetCommand(name, value, arg, aux); answer >= 0) return answer;
     if (name == "Left" || name == "Right" || name == "Top" || name == "Bottom" || name == "DataObjName" ||
         name == "EditScript" || name == "MkrLocLabel" || name == "PreUndoRedo")
         return 1;
@@ -396,47 +402,12 @@ int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, cons
         PVmarkerIndicatorC* indicator = Indicator();
         return indicator ? indicator->Set(name, value, arg, aux) : 0;
     }
-    if (name == "DeltaMode" || name == "DeltaModeStatus" || name == "OffsetModeOff" || name == "MkrMode" ||
+    if (name == "DeltaModeStatus" || name == "OffsetModeOff" || name == "MkrMode" ||
         name == "MkrModeString" || name == "MkrDeltaIndicator")
         return SetModeProperty(name, value);
-    if (name == "MkrLabelString") {
-        StringC wanted;
-        if (!textOf(value, wanted)) return 0;
-        // A marker being made takes its name before its equation exists, and its equation's own name
-        // always.
-        if (!markerExpression_ || wanted == markerExpression_->Name()) return SetLabelString(wanted), 1;
-        if (!nameAccepted(wanted)) return 0;
-        PVdssObjC* dss = Datasets();
-        // A name another equation holds: the marker keeps its own.
-        if (!dss || dss->FindExpression(wanted)) return 3;
-        markerExpression_->SetName(wanted);
-        SetLabelString(wanted);
-        return 1;
-    }
     if (name == "MarkerRefName") {
         if (!value.IsText()) return 0;
         referenceName_ = value.AsString();
-        return 1;
-    }
-    if (name == "MkrType") {
-        int32_t type = 0;
-        if (value.IsText()) {
-            const StringC w = value.AsString();
-            type = w == "Peak" ? kSearchPeak : w == "Valley" ? kSearchValley : w == "Max" ? kSearchMax
-                 : w == "Min" ? kSearchMin : w == "Normal" ? kSearchNormal : 0;
-        } else if (isInteger(value)) {
-            type = value.AsInt() & kSearchMaskE;
-        } else {
-            return 0;
-        }
-        // One search bit, or the marker would search nothing it can name.
-        if (type != kSearchNormal && type != kSearchPeak && type != kSearchValley && type != kSearchMax &&
-            type != kSearchMin)
-            return 0;
-        const int32_t before = GetSearchType();
-        SetSearchType(type);
-        if (GetSearchType() != before)
-            if (PVtraceC* trace = OwnerTrace()) trace->ReplaceMarker(*this);
         return 1;
     }
     if (name == "DataIndex" || name == "SubIndex") {

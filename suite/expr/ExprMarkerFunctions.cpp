@@ -94,7 +94,9 @@ ExprValueP Extreme(ExprCallT& c, bool max) {
 
 // marker_peak / marker_valley (T, X, D, A, B, apX, apY): the local maximum (minimum) nearest to X. A
 // peak counts when it rises apY percent of the trace's range above the lowest point within apX percent
-// of the points on either side. Without a qualifying peak the extreme is taken.
+// of the points on either side. Without a qualifying peak the extreme is taken. B steps: 1 takes the
+// nearest peak beyond X, -1 the nearest before it (a marker stepped to its next peak); without one there,
+// the peak nearest to X stays.
 ExprValueP PeakValley(ExprCallT& c, bool peak) {
     const ExprValueP& t = c.Arg(0);
     const ExprColumnT& dep = Trace(t);
@@ -104,6 +106,9 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
     const ExprColumnT ind = ExprInnermostValues(*t);
     const double sign = peak ? 1.0 : -1.0;
     const bool useX = c.Given(1) && ind.IsNumber() && c.args[1]->Dep().IsNumber();
+    const double b4 = c.Given(4) ? ExprScalarReal(c.args[4], "the step") : 0.0;
+    // Only real positions have a before and an after.
+    const int step = useX && ind.type != ExprTypeE::Complex ? (b4 > 0 ? 1 : b4 < 0 ? -1 : 0) : 0;
     std::vector<int64_t> pick;
     for (const auto& [b, e] : BlocksOf(*t)) {
         auto val = [&](int64_t i) { return sign * dep.MagnitudeAt(size_t(i)); };
@@ -112,16 +117,21 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
             lo = std::min(lo, val(i)), hi = std::max(hi, val(i));
         const int64_t w = std::max<int64_t>(1, int64_t(double(e - b) * apX / 100.0));
         int64_t best = -1;
-        double bestDistance = INFINITY;
-        for (int64_t i = b + 1; i + 1 < e; ++i) {
-            if (!(val(i) > val(i - 1) && val(i) >= val(i + 1))) continue;
-            double around = val(i);
-            for (int64_t k = std::max(b, i - w); k < std::min(e, i + w + 1); ++k)
-                around = std::min(around, val(k));
-            if (val(i) - around < apY / 100.0 * (hi - lo)) continue;
-            const double d =
-                useX ? std::abs(ind.ComplexAt(size_t(i)) - c.args[1]->Dep().ComplexAt(0)) : -val(i);
-            if (d < bestDistance) bestDistance = d, best = i;
+        for (int side : {step, 0}) {
+            double bestDistance = INFINITY;
+            for (int64_t i = b + 1; i + 1 < e; ++i) {
+                if (!(val(i) > val(i - 1) && val(i) >= val(i + 1))) continue;
+                double around = val(i);
+                for (int64_t k = std::max(b, i - w); k < std::min(e, i + w + 1); ++k)
+                    around = std::min(around, val(k));
+                if (val(i) - around < apY / 100.0 * (hi - lo)) continue;
+                const double dx = useX ? ind.RealAt(size_t(i)) - c.args[1]->Dep().RealAt(0) : 0.0;
+                if ((side > 0 && !(dx > 0)) || (side < 0 && !(dx < 0))) continue;
+                const double d =
+                    useX ? std::abs(ind.ComplexAt(size_t(i)) - c.args[1]->Dep().ComplexAt(0)) : -val(i);
+                if (d < bestDistance) bestDistance = d, best = i;
+            }
+            if (best >= 0 || side == 0) break;
         }
         if (best < 0 && b < e) {
             best = b;
@@ -133,8 +143,10 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
     return ExprPickPoints(t, pick);
 }
 
-// marker_offset(T, Ref, X, D, B, off): the point whose value is nearest to the reference marker's value
-// plus the offset; ties go to the point nearest to X.
+// marker_offset(T, Ref, X, D, B, off): where the trace crosses the reference marker's value plus the
+// offset, the point of the crossing nearest to X that is nearest to that level (a band-pass curve crosses
+// its -3 dB level on both sides of the peak: X says which edge). Without a crossing, or without X, the
+// point whose value is nearest to the level; ties go to the point nearest to X.
 ExprValueP Offset(ExprCallT& c) {
     const ExprValueP& t = c.Arg(0);
     const ExprValueP& ref = c.Arg(1);
@@ -144,14 +156,28 @@ ExprValueP Offset(ExprCallT& c) {
     const double target = ref->Dep().MagnitudeAt(0) + offset;
     const ExprColumnT ind = ExprInnermostValues(*t);
     const bool useX = c.Given(2) && ind.IsNumber() && c.args[2]->Dep().IsNumber();
+    auto distanceX = [&](int64_t i) {
+        return useX ? std::abs(ind.ComplexAt(size_t(i)) - c.args[2]->Dep().ComplexAt(0)) : 0.0;
+    };
     std::vector<int64_t> pick;
     for (const auto& [b, e] : BlocksOf(*t)) {
         int64_t best = -1;
         double bestD = INFINITY, bestX = INFINITY;
         for (int64_t i = b; i < e; ++i) {
             const double d = std::abs(dep.MagnitudeAt(size_t(i)) - target);
-            const double dx = useX ? std::abs(ind.ComplexAt(size_t(i)) - c.args[2]->Dep().ComplexAt(0)) : 0.0;
+            const double dx = distanceX(i);
             if (d < bestD || (d == bestD && dx < bestX)) best = i, bestD = d, bestX = dx;
+        }
+        if (useX) {
+            int64_t crossing = -1;
+            double crossingX = INFINITY;
+            for (int64_t i = b; i + 1 < e; ++i) {
+                const double u = dep.MagnitudeAt(size_t(i)) - target, v = dep.MagnitudeAt(size_t(i + 1)) - target;
+                if (!(u <= 0 && v >= 0) && !(u >= 0 && v <= 0)) continue;
+                const int64_t near = std::abs(u) <= std::abs(v) ? i : i + 1;
+                if (distanceX(near) < crossingX) crossing = near, crossingX = distanceX(near);
+            }
+            if (crossing >= 0) best = crossing;
         }
         pick.push_back(best);
     }

@@ -6,6 +6,7 @@
 #include "model/PVdefaultsI.h"
 #include "plot/RcsC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/PVtraceMarkerC.h"
 #include "view/PVobjC.h"
 #include "view/PVviewC.h"
 #include "view/PVvoC.h"
@@ -93,4 +94,28 @@ std::vector<PVbaseC*> BandPassWorldTest::MemoryTraces(PVbaseC* plot) {
             out.push_back(trace);
     }
     return out;
+}
+
+PVpointT BandPassWorldTest::OnGainClear(size_t n) {
+    // The boxes where the window shows them.
+    Redraw();
+    std::vector<PVrectT> boxes;
+    IterIdC it;
+    for (int more = gain->GetFirst("Kid", it); more; more = gain->GetNext(it))
+        if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject()); m && !m->IsDeleted() && m->ReadoutViewBox())
+            boxes.push_back(m->ReadoutViewBox()->GetBbox());
+    const size_t count = gain->Segments().at(0)->Points().size();
+    for (size_t d = 0; d < count; ++d)
+        for (size_t k : {n + d, n - d}) {
+            if (k >= count) continue;
+            const PVpointT p = OnGain(k);
+            bool covered = false;
+            // With room for the few pixels a selection reaches beyond a box.
+            constexpr int32_t kRoom = 500;
+            for (const PVrectT& b : boxes)
+                covered = covered || (p.x >= b.left - kRoom && p.x <= b.right + kRoom && p.y >= b.top - kRoom &&
+                                      p.y <= b.bottom + kRoom);
+            if (!covered) return p;
+        }
+    return OnGain(n);
 }

@@ -17,6 +17,9 @@ protected:
     void Redraw();
     // The page point over the gain trace's n-th point (in page units, as the mouse gives them).
     PVpointT OnGain(size_t n);
+    // The page point of the gain point nearest to the n-th that none of the example's marker readout boxes
+    // covers (a click or a rest there reaches the trace).
+    PVpointT OnGainClear(size_t n);
     // The live memory traces of a plot (any kind), in trace order.
     static std::vector<PVbaseC*> MemoryTraces(PVbaseC* plot);
 

@@ -356,7 +356,7 @@ TEST_F(EmptyDocument, HistoryOnWithoutPlotsSaysAPlotWithATraceIsNeeded) {
 // the tip goes and the pointer shows none.
 TEST_F(DataView, TheValueToolTipFollowsThePointerOverTheGainTraceWhileOn) {
     Action(kEnableTip);
-    const PVpointT at = OnGain(gain->Segments().at(0)->Points().size() / 2);
+    const PVpointT at = OnGainClear(gain->Segments().at(0)->Points().size() / 2);
     RestAt(at);
     const std::string tip = Tip();
     ASSERT_NE(tip.find('\n'), std::string::npos) << tip;

@@ -3,6 +3,7 @@
 // say why, and the marker menu changes, switches and steps the selected markers, each change one step.
 #include "BandPassWorldTest.h"
 
+#include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "dialogs/misc/PVrefMarkerDialogC.h"
 #include "model/CallContextT.h"
@@ -14,6 +15,7 @@
 #include "system/MouseInC.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
+#include "trace/PVreadoutTextC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceMarkerC.h"
 #include "view/PVobjC.h"
@@ -23,11 +25,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -35,7 +40,15 @@ namespace {
 constexpr int32_t kMarkerNew = 87, kMarkerNewPeak = 197, kMarkerNewLine = 217;
 constexpr int32_t kMarkerDeltaOn = 88, kMarkerOffsetOn = 201, kMarkerNext = 203, kMarkerPrevious = 204;
 constexpr int32_t kMarkerNormal = 205, kMarkerPeak = 206, kMarkerMax = 208;
-constexpr int32_t kEditUndo = 22;
+constexpr int32_t kEditUndo = 22, kEditRedo = 23, kMarkerDeltaOff = 89, kMarkerOffsetOff = 202;
+
+// What the program windows' status lines show.
+std::string StatusLines() {
+    std::string out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(w)) out += main->statusBar()->currentMessage().toStdString() + "\n";
+    return out;
+}
 
 class MarkerTools : public BandPassWorldTest {
 protected:
@@ -161,7 +174,7 @@ TEST_F(MarkerTools, ALineMarkerWhereNoSingleLineFitsIsRefusedWithAMessage) {
     ASSERT_EQ(phase->Set("XaxisName", PVvalT::InitChars("Bottom X Axis")), 1);
     Redraw();
     Action(kMarkerNewLine);
-    ClickAt(OnGain(Middle()));
+    ClickAt(OnGainClear(Middle()));
     ASSERT_EQ(told.size(), 2u);
     EXPECT_NE(told[1].find("more than one x axis"), std::string::npos) << told[1];
     Key(KeyInC::EscapeE);
@@ -233,17 +246,33 @@ TEST_F(MarkerTools, TheReferenceChoiceAnswersTheChosenLabel) {
     autil_perform("PVS_ZSL", "ref_choice = NULL;");
 }
 
-// A step from the menu is one undo step of its own, each way.
+// A step from the menu or by the arrow keys moves the marker one data point and is one undo step of its
+// own; undo puts it back point by point.
 TEST_F(MarkerTools, EachStepFromTheMenuIsOneUndoStep) {
     PVtraceMarkerC* m = PlaceOnGain(Middle());
     ASSERT_TRUE(m);
     SelectMarker(m);
+    const int32_t at = m->DataIndex();
+    const std::string value = m->IndepValueText().str();
     const size_t steps = Steps();
     Action(kMarkerNext);
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(NewestStep(), "Move Marker");
+    EXPECT_EQ(m->DataIndex(), at + 1);
+    EXPECT_NE(m->IndepValueText().str(), value);
     Action(kMarkerPrevious);
     EXPECT_EQ(Steps(), steps + 2);
+    EXPECT_EQ(m->DataIndex(), at);
+    Key(KeyInC::DownArrowE);
+    EXPECT_EQ(Steps(), steps + 3);
+    EXPECT_EQ(m->DataIndex(), at - 1);
+    Key(KeyInC::UpArrowE);
+    EXPECT_EQ(m->DataIndex(), at);
+    Action(kEditUndo);
+    EXPECT_EQ(m->DataIndex(), at - 1);
+    Action(kEditUndo);
+    EXPECT_EQ(m->DataIndex(), at);
+    EXPECT_EQ(m->IndepValueText().str(), value);
 }
 
 } // namespace
@@ -267,6 +296,20 @@ protected:
         for (PVtraceMarkerC* m : markers)
             SelectMarker(m, m != markers.front());
     }
+    // Runs the marker command, choosing the row-th label in the reference choice.
+    void WithReference(int32_t command, int row) {
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<PVrefMarkerDialogC*>(w); d && d->isVisible()) {
+                    d->list->setCurrentRow(row);
+                    d->buttons->button(QDialogButtonBox::Ok)->click();
+                }
+        });
+        timer.start();
+        Action(command);
+    }
     std::vector<PVtraceMarkerC*> markers;
 };
 
@@ -276,6 +319,65 @@ TEST_F(ThreeMarkers, ATypeChangeOfTheSelectedMarkersIsOneStep) {
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(NewestStep(), "Change Marker Type");
     EXPECT_TRUE(told.empty()) << told.front();
+}
+
+// With m1 chosen as the reference, m2 and m3 show their difference to it in one "Delta Marker On"
+// step; one undo returns both, redo makes them delta markers again; delta off is one step too.
+TEST_F(ThreeMarkers, DeltaOnPutsTheOthersInDeltaModeInOneStep) {
+    auto values = [&] {
+        std::vector<std::string> out;
+        for (PVtraceMarkerC* m : markers)
+            out.push_back(m->FormattedValue(PVexpressC::kDependent).str());
+        return out;
+    };
+    const std::vector<std::string> own = values();
+    const size_t steps = Steps();
+    WithReference(kMarkerDeltaOn, 0);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Delta Marker On");
+    EXPECT_EQ(markers[0]->Mode(), 0);
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(markers[i]->Mode(), 1) << i;
+        EXPECT_EQ(markers[i]->ReferenceName(), markers[0]->PrimaryExpression()->Name()) << i;
+        EXPECT_NE(values()[i], own[i]) << i;
+    }
+    Action(kEditUndo);
+    EXPECT_EQ(values(), own);
+    for (PVtraceMarkerC* m : markers)
+        EXPECT_EQ(m->Mode(), 0);
+    Action(kEditRedo);
+    EXPECT_EQ(markers[1]->Mode(), 1);
+    EXPECT_EQ(markers[2]->Mode(), 1);
+    for (PVtraceMarkerC* m : markers)
+        SelectMarker(m, m != markers.front());
+    const size_t on = Steps();
+    Action(kMarkerDeltaOff);
+    EXPECT_EQ(Steps(), on + 1);
+    EXPECT_EQ(values(), own);
+    Action(kEditUndo);
+    EXPECT_EQ(markers[1]->Mode(), 1);
+    EXPECT_EQ(markers[2]->Mode(), 1);
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+// Offset on the same trace, m1 the reference: the other two search 3 dB below it, one "Offset Marker On"
+// step that one undo takes back, and nothing is "not supported".
+TEST_F(ThreeMarkers, OffsetOnPutsTheOthersInOffsetModeInOneStep) {
+    const size_t steps = Steps();
+    WithReference(kMarkerOffsetOn, 0);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(NewestStep(), "Offset Marker On");
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(markers[i]->Mode(), 2) << i;
+        EXPECT_EQ(markers[i]->PrimaryExpression()->Text().str().rfind("marker_offset(", 0), 0u) << i;
+        EXPECT_NEAR(std::stod(markers[i]->FormattedValue(PVexpressC::kDependent).str()), -3, 0.5) << i;
+    }
+    EXPECT_TRUE(told.empty()) << told.front();
+    Action(kEditUndo);
+    for (PVtraceMarkerC* m : markers) {
+        EXPECT_EQ(m->Mode(), 0);
+        EXPECT_EQ(m->PrimaryExpression()->Text().str().rfind("marker(", 0), 0u) << m->PrimaryExpression()->Text().str();
+    }
 }
 
 TEST_F(ThreeMarkers, DeltaOnAsksForTheReferenceAmongTheMarkersLabels) {
@@ -301,6 +403,164 @@ TEST_F(ThreeMarkers, DeltaOnAsksForTheReferenceAmongTheMarkersLabels) {
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(NewestStep(), "Delta Marker On");
     EXPECT_TRUE(told.empty());
+}
+
+} // namespace
+
+namespace {
+
+
+// A rename the marker's equation cannot take is refused with the reason on the status line; the marker
+// keeps its name and its equation.
+TEST_F(MarkerTools, ARefusedRenameSaysWhyAndKeepsTheName) {
+    PVtraceMarkerC* m = PlaceOnGain(Middle());
+    ASSERT_TRUE(m);
+    const std::string name = m->MarkerExpression()->Name().str(), text = m->MarkerExpression()->Text().str();
+    const struct {
+        const char* wanted;
+        int answer;
+        const char* reason;
+    } rows[] = {
+        {"gain max", 0, "no blanks"},
+        {"then", 0, "no valid equation name"},
+        {"center_frequency", 3, "already has that name"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(m->Set("MkrLabelString", PVvalT::InitChars(r.wanted)), r.answer) << r.wanted;
+        const std::string status = StatusLines();
+        EXPECT_NE(status.find(std::string("\"") + r.wanted + "\""), std::string::npos) << status;
+        EXPECT_NE(status.find(r.reason), std::string::npos) << status;
+        EXPECT_EQ(m->MarkerExpression()->Name().str(), name) << r.wanted;
+        EXPECT_EQ(m->MarkerExpression()->Text().str(), text) << r.wanted;
+        PVvalT label;
+        m->Get("MkrLabelString", label);
+        EXPECT_EQ(label.AsString().str(), name) << r.wanted;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The example's offset markers, 3 dB below its peak marker, stand on the band edges: the sweep points
+// nearest to where the gain crosses that level, found here from the data. Its delta marker reads the
+// difference to the peak. Delta and offset off are one undo step each, and one undo turns them on again.
+TEST_F(MarkerTools, TheExamplesOffsetMarkersStandOnTheBandEdges) {
+    std::map<std::string, PVtraceMarkerC*> byName;
+    for (PVtraceMarkerC* m : MarkersOf(gain))
+        byName[m->MarkerExpression()->Name().str()] = m;
+    ASSERT_EQ(byName.size(), 4u);
+    PVtraceMarkerC *peak = byName["m1"], *delta = byName["m2"], *low = byName["m3"], *high = byName["m4"];
+    ASSERT_TRUE(peak && delta && low && high);
+
+    PVexpressC* e = gain->Expression();
+    ASSERT_TRUE(e);
+    const int n = e->GetNumPoints(0);
+    const double* f = e->GetRealData(0, PVexpressC::kIndependent);
+    const double* g = e->GetRealData(0, PVexpressC::kDependent);
+    ASSERT_TRUE(f && g && n > 2);
+    const int top = int(std::max_element(g, g + n) - g);
+    const double level = g[top] - 3;
+    std::vector<int> edges;
+    for (int i = 0; i + 1 < n; ++i) {
+        if ((g[i] - level) * (g[i + 1] - level) > 0) continue;
+        const double at = f[i] + (f[i + 1] - f[i]) * (level - g[i]) / (g[i + 1] - g[i]);
+        edges.push_back(std::abs(f[i] - at) <= std::abs(f[i + 1] - at) ? i : i + 1);
+    }
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(peak->DataIndex(), top);
+    EXPECT_EQ(low->DataIndex(), edges[0]);
+    EXPECT_EQ(high->DataIndex(), edges[1]);
+    EXPECT_EQ(delta->Mode(), 1);
+    EXPECT_EQ(low->Mode(), 2);
+    EXPECT_EQ(high->Mode(), 2);
+    for (PVtraceMarkerC* m : {low, high})
+        EXPECT_NEAR(std::stod(m->FormattedValue(PVexpressC::kDependent).str()), -3, 0.1);
+    auto line = [](PVtraceMarkerC* m, const char* role) {
+        PVreadoutTextC* t = m->FindInternalTextKid(StringC(role));
+        return t ? t->GetString().str() : std::string();
+    };
+    EXPECT_EQ(line(delta, "MarkerIndependentVarName"), "ind Delta=");
+    EXPECT_EQ(line(delta, "MarkerDependentVar").rfind("dep Delta=", 0), 0u) << line(delta, "MarkerDependentVar");
+    EXPECT_EQ(line(high, "MarkerIndependentVarName"), "ind offset=");
+
+    const std::string difference = delta->FormattedValue(PVexpressC::kDependent).str();
+    SelectMarker(delta);
+    size_t steps = Steps();
+    Action(kMarkerDeltaOff);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(delta->Mode(), 0);
+    EXPECT_NE(delta->FormattedValue(PVexpressC::kDependent).str(), difference);
+    Action(kEditUndo);
+    EXPECT_EQ(delta->Mode(), 1);
+    EXPECT_EQ(delta->FormattedValue(PVexpressC::kDependent).str(), difference);
+    EXPECT_EQ(line(delta, "MarkerIndependentVarName"), "ind Delta=");
+
+    SelectMarker(high);
+    steps = Steps();
+    Action(kMarkerOffsetOff);
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(high->Mode(), 0);
+    EXPECT_EQ(high->DataIndex(), edges[1]);
+    Action(kEditUndo);
+    EXPECT_EQ(high->Mode(), 2);
+    EXPECT_EQ(high->DataIndex(), edges[1]);
+    EXPECT_EQ(line(high, "MarkerIndependentVarName"), "ind offset=");
+    EXPECT_TRUE(told.empty()) << told.front();
+}
+
+} // namespace
+
+namespace {
+
+// A marker deleted from the menu takes its equations with it; undo brings it back under its own names.
+// When another equation took its name meanwhile, undo leaves it deleted, says which name is taken, and
+// a later undo, once the name is free again, brings it back. Deleting its readout box deletes the marker.
+TEST_F(MarkerTools, UndoOfADeletedMarkerChecksItsNamesFirst) {
+    constexpr int32_t kDelete = 30;
+    PVtraceMarkerC* m = PlaceOnGain(Middle());
+    ASSERT_TRUE(m);
+    const std::string name = m->MarkerExpression()->Name().str();
+    const std::string primary = m->PrimaryExpression()->Name().str();
+    const std::string value = m->FormattedValue(PVexpressC::kDependent).str();
+    PVdssObjC* dss = doc->PageOwner()->GetDatasetObject();
+    for (bool clash : {false, true}) {
+        SelectMarker(m);
+        const size_t steps = Steps();
+        Action(kDelete);
+        EXPECT_EQ(Steps(), steps + 1);
+        EXPECT_TRUE(m->IsDeleted());
+        EXPECT_EQ(dss->FindExpression(StringC(name)), nullptr);
+        EXPECT_EQ(dss->FindExpression(StringC(primary)), nullptr);
+        if (clash) {
+            PVexpressC* taker = PVtraceMarkerC::RegisterExpression(dss, StringC(name), StringC("1"), 0);
+            testing::internal::CaptureStderr();
+            Action(kEditUndo);
+            testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(m->IsDeleted());
+            EXPECT_EQ(m->SavedExpressions().size(), 8u);
+            EXPECT_NE(StatusLines().find("\"" + name + "\""), std::string::npos) << StatusLines();
+            dss->RemoveExpression(taker);
+            Action(kEditRedo);
+            EXPECT_TRUE(m->IsDeleted());
+        }
+        Action(kEditUndo);
+        EXPECT_FALSE(m->IsDeleted());
+        ASSERT_TRUE(m->MarkerExpression());
+        EXPECT_EQ(m->MarkerExpression()->Name().str(), name);
+        EXPECT_EQ(m->PrimaryExpression()->Name().str(), primary);
+        EXPECT_EQ(m->FormattedValue(PVexpressC::kDependent).str(), value);
+    }
+    // Through its readout box.
+    auto* box = m->ReadoutViewBox();
+    ASSERT_TRUE(box && box->GetOwner());
+    IterIdC h;
+    ASSERT_TRUE(box->GetOwner()->GetIterOn(h, "Kid", box));
+    PVvalT record;
+    box->GetOwner()->SetIter("Delete", PVvalT::InitInt(1), h, PVvalT::Null(), &record);
+    EXPECT_TRUE(m->IsDeleted());
+    EXPECT_TRUE(box->IsDeleted());
+    EXPECT_EQ(dss->FindExpression(StringC(name)), nullptr);
 }
 
 } // namespace

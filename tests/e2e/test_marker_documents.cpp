@@ -12,6 +12,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace markerdocs {
 
@@ -48,6 +49,14 @@ defun pvs_test_add_markers(kind) {
         set(m, "DrawApertureOnOff", i == 1);
         set(m, "AuxZ", "50");
     }
+}
+defun pvs_test_list_modes(path, kind) {
+    decl f = fopen(path, "w"), t = pvs_test_first_trace(kind), m;
+    for (m = get_first(t, "Marker"); m; m = get_next(m))
+        fputs(f, strcat(get(m, "Name"), " ", str(get(m, "MkrMode")), " ", get(m, "MkrTypeString"), " ",
+                        get(m, "IndependentValueText"), " ", str(get(m, "DataIndex")), " ",
+                        get(m, "ReferenceMarkerName"), "\n"));
+    fclose(f);
 }
 defun pvs_test_list_markers(path, kind) {
     decl f = fopen(path, "w"), t = pvs_test_first_trace(kind), m;
@@ -149,6 +158,29 @@ TEST_F(MarkerDocuments, MarkersOfEveryKindSaveAndReopenWithTheirSettings) {
         EXPECT_NE(before.find("font \"4\""), std::string::npos) << before;
         EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
     }
+}
+
+// The example's delta marker and its two offset markers at the band edges: saved, reopened and saved
+// again, the same text, and each marker keeps its mode, its point and its reference.
+TEST_F(MarkerDocuments, DeltaAndOffsetMarkersOfTheExampleReopenAsTheyWere) {
+    const QString path = CopyExample("bandpass.pvs");
+    const QString list = QString("RUN_ZSL pvs_test_list_modes(\"%1\", \"Plot\");");
+    const ProcessRun saved = Send({"OPEN_FILE " + path, "MAP_WIN", list.arg(dir_.filePath("before.txt")), kMarkerModify,
+                                   "SAVE_FILE " + path});
+    ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
+    const std::string first = readMarkerFile(path);
+    const ProcessRun reopened = Send({"OPEN_FILE " + path, "MAP_WIN", list.arg(dir_.filePath("after.txt")),
+                                      kMarkerModify, "SAVE_FILE " + path});
+    ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
+    EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(first), markerTextWithoutSaveTime(readMarkerFile(path))),
+              std::string());
+    const std::string before = readMarkerFile(dir_.filePath("before.txt"));
+    std::istringstream lines(before);
+    std::vector<std::string> modes;
+    for (std::string line; std::getline(lines, line);)
+        modes.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+    EXPECT_EQ(modes, (std::vector<std::string>{"m1 0", "m2 1", "m3 2", "m4 2"})) << before;
+    EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
 }
 
 } // namespace markerdocs

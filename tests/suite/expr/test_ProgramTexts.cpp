@@ -42,6 +42,48 @@ TEST_F(ProgramTexts, MarkerFormsPickOnePoint) {
     }
 }
 
+// A band-pass curve crosses its -3 dB level on both sides of its peak: the offset marker's X says which
+// edge, and the point of that crossing nearest to the level is taken.
+TEST_F(ProgramTexts, OffsetMarkersFindTheCrossingNearestToTheirX) {
+    Define("bp=vs([-10,-6,-2,0,-2.5,-6,-10],[1,2,3,4,5,6,7])");
+    Define("pk=marker_max(bp,,,,)");
+    const struct {
+        const char* text;
+        double indep;
+    } cases[] = {
+        {"marker_offset(bp,pk,2,,,-3)", 3},   // -2 is nearer to -3 than -6
+        {"marker_offset(bp,pk,6.5,,,-3)", 5}, // the right edge: -2.5
+        {"marker_offset(bp,pk,4,,,-3)", 3},   // both crossings equally far from X: the first
+        {"marker_offset(bp,pk,,,,-3)", 5},    // no X: the value nearest to -3 anywhere
+        {"marker_offset(bp,pk,1,,,-30)", 1},  // no crossing: the nearest value
+    };
+    for (const auto& c : cases) {
+        auto r = Eval(c.text);
+        ASSERT_TRUE(r.value) << c.text << ": " << r.error;
+        ASSERT_EQ(r.value->Points(), 1) << c.text;
+        EXPECT_DOUBLE_EQ(r.value->sweep->levels.back().values.RealAt(0), c.indep) << c.text;
+    }
+}
+
+// A peak marker stepped (B = 1 or -1) goes to the nearest peak beyond or before its X, and stays on the
+// peak nearest to X where there is none.
+TEST_F(ProgramTexts, PeakMarkersStepToTheNextPeak) {
+    Define("peaks=vs([0,5,0,3,0,4,0],[1,2,3,4,5,6,7])");
+    const struct {
+        const char* text;
+        double indep;
+    } cases[] = {
+        {"marker_peak(peaks,4,,,,0,0)", 4},   {"marker_peak(peaks,4,,,1,0,0)", 6},
+        {"marker_peak(peaks,4,,,-1,0,0)", 2}, {"marker_peak(peaks,6,,,1,0,0)", 6},
+        {"marker_valley(peaks,3,,,1,0,0)", 5},
+    };
+    for (const auto& c : cases) {
+        auto r = Eval(c.text);
+        ASSERT_TRUE(r.value) << c.text << ": " << r.error;
+        EXPECT_DOUBLE_EQ(r.value->sweep->levels.back().values.RealAt(0), c.indep) << c.text;
+    }
+}
+
 TEST_F(ProgramTexts, LineMarkerHasOnePointPerTrace) {
     Define("S11=dB(S(1,1))");
     Define("S21=dB(S(2,1))");
