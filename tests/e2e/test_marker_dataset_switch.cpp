@@ -62,8 +62,8 @@ std::string Document() {
 
 // Writes "name value" lines about the first plot's first marker: its block, its search, its value and
 // the readout line of the value.
-const char kListing[] = R"zsl(
-defun pvs_test_list(path) {
+const char kSwitchListing[] = R"zsl(
+defun pvs_test_list_marker(path) {
     decl f = fopen(path, "w"), doc = get(get_pvs(), "CurrentObject"), k, t, m, r;
     fputs(f, strcat("dataset ", get(doc, "DefaultDataset"), "\n"));
     for (k = get_first(get(doc, "CurrentPage"), "Kid"); k; k = get_next(k))
@@ -85,7 +85,7 @@ std::map<std::string, std::string> readSwitchListing(const QString& path) {
     QFile f(path);
     std::map<std::string, std::string> values;
     if (!f.open(QIODevice::ReadOnly)) return values;
-    std::istringstream in(f.readSavedText().toStdString());
+    std::istringstream in(f.readAll().toStdString());
     for (std::string line; std::getline(in, line);) {
         const size_t blank = line.find(' ');
         if (blank != std::string::npos) values[line.substr(0, blank)] = line.substr(blank + 1);
@@ -95,7 +95,7 @@ std::map<std::string, std::string> readSwitchListing(const QString& path) {
 
 std::string readSavedText(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readSavedText().toStdString() : std::string("<none>");
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("<none>");
 }
 
 TEST(MarkerDatasetSwitch, MarkersAreBoundToTheNewRunAndTheSavedDocumentFollows) {
@@ -107,7 +107,7 @@ TEST(MarkerDatasetSwitch, MarkersAreBoundToTheNewRunAndTheSavedDocumentFollows) 
     const std::string document = Document();
     ASSERT_FALSE(document.empty());
     for (const auto& [name, text] :
-         {std::pair{"marked.pvs", document.c_str()}, std::pair{"list.zsl", kListing}}) {
+         {std::pair{"marked.pvs", document.c_str()}, std::pair{"list.zsl", kSwitchListing}}) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
@@ -118,7 +118,7 @@ TEST(MarkerDatasetSwitch, MarkersAreBoundToTheNewRunAndTheSavedDocumentFollows) 
     env.insert("HOME", dir.path());
     env.remove("ZSL_PATH");
     env.insert("LSAN_OPTIONS", "detect_leaks=0");
-    const QString list = "RUN_ZSL pvs_test_list(\"" + dir.path() + "/%1\");";
+    const QString list = "RUN_ZSL pvs_test_list_marker(\"" + dir.path() + "/%1\");";
     const QString saved = dir.filePath("marked.pvs");
     const ProcessRun r = runProcess(
         PVS_PVSCTL,
