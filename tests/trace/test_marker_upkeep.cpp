@@ -177,6 +177,10 @@ TEST_F(MarkerUpkeep, ADeltaMarkerReadBeforeItsReferenceFindsItAtTheFirstNotice) 
     PVvalT reference;
     ASSERT_TRUE(m2->Get("ReferenceMarkerName", reference));
     EXPECT_EQ(reference.AsString(), StringC("m1"));
+    // Saved, the marker line names its reference by that name, which a reader finds again.
+    const std::string saved = Snapshot(8);
+    const std::string line = "\"MarkerNew\", \"m2\", \"30\", 0, \"" + p1.str() + "\", \"\", 1, \"m1\");";
+    EXPECT_NE(saved.find(line), std::string::npos) << saved;
 
     // A name no marker has leaves the marker waiting, measuring as it did.
     Run("m = get_new(t, \"MarkerNew\", \"m3\", \"40\", 0, \"PVSinternal\", \"\", 1, \"m9\");");
