@@ -3,6 +3,7 @@
 // marker it measures from, and the sweep expressions that publish where a marker stands on a swept run.
 #include "MarkerWorld.h"
 
+#include "app/pvs_vocabulary.h"
 #include "model/IterIdC.h"
 #include "view/PVpageOwnerC.h"
 
@@ -17,6 +18,9 @@ protected:
     // A run stepped three times over the same time points: v(a) = (step + 1) * time.
     void SetUp() override {
         MarkerWorld::SetUp();
+        // The program's words a saved document calls.
+        static const int words = pvs_register_vocabulary();
+        (void)words;
         runs.ImportSteppedRaw("swept", 3, 50);
     }
     // The document reads another dataset of the folder, told as the dataset pull-down tells it, and the
@@ -236,4 +240,59 @@ TEST_F(MarkerUpkeep, SweepExpressionsPublishTheMarkersBlockAndPoint) {
     // Switched off, the marker publishes nothing.
     EXPECT_EQ(m->Set("MkrSweepExpressionsEnabled", PVvalT::InitInt(0)), 1);
     EXPECT_EQ(Equation("m1_time"), nullptr);
+}
+
+TEST_F(MarkerUpkeep, ASavedDeltaMarkerAheadOfItsReferenceMeasuresFromItWhenReopened) {
+    // m1 on u, then the delta marker m2 on t measuring from it; t's markers are written before u's.
+    PVtraceMarkerC* m1 = nullptr;
+    {
+        const PVpointT at = PVpointT::Init(int32_t(plot->AxisValueToWorld("X Axis", 10)),
+                                           int32_t(plot->AxisValueToWorld("Y Axis", 20)));
+        IterIdC it;
+        ASSERT_EQ(
+            u->GetNew("TraceMarker", it, listOf({PVvalT::InitPoint(at), PVvalT::InitInt(1)}), PVvalT::Null()),
+            1);
+        m1 = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+    }
+    ASSERT_NE(m1, nullptr);
+    const std::string p1 = m1->PrimaryExpression()->Name().str();
+    Run("decl m; m = get_new(t, \"MarkerNew\", \"m2\", \"30\", 0, \"" + p1 + "\", \"\", 1, \"" +
+        m1->MarkerExpression()->Name().str() + "\");");
+    DrawOnce();
+    PVtraceMarkerC* m2 = MarkerOf("m");
+    ASSERT_NE(m2, nullptr);
+    ASSERT_EQ(number(m2->FormattedValue(PVexpressC::kDependent)), 10);
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "delta.pvs");
+    ASSERT_LT(saved.find("\"m2\""), saved.find("\"m1\"")) << saved;
+
+    Run("m = NULL; g = NULL; a = NULL; t = NULL; u = NULL;");
+    Fresh();
+    const std::string path = runs.Path("");
+    Datasets()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)), StringC("run"));
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/delta.pvs").c_str()));
+    RcsC* again = nullptr;
+    for (const auto& slot : *doc->PageOwner()->Pages().at(0)->Kids())
+        if (auto* found = dynamic_cast<RcsC*>(slot->GetTarget())) again = found;
+    ASSERT_NE(again, nullptr);
+    plot = again;
+    DrawOnce();
+    const std::vector<GraphObjC*> traces = again->Traces();
+    ASSERT_EQ(traces.size(), 2u);
+    const std::vector<PVtraceMarkerC*> first = MarkersOf(dynamic_cast<PVtraceC*>(traces[0]));
+    const std::vector<PVtraceMarkerC*> second = MarkersOf(dynamic_cast<PVtraceC*>(traces[1]));
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    PVtraceMarkerC* delta = first[0];
+    PVtraceMarkerC* reference = second[0];
+    ASSERT_EQ(delta->Mode(), PVtraceMarkerC::kModeDelta);
+    // Read first, the delta marker's search took the name its reference's had: the reference is found by
+    // its marker's name instead, and the difference is that of the two points again.
+    EXPECT_EQ(delta->ReferenceName(), reference->PrimaryExpression()->Name());
+    EXPECT_NE(delta->ReferenceName(), delta->PrimaryExpression()->Name());
+    EXPECT_EQ(number(delta->FormattedValue(PVexpressC::kDependent)), 10);
+    EXPECT_EQ(number(delta->FormattedValue(PVexpressC::kIndependent)), 20);
+    for (PVpageC* page : doc->PageOwner()->Pages())
+        page->DeleteAllKids();
 }
