@@ -186,6 +186,18 @@ TEST_F(MarkerUpkeep, ADeltaMarkerReadBeforeItsReferenceFindsItAtTheFirstNotice) 
     const std::string line = "\"MarkerNew\", \"m2\", \"30\", 0, \"" + p1.str() + "\", \"\", 1, \"m1\");";
     EXPECT_NE(saved.find(line), std::string::npos) << saved;
 
+    // An offset marker searches from its reference's point: the reference in its search is replaced too.
+    PVtraceMarkerC* offset = PlaceAt(40);
+    ASSERT_NE(offset, nullptr);
+    offset->SetMode(PVtraceMarkerC::kModeOffset);
+    const std::string n = TraceName();
+    offset->PrimaryExpression()->SetExpressionText(StringC("marker_offset(" + n + ",PVSold,40,,,-3)"));
+    EXPECT_EQ(offset->Set("ReferenceMarkerName", PVvalT::InitChars("m1")), 1);
+    EXPECT_EQ(offset->PrimaryExpression()->Text().str(), "marker_offset(" + n + "," + p1.str() + ",40,,,-3)");
+    EXPECT_EQ(offset->ReferenceName(), p1);
+    EXPECT_EQ(offset->Set("ReferenceMarkerName", PVvalT::InitChars("m9")), 0);
+    EXPECT_EQ(offset->ReferenceName(), p1);
+
     // A name no marker has leaves the marker waiting, measuring as it did.
     Run("m = get_new(t, \"MarkerNew\", \"m3\", \"40\", 0, \"PVSinternal\", \"\", 1, \"m9\");");
     PVtraceMarkerC* m3 = MarkerOf("m");
@@ -232,6 +244,13 @@ TEST_F(MarkerUpkeep, SweepExpressionsPublishTheMarkersBlockAndPoint) {
     EXPECT_NE(found.find("find_index(indep(" + TraceName() + "[2, ::]), indep(m1))"), std::string::npos)
         << found;
     EXPECT_EQ(number(Equation("m1_time")->GetFormattedValue(0, 0, m->MainFormat(), 0, StringC())), 5);
+
+    // The document's redisplay deletes them and has them made again.
+    EXPECT_EQ(m->Set("DeleteMarkerSweepExpressions", PVvalT::Null()), 1);
+    EXPECT_EQ(Equation("m1_step"), nullptr);
+    EXPECT_EQ(m->Set("UpdateMarkerSweepExpressions", PVvalT::InitInt(1)), 1);
+    ASSERT_NE(Equation("m1_step"), nullptr);
+    EXPECT_EQ(Equation("m1_step")->Text(), StringC("2"));
 
     // On a run of one block there is no outer sweep: its equation goes, the point's stays.
     UseDataset("run");
