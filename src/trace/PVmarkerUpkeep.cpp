@@ -131,30 +131,29 @@ int PVtraceMarkerC::ExpressionEvaluate() {
     int changed = 0;
     bool traceInvalid = false;
     if (markerExpression_ && markerExpression_->IsDeactivated() && revalidate(markerExpression_)) changed = 1;
-    if (primaryExpression_ &&
+    // Only a search over a trace is bound here; a line marker's plot makes its own again.
+    auto* trace = dynamic_cast<PVtraceC*>(GetOwner());
+    PVexpressC* traceExpression = trace && trace->GoTypeId() == kGoTypeTrace ? trace->Expression() : nullptr;
+    if (primaryExpression_ && traceExpression &&
         (primaryExpression_->IsDeactivated() || !primaryExpression_->ValidateHandle())) {
         bool bound = false;
-        auto* trace = dynamic_cast<PVtraceC*>(GetOwner());
-        PVexpressC* traceExpression = trace ? trace->Expression() : nullptr;
-        if (traceExpression && trace->GoTypeId() == kGoTypeTrace) {
-            // The marker's own block, so that markers on different blocks of one trace keep theirs; a
-            // block the data no longer have gives way to their last.
-            int block = subIndex_ < 0 ? 0 : subIndex_;
-            StringC index = traceExpression->GetSweepIndexText(block);
-            if (index == "OutOfRange" && traceExpression->GetNumBlocks() > 0) {
-                block = traceExpression->GetNumBlocks() - 1;
-                index = traceExpression->GetSweepIndexText(block);
-            }
-            if (index == "InvalidExp") {
-                traceInvalid = true;
-            } else if (!(index == "OutOfRange")) {
-                primaryExpression_->SetExpressionText(
-                    RebindPrimaryText(primaryExpression_->Text(), traceExpression->Name() + index));
-                bound = revalidate(primaryExpression_);
-                if (bound) {
-                    changed = 1;
-                    SetSubIndex(block);
-                }
+        // The marker's own block, so that markers on different blocks of one trace keep theirs; a
+        // block the data no longer have gives way to their last.
+        int block = subIndex_ < 0 ? 0 : subIndex_;
+        StringC index = traceExpression->GetSweepIndexText(block);
+        if (index == "OutOfRange" && traceExpression->GetNumBlocks() > 0) {
+            block = traceExpression->GetNumBlocks() - 1;
+            index = traceExpression->GetSweepIndexText(block);
+        }
+        if (index == "InvalidExp") {
+            traceInvalid = true;
+        } else if (!(index == "OutOfRange")) {
+            primaryExpression_->SetExpressionText(
+                RebindPrimaryText(primaryExpression_->Text(), traceExpression->Name() + index));
+            bound = revalidate(primaryExpression_);
+            if (bound) {
+                changed = 1;
+                SetSubIndex(block);
             }
         }
         // Not bound: it stays deactivated until data fit it again.

@@ -320,5 +320,6 @@ private:
     bool writingBaseLines_ = false;
     // The label colour was chosen, not taken from the trace.
     bool labelColorOwn_ = false;
+    // New expressions of a mode change, answered by the next "ExpressionEvaluate"; cleared by a data load.
     bool changedMark_ = false;
 };
