@@ -139,6 +139,21 @@ public:
         return sweepExpressions_;
     }
 
+    // Expression upkeep (PVmarkerUpkeep.cpp): the notice of a changed expression, the re-validation that
+    // binds the primary expression to the trace's block again, the reference named by a document that is
+    // found once it exists, and the sweep expressions' store and refresh.
+    int UpdateExpression(const PVvalT& arg) override;
+    // 1 when anything changed.
+    int ExpressionEvaluate();
+    // The primary text with its first argument replaced by the trace reference (name and block).
+    static StringC RebindPrimaryText(const StringC& text, const StringC& traceRef);
+    // Takes the marker named `name` as the reference; 0 when no marker of the plot has that name.
+    int ResolveReference(const StringC& name);
+    void SetSweepExpression(const StringC& name, const StringC& text, const StringC& variable);
+    void RefreshSweepExpressions();
+    // Set by a mode change that built new expressions: the next "ExpressionEvaluate" answers a change.
+    void MarkChanged(bool on) { changedMark_ = on; }
+
     // Registers an expression with the dataset object the way every marker expression is: usage kind,
     // activated and validated, added, refreshed. Null without a dataset object.
     static PVexpressC* RegisterExpression(PVdssObjC* datasets, const StringC& name, const StringC& text,
@@ -177,9 +192,14 @@ public:
     const StringC& IndepName() const { return indepName_; }
     const StringC& DepName() const { return depName_; }
     int32_t SubIndex() const { return subIndex_; }
-    void SetSubIndex(int32_t i) { subIndex_ = i; }
+    // A new block or point: the sweep expressions publish it at the next refresh.
+    void SetSubIndex(int32_t i) {
+        if (i != subIndex_) SetMarkerFlag(kSweepRefreshE, true);
+        subIndex_ = i;
+    }
     int32_t DataIndex() const { return dataIndex_; }
     void SetDataIndex(int32_t i) {
+        if (i != dataIndex_ || !(flags_ & kDataIndexKnownE)) SetMarkerFlag(kSweepRefreshE, true);
         dataIndex_ = i;
         SetMarkerFlag(kDataIndexKnownE, true);
     }
@@ -247,6 +267,9 @@ private:
     // it does not know.
     int GetVocabulary(const StringC& name, PVvalT& out, const PVvalT& arg);
     int SetVocabulary(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    // The upkeep commands ("ExpressionEvaluate", the sweep-expression commands, "ReferenceMarkerName"); -1
+    // for another name.
+    int SetUpkeep(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     int SetLabelAndReadoutText(const StringC& name, const PVvalT& value, const PVvalT& arg);
     int SetReadoutEdge(const StringC& name, const PVvalT& value);
     void RelayoutReadout();
@@ -331,5 +354,6 @@ private:
     bool labelColorOwn_ = false;
     // 1 while a deletion started through a handle on one of the marker's kids runs.
     int32_t kidLevelDeletion_ = 0;
+    // New expressions of a mode change, answered by the next "ExpressionEvaluate"; cleared by a data load.
     bool changedMark_ = false;
 };

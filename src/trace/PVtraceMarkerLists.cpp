@@ -92,6 +92,9 @@ PVtraceMarkerC* PVtraceC::CreateMarkerFromList(const PVvalT& value) {
     PVexpressC* primary =
         PVtraceMarkerC::RegisterExpression(dss, dss->MakeUniqueExpressionName("PVSinternal"), text, 0);
     marker->SetPrimaryExpression(primary);
+    // Read before the trace has its data (or beyond its blocks): the first evaluation binds the search to
+    // the marker's block once the data are there.
+    if (primary && unusable(indexText)) primary->Deactivate();
     // A readout name made free: two markers read with the same name keep distinct equations.
     const StringC wanted = readoutName.IsEmpty() ? StringC("m1") : readoutName;
     PVexpressC* named = PVtraceMarkerC::RegisterExpression(

@@ -337,6 +337,7 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
 
 int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     if (const int answer = SetVocabulary(name, value, arg, aux); answer >= 0) return answer;
+    if (const int answer = SetUpkeep(name, value, arg, aux); answer >= 0) return answer;
     if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
     const int format = SetFormatField(name, value);
     if (format >= 0) {

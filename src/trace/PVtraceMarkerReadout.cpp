@@ -182,6 +182,8 @@ void PVtraceMarkerC::LoadMarkerData() {
         markerExpression_->ValidateHandle();
     }
     if (PVtraceC* trace = OwnerTrace()) trace->MarkerData(*this);
+    // A marker moved to another block or point publishes it.
+    RefreshSweepExpressions();
 }
 
 int PVtraceMarkerC::LoadData(PVviewC* view, CallContextT* context) {
@@ -202,7 +204,8 @@ int PVtraceMarkerC::LoadData(PVviewC* view, CallContextT* context) {
         if (auto* plot = dynamic_cast<LcsC*>(OwnerPlot()); plot && view) plot->FitMargins(r, view, context);
     }
     if (!(flags_ & kDataIndexKnownE)) SetMarkerFlag(kDataIndexKnownE | kSweepRefreshE, true);
-    UpdateSweepExpressions();
+    RefreshSweepExpressions();
+    changedMark_ = false;
     SetDataChanged(0);
     return 1;
 }

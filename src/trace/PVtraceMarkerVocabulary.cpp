@@ -415,7 +415,7 @@ int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, cons
         if (name == "DataIndex")
             SetDataIndex(value.AsInt());
         else
-            subIndex_ = value.AsInt();
+            SetSubIndex(value.AsInt());
         return 1;
     }
     if (name == "AuxZ") {

@@ -178,7 +178,8 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
     marker->Set("MkrOrigin", PVvalT::InitPoint(marker->Position()));
     for (const char* name : kReadoutDefaults)
         marker->Set(name, pvs_get_default(kGoTypeMarker, name));
-    marker->UpdateSweepExpressions();
+    // Its sweep expressions, and the point it stands on among them.
+    marker->RefreshSweepExpressions();
     if (GetIterOn(it, "Kid", marker)) it.SetKind(kGoTypeTraceMarker);
     if (GraphObjC* plot = plot_) marker->WatchPlot(plot->Uid());
     return 1;

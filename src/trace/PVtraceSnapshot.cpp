@@ -259,7 +259,9 @@ StringC PVrectTraceC::MarkerKidLines(const StringC& owner, int32_t mode, CallCon
                  quoted(independent) + ", " + std::to_string(number("SweepIndex")) + ", " +
                  quoted(referenced ? text("DeltaReferenceText") : StringC()) + ", " +
                  quoted(text("DependentValueText")) + ", " + std::to_string(number("SearchType")) + ", " +
-                 quoted(referenced ? text("MarkerRefName") : StringC()) + ");\n";
+                 // The reference by its marker's name, which a document keeps: the name of its expression
+                 // is made afresh on reading and may be another marker's by then.
+                 quoted(referenced ? text("ReferenceMarkerName") : StringC()) + ");\n";
         } else {
             s += first ? "markerID = get_first(" + o + ", \"MarkerNew\");\n"
                        : std::string("markerID = get_next(markerID);\n");
