@@ -313,7 +313,9 @@ int PVlineMarkerC::LoadData(PVviewC* view, CallContextT* context) {
         marker->Refresh();
         marker->Activate();
     }
-    MarkerData();
+    // A drag's live readout stays until the drop reads the marker again.
+    const bool live = ShowsLiveReadout();
+    if (!live) MarkerData();
     UpdatePositionFromExpression();
     LayOutBar();
     if (NameLabelVisible() && DataValid()) {
@@ -321,8 +323,8 @@ int PVlineMarkerC::LoadData(PVviewC* view, CallContextT* context) {
         if (auto* plot = dynamic_cast<LcsC*>(host); plot && view) plot->FitMargins(r, view, context);
     }
     // Laid out from the texts' own sizes: a page exported before any window showed it gets the same box.
-    LoadViewboxData(nullptr);
-    if (ReadoutViewBox()) PlaceReadoutBox(ReadoutViewBox());
+    if (!live) LoadViewboxData(nullptr);
+    if (ReadoutViewBox() && !live) PlaceReadoutBox(ReadoutViewBox());
     SetDataChanged(0);
     return 1;
 }
@@ -440,7 +442,8 @@ PVrectT PVlineMarkerC::PlaceLabel() {
 int PVlineMarkerC::Draw(PVviewC* view, CallContextT* context) {
     if (!GetOwner()) return 0;
     if (!view || !DataValid() || HasFlag(FlagInvisibleE)) return 1;
-    if (!Indicator()) LayOutBar();
+    // The bar is laid out at every draw: it follows a move, an undo and the plot's own changes.
+    LayOutBar();
     GraphObjC::Draw(view, context);
     if (NameLabelVisible() && label_ && !label_->GetString().IsEmpty()) {
         PlaceLabel();
