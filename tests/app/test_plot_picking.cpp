@@ -532,7 +532,8 @@ TEST_F(PlotPickingChild, AMaskCornerAndAPointerEndFollowTheHandAndUndoGivesTheTe
 
 // A change inside a plot reaches the window it shows on: marked there, and drawn at the flush.
 TEST_F(PlotPickingChild, AChangeInsideAPlotIsDrawnOnTheWindow) {
-    PickSettle(100);
+    // Whatever the opening left marked is drawn first.
+    plot->FlushRedraw(0, 0);
     ASSERT_FALSE(window->RedrawPending());
     const std::pair<const char*, GraphObjC*> objects[] = {
         {"mask", mask}, {"pointer", pointer}, {"marker indicator", marker->Indicator()}};
