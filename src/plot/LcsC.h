@@ -177,8 +177,6 @@ public:
     PVrectT GetOuterBbox() override;
     // The box together with the plot's view boxes and logo.
     PVrectT GetTotalBbox();
-    // "CheckForRedraw" from the inner page: the plot is marked for redraw on the page it lies on.
-    void RedrawOnOwnerPage(const PVvalT& value);
     void DrawBadEquationFrame(PVviewC* view);
     void DrawPlotTitle(PVviewC* view);
     // Makes (once), hides or places the logo of the plot kinds that have one.

@@ -154,7 +154,14 @@ std::vector<PVbaseC*> LcsC::OwnKids() const {
 }
 
 int LcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    if (name == "CheckForRedraw") return RedrawOnOwnerPage(value), 1;
+    if (name == "CheckForRedraw") {
+        // A change on the inner page (a trace, mask or marker moved or erased) reaches the window only
+        // through the page the plot lies on: the plot is marked there and drawn again with the window.
+        const PVvalListT* list = value.GetValList();
+        const int32_t flags = list && list->Count() > 0 ? (*list)[0].AsInt() : MarkRedrawE;
+        if (PVgocC* owner = OwnerGoc()) owner->MarkForRedraw(GetTotalBbox(), 0, flags);
+        return 1;
+    }
     // The inner page's flush: the page the plot lies on is flushed, which draws the windows again.
     if (name == "DrawRedraw") {
         if (PVgocC* owner = OwnerGoc()) owner->FlushRedraw(0, 0);
@@ -168,14 +175,6 @@ int LcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVval
     answer = SetCommand(name, value, arg, aux, handled);
     if (handled) return answer;
     return PVpagedGoC::Set(name, value, arg, aux);
-}
-
-void LcsC::RedrawOnOwnerPage(const PVvalT& value) {
-    // A change on the inner page (a trace, mask or marker moved or erased) reaches the window only
-    // through the page the plot lies on: the plot is marked there and drawn again with the window.
-    const PVvalListT* list = value.GetValList();
-    const int32_t flags = list && list->Count() > 0 ? (*list)[0].AsInt() : MarkRedrawE;
-    if (PVgocC* owner = OwnerGoc()) owner->MarkForRedraw(GetTotalBbox(), 0, flags);
 }
 
 int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux, bool& handled) {

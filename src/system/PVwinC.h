@@ -33,8 +33,6 @@ public:
     int DrawActivePage() override;
     void ResetViewOwner() override;
     void Show() override;
-    // A change of the page waits for the next flush to be drawn.
-    bool RedrawPending() const { return redrawPending_; }
 
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),

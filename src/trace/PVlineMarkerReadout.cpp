@@ -31,6 +31,7 @@ namespace {
 
 constexpr int32_t kOverrideType = 19;
 constexpr int32_t kTextType = 4;
+constexpr int32_t kPageType = 25;
 constexpr int32_t kBoxFlags = 0xd800;
 constexpr int32_t kWhite = 8;
 constexpr const char* kLimitLine = "<Reach MAX Limit>";
@@ -331,7 +332,10 @@ int PVlineMarkerC::LoadData(PVviewC* view, CallContextT* context) {
 
 int PVlineMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     GraphObjC* host = Host();
-    PVbaseC* page = host ? host->GetOwner() : nullptr;
+    // The box shows the page the readout lines live on: the plot's inner page the marker is a kid of
+    // (the page the plot lies on showed none of them), or a stack's own page.
+    PVbaseC* page = GetOwner() && GetOwner()->GoTypeId() == kPageType ? GetOwner() : nullptr;
+    if (!page && host) page = host->GetOwner();
     if (!host || !page || ReadoutViewBox()) return 0;
     auto* box = new PVviewBoxC();
     box->EnsureProps().AddProp("PVSoverrideTypeId", PVvalT::InitInt(kOverrideType), 2);

@@ -532,16 +532,20 @@ TEST_F(PlotPickingChild, AMaskCornerAndAPointerEndFollowTheHandAndUndoGivesTheTe
 
 // A change inside a plot reaches the window it shows on: marked there, and drawn at the flush.
 TEST_F(PlotPickingChild, AChangeInsideAPlotIsDrawnOnTheWindow) {
+    auto pending = [&] {
+        PVvalT v;
+        return window->Get("RedrawPending", v) && v.AsInt() != 0;
+    };
     // Whatever the opening left marked is drawn first.
     plot->FlushRedraw(0, 0);
-    ASSERT_FALSE(window->RedrawPending());
+    ASSERT_FALSE(pending());
     const std::pair<const char*, GraphObjC*> objects[] = {
         {"mask", mask}, {"pointer", pointer}, {"marker indicator", marker->Indicator()}};
     for (const auto& [what, object] : objects) {
         object->MarkForRedraw(object->GetBbox(), 0, PVgocC::MarkEraseFirstE);
-        EXPECT_TRUE(window->RedrawPending()) << what;
+        EXPECT_TRUE(pending()) << what;
         object->FlushRedraw(0, 0);
-        EXPECT_FALSE(window->RedrawPending()) << what;
+        EXPECT_FALSE(pending()) << what;
     }
 }
 
