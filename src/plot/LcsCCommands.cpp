@@ -154,6 +154,19 @@ std::vector<PVbaseC*> LcsC::OwnKids() const {
 }
 
 int LcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    if (name == "CheckForRedraw") {
+        // A change on the inner page (a trace, mask or marker moved or erased) reaches the window only
+        // through the page the plot lies on: the plot is marked there and drawn again with the window.
+        const PVvalListT* list = value.GetValList();
+        const int32_t flags = list && list->Count() > 0 ? (*list)[0].AsInt() : MarkRedrawE;
+        if (PVgocC* owner = OwnerGoc()) owner->MarkForRedraw(GetTotalBbox(), 0, flags);
+        return 1;
+    }
+    // The inner page's flush: the page the plot lies on is flushed, which draws the windows again.
+    if (name == "DrawRedraw") {
+        if (PVgocC* owner = OwnerGoc()) owner->FlushRedraw(0, 0);
+        return 1;
+    }
     pvs_refresh_expression_manager(true);
     pvs_refresh_equation_hierarchy(true);
     bool handled = false;

@@ -376,6 +376,8 @@ void PVwinC::ResetViewOwner() {
 int PVwinC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     const int32_t pageHeight = defaultInt("PageHeight");
     int32_t v[4] = {0, 0, 0, 0};
+    // A change of the page waits for the next flush to be drawn.
+    if (name == "RedrawPending") return out.SetInt(redrawPending_ ? 1 : 0), 1;
     switch (kGetNames.Find(name, GetE::None)) {
     case GetE::ActivePageViewRect: {
         if (!ReadViewRect(v)) return 0;

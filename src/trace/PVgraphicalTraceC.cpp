@@ -11,6 +11,7 @@
 #include "plot/PVrectAxisC.h"
 #include "plot/RcsC.h"
 #include "plot/PVxformLogPhysC.h"
+#include "trace/pvs_readout_placement.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
 
@@ -410,9 +411,17 @@ void PVgraphicalTraceC::UpdateDragReadout(int32_t x, int32_t y, PVviewC* view) {
     else
         readout = "X = " + text(xAxisName_, lx) + "\nY = " + text(yAxisName_, ly);
     view->SetExtentClip(false);
-    readoutText_->Erase(view, PVvalT::Null());
+    // The text of the last motion goes with the page drawn again under it (an erase would punch a hole
+    // in the grid and the traces it covered), then the new one is drawn beside the pointer.
+    if (readoutDrawn_ && MarkForRedraw(readoutText_->GetBbox(), 0, MarkEraseFirstE)) FlushRedraw(0, 0);
     readoutText_->SetString(StringC(readout));
+    int32_t w = 0, h = 0;
+    readoutText_->MeasureText(view, w, h);
+    readoutText_->SetBbox(
+        pvs_place_readout_at_point(PVpointT::Init(x, y), w, h, ReadoutGap(view),
+                                                   HasFlag(kComplexPlotE) ? PVrectT() : PlotRegion()));
     readoutText_->Draw(view, nullptr);
+    readoutDrawn_ = true;
 }
 
 void PVgraphicalTraceC::ApplyShapeStyle(GraphObjC& shape, bool withFill) const {

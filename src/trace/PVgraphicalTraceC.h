@@ -103,6 +103,8 @@ public:
     void UpdateDragReadout(int32_t x, int32_t y, PVviewC* view);
     // The readout box of a drag (made when there is none); null without a view.
     TextC* EnsureReadout(PVviewC* view);
+    // The distance of the readout from the point it reads: ten pixels of the view.
+    static int32_t ReadoutGap(PVviewC* view);
     TextC* ReadoutText() const { return readoutText_; }
 
     // Editing shared by the kinds: the selection's pop-up menu, the events after a move (the readout
@@ -223,6 +225,8 @@ protected:
     StringC savedInternalText_;
     PVexpressC* internalExpression_ = nullptr;
     TextC* readoutText_ = nullptr;
+    // The readout text is on the screen: the next motion draws the page under it again first.
+    bool readoutDrawn_ = false;
     int32_t indicatorSize_ = 100;
     // The last read of the equation's data succeeded.
     bool dataRead_ = false;

@@ -76,12 +76,16 @@ void PVgraphicalTraceC::ReadoutAt(const PVpointT& p, CallContextT* context) {
     UpdateDragReadout(p.x + context->point.x, p.y + context->point.y, context->View());
 }
 
+int32_t PVgraphicalTraceC::ReadoutGap(PVviewC* view) {
+    return std::clamp(view ? view->GetPixelSize() : 4, 4, 100) * 10;
+}
+
 TextC* PVgraphicalTraceC::EnsureReadout(PVviewC* view) {
     if (readoutText_) return readoutText_;
     if (!view) return nullptr;
     auto* text = new TextC();
-    // Beside the plot's top-left corner, a little inside it.
-    const int32_t a = std::clamp(view->GetPixelSize(), 4, 100) * 10;
+    // Until the first motion places it beside the pointer: the plot's top-left corner, a little inside.
+    const int32_t a = ReadoutGap(view);
     PVrectT box = PVrectT::Init(a, a, 0, 0);
     if (!HasFlag(kComplexPlotE)) {
         box = PlotRegion();
@@ -91,5 +95,6 @@ TextC* PVgraphicalTraceC::EnsureReadout(PVviewC* view) {
     text->SetBbox(box);
     text->SetOutlineOnOff(1);
     readoutText_ = text;
+    readoutDrawn_ = false;
     return readoutText_;
 }

@@ -83,6 +83,12 @@ public:
     // The bar through the axes box (every plot of a stack), in host coordinates.
     PVrectT BarRect() const;
     void LayOutBar();
+    // The independent value the listed traces hold nearest to host x coordinate x, and its x; false
+    // without data.
+    bool SnapToData(int32_t x, double& value, int32_t& snapped) const;
+    // A drag step of the bar to host x coordinate x: the x it snaps to and, at once, the readout of that
+    // value beside it; 0 (nothing moves) without data.
+    int DragStep(int32_t x, PVviewC* view, int32_t& snapped);
 
 private:
     void SetUp();

@@ -31,6 +31,7 @@ namespace {
 
 constexpr int32_t kOverrideType = 19;
 constexpr int32_t kTextType = 4;
+constexpr int32_t kPageType = 25;
 constexpr int32_t kBoxFlags = 0xd800;
 constexpr int32_t kWhite = 8;
 constexpr const char* kLimitLine = "<Reach MAX Limit>";
@@ -313,7 +314,9 @@ int PVlineMarkerC::LoadData(PVviewC* view, CallContextT* context) {
         marker->Refresh();
         marker->Activate();
     }
-    MarkerData();
+    // A drag's live readout stays until the drop reads the marker again.
+    const bool live = ShowsLiveReadout();
+    if (!live) MarkerData();
     UpdatePositionFromExpression();
     LayOutBar();
     if (NameLabelVisible() && DataValid()) {
@@ -321,15 +324,18 @@ int PVlineMarkerC::LoadData(PVviewC* view, CallContextT* context) {
         if (auto* plot = dynamic_cast<LcsC*>(host); plot && view) plot->FitMargins(r, view, context);
     }
     // Laid out from the texts' own sizes: a page exported before any window showed it gets the same box.
-    LoadViewboxData(nullptr);
-    if (ReadoutViewBox()) PlaceReadoutBox(ReadoutViewBox());
+    if (!live) LoadViewboxData(nullptr);
+    if (ReadoutViewBox() && !live) PlaceReadoutBox(ReadoutViewBox());
     SetDataChanged(0);
     return 1;
 }
 
 int PVlineMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     GraphObjC* host = Host();
-    PVbaseC* page = host ? host->GetOwner() : nullptr;
+    // The box shows the page the readout lines live on: the plot's inner page the marker is a kid of
+    // (the page the plot lies on showed none of them), or a stack's own page.
+    PVbaseC* page = GetOwner() && GetOwner()->GoTypeId() == kPageType ? GetOwner() : nullptr;
+    if (!page && host) page = host->GetOwner();
     if (!host || !page || ReadoutViewBox()) return 0;
     auto* box = new PVviewBoxC();
     box->EnsureProps().AddProp("PVSoverrideTypeId", PVvalT::InitInt(kOverrideType), 2);
@@ -440,7 +446,8 @@ PVrectT PVlineMarkerC::PlaceLabel() {
 int PVlineMarkerC::Draw(PVviewC* view, CallContextT* context) {
     if (!GetOwner()) return 0;
     if (!view || !DataValid() || HasFlag(FlagInvisibleE)) return 1;
-    if (!Indicator()) LayOutBar();
+    // The bar is laid out at every draw: it follows a move, an undo and the plot's own changes.
+    LayOutBar();
     GraphObjC::Draw(view, context);
     if (NameLabelVisible() && label_ && !label_->GetString().IsEmpty()) {
         PlaceLabel();

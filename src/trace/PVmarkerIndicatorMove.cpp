@@ -6,6 +6,7 @@
 #include "data/PVexpressC.h"
 #include "model/CallContextT.h"
 #include "model/NumberFormatT.h"
+#include "trace/PVlineMarkerC.h"
 #include "trace/PVtraceC.h"
 #include "trace/PVtraceMarkerC.h"
 #include "view/PolygonC.h"
@@ -55,6 +56,13 @@ int PVmarkerIndicatorC::Drag(DragC* drag, CallContextT* context) {
         return context && context->operation == kSymbolMoveCode ? GraphObjC::Drag(drag, context) : 0;
     }
     PVtraceMarkerC* marker = Marker();
+    if (auto* line = OnLineMarker() ? dynamic_cast<PVlineMarkerC*>(marker) : nullptr) {
+        // The bar moves sideways only, from data value to data value.
+        int32_t to = 0;
+        const int answer = line->DragStep(origin_.x + context->point.x, context->View(), to);
+        context->point = answer ? PVpointT::Init(to - origin_.x, 0) : PVpointT();
+        return answer;
+    }
     PVtraceC* trace = marker ? marker->OwnerTrace() : nullptr;
     const double dx = context->point.x, dy = context->point.y;
     PVvalT found;
@@ -86,6 +94,16 @@ int PVmarkerIndicatorC::Move(const PVpointT& offset, CallContextT* context) {
     PVtraceMarkerC* marker = Marker();
     if (marker && marker->HasFlag(kMovedWithStackE)) return GraphObjC::Move(offset, context);
     PVpointT o = offset;
+    if (auto* line = OnLineMarker() ? dynamic_cast<PVlineMarkerC*>(marker) : nullptr) {
+        const PVpointT d = context ? context->point : offset;
+        double value = 0;
+        int32_t to = 0;
+        // Nowhere to go: the bar stays where it is.
+        if (!line->SnapToData(origin_.x + d.x, value, to)) return GraphObjC::Move(PVpointT(), context);
+        line->Set("MkrIndicatorMoved", PVvalT::InitPoint(PVpointT::Init(to, origin_.y)));
+        line->LayOutBar();
+        return 1;
+    }
     if (marker) {
         marker->Set("MarkerLabelMoved", PVvalT::InitInt(1));
         const PVpointT d = context ? context->point : offset;

@@ -30,7 +30,8 @@ int PVtraceC::LoadData(PVviewC*, PVviewC* innerView, CallContextT* context) {
     }
     // The readouts once every marker stands on its point: a box is placed clear of all of them.
     for (PVbaseC* kid : markers)
-        if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) m->LoadViewboxData(innerView);
+        // A readout a drag shows live stays until the drop lays it out.
+        if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid); m && !m->ShowsLiveReadout()) m->LoadViewboxData(innerView);
     SetDataChanged(0);
     return answer;
 }

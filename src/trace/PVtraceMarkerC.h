@@ -89,6 +89,8 @@ public:
     // until the marker lays its lines out again.
     void DrawReadout(PVviewC* view);
     bool ShowsLiveReadout() const { return liveReadout_; }
+    // A drag's readout is on the box (set by the drag; the next layout of the readout clears it).
+    void SetLiveReadout() { liveReadout_ = true; }
     // The box's extent on the plot's page: placed beside the marker the first time, always inside the
     // plot's data area.
     PVrectT PlaceReadoutExtent(const PVrectT& extent);

@@ -3,6 +3,8 @@
 // the indicator.
 #include "trace/PVtraceMarkerC.h"
 
+#include "model/CallContextT.h"
+
 #include "data/PVexpressC.h"
 #include "model/IterIdC.h"
 #include "model/PVcontainerC.h"
@@ -498,4 +500,8 @@ void PVtraceMarkerC::DrawReadout(PVviewC* view) {
     for (PVbaseC* kid : LiveKids())
         if (auto* t = dynamic_cast<PVreadoutTextC*>(kid); t && t != readout) t->SetLayerId(-1);
     liveReadout_ = true;
+    // The screen shows the new values now, not at the drop: the box is drawn again with the page under
+    // it (the drag's outline is off the page while a motion is taken; the trace's load keeps a live
+    // readout as it is).
+    if (view && box->MarkForRedraw(box->GetBbox(), 0, MarkEraseFirstE)) box->FlushRedraw(0, 0);
 }

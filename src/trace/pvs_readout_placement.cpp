@@ -33,3 +33,13 @@ PVrectT pvs_place_readout_clear_of(const PVrectT& extent, std::vector<PVrectT> o
     }
     return out;
 }
+
+PVrectT pvs_place_readout_at_point(const PVpointT& point, int32_t w, int32_t h, int32_t gap, const PVrectT& area) {
+    int64_t left = int64_t(point.x) + gap, top = int64_t(point.y) + gap;
+    const bool bounded = area.right > area.left && area.bottom > area.top;
+    if (bounded && left + w > area.right) left = int64_t(point.x) - gap - w;
+    if (bounded && top + h > area.bottom) top = int64_t(point.y) - gap - h;
+    const auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const PVrectT box = PVrectT::Init(clamp32(top), clamp32(left), clamp32(top + h), clamp32(left + w));
+    return bounded ? pvs_keep_readout_inside(box, area) : box;
+}

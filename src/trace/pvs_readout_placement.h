@@ -17,3 +17,7 @@ PVrectT pvs_place_readout_clear_of(const PVrectT& extent, std::vector<PVrectT> o
 // The box moved (not resized) so that it lies inside the area; a box larger than the area keeps its
 // top-left corner on the area's.
 PVrectT pvs_keep_readout_inside(const PVrectT& extent, const PVrectT& area);
+
+// A box of w by h beside a point being dragged: right of and below it by the gap, on the other side
+// where it would leave the area, and then kept inside the area. An empty area sets no bounds.
+PVrectT pvs_place_readout_at_point(const PVpointT& point, int32_t w, int32_t h, int32_t gap, const PVrectT& area);

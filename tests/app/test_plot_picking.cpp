@@ -23,6 +23,7 @@
 #include "system/PVsysC.h"
 #include "system/PVwinC.h"
 #include "trace/PVboxTraceC.h"
+#include "trace/PVlineMarkerC.h"
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVpointerTraceC.h"
 #include "trace/PVreadoutTextC.h"
@@ -430,6 +431,10 @@ TEST_F(PlotPickingChild, AMarkerDraggedAlongItsTraceSnapsAtEveryMotionAndDropsIn
         EXPECT_TRUE(marker->ShowsLiveReadout()) << k;
         EXPECT_EQ(readout(), (std::vector<double>{k, k})) << k;
         EXPECT_EQ(indicator->GetOrigin(), Data(10, 10)) << k;
+        // The window drawn again meanwhile (as each motion has it) still shows the live values.
+        window->Set("RedrawBox", PVvalT::Null());
+        EXPECT_TRUE(marker->ShowsLiveReadout()) << k << " after a redraw";
+        EXPECT_EQ(readout(), (std::vector<double>{k, k})) << k << " after a redraw";
     });
     EXPECT_EQ(indicator->GetOrigin(), Data(29, 29));
     EXPECT_EQ(marker->IndepValueText().str(), "29");
@@ -491,8 +496,21 @@ TEST_F(PlotPickingChild, AMaskCornerAndAPointerEndFollowTheHandAndUndoGivesTheTe
         const size_t steps = UndoNames().size();
         const QPoint from = DataPixel(c.from.first, c.from.second), to = DataPixel(c.to.first, c.to.second);
         std::vector<std::string> readouts;
-        Drag({from, (from + to) / 2, to}, Qt::NoModifier, [&](size_t) {
+        const PVrectT region = plot->GetPlotRegion();
+        Drag({from, (from + to) / 2, to}, Qt::NoModifier, [&](size_t i) {
             readouts.push_back(shape->ReadoutText() ? shape->ReadoutText()->GetString().str() : "");
+            if (!shape->ReadoutText()) return;
+            // Beside the dragged point (within a tenth of the plot's width of it), inside the data area.
+            const double k = i == 1 ? 0.5 : 1.0;
+            const PVpointT at = Data(c.from.first + (c.to.first - c.from.first) * k,
+                                     c.from.second + (c.to.second - c.from.second) * k);
+            const PVrectT r = shape->ReadoutText()->GetBbox();
+            const int32_t near = (region.right - region.left) / 10;
+            EXPECT_LE(std::min(std::abs(r.left - at.x), std::abs(r.right - at.x)), near) << c.what << " motion " << i;
+            EXPECT_LE(std::min(std::abs(r.top - at.y), std::abs(r.bottom - at.y)), near) << c.what << " motion " << i;
+            EXPECT_TRUE(r.left >= region.left && r.right <= region.right && r.top >= region.top &&
+                        r.bottom <= region.bottom)
+                << c.what << " motion " << i;
         });
         EXPECT_EQ(readouts.size(), 2u) << c.what;
         for (const std::string& r : readouts)
@@ -510,6 +528,72 @@ TEST_F(PlotPickingChild, AMaskCornerAndAPointerEndFollowTheHandAndUndoGivesTheTe
         Action(kUndo);
         EXPECT_EQ(shape->GetInternalExpressionText().str(), before) << c.what;
     }
+}
+
+// A change inside a plot reaches the window it shows on: marked there, and drawn at the flush.
+TEST_F(PlotPickingChild, AChangeInsideAPlotIsDrawnOnTheWindow) {
+    auto pending = [&] {
+        PVvalT v;
+        return window->Get("RedrawPending", v) && v.AsInt() != 0;
+    };
+    // Whatever the opening left marked is drawn first.
+    plot->FlushRedraw(0, 0);
+    ASSERT_FALSE(pending());
+    const std::pair<const char*, GraphObjC*> objects[] = {
+        {"mask", mask}, {"pointer", pointer}, {"marker indicator", marker->Indicator()}};
+    for (const auto& [what, object] : objects) {
+        object->MarkForRedraw(object->GetBbox(), 0, PVgocC::MarkEraseFirstE);
+        EXPECT_TRUE(pending()) << what;
+        object->FlushRedraw(0, 0);
+        EXPECT_FALSE(pending()) << what;
+    }
+}
+
+// The line marker's bar dragged by hand: it snaps to the data values, its readout shows the value it
+// would take at every motion, the drop moves the marker in one undo step, and undo puts it back.
+TEST_F(PlotPickingChild, ALineMarkerBarFollowsTheHandFromValueToValueInOneUndoStep) {
+    PVlineMarkerC* line = nullptr;
+    for (GraphObjC* kid : plot->InnerKids(PVlineMarkerC::kGoType))
+        if (auto* l = dynamic_cast<PVlineMarkerC*>(kid)) line = l;
+    ASSERT_NE(line, nullptr);
+    PVmarkerIndicatorC* bar = line->Indicator();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetOrigin().x, Data(20, 0).x);
+    auto value = [&](const char* role) {
+        PVreadoutTextC* text = line->FindInternalTextKid(StringC(role));
+        return text ? Numbers(text->GetString().str()) : std::vector<double>{};
+    };
+    const std::vector<double> before = value("MarkerDependentVar");
+    const size_t steps = UndoNames().size();
+    // Grabbed half way up the bar, away from the trace and the readouts; each motion stops near a time
+    // of the run and the readout shows that time and v(a) there.
+    const std::vector<double> motions = {24.3, 31.4, 35.2};
+    std::vector<QPoint> path = {DataPixel(20, 35)};
+    for (double x : motions)
+        path.push_back(DataPixel(x, 35));
+    Drag(path, Qt::NoModifier, [&](size_t i) {
+        const double k = std::round(motions[i - 1]);
+        EXPECT_EQ(value("MarkerIndependentVarValue"), std::vector<double>{k}) << k;
+        const std::vector<double> lines = value("MarkerDependentVar");
+        ASSERT_FALSE(lines.empty()) << k;
+        EXPECT_EQ(lines.back(), k) << k;
+        EXPECT_EQ(bar->GetOrigin().x, Data(20, 0).x) << k << ": the bar itself waits for the drop";
+    });
+    EXPECT_EQ(bar->GetOrigin().x, Data(35, 0).x);
+    EXPECT_NEAR(std::strtod(line->IndepValueText().str().c_str(), nullptr), 35, 1e-6);
+    ASSERT_EQ(UndoNames().size(), steps + 1);
+    // Drawn again, the bar stays where it was dropped.
+    window->Set("RedrawBox", PVvalT::Null());
+    EXPECT_EQ(bar->GetOrigin().x, Data(35, 0).x);
+
+    Action(kUndo);
+    EXPECT_EQ(bar->GetOrigin().x, Data(20, 0).x);
+    EXPECT_NEAR(std::strtod(line->IndepValueText().str().c_str(), nullptr), 20, 1e-6);
+    EXPECT_EQ(value("MarkerDependentVar"), before);
+
+    // Dropped beyond the last data value, it stops on the last one.
+    Drag({DataPixel(20, 35), DataPixel(40, 35), DataPixel(49.9, 35)});
+    EXPECT_EQ(bar->GetOrigin().x, Data(49, 0).x);
 }
 
 // Pictures of the real screen: a selected mask and pointer with the mask's corner half dragged, and a
@@ -546,6 +630,7 @@ TEST_F(PlotPickingShot, ASelectedMaskAndPointerAndAMarkerDragOnTheScreen) {
     Click(DataPixel(40, 10));
     halfDrag(DataPixel(40, 10), DataPixel(36, 16), "pick-pointer-end");
     halfDrag(IndicatorPixel(), DataPixel(22, 21), "pick-marker-drag");
+    halfDrag(DataPixel(20, 35), DataPixel(31, 35), "pick-line-marker-drag");
 }
 
 } // namespace
@@ -553,7 +638,7 @@ TEST_F(PlotPickingShot, ASelectedMaskAndPointerAndAMarkerDragOnTheScreen) {
 TEST(PlotPicking, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kPickChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kPickChildEnv, "PlotPickingChild.*", 180000);
-    pvs_expect_child_passed(child, 6);
+    pvs_expect_child_passed(child, 8);
 }
 
 TEST(PlotPicking, ScreenPicturesAtTwoScreenSizes) {
@@ -571,7 +656,7 @@ TEST(PlotPicking, ScreenPicturesAtTwoScreenSizes) {
         EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
         const QString size = QString(screen).section('x', 0, 1);
-        for (const char* name : {"pick-mask-corner", "pick-pointer-end", "pick-marker-drag"})
+        for (const char* name : {"pick-mask-corner", "pick-pointer-end", "pick-marker-drag", "pick-line-marker-drag"})
             EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QString(name) + "-" + size + ".png")))
                 << name << screen;
     }

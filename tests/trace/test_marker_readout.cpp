@@ -208,6 +208,34 @@ TEST_F(MarkerReadout, TheBoxStandsBesideTheMarkerInsideThePlot) {
     }
 }
 
+// A drag's readout goes beside the point being dragged: below and right of it, on the other side of the
+// point where it would leave the data area, always inside the area; with no area it is not held back.
+TEST(DragReadoutPlacement, BesideThePointOnTheSideWhereItFits) {
+    const PVrectT area = PVrectT::Init(0, 0, 1000, 2000);
+    const struct {
+        const char* why;
+        PVpointT point;
+        PVrectT area;
+        PVrectT expected;
+    } cases[] = {
+        {"room right and below", PVpointT::Init(500, 400), area, PVrectT::Init(440, 540, 540, 840)},
+        {"near the right edge: left of the point", PVpointT::Init(1900, 400), area,
+         PVrectT::Init(440, 1560, 540, 1860)},
+        {"near the bottom: above the point", PVpointT::Init(500, 950), area, PVrectT::Init(810, 540, 910, 840)},
+        {"in the bottom-right corner: left of and above", PVpointT::Init(1990, 990), area,
+         PVrectT::Init(850, 1650, 950, 1950)},
+        {"near the left edge of a narrow area: kept inside", PVpointT::Init(100, 400), PVrectT::Init(0, 0, 1000, 350),
+         PVrectT::Init(440, 0, 540, 300)},
+        {"no area", PVpointT::Init(1990, 990), PVrectT(), PVrectT::Init(1030, 2030, 1130, 2330)},
+    };
+    for (const auto& c : cases) {
+        const PVrectT r = pvs_place_readout_at_point(c.point, 300, 100, 40, c.area);
+        EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
+                  std::make_tuple(c.expected.top, c.expected.left, c.expected.bottom, c.expected.right))
+            << c.why;
+    }
+}
+
 TEST_F(MarkerReadout, BoxesStepDownBelowTheBoxesAndSymbolsTheyWouldCover) {
     const PVrectT area = PVrectT::Init(0, 0, 1000, 1000);
     const PVrectT box = PVrectT::Init(100, 100, 200, 400);
