@@ -363,9 +363,10 @@ MaskCornersT maskCorners(const std::string& text) {
     return {numbers[5], numbers[0], numbers[7], numbers[2]};
 }
 
-// A plot with its axes and no data trace, the mask drawn with the real mouse on the window: its corners
-// are the axis values under the pointer where the drag began and ended, for axes set by hand and for the
-// range the axes show with nothing to scale to; and it stays on those values when drawn again.
+// A plot with its axes and no data trace, the mask drawn with the real mouse on the window while another
+// object is selected: the window shows it at once, its corners are the axis values under the pointer where
+// the drag began and ended, for axes set by hand and for the range the axes show with nothing to scale to;
+// and it stays on those values when drawn again.
 TEST_F(MaskOps, AMaskDrawnByMouseIntoAPlotWithoutDataGetsTheAxisValuesUnderThePointer) {
     ViewWidgetC* view = Ui()->view();
     ASSERT_TRUE(view);
@@ -396,6 +397,10 @@ TEST_F(MaskOps, AMaskDrawnByMouseIntoAPlotWithoutDataGetsTheAxisValuesUnderThePo
         }
         Redraw(bare);
         QApplication::processEvents();
+        // Something else selected on the page, as a user has it before choosing the tool.
+        SelectedBox(PVrectT::Init(200, 200 + box.left, 600, 800 + box.left));
+        // The window as the user sees it before the drag (its first paint also settles the view's scale).
+        const QImage before = view->grab().toImage();
         PVxformLogPhysC *X = bare->GetAxisXform(xName), *Y = bare->GetAxisXform(yName);
         ASSERT_TRUE(X && Y);
         const double xLo = X->LinearMinimum(), xSpan = X->LinearMaximum() - xLo;
@@ -422,6 +427,15 @@ TEST_F(MaskOps, AMaskDrawnByMouseIntoAPlotWithoutDataGetsTheAxisValuesUnderThePo
         for (int k = 1; k <= 20; ++k) move(from + (to - from) * k / 20, Qt::LeftButton);
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
         QApplication::processEvents();
+        // The window shows the new mask at once, the tool still aiming (its cross-hair runs through the
+        // corner, not the middle).
+        const QImage after = view->grab().toImage();
+        const QPoint middle = (from + to) / 2;
+        int changed = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx)
+                changed += before.pixel(middle + QPoint(dx, dy)) != after.pixel(middle + QPoint(dx, dy));
+        EXPECT_GT(changed, 20) << "the mask is not on the screen";
         Key(kEscapeCode);
 
         const auto masks = Traces<PVboxTraceC>(bare);
