@@ -41,7 +41,7 @@
 namespace {
 
 const char* const kTraceUsesChildEnv = "PVS_TRACE_USES_CHILD";
-constexpr int32_t kLevelUid = 2101, kTopUid = 2102, kPlotUid = 2104;
+constexpr int32_t kUsesLevelUid = 2101, kUsesTopUid = 2102, kUsesPlotUid = 2104;
 
 void UsesSettle(int ms) {
     QElapsedTimer clock;
@@ -87,7 +87,7 @@ protected:
         ASSERT_NE(window, nullptr);
         ui = ui::ToWindow(static_cast<const AvalT*>(window->WinInst()));
         ASSERT_NE(ui, nullptr);
-        plot = dynamic_cast<RcsC*>(Object(kPlotUid));
+        plot = dynamic_cast<RcsC*>(Object(kUsesPlotUid));
         ASSERT_NE(plot, nullptr);
         saved = pvs_set_message_answerer([this](PvsMessageKindE, const QString& title, const QString& text) {
             messages.push_back(title.toStdString() + ": " + text.toStdString());
@@ -200,16 +200,16 @@ TEST_F(TraceHierarchyChild, ATracesFindEntryAndHierarchyShowWhatItUses) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
     UsesSettle(200);
-    EXPECT_TRUE(Selected(Object(kLevelUid)));
+    EXPECT_TRUE(Selected(Object(kUsesLevelUid)));
 
     // The link finds the trace: its plot is shown selected.
     emit hierarchy->currentEquationLabel()->linkActivated(expression);
     UsesSettle(200);
     EXPECT_TRUE(Selected(plot));
-    EXPECT_FALSE(Selected(Object(kLevelUid)));
+    EXPECT_FALSE(Selected(Object(kUsesLevelUid)));
 
     // top no longer uses level: the tree follows, still the trace's.
-    Object(kTopUid)->Set("Expression", PVvalT::InitString(StringC("top = 20")));
+    Object(kUsesTopUid)->Set("Expression", PVvalT::InitString(StringC("top = 20")));
     UsesSettle(200);
     EXPECT_EQ(UsesTreeText(*tree), "spare,top");
     EXPECT_EQ(hierarchy->infoLabel()->text(), "Equations used by ");
