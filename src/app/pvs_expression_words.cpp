@@ -79,6 +79,14 @@ AvalT* show_expression_hierarchy() {
             "Info", QString("Expression \"%1\" cannot be found.").arg(QString::fromStdString(name)));
         return nullptr;
     }
+    // A trace's expression has a generated name no equation reads: its tree is what the expression uses,
+    // named by the expression's text unless the caller gave a name to show.
+    if (property(found, "TypeID").AsInt() == kPvsTraceType) {
+        const StringC label = cut == std::string::npos ? property(found, "expValue").AsString() : StringC(shown);
+        showEquationHierarchyDialog(property(found, "UsedExpressionsHierarchyList"), label, found,
+                                    HierarchyKindE::UsedE);
+        return nullptr;
+    }
     showEquationHierarchyDialog(property(found, "DependentExpressionsHierarchyList"), StringC(shown), found);
     return nullptr;
 }

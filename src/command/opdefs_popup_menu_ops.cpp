@@ -7,6 +7,8 @@
 #include "model/pvs_object_access.h"
 #include "system/pvs_script_call.h"
 
+#include <string>
+
 namespace {
 
 constexpr const char* kPageMenuName = "PagePopupMenu";
@@ -73,8 +75,8 @@ bool namedObjectActive(const StringC& id) {
 }
 
 // A dependent expression generated for a sweep stands in for others: its text begins with "%1%".
-bool hasPlaceholder(IterIdC& object) {
-    const PVvalT list = property(object, "DependentExpressionsHierarchyList");
+bool hasPlaceholder(IterIdC& object, const std::string& listName) {
+    const PVvalT list = property(object, (listName + "HierarchyList").c_str());
     const PVvalT::ListT* items = list.GetList();
     if (!items) return false;
     for (const PVvalT* element : *items)
@@ -82,8 +84,9 @@ bool hasPlaceholder(IterIdC& object) {
     return false;
 }
 
-// An equation, a trace or an axis label gets a find entry for the expressions that use it. (The selection
-// record stands for the object: its properties are read from the object itself.)
+// An equation gets a find entry for the equations that use it; a trace or an axis label, whose expression
+// has a name no equation reads, for the equations its expression uses. (The selection record stands for
+// the object: its properties are read from the object itself.)
 void addFindEntry(IterIdC& item, const PVvalT& menu) {
     PVvalT objectValue;
     pvs_get_property(objectValue, item, "Iterator", PVvalT::Null());
@@ -95,10 +98,11 @@ void addFindEntry(IterIdC& item, const PVvalT& menu) {
     bool active = true;
     if (type == kPvsEquationType) active = !isDeactivated(object);
     if (type == kPvsAxisLabelType) active = namedObjectActive(id);
-    const bool placeholder = active && hasPlaceholder(object);
+    const std::string listName = type == kPvsEquationType ? "DependentExpressions" : "UsedExpressions";
+    const bool placeholder = active && hasPlaceholder(object, listName);
     const PVvalT handle = menu.IsNull() ? PVvalT::InitInt(0) : menu;
     pvs_call_script("PVS_ZSL", "add_dynamic_find_menu",
-                    {handle.ToZsl(), aval_copy_string(property(object, "DependentExpressions").AsString().c_str()),
+                    {handle.ToZsl(), aval_copy_string(property(object, listName.c_str()).AsString().c_str()),
                      aval_copy_string(id.c_str()), aval_copy_boolean(placeholder), aval_copy_boolean(active)});
 }
 

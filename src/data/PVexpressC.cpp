@@ -278,12 +278,10 @@ StringC PVexpressC::GetQuotedText() const {
     return quoteZslString(userEquation_ ? Name() : text_);
 }
 
-void PVexpressC::GetDependentExpressions(PVvalT& out, int hierarchy) const {
-    // Only the in-process server tracks which expressions read which; other links answer none.
-    DssHandleT h = InProcessHandle();
-    const std::vector<std::string> names = !h          ? std::vector<std::string>()
-                                           : hierarchy ? dss_get_dependent_tree(h)
-                                                       : dss_get_dependent_expressions(h, 0);
+namespace {
+
+// A list value of the names, or one text of them each followed by ",".
+void namesValue(PVvalT& out, const std::vector<std::string>& names, int hierarchy) {
     if (hierarchy) {
         PVvalT::ListT items;
         for (const std::string& name : names)
@@ -295,6 +293,27 @@ void PVexpressC::GetDependentExpressions(PVvalT& out, int hierarchy) const {
     for (const std::string& name : names)
         text += name + ",";
     out.SetString(StringC(text));
+}
+
+} // namespace
+
+void PVexpressC::GetDependentExpressions(PVvalT& out, int hierarchy) const {
+    // Only the in-process server tracks which expressions read which; other links answer none.
+    DssHandleT h = InProcessHandle();
+    namesValue(out,
+               !h          ? std::vector<std::string>()
+               : hierarchy ? dss_get_dependent_tree(h)
+                           : dss_get_dependent_expressions(h, 0),
+               hierarchy);
+}
+
+void PVexpressC::GetUsedExpressions(PVvalT& out, int hierarchy) const {
+    DssHandleT h = InProcessHandle();
+    namesValue(out,
+               !h          ? std::vector<std::string>()
+               : hierarchy ? dss_get_used_tree(h)
+                           : dss_get_used_expressions(h),
+               hierarchy);
 }
 
 int PVexpressC::InitNewExpression(const PVvalT& value) {
@@ -328,6 +347,8 @@ int PVexpressC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     if (name.Compare("DatasetAliasFile") == 0) return out.SetString(aliasFile_), 1;
     if (name.Compare("DependentExpressions") == 0) return GetDependentExpressions(out, 0), 1;
     if (name.Compare("DependentExpressionsHierarchyList") == 0) return GetDependentExpressions(out, 1), 1;
+    if (name.Compare("UsedExpressions") == 0) return GetUsedExpressions(out, 0), 1;
+    if (name.Compare("UsedExpressionsHierarchyList") == 0) return GetUsedExpressions(out, 1), 1;
     if (name.Compare("PermuteFlag") == 0) {
         if (deactivated_ && !Activate()) return out.SetInt(0), 1;
         if (!info_) return out.SetInt(0), 1;

@@ -72,6 +72,8 @@ public:
     StringC GetDisplayText(int flag);
     StringC GetQuotedText() const;
     void GetDependentExpressions(PVvalT& out, int hierarchy) const;
+    // The equations this expression reads, in the two forms of the dependents above.
+    void GetUsedExpressions(PVvalT& out, int hierarchy) const;
     void FreeData();
 
     // Reading (see PVexpressRead.cpp).

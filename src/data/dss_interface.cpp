@@ -200,27 +200,56 @@ std::vector<std::string> dss_get_dependent_expressions(DssHandleT handle, int hi
     return aexpr_dependents(Store().Database(row->context), "", row->handle, hierarchy);
 }
 
-std::vector<std::string> dss_get_dependent_tree(DssHandleT handle) {
-    const DssRowT* row = Store().Row(Id(handle));
-    if (!row || !row->handle) return {};
-    AexprDbC* db = Store().Database(row->context);
+namespace {
+
+using NextNamesT = std::function<std::vector<std::string>(AexprDbC*, const std::string&)>;
+
+// A tree in pre-order, each entry its level, "%" and a name: first at level 0, and under each name what
+// next gives for it (its dependents, or what it uses). A name already on the path is a cycle and ends its
+// branch. Wide graphs repeat shared branches, so the tree stops at a size a window shows.
+std::vector<std::string> WalkTree(AexprDbC* db, const std::string& root, const std::vector<std::string>& first,
+                                  const NextNamesT& next) {
     std::vector<std::string> out;
-    // Depth first, each dependent under every equation it reads; a name already on the path is a cycle
-    // and ends its branch. Wide graphs repeat shared branches, so the tree stops at a size a window shows.
     constexpr size_t kMostEntries = 20000;
-    std::vector<std::string> path{aexpr_name(row->handle)};
-    std::function<void(const std::string&, int)> walk = [&](const std::string& name, int level) {
-        for (const std::string& d : aexpr_dependents(db, name.c_str(), nullptr, 0)) {
+    std::vector<std::string> path{root};
+    std::function<void(const std::vector<std::string>&, int)> walk = [&](const std::vector<std::string>& names,
+                                                                         int level) {
+        for (const std::string& d : names) {
             if (out.size() >= kMostEntries) return;
             if (std::find(path.begin(), path.end(), d) != path.end()) continue;
             out.push_back(std::to_string(level) + "%" + d);
             path.push_back(d);
-            walk(d, level + 1);
+            walk(next(db, d), level + 1);
             path.pop_back();
         }
     };
-    walk(path.front(), 0);
+    walk(first, 0);
     return out;
+}
+
+} // namespace
+
+std::vector<std::string> dss_get_dependent_tree(DssHandleT handle) {
+    const DssRowT* row = Store().Row(Id(handle));
+    if (!row || !row->handle) return {};
+    AexprDbC* db = Store().Database(row->context);
+    return WalkTree(db, aexpr_name(row->handle), aexpr_dependents(db, "", row->handle, 0),
+                    [](AexprDbC* d, const std::string& name) { return aexpr_dependents(d, name.c_str(), nullptr, 0); });
+}
+
+std::vector<std::string> dss_get_used_expressions(DssHandleT handle) {
+    const DssRowT* row = Store().Row(Id(handle));
+    if (!row || !row->handle) return {};
+    return aexpr_uses(Store().Database(row->context), "", row->handle);
+}
+
+std::vector<std::string> dss_get_used_tree(DssHandleT handle) {
+    const DssRowT* row = Store().Row(Id(handle));
+    if (!row || !row->handle) return {};
+    AexprDbC* db = Store().Database(row->context);
+    // The first level comes from the handle itself: a trace's expression has a name no equation reads.
+    return WalkTree(db, aexpr_name(row->handle), aexpr_uses(db, "", row->handle),
+                    [](AexprDbC* d, const std::string& name) { return aexpr_uses(d, name.c_str(), nullptr); });
 }
 
 char* dss_lookup_alias(const char* name) {

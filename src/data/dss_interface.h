@@ -36,6 +36,10 @@ void dss_set_word_block_flag(DssHandleT handle, int flag);
 std::vector<std::string> dss_get_dependent_expressions(DssHandleT handle, int hierarchy);
 // The dependents as a tree in pre-order, each entry its level (0 for direct dependents), "%" and its name.
 std::vector<std::string> dss_get_dependent_tree(DssHandleT handle);
+// The equations the expression reads: direct ones in name order, and as a tree in the same form as above
+// (level 0 for the ones it reads itself).
+std::vector<std::string> dss_get_used_expressions(DssHandleT handle);
+std::vector<std::string> dss_get_used_tree(DssHandleT handle);
 // The alias's text, released with dss_free_text; null when there is no such alias.
 char* dss_lookup_alias(const char* name);
 void dss_free_text(char* text);

@@ -179,7 +179,8 @@ int PVaxisLabelTextC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         }
         return TextC::Get(name, out, arg);
     }
-    if (name == "DependentExpressions" || name == "DependentExpressionsHierarchyList")
+    if (name == "DependentExpressions" || name == "DependentExpressionsHierarchyList" ||
+        name == "UsedExpressions" || name == "UsedExpressionsHierarchyList")
         return trace->Get(name, out, arg);
     if (name == "IsUserLabel") return out.SetInt(userLabel_ ? 1 : 0), 1;
     if (name == "ExtraString") return out.SetString(suffix_), 1;

@@ -79,6 +79,8 @@ const PVnameTableT<GetE> kNames = {
     {"DependentAxisLabel", GetE::DependentAxisLabel},
     {"DependentExpressions", GetE::DependentExpressions},
     {"DependentExpressionsHierarchyList", GetE::DependentExpressions},
+    {"UsedExpressions", GetE::DependentExpressions},
+    {"UsedExpressionsHierarchyList", GetE::DependentExpressions},
     {"Expression", GetE::Expression},
     {"ErrorMessage", GetE::ErrorMessage},
     {"ErrorStackInfo", GetE::ErrorStackInfo},

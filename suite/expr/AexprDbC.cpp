@@ -286,6 +286,14 @@ ExprValueP AexprDbC::CallScript(const std::string& name, const std::vector<ExprV
     return v;
 }
 
+std::vector<std::string> AexprDbC::Uses(const AexprEntryT* entry) const {
+    std::vector<std::string> out;
+    if (!entry) return out;
+    for (const std::string& name : entry->reads)
+        if (name != entry->name && VisibleEquation(name)) out.push_back(name);
+    return out;
+}
+
 std::vector<std::string> AexprDbC::Dependents(const std::string& name, bool hierarchy) const {
     std::vector<std::string> out;
     std::set<std::string> seen{name};

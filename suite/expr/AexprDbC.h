@@ -47,6 +47,10 @@ public:
     // Null on failure, with the message stored on the entry.
     ExprValueP Evaluate(AexprEntryT& entry);
     std::vector<std::string> Dependents(const std::string& name, bool hierarchy) const;
+    // The equations the entry reads, in name order; none for a null entry.
+    std::vector<std::string> Uses(const AexprEntryT* entry) const;
+    // The equation of that name an evaluation would find, or null.
+    AexprEntryT* Equation(const std::string& name) const { return VisibleEquation(name); }
 
     // The expression with a handle of this serial in any database, or null.
     static AexprEntryT* FindAny(uint64_t serial);

@@ -196,6 +196,12 @@ std::vector<std::string> aexpr_dependents(AexprDbC* db, const char* text, const 
     return db->Dependents(name, hierarchy != 0);
 }
 
+std::vector<std::string> aexpr_uses(AexprDbC* db, const char* text, const AvalT* handle) {
+    if (!db) return {};
+    const std::string name = text ? text : "";
+    return db->Uses(name.empty() ? EntryOf(db, handle) : db->Equation(name));
+}
+
 AvocWordC* aexpr_word(const AvalT* handle) {
     AexprEntryT* e = AnyEntry(handle);
     return e ? e->word : nullptr;

@@ -66,6 +66,10 @@ const AexprMessageT* aexpr_has_message(const AvalT* handle, int kind);
 // Names of the expressions that read this one (or the name text when it is not empty): direct readers
 // only, or with hierarchy all readers, each level after the one it reads.
 std::vector<std::string> aexpr_dependents(AexprDbC* db, const char* text, const AvalT* handle, int hierarchy);
+// Names of the equations this expression reads (or the equation named by the text when it is not empty),
+// direct ones only, in name order. Dataset variables, functions and the equation's own name (which inside
+// its text means the variable it shadows) are left out.
+std::vector<std::string> aexpr_uses(AexprDbC* db, const char* text, const AvalT* handle);
 
 // The expression's word (null for an unnamed one), name and text.
 AvocWordC* aexpr_word(const AvalT* handle);

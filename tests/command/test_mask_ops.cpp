@@ -29,6 +29,7 @@
 #include "trace/PVsimGoalC.h"
 #include "trace/pvs_plot_kinds.h"
 #include "view/PVviewC.h"
+#include "view/PVvoC.h"
 #include "zsl/Autil.h"
 
 #include "ui/GraphC.h"
@@ -39,7 +40,11 @@
 #include <QLabel>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -342,6 +347,124 @@ TEST_F(MaskOps, APointerEndedByADragStartIsNotInserted) {
     EXPECT_EQ(RunAfterDrag("INSERTPOINTERTRACE", a, b, DragC::ClickEv), PVopNullE);
     EXPECT_EQ(Traces<PVpointerTraceC>(plot).size(), 1u);
     EXPECT_EQ(UndoNames().front(), "Insert Pointer");
+}
+
+// The data values of a mask's corners, from the text its shape wrote, plot_vs([y0..y4], [x0..x4]): the first
+// and the third vertex.
+struct MaskCornersT {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+MaskCornersT maskCorners(const std::string& text) {
+    std::vector<double> numbers;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(R"(-?[0-9]+(\.[0-9]*)?(e[-+]?[0-9]+)?)").globalMatch(QString::fromStdString(text));
+    while (it.hasNext()) numbers.push_back(it.next().captured().toDouble());
+    if (numbers.size() < 10) return {};
+    return {numbers[5], numbers[0], numbers[7], numbers[2]};
+}
+
+// A plot with its axes and no data trace, the mask drawn with the real mouse on the window while another
+// object is selected: the window shows it at once, its corners are the axis values under the pointer where
+// the drag began and ended, for axes set by hand and for the range the axes show with nothing to scale to;
+// and it stays on those values when drawn again.
+TEST_F(MaskOps, AMaskDrawnByMouseIntoAPlotWithoutDataGetsTheAxisValuesUnderThePointer) {
+    ViewWidgetC* view = Ui()->view();
+    ASSERT_TRUE(view);
+    struct {
+        bool fixed;
+        PVrectT box; // below the fixture's plot, side by side
+    } const cases[] = {{true, PVrectT::Init(5500, 1000, 9500, 5000)}, {false, PVrectT::Init(5500, 5500, 9500, 9500)}};
+    // The page, while the current context is still its own: a drag inside a plot leaves the plot's current.
+    PVgocC& page = Page();
+    for (const auto& [fixed, box] : cases) {
+        SCOPED_TRACE(fixed ? "axes set by hand" : "axes as they come");
+        PVgocFactoryC factory(&page);
+        auto* bare = dynamic_cast<RcsC*>(factory.create("Plot", PVvalT::Null(), PVvalT::Null()));
+        ASSERT_TRUE(bare);
+        ASSERT_FALSE(page.AddKid(bare).IsEmpty());
+        bare->Set("Bbox", PVvalT::InitRect(box));
+        // The axes a rectangular plot inserted from the palette comes with.
+        for (const auto& [kind, name] : {std::pair{1, "X Axis"}, {2, "Y Axis"}, {4, "Right Y Axis"}, {1, "Bottom X Axis"}})
+            ASSERT_TRUE(bare->CreateAxis(kind, StringC(name)));
+        Redraw(bare);
+        StringC xName, yName;
+        opdefs_plot_axis_names(bare, xName, yName);
+        ASSERT_FALSE(xName.IsEmpty());
+        ASSERT_FALSE(yName.IsEmpty());
+        if (fixed) {
+            ShowRange(bare->FindAxisByName(xName), 0, 30);
+            ShowRange(bare->FindAxisByName(yName), -5, 5);
+        }
+        Redraw(bare);
+        QApplication::processEvents();
+        // Something else selected on the page, as a user has it before choosing the tool.
+        SelectedBox(PVrectT::Init(200, 200 + box.left, 600, 800 + box.left));
+        // The window as the user sees it before the drag (its first paint also settles the view's scale).
+        const QImage before = view->grab().toImage();
+        PVxformLogPhysC *X = bare->GetAxisXform(xName), *Y = bare->GetAxisXform(yName);
+        ASSERT_TRUE(X && Y);
+        const double xLo = X->LinearMinimum(), xSpan = X->LinearMaximum() - xLo;
+        const double yLo = Y->LinearMinimum(), ySpan = Y->LinearMaximum() - yLo;
+        ASSERT_GT(xSpan, 0);
+        ASSERT_GT(ySpan, 0);
+        const double ax = xLo + xSpan / 4, ay = yLo + ySpan * 3 / 4, bx = xLo + xSpan * 3 / 5, by = yLo + ySpan / 5;
+        const PVpointT o = bare->GetContentOffset();
+        auto pixel = [&](double x, double y) {
+            const PVpointT d = win->ViewOwner()->ActiveView()->PortToDevice(
+                PVpointT::Init(X->ToPhysical(x, 0) + o.x, Y->ToPhysical(y, 2) + o.y));
+            return QPoint(d.x, d.y);
+        };
+        const QPoint from = pixel(ax, ay), to = pixel(bx, by);
+        ASSERT_TRUE(view->rect().contains(from) && view->rect().contains(to)) << from.x() << "," << from.y();
+
+        Action(kRectangleMaskTool);
+        auto move = [&](QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent e(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(view, &e);
+        };
+        move(from, Qt::NoButton);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+        for (int k = 1; k <= 20; ++k) move(from + (to - from) * k / 20, Qt::LeftButton);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+        // The window shows the new mask at once, the tool still aiming (its cross-hair runs through the
+        // corner, not the middle).
+        const QImage after = view->grab().toImage();
+        const QPoint middle = (from + to) / 2;
+        int changed = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx)
+                changed += before.pixel(middle + QPoint(dx, dy)) != after.pixel(middle + QPoint(dx, dy));
+        EXPECT_GT(changed, 20) << "the mask is not on the screen";
+        Key(kEscapeCode);
+
+        const auto masks = Traces<PVboxTraceC>(bare);
+        ASSERT_EQ(masks.size(), 1u);
+        EXPECT_EQ(UndoNames().front(), "Insert Rectangle Mask");
+        PVvalT text;
+        masks[0]->Get("InternalExpression", text);
+        const MaskCornersT c = maskCorners(text.AsString().str());
+        // Within two pixels' worth of each axis.
+        const double tx = 2 * xSpan / std::abs(pixel(xLo + xSpan, yLo).x() - pixel(xLo, yLo).x());
+        const double ty = 2 * ySpan / std::abs(pixel(xLo, yLo + ySpan).y() - pixel(xLo, yLo).y());
+        EXPECT_NEAR(std::min(c.x1, c.x2), ax, tx) << text.AsString().str();
+        EXPECT_NEAR(std::max(c.x1, c.x2), bx, tx) << text.AsString().str();
+        EXPECT_NEAR(std::max(c.y1, c.y2), ay, ty) << text.AsString().str();
+        EXPECT_NEAR(std::min(c.y1, c.y2), by, ty) << text.AsString().str();
+
+        // Drawn again over the same axes, the mask is where it was drawn.
+        Redraw(bare);
+        // A mask is no data: the axes keep what they showed while it was drawn.
+        EXPECT_EQ(X->LinearMinimum(), xLo);
+        EXPECT_EQ(X->LinearMaximum(), xLo + xSpan);
+        EXPECT_EQ(Y->LinearMinimum(), yLo);
+        EXPECT_EQ(Y->LinearMaximum(), yLo + ySpan);
+        const PVrectT drawn = masks[0]->GetBbox();
+        EXPECT_NEAR(drawn.left, X->ToPhysical(ax, 0), 20);
+        EXPECT_NEAR(drawn.right, X->ToPhysical(bx, 0), 20);
+        EXPECT_NEAR(drawn.top, Y->ToPhysical(ay, 2), 20);
+        EXPECT_NEAR(drawn.bottom, Y->ToPhysical(by, 2), 20);
+    }
 }
 
 TEST_F(MaskOps, APlotWithoutANamedAxisSaysSoAndGetsNothing) {

@@ -269,6 +269,30 @@ TEST(DssCallInterface, ExpressionsNeedAContextAndAText) {
     EXPECT_FALSE(dss_delete_context(ctx));
 }
 
+// The two trees of the hierarchy window: what uses an equation and what an expression uses, each in
+// pre-order, a cycle ended where a name comes back on its own path.
+TEST(DssCallInterface, TreesOfDependentsAndOfUsedEquations) {
+    DssWorldT world;
+    world.WriteRun({1});
+    const int64_t ctx = dss_create_context(world.Dir().c_str(), "run");
+    std::vector<DssHandleT> handles;
+    for (const char* text : {"level=5", "top=level * 4", "spare=1", "loop_a=loop_b + top", "loop_b=loop_a + 1",
+                             "trace1=top + spare + loop_a + vout"}) {
+        handles.push_back(dss_register_expression(ctx, text, 1));
+        ASSERT_NE(handles.back(), nullptr) << text;
+    }
+    using Names = std::vector<std::string>;
+    const DssHandleT level = handles[0], top = handles[1], trace = handles[5];
+    EXPECT_EQ(dss_get_used_expressions(trace), (Names{"loop_a", "spare", "top"}));
+    EXPECT_EQ(dss_get_used_tree(trace), (Names{"0%loop_a", "1%loop_b", "1%top", "2%level", "0%spare", "0%top", "1%level"}));
+    EXPECT_EQ(dss_get_used_tree(level), Names{});
+    EXPECT_EQ(dss_get_dependent_tree(level), (Names{"0%top", "1%loop_a", "2%loop_b", "2%trace1", "1%trace1"}));
+    EXPECT_EQ(dss_get_dependent_tree(trace), Names{});
+    EXPECT_EQ(dss_get_used_expressions(top), Names{"level"});
+    for (DssHandleT h : handles) dss_delete_expression(h);
+    EXPECT_TRUE(dss_delete_context(ctx));
+}
+
 TEST(DssCallInterface, ListsDatasetsWithoutTheirSuffix) {
     DssWorldT world;
     world.WriteSingle("one.ds", 1);

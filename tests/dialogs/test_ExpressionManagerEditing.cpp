@@ -402,23 +402,39 @@ TEST_F(ManagerExport, TheNextExportOpensWhereTheLastOneWrote) {
 }
 
 TEST(ExportOrder, EveryEquationOnceAfterWhatItUses) {
+    using Uses = std::vector<std::vector<int>>;
     const struct {
         const char* what;
         std::vector<ExportEquationT> equations;
         std::vector<int> order;
+        Uses uses; // the exported equations each one refers to, by position
     } cases[] = {
-        {"empty", {}, {}},
-        {"self reference", {{"a", "a = a + 1", {"a"}}}, {0}},
-        {"diamond", {{"d", "d = b + c", {"b", "c"}}, {"c", "c = a", {"a"}}, {"b", "b = a", {"a"}}, {"a", "a = 1", {}}},
-         {3, 2, 1, 0}},
+        {"empty", {}, {}, {}},
+        {"self reference", {{"a", "a = a + 1", {"a"}}}, {0}, {{}}},
+        {"diamond",
+         {{"d", "d = b + c", {"b", "c"}}, {"c", "c = a", {"a"}}, {"b", "b = a", {"a"}}, {"a", "a = 1", {}}},
+         {3, 2, 1, 0},
+         {{1, 2}, {3}, {3}, {}}},
         {"three-cycle beside a free one",
          {{"x", "x = z", {"z"}}, {"y", "y = x", {"x"}}, {"z", "z = y", {"y"}}, {"f", "f = 0", {}}},
-         {3, 0, 1, 2}},
-        {"same name twice: both before the user", {{"u", "u = a", {"a"}}, {"a", "a = 2", {}}, {"a", "a = 1", {}}},
-         {2, 1, 0}},
-        {"same text keeps table order", {{"a", "a = 1", {}}, {"a", "a = 1", {}}}, {0, 1}},
+         {3, 0, 1, 2},
+         {{2}, {0}, {1}, {}}},
+        {"same name twice: both before the user",
+         {{"u", "u = a", {"a"}}, {"a", "a = 2", {}}, {"a", "a = 1", {}}},
+         {2, 1, 0},
+         {{1, 2}, {}, {}}},
+        {"same text keeps table order", {{"a", "a = 1", {}}, {"a", "a = 1", {}}}, {0, 1}, {{}, {}}},
+        {"a name not exported ends there", {{"b", "b = q + 1", {"q", "q"}}}, {0}, {{}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(pvs_export_order(c.equations), c.order) << c.what;
+    for (const auto& c : cases) {
+        ExportReferencesT references;
+        EXPECT_EQ(pvs_export_order(c.equations, &references), c.order) << c.what;
+        Uses uses;
+        for (size_t i = 0; i + 1 < references.first.size(); ++i)
+            uses.emplace_back(references.used.begin() + references.first[i],
+                              references.used.begin() + references.first[i + 1]);
+        EXPECT_EQ(uses, c.uses) << c.what;
+    }
     EXPECT_EQ(pvs_measurement_equation_line({"a = 1", "b = a + 1"}), "zsle a = 1;b = a + 1;\n");
 }
 

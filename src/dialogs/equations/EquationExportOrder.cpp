@@ -7,7 +7,7 @@
 #include <queue>
 #include <utility>
 
-std::vector<int> pvs_export_order(const std::vector<ExportEquationT>& equations) {
+std::vector<int> pvs_export_order(const std::vector<ExportEquationT>& equations, ExportReferencesT* references) {
     const int n = int(equations.size());
     // Every equation of a name must come before the equations that use the name. The equations of one
     // name are chained: the first of each name in the hash, the next in sameName.
@@ -27,6 +27,11 @@ std::vector<int> pvs_export_order(const std::vector<ExportEquationT>& equations)
     std::vector<std::pair<int, int>> edges;
     std::vector<int> waiting(static_cast<size_t>(n), 0);
     std::vector<int> uses;
+    if (references) {
+        references->first.assign(1, 0);
+        references->first.reserve(size_t(n) + 1);
+        references->used.clear();
+    }
     for (int i = 0; i < n; ++i) {
         uses.clear();
         for (const QString& reference : equations[size_t(i)].references) {
@@ -39,6 +44,10 @@ std::vector<int> pvs_export_order(const std::vector<ExportEquationT>& equations)
         uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
         for (int j : uses) edges.emplace_back(j, i);
         waiting[size_t(i)] = int(uses.size());
+        if (references) {
+            references->used.insert(references->used.end(), uses.begin(), uses.end());
+            references->first.push_back(int(references->used.size()));
+        }
     }
     std::vector<int> firstUser(static_cast<size_t>(n) + 1, 0);
     for (const auto& e : edges) ++firstUser[size_t(e.first) + 1];

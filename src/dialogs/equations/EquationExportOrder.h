@@ -14,7 +14,15 @@ struct ExportEquationT {
     QStringList references;
 };
 
-// Positions into equations, in the order to write them.
-std::vector<int> pvs_export_order(const std::vector<ExportEquationT>& equations);
+// What each equation refers to among the equations ordered: the positions of equation i are
+// used[first[i]] up to used[first[i + 1]], ascending, each once (every equation of a name it uses).
+struct ExportReferencesT {
+    std::vector<int> first;
+    std::vector<int> used;
+};
+
+// Positions into equations, in the order to write them; with references, what the order went by.
+std::vector<int> pvs_export_order(const std::vector<ExportEquationT>& equations,
+                                  ExportReferencesT* references = nullptr);
 // The one line a design reads as measurement equations: "zsle a = 1;b = a + 1;" and the line end.
 QString pvs_measurement_equation_line(const QStringList& texts);

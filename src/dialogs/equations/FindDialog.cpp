@@ -62,7 +62,7 @@ QString pvs_hierarchy_item_name(const QString& text) {
 }
 
 FindDialog::FindDialog(const PVvalT& dependents, const StringC& name, const IterIdC& handle,
-                       const void* document, QWidget* parent)
+                       const void* document, QWidget* parent, HierarchyKindE kind)
     : QDialog(parent) {
     setObjectName("FindDialog");
     setWindowTitle(tr("Equation Hierarchy"));
@@ -106,12 +106,17 @@ FindDialog::FindDialog(const PVvalT& dependents, const StringC& name, const Iter
     settings.beginGroup(kSettingsGroup);
     const QByteArray geometry = settings.value("Geometry").toByteArray();
     if (!geometry.isEmpty()) restoreGeometry(geometry);
-    setHierarchyContents(dependents, name, handle, document);
+    setHierarchyContents(dependents, name, handle, document, kind);
 }
 
 void FindDialog::setHierarchyContents(const PVvalT& dependents, const StringC& name, const IterIdC& handle,
-                                      const void* document) {
+                                      const void* document, HierarchyKindE kind) {
     document_ = document;
+    if (kind != kind_) {
+        // The same names seen from the other side are another tree.
+        kind_ = kind;
+        shownEntries_.reset();
+    }
     equationName_ = QString::fromUtf8(name.c_str());
     equationHandle_.Assign(handle);
     showHierarchyList(dependents);
@@ -133,7 +138,7 @@ void FindDialog::showHierarchyList(const PVvalT& dependents) {
     shownEntries_ = std::move(entries);
     dependentTreeWidget_->clear();
     currentEquationLabel_->setText(link);
-    infoLabel_->setText(tr("Equations found in "));
+    infoLabel_->setText(kind_ == HierarchyKindE::UsedE ? tr("Equations used by ") : tr("Equations found in "));
     cursor_ = 0;
     addHierarchyItems(nullptr, 0);
 }
@@ -213,7 +218,10 @@ void FindDialog::RefreshNow(bool forced) {
     }
     IterIdC handle(equationHandle_);
     PVvalT dependents;
-    pvs_get_property(dependents, handle, StringC("DependentExpressionsHierarchyList"), PVvalT::Null());
+    pvs_get_property(dependents, handle,
+                     StringC(kind_ == HierarchyKindE::UsedE ? "UsedExpressionsHierarchyList"
+                                                            : "DependentExpressionsHierarchyList"),
+                     PVvalT::Null());
     showHierarchyList(dependents);
     raise();
 }
@@ -225,12 +233,13 @@ void FindDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void showEquationHierarchyDialog(const PVvalT& dependents, const StringC& name, const IterIdC& handle) {
+void showEquationHierarchyDialog(const PVvalT& dependents, const StringC& name, const IterIdC& handle,
+                                 HierarchyKindE kind) {
     const void* document = currentDocumentNow();
     if (equationHierarchyDialog) {
-        equationHierarchyDialog->setHierarchyContents(dependents, name, handle, document);
+        equationHierarchyDialog->setHierarchyContents(dependents, name, handle, document, kind);
     } else {
-        equationHierarchyDialog = new FindDialog(dependents, name, handle, document);
+        equationHierarchyDialog = new FindDialog(dependents, name, handle, document, nullptr, kind);
         pvs_set_equation_hierarchy_hooks(refreshEquationHierarchyDialog, closeEquationHierarchyDialog);
     }
     equationHierarchyDialog->show();

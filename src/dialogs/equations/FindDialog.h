@@ -16,6 +16,9 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// What the tree shows: the equations that use an equation, or the equations a trace's expression uses.
+enum class HierarchyKindE { DependentsE, UsedE };
+
 // One entry of a dependents list: "level%text".
 struct HierarchyEntryT {
     int level = 0;
@@ -29,10 +32,10 @@ class FindDialog : public QDialog {
     Q_OBJECT
 public:
     FindDialog(const PVvalT& dependents, const StringC& name, const IterIdC& handle, const void* document,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, HierarchyKindE kind = HierarchyKindE::DependentsE);
 
     void setHierarchyContents(const PVvalT& dependents, const StringC& name, const IterIdC& handle,
-                              const void* document);
+                              const void* document, HierarchyKindE kind = HierarchyKindE::DependentsE);
     void showHierarchyList(const PVvalT& dependents);
     // Brings an open window up to date; see refreshEquationHierarchyDialog.
     void Refresh(bool forced);
@@ -66,12 +69,15 @@ private:
     QString equationName_;
     IterIdC equationHandle_;
     const void* document_ = nullptr;
+    HierarchyKindE kind_ = HierarchyKindE::DependentsE;
     bool refreshScheduled_ = false;
     bool forcePending_ = false;
 };
 
-// Opens, or refreshes and raises, the one window for the equation.
-void showEquationHierarchyDialog(const PVvalT& dependents, const StringC& name, const IterIdC& handle);
+// Opens, or refreshes and raises, the one window for the equation (or the trace, with the equations its
+// expression uses).
+void showEquationHierarchyDialog(const PVvalT& dependents, const StringC& name, const IterIdC& handle,
+                                 HierarchyKindE kind = HierarchyKindE::DependentsE);
 void refreshEquationHierarchyDialog(bool forced);
 void closeEquationHierarchyDialog();
 // The window, or null before the first opening.

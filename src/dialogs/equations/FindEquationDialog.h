@@ -149,6 +149,8 @@ public:
     // The export of the equations as one measurement-equation line.
     void exportEquations();
     static bool writeEquationFile(const QString& name, const QList<QStandardItem*>& items);
+    // The same for the texts of the items, already read.
+    static bool writeEquationTexts(const QString& name, const QStringList& texts);
     static ExportFileAskerT SetExportFileAsker(ExportFileAskerT asker);
 
     const void* currentDocument() const { return document_; }

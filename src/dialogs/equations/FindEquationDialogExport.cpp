@@ -64,28 +64,37 @@ void FindEquationDialog::exportEquations() {
 
     std::vector<ExportEquationT> equations;
     equations.reserve(size_t(kept.size()));
-    QSet<QString> names;
-    for (QStandardItem* item : kept) {
+    for (QStandardItem* item : kept)
         equations.push_back({item->data(NameRole).toString(), item->text(), item->data(ReferencesRole).toStringList()});
-        names.insert(equations.back().name);
+    ExportReferencesT references;
+    const std::vector<int> order = pvs_export_order(equations, &references);
+    // The closure keeps what the order went by: the names of the exported equations each one refers to.
+    // No view shows it, so the rows stay quiet (told of each item, the filter and the view would do work
+    // per row).
+    {
+        const QSignalBlocker quiet(&rows_);
+        for (int i = 0; i < kept.size(); ++i) {
+            QStringList used;
+            for (int k = references.first[size_t(i)]; k < references.first[size_t(i) + 1]; ++k) {
+                const QString& name = equations[size_t(references.used[size_t(k)])].name;
+                if (!used.contains(name)) used << name;
+            }
+            kept[i]->setData(used, ClosureRole);
+        }
     }
-    // The closure keeps what the order went by: the exported equations each one refers to. No view shows
-    // it, so the rows stay quiet (told of each item, the filter and the view would do work per row).
-    const QSignalBlocker quiet(&rows_);
-    for (int i = 0; i < kept.size(); ++i) {
-        QStringList used;
-        for (const QString& reference : equations[size_t(i)].references)
-            if (names.contains(reference) && !used.contains(reference)) used << reference;
-        kept[i]->setData(used, ClosureRole);
-    }
-    QList<QStandardItem*> ordered;
-    for (int i : pvs_export_order(equations)) ordered << kept[i];
-    if (writeEquationFile(name, ordered)) run.lastExportDirectory = QFileInfo(name).absolutePath();
+    QStringList texts;
+    texts.reserve(int(order.size()));
+    for (int i : order) texts << equations[size_t(i)].text;
+    if (writeEquationTexts(name, texts)) run.lastExportDirectory = QFileInfo(name).absolutePath();
 }
 
 bool FindEquationDialog::writeEquationFile(const QString& name, const QList<QStandardItem*>& items) {
     QStringList texts;
     for (const QStandardItem* item : items) texts << item->text();
+    return writeEquationTexts(name, texts);
+}
+
+bool FindEquationDialog::writeEquationTexts(const QString& name, const QStringList& texts) {
     QSaveFile file(name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         file.write(pvs_measurement_equation_line(texts).toLocal8Bit());

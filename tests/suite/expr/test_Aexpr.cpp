@@ -90,6 +90,20 @@ TEST_F(ExprTest, DependentsDirectAndByHierarchy) {
     EXPECT_EQ(aexpr_dependents(db, "top", nullptr, 1), (std::vector<std::string>{}));
 }
 
+// What an expression uses: the equations only, not functions or dataset names, nor the equation's own name
+// (inside its text it means the variable it shadows); an unnamed expression answers through its handle.
+TEST_F(ExprTest, UsesNameTheEquationsAnExpressionReads) {
+    Define("base = 1");
+    Define("mid = base + 1");
+    AvalT* self = Define("S21 = dB(S21) + mid");
+    AvalT* trace = Define("mid * base + sqrt(4) + volts");
+    EXPECT_EQ(aexpr_uses(db, "", trace), (std::vector<std::string>{"base", "mid"}));
+    EXPECT_EQ(aexpr_uses(db, "mid", nullptr), (std::vector<std::string>{"base"}));
+    EXPECT_EQ(aexpr_uses(db, "", self), (std::vector<std::string>{"mid"}));
+    EXPECT_EQ(aexpr_uses(db, "base", nullptr), (std::vector<std::string>{}));
+    EXPECT_EQ(aexpr_uses(db, "nothing", nullptr), (std::vector<std::string>{}));
+}
+
 TEST_F(ExprTest, ScriptFunctionsAndConstantsInsideEquations) {
     ASSERT_TRUE(autil_perform("EXPRTEST", "defun twice(x) { return x * 2; } decl limit = 40;"));
     AvalT* h = Define("r = twice(dB(100)) + limit");
