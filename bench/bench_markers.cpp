@@ -7,7 +7,8 @@
 // points against the same step along 25 traces of 10^3 points (aim: at most 2; the next point is found by
 // bisection and the call reads each trace at one point). The datasets are SPICE raw files imported into a
 // scratch folder and read in process, as a document reads its datasets. Last, opening a plot whose 10^5-point
-// trace carries 200 markers with their saved blocks, against the plot without them (aim: 3).
+// trace carries 200 markers with their saved blocks, against the plot without them (aim: 3). The line
+// marker's steps are checked: after each, both markers read every trace at the next point of their run.
 #include "BenchAims.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
@@ -293,6 +294,22 @@ struct LineMarkerWorldT {
         marker->Set("MkrMove", PVvalT::InitInt(direction));
         return secondsSince(start);
     }
+    // The readout after a step: the marker stands at time t and reads trace k as k times v(out) there
+    // (the run's v(out) is written with 9 digits). Empty when it does, else what is wrong.
+    std::string ReadoutWrong(double t) const {
+        const double at = std::atof(marker->IndepValueText().str().c_str());
+        if (std::fabs(at - t) > 1e-12) return "the marker stands at " + std::to_string(at);
+        PVexpressC* e = marker->MarkerExpression();
+        const double* values = e && e->GetNumBlocks() > 0 && e->GetNumPoints(0) == kTraces
+                                   ? e->GetRealData(0, PVexpressC::kDependent)
+                                   : nullptr;
+        if (!values) return "the readout does not have one value per trace";
+        const double expected = std::sin(2 * M_PI * 20 * t) + 0.1 * t;
+        for (int k = 1; k <= kTraces; ++k)
+            if (std::fabs(values[k - 1] - k * expected) > 1e-7 * k)
+                return "trace " + std::to_string(k) + " reads " + std::to_string(values[k - 1]);
+        return {};
+    }
     PVpageOwnerC document;
     RcsC* plot = nullptr;
     PVlineMarkerC* marker = nullptr;
@@ -327,6 +344,13 @@ void BM_LineMarkerStep(benchmark::State& state) {
             for (auto _ : state) {
                 const int direction = (++round % 2) == 1 ? 1 : -1;
                 const double one = small.Step(direction), many = large.Step(direction);
+                // Both read every trace at the next point of their own run, and back.
+                const std::string wrong = small.ReadoutWrong(direction > 0 ? 0.5 + 1e-3 : 0.5) +
+                                          large.ReadoutWrong(direction > 0 ? 0.5 + 1.0 / kPoints : 0.5);
+                if (!wrong.empty()) {
+                    aims().Fail("line marker step: " + wrong);
+                    break;
+                }
                 aims().Record("line_marker_step_1e6_vs_1e3", many / one);
                 state.counters["step_1e3_ms"] = one * 1e3;
                 state.counters["step_1e6_ms"] = many * 1e3;
@@ -385,8 +409,9 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
         gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
     gplot_set_world(device.get(), 0, 7000, 10000, 0);
     const double first = 0.0002, step = 0.0995 / kOpenMarkers;
-    // The blocks the markers of a saved document hold.
+    // The blocks the markers of a saved document hold, and the points they stand on.
     std::vector<std::string> blocks;
+    std::vector<int32_t> points;
     {
         PVpageOwnerC document;
         document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
@@ -400,6 +425,8 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
                 PVvalT variable = PVvalT::InitChars("markerID");
                 it.GetObject()->Get("Snapshot", text, variable);
                 blocks.push_back(text.AsString().str());
+                auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+                points.push_back(m && m->DataValid() ? m->DataIndex() : -1);
             } while (saved.trace->GetNext(it));
         document.Pages().at(0)->DeleteAllKids();
     }
@@ -408,6 +435,8 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
         aims().Fail("the markers wrote no blocks");
         return;
     }
+    // The markers of the opened plot stand where the saved ones stood (checked once, untimed).
+    std::string misplaced;
     auto open = [&](bool withMarkers) {
         PVpageOwnerC document;
         document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
@@ -427,6 +456,19 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
         opened.Load();
         opened.plot->Draw(opened.view.get(), nullptr);
         const double seconds = secondsSince(start);
+        if (withMarkers && misplaced.empty()) {
+            size_t k = 0;
+            IterIdC it;
+            if (opened.trace->GetFirst("Marker", it)) do {
+                    auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+                    const int32_t at = m && m->DataValid() ? m->DataIndex() : -1;
+                    if (k >= points.size() || at != points[k] || at < 0)
+                        misplaced = "marker " + std::to_string(k) + " stands on point " + std::to_string(at);
+                    ++k;
+                } while (misplaced.empty() && opened.trace->GetNext(it));
+            if (misplaced.empty() && k != points.size()) misplaced = std::to_string(k) + " markers opened";
+            if (misplaced.empty()) misplaced = "-";
+        }
         document.Pages().at(0)->DeleteAllKids();
         return seconds;
     };
@@ -437,6 +479,10 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
         if (bareFirst) without = open(false);
         with = open(true);
         if (!bareFirst) without = open(false);
+        if (misplaced != "-") {
+            aims().Fail("the opened markers are not where the saved ones were: " + misplaced);
+            break;
+        }
         aims().Record("open_200_markers_vs_none", with / without);
         state.counters["with_ms"] = with * 1e3;
         state.counters["without_ms"] = without * 1e3;

@@ -94,6 +94,8 @@ ExprHandleT DatasetLibraryC::RegisterConstExpression(const StringC& name, const 
 }
 
 bool DatasetLibraryC::IsUsedExpression(const StringC& text) {
+    // A new equation's name asks this: a plain name nothing goes by is answered without compiling it.
+    if (HasContext() && dss_name_unused(Context(), text.c_str())) return false;
     ExprHandleT handle = RegisterExpression(kUsedName, text, 1);
     if (!handle) return true;
     const bool valid = IsValidExpression(handle) != 0;

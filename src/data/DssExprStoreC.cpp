@@ -5,6 +5,7 @@
 #include "dataset/DSexpr_ifc.h"
 #include "dataset/DSnotify.h"
 #include "dataset/QYdataManager.h"
+#include "expr/AexprDbC.h"
 #include "expr/aexpr.h"
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
@@ -129,18 +130,30 @@ void DssExprStoreC::DropDataset(ContextDataT& data) {
     aexpr_set_dataset(data.db, nullptr);
     data.dm.reset();
     data.path.clear();
+    data.given.clear();
 }
 
 void DssExprStoreC::AttachDataset(int64_t context) {
     ContextDataT* d = Data(context);
     if (!d) return;
+    // Every evaluation asks; the canonical path costs the file system a look per folder, so the names
+    // it was made from are compared first (absolute ones only: a relative one follows the current folder).
+    const DScontextT* c = DSexpr_ifc_get_context(context);
+    const std::string given = c ? c->directory + '\n' + c->dataset : std::string();
+    if (d->dm && !given.empty() && given == d->given) return;
     const std::string path = DSexpr_ifc_default_dataset_path(context);
-    if (d->dm && path == d->path) return;
+    const bool absolute = c && ((!c->dataset.empty() && c->dataset[0] == '/') ||
+                                (!c->directory.empty() && c->directory[0] == '/'));
+    if (d->dm && path == d->path) {
+        d->given = absolute ? given : std::string();
+        return;
+    }
     DropDataset(*d);
     if (path.empty()) return;
     d->dm = DSkludgy_get_dm(path);
     if (!d->dm) d->dm = QYdataManager::dm_new(QYdatasetKind, path, QYdmParamsT());
     d->path = path;
+    d->given = absolute ? given : std::string();
     aexpr_set_dataset(d->db, d->dm.get());
 }
 
@@ -268,6 +281,16 @@ bool DssExprStoreC::DeleteRow(int64_t id) {
         row->handle = nullptr;
     }
     return ok && DSnotify_do_expression_notify(row->context) == 0;
+}
+
+bool DssExprStoreC::NameUnused(int64_t context, const std::string& name) {
+    std::string substituted;
+    if (!ValidContext(context) || !Data(context) || !DSexpr_ifc_substitute_aliases(name, substituted) ||
+        substituted != name)
+        return false;
+    AttachDataset(context);
+    AexprDbC* db = Database(context);
+    return db && db->NameUnused(name);
 }
 
 bool DssExprStoreC::EvaluateRow(int64_t id) {

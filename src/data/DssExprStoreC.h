@@ -53,6 +53,8 @@ public:
     bool DeleteRow(int64_t id);
     // Evaluates the row into its value; true when it has one.
     bool EvaluateRow(int64_t id);
+    // Whether nothing of the context goes by this name (see AexprDbC::NameUnused); false for an alias.
+    bool NameUnused(int64_t context, const std::string& name);
     // The used row of an id, or null.
     DssRowT* Row(int64_t id);
     size_t RowCount() const { return rows_.size(); }
@@ -73,6 +75,7 @@ private:
         AexprDbC* db = nullptr;
         std::shared_ptr<QYdataManager> dm;
         std::string path; // canonical path of the dataset dm reads
+        std::string given; // the context's folder and dataset names path was made from
     };
     DssExprStoreC() = default;
     bool FirstContext();

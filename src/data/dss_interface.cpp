@@ -180,6 +180,10 @@ int dss_delete_expression(DssHandleT handle) {
     return ok ? 1 : 0;
 }
 
+int dss_name_unused(int64_t context, const char* name) {
+    return name && Store().NameUnused(context, name) ? 1 : 0;
+}
+
 int dss_evaluate_expression(DssHandleT handle) {
     return handle && Store().EvaluateRow(Id(handle)) ? 1 : 0;
 }

@@ -68,8 +68,11 @@ void measure(TextC& text, PVviewC* view, int32_t& w, int32_t& h) {
 } // namespace
 
 PVmarkerIndicatorC* PVtraceMarkerC::Indicator() const {
-    for (PVbaseC* kid : LiveKids())
-        if (auto* i = dynamic_cast<PVmarkerIndicatorC*>(kid)) return i;
+    // Asked for every other marker whenever a readout is placed: the kids are read where they are.
+    if (const KidListT* kids = Kids())
+        for (const auto& slot : *kids)
+            if (slot->IsLive())
+                if (auto* i = dynamic_cast<PVmarkerIndicatorC*>(slot->GetTarget())) return i;
     return nullptr;
 }
 

@@ -24,6 +24,15 @@ std::unordered_map<uint64_t, AexprEntryT*>& Registry() {
 
 uint64_t nextSerial = 1;
 
+// Functions whose value depends on more than their arguments (the names that exist, other datasets):
+// an equation calling one is evaluated afresh each time.
+bool CallsUnstableFunction(const AexprEntryT& entry) {
+    for (const char* f : {"exists", "what", "collect"})
+        if (entry.reads.count(f)) return true;
+    return std::any_of(entry.reads.begin(), entry.reads.end(),
+                       [](const std::string& n) { return n.rfind("bud_", 0) == 0; });
+}
+
 bool HandleOf(const AvocWordC* word, uint64_t serial) {
     uint64_t s = 0;
     return word && AexprHandleSerial(avoc_word_value(word), s) && s == serial;
@@ -52,9 +61,10 @@ AexprEntryT* AexprDbC::Find(uint64_t serial) {
 }
 
 AexprEntryT* AexprDbC::VisibleEquation(const std::string& name) const {
-    for (const auto& [serial, e] : entries_)
-        if (e->name == name && !(e->word && avoc_word_blocked(e->word))) return e.get();
-    return nullptr;
+    auto it = name.empty() ? named_.end() : named_.find(name);
+    if (it == named_.end()) return nullptr;
+    AexprEntryT* e = it->second;
+    return e->word && avoc_word_blocked(e->word) ? nullptr : e;
 }
 
 void AexprDbC::DefineWord(AexprEntryT& entry) {
@@ -81,11 +91,10 @@ AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT*
         return nullptr;
     }
     if (!parse.name.empty())
-        for (const auto& [serial, e] : entries_)
-            if (e.get() != reuse && e->name == parse.name) {
-                error = "the equation \"" + parse.name + "\" is already defined";
-                return nullptr;
-            }
+        if (auto it = named_.find(parse.name); it != named_.end() && it->second != reuse) {
+            error = "the equation \"" + parse.name + "\" is already defined";
+            return nullptr;
+        }
     // Checked before anything changes: a refused text leaves the expression as it was.
     if (AvocWordC* w = parse.name.empty() ? nullptr : vocabulary_->Word(parse.name);
         w && avoc_word_is_function(w)) {
@@ -101,34 +110,51 @@ AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT*
         entry = fresh.get();
     }
     if (entry->name != parse.name) RemoveWord(*entry);
+    // The readers of the old name and of the new one see another equation now.
+    std::vector<std::string> changed{entry->name};
+    if (parse.name != entry->name) changed.push_back(parse.name);
+    if (!entry->name.empty()) named_.erase(entry->name);
     entry->name = parse.name;
+    if (!entry->name.empty()) named_[entry->name] = entry;
     entry->text = text;
     entry->tree = std::move(parse.tree);
+    if (!fresh) CountReaders(*entry, -1);
     entry->reads.clear();
+    entry->absent.clear();
     ExprCollectNames(*entry->tree, entry->reads);
+    CountReaders(*entry, 1);
     entry->constant = constant;
     entry->constValue = nullptr;
     if (!entry->name.empty() && !entry->word) DefineWord(*entry);
+    entry->visible = !(entry->word && avoc_word_blocked(entry->word));
+    entry->kept = nullptr;
     if (fresh) {
         Registry()[entry->serial] = entry;
         entries_[entry->serial] = std::move(fresh);
     }
+    ForgetReaders(std::move(changed));
     return entry;
 }
 
 bool AexprDbC::Delete(uint64_t serial) {
     auto it = entries_.find(serial);
     if (it == entries_.end()) return false;
+    const std::string name = it->second->name;
+    CountReaders(*it->second, -1);
+    if (!name.empty()) named_.erase(name);
     RemoveWord(*it->second);
     Registry().erase(serial);
     entries_.erase(it);
+    ForgetReaders({name});
     return true;
 }
 
 ExprValueP AexprDbC::Evaluate(AexprEntryT& entry) {
     if (entry.constant && entry.constValue) return entry.constValue;
+    CompareWords();
     memo_.clear();
     chain_.clear();
+    absentSeen_.clear();
     AexprMessageT m;
     m.expression = entry.text;
     try {
@@ -161,15 +187,109 @@ ExprValueP AexprDbC::EvaluateNested(AexprEntryT& entry) {
     }
     if (chain_.size() >= maxChain)
         ExprThrow("equations read each other more than " + std::to_string(maxChain) + " deep");
+    // What an equation read reaches its readers: they are as unstable as it is, and they depend on the
+    // names it found nothing under.
+    auto reuse = [&](const ExprValueP& v) {
+        if (entry.unstable) Unstable();
+        absentSeen_.insert(absentSeen_.end(), entry.absent.begin(), entry.absent.end());
+        return v;
+    };
     if (!entry.name.empty())
-        if (auto it = memo_.find(entry.name); it != memo_.end()) return it->second;
+        if (auto it = memo_.find(entry.name); it != memo_.end()) return reuse(it->second);
+    if (KeptValueGood(entry)) {
+        if (!entry.name.empty()) memo_[entry.name] = entry.kept;
+        return reuse(entry.kept);
+    }
+    entry.kept = nullptr;
+    const uint64_t unstableBefore = unstable_;
+    const size_t absentBefore = absentSeen_.size();
+    if (CallsUnstableFunction(entry)) Unstable();
     chain_.push_back(&entry);
     ExprEvalC eval(*this);
     ExprValueP v = eval.Eval(*entry.tree);
     chain_.pop_back();
+    entry.unstable = unstable_ != unstableBefore;
+    std::vector<std::string> absent(absentSeen_.begin() + std::ptrdiff_t(absentBefore), absentSeen_.end());
+    std::sort(absent.begin(), absent.end());
+    absent.erase(std::unique(absent.begin(), absent.end()), absent.end());
+    if (absent != entry.absent) {
+        CountReaders(entry, -1);
+        entry.absent = std::move(absent);
+        CountReaders(entry, 1);
+    }
+    if (!entry.unstable) entry.kept = v;
     if (!entry.name.empty()) memo_[entry.name] = v;
     if (entry.constant) entry.constValue = v;
     return v;
+}
+
+bool AexprDbC::KeptValueGood(const AexprEntryT& entry) const {
+    if (!entry.kept) return false;
+    for (const std::string& name : entry.absent) {
+        auto cell = vocabulary_->globals.find(name);
+        if (cell != vocabulary_->globals.end() && cell->second->defined) return false;
+        AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
+        if (w && !avoc_word_blocked(w)) return false;
+    }
+    return true;
+}
+
+void AexprDbC::CountReaders(const AexprEntryT& entry, int delta) {
+    auto count = [&](const std::string& name) {
+        if ((readers_[name] += delta) <= 0) readers_.erase(name);
+    };
+    for (const std::string& name : entry.reads)
+        count(name);
+    for (const std::string& name : entry.absent)
+        if (!entry.reads.count(name)) count(name);
+}
+
+void AexprDbC::ForgetReaders(std::vector<std::string> names) {
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [this](const std::string& n) { return n.empty() || !readers_.count(n); }),
+                names.end());
+    std::set<std::string> seen(names.begin(), names.end());
+    while (!names.empty()) {
+        std::vector<std::string> next;
+        for (auto& [serial, e] : entries_) {
+            const bool reads = std::any_of(names.begin(), names.end(), [&e = *e](const std::string& n) {
+                return e.reads.count(n) || std::binary_search(e.absent.begin(), e.absent.end(), n);
+            });
+            if (!reads) continue;
+            e->kept = nullptr;
+            if (!e->name.empty() && readers_.count(e->name) && seen.insert(e->name).second)
+                next.push_back(e->name);
+        }
+        names = std::move(next);
+    }
+}
+
+void AexprDbC::ForgetAllValues() {
+    for (auto& [serial, e] : entries_)
+        e->kept = nullptr;
+}
+
+void AexprDbC::CompareWords() {
+    if (wordGeneration_ == zsl::gWordGeneration) return;
+    wordGeneration_ = zsl::gWordGeneration;
+    std::vector<std::string> changed;
+    for (auto& [serial, e] : entries_) {
+        const bool visible = !(e->word && avoc_word_blocked(e->word));
+        if (visible == e->visible) continue;
+        e->visible = visible;
+        e->kept = nullptr;
+        changed.push_back(e->name);
+    }
+    if (!changed.empty()) ForgetReaders(std::move(changed));
+}
+
+bool AexprDbC::NameUnused(const std::string& name) {
+    ExprParseT parse = ExprParse(name);
+    if (!parse.ok || !parse.name.empty() || !parse.tree || parse.tree->kind != ExprNodeT::NameE ||
+        parse.tree->name != name || name == "j")
+        return false;
+    if (const ExprFunctionRowT* f = ExprFindFunction(name); f && f->minArgs == 0) return false;
+    return chain_.empty() && !Exists(name);
 }
 
 std::string AexprDbC::VariableName(const std::string& name) const {
@@ -240,7 +360,11 @@ ExprValueP AexprDbC::Lookup(const std::string& name) {
     }
     if (!var.empty()) return Variable(var);
     if (ExprValueP m = Matrix(name)) return m;
-    if (ExprValueP v = ScriptValue(name)) return v;
+    if (ExprValueP v = ScriptValue(name)) {
+        // A script may set it again at any time.
+        Unstable();
+        return v;
+    }
     ExprThrow("unknown name \"" + name + "\"");
 }
 
@@ -255,16 +379,32 @@ ExprValueP AexprDbC::ScriptValue(const std::string& name) const {
 }
 
 bool AexprDbC::Exists(const std::string& name) {
-    return VisibleEquation(name) || !VariableName(name).empty() ||
-           (dm_ && dm_->dm_find_var(name + "[1,1]")) || ScriptValue(name);
+    if (VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(name + "[1,1]")))
+        return true;
+    const bool script = ScriptValue(name) != nullptr;
+    if (!chain_.empty()) {
+        if (script)
+            Unstable();
+        else
+            absentSeen_.push_back(name);
+    }
+    return script;
 }
 
 bool AexprDbC::HasScriptFunction(const std::string& name) {
     AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
-    return w && avoc_word_is_function(w) && !avoc_word_blocked(w);
+    const bool script = w && avoc_word_is_function(w) && !avoc_word_blocked(w);
+    if (!chain_.empty()) {
+        if (script)
+            Unstable();
+        else
+            absentSeen_.push_back(name);
+    }
+    return script;
 }
 
 ExprValueP AexprDbC::CallScript(const std::string& name, const std::vector<ExprValueP>& args) {
+    Unstable();
     std::vector<AvalT*> values;
     for (const ExprValueP& a : args)
         values.push_back(a ? aexpr_make_value(a) : aval_create_null());

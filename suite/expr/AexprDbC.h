@@ -25,6 +25,14 @@ struct AexprEntryT {
     bool constant = false;
     ExprValueP constValue;
     std::vector<AexprMessageT> messages;
+    // The last value, kept while nothing it read has changed: its text, the equations it reads, the
+    // dataset and the words it found. Null when it read a script value or called a script (`unstable`).
+    ExprValueP kept;
+    bool unstable = false;
+    // Names it found nothing under: a script value of one of them would change the value.
+    std::vector<std::string> absent;
+    // Whether its word was visible when the words were last compared (a blocked equation is not found).
+    bool visible = true;
 };
 
 class AexprDbC : public ExprScopeI {
@@ -34,9 +42,12 @@ public:
 
     void SetDataset(QYdataManager* dm) {
         dm_ = dm;
-        variables_.clear();
+        DatasetChanged();
     }
-    void DatasetChanged() { variables_.clear(); }
+    void DatasetChanged() {
+        variables_.clear();
+        ForgetAllValues();
+    }
 
     // Reads a text into a new entry (or into an existing one); null with the fault in error and, for a
     // syntax error, its character offset in position (else -1).
@@ -51,6 +62,10 @@ public:
     std::vector<std::string> Uses(const AexprEntryT* entry) const;
     // The equation of that name an evaluation would find, or null.
     AexprEntryT* Equation(const std::string& name) const { return VisibleEquation(name); }
+    // True when an equation of just this name would fail for want of anything so named: no equation,
+    // variable, matrix, script value or argument-free function. False for a text that is not a plain
+    // name. Answers without reading, compiling or evaluating anything.
+    bool NameUnused(const std::string& name);
 
     // The expression with a handle of this serial in any database, or null.
     static AexprEntryT* FindAny(uint64_t serial);
@@ -62,6 +77,15 @@ public:
 
 private:
     AexprEntryT* VisibleEquation(const std::string& name) const;
+    // The kept values: still good, dropped for every equation that reads one of the names (and for those
+    // that read these, on), dropped for all.
+    bool KeptValueGood(const AexprEntryT& entry) const;
+    void ForgetReaders(std::vector<std::string> names);
+    void ForgetAllValues();
+    // Equations blocked or unblocked since the last evaluation count as changed for their readers.
+    void CompareWords();
+    // Marks the equations being evaluated as reading something that may change unseen.
+    void Unstable() { ++unstable_; }
     ExprValueP EvaluateNested(AexprEntryT& entry);
     ExprValueP Variable(const std::string& name);
     // The dataset variable a name stands for: itself, "S21" for "S[2,1]".
@@ -77,8 +101,17 @@ private:
     AvocC* vocabulary_;
     QYdataManager* dm_ = nullptr;
     std::map<uint64_t, std::unique_ptr<AexprEntryT>> entries_;
+    // The named entries by name (a name belongs to one entry at most).
+    std::unordered_map<std::string, AexprEntryT*> named_;
     std::unordered_map<std::string, ExprValueP> variables_;
     // One evaluation: the equations computed so far and the chain being computed.
     std::unordered_map<std::string, ExprValueP> memo_;
     std::vector<AexprEntryT*> chain_;
+    // Counts the unstable reads of this evaluation; the names found under nothing, in the order met.
+    uint64_t unstable_ = 0;
+    std::vector<std::string> absentSeen_;
+    uint64_t wordGeneration_ = 0;
+    // How many equations read each name or found nothing under it: most new names have no reader.
+    std::unordered_map<std::string, int> readers_;
+    void CountReaders(const AexprEntryT& entry, int delta);
 };

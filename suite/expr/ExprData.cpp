@@ -1,6 +1,7 @@
 #include "expr/ExprData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -86,6 +87,39 @@ bool ExprSweepT::SameShape(const ExprSweepT& o) const {
     for (size_t k = 0; k < levels.size(); ++k)
         if (levels[k].values.size() != o.levels[k].values.size()) return false;
     return starts == o.starts;
+}
+
+bool ExprSweepT::InnerRising() const {
+    const int8_t known = innerRising.state.load(std::memory_order_relaxed);
+    if (known >= 0) return known == 1;
+    bool rising = !levels.empty() && levels.back().values.type != ExprTypeE::String &&
+                  levels.back().values.type != ExprTypeE::Complex;
+    if (rising) {
+        const ExprNumbersT& v = levels.back().values.num;
+        for (const auto& [b, e] : Blocks())
+            for (int64_t i = b; i < e && rising; ++i)
+                rising = std::isfinite(v[size_t(i)]) && (i == b || !(v[size_t(i)] < v[size_t(i - 1)]));
+    }
+    innerRising.state.store(rising ? 1 : 0, std::memory_order_relaxed);
+    return rising;
+}
+
+std::vector<std::pair<double, double>> ExprDataC::DepMagnitudeRanges() const {
+    const std::lock_guard<std::mutex> lock(depRanges.guard);
+    if (!depRanges.known) {
+        const auto blocks = sweep ? sweep->Blocks() : std::vector<std::pair<int64_t, int64_t>>{{0, 1}};
+        depRanges.ranges.clear();
+        for (const auto& [b, e] : blocks) {
+            double lo = INFINITY, hi = -INFINITY;
+            for (int64_t i = b; !deps.empty() && Dep().IsNumber() && i < e; ++i) {
+                const double m = Dep().MagnitudeAt(size_t(i));
+                lo = std::min(lo, m), hi = std::max(hi, m);
+            }
+            depRanges.ranges.emplace_back(lo, hi);
+        }
+        depRanges.known = true;
+    }
+    return depRanges.ranges;
 }
 
 std::shared_ptr<ExprSweepT> ExprSweepT::Single(std::string name, ExprColumnT values) {

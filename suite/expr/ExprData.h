@@ -5,9 +5,11 @@
 #include "dataset/QYtypes.h"
 #include "expr/ExprAllocator.h"
 
+#include <atomic>
 #include <complex>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,34 @@ struct ExprLevelT {
     QYattributeList attrs;
 };
 
+// A fact about values that no longer change once shared, worked out at the first question and kept; a
+// copy forgets it, since the copy's values may still be edited.
+struct ExprLazyFlagT {
+    mutable std::atomic<int8_t> state{-1};
+    ExprLazyFlagT() = default;
+    ExprLazyFlagT(const ExprLazyFlagT&) {}
+    ExprLazyFlagT& operator=(const ExprLazyFlagT&) {
+        state.store(-1, std::memory_order_relaxed);
+        return *this;
+    }
+};
+
+// The smallest and largest magnitude of a value's first dependent in each innermost node, kept like
+// ExprLazyFlagT: searches that compare a point with the node's range ask for it again and again.
+struct ExprLazyRangesT {
+    mutable std::mutex guard;
+    mutable bool known = false;
+    mutable std::vector<std::pair<double, double>> ranges;
+    ExprLazyRangesT() = default;
+    ExprLazyRangesT(const ExprLazyRangesT&) {}
+    ExprLazyRangesT& operator=(const ExprLazyRangesT&) {
+        const std::lock_guard<std::mutex> lock(guard);
+        known = false;
+        ranges.clear();
+        return *this;
+    }
+};
+
 // Nested sweeps, outermost level first. Level 0 is one node; for k >= 1, starts[k][e] is the first value
 // in level k of the node under entry e of level k - 1 (one entry more than level k - 1 has values).
 struct ExprSweepT {
@@ -65,8 +95,13 @@ struct ExprSweepT {
     bool Node(const std::vector<int64_t>& index, int64_t& first, int64_t& count) const;
     // Same levels, sizes and node boundaries (the values may differ).
     bool SameShape(const ExprSweepT& o) const;
+    // Every innermost node holds finite numbers that never fall, so that a search may bisect them.
+    // Worked out once per sweep: the equations over one dataset variable share its sweep.
+    bool InnerRising() const;
     // One level over n points of the given values.
     static std::shared_ptr<ExprSweepT> Single(std::string name, ExprColumnT values);
+
+    ExprLazyFlagT innerRising;
 };
 
 using ExprSweepP = std::shared_ptr<const ExprSweepT>;
@@ -87,6 +122,11 @@ public:
     const ExprColumnT& Dep() const { return deps.front(); }
     // The innermost independent name, "" for an implicit index or none.
     std::string IndepName() const { return sweep && !sweep->levels.empty() ? sweep->levels.back().name : ""; }
+    // Per innermost node (in the order of ExprSweepT::Blocks), the smallest and largest magnitude of the
+    // first dependent, NaNs left out (infinity and minus infinity for a node of NaNs only).
+    std::vector<std::pair<double, double>> DepMagnitudeRanges() const;
+
+    ExprLazyRangesT depRanges;
 };
 
 using ExprValueP = std::shared_ptr<const ExprDataC>;

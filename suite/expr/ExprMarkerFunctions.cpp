@@ -2,6 +2,7 @@
 // and line_marker reads several traces at one independent value.
 #include "expr/ExprFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,8 +18,9 @@ const ExprColumnT& Trace(const ExprValueP& t) {
     return t->Dep();
 }
 
-// The point of [b, e) whose independent value is nearest to x (a string independent: the equal one).
-int64_t Nearest(const ExprColumnT& ind, int64_t b, int64_t e, const ExprValueP& x) {
+// The point of [b, e) whose independent value is nearest to x (a string independent: the equal one); of
+// equally near points the first. Values that never fall (`rising`) are bisected.
+int64_t Nearest(const ExprColumnT& ind, int64_t b, int64_t e, const ExprValueP& x, bool rising = false) {
     int64_t best = -1;
     double bestDistance = INFINITY;
     const ExprColumnT& xc = x->Dep();
@@ -27,6 +29,17 @@ int64_t Nearest(const ExprColumnT& ind, int64_t b, int64_t e, const ExprValueP& 
         // Real against real: the distance without the complex magnitude, which costs a hypot per point.
         const double target = xc.RealAt(0);
         const double* values = ind.num.data();
+        if (rising && std::isfinite(target) && b < e) {
+            // The first point at or above the target, or the first of the equal points just below it.
+            const double* above = std::lower_bound(values + b, values + e, target);
+            if (above != values + e) best = above - values;
+            if (above != values + b) {
+                const double below = *(above - 1);
+                if (best < 0 || std::fabs(below - target) <= std::fabs(values[best] - target))
+                    best = std::lower_bound(values + b, above, below) - values;
+            }
+            return best;
+        }
         for (int64_t i = b; i < e; ++i) {
             const double d = std::fabs(values[i] - target);
             if (d < bestDistance) bestDistance = d, best = i;
@@ -67,11 +80,14 @@ ExprValueP Marker(ExprCallT& c) {
     NeedSingle(c, 1, "the independent value");
     NeedSingle(c, 2, "the dependent value");
     if (!c.Given(1) && !c.Given(2)) ExprThrow("needs an independent or a dependent value");
-    const ExprColumnT ind = ExprInnermostValues(*t);
+    // The innermost values as they are: a copy would cost as much as the trace is long.
+    const ExprColumnT fallback = t->sweep ? ExprColumnT{} : ExprInnermostValues(*t);
+    const ExprColumnT& ind = t->sweep ? t->sweep->levels.back().values : fallback;
+    const bool rising = t->sweep && t->sweep->InnerRising();
     std::vector<int64_t> pick;
     for (const auto& [b, e] : BlocksOf(*t))
         pick.push_back(c.Given(1)
-                           ? Nearest(ind, b, e, c.args[1])
+                           ? Nearest(ind, b, e, c.args[1], rising)
                            : NearestValue(dep, b, e, ExprScalarReal(c.args[2], "the dependent value")));
     return ExprPickPoints(t, pick);
 }
@@ -103,35 +119,68 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
     NeedSingle(c, 1, "the independent value");
     const double apX = c.Given(5) ? ExprScalarReal(c.args[5], "the aperture X") : 0.0;
     const double apY = c.Given(6) ? ExprScalarReal(c.args[6], "the aperture Y") : 0.0;
-    const ExprColumnT ind = ExprInnermostValues(*t);
+    const ExprColumnT fallback = t->sweep ? ExprColumnT{} : ExprInnermostValues(*t);
+    const ExprColumnT& ind = t->sweep ? t->sweep->levels.back().values : fallback;
     const double sign = peak ? 1.0 : -1.0;
     const bool useX = c.Given(1) && ind.IsNumber() && c.args[1]->Dep().IsNumber();
     const double b4 = c.Given(4) ? ExprScalarReal(c.args[4], "the step") : 0.0;
     // Only real positions have a before and an after.
     const int step = useX && ind.type != ExprTypeE::Complex ? (b4 > 0 ? 1 : b4 < 0 ? -1 : 0) : 0;
+    const std::complex<double> x = useX ? c.args[1]->Dep().ComplexAt(0) : 0.0;
+    // Over independent values that never fall the search goes out from the point nearest X.
+    const bool outward = useX && t->sweep && t->sweep->InnerRising() && c.args[1]->Dep().type != ExprTypeE::Complex &&
+                         std::isfinite(x.real());
+    // The range is the trace's own: many markers on one trace share it.
+    const auto ranges = apY != 0.0 ? t->DepMagnitudeRanges() : std::vector<std::pair<double, double>>{};
+    const auto blocks = BlocksOf(*t);
     std::vector<int64_t> pick;
-    for (const auto& [b, e] : BlocksOf(*t)) {
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const auto [b, e] = blocks[k];
         auto val = [&](int64_t i) { return sign * dep.MagnitudeAt(size_t(i)); };
-        double lo = INFINITY, hi = -INFINITY;
-        for (int64_t i = b; i < e; ++i)
-            lo = std::min(lo, val(i)), hi = std::max(hi, val(i));
+        // A zero aperture lets every peak count, whatever the range.
+        const double rise = apY != 0.0 ? apY / 100.0 * (ranges[k].second - ranges[k].first) : 0.0;
         const int64_t w = std::max<int64_t>(1, int64_t(double(e - b) * apX / 100.0));
+        auto counts = [&](int64_t i) {
+            if (!(val(i) > val(i - 1) && val(i) >= val(i + 1))) return false;
+            if (apY == 0.0) return true;
+            double around = val(i);
+            for (int64_t n = std::max(b, i - w); n < std::min(e, i + w + 1); ++n)
+                around = std::min(around, val(n));
+            return !(val(i) - around < rise);
+        };
+        auto distance = [&](int64_t i) { return std::abs(ind.ComplexAt(size_t(i)) - x); };
         int64_t best = -1;
-        for (int side : {step, 0}) {
+        // A step takes the nearest peak strictly beyond X on its side; without one the nearest stays.
+        if (step != 0) {
             double bestDistance = INFINITY;
             for (int64_t i = b + 1; i + 1 < e; ++i) {
-                if (!(val(i) > val(i - 1) && val(i) >= val(i + 1))) continue;
-                double around = val(i);
-                for (int64_t k = std::max(b, i - w); k < std::min(e, i + w + 1); ++k)
-                    around = std::min(around, val(k));
-                if (val(i) - around < apY / 100.0 * (hi - lo)) continue;
-                const double dx = useX ? ind.RealAt(size_t(i)) - c.args[1]->Dep().RealAt(0) : 0.0;
-                if ((side > 0 && !(dx > 0)) || (side < 0 && !(dx < 0))) continue;
-                const double d =
-                    useX ? std::abs(ind.ComplexAt(size_t(i)) - c.args[1]->Dep().ComplexAt(0)) : -val(i);
+                const double dx = ind.RealAt(size_t(i)) - x.real();
+                if ((step > 0 && !(dx > 0)) || (step < 0 && !(dx < 0)) || !counts(i)) continue;
+                if (distance(i) < bestDistance) bestDistance = distance(i), best = i;
+            }
+        }
+        if (best < 0 && outward) {
+            // Each way the distance never shrinks: the first peak to the right is the nearest there, and
+            // to the left the first, or an earlier one as near (the first of equally near ones wins).
+            const int64_t centre = Nearest(ind, b, e, c.args[1], true);
+            int64_t right = -1, left = -1;
+            for (int64_t i = std::max(centre, b + 1); centre >= 0 && i + 1 < e; ++i)
+                if (counts(i)) {
+                    right = i;
+                    break;
+                }
+            for (int64_t i = std::min(centre - 1, e - 2); centre >= 0 && i >= b + 1; --i) {
+                if (left >= 0 && distance(i) > distance(left)) break;
+                if (counts(i)) left = i;
+            }
+            best = left >= 0 && (right < 0 || !(distance(right) < distance(left))) ? left : right;
+        } else if (best < 0) {
+            double bestDistance = INFINITY;
+            for (int64_t i = b + 1; i + 1 < e; ++i) {
+                if (!counts(i)) continue;
+                const double d = useX ? distance(i) : -val(i);
                 if (d < bestDistance) bestDistance = d, best = i;
             }
-            if (best >= 0 || side == 0) break;
         }
         if (best < 0 && b < e) {
             best = b;
@@ -217,10 +266,13 @@ ExprValueP LineMarker(ExprCallT& c) {
         const ExprColumnT fallback = v->sweep ? ExprColumnT{} : ExprInnermostValues(*v);
         const ExprColumnT& ind = v->sweep ? v->sweep->levels.back().values : fallback;
         const auto blocks = BlocksOf(*v);
-        const int64_t p = x && !blocks.empty() ? Nearest(ind, blocks[0].first, blocks[0].second, x) : -1;
+        const bool rising = v->sweep && v->sweep->InnerRising();
+        const int64_t p = x && !blocks.empty() ? Nearest(ind, blocks[0].first, blocks[0].second, x, rising) : -1;
         names.text.push_back(name);
-        values.AppendFrom(p >= 0 ? v->Dep() : ExprColumnT{ExprTypeE::Real, {NAN}, {}},
-                          p >= 0 ? size_t(p) : 0);
+        static const ExprColumnT missing{ExprTypeE::Real, {NAN}, {}};
+        // Both sides references: a conditional of a reference and a temporary copies the whole trace.
+        const ExprColumnT& from = p >= 0 ? v->Dep() : missing;
+        values.AppendFrom(from, p >= 0 ? size_t(p) : 0);
     }
     auto out = std::make_shared<ExprDataC>();
     out->sweep = ExprSweepT::Single("trace", std::move(names));

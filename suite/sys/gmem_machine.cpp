@@ -1,6 +1,8 @@
 #include "sys/gmem_machine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,15 +71,32 @@ int64_t GroupLimit() {
 
 int64_t gmem_machine_bytes() {
     if (gMachineBytes > 0) return gMachineBytes;
-    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    int64_t bytes = pages > 0 && size > 0 ? int64_t(pages) * size : INT64_MAX;
+    // The machine's memory does not change while the process runs.
+    static const int64_t physical = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+        return pages > 0 && size > 0 ? int64_t(pages) * size : INT64_MAX;
+    }();
+    int64_t bytes = physical;
     // A process held to less than the machine (a control group, ulimit -v or -d) cannot hold more.
     for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
         rlimit limit{};
         if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur > 0)
             bytes = std::min<int64_t>(bytes, int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX))));
     }
-    if (const int64_t group = GroupLimit(); group > 0) bytes = std::min(bytes, group);
+    // The control group's limit is read from files: every data load asks, so it is read again only
+    // after a second (a limit changed under a running process takes effect that late).
+    static int64_t group = 0;
+    static std::chrono::steady_clock::time_point groupRead{};
+    static bool groupKnown = false;
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto now = std::chrono::steady_clock::now();
+    if (!groupKnown || now - groupRead > std::chrono::seconds(1)) {
+        group = GroupLimit();
+        groupRead = now;
+        groupKnown = true;
+    }
+    if (group > 0) bytes = std::min(bytes, group);
     return bytes;
 }
 
