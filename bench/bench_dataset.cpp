@@ -8,10 +8,13 @@
 //   new file as `cp` does, read() and write() of 128 KiB blocks through one reused buffer, in this
 //   process so that the baseline does not also pay for starting a program (aim raw_import_over_cp:
 //   median ratio at most 1.5). The raw file is in the page cache for both, and both write their new file
-//   to the page cache (the old copy removed first, as the old dataset is).
+//   to the page cache (the old copy removed first, as the old dataset is). The last import is read back,
+//   untimed, and every value of every vector and of the sweep compared with the raw file's: an import
+//   that loses or changes values fails the benchmark.
 #include "BenchAims.h"
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
+#include "dataset/QYvar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +25,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -115,12 +118,18 @@ void BM_LoadVariable(benchmark::State& state) {
     state.counters["MB_per_s"] = double(kPoints) * 8 / 1e6 / bench::AimsC::Median(loads);
 }
 
-// A transient plot of 16 vectors: 100 MB of binary values.
+// A transient plot of 16 vectors: 100 MB of binary values, time p * 1e-9 and v(nV) = V + (p % 1000) / 1000.
+constexpr int kRawVars = 16;
+constexpr int64_t kRawPoints = 100'000'000 / (kRawVars * 8);
+double rawValue(int var, int64_t p) {
+    return var == 0 ? double(p) * 1e-9 : double(var) + double(p % 1000) * 1e-3;
+}
+
 std::string makeRawFile() {
     const std::string path = workDir() + "/big.raw";
     if (std::filesystem::exists(path)) return path;
-    constexpr int vars = 16;
-    constexpr int64_t points = 100'000'000 / (vars * 8);
+    constexpr int vars = kRawVars;
+    constexpr int64_t points = kRawPoints;
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fprintf(f,
                  "Title: bench\nDate: today\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: %d\n"
@@ -131,9 +140,8 @@ std::string makeRawFile() {
     std::fprintf(f, "Binary:\n");
     std::vector<double> row(vars);
     for (int64_t p = 0; p < points; ++p) {
-        row[0] = double(p) * 1e-9;
-        for (int v = 1; v < vars; ++v)
-            row[size_t(v)] = double(v) + double(p % 1000) * 1e-3;
+        for (int v = 0; v < vars; ++v)
+            row[size_t(v)] = rawValue(v, p);
         std::fwrite(row.data(), sizeof(double), row.size(), f);
     }
     std::fclose(f);
@@ -167,14 +175,39 @@ double importPass(const std::string& raw, const std::string& ds, std::string& er
     DioFileEntryT e;
     e.name = raw;
     e.kind = DioSpiceRawBinaryK;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, ds, {1024, 8, QYdmParamsT::ReadF | QYdmParamsT::WriteF},
-                                    &error);
+    auto dm =
+        QYdataManager::dm_new(QYdatasetKind, ds, {1024, 8, QYdmParamsT::ReadF | QYdmParamsT::WriteF}, &error);
     if (!dm || dio_read_data(&e, dm.get()) != 0) {
         if (dm) error = dio_error_message(&e);
         return -1;
     }
     dm.reset();
     return secondsSince(start);
+}
+
+// Whether the imported dataset holds every value of the raw file, bit for bit: the sweep and each
+// vector, whole. Empty when it does, else what differs.
+std::string importedMismatch(const std::string& ds) {
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, ds, {}, &error);
+    if (!dm) return "cannot open the imported dataset: " + error;
+    std::vector<double> got(static_cast<size_t>(kRawPoints));
+    for (int v = 1; v < kRawVars; ++v) {
+        const std::string name = "v(n" + std::to_string(v) + ")";
+        QYvar* var = dm->dm_find_var(name);
+        QYdatanodeT node;
+        if (!var || !QYvar_locate_data_node(var, {}, node) || node.npoints != kRawPoints)
+            return "the imported dataset has no " + name + " of every point";
+        for (int column : {-1, 0}) {
+            if (QYdatanode_read_values(node, column, 0, kRawPoints, got.data()) != kRawPoints)
+                return "cannot read " + name + " back";
+            for (int64_t p = 0; p < kRawPoints; ++p)
+                if (got[size_t(p)] != rawValue(column < 0 ? 0 : v, p))
+                    return name + (column < 0 ? " (its sweep)" : "") +
+                           " differs from the raw file at point " + std::to_string(p);
+        }
+    }
+    return {};
 }
 
 void BM_ImportRaw(benchmark::State& state) {
@@ -199,6 +232,11 @@ void BM_ImportRaw(benchmark::State& state) {
         ratios.push_back(t / c);
         bench::Aims().Record("raw_import_over_cp", t / c);
         state.SetIterationTime(t);
+    }
+    // Untimed: the last import holds what the raw file holds, as the copy does.
+    if (const std::string wrong = importedMismatch(ds); !ratios.empty() && !wrong.empty()) {
+        state.SkipWithError(wrong.c_str());
+        bench::Aims().Fail("raw import: " + wrong);
     }
     state.counters["ratio_to_cp"] = bench::AimsC::Median(ratios);
 }

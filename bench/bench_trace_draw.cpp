@@ -404,6 +404,11 @@ void BM_ShapeTraceDraw(benchmark::State& state, int64_t n) {
         return;
     }
     world.plot->Draw(&ours.view, nullptr);
+    // Untimed: each trace drawn once, so that the polyline has read its vertices before it is asked which
+    // path it takes (the plot's draw above lays out the axes and draws neither trace) and every timed draw
+    // starts alike.
+    world.data->Draw(&ours.view, nullptr);
+    world.polyline->Draw(&ours.view, nullptr);
     if (!world.polyline->UsesLinearPath()) bench::Aims().Fail("the polyline does not draw through the data path");
     const std::string tag = std::to_string(int(std::log10(double(n)) + 0.5));
     double tMiss[2] = {}, tHit[2] = {}, tNew[2] = {};

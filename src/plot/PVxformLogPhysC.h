@@ -18,8 +18,9 @@ public:
     PVxformLogPhysC& operator=(const PVxformLogPhysC&) = default;
 
     void SetLog(int32_t on) override;
-    // Inline: point creation converts every value of a trace through it.
-    int32_t ToPhysical(double value, int32_t kind) const override {
+    // Always inline where called directly: point creation converts every value of a trace through it,
+    // and a call per value would cost as much again as the conversion.
+    [[gnu::always_inline]] int32_t ToPhysical(double value, int32_t kind) const override {
         if (log_) value = value <= 0 ? kLogFloorMin : std::log10(value);
         if (!std::isfinite(value)) {
             // +infinity goes to the physical end, NaN and -infinity to the origin, whatever the kind.
@@ -48,7 +49,7 @@ public:
 
     static bool IsVerticalKind(int32_t kind) { return kind == 2 || kind == 4; }
     // A world coordinate from a double: saturates at the 32-bit limits, rounds half up.
-    static int32_t ToWorld(double v) {
+    [[gnu::always_inline]] static int32_t ToWorld(double v) {
         // A degenerate range (span rounding to 0) can give NaN; it lands where NaN values land, at 0 offset.
         if (std::isnan(v)) return 0;
         if (v > 2147483647.0) return 2147483647;

@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // What point creation needs of the plot: the transforms of the trace's two axes, the x axis range and
 // auto-scaling, its orientation (1 horizontal; 2 and 4 vertical) and the page width for the x extent.
 template <class XformT> struct PVtraceAxesT {
@@ -30,13 +34,14 @@ namespace pvs_points {
 // The per-point steps must fold into the loops: a call per point would cost more than the memory traffic.
 #define PVS_POINT_INLINE [[gnu::always_inline]] inline
 
-// The smallest pooled storage that holds n points, taken out of the pool; empty storage when none does.
-inline PVpointVectorT takeStorage(PVpointStoragePoolT* pool, int64_t n) {
-    PVpointVectorT out;
+// The smallest pooled storage that holds n elements, taken out of the pool; empty storage when none does.
+template <class V> V takeStorage(std::vector<V>* pool, int64_t n) {
+    V out;
     if (!pool) return out;
     auto best = pool->end();
     for (auto it = pool->begin(); it != pool->end(); ++it)
-        if (int64_t(it->capacity()) >= n && (best == pool->end() || it->capacity() < best->capacity())) best = it;
+        if (int64_t(it->capacity()) >= n && (best == pool->end() || it->capacity() < best->capacity()))
+            best = it;
     if (best != pool->end()) {
         out = std::move(*best);
         pool->erase(best);
@@ -83,16 +88,117 @@ struct WideRead {
 };
 
 // Places a (position, level) pair: on a horizontal x axis as (X, Y), on a vertical one swapped.
+// Holds copies of the transforms: the loop then keeps their numbers in registers, where through a
+// pointer each point's store (int32 pairs) could alias them and make the compiler load them again.
 template <class XformT, bool Vertical> struct Place {
-    const XformT* x;
-    const XformT* y;
+    static constexpr bool kVertical = Vertical;
+    XformT x;
+    XformT y;
     PVS_POINT_INLINE PVpointT operator()(double position, double level) const {
         if constexpr (Vertical)
-            return {y->XformT::ToPhysical(level, 0), x->XformT::ToPhysical(position, 2)};
+            return {y.XformT::ToPhysical(level, 0), x.XformT::ToPhysical(position, 2)};
         else
-            return {x->XformT::ToPhysical(position, 0), y->XformT::ToPhysical(level, 2)};
+            return {x.XformT::ToPhysical(position, 0), y.XformT::ToPhysical(level, 2)};
     }
 };
+
+// One linear axis as plain numbers: r = base + (v - minimum) * scale, the transform's own arithmetic
+// (a vertical axis runs from its physical end with the scale negated, which rounds the same).
+struct LinearAxis {
+    double base, minimum, scale;
+    template <class XformT> static bool From(const XformT& t, bool vertical, LinearAxis& out) {
+        if constexpr (requires {
+                          t.IsLog();
+                          t.GetScale();
+                      }) {
+            out = {vertical ? t.PhysicalEnd() : t.PhysicalOrigin(), t.LogicalMinimum(),
+                   vertical ? -t.GetScale() : t.GetScale()};
+            // Anything that could make a finite value NaN (a zero or unbounded scale) takes the general path.
+            return !t.IsLog() && std::isfinite(out.base) && std::isfinite(out.minimum) &&
+                   std::isfinite(out.scale) && out.scale != 0;
+        } else {
+            return false;
+        }
+    }
+    // The world coordinate as the transform rounds it (saturating, half up) for a finite value.
+    PVS_POINT_INLINE int32_t operator()(double v) const { return Round(base + (v - minimum) * scale); }
+    // A physical coordinate that is not NaN to the world, as the transform rounds it.
+    PVS_POINT_INLINE static int32_t Round(double r) {
+        r = r > 2147483647.0 ? 2147483647.0 : r;
+        r = r < -2147483648.0 ? -2147483648.0 : r;
+        const double t = r + 0.5;
+        const int32_t i = int32_t(t);
+        return i - (double(i) > t ? 1 : 0);
+    }
+};
+
+// Real positions and levels on two linear axes, the common trace: [s, e) without a branch per point,
+// two points at a time where the processor has SSE2 (every x86-64 one has). Answers false, with nothing
+// of the extent kept, when a value or position there is not a finite number; the general loop then
+// makes the stretch again.
+template <bool Vertical>
+PVS_POINT_INLINE bool fillLinear(const double* positions, const double* levels, const LinearAxis& ax,
+                                 const LinearAxis& ay, int64_t s, int64_t e, PVpointT* out, int32_t& minX,
+                                 int32_t& maxX) {
+    // The value that lands on the page's X, and its axis: the level on a vertical x axis.
+    const double* onX = Vertical ? levels : positions;
+    const double* onY = Vertical ? positions : levels;
+    const LinearAxis mapX = Vertical ? ay : ax, mapY = Vertical ? ax : ay;
+    // The extent is kept before rounding: the rounding never reorders two values.
+    double lo = 2147483647.0, hi = -2147483648.0;
+    bool finite = true;
+    int64_t k = s;
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(0.5);
+    const __m128d top = _mm_set1_pd(2147483647.0), bottom = _mm_set1_pd(-2147483648.0);
+    const __m128d bx = _mm_set1_pd(mapX.base), mx = _mm_set1_pd(mapX.minimum), sx = _mm_set1_pd(mapX.scale);
+    const __m128d by = _mm_set1_pd(mapY.base), my = _mm_set1_pd(mapY.minimum), sy = _mm_set1_pd(mapY.scale);
+    __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1)), vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+    // The transform's saturation and half-up rounding of two values: truncation, less one where it rounded
+    // up.
+    auto toWorld = [&](__m128d r) {
+        const __m128d t = _mm_add_pd(r, half);
+        const __m128i i = _mm_cvttpd_epi32(t);
+        const __m128i up =
+            _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), t)), _MM_SHUFFLE(3, 3, 2, 0));
+        return _mm_add_epi32(i, up);
+    };
+    for (; k + 2 <= e; k += 2) {
+        __m128d u = _mm_loadu_pd(onX + k), v = _mm_loadu_pd(onY + k);
+        // x * 0 is 0 for every finite x, NaN otherwise; those lanes go on as 0 and the stretch is redone.
+        const __m128d ok = _mm_cmpeq_pd(_mm_add_pd(_mm_mul_pd(u, zero), _mm_mul_pd(v, zero)), zero);
+        all = _mm_and_pd(all, ok);
+        u = _mm_and_pd(u, ok), v = _mm_and_pd(v, ok);
+        const __m128d rx =
+            _mm_max_pd(_mm_min_pd(_mm_add_pd(bx, _mm_mul_pd(_mm_sub_pd(u, mx), sx)), top), bottom);
+        const __m128d ry =
+            _mm_max_pd(_mm_min_pd(_mm_add_pd(by, _mm_mul_pd(_mm_sub_pd(v, my), sy)), top), bottom);
+        vlo = _mm_min_pd(vlo, rx), vhi = _mm_max_pd(vhi, rx);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi32(toWorld(rx), toWorld(ry)));
+    }
+    finite = _mm_movemask_pd(all) == 3;
+    alignas(16) double l[2], h[2];
+    _mm_store_pd(l, vlo), _mm_store_pd(h, vhi);
+    lo = std::min(l[0], l[1]), hi = std::max(h[0], h[1]);
+#endif
+    for (; k < e; ++k) {
+        const double u = onX[k], v = onY[k];
+        if (u * 0.0 + v * 0.0 != 0.0) {
+            finite = false;
+            break;
+        }
+        const double rx =
+            std::clamp(mapX.base + (u - mapX.minimum) * mapX.scale, -2147483648.0, 2147483647.0);
+        lo = std::min(lo, rx), hi = std::max(hi, rx);
+        out[k] = {mapX(u), mapY(v)};
+    }
+    if (!finite) return false;
+    if (e > s) {
+        minX = std::min(minX, mapX.Round(lo));
+        maxX = std::max(maxX, mapX.Round(hi));
+    }
+    return true;
+}
 
 // The tight loop of one type pair: n points into out, the x extent kept on the way, and with `blocks`
 // the block summary of the points written there too, a stretch at a time while the stretch is still in
@@ -100,14 +206,22 @@ template <class XformT, bool Vertical> struct Place {
 // comes back with its state. A value or position that is not a finite number becomes a gap point
 // (counted in gaps).
 template <class Dep, class Indep, class Placer>
-Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* out, int32_t& minX, int32_t& maxX,
-         int64_t& gaps, PVpointBlockT* blocks) {
+Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* out, int32_t& minX,
+         int32_t& maxX, int64_t& gaps, PVpointBlockT* blocks) {
     int32_t lo = minX, hi = maxX;
     int64_t missing = gaps;
     constexpr int64_t kStretch = 256 * PVtraceSegmentC::kBlockPoints;
+    constexpr bool kReals = std::is_same_v<Dep, RealRead> && std::is_same_v<Indep, RealRead>;
+    constexpr bool kVertical = Placer::kVertical;
+    LinearAxis ax{}, ay{};
+    const bool linear =
+        kReals && LinearAxis::From(place.x, kVertical, ax) && LinearAxis::From(place.y, !kVertical, ay);
     for (int64_t s = 0; s < n; s += kStretch) {
         const int64_t e = n - s < kStretch ? n : s + kStretch;
-        for (int64_t k = s; k < e; ++k) {
+        bool made = false;
+        if constexpr (kReals)
+            made = linear && fillLinear<kVertical>(indep.a, dep.a, ax, ay, s, e, out, lo, hi);
+        for (int64_t k = made ? e : s; k < e; ++k) {
             const double position = indep(k), level = dep(k);
             // x * 0 is 0 for every finite x and NaN for NaN and the infinities: one test for both sides.
             if (position * 0.0 + level * 0.0 != 0.0) [[unlikely]] {
@@ -183,7 +297,7 @@ bool withDep(PVexpressC& e, int block, int32_t type, int64_t first, int32_t alwa
 template <class XformT, bool Vertical>
 bool fillBlock(PVexpressC& e, int block, int32_t depType, int32_t indepType, int64_t first, int64_t count,
                int32_t always, const PVtraceAxesT<XformT>& axes, PVtraceSegmentC& s, PVpointBlockT* blocks) {
-    const Place<XformT, Vertical> place{axes.x, axes.y};
+    const Place<XformT, Vertical> place{*axes.x, *axes.y};
     bool filled = false;
     withIndep(e, block, indepType, first, [&](auto indep) {
         filled = withDep(e, block, depType, first, always, [&](auto dep) {
@@ -216,8 +330,8 @@ bool fillBlock(PVexpressC& e, int block, int32_t depType, int32_t indepType, int
 // Answers false when the dependent type is unknown (no segments, the caller leaves its points-made flag).
 template <class XformT>
 bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int32_t alwaysTransitions,
-                           std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, std::vector<int32_t>& offsets,
-                           PVpointStoragePoolT* pool = nullptr) {
+                           std::vector<std::unique_ptr<PVtraceSegmentC>>& segments,
+                           std::vector<int32_t>& offsets, PVpointStoragePoolT* pool = nullptr) {
     const int blocks = e.GetNumBlocks();
     offsets.clear();
     offsets.reserve(size_t(std::max(blocks, 0)));
@@ -238,7 +352,8 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
             if (count > 0 && points >= 2 && last < points - 1) ++last, ++count, leadOut = 1;
         }
         const int64_t n = std::max(count, last - first + 1) + (wide && count > 0 ? 1 : 0);
-        auto segment = n > 0 ? std::make_unique<PVtraceSegmentC>(n, pvs_points::takeStorage(pool, n))
+        auto segment = n > 0 ? std::make_unique<PVtraceSegmentC>(
+                                   n, pvs_points::takeStorage(pool ? &pool->points : nullptr, n))
                              : std::make_unique<PVtraceSegmentC>();
         PVtraceSegmentC& s = *segment;
         s.history = e.IsHistoryBlock(b) ? 1 : 0;
@@ -252,15 +367,20 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
         s.maxX = -1;
         const int64_t convert = last - first + 1;
         // Long sweeps get the block summary decimation passes over (a bus is never decimated so).
-        PVpointBlockT* blocks =
-            !wide && convert >= PVtraceSegmentC::kSummarizeFrom ? s.BlocksToWrite(convert) : nullptr;
+        PVpointBlockT* blocks = nullptr;
+        if (!wide && convert >= PVtraceSegmentC::kSummarizeFrom) {
+            const int64_t summaries =
+                (convert + PVtraceSegmentC::kBlockPoints - 1) / PVtraceSegmentC::kBlockPoints;
+            s.GiveBlockStorage(pvs_points::takeStorage(pool ? &pool->blocks : nullptr, summaries));
+            blocks = s.BlocksToWrite(convert);
+        }
         bool filled = false;
         if (axes.orientation == 1)
-            filled = pvs_points::fillBlock<XformT, false>(e, b, depType, indepType, first, convert, alwaysTransitions,
-                                                          axes, s, blocks);
+            filled = pvs_points::fillBlock<XformT, false>(e, b, depType, indepType, first, convert,
+                                                          alwaysTransitions, axes, s, blocks);
         else if (axes.orientation == 2 || axes.orientation == 4)
-            filled = pvs_points::fillBlock<XformT, true>(e, b, depType, indepType, first, convert, alwaysTransitions,
-                                                         axes, s, blocks);
+            filled = pvs_points::fillBlock<XformT, true>(e, b, depType, indepType, first, convert,
+                                                         alwaysTransitions, axes, s, blocks);
         if (filled) {
             s.Points().resize(size_t(convert + (wide ? 1 : 0)));
             if (blocks) s.BlocksWritten();

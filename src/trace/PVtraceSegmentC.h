@@ -13,9 +13,7 @@
 // An allocator that leaves new elements of trivial types unset: point storage that point creation
 // writes completely is not cleared first.
 template <class T> struct PVdefaultInitAllocT : std::allocator<T> {
-    template <class U> struct rebind {
-        using other = PVdefaultInitAllocT<U>;
-    };
+    template <class U> struct rebind { using other = PVdefaultInitAllocT<U>; };
     PVdefaultInitAllocT() = default;
     template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
     // Points are implicit-lifetime aggregates: the allocation makes them; their values come later.
@@ -31,11 +29,28 @@ using PVpointVectorT = std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>>;
 // the line breaks there and nothing is drawn for it. Both coordinates at the 32-bit minimum: a finite
 // point lands there only when it lies far off the page on both axes, where a break hides nothing.
 inline constexpr PVpointT kPVgapPoint{INT32_MIN, INT32_MIN};
-inline bool pvs_is_gap_point(const PVpointT& p) { return p.x == INT32_MIN && p.y == INT32_MIN; }
+inline bool pvs_is_gap_point(const PVpointT& p) {
+    return p.x == INT32_MIN && p.y == INT32_MIN;
+}
 
 // The extremes of one block of consecutive points of a segment.
 struct PVpointBlockT {
     int32_t minX, maxX, minY, maxY;
+};
+
+// The block summary is written whole by whoever sizes it: no clearing first either.
+using PVpointBlockVectorT = std::vector<PVpointBlockT, PVdefaultInitAllocT<PVpointBlockT>>;
+
+// Storage of dropped segments kept for the next point creation, which would otherwise fault in fresh
+// pages for every large sweep: the points and their block summaries.
+struct PVpointStoragePoolT {
+    std::vector<PVpointVectorT> points;
+    std::vector<PVpointBlockVectorT> blocks;
+    void clear() {
+        points.clear();
+        blocks.clear();
+    }
+    bool empty() const { return points.empty() && blocks.empty(); }
 };
 
 // The extremes of every 16 points of p[0, n) into out[0, (n + 15) / 16).
@@ -60,6 +75,15 @@ public:
         blocksValid_ = false;
         return std::move(points_);
     }
+    // Hands the summary storage on for reuse; the segment is left without a summary.
+    PVpointBlockVectorT TakeBlocks() {
+        blocksValid_ = false;
+        return std::move(blocks_);
+    }
+    // Summary storage to write into at the next BlocksToWrite (kept when it is the larger).
+    void GiveBlockStorage(PVpointBlockVectorT&& storage) {
+        if (storage.capacity() > blocks_.capacity()) blocks_ = std::move(storage);
+    }
     PVtraceSegmentC(const PVtraceSegmentC&) = delete;
     PVtraceSegmentC& operator=(const PVtraceSegmentC&) = delete;
 
@@ -69,8 +93,12 @@ public:
 
     // Drawing list appends; a move or line record repeating the last move or line point is dropped.
     void AppendLine(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::lines, p, opcode); }
-    void AppendSymbol(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::symbols, p, opcode); }
-    void AppendAlternateSymbol(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::alternateSymbols, p, opcode); }
+    void AppendSymbol(const PVpointT& p, int32_t opcode) {
+        AppendTo(&PVtraceSegmentListsT::symbols, p, opcode);
+    }
+    void AppendAlternateSymbol(const PVpointT& p, int32_t opcode) {
+        AppendTo(&PVtraceSegmentListsT::alternateSymbols, p, opcode);
+    }
     void AppendColumn(const PVcolumnRecT& column) { columns_->push_back(column); }
     // Empties the lists and the column records and gives each room for the hint of the point count.
     void ResetOutputLists();
@@ -143,20 +171,21 @@ private:
     void AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const PVpointT& p, int32_t opcode);
 
     PVpointVectorT points_;
-    std::vector<PVpointBlockT> blocks_;
+    PVpointBlockVectorT blocks_;
     bool blocksValid_ = false;
     std::unique_ptr<std::vector<PVcolumnRecT>> columns_;
     PVtraceSegmentListsT* lists_ = nullptr;
     std::unique_ptr<PVtraceSegmentListsT> ownLists_;
 };
 
-// Point storage of dropped segments kept for the next point creation, which would otherwise fault
-// in fresh pages for every large sweep.
-using PVpointStoragePoolT = std::vector<PVpointVectorT>;
-
 // Moves the storage of the segments into the pool (large ones only) and drops the segments.
-inline void pvs_recycle_segments(std::vector<std::unique_ptr<PVtraceSegmentC>>& segments, PVpointStoragePoolT& pool) {
-    for (auto& s : segments)
-        if (s->Points().capacity() >= 4096) pool.push_back(s->TakePoints());
+inline void pvs_recycle_segments(std::vector<std::unique_ptr<PVtraceSegmentC>>& segments,
+                                 PVpointStoragePoolT& pool) {
+    for (auto& s : segments) {
+        if (s->Points().capacity() >= 4096) pool.points.push_back(s->TakePoints());
+        PVpointBlockVectorT blocks = s->TakeBlocks();
+        if (blocks.capacity() >= 4096 / PVtraceSegmentC::kBlockPoints)
+            pool.blocks.push_back(std::move(blocks));
+    }
     segments.clear();
 }

@@ -5,10 +5,13 @@
 
 #include "../data/TableLinkC.h"
 
+#include "plot/PVxformLogPhysC.h"
 #include "trace/PVtracePointMaker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -23,14 +26,32 @@ public:
         r.depAttributes = {{"length", "32"}};
         results["bus"] = r;
     }
-    int ReadDependentData(ExprHandleT h, int type, const IndexVectorT& index, int64_t start, int64_t count, int n,
-                          int dep, void* out, std::vector<int32_t>& invalid, int32_t& colour, int bytes) override {
-        if (type != 6) return TableLinkC::ReadDependentData(h, type, index, start, count, n, dep, out, invalid, colour, bytes);
+    int ReadDependentData(ExprHandleT h, int type, const IndexVectorT& index, int64_t start, int64_t count,
+                          int n, int dep, void* out, std::vector<int32_t>& invalid, int32_t& colour,
+                          int bytes) override {
+        if (type != 6)
+            return TableLinkC::ReadDependentData(h, type, index, start, count, n, dep, out, invalid, colour,
+                                                 bytes);
         for (int64_t i = 0; i < count; ++i)
             std::memcpy(static_cast<uint8_t**>(out)[i], &words[size_t(start + i)], sizeof(uint32_t));
         return 1;
     }
     std::vector<uint32_t> words;
+};
+
+// Real levels of its own (the table's dependent values are their indices).
+class LevelsLinkC : public TableLinkC {
+public:
+    LevelsLinkC(std::vector<double> positions, std::vector<double> l) : levels(std::move(l)) {
+        results["v"] = Sweep(std::move(positions));
+    }
+    int ReadDependentData(ExprHandleT, int type, const IndexVectorT&, int64_t start, int64_t count, int, int,
+                          void* out, std::vector<int32_t>&, int32_t&, int) override {
+        if (type != 3) return 0;
+        std::memcpy(out, levels.data() + start, size_t(count) * sizeof(double));
+        return 1;
+    }
+    std::vector<double> levels;
 };
 
 using tracetest::LinearXformT;
@@ -101,7 +122,8 @@ TEST_F(TracePoints, LongSweepsCarryABlockSummaryThatWritingDrops) {
             k.minY = std::min(k.minY, p[size_t(i)].y), k.maxY = std::max(k.maxY, p[size_t(i)].y);
         }
         const PVpointBlockT& got = blocks[b];
-        ASSERT_TRUE(got.minX == k.minX && got.maxX == k.maxX && got.minY == k.minY && got.maxY == k.maxY) << b;
+        ASSERT_TRUE(got.minX == k.minX && got.maxX == k.maxX && got.minY == k.minY && got.maxY == k.maxY)
+            << b;
     }
     s.Points()[0].y += 1;
     EXPECT_EQ(s.Blocks(), nullptr);
@@ -182,6 +204,74 @@ TEST_F(TracePoints, VerticalXAxisSwapsTheCoordinates) {
         EXPECT_EQ(p[2].x, 75);
         EXPECT_EQ(p[2].y, 0 - 10 * 2);
     }
+}
+
+// Real sweeps on linear axes take a path of their own, two points at a time: every point must be the
+// transform's own (saturation, half-up rounding of negative halves, gaps for values that are not finite
+// numbers anywhere in a stretch, odd tails), and so must the x extent, on both orientations; a log axis
+// and storage taken back from a pool give the same.
+TEST(TracePointsReal, EveryPointIsTheTransformsOwn) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const int64_t n = 9001; // three stretches, the last one odd
+    std::vector<double> sweepX(static_cast<size_t>(n)), sweepY(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        sweepX[size_t(i)] = double(i) * 0.37 - 40.25;
+        sweepY[size_t(i)] = std::sin(double(i) * 0.01) * 3.0 - 0.05 * double(i % 7);
+    }
+    // Halves that round up on either side of 0, values beyond the 32-bit page, and gaps in two stretches.
+    sweepY[10] = -0.005, sweepY[11] = 0.005, sweepY[12] = 1e300, sweepY[13] = -1e300;
+    sweepX[20] = -2.5e7, sweepX[21] = 5e307;
+    sweepY[5000] = nan, sweepX[6001] = inf, sweepY[9000] = -inf;
+    LevelsLinkC link(sweepX, sweepY);
+    PVexpressC e(&link, "v", "v", 0);
+    e.SetQuiet(true);
+    ASSERT_EQ(e.Activate(), 1) << e.ErrorMessage().str();
+    for (const bool logY : {false, true})
+        for (const int32_t orientation : {1, 2}) {
+            PVxformLogPhysC xf, yf;
+            xf.SetLogicalRange(-50, 100);
+            xf.SetPhysicalRange(300, 9000);
+            yf.SetLog(logY ? 1 : 0);
+            yf.SetLogicalRange(logY ? -3 : -4, logY ? 4 : 8);
+            yf.SetPhysicalRange(250, 6000);
+            PVtraceAxesT<PVxformLogPhysC> axes;
+            axes.x = &xf, axes.y = &yf, axes.all = 1, axes.orientation = orientation, axes.pageWidth = 8500;
+            const bool vertical = orientation == 2;
+            std::vector<std::unique_ptr<PVtraceSegmentC>> segments;
+            std::vector<int32_t> offsets;
+            PVpointStoragePoolT pool;
+            for (int round = 0; round < 2; ++round) {
+                pvs_recycle_segments(segments, pool);
+                ASSERT_TRUE(pvs_make_trace_points(e, axes, 0, segments, offsets, &pool));
+                ASSERT_EQ(segments.size(), 1u);
+                const PVtraceSegmentC& s = *segments[0];
+                ASSERT_EQ(s.Count(), n);
+                int32_t lo = 8500, hi = -1;
+                int64_t gaps = 0;
+                for (int64_t i = 0; i < n; ++i) {
+                    const double u = sweepX[size_t(i)], v = sweepY[size_t(i)];
+                    PVpointT want = kPVgapPoint;
+                    if (std::isfinite(u) && std::isfinite(v)) {
+                        want = vertical ? PVpointT{yf.ToPhysical(v, 0), xf.ToPhysical(u, 2)}
+                                        : PVpointT{xf.ToPhysical(u, 0), yf.ToPhysical(v, 2)};
+                        lo = std::min(lo, want.x), hi = std::max(hi, want.x);
+                    } else {
+                        ++gaps;
+                    }
+                    const PVpointT got = s.Points()[size_t(i)];
+                    ASSERT_TRUE(got.x == want.x && got.y == want.y)
+                        << "point " << i << " log " << logY << " orientation " << orientation << " round "
+                        << round << ": " << got.x << "," << got.y << " for " << want.x << "," << want.y;
+                }
+                EXPECT_EQ(s.minX, lo);
+                EXPECT_EQ(s.maxX, hi);
+                EXPECT_EQ(s.gapPoints, gaps);
+                EXPECT_NE(s.Blocks(), nullptr);
+                // The second round takes the first one's storage back, summary included.
+                if (round == 1) EXPECT_TRUE(pool.empty());
+            }
+        }
 }
 
 TEST_F(TracePoints, UnknownOrientationLeavesNoUnwrittenSlots) {
