@@ -165,8 +165,12 @@ TEST(TracePixelFidelity, ACurveDecimatedByCellsInksWhatTheRawDrawingInks) {
         // may fall differently, but no ink moves farther than a pixel.
         if (noisy) EXPECT_LE(share, 0.01);
         EXPECT_LE(double(f.farOff) / double(f.inked), 0.001) << (noisy ? "noise" : "spiral");
-        // A million spiral points keep about four records per pixel of the curve's length.
-        if (!noisy) EXPECT_LT(f.records, 200000u);
+        // A million spiral points keep a record per bend of the curve, not per pixel it crosses, and its
+        // straight stretches move no ink farther than a pixel.
+        if (!noisy) {
+            EXPECT_LT(f.records, 3000u);
+            EXPECT_EQ(f.farOff, 0);
+        }
     }
 }
 
