@@ -16,6 +16,11 @@
 //   value placed at its angle and its distance from the centre value as the antenna trace places it), a
 //   cache miss through the cell decimation against the rectangular plot's miss over the same values (theta
 //   across, gain up) through its column decimation (aim at most 1.5).
+// The polar and antenna misses decimate as the traces do on an image with a hairline pen: cells, their
+// straight stretches merged, and the lines that would ink no new pixel dropped. Once per row the picture
+// is compared with the raw drawing (every point joined to the next through the same view): `# picture`
+// gives the share of inked pixels that differ and those with no ink of the other within one pixel, which
+// must be none (the program then fails).
 // The two sides of every ratio are timed one after the other in each iteration, so a busy machine
 // weighs on both alike; each figure is the median ratio of the repetitions. Build with
 // -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
