@@ -110,7 +110,9 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
             continue;
         }
         // The line leaves the cell: where it last was in it, then where it is now.
-        if (runMore) run.LineTo(seg, runLast);
+        // The last point in the cell is passed over when it lies within a twentieth of a pixel of the
+        // point that leaves it (a dense curve's neighbours): the stretch passes both alike.
+        if (runMore && !run.Near(runLast, p, 0.05)) run.LineTo(seg, runLast);
         run.LineTo(seg, p);
         enter(p, c);
         runLast = p;

@@ -42,6 +42,11 @@ public:
         last_ = p;
         pending_ = true;
     }
+    // Whether a and b lie within `pixels` of each other on both axes (always false without a
+    // tolerance, when every vertex is kept).
+    bool Near(const PVpointT& a, const PVpointT& b, double pixels) const {
+        return eps_ > 0 && std::fabs(double(a.x) - b.x) * kx_ <= pixels && std::fabs(double(a.y) - b.y) * ky_ <= pixels;
+    }
     // The line ends: its last vertex is written.
     void Finish(PVtraceSegmentC& seg) {
         if (pending_) seg.AppendLine(last_, PVopLineE);
