@@ -16,15 +16,22 @@
 //   value placed at its angle and its distance from the centre value as the antenna trace places it), a
 //   cache miss through the cell decimation against the rectangular plot's miss over the same values (theta
 //   across, gain up) through its column decimation (aim at most 1.5).
+// The polar and antenna misses decimate as the traces do on an image with a hairline pen: cells, their
+// straight stretches merged, and the lines that would ink no new pixel dropped. Once per row the picture
+// is compared with the raw drawing (every point joined to the next through the same view): `# picture`
+// gives the share of inked pixels that differ and those with no ink of the other within one pixel, which
+// must be none (the program then fails).
 // The two sides of every ratio are timed one after the other in each iteration, so a busy machine
 // weighs on both alike; each figure is the median ratio of the repetitions. Build with
 // -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
 #include "plot/PVxformLogPhysC.h"
 #include "plot/pvs_antenna_grid.h"
 #include "plotdev/GPlot.h"
+#include "plotdev/GPlotDevice.h"
 #include "trace/PVcellMapperT.h"
 #include "trace/PVcellRunDecimatorC.h"
 #include "trace/PVcomplexWindow.h"
+#include "trace/PVinkCoverageT.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceRegionClipperC.h"
 #include "trace/PVtraceReplay.h"
@@ -32,6 +39,7 @@
 #include "view/PVviewC.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,6 +68,10 @@ std::map<std::string, std::vector<double>>& ratios() {
 std::map<std::string, double>& limits() {
     static std::map<std::string, double> l;
     return l;
+}
+std::vector<std::string>& pictureFailures() {
+    static std::vector<std::string> f;
+    return f;
 }
 void record(const std::string& name, double value, double limit) {
     ratios()[name].push_back(value);
@@ -171,9 +183,12 @@ struct OursT {
     void Draw(PVtraceSegmentC& seg, const PVrectT& region, bool keep, bool byCells = true) {
         seg.ResetOutputLists();
         PVtraceAccumulatorT acc;
-        if (byCells)
+        if (byCells) {
             PVcellRunDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, nullptr, acc);
-        else
+            // As the complex trace does for hairlines on an image: lines that ink nothing new dropped.
+            if (seg.LineList()->size() >= PVinkCoverageT::kWorthFrom)
+                PVinkCoverageT(PVcellMapperT::FromView(view), region, kUnits).Filter(*seg.LineList());
+        } else
             PVlinearDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, acc);
         PVtraceRegionClipperC(region, kUnits, 0, 1).ClipList(*seg.LineList(), clipped);
         view.BeginDrawBatch();
@@ -190,7 +205,62 @@ struct OursT {
     void Hit() {
         if (layer) view.DrawLayer(*layer);
     }
+    // Every point joined to the next, nothing decimated or dropped: the picture the trace must keep.
+    void DrawRaw(const PVtraceSegmentC& seg) {
+        view.BeginDrawBatch();
+        view.SetForegroundColor(1);
+        view.SetLineWidth(kUnits);
+        const PVpointT* p = seg.ConstPoints().data();
+        view.MoveTo(p[0]);
+        for (int64_t i = 1; i < seg.Count(); ++i)
+            view.DrawTo(p[i]);
+        view.EndDrawBatch();
+        PVviewC::FlushPrimitiveBatch();
+    }
+    QImage Picture() const { return dev->image->copy(); }
 };
+
+// The decimated drawing against the raw one, pixel by pixel: the share of inked pixels that differ, and
+// of those with no ink of the other drawing within one pixel (what a user would see move). The second
+// must be nothing.
+void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, const std::string& tag) {
+    ours.Clear();
+    ours.DrawRaw(seg);
+    const QImage raw = ours.Picture();
+    ours.Clear();
+    ours.Draw(seg, region, false);
+    const QImage dec = ours.Picture();
+    // Each picture's own background, read in a corner no trace reaches.
+    auto inked = [&](const QImage& im, int x, int y) {
+        return x >= 0 && y >= 0 && x < im.width() && y < im.height() && im.pixel(x, y) != im.pixel(0, 0);
+    };
+    auto near = [&](const QImage& im, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (inked(im, x + dx, y + dy)) return true;
+        return false;
+    };
+    int64_t ink = 0, differ = 0, far = 0;
+    for (int y = 0; y < raw.height(); ++y)
+        for (int x = 0; x < raw.width(); ++x) {
+            const bool a = inked(raw, x, y), b = inked(dec, x, y);
+            ink += a;
+            if (a == b) continue;
+            ++differ;
+            far += !(a ? near(dec, x, y) : near(raw, x, y));
+        }
+    std::printf("# picture %s: raw inks %lld pixels, %lld differ (%.3f%%), %lld farther than a pixel\n", tag.c_str(),
+                (long long)ink, (long long)differ, ink ? 100.0 * double(differ) / double(ink) : 0.0, (long long)far);
+    if (far > 0) pictureFailures().push_back(tag + ": ink moved farther than a pixel");
+}
+
+// Pictures are compared once per row, at its first repetition.
+bool firstOf(const std::string& tag) {
+    static std::vector<std::string> seen;
+    if (std::find(seen.begin(), seen.end(), tag) != seen.end()) return false;
+    seen.push_back(tag);
+    return true;
+}
 
 void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
     const SweepT sweep = makeSweep(noisy, n);
@@ -205,6 +275,7 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
     ours.Draw(*rectSeg, rect.region, false, false);
     ours.Draw(*polarSeg, polar.region, false);
     ours.Draw(*polarSeg, polar.region, true);
+    if (firstOf("polar_" + tag)) comparePictures(ours, *polarSeg, polar.region, "polar_" + tag);
     double tRect = 0, tPolar = 0, tTrace = 0, tHit = 0, tWhole = 0, tWindow = 0;
     int64_t windowCount = 0;
     for (auto _ : state) {
@@ -316,6 +387,7 @@ void BM_AntennaDraw(benchmark::State& state, int64_t n) {
     OursT ours;
     ours.Draw(*rectSeg, rect.region, false, false);
     ours.Draw(*antennaSeg, antenna.region, false);
+    if (firstOf("antenna_6")) comparePictures(ours, *antennaSeg, antenna.region, "antenna_6");
     double tRect = 0, tAntenna = 0;
     for (auto _ : state) {
         auto s = Clock::now();
@@ -354,9 +426,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (ratios().empty()) return 1;
+    for (const std::string& f : pictureFailures())
+        std::printf("# failed: %s\n", f.c_str());
     for (auto& [name, r] : ratios()) {
         std::sort(r.begin(), r.end());
         std::printf("aim %s %.3f <= %.2f\n", name.c_str(), r[r.size() / 2], limits()[name]);
     }
-    return 0;
+    return pictureFailures().empty() ? 0 : 1;
 }

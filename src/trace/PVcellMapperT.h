@@ -121,6 +121,8 @@ public:
             t->cy.resize(size_t(h));
             Fill(t->cx, t->rx, [&](int64_t i) { return map.DeviceX(2 * (x0_ + i)); });
             Fill(t->cy, t->ry, [&](int64_t i) { return map.DeviceY(2 * (y0_ + i)); });
+            PixelRuns(t->cx, t->px);
+            PixelRuns(t->cy, t->py);
             last = std::move(t);
         }
         tables_ = last;
@@ -128,6 +130,8 @@ public:
         cy_ = tables_->cy.data();
         rx_ = tables_->rx.data();
         ry_ = tables_->ry.data();
+        px_ = tables_->px.data();
+        py_ = tables_->py.data();
         nx_ = uint64_t(w);
         ny_ = uint64_t(h);
     }
@@ -143,6 +147,11 @@ public:
     bool XSpan(int32_t x, int32_t& a, int32_t& b) const { return span(rx_, nx_, int64_t(x) - x0_, x0_, a, b); }
     // The same for world y and cell y.
     bool YSpan(int32_t y, int32_t& a, int32_t& b) const { return span(ry_, ny_, int64_t(y) - y0_, y0_, a, b); }
+    // The world x around `x` whose cells make one device pixel with its own (two half cells), [a, b];
+    // false when `x` lies outside the tables.
+    bool PixelXSpan(int32_t x, int32_t& a, int32_t& b) const { return span(px_, nx_, int64_t(x) - x0_, x0_, a, b); }
+    // The same for world y.
+    bool PixelYSpan(int32_t y, int32_t& a, int32_t& b) const { return span(py_, ny_, int64_t(y) - y0_, y0_, a, b); }
     bool HasY(int32_t y) const { return uint64_t(int64_t(y) - y0_) < ny_; }
     // The cell y of a world y inside the tables.
     int32_t CellY(int32_t y) const { return cy_[int64_t(y) - y0_]; }
@@ -198,11 +207,23 @@ private:
         }
     }
 
+    // runs[i]: the run of entries around t[i] in the same device pixel (half cells c and c ^ 1).
+    static void PixelRuns(const std::vector<int32_t>& t, std::vector<SpanT>& runs) {
+        const int32_t n = int32_t(t.size());
+        runs.resize(t.size());
+        for (int32_t i = 0; i < n;) {
+            int32_t j = i;
+            while (j + 1 < n && (t[size_t(j) + 1] >> 1) == (t[size_t(i)] >> 1)) ++j;
+            std::fill(runs.begin() + i, runs.begin() + j + 1, SpanT{i, j});
+            i = j + 1;
+        }
+    }
+
     struct TablesT {
         PVcellMapperT map;
         int64_t x0 = 0, y0 = 0;
         std::vector<int32_t> cx, cy;
-        std::vector<SpanT> rx, ry;
+        std::vector<SpanT> rx, ry, px, py;
     };
 
     const PVcellMapperT* map_ = nullptr;
@@ -213,4 +234,6 @@ private:
     const int32_t* cy_ = nullptr;
     const SpanT* rx_ = nullptr;
     const SpanT* ry_ = nullptr;
+    const SpanT* px_ = nullptr;
+    const SpanT* py_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "trace/PVcellRunDecimatorC.h"
 
+#include "trace/PVstraightRunT.h"
+
 #include <climits>
 
 namespace {
@@ -21,12 +23,13 @@ struct CellBoxT {
 
 } // namespace
 
-PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region)
+PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, double straightTolerance)
     : map_(mapper),
       region_{region.top < region.bottom ? region.top : region.bottom,
               region.left < region.right ? region.left : region.right,
               region.top < region.bottom ? region.bottom : region.top,
-              region.left < region.right ? region.right : region.left} {}
+              region.left < region.right ? region.right : region.left},
+      straight_(straightTolerance) {}
 
 void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPresentF* present,
                                           PVtraceAccumulatorT& acc) {
@@ -35,20 +38,11 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     if (n <= 0) return;
     if (!table_.Built()) table_.Build(map_, region_, n);
     auto isPresent = [&](int64_t i) { return !present || (*present)(i); };
-    // The world span, along one axis, of the pixel cell holding world coordinate v (half cell h): the
-    // spans of its two half cells joined.
-    auto span = [&](int32_t v, int32_t h, bool across, int32_t& a, int32_t& b) {
-        auto half = [&](int32_t w, int32_t& lo, int32_t& hi) { return across ? table_.XSpan(w, lo, hi) : table_.YSpan(w, lo, hi); };
-        auto cellAt = [&](int32_t w) { return across ? table_.Cell({w, 0}).x : table_.Cell({0, w}).y; };
-        if (!half(v, a, b)) return false;
-        int32_t lo = 0, hi = 0;
-        const bool first = (h & 1) == 0;
-        const int32_t w = first ? (b < INT32_MAX ? b + 1 : b) : (a > INT32_MIN ? a - 1 : a);
-        if (w == (first ? b : a) || !half(w, lo, hi) || pixelOf1(cellAt(w)) != pixelOf1(h)) return true;
-        (first ? b : a) = first ? hi : lo;
-        return true;
-    };
-
+    const double unit = map_.zoom;
+    PVstraightRunT run(unit * (map_.hasDevice ? map_.sx : 1), unit * (map_.hasDevice ? map_.sy : 1), straight_);
+    // Blocks of points that all lie in the current cell are passed over whole.
+    const PVpointBlockT* blocks = seg.Blocks();
+    constexpr int64_t kBlock = PVtraceSegmentC::kBlockPoints;
     PVpointT cell{}, runLast{};
     CellBoxT box;
     bool open = false;     // a line has started
@@ -58,13 +52,14 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     int32_t single = 1;
     auto enter = [&](const PVpointT& p, const PVpointT& c) {
         cell = pixelOf(c);
-        if (!(span(p.x, c.x, true, box.xa, box.xb) && span(p.y, c.y, false, box.ya, box.yb))) box = CellBoxT{};
+        if (!(table_.PixelXSpan(p.x, box.xa, box.xb) && table_.PixelYSpan(p.y, box.ya, box.yb))) box = CellBoxT{};
         acc.Add(c);
     };
     // A piece that never left its first cell shows as one symbol, as the rectangular trace's does.
     auto closePiece = [&]() {
         if (!open) return;
-        if (runMore) seg.AppendLine(runLast, PVopLineE);
+        if (runMore) run.LineTo(seg, runLast);
+        run.Finish(seg);
         if (!moved && InRegion(pieceStart)) seg.AppendSymbol(pieceStart, PVopSinglePointSymbolE);
         if (moved) single = 0;
         open = false;
@@ -77,6 +72,7 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         }
         if (!open) {
             seg.AppendLine(p, PVopMoveE);
+            run.Start(p);
             enter(p, table_.Cell(p));
             open = true;
             runMore = moved = false;
@@ -86,6 +82,25 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         if (box.Holds(p)) {
             runLast = p;
             runMore = true;
+            // The points after it that stay in the box, a whole block at a time where the summary
+            // shows one inside (a gap point never is).
+            if (!present) {
+                int64_t j = i + 1;
+                while (j < n) {
+                    if (blocks && j % kBlock == 0) {
+                        const PVpointBlockT& b = blocks[j / kBlock];
+                        if (b.minX >= box.xa && b.maxX <= box.xb && b.minY >= box.ya && b.maxY <= box.yb) {
+                            j += kBlock;
+                            continue;
+                        }
+                    }
+                    if (!box.Holds(pts[j])) break;
+                    ++j;
+                }
+                j = j < n ? j : n;
+                runLast = pts[j - 1];
+                i = j - 1;
+            }
             continue;
         }
         const PVpointT c = table_.Cell(p);
@@ -95,8 +110,10 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
             continue;
         }
         // The line leaves the cell: where it last was in it, then where it is now.
-        if (runMore) seg.AppendLine(runLast, PVopLineE);
-        seg.AppendLine(p, PVopLineE);
+        // The last point in the cell is passed over when it lies within a twentieth of a pixel of the
+        // point that leaves it (a dense curve's neighbours): the stretch passes both alike.
+        if (runMore && !run.Near(runLast, p, 0.05)) run.LineTo(seg, runLast);
+        run.LineTo(seg, p);
         enter(p, c);
         runLast = p;
         runMore = false;

@@ -10,8 +10,16 @@
 
 class PVcellRunDecimatorC {
 public:
-    // `region` is the plot region (bounds inclusive), where a lone point shows a symbol.
-    PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region);
+    // How far (device pixels) a vertex merged into a straight stretch may lie from it by default: a
+    // quarter pixel, with the line's own rounding, keeps every pixel it inks next to one the unmerged
+    // line inks (0.3 already moves a few a pixel further).
+    static constexpr double kStraightTolerance = 0.25;
+
+    // `region` is the plot region (bounds inclusive), where a lone point shows a symbol. Kept vertices
+    // that lie along one straight stretch within `straightTolerance` are merged (PVstraightRunT.h; 0
+    // keeps every one).
+    PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region,
+                        double straightTolerance = kStraightTolerance);
     PVcellRunDecimatorC(const PVcellRunDecimatorC&) = delete;
     PVcellRunDecimatorC& operator=(const PVcellRunDecimatorC&) = delete;
 
@@ -27,4 +35,5 @@ private:
     PVcellMapperT map_;
     PVcellTableT table_; // refers to map_
     PVrectT region_;
+    double straight_;
 };

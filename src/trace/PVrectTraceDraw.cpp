@@ -9,6 +9,7 @@
 #include "plot/PVaxisC.h"
 #include "trace/PVcellMapperT.h"
 #include "trace/PVcellRunDecimatorC.h"
+#include "trace/PVinkCoverageT.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceRegionClipperC.h"
 #include "trace/PVtraceReplay.h"
@@ -155,6 +156,12 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
     // A curve free to turn any way is decimated by cells; symbols keep the column pass, which places them.
     std::optional<PVcellRunDecimatorC> cells;
     if (!symbols && DecimatesByCells()) cells.emplace(PVcellMapperT::FromView(*view), PlotRegion());
+    // Such a curve, noisy, crosses the plot from every point: drawn in hairlines on an image, the lines
+    // that would ink no new pixel are dropped (each sweep on its own, as sweeps differ in colour; not
+    // with history, whose sweeps differ in width).
+    const bool dropCovered = cells && view->Device() && view->DrawMode() != kXorDrawMode &&
+                             !(expression_ && expression_->HasHistoryBlocks()) &&
+                             gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), traceLineType_);
     for (size_t i = 0; i < segments_.size(); ++i) {
         PVtraceSegmentC& seg = *segments_[i];
         if (seg.Count() == 0) continue;
@@ -163,6 +170,8 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
         if (cells) {
             const PVpointPresentF present = SegmentPresence(int32_t(i));
             cells->DecimateSegment(seg, present ? &present : nullptr, acc);
+            if (dropCovered && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom)
+                PVinkCoverageT(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_).Filter(*seg.LineList());
             continue;
         }
         // Missing points of the data and gap points both break the line.

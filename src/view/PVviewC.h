@@ -177,6 +177,9 @@ public:
     // anchor's y); the result has the Extent's orientation.
     PVrectT ClipToExtent(const PVrectT& r) const;
 
+    // The line width the device is given (extent units, at least 1).
+    int32_t DeviceLineWidth() const;
+
 private:
     struct PropRowT;
     static const std::vector<PropRowT>& PropRows();
@@ -195,7 +198,6 @@ private:
     void StoreLine(const PVpointT& p1, const PVpointT& p2);
     void StoreRect(const PVrectT& r);
     void StoreArc(const PVpointT& centre, const PVpointT& start, double angle);
-    int32_t DeviceLineWidth() const;
     void EnterHighliteMode();
     void LeaveHighliteMode(int32_t mode);
     // The attributes a highlight changes, kept to be put back after it.

@@ -223,6 +223,11 @@ bool gplot_is_vector(const GPlot* dev) {
     return dev && dev->vector;
 }
 
+bool gplot_draws_hairlines(const GPlot* dev, double lineWidth, int lineType) {
+    if (!dev || dev->vector || !dev->image || dev->st.xorOn || !gplot_dash_pattern(lineType).isEmpty()) return false;
+    return dev->penWidthPxFor(lineWidth) <= 1;
+}
+
 void gplot_set_world_units(int on) {
     gWorldUnits = on ? 1 : 0;
 }

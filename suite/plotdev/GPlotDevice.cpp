@@ -77,14 +77,14 @@ void GPlot::updateMapping() {
     oy_ = -world[3] * sy_;
 }
 
-int GPlot::penWidthPx() const {
+int GPlot::penWidthPxFor(double lineWidth) const {
     // The thinnest line is as wide as a screen pixel (1/96 inch) on every device, so that fine print and
     // pictures drawn at high resolution keep their hairlines visible.
     const int thinnest =
         std::max(1, static_cast<int>(std::lround(std::min(ppiX, ppiY) / kScreenPixelsPerInch)));
     // No line is wider than the device: a width beyond the page is clamped before it becomes pixels.
     const double extent = std::max({widthPx, heightPx, 1});
-    const double wanted = std::clamp(st.lineWidth * lengthScale(), 0.0, extent);
+    const double wanted = std::clamp(lineWidth * lengthScale(), 0.0, extent);
     return std::max(thinnest, static_cast<int>(std::lround(wanted)));
 }
 

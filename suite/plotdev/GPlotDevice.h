@@ -39,7 +39,8 @@ public:
     // Sets pen, brush and composition from the state; false when nothing may be drawn now (not ready,
     // or XOR on a vector device).
     bool prepare(bool fill);
-    int penWidthPx() const;
+    int penWidthPx() const { return penWidthPxFor(st.lineWidth); }
+    int penWidthPxFor(double lineWidth) const;
     QColor drawColor() const;
 
     // Strokes with the current line width: wide lines on raster devices become runs of thin lines,

@@ -20,41 +20,6 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip) {
     return bits_ != nullptr;
 }
 
-namespace {
-
-// The minor coordinate of a line at each step along its major one, which increases: the pixels the
-// painter's own thin lines take. Falling lines take m0 + dm k / dk rounded down, kept as a quotient and a
-// remainder in [0, dk); rising ones take the painter's 16.16 fixed-point walk from half a step in.
-struct MinorStepT {
-    int64_t q, rem = 0, step, den, fixed = 0;
-    bool rising;
-    MinorStepT(int64_t m0, int64_t dm, int64_t dk, int64_t k) : step(dm), den(dk), rising(dm > 0) {
-        if (rising) {
-            step = dm * 65536 / dk;
-            fixed = m0 * 65536 + k * step + step / 2;
-            q = fixed >> 16;
-            return;
-        }
-        q = m0;
-        if (k == 0) return; // an unclipped start: no division
-        const int64_t num = dm * k;
-        const int64_t d = num / den;
-        rem = num - d * den;
-        q += d;
-        if (rem < 0) rem += den, --q;
-    }
-    void Next() {
-        if (rising) {
-            fixed += step;
-            q = fixed >> 16;
-            return;
-        }
-        rem += step;
-        if (rem < 0) rem += den, --q;
-    }
-};
-
-} // namespace
 
 void GThinLinesC::Line(QPoint a, QPoint b) {
     if (!bits_ || clip_.isEmpty()) return;
@@ -70,14 +35,14 @@ void GThinLinesC::Line(QPoint a, QPoint b) {
         }
         const int x0 = std::max(a.x(), l), x1 = std::min(b.x(), r);
         if (x0 > x1) return;
-        MinorStepT y(a.y(), dy, dx, int64_t(x0) - a.x());
+        GThinStepT y(a.y(), dy, dx, int64_t(x0) - a.x());
         for (int x = x0; x <= x1; ++x, y.Next())
             if (inside || (y.q >= t && y.q <= btm)) Put(x, int(y.q));
     } else {
         if (dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
         const int y0 = std::max(a.y(), t), y1 = std::min(b.y(), btm);
         if (y0 > y1) return;
-        MinorStepT x(a.x(), dx, dy, int64_t(y0) - a.y());
+        GThinStepT x(a.x(), dx, dy, int64_t(y0) - a.y());
         for (int y = y0; y <= y1; ++y, x.Next())
             if (inside || (x.q >= l && x.q <= r)) Put(int(x.q), y);
     }

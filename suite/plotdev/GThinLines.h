@@ -9,6 +9,38 @@
 
 #include <cstdint>
 
+// The minor coordinate of a line at each step along its major one, which increases: the pixels the
+// painter's own thin lines take. Falling lines take m0 + dm k / dk rounded down, kept as a quotient and a
+// remainder in [0, dk); rising ones take the painter's 16.16 fixed-point walk from half a step in.
+struct GThinStepT {
+    int64_t q, rem = 0, step, den, fixed = 0;
+    bool rising;
+    GThinStepT(int64_t m0, int64_t dm, int64_t dk, int64_t k) : step(dm), den(dk), rising(dm > 0) {
+        if (rising) {
+            step = dm * 65536 / dk;
+            fixed = m0 * 65536 + k * step + step / 2;
+            q = fixed >> 16;
+            return;
+        }
+        q = m0;
+        if (k == 0) return; // an unclipped start: no division
+        const int64_t num = dm * k;
+        const int64_t d = num / den;
+        rem = num - d * den;
+        q += d;
+        if (rem < 0) rem += den, --q;
+    }
+    void Next() {
+        if (rising) {
+            fixed += step;
+            q = fixed >> 16;
+            return;
+        }
+        rem += step;
+        if (rem < 0) rem += den, --q;
+    }
+};
+
 class GThinLinesC {
 public:
     // Aims at `image` with an opaque colour, limited to `clip` (pixels); false, drawing nothing later,

@@ -362,8 +362,10 @@ TEST_P(ExportedPage, DrawsItsTracesAsLongPolylinesOfTheirColours) {
     const PictureT picture = readPicture(dir_.filePath("page.svg"));
     ASSERT_TRUE(picture.wellFormed);
     EXPECT_FALSE(gridRegion(picture).isEmpty());
+    // One piece of well over a hundred vertices: a curve that turns any way keeps a vertex per bend (its
+    // straight stretches are one line each), a rectangular trace one or more per column.
     for (const char* colour : c.traceColours)
-        EXPECT_GT(longestOf(picture, colour).size(), 200) << colour;
+        EXPECT_GT(longestOf(picture, colour).size(), 120) << colour;
     ASSERT_FALSE(picture.viewBox.isEmpty());
     const QRectF inside = picture.viewBox.adjusted(-1, -1, 1, 1);
     int outside = 0;

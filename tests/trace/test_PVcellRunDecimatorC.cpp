@@ -2,6 +2,7 @@
 // only the first and the last are kept, a point that is missing breaks the line and a piece that never
 // leaves its cell shows as one symbol.
 #include "trace/PVcellRunDecimatorC.h"
+#include "trace/PVstraightRunT.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +83,59 @@ TEST(CellRunDecimator, KeepsWhereTheLineEntersAndLeavesEachCell) {
         const std::vector<bool> present = c.present;
         const PVpointPresentF test = [&](int64_t i) { return present[size_t(i)]; };
         PVtraceAccumulatorT acc;
-        PVcellRunDecimatorC(tenUnitCells(), PVrectT::Init(-1000, -1000, 1000, 1000))
+        // Every kept vertex, straight stretches not merged: the cases show the cells' own decisions.
+        PVcellRunDecimatorC(tenUnitCells(), PVrectT::Init(-1000, -1000, 1000, 1000), 0)
             .DecimateSegment(seg, present.empty() ? nullptr : &test, acc);
         EXPECT_EQ(ops(seg.LineList()), c.lines) << c.name;
         EXPECT_EQ(ops(seg.SymbolList()), c.symbols) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+struct StraightCaseT {
+    const char* name;
+    std::vector<PVpointT> points; // the first starts the line
+    double tolerance;             // pixels of ten world units
+    const char* lines;
+};
+
+const StraightCaseT kStraightCases[] = {
+    {"vertices along a line are merged into one stretch", {{0, 0}, {100, 1}, {200, -1}, {300, 0}}, 0.25, "L300,0 "},
+    {"a corner is kept", {{0, 0}, {100, 0}, {200, 0}, {200, 100}, {200, 200}}, 0.25, "L200,0 L200,200 "},
+    {"a vertex off the line by more than the tolerance is kept", {{0, 0}, {100, 4}, {200, 0}}, 0.25, "L100,4 L200,0 "},
+    {"a line that turns back keeps where it turned", {{0, 0}, {300, 0}, {100, 0}}, 0.25, "L300,0 L100,0 "},
+    {"a slow curve is merged while every vertex stays near the chord",
+     {{0, 0}, {100, 0}, {200, 1}, {300, 3}, {400, 6}, {500, 10}, {600, 15}},
+     0.25,
+     "L400,6 L600,15 "},
+    {"no tolerance keeps every vertex", {{0, 0}, {100, 0}, {200, 0}}, 0, "L100,0 L200,0 "},
+};
+
+TEST(StraightRun, MergesVerticesWithinTheToleranceOfOneStretch) {
+    for (const StraightCaseT& c : kStraightCases) {
+        PVtraceSegmentC seg;
+        seg.ResetOutputLists();
+        PVstraightRunT run(0.1, 0.1, c.tolerance);
+        run.Start(c.points.front());
+        for (size_t i = 1; i < c.points.size(); ++i)
+            run.LineTo(seg, c.points[i]);
+        run.Finish(seg);
+        EXPECT_EQ(ops(seg.LineList()), c.lines) << c.name;
+    }
+}
+
+TEST(StraightRun, TheDecimatorMergesTheCellsOfAStraightLine) {
+    // A line across forty cells: by default one record after the move, not one per cell.
+    PVtraceSegmentC seg(401);
+    for (int i = 0; i <= 400; ++i)
+        seg.Points()[size_t(i)] = {i, i / 2};
+    seg.ResetOutputLists();
+    PVtraceAccumulatorT acc;
+    PVcellRunDecimatorC(tenUnitCells(), PVrectT::Init(-1000, -1000, 1000, 1000)).DecimateSegment(seg, nullptr, acc);
+    EXPECT_EQ(ops(seg.LineList()), "M0,0 L400,200 ");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "plotdev/GPlot.h"
 #include "trace/PVcellMapperT.h"
 #include "trace/PVcellRunDecimatorC.h"
+#include "trace/PVinkCoverageT.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceRegionClipperC.h"
 #include "trace/PVtraceReplay.h"
@@ -66,6 +67,7 @@ struct FigureT {
     int64_t rawOnly = 0;
     int64_t farOff = 0;
     size_t records = 0;
+    QImage decimated;
 };
 
 // Draws the points raw and through `decimate` (which fills the segment's line list), and compares.
@@ -102,6 +104,7 @@ template <class DecimateF> FigureT compareDrawings(const std::vector<PVpointT>& 
     const QRgb bgRaw = raw.pixel(0, 0), bgDec = dec.pixel(0, 0);
     FigureT f;
     f.records = clipped.size();
+    f.decimated = dec;
     for (int y = 0; y < kFidelityH; ++y)
         for (int x = 0; x < kFidelityW; ++x) {
             const bool a = raw.pixel(x, y) != bgRaw, b = dec.pixel(x, y) != bgDec;
@@ -165,8 +168,12 @@ TEST(TracePixelFidelity, ACurveDecimatedByCellsInksWhatTheRawDrawingInks) {
         // may fall differently, but no ink moves farther than a pixel.
         if (noisy) EXPECT_LE(share, 0.01);
         EXPECT_LE(double(f.farOff) / double(f.inked), 0.001) << (noisy ? "noise" : "spiral");
-        // A million spiral points keep about four records per pixel of the curve's length.
-        if (!noisy) EXPECT_LT(f.records, 200000u);
+        // A million spiral points keep a record per bend of the curve, not per pixel it crosses, and its
+        // straight stretches move no ink farther than a pixel.
+        if (!noisy) {
+            EXPECT_LT(f.records, 3000u);
+            EXPECT_EQ(f.farOff, 0);
+        }
     }
 }
 
@@ -187,6 +194,28 @@ TEST(TracePixelFidelity, DecimatedDrawingInksWhatTheRawDrawingInks) {
         EXPECT_LE(double(f.farOff) / double(f.inked), 0.01) << (noisy ? "noisy" : "smooth");
         EXPECT_LT(f.records, 10000u) << "the lists grow with the pixels, not with the points";
     }
+}
+
+TEST(TracePixelFidelity, DroppingLinesThatInkNothingNewChangesNoPixel) {
+    // Noise across the plane, then a spiral over it: the lines of the noise soon ink nothing new, the
+    // spiral's lie over ink too; the picture must be the same pixel for pixel, with far fewer lines.
+    std::vector<PVpointT> pts = curveInPlane(true, 40000);
+    const std::vector<PVpointT> spiral = curveInPlane(false, 200000);
+    pts.insert(pts.end(), spiral.begin(), spiral.end());
+    size_t kept = 0;
+    const FigureT cells = compareDrawings(pts, "plane_cells", [](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+        PVtraceAccumulatorT acc;
+        PVcellRunDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, nullptr, acc);
+    });
+    const FigureT dropped = compareDrawings(pts, "plane_ink", [&](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+        PVtraceAccumulatorT acc;
+        PVcellRunDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, nullptr, acc);
+        PVinkCoverageT(PVcellMapperT::FromView(view), region, kFidelityUnits).Filter(*seg.LineList());
+        kept = seg.LineList()->size();
+    });
+    EXPECT_GT(cells.inked, 100000);
+    EXPECT_TRUE(dropped.decimated == cells.decimated) << "the pictures differ";
+    EXPECT_LT(kept * 4, cells.records) << "most lines ink nothing new";
 }
 
 } // namespace
