@@ -50,6 +50,8 @@ PVtraceViewCacheT* PVtraceC::FindCachedTraceData(PVviewC* view, int32_t windowId
         const int64_t cx = int64_t(entry->deviceB.x) - entry->deviceA.x, cy = int64_t(entry->deviceB.y) - entry->deviceA.y;
         const int64_t nx = int64_t(b.x) - a.x, ny = int64_t(b.y) - a.y;
         if (!spanFits(cx, nx) || !spanFits(cy, ny)) return nullptr;
+        if (entry->inkFiltered && !(view && gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), traceLineType_)))
+            return nullptr;
         for (size_t i = 0; i < segments_.size() && i < entry->lists.size(); ++i)
             segments_[i]->UseLists(entry->lists[i].get());
         return entry.get();
@@ -170,8 +172,10 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
         if (cells) {
             const PVpointPresentF present = SegmentPresence(int32_t(i));
             cells->DecimateSegment(seg, present ? &present : nullptr, acc);
-            if (dropCovered && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom)
+            if (dropCovered && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) {
                 PVinkCoverageT(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_).Filter(*seg.LineList());
+                entry->inkFiltered = true;
+            }
             continue;
         }
         // Missing points of the data and gap points both break the line.

@@ -21,6 +21,9 @@ struct PVtraceViewCacheT {
     PVpointT worldA{0, 0};
     PVpointT worldB{12800, 10240};
     int32_t windowId = 0;
+    // Lines that inked nothing new were dropped: right only for a device that draws hairlines on an image
+    // (a picture export through the same window's view must draw them all).
+    bool inkFiltered = false;
     // The key of the last drawing from these lists; the layer kept when a drawing repeated it, and where
     // that drawing left the view's pen.
     PVtraceLayerKeyT layerKey;

@@ -5,6 +5,11 @@
 
 #include "data/PVexpressC.h"
 #include "model/PVeventC.h"
+#include "plotdev/GPlot.h"
+#include "trace/PVtraceViewCacheT.h"
+#include "view/PVviewC.h"
+
+#include <QTemporaryDir>
 #include "trace/PVrectTraceC.h"
 
 namespace {
@@ -58,6 +63,34 @@ TEST_F(TraceSet, WindowCloseDropsThatWindowsCache) {
     close.Fire(nullptr, "11", 0, 0, 0);
     ASSERT_EQ(trace->ViewCaches().size(), 1u);
     EXPECT_EQ(trace->ViewCaches()[0]->windowId, 12);
+}
+
+// Lines dropped because they inked nothing new on a screen image are missing from any other device: a
+// picture export drawn through the same window's view must not replay them.
+TEST_F(TraceSet, AThinnedCacheServesOnlyHairlinesOnAnImage) {
+    QTemporaryDir dir;
+    const std::string svgPath = dir.filePath("page.svg").toStdString();
+    std::unique_ptr<GPlot, int (*)(GPlot*)> screen{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 400, 300), gplot_close};
+    std::unique_ptr<GPlot, int (*)(GPlot*)> svg{gplot_open(GPLOT_SVG, svgPath.c_str(), 0, 0, nullptr, 400, 300), gplot_close};
+    ASSERT_TRUE(screen && svg);
+    const PVrectT port = PVrectT::Init(0, 0, 3000, 4000);
+    auto viewOn = [&](GPlot* device) {
+        gplot_set_world(device, 0, 3000, 4000, 0);
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = device;
+        auto view = std::make_unique<PVviewC>(port, port, 1.0, 1);
+        view->SetDevice(holder);
+        view->SetLineWidth(0);
+        return view;
+    };
+    const auto onScreen = viewOn(screen.get()), onPicture = viewOn(svg.get()), wide = viewOn(screen.get());
+    wide->SetLineWidth(40); // four pixels on this device
+    trace->NewViewCache(onScreen.get(), 1, 7)->inkFiltered = true;
+    EXPECT_NE(trace->FindCachedTraceData(onScreen.get(), 7), nullptr);
+    EXPECT_EQ(trace->FindCachedTraceData(wide.get(), 7), nullptr) << "a wide pen inks more than the hairline did";
+    EXPECT_EQ(trace->FindCachedTraceData(onPicture.get(), 7), nullptr);
+    trace->NewViewCache(onScreen.get(), 1, 7);
+    EXPECT_NE(trace->FindCachedTraceData(wide.get(), 7), nullptr) << "an unthinned entry serves any pen";
 }
 
 TEST_F(TraceSet, AutoPlotMarkAndPlainValues) {
