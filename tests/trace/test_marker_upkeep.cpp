@@ -10,6 +10,7 @@
 #include <string>
 
 using namespace markertest;
+using documenttest::gMode;
 
 namespace upkeeptest {
 

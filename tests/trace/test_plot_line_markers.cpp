@@ -31,7 +31,7 @@
 
 namespace {
 
-PVvalT listOf(std::vector<PVvalT> items) {
+PVvalT lineMarkerArgs(std::vector<PVvalT> items) {
     PVvalT::ListT pointers;
     for (PVvalT& v : items)
         pointers.push_back(&v);
@@ -206,7 +206,7 @@ TEST_F(PlotLineMarkers, TheInsertOperationsMarkerIsOneInsertMarkerStep) {
     WithCurrentContext();
     const double at = plot->AxisValueToWorld("X Axis", 20.0);
     int opaque = 0;
-    const PVvalT args = listOf({PVvalT::InitPoint(PVpointT::Init(int32_t(at), 100)),
+    const PVvalT args = lineMarkerArgs({PVvalT::InitPoint(PVpointT::Init(int32_t(at), 100)),
                                 PVvalT::InitVoidPtr(&opaque), PVvalT::InitInt(32)});
     IterIdC it;
     ASSERT_EQ(plot->GetNew("LineMarker", it, args, PVvalT::Null()), 1);
@@ -227,7 +227,7 @@ TEST_F(PlotLineMarkers, TheInsertOperationsMarkerIsOneInsertMarkerStep) {
 
     // A list of something else than a point makes nothing.
     IterIdC none;
-    EXPECT_EQ(plot->GetNew("LineMarker", none, listOf({PVvalT::InitVoidPtr(&opaque)}), PVvalT::Null()), 0);
+    EXPECT_EQ(plot->GetNew("LineMarker", none, lineMarkerArgs({PVvalT::InitVoidPtr(&opaque)}), PVvalT::Null()), 0);
     EXPECT_TRUE(none.IsNull());
     EXPECT_EQ(history.size(), 1u);
 }
