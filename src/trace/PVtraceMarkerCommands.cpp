@@ -469,7 +469,8 @@ int PVtraceMarkerC::MarkedObjPath(const PVvalT& value) {
     PVbaseC* document = FindDocumentObject();
     const int32_t base = document ? document->Uid() : 0;
     const int32_t modifier = PVbaseC::GlobalDefault("UidModifier").AsInt();
-    const int32_t id = base + modifier + u;
+    // Ids are 32-bit and wrap as such: a large modifier must not overflow the sum.
+    const int32_t id = int32_t(uint32_t(base) + uint32_t(modifier) + uint32_t(u));
     // The document's traces, by plot, in page order; a stacked plot's members inside it.
     std::vector<std::pair<GraphObjC*, PVtraceC*>> traces;
     auto addTraces = [&traces](PVbaseC* plot) {
