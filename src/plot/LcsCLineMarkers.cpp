@@ -8,7 +8,6 @@
 #include "data/PVexpressC.h"
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
-#include "model/TransactionC.h"
 #include "model/XactionIDC.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVaxisTraceI.h"
@@ -16,7 +15,6 @@
 #include "system/PVctxEntryT.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
-#include "system/pvs_current_history.h"
 #include "system/pvs_script_call.h"
 #include "trace/PVlineMarkerC.h"
 #include "trace/PVtraceC.h"
@@ -28,11 +26,7 @@
 namespace {
 
 constexpr uint32_t kGraphicalFlags = 0xfe;
-constexpr int32_t kMarkerPlacedStatus = 0x8000;
 constexpr int32_t kInteractiveListCode = 32;
-// The marker defaults a new line marker takes, in this order.
-const char* const kMarkerDefaults[] = {
-    "Format", "NumDigits", "MkrReadoutFont", "MkrReadoutFontSize", "MkrReadoutColor", "MkrIndicatorColor"};
 
 PVvalT listValue(std::vector<PVvalT> items) {
     PVvalT::ListT pointers;
@@ -77,39 +71,11 @@ int LcsC::LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux
     PVlineMarkerC* kid = marker.get();
     XactionIDC record = AddKidAdmitted(kid);
     if (record.IsEmpty()) {
-        // Refused: its expressions go with it, nobody else refers to them.
-        if (PVdssObjC* dss = GetDatasetObject())
-            for (PVexpressC* e : {kid->MarkerExpression(), kid->PrimaryExpression()})
-                if (e) dss->RemoveExpression(e);
+        kid->RemoveExpressions(GetDatasetObject());
         return 0;
     }
     marker.release();
-    kid->SetFlagBits(kMarkerPlacedStatus, true);
-    kid->UpdateIndicator();
-
-    PVvalT boxRecord;
-    const int boxMade = kid->CreateReadoutViewBox(&boxRecord);
-    PVvalT contexts;
-    TransactionC* history = nullptr;
-    if (!scripted && boxMade && boxRecord.XactionPtr() && pvs_current_history(contexts, history)) {
-        // One undoable step: the marker and its readout box.
-        XactionIDC box = *boxRecord.XactionPtr();
-        box.SetUndoContexts(contexts);
-        box.SetRedoContexts(contexts);
-        record.Records().push_back(box);
-        record.SetUndoContexts(contexts);
-        record.SetRedoContexts(contexts);
-        if (history) {
-            history->Begin("Insert Marker");
-            history->AddRecord(record);
-            history->End("Insert Marker");
-        }
-        if (aux) aux->SetXaction(record);
-    }
-
-    kid->Set("MkrOrigin", PVvalT::InitPoint(kid->Position()), PVvalT::Null(), nullptr);
-    for (const char* property : kMarkerDefaults)
-        kid->Set(property, pvs_get_default(kGoTypeMarker, property), PVvalT::Null(), nullptr);
+    if (kid->FinishPlacement(record, scripted) && aux) aux->SetXaction(record);
 
     GraphObjC::SetDataChanged(1);
     IterIdC it;

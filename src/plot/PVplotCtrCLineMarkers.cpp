@@ -7,12 +7,10 @@
 #include "data/PVexpressC.h"
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
-#include "model/TransactionC.h"
 #include "model/XactionIDC.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
 #include "plot/pvs_line_marker_script.h"
-#include "system/pvs_current_history.h"
 #include "trace/PVlineMarkerC.h"
 #include "trace/PVtraceC.h"
 #include "view/PVviewC.h"
@@ -25,11 +23,8 @@
 
 namespace {
 
-constexpr int32_t kMarkerPlacedStatus = 0x8000;
 constexpr int32_t kInteractiveListCode = 32;
 constexpr int32_t kGoTypeMarker = 19;
-const char* const kMarkerDefaults[] = {
-    "Format", "NumDigits", "MkrReadoutFont", "MkrReadoutFontSize", "MkrReadoutColor", "MkrIndicatorColor"};
 
 PVvalT listValue(std::vector<PVvalT> items) {
     PVvalT::ListT pointers;
@@ -94,34 +89,11 @@ int PVplotCtrC::LineMarkerCommand(const StringC& name, const PVvalT& args, PVval
     PVlineMarkerC* kid = marker.get();
     XactionIDC record = AddKid(kid);
     if (record.IsEmpty()) {
-        if (dss)
-            for (PVexpressC* e : {kid->MarkerExpression(), kid->PrimaryExpression()})
-                if (e) dss->RemoveExpression(e);
+        kid->RemoveExpressions(dss);
         return 0;
     }
     marker.release();
-    kid->SetFlagBits(kMarkerPlacedStatus, true);
-    kid->UpdateIndicator();
-    PVvalT boxRecord;
-    const int boxMade = kid->CreateReadoutViewBox(&boxRecord);
-    PVvalT contexts;
-    TransactionC* history = nullptr;
-    if (!scripted && boxMade && boxRecord.XactionPtr() && pvs_current_history(contexts, history)) {
-        XactionIDC box = *boxRecord.XactionPtr();
-        box.SetUndoContexts(contexts);
-        box.SetRedoContexts(contexts);
-        record.Records().push_back(box);
-        record.SetUndoContexts(contexts);
-        record.SetRedoContexts(contexts);
-        if (history) {
-            history->Begin("Insert Marker");
-            history->AddRecord(record);
-            history->End("Insert Marker");
-        }
-    }
-    kid->Set("MkrOrigin", PVvalT::InitPoint(kid->Position()));
-    for (const char* property : kMarkerDefaults)
-        kid->Set(property, pvs_get_default(kGoTypeMarker, property));
+    kid->FinishPlacement(record, scripted);
     // The stack loads again at its next drawing, and lays out the room for the marker's label.
     SetDataChanged(1);
     SetLayoutNeeded(true);

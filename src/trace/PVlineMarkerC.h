@@ -9,6 +9,7 @@
 
 class LcsC;
 class PVtraceC;
+class XactionIDC;
 
 class PVlineMarkerC : public PVtraceMarkerC {
 public:
@@ -45,6 +46,12 @@ public:
     // list] (a document). 0 when the list cannot make a marker (the document form says why in `error`).
     int InitLineMarkerFromList(const PVvalT& list, PVdssObjC* datasets);
     int InitNewLineMarkerFromList(const PVvalT& list, PVdssObjC* datasets, StringC* error = nullptr);
+    // A marker its host refused takes its expressions out of the datasets: nobody else refers to them.
+    void RemoveExpressions(PVdssObjC* datasets);
+    // A marker its host admitted with `record`: placed, its indicator and readout box made; placed by hand
+    // (not from a document), the marker and its box go into the history as one "Insert Marker" step; then
+    // its origin and the marker defaults. True when the step was recorded.
+    bool FinishPlacement(XactionIDC& record, bool fromDocument);
     // The trace list of one plot: `, "expression" ,name` per admitted trace or sweep block; the filter, when
     // given, is the independent-variable name every listed trace must have. Counts into TraceCount().
     StringC BuildTraceList(GraphObjC* plot, const StringC& filter);
