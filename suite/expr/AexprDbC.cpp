@@ -381,26 +381,24 @@ ExprValueP AexprDbC::ScriptValue(const std::string& name) const {
 bool AexprDbC::Exists(const std::string& name) {
     if (VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(name + "[1,1]")))
         return true;
-    const bool script = ScriptValue(name) != nullptr;
-    if (!chain_.empty()) {
-        if (script)
-            Unstable();
-        else
-            absentSeen_.push_back(name);
-    }
-    return script;
+    return NoteScriptLookup(name, ScriptValue(name) != nullptr);
 }
 
 bool AexprDbC::HasScriptFunction(const std::string& name) {
     AvocWordC* w = avoc_find_word(vocabulary_, name.c_str());
-    const bool script = w && avoc_word_is_function(w) && !avoc_word_blocked(w);
+    return NoteScriptLookup(name, w && avoc_word_is_function(w) && !avoc_word_blocked(w));
+}
+
+bool AexprDbC::NoteScriptLookup(const std::string& name, bool found) {
+    // While equations are evaluated: what a script holds may change unseen, and a name missing now is
+    // watched for, so that its later appearance reaches the equations that asked.
     if (!chain_.empty()) {
-        if (script)
+        if (found)
             Unstable();
         else
             absentSeen_.push_back(name);
     }
-    return script;
+    return found;
 }
 
 ExprValueP AexprDbC::CallScript(const std::string& name, const std::vector<ExprValueP>& args) {

@@ -86,6 +86,8 @@ private:
     void CompareWords();
     // Marks the equations being evaluated as reading something that may change unseen.
     void Unstable() { ++unstable_; }
+    // Answers `found`, noting the lookup of a script name for the equations being evaluated.
+    bool NoteScriptLookup(const std::string& name, bool found);
     ExprValueP EvaluateNested(AexprEntryT& entry);
     ExprValueP Variable(const std::string& name);
     // The dataset variable a name stands for: itself, "S21" for "S[2,1]".
