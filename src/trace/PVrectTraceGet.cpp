@@ -179,7 +179,8 @@ int PVrectTraceC::GetRectValue(const StringC& name, PVvalT& out, const PVvalT& a
             if (o->TypeName() == "PVobject") document = o;
         const int32_t documentId = document ? document->Uid() : 0;
         const int32_t wanted = out.Type() == PVrealE ? int32_t(out.AsReal()) : out.AsInt();
-        return wanted == Uid() + documentId ? 1 : 0;
+        // Ids are 32-bit and wrap as such, as the marker's path search adds them.
+        return wanted == int32_t(uint32_t(Uid()) + uint32_t(documentId)) ? 1 : 0;
     }
     case RectGetE::HasLotsOfData:
         return out.SetInt(HasLotsOfData(100)), 1;
