@@ -1,11 +1,16 @@
-// The pixels a trace's one-pixel lines have inked so far, to drop the lines that would ink nothing new.
+// The pixels a trace's one-pixel lines have inked so far, to drop the lines that would ink no new pixel.
 // A noisy curve on a polar plot crosses the plot from every point: after a few thousand of its lines the
 // plot is solid ink, and the million lines after them would only paint it again. Each line is walked
 // through the pixels the image device's thin-line writer sets (GThinStepT), so a dropped line is one
 // whose every pixel an earlier line has set: the picture is the same to the pixel.
 //
-// Once lines have filled whole tiles of pixels, the largest rectangle of full tiles is found; a line
-// with both ends inside it lies inside it (it is straight) and is dropped without a walk.
+// The map is one bit per pixel. Once lines have filled whole tiles of pixels, the largest rectangle of
+// full tiles is found; a line with both ends inside it lies inside it (it is straight) and is dropped
+// without a walk.
+//
+// Given a run list, the lines inside the map are all taken out of the list and the map's ink is handed
+// back as rows of pixel runs instead: the pixels those lines would set, painted once each rather than
+// once per line over them (tens of thousands of long lines fill a noisy plot).
 //
 // Only for lines drawn one pixel wide and solid, in one colour, over nothing of their own kind that is
 // drawn later: wider pens, dashes and the clipper's cut ends ink other pixels.
@@ -31,8 +36,11 @@ public:
     // Drops the lines of `lines` (moves and lines) that would ink no new pixel, moving the pen where
     // a line after a dropped one starts; other records stay as they are.
     void Filter(PVopcodeListT& lines);
+    // The same, but every line inside the map leaves the list, and `runs` gets the pixels they ink
+    // (device pixels, rows top down); lines reaching the border stay in the list as they are.
+    void Filter(PVopcodeListT& lines, PVpixelRunListT& runs);
 
-    // Lines looked at and lines dropped so far.
+    // Lines looked at and lines dropped so far (with runs, lines that inked nothing new).
     int64_t Seen() const { return seen_; }
     int64_t Dropped() const { return dropped_; }
 
@@ -42,27 +50,38 @@ private:
     struct PixT {
         int32_t x, y;
     };
+    void Run(PVopcodeListT& list, PVpixelRunListT* runs);
     bool Candidate(const PVpointT& a, const PVpointT& b) const;
     PixT Device(const PVpointT& p) const;
-    // Whether every pixel of the line from a to b is inked.
-    bool Covered(PixT a, PixT b) const;
-    // Inks the pixels of the line.
-    void Mark(PixT a, PixT b);
+    // Inks the pixels of the line from a to b; whether any was new.
+    bool Ink(PixT a, PixT b);
     // The largest rectangle of full tiles, in pixels.
     void FindSolidRect();
     bool InSolid(PixT p) const { return p.x >= sx0_ && p.x <= sx1_ && p.y >= sy0_ && p.y <= sy1_; }
-    template <class F> bool Walk(PixT a, PixT b, F visit) const;
+    // Sets the bit of a map pixel; whether it was clear.
+    bool Set(int32_t x, int32_t y) {
+        uint64_t& w = bits_[size_t(y - y0_) * stride_ + size_t(uint32_t(x - x0_) >> 6)];
+        const uint64_t bit = uint64_t(1) << ((x - x0_) & 63);
+        const bool fresh = (w & bit) == 0;
+        w |= bit;
+        return fresh;
+    }
+    void TakeRuns(PVpixelRunListT& runs) const;
 
     PVcellMapperT map_;
     PVrectT inner_{}; // world; lines with both ends inside are candidates
     bool usable_ = false;
     int32_t x0_ = 0, y0_ = 0, w_ = 0, h_ = 0; // the pixels kept
+    size_t stride_ = 0;                       // words per row
     int32_t tw_ = 0, th_ = 0;                 // tiles across and down
-    std::vector<uint8_t> ink_;
-    std::vector<int32_t> tileInk_;  // inked pixels per tile
-    std::vector<int32_t> tileArea_; // pixels per tile (edge tiles are cut)
+    // Rows of bits; the bits past the map's right edge and the rows past its bottom (up to whole tiles)
+    // are set, so that the edge tiles can be full.
+    std::vector<uint64_t> bits_;
+    std::vector<uint8_t> tileFull_;
+    // The device pixel of each world x and y of the candidates' box, when the lists are long enough to
+    // pay for them.
+    std::vector<int32_t> devX_, devY_;
     int32_t sx0_ = 1, sx1_ = 0, sy0_ = 1, sy1_ = 0; // the solid rectangle (pixels), empty at first
-    int32_t newFull_ = 0;                           // tiles filled since it was found
-    int64_t sinceFound_ = 0;                        // lines marked since it was found
+    int64_t sinceFound_ = 0;                        // lines that inked since it was found
     int64_t seen_ = 0, dropped_ = 0;
 };
