@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -81,73 +82,70 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
     const bool flat = std::llabs(dx) >= std::llabs(dy);
     if (flat ? dx < 0 : dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
     const int64_t major0 = flat ? a.x : a.y, dk = flat ? dx : dy, m0 = flat ? a.y : a.x, dm = flat ? dy : dx;
-    // The map's origin and size along the line's major and minor axes.
-    const int64_t majBase = flat ? x0_ : y0_, minBase = flat ? y0_ : x0_, minLast = (flat ? h_ : w_) - 1;
-    const int32_t dir = dm > 0 ? 1 : dm < 0 ? -1 : 0;
-    auto tileFull = [&](int64_t majorTile, int64_t minor) {
-        const int64_t minorTile = std::clamp<int64_t>(minor - minBase, 0, minLast) / kTile;
-        return tileFull_[flat ? size_t(minorTile) * size_t(tw_) + size_t(majorTile)
-                              : size_t(majorTile) * size_t(tw_) + size_t(minorTile)] != 0;
-    };
-    // The steps k0..k1, a tile's width along the major axis at a time: where the tiles the steps can
-    // reach are full (the minor coordinate moves at most a step per step) they are passed over.
+    // The steps k0..k1. Along a nearly level line the pixels of one word are gathered and set together:
+    // setting them one by one would chain every step on the last one's store. Elsewhere the rows change
+    // too often for the gathering's test to be foreseen.
     auto walk = [&](int64_t k0, int64_t k1) {
-        bool fresh = false;
-        if (k0 > k1) return fresh;
+        uint64_t fresh = 0;
+        if (k0 > k1) return false;
         GThinStepT q(m0, dm, dk, k0);
-        for (int64_t k = k0; k <= k1;) {
-            const int64_t major = major0 + k - majBase;
-            const int64_t end = std::min(k1, k + (kTile - 1 - (major & (kTile - 1))));
-            if (tileFull(major / kTile, q.q) && tileFull(major / kTile, q.q + dir * (end - k))) {
-                for (; k <= end; ++k)
-                    q.Next();
-                continue;
+        if (flat && 8 * std::llabs(dm) < dk) {
+            uint64_t* word = nullptr;
+            uint64_t gathered = 0;
+            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+                const uint32_t x = uint32_t(major0 + k - x0_);
+                uint64_t* w = bits_.data() + size_t(q.q - y0_) * stride_ + (x >> 6);
+                if (w != word) {
+                    if (word) fresh |= gathered & ~*word, *word |= gathered;
+                    word = w;
+                    gathered = 0;
+                }
+                gathered |= uint64_t(1) << (x & 63);
             }
-            if (flat) {
-                for (; k <= end; ++k, q.Next())
-                    fresh |= Set(int32_t(major0 + k), int32_t(q.q));
-            } else {
-                for (; k <= end; ++k, q.Next())
-                    fresh |= Set(int32_t(q.q), int32_t(major0 + k));
+            fresh |= gathered & ~*word;
+            *word |= gathered;
+        } else if (flat) {
+            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+                const uint32_t x = uint32_t(major0 + k - x0_);
+                uint64_t& w = bits_[size_t(q.q - y0_) * stride_ + (x >> 6)];
+                const uint64_t bit = uint64_t(1) << (x & 63);
+                fresh |= bit & ~w;
+                w |= bit;
+            }
+        } else {
+            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+                const uint32_t x = uint32_t(q.q - x0_);
+                uint64_t& w = bits_[size_t(major0 + k - y0_) * stride_ + (x >> 6)];
+                const uint64_t bit = uint64_t(1) << (x & 63);
+                fresh |= bit & ~w;
+                w |= bit;
             }
         }
-        return fresh;
+        return fresh != 0;
     };
     bool fresh;
-    if (sx0_ > sx1_ || !(aSolid || bSolid)) {
+    if (sx0_ > sx1_) {
         fresh = walk(0, dk);
     } else {
-        // One end in the solid rectangle: only the steps outside it need inking. Along the major axis the
-        // minor coordinate is monotone, so the steps inside it make one run, found by bisection.
-        const int64_t majLo = flat ? sx0_ : sy0_, majHi = flat ? sx1_ : sy1_;
-        const int64_t minLo = flat ? sy0_ : sx0_, minHi = flat ? sy1_ : sx1_;
-        auto minorAt = [&](int64_t k) { return GThinStepT(m0, dm, dk, k).q; };
-        int64_t lo = std::max<int64_t>(0, majLo - major0), hi = std::min<int64_t>(dk, majHi - major0);
-        // The end inside the rectangle is inside on both axes, so the run holds it and lo <= hi.
-        const bool rising = dm >= 0;
-        // First step of [lo, hi] not before the rectangle's minor range (below it when rising, above it else).
-        auto before = [&](int64_t k) { const int64_t q = minorAt(k); return rising ? q < minLo : q > minHi; };
-        auto after = [&](int64_t k) { const int64_t q = minorAt(k); return rising ? q > minHi : q < minLo; };
-        {
-            int64_t l = lo, h = hi + 1; // first k in [lo, hi] with !before(k); hi + 1 when none
-            while (l < h) {
-                const int64_t m = l + (h - l) / 2;
-                if (before(m)) l = m + 1;
-                else h = m;
-            }
-            lo = l;
+        // The steps inside the solid rectangle need no inking. Along the major axis they make one run:
+        // those within its major range whose exact minor coordinate lies a pixel inside its minor range
+        // are in it, as the walk's pixel is within a pixel of the exact line. Worked out in doubles and
+        // narrowed by a step each way for their rounding; the steps near its edge are walked.
+        const double majLo = flat ? sx0_ : sy0_, majHi = flat ? sx1_ : sy1_;
+        const double minLo = (flat ? sy0_ : sx0_) + 1.0, minHi = (flat ? sy1_ : sx1_) - 1.0;
+        double lo = std::max(0.0, majLo - double(major0)), hi = std::min(double(dk), majHi - double(major0));
+        if (dm != 0) {
+            // The minor coordinate at step k is m0 + dm k / dk.
+            const double ka = (minLo - double(m0)) * double(dk) / double(dm);
+            const double kb = (minHi - double(m0)) * double(dk) / double(dm);
+            lo = std::max(lo, std::min(ka, kb));
+            hi = std::min(hi, std::max(ka, kb));
+        } else if (double(m0) < minLo || double(m0) > minHi) {
+            hi = lo - 1;
         }
-        {
-            int64_t l = lo - 1, h = hi; // last k in [lo, hi] with !after(k); lo - 1 when none
-            while (l < h) {
-                const int64_t m = h - (h - l) / 2;
-                if (after(m)) h = m - 1;
-                else l = m;
-            }
-            hi = h;
-        }
-        if (lo > hi) fresh = walk(0, dk);
-        else fresh = walk(0, lo - 1) | walk(hi + 1, dk);
+        const int64_t klo = int64_t(std::ceil(lo)) + 1, khi = int64_t(std::floor(hi)) - 1;
+        if (!(lo <= hi) || klo > khi) fresh = walk(0, dk);
+        else fresh = walk(0, klo - 1) | walk(khi + 1, dk);
     }
     // The solid rectangle is looked for again once lines have inked since, not after every line.
     if (fresh && ++sinceFound_ >= 1024) FindSolidRect();

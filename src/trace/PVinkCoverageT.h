@@ -6,7 +6,7 @@
 //
 // The map is one bit per pixel. Once lines have filled whole tiles of pixels, the largest rectangle of
 // full tiles is found; a line with both ends inside it lies inside it (it is straight) and is dropped
-// without a walk.
+// without a walk, and of any other line only the steps outside it are walked.
 //
 // Given a run list, the lines inside the map are all taken out of the list and the map's ink is handed
 // back as rows of pixel runs instead: the pixels those lines would set, painted once each rather than
@@ -26,8 +26,10 @@
 
 class PVinkCoverageT {
 public:
-    // Line lists shorter than this are drawn faster than their pixel map is cleared.
-    static constexpr size_t kWorthFrom = 4096;
+    // Line lists shorter than this are stroked faster than inked: ten thousand lines across a plot
+    // of a million pixels take about twice as long inked (the map walked, then its runs painted) as
+    // stroked, as few of them are dropped without a walk; a hundred thousand take about half as long.
+    static constexpr size_t kWorthFrom = 32768;
 
     // `region` is the plot region in world units; `inset` the world distance from its border inside
     // which lines reach the device as they are (the clipper leaves them alone).
@@ -58,14 +60,6 @@ private:
     // The largest rectangle of full tiles, in pixels.
     void FindSolidRect();
     bool InSolid(PixT p) const { return p.x >= sx0_ && p.x <= sx1_ && p.y >= sy0_ && p.y <= sy1_; }
-    // Sets the bit of a map pixel; whether it was clear.
-    bool Set(int32_t x, int32_t y) {
-        uint64_t& w = bits_[size_t(y - y0_) * stride_ + size_t(uint32_t(x - x0_) >> 6)];
-        const uint64_t bit = uint64_t(1) << ((x - x0_) & 63);
-        const bool fresh = (w & bit) == 0;
-        w |= bit;
-        return fresh;
-    }
     void TakeRuns(PVpixelRunListT& runs) const;
 
     PVcellMapperT map_;
