@@ -155,10 +155,12 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
 void PVinkCoverageT::FindSolidRect() {
     // Tiles found full stay full; the others are looked at again, a row of eight bits at a time.
     auto full = [&](int32_t tx, int32_t ty) {
-        const uint64_t* w = bits_.data() + size_t(ty) * kTile * stride_ + size_t(tx) / 8;
-        const int shift = (tx % 8) * 8;
+        constexpr int kPerWord = 64 / kTile;
+        constexpr uint64_t kRow = (uint64_t(1) << kTile) - 1;
+        const uint64_t* w = bits_.data() + size_t(ty) * kTile * stride_ + size_t(tx) / kPerWord;
+        const int shift = (tx % kPerWord) * kTile;
         for (int r = 0; r < kTile; ++r, w += stride_)
-            if (((*w >> shift) & 0xffu) != 0xffu) return false;
+            if (((*w >> shift) & kRow) != kRow) return false;
         return true;
     };
     bool grew = false;
@@ -168,7 +170,40 @@ void PVinkCoverageT::FindSolidRect() {
             if (!f && full(tx, ty)) f = 1, grew = true;
         }
     sinceFound_ = 0;
-    if (!grew) return;
+    if (grew) LargestFullTiles();
+    // The ink's own edge seldom falls on a tile's: the rectangle grows a pixel row or column at a time
+    // while the next one is inked, so that lines ending between it and that edge walk a few steps.
+    if (sx0_ > sx1_) return;
+    for (bool grown = true; grown;) {
+        grown = false;
+        if (sy0_ > y0_ && RowInked(sy0_ - 1, sx0_, sx1_)) --sy0_, grown = true;
+        if (sy1_ < y0_ + h_ - 1 && RowInked(sy1_ + 1, sx0_, sx1_)) ++sy1_, grown = true;
+        if (sx0_ > x0_ && ColumnInked(sx0_ - 1, sy0_, sy1_)) --sx0_, grown = true;
+        if (sx1_ < x0_ + w_ - 1 && ColumnInked(sx1_ + 1, sy0_, sy1_)) ++sx1_, grown = true;
+    }
+}
+
+bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
+    const uint64_t* row = bits_.data() + size_t(y - y0_) * stride_;
+    const int32_t a = xa - x0_, b = xb - x0_;
+    for (int32_t i = a >> 6; i <= b >> 6; ++i) {
+        uint64_t mask = ~uint64_t(0);
+        if (i == a >> 6) mask &= ~uint64_t(0) << (a & 63);
+        if (i == b >> 6) mask &= ~uint64_t(0) >> (63 - (b & 63));
+        if ((row[i] & mask) != mask) return false;
+    }
+    return true;
+}
+
+bool PVinkCoverageT::ColumnInked(int32_t x, int32_t ya, int32_t yb) const {
+    const uint64_t* w = bits_.data() + size_t(ya - y0_) * stride_ + (uint32_t(x - x0_) >> 6);
+    const uint64_t bit = uint64_t(1) << ((x - x0_) & 63);
+    for (int32_t y = ya; y <= yb; ++y, w += stride_)
+        if (!(*w & bit)) return false;
+    return true;
+}
+
+void PVinkCoverageT::LargestFullTiles() {
     // The largest rectangle of full tiles: row by row, the full tiles above each one make a histogram
     // whose largest rectangle a stack finds.
     std::vector<int32_t> height(size_t(tw_) + 1, 0);

@@ -5,7 +5,8 @@
 // whose every pixel an earlier line has set: the picture is the same to the pixel.
 //
 // The map is one bit per pixel. Once lines have filled whole tiles of pixels, the largest rectangle of
-// full tiles is found; a line with both ends inside it lies inside it (it is straight) and is dropped
+// full tiles is found and grown to the inked rows and columns around it; a line with both ends inside
+// it lies inside it (it is straight) and is dropped
 // without a walk, and of any other line only the steps outside it are walked.
 //
 // Given a run list, the lines inside the map are all taken out of the list and the map's ink is handed
@@ -57,8 +58,13 @@ private:
     PixT Device(const PVpointT& p) const;
     // Inks the pixels of the line from a to b; whether any was new.
     bool Ink(PixT a, PixT b);
-    // The largest rectangle of full tiles, in pixels.
+    // The solid rectangle (pixels): the largest rectangle of full tiles, grown to the inked rows and
+    // columns around it.
     void FindSolidRect();
+    void LargestFullTiles();
+    // Whether the pixels of row y from xa to xb, or of column x from ya to yb, are all inked.
+    bool RowInked(int32_t y, int32_t xa, int32_t xb) const;
+    bool ColumnInked(int32_t x, int32_t ya, int32_t yb) const;
     bool InSolid(PixT p) const { return p.x >= sx0_ && p.x <= sx1_ && p.y >= sy0_ && p.y <= sy1_; }
     void TakeRuns(PVpixelRunListT& runs) const;
 
