@@ -19,7 +19,8 @@
 // The polar and antenna misses decimate as the traces do on an image with a hairline pen: cells, their
 // straight stretches merged, and the lines inside the plot painted as the pixel runs they ink (the lines
 // that would ink no new pixel dropped). Once per row the ink step is checked to change no pixel of the
-// decimated lines stroked one by one (any pixel changed fails the program), and the picture is compared
+// decimated lines stroked one by one, and so is the view cache's layer of the same drawing put back (any
+// pixel changed fails the program); and the picture is compared
 // with the raw drawing (every point joined to the next through the same view): `# picture` gives the
 // share of inked pixels that differ and those with no ink of the other within one pixel, which must be
 // none (the program then fails).
@@ -242,12 +243,22 @@ void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, c
     ours.Draw(seg, region, false, true, false);
     const QImage stroked = ours.Picture();
     int64_t inkDiffers = 0;
+    // The view cache's layer, kept while drawing and put back, must give the same picture too.
+    ours.Clear();
+    ours.Draw(seg, region, true);
+    ours.Clear();
+    ours.Hit();
+    const QImage kept = ours.Picture();
+    int64_t layerDiffers = 0;
     for (int y = 0; y < dec.height(); ++y)
-        for (int x = 0; x < dec.width(); ++x)
+        for (int x = 0; x < dec.width(); ++x) {
             inkDiffers += dec.pixel(x, y) != stroked.pixel(x, y);
-    std::printf("# picture %s: the ink step changes %lld pixels of the stroked decimation\n", tag.c_str(),
-                (long long)inkDiffers);
+            layerDiffers += dec.pixel(x, y) != kept.pixel(x, y);
+        }
+    std::printf("# picture %s: the ink step changes %lld pixels of the stroked decimation, the kept layer %lld\n",
+                tag.c_str(), (long long)inkDiffers, (long long)layerDiffers);
     if (inkDiffers > 0) pictureFailures().push_back(tag + ": the ink step changed pixels");
+    if (layerDiffers > 0) pictureFailures().push_back(tag + ": the kept layer changed pixels");
     // Each picture's own background, read in a corner no trace reaches.
     auto inked = [&](const QImage& im, int x, int y) {
         return x >= 0 && y >= 0 && x < im.width() && y < im.height() && im.pixel(x, y) != im.pixel(0, 0);
