@@ -17,10 +17,13 @@
 //   cache miss through the cell decimation against the rectangular plot's miss over the same values (theta
 //   across, gain up) through its column decimation (aim at most 1.5).
 // The polar and antenna misses decimate as the traces do on an image with a hairline pen: cells, their
-// straight stretches merged, and the lines that would ink no new pixel dropped. Once per row the picture
-// is compared with the raw drawing (every point joined to the next through the same view): `# picture`
-// gives the share of inked pixels that differ and those with no ink of the other within one pixel, which
-// must be none (the program then fails).
+// straight stretches merged, and the lines inside the plot painted as the pixel runs they ink (the lines
+// that would ink no new pixel dropped). Once per row the ink step is checked to change no pixel of the
+// decimated lines stroked one by one, and so is the view cache's layer of the same drawing put back (any
+// pixel changed fails the program); and the picture is compared
+// with the raw drawing (every point joined to the next through the same view): `# picture` gives the
+// share of inked pixels that differ and those with no ink of the other within one pixel, which must be
+// none (the program then fails).
 // The two sides of every ratio are timed one after the other in each iteration, so a busy machine
 // weighs on both alike; each figure is the median ratio of the repetitions. Build with
 // -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
@@ -180,14 +183,16 @@ struct OursT {
     // Decimated, clipped to the region and replayed; kept as a layer when `keep` (as the trace does when
     // a drawing repeats the last one).
     // The polar plot's trace is decimated by cells, the rectangular one by columns.
-    void Draw(PVtraceSegmentC& seg, const PVrectT& region, bool keep, bool byCells = true) {
+    // `ink` false leaves the ink step out (every decimated line stroked), for the picture check.
+    void Draw(PVtraceSegmentC& seg, const PVrectT& region, bool keep, bool byCells = true, bool ink = true) {
         seg.ResetOutputLists();
         PVtraceAccumulatorT acc;
         if (byCells) {
             PVcellRunDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, nullptr, acc);
-            // As the complex trace does for hairlines on an image: lines that ink nothing new dropped.
-            if (seg.LineList()->size() >= PVinkCoverageT::kWorthFrom)
-                PVinkCoverageT(PVcellMapperT::FromView(view), region, kUnits).Filter(*seg.LineList());
+            // As the complex trace does for hairlines on an image: the lines inside the plot become the
+            // pixel runs they ink, the lines that ink nothing new gone.
+            if (ink && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom)
+                PVinkCoverageT(PVcellMapperT::FromView(view), region, kUnits).Filter(*seg.LineList(), *seg.InkRuns());
         } else
             PVlinearDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, acc);
         PVtraceRegionClipperC(region, kUnits, 0, 1).ClipList(*seg.LineList(), clipped);
@@ -197,6 +202,8 @@ struct OursT {
         const bool keeping = keep && view.BeginLayer();
         PVlineReplayStateT st;
         pvs_replay_line_list(view, clipped, st);
+        if (const PVpixelRunListT& runs = *seg.InkRuns(); !runs.empty())
+            view.DrawPixelRuns(runs.data(), int(runs.size()));
         view.SetFillPattern(-1);
         if (keep) layer = keeping ? view.EndLayer() : nullptr;
         view.EndDrawBatch();
@@ -230,6 +237,28 @@ void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, c
     ours.Clear();
     ours.Draw(seg, region, false);
     const QImage dec = ours.Picture();
+    // The ink step (lines that ink nothing new dropped, the rest painted as pixel runs) must change no
+    // pixel of the decimated drawing.
+    ours.Clear();
+    ours.Draw(seg, region, false, true, false);
+    const QImage stroked = ours.Picture();
+    int64_t inkDiffers = 0;
+    // The view cache's layer, kept while drawing and put back, must give the same picture too.
+    ours.Clear();
+    ours.Draw(seg, region, true);
+    ours.Clear();
+    ours.Hit();
+    const QImage kept = ours.Picture();
+    int64_t layerDiffers = 0;
+    for (int y = 0; y < dec.height(); ++y)
+        for (int x = 0; x < dec.width(); ++x) {
+            inkDiffers += dec.pixel(x, y) != stroked.pixel(x, y);
+            layerDiffers += dec.pixel(x, y) != kept.pixel(x, y);
+        }
+    std::printf("# picture %s: the ink step changes %lld pixels of the stroked decimation, the kept layer %lld\n",
+                tag.c_str(), (long long)inkDiffers, (long long)layerDiffers);
+    if (inkDiffers > 0) pictureFailures().push_back(tag + ": the ink step changed pixels");
+    if (layerDiffers > 0) pictureFailures().push_back(tag + ": the kept layer changed pixels");
     // Each picture's own background, read in a corner no trace reaches.
     auto inked = [&](const QImage& im, int x, int y) {
         return x >= 0 && y >= 0 && x < im.width() && y < im.height() && im.pixel(x, y) != im.pixel(0, 0);

@@ -3,7 +3,36 @@
 #include "plotdev/GThinLines.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdlib>
+
+namespace {
+
+// t[i] = f(i) for a monotone f: each run of equal answers is found by trying the last run's length,
+// then galloping and bisecting, so a table of world units costs a few mappings per device pixel.
+template <class F> void fillMonotone(std::vector<int32_t>& t, int64_t n, F f) {
+    t.resize(size_t(n));
+    int64_t length = 1;
+    for (int64_t i = 0; i < n;) {
+        const int32_t v = f(i);
+        int64_t good = i, bad = n; // f(good) == v; f(bad) != v or bad == n
+        const int64_t guess = i + length - 1;
+        if (guess > i && guess < n) (f(guess) == v ? good : bad) = guess;
+        int64_t step = 1;
+        while (good + step < bad && f(good + step) == v) good += step, step *= 2;
+        if (good + step < bad) bad = good + step;
+        while (bad - good > 1) {
+            const int64_t mid = good + (bad - good) / 2;
+            (f(mid) == v ? good : bad) = mid;
+        }
+        std::fill(t.begin() + i, t.begin() + good + 1, v);
+        length = good + 1 - i;
+        i = good + 1;
+    }
+}
+
+} // namespace
 
 PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset) : map_(mapper) {
     const int32_t left = std::min(region.left, region.right), right = std::max(region.left, region.right);
@@ -20,17 +49,20 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     h_ = int32_t(h);
     tw_ = (w_ + kTile - 1) / kTile;
     th_ = (h_ + kTile - 1) / kTile;
-    ink_.assign(size_t(w_) * size_t(h_), 0);
-    tileInk_.assign(size_t(tw_) * size_t(th_), 0);
-    tileArea_.resize(tileInk_.size());
-    for (int32_t ty = 0; ty < th_; ++ty)
-        for (int32_t tx = 0; tx < tw_; ++tx)
-            tileArea_[size_t(ty) * size_t(tw_) + size_t(tx)] =
-                (std::min(w_, (tx + 1) * kTile) - tx * kTile) * (std::min(h_, (ty + 1) * kTile) - ty * kTile);
+    stride_ = (size_t(w_) + 63) / 64;
+    bits_.assign(stride_ * size_t(th_) * kTile, 0);
+    const int32_t tail = w_ % 64;
+    for (int32_t y = 0; y < th_ * kTile; ++y) {
+        uint64_t* row = bits_.data() + size_t(y) * stride_;
+        if (y >= h_) std::fill_n(row, stride_, ~uint64_t(0));
+        else if (tail) row[stride_ - 1] = ~uint64_t(0) << tail;
+    }
+    tileFull_.assign(size_t(tw_) * size_t(th_), 0);
     usable_ = true;
 }
 
 PVinkCoverageT::PixT PVinkCoverageT::Device(const PVpointT& p) const {
+    if (!devX_.empty()) return {devX_[size_t(int64_t(p.x) - inner_.left)], devY_[size_t(int64_t(p.y) - inner_.top)]};
     const PVpointT d = map_.Device(p);
     return {d.x, d.y};
 }
@@ -42,99 +74,136 @@ bool PVinkCoverageT::Candidate(const PVpointT& a, const PVpointT& b) const {
     return in(a) && in(b);
 }
 
-// The pixels GThinLinesC::Line sets for the line from a to b, in its order; stops when `visit` answers
-// false and answers false then.
-template <class F> bool PVinkCoverageT::Walk(PixT a, PixT b, F visit) const {
-    const int32_t l = x0_, r = x0_ + w_ - 1, t = y0_, btm = y0_ + h_ - 1;
-    int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
-    const bool inside = std::min(a.x, b.x) >= l && std::max(a.x, b.x) <= r && std::min(a.y, b.y) >= t &&
-                        std::max(a.y, b.y) <= btm;
-    if (std::llabs(dx) >= std::llabs(dy)) {
-        if (dx < 0) std::swap(a, b), dx = -dx, dy = -dy;
-        if (dx == 0) return !inside || visit(a.x, a.y);
-        const int32_t xa = std::max(a.x, l), xb = std::min(b.x, r);
-        if (xa > xb) return true;
-        GThinStepT y(a.y, dy, dx, int64_t(xa) - a.x);
-        for (int32_t x = xa; x <= xb; ++x, y.Next())
-            if ((inside || (y.q >= t && y.q <= btm)) && !visit(x, int32_t(y.q))) return false;
-    } else {
-        if (dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
-        const int32_t ya = std::max(a.y, t), yb = std::min(b.y, btm);
-        if (ya > yb) return true;
-        GThinStepT x(a.x, dx, dy, int64_t(ya) - a.y);
-        for (int32_t y = ya; y <= yb; ++y, x.Next())
-            if ((inside || (x.q >= l && x.q <= r)) && !visit(int32_t(x.q), y)) return false;
-    }
-    return true;
-}
-
-bool PVinkCoverageT::Covered(PixT a, PixT b) const {
+// The pixels GThinLinesC::Line sets for the line from a to b (both inside the map), each set here.
+bool PVinkCoverageT::Ink(PixT a, PixT b) {
     const bool aSolid = InSolid(a), bSolid = InSolid(b);
-    if (aSolid && bSolid) return true;
-    auto inked = [&](int32_t x, int32_t y) { return ink_[size_t(y - y0_) * size_t(w_) + size_t(x - x0_)] != 0; };
-    if (sx0_ > sx1_ || !(aSolid || bSolid)) return Walk(a, b, inked);
-    // One end in the solid rectangle: only the steps outside it need looking at. Along the major axis the
-    // minor coordinate is monotone, so the steps inside it make one run, found by bisection.
+    if (aSolid && bSolid) return false;
     int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
     const bool flat = std::llabs(dx) >= std::llabs(dy);
     if (flat ? dx < 0 : dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
     const int64_t major0 = flat ? a.x : a.y, dk = flat ? dx : dy, m0 = flat ? a.y : a.x, dm = flat ? dy : dx;
-    const int64_t majLo = flat ? sx0_ : sy0_, majHi = flat ? sx1_ : sy1_;
-    const int64_t minLo = flat ? sy0_ : sx0_, minHi = flat ? sy1_ : sx1_;
-    auto minorAt = [&](int64_t k) { return GThinStepT(m0, dm, dk, k).q; };
-    int64_t lo = std::max<int64_t>(0, majLo - major0), hi = std::min<int64_t>(dk, majHi - major0);
-    // The end inside the rectangle is inside on both axes, so the run holds it and lo <= hi.
-    const bool rising = dm >= 0;
-    // First step of [lo, hi] not before the rectangle's minor range (below it when rising, above it else).
-    auto before = [&](int64_t k) { const int64_t q = minorAt(k); return rising ? q < minLo : q > minHi; };
-    auto after = [&](int64_t k) { const int64_t q = minorAt(k); return rising ? q > minHi : q < minLo; };
-    {
-        int64_t l = lo, h = hi + 1; // first k in [lo, hi] with !before(k); hi + 1 when none
-        while (l < h) {
-            const int64_t m = l + (h - l) / 2;
-            if (before(m)) l = m + 1;
-            else h = m;
-        }
-        lo = l;
-    }
-    {
-        int64_t l = lo - 1, h = hi; // last k in [lo, hi] with !after(k); lo - 1 when none
-        while (l < h) {
-            const int64_t m = h - (h - l) / 2;
-            if (after(m)) h = m - 1;
-            else l = m;
-        }
-        hi = h;
-    }
+    // The steps k0..k1. Along a nearly level line the pixels of one word are gathered and set together:
+    // setting them one by one would chain every step on the last one's store. Elsewhere the rows change
+    // too often for the gathering's test to be foreseen.
     auto walk = [&](int64_t k0, int64_t k1) {
-        if (k0 > k1) return true;
+        uint64_t fresh = 0;
+        if (k0 > k1) return false;
         GThinStepT q(m0, dm, dk, k0);
-        for (int64_t k = k0; k <= k1; ++k, q.Next()) {
-            const int32_t major = int32_t(major0 + k), minor = int32_t(q.q);
-            if (!(flat ? inked(major, minor) : inked(minor, major))) return false;
+        if (flat && 8 * std::llabs(dm) < dk) {
+            uint64_t* word = nullptr;
+            uint64_t gathered = 0;
+            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+                const uint32_t x = uint32_t(major0 + k - x0_);
+                uint64_t* w = bits_.data() + size_t(q.q - y0_) * stride_ + (x >> 6);
+                if (w != word) {
+                    if (word) fresh |= gathered & ~*word, *word |= gathered;
+                    word = w;
+                    gathered = 0;
+                }
+                gathered |= uint64_t(1) << (x & 63);
+            }
+            fresh |= gathered & ~*word;
+            *word |= gathered;
+        } else if (flat) {
+            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+                const uint32_t x = uint32_t(major0 + k - x0_);
+                uint64_t& w = bits_[size_t(q.q - y0_) * stride_ + (x >> 6)];
+                const uint64_t bit = uint64_t(1) << (x & 63);
+                fresh |= bit & ~w;
+                w |= bit;
+            }
+        } else {
+            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+                const uint32_t x = uint32_t(q.q - x0_);
+                uint64_t& w = bits_[size_t(major0 + k - y0_) * stride_ + (x >> 6)];
+                const uint64_t bit = uint64_t(1) << (x & 63);
+                fresh |= bit & ~w;
+                w |= bit;
+            }
         }
-        return true;
+        return fresh != 0;
     };
-    if (lo > hi) return walk(0, dk);
-    return walk(0, lo - 1) && walk(hi + 1, dk);
-}
-
-void PVinkCoverageT::Mark(PixT a, PixT b) {
-    Walk(a, b, [&](int32_t x, int32_t y) {
-        const int32_t px = x - x0_, py = y - y0_;
-        uint8_t& cell = ink_[size_t(py) * size_t(w_) + size_t(px)];
-        if (!cell) {
-            cell = 1;
-            const size_t tile = size_t(py / kTile) * size_t(tw_) + size_t(px / kTile);
-            if (++tileInk_[tile] == tileArea_[tile]) ++newFull_;
+    bool fresh;
+    if (sx0_ > sx1_) {
+        fresh = walk(0, dk);
+    } else {
+        // The steps inside the solid rectangle need no inking. Along the major axis they make one run:
+        // those within its major range whose exact minor coordinate lies a pixel inside its minor range
+        // are in it, as the walk's pixel is within a pixel of the exact line. Worked out in doubles and
+        // narrowed by a step each way for their rounding; the steps near its edge are walked.
+        const double majLo = flat ? sx0_ : sy0_, majHi = flat ? sx1_ : sy1_;
+        const double minLo = (flat ? sy0_ : sx0_) + 1.0, minHi = (flat ? sy1_ : sx1_) - 1.0;
+        double lo = std::max(0.0, majLo - double(major0)), hi = std::min(double(dk), majHi - double(major0));
+        if (dm != 0) {
+            // The minor coordinate at step k is m0 + dm k / dk.
+            const double ka = (minLo - double(m0)) * double(dk) / double(dm);
+            const double kb = (minHi - double(m0)) * double(dk) / double(dm);
+            lo = std::max(lo, std::min(ka, kb));
+            hi = std::min(hi, std::max(ka, kb));
+        } else if (double(m0) < minLo || double(m0) > minHi) {
+            hi = lo - 1;
         }
-        return true;
-    });
-    // The solid rectangle is looked for again once lines have filled tiles since, not after every line.
-    if (++sinceFound_ >= 1024 && newFull_ > 0) FindSolidRect();
+        const int64_t klo = int64_t(std::ceil(lo)) + 1, khi = int64_t(std::floor(hi)) - 1;
+        if (!(lo <= hi) || klo > khi) fresh = walk(0, dk);
+        else fresh = walk(0, klo - 1) | walk(khi + 1, dk);
+    }
+    // The solid rectangle is looked for again once lines have inked since, not after every line.
+    if (fresh && ++sinceFound_ >= 1024) FindSolidRect();
+    return fresh;
 }
 
 void PVinkCoverageT::FindSolidRect() {
+    // Tiles found full stay full; the others are looked at again, a row of eight bits at a time.
+    auto full = [&](int32_t tx, int32_t ty) {
+        constexpr int kPerWord = 64 / kTile;
+        constexpr uint64_t kRow = (uint64_t(1) << kTile) - 1;
+        const uint64_t* w = bits_.data() + size_t(ty) * kTile * stride_ + size_t(tx) / kPerWord;
+        const int shift = (tx % kPerWord) * kTile;
+        for (int r = 0; r < kTile; ++r, w += stride_)
+            if (((*w >> shift) & kRow) != kRow) return false;
+        return true;
+    };
+    bool grew = false;
+    for (int32_t ty = 0; ty < th_; ++ty)
+        for (int32_t tx = 0; tx < tw_; ++tx) {
+            uint8_t& f = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)];
+            if (!f && full(tx, ty)) f = 1, grew = true;
+        }
+    sinceFound_ = 0;
+    if (grew) LargestFullTiles();
+    // The ink's own edge seldom falls on a tile's: the rectangle grows a pixel row or column at a time
+    // while the next one is inked, so that lines ending between it and that edge walk a few steps.
+    if (sx0_ > sx1_) return;
+    for (bool grown = true; grown;) {
+        grown = false;
+        if (sy0_ > y0_ && RowInked(sy0_ - 1, sx0_, sx1_)) --sy0_, grown = true;
+        if (sy1_ < y0_ + h_ - 1 && RowInked(sy1_ + 1, sx0_, sx1_)) ++sy1_, grown = true;
+        if (sx0_ > x0_ && ColumnInked(sx0_ - 1, sy0_, sy1_)) --sx0_, grown = true;
+        if (sx1_ < x0_ + w_ - 1 && ColumnInked(sx1_ + 1, sy0_, sy1_)) ++sx1_, grown = true;
+    }
+}
+
+bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
+    const uint64_t* row = bits_.data() + size_t(y - y0_) * stride_;
+    const int32_t a = xa - x0_, b = xb - x0_;
+    for (int32_t i = a >> 6; i <= b >> 6; ++i) {
+        uint64_t mask = ~uint64_t(0);
+        if (i == a >> 6) mask &= ~uint64_t(0) << (a & 63);
+        if (i == b >> 6) mask &= ~uint64_t(0) >> (63 - (b & 63));
+        if ((row[i] & mask) != mask) return false;
+    }
+    return true;
+}
+
+bool PVinkCoverageT::ColumnInked(int32_t x, int32_t ya, int32_t yb) const {
+    const uint64_t* w = bits_.data() + size_t(ya - y0_) * stride_ + (uint32_t(x - x0_) >> 6);
+    const uint64_t bit = uint64_t(1) << ((x - x0_) & 63);
+    for (int32_t y = ya; y <= yb; ++y, w += stride_)
+        if (!(*w & bit)) return false;
+    return true;
+}
+
+void PVinkCoverageT::LargestFullTiles() {
     // The largest rectangle of full tiles: row by row, the full tiles above each one make a histogram
     // whose largest rectangle a stack finds.
     std::vector<int32_t> height(size_t(tw_) + 1, 0);
@@ -142,10 +211,8 @@ void PVinkCoverageT::FindSolidRect() {
     int64_t best = 0;
     int32_t bx0 = 0, bx1 = -1, by0 = 0, by1 = -1;
     for (int32_t ty = 0; ty < th_; ++ty) {
-        for (int32_t tx = 0; tx < tw_; ++tx) {
-            const size_t k = size_t(ty) * size_t(tw_) + size_t(tx);
-            height[size_t(tx)] = tileInk_[k] == tileArea_[k] ? height[size_t(tx)] + 1 : 0;
-        }
+        for (int32_t tx = 0; tx < tw_; ++tx)
+            height[size_t(tx)] = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)] ? height[size_t(tx)] + 1 : 0;
         stack.clear();
         for (int32_t tx = 0; tx <= tw_; ++tx) {
             const int32_t hgt = tx < tw_ ? height[size_t(tx)] : 0;
@@ -165,20 +232,61 @@ void PVinkCoverageT::FindSolidRect() {
         sy0_ = y0_ + by0 * kTile;
         sy1_ = y0_ + std::min(h_, (by1 + 1) * kTile) - 1;
     }
-    newFull_ = 0;
-    sinceFound_ = 0;
 }
 
-void PVinkCoverageT::Filter(PVopcodeListT& list) {
+void PVinkCoverageT::TakeRuns(PVpixelRunListT& runs) const {
+    const int32_t tail = w_ % 64;
+    const uint64_t lastMask = tail ? ~(~uint64_t(0) << tail) : ~uint64_t(0);
+    for (int32_t y = 0; y < h_; ++y) {
+        const uint64_t* row = bits_.data() + size_t(y) * stride_;
+        int32_t start = -1;
+        for (size_t i = 0; i < stride_; ++i) {
+            const uint64_t v = row[i] & (i + 1 == stride_ ? lastMask : ~uint64_t(0));
+            const int32_t base = int32_t(i) * 64;
+            int pos = 0;
+            while (pos < 64) {
+                if (start < 0) {
+                    const uint64_t m = v >> pos;
+                    if (!m) break;
+                    pos += std::countr_zero(m);
+                    start = base + pos;
+                } else {
+                    const uint64_t m = ~v >> pos;
+                    if (!m) break;
+                    pos += std::countr_zero(m);
+                    runs.push_back({y0_ + y, x0_ + start, base + pos - start});
+                    start = -1;
+                }
+            }
+        }
+        if (start >= 0) runs.push_back({y0_ + y, x0_ + start, w_ - start});
+    }
+}
+
+void PVinkCoverageT::Filter(PVopcodeListT& list) { Run(list, nullptr); }
+
+void PVinkCoverageT::Filter(PVopcodeListT& list, PVpixelRunListT& runs) { Run(list, &runs); }
+
+void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
     if (!usable_) return;
+    // Long lists look their pixels up in tables rather than mapping both ends of every line.
+    const int64_t spanX = int64_t(inner_.right) - inner_.left + 1, spanY = int64_t(inner_.bottom) - inner_.top + 1;
+    if (devX_.empty() && int64_t(list.size()) >= 2 * (int64_t(w_) + h_) && spanX <= (int64_t(1) << 22) &&
+        spanY <= (int64_t(1) << 22)) {
+        fillMonotone(devY_, spanY, [&](int64_t i) { return map_.DeviceY(inner_.top + i); });
+        fillMonotone(devX_, spanX, [&](int64_t i) { return map_.DeviceX(inner_.left + i); });
+    }
     size_t out = 0;
     PVpointT pen{};
-    bool lifted = false; // the pen is not where the list last left it: a kept line needs a move first
+    PixT penPix{};
+    bool penKnown = false; // penPix is the pen's pixel
+    bool lifted = false;   // the pen is not where the list last left it: a kept line needs a move first
     for (size_t i = 0; i < list.size(); ++i) {
         const PVopcodeRecT rec = list[i];
         const PVpointT b{rec.x, rec.y};
         if (rec.opcode == PVopMoveE) {
             pen = b;
+            penKnown = false;
             lifted = true;
             continue;
         }
@@ -190,17 +298,22 @@ void PVinkCoverageT::Filter(PVopcodeListT& list) {
         pen = b;
         if (Candidate(a, b)) {
             ++seen_;
-            const PixT da = Device(a), db = Device(b);
-            if (Covered(da, db)) {
-                ++dropped_;
+            const PixT pa = penKnown ? penPix : Device(a), pb = Device(b);
+            penPix = pb;
+            penKnown = true;
+            const bool fresh = Ink(pa, pb);
+            if (!fresh) ++dropped_;
+            if (!fresh || runs) {
                 lifted = true;
                 continue;
             }
-            Mark(da, db);
+        } else {
+            penKnown = false;
         }
         if (lifted) list[out++] = {a.x, a.y, PVopMoveE};
         lifted = false;
         list[out++] = rec;
     }
     list.resize(out);
+    if (runs) TakeRuns(*runs);
 }

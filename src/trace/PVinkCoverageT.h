@@ -1,11 +1,17 @@
-// The pixels a trace's one-pixel lines have inked so far, to drop the lines that would ink nothing new.
+// The pixels a trace's one-pixel lines have inked so far, to drop the lines that would ink no new pixel.
 // A noisy curve on a polar plot crosses the plot from every point: after a few thousand of its lines the
 // plot is solid ink, and the million lines after them would only paint it again. Each line is walked
 // through the pixels the image device's thin-line writer sets (GThinStepT), so a dropped line is one
 // whose every pixel an earlier line has set: the picture is the same to the pixel.
 //
-// Once lines have filled whole tiles of pixels, the largest rectangle of full tiles is found; a line
-// with both ends inside it lies inside it (it is straight) and is dropped without a walk.
+// The map is one bit per pixel. Once lines have filled whole tiles of pixels, the largest rectangle of
+// full tiles is found and grown to the inked rows and columns around it; a line with both ends inside
+// it lies inside it (it is straight) and is dropped
+// without a walk, and of any other line only the steps outside it are walked.
+//
+// Given a run list, the lines inside the map are all taken out of the list and the map's ink is handed
+// back as rows of pixel runs instead: the pixels those lines would set, painted once each rather than
+// once per line over them (tens of thousands of long lines fill a noisy plot).
 //
 // Only for lines drawn one pixel wide and solid, in one colour, over nothing of their own kind that is
 // drawn later: wider pens, dashes and the clipper's cut ends ink other pixels.
@@ -21,8 +27,10 @@
 
 class PVinkCoverageT {
 public:
-    // Line lists shorter than this are drawn faster than their pixel map is cleared.
-    static constexpr size_t kWorthFrom = 4096;
+    // Line lists shorter than this are stroked faster than inked: ten thousand lines across a plot
+    // of a million pixels take about twice as long inked (the map walked, then its runs painted) as
+    // stroked, as few of them are dropped without a walk; a hundred thousand take about half as long.
+    static constexpr size_t kWorthFrom = 32768;
 
     // `region` is the plot region in world units; `inset` the world distance from its border inside
     // which lines reach the device as they are (the clipper leaves them alone).
@@ -31,8 +39,11 @@ public:
     // Drops the lines of `lines` (moves and lines) that would ink no new pixel, moving the pen where
     // a line after a dropped one starts; other records stay as they are.
     void Filter(PVopcodeListT& lines);
+    // The same, but every line inside the map leaves the list, and `runs` gets the pixels they ink
+    // (device pixels, rows top down); lines reaching the border stay in the list as they are.
+    void Filter(PVopcodeListT& lines, PVpixelRunListT& runs);
 
-    // Lines looked at and lines dropped so far.
+    // Lines looked at and lines dropped so far (with runs, lines that inked nothing new).
     int64_t Seen() const { return seen_; }
     int64_t Dropped() const { return dropped_; }
 
@@ -42,27 +53,35 @@ private:
     struct PixT {
         int32_t x, y;
     };
+    void Run(PVopcodeListT& list, PVpixelRunListT* runs);
     bool Candidate(const PVpointT& a, const PVpointT& b) const;
     PixT Device(const PVpointT& p) const;
-    // Whether every pixel of the line from a to b is inked.
-    bool Covered(PixT a, PixT b) const;
-    // Inks the pixels of the line.
-    void Mark(PixT a, PixT b);
-    // The largest rectangle of full tiles, in pixels.
+    // Inks the pixels of the line from a to b; whether any was new.
+    bool Ink(PixT a, PixT b);
+    // The solid rectangle (pixels): the largest rectangle of full tiles, grown to the inked rows and
+    // columns around it.
     void FindSolidRect();
+    void LargestFullTiles();
+    // Whether the pixels of row y from xa to xb, or of column x from ya to yb, are all inked.
+    bool RowInked(int32_t y, int32_t xa, int32_t xb) const;
+    bool ColumnInked(int32_t x, int32_t ya, int32_t yb) const;
     bool InSolid(PixT p) const { return p.x >= sx0_ && p.x <= sx1_ && p.y >= sy0_ && p.y <= sy1_; }
-    template <class F> bool Walk(PixT a, PixT b, F visit) const;
+    void TakeRuns(PVpixelRunListT& runs) const;
 
     PVcellMapperT map_;
     PVrectT inner_{}; // world; lines with both ends inside are candidates
     bool usable_ = false;
     int32_t x0_ = 0, y0_ = 0, w_ = 0, h_ = 0; // the pixels kept
+    size_t stride_ = 0;                       // words per row
     int32_t tw_ = 0, th_ = 0;                 // tiles across and down
-    std::vector<uint8_t> ink_;
-    std::vector<int32_t> tileInk_;  // inked pixels per tile
-    std::vector<int32_t> tileArea_; // pixels per tile (edge tiles are cut)
+    // Rows of bits; the bits past the map's right edge and the rows past its bottom (up to whole tiles)
+    // are set, so that the edge tiles can be full.
+    std::vector<uint64_t> bits_;
+    std::vector<uint8_t> tileFull_;
+    // The device pixel of each world x and y of the candidates' box, when the lists are long enough to
+    // pay for them.
+    std::vector<int32_t> devX_, devY_;
     int32_t sx0_ = 1, sx1_ = 0, sy0_ = 1, sy1_ = 0; // the solid rectangle (pixels), empty at first
-    int32_t newFull_ = 0;                           // tiles filled since it was found
-    int64_t sinceFound_ = 0;                        // lines marked since it was found
+    int64_t sinceFound_ = 0;                        // lines that inked since it was found
     int64_t seen_ = 0, dropped_ = 0;
 };

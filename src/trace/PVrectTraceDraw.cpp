@@ -50,7 +50,10 @@ PVtraceViewCacheT* PVtraceC::FindCachedTraceData(PVviewC* view, int32_t windowId
         const int64_t cx = int64_t(entry->deviceB.x) - entry->deviceA.x, cy = int64_t(entry->deviceB.y) - entry->deviceA.y;
         const int64_t nx = int64_t(b.x) - a.x, ny = int64_t(b.y) - a.y;
         if (!spanFits(cx, nx) || !spanFits(cy, ny)) return nullptr;
-        if (entry->inkFiltered && !(view && gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), traceLineType_)))
+        // Lists filtered by their ink hold device pixels: only the same mapping onto a hairline image fits.
+        if (entry->inkFiltered &&
+            !(view && gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), traceLineType_) &&
+              PVcellMapperT::FromView(*view) == entry->inkMap))
             return nullptr;
         for (size_t i = 0; i < segments_.size() && i < entry->lists.size(); ++i)
             segments_[i]->UseLists(entry->lists[i].get());
@@ -173,7 +176,8 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
             const PVpointPresentF present = SegmentPresence(int32_t(i));
             cells->DecimateSegment(seg, present ? &present : nullptr, acc);
             if (dropCovered && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) {
-                PVinkCoverageT(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_).Filter(*seg.LineList());
+                entry->inkMap = PVcellMapperT::FromView(*view);
+                PVinkCoverageT(entry->inkMap, PlotRegion(), lineThickness_).Filter(*seg.LineList(), *seg.InkRuns());
                 entry->inkFiltered = true;
             }
             continue;
@@ -262,6 +266,8 @@ void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t)
         pen.SetWidth(s.width);
         SetTraceClip(view, region, 1, seg.minX, seg.maxX);
         pvs_replay_line_list(*view, *seg.LineList(), st);
+        if (const PVpixelRunListT* runs = seg.InkRuns(); runs && !runs->empty())
+            view->DrawPixelRuns(runs->data(), int(runs->size()));
     }
     st.SetFill(*view, -1);
     clipRectValid_ = 0;

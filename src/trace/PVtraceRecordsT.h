@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/PVrectT.h"
+#include "plotdev/GPlot.h"
 #include "sys/StringC.h"
 
 #include <array>
@@ -43,6 +44,7 @@ struct PVtraceLabelT {
 
 using PVopcodeListT = std::vector<PVopcodeRecT>;
 using PVlabelListT = std::vector<PVtraceLabelT>;
+using PVpixelRunListT = std::vector<GPixelRunT>;
 
 // The output lists of one segment for one window; owned by that window's cache entry.
 struct PVtraceSegmentListsT {
@@ -50,4 +52,7 @@ struct PVtraceSegmentListsT {
     PVopcodeListT symbols;
     PVopcodeListT alternateSymbols;
     PVlabelListT strings;
+    // Device pixels of lines taken out of `lines` (hairlines on an image that inked them one by one),
+    // painted after them.
+    PVpixelRunListT inkRuns;
 };

@@ -125,6 +125,7 @@ void PVtraceSegmentC::ResetOutputLists() {
     l.symbols.clear();
     l.alternateSymbols.clear();
     l.strings.clear();
+    l.inkRuns.clear();
     columns_->clear();
     const size_t h = ColumnHint(Count());
     l.lines.reserve(h);

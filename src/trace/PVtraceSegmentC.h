@@ -141,6 +141,7 @@ public:
     PVopcodeListT* SymbolList() const { return lists_ ? &lists_->symbols : nullptr; }
     PVopcodeListT* AlternateSymbolList() const { return lists_ ? &lists_->alternateSymbols : nullptr; }
     PVlabelListT* StringList() const { return lists_ ? &lists_->strings : nullptr; }
+    PVpixelRunListT* InkRuns() const { return lists_ ? &lists_->inkRuns : nullptr; }
 
     // Recognises a closed segment of 4 to 1002 points as a circle (circle, centre, radius, sweep angle).
     void DetectCircle();

@@ -5,6 +5,7 @@
 // drawn with changes.
 #pragma once
 
+#include "trace/PVcellMapperT.h"
 #include "trace/PVtraceLayerKeyT.h"
 #include "trace/PVtraceRecordsT.h"
 
@@ -24,6 +25,8 @@ struct PVtraceViewCacheT {
     // Lines that inked nothing new were dropped: right only for a device that draws hairlines on an image
     // (a picture export through the same window's view must draw them all).
     bool inkFiltered = false;
+    // The mapping the ink was worked out for (its pixel runs are device pixels).
+    PVcellMapperT inkMap;
     // The key of the last drawing from these lists; the layer kept when a drawing repeated it, and where
     // that drawing left the view's pen.
     PVtraceLayerKeyT layerKey;

@@ -15,6 +15,7 @@
 class GFontTable;
 class GPlot;
 struct GPlotLayerT;
+struct GPixelRunT;
 class QPixmap;
 
 // The view's font: its name and the device font record it draws with.
@@ -102,6 +103,8 @@ public:
     void DrawMarker(const PVpointT& p, int32_t type, int32_t size);
     void DrawText(const StringC& text);
     void DrawPixmap(const PVpointT& topLeft, const QPixmap& pixmap);
+    // Device pixels in the foreground colour, after whatever is pending (see gplot_draw_pixel_runs).
+    void DrawPixelRuns(const GPixelRunT* runs, int count);
 
     // Kept layers of screen devices (gplot_begin_layer): what is drawn between BeginLayer and EndLayer,
     // pending primitives included, can be put back by DrawLayer. BeginLayer is false where nothing is

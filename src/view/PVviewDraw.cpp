@@ -206,6 +206,17 @@ void PVviewC::DrawLineNow(const PVpointT& p1, const PVpointT& p2) {
     gplot_draw_line_world(dev, g(PortToExtent(p1)), g(PortToExtent(p2)));
 }
 
+void PVviewC::DrawPixelRuns(const GPixelRunT* runs, int count) {
+    GPlot* dev = Device();
+    if (!dev || count < 1) return;
+    FlushPrimitiveBatch();
+    gplot_set_foreground_color(dev, foreground_);
+    gplot_set_line_width(dev, DeviceLineWidth());
+    gplot_set_line_type(dev, lineType_);
+    gplot_set_fill_pattern(dev, fill_);
+    gplot_draw_pixel_runs(dev, runs, count);
+}
+
 void PVviewC::DrawRectNow(const PVrectT& r) {
     GPlot* dev = Device();
     gplot_set_foreground_color(dev, foreground_);

@@ -38,6 +38,12 @@ struct GArcT {
     GPointT centre;
     int32_t sweep = 0;
 };
+// A run of `length` device pixels of row y from x on.
+struct GPixelRunT {
+    int32_t y = 0;
+    int32_t x = 0;
+    int32_t length = 0;
+};
 
 // Device types of gplot_open; the type is also the device's kind number.
 enum GPlotTypeE {
@@ -126,6 +132,9 @@ void gplot_draw_arc_world(GPlot* dev, GPointT start, GPointT centre, int32_t swe
 void gplot_draw_arcs_world(GPlot* dev, const GArcT* arcs, int count);
 void gplot_draw_marker_world(GPlot* dev, GPointT p, int size);
 void gplot_draw_markers_world(GPlot* dev, const GPointT* points, int count, int size);
+// Sets the pixels of the runs (device pixels, not world units) in the foreground colour, within the clip:
+// what a drawing of one-pixel lines already worked out pixel by pixel, painted once.
+void gplot_draw_pixel_runs(GPlot* dev, const GPixelRunT* runs, int count);
 
 // Text in UTF-8 at the baseline of its first line; lines split at "\n" go downward. The size is the
 // capital height in world units. A null font draws with the first stroke font table.

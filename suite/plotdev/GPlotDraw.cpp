@@ -265,3 +265,24 @@ void gplot_draw_markers_world(GPlot* dev, const GPointT* points, int count, int 
     if (!dev->prepare(true)) return;
     drawMarkers(dev, points, count, size);
 }
+
+void gplot_draw_pixel_runs(GPlot* dev, const GPixelRunT* runs, int count) {
+    if (!dev || count < 1) return;
+    dev->record("draw_pixel_runs", count);
+    if (!dev->prepare(false)) return;
+    GThinLinesC thin;
+    if (dev->thinLines(thin)) {
+        thin.Runs(runs, count);
+        return;
+    }
+    // Elsewhere (XOR, a translucent pen, a painter that is not the image's own) each run is a rectangle
+    // one pixel high in the pen's colour, through the painter's state.
+    const QPen pen = dev->painter.pen();
+    const QBrush brush = dev->painter.brush();
+    dev->painter.setPen(Qt::NoPen);
+    dev->painter.setBrush(pen.color());
+    for (int i = 0; i < count; ++i)
+        if (runs[i].length > 0) dev->painter.drawRect(QRect(runs[i].x, runs[i].y, runs[i].length, 1));
+    dev->painter.setBrush(brush);
+    dev->painter.setPen(pen);
+}

@@ -54,3 +54,15 @@ void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
         Line(points[i - 1], points[i]);
     if (closed && count > 2) Line(points[count - 1], points[0]);
 }
+
+void GThinLinesC::Runs(const GPixelRunT* runs, int count) {
+    if (!bits_ || clip_.isEmpty()) return;
+    const int l = clip_.left(), r = clip_.right(), t = clip_.top(), btm = clip_.bottom();
+    for (int i = 0; i < count; ++i) {
+        const GPixelRunT& run = runs[i];
+        if (run.y < t || run.y > btm || run.length <= 0) continue;
+        const int64_t x0 = std::max<int64_t>(run.x, l), x1 = std::min<int64_t>(int64_t(run.x) + run.length - 1, r);
+        if (x0 > x1) continue;
+        std::fill_n(reinterpret_cast<uint32_t*>(bits_ + qsizetype(run.y) * stride_) + x0, x1 - x0 + 1, colour_);
+    }
+}

@@ -3,6 +3,8 @@
 // its envelope outline alone sets a quarter of a million pixels.
 #pragma once
 
+#include "plotdev/GPlot.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -52,6 +54,8 @@ public:
     void Line(QPoint a, QPoint b);
     // Every line from one point to the next; the last back to the first when `closed`.
     void Polyline(const QPoint* points, int count, bool closed);
+    // The pixels of each run, within the clip.
+    void Runs(const GPixelRunT* runs, int count);
 
 private:
     void Put(int x, int y) { reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_)[x] = colour_; }

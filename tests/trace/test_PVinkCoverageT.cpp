@@ -1,9 +1,14 @@
 // Dropping the lines of a hairline trace that would ink no new pixel: a line over pixels already inked
-// goes, the pen moves to where the next kept line starts, and a line with one new pixel stays.
+// goes, the pen moves to where the next kept line starts, and a line with one new pixel stays. With
+// pixel runs, the lines inside the plot leave the list and their runs paint the same pixels.
 #include "trace/PVinkCoverageT.h"
 
+#include "plotdev/GThinLines.h"
+
+#include <QImage>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -77,3 +82,83 @@ TEST(InkCoverage, ASolidAreaSwallowsTheLinesInsideIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A 320 x 240 image with the lines of `list` drawn as the image device draws hairlines: every line
+// stroked, or (`inked`) the list filtered with its pixel runs and then the lines left stroked and the
+// runs painted.
+QImage drawLines(PVopcodeListT list, bool inked, const QRect& clip, PVpixelRunListT* runsOut = nullptr) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const PVcellMapperT map = tenUnitPixels();
+    PVpixelRunListT runs;
+    if (inked) PVinkCoverageT(map, PVrectT::Init(0, 0, 2390, 3190), 10).Filter(list, runs);
+    GThinLinesC thin;
+    EXPECT_TRUE(thin.Begin(image, qRgb(0, 0, 255), clip));
+    QPoint pen;
+    for (const PVopcodeRecT& r : list) {
+        const PVpointT d = map.Device({r.x, r.y});
+        if (r.opcode == PVopLineE) thin.Line(pen, QPoint(d.x, d.y));
+        pen = QPoint(d.x, d.y);
+    }
+    thin.Runs(runs.data(), int(runs.size()));
+    if (runsOut) *runsOut = runs;
+    return image;
+}
+
+PVopcodeListT randomLines(int count, int seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> x(10, 3180), y(10, 2380);
+    PVopcodeListT l{{x(rng), y(rng), PVopMoveE}};
+    for (int i = 0; i < count; ++i)
+        l.push_back({x(rng), y(rng), PVopLineE});
+    return l;
+}
+
+} // namespace
+
+TEST(InkCoverage, PaintingTheRunsGivesTheImageOfStrokingEveryLine) {
+    const QRect whole(0, 0, 320, 240);
+    const struct {
+        const char* name;
+        PVopcodeListT lines;
+        QRect clip;
+    } cases[] = {
+        {"nothing to draw", {}, whole},
+        {"a line of one pixel, and one of two",
+         list({{200, 200, PVopMoveE}, {200, 200, PVopLineE}, {300, 300, PVopMoveE}, {310, 300, PVopLineE}}), whole},
+        {"lines along the four edges of the inked area",
+         list({{10, 10, PVopMoveE}, {3180, 10, PVopLineE}, {3180, 2380, PVopLineE}, {10, 2380, PVopLineE},
+               {10, 10, PVopLineE}}),
+         whole},
+        {"level, steep and falling lines over each other",
+         list({{10, 200, PVopMoveE}, {3180, 230, PVopLineE}, {3000, 10, PVopLineE}, {20, 2380, PVopLineE},
+               {3175, 2375, PVopLineE}, {10, 205, PVopLineE}}),
+         whole},
+        {"lines reaching past the inset stay lines between inked ones",
+         list({{100, 100, PVopMoveE}, {500, 300, PVopLineE}, {3200, 300, PVopLineE}, {300, 400, PVopLineE}}), whole},
+        {"a clip narrower than the plot cuts runs and lines alike", randomLines(300, 3), QRect(53, 27, 130, 95)},
+        {"thousands of lines fill the plot, the later ones across its solid part", randomLines(8000, 5), whole},
+    };
+    for (const auto& c : cases) {
+        PVpixelRunListT runs;
+        const QImage stroked = drawLines(c.lines, false, c.clip);
+        const QImage inked = drawLines(c.lines, true, c.clip, &runs);
+        EXPECT_TRUE(inked == stroked) << c.name;
+        EXPECT_EQ(runs.empty(), stroked == drawLines({}, false, c.clip)) << c.name << ": runs only where ink is";
+    }
+}
+
+TEST(InkCoverage, WithRunsOnlyTheLinesReachingTheBorderStay) {
+    PVopcodeListT l = list({{100, 100, PVopMoveE}, {500, 300, PVopLineE}, {640, 300, PVopLineE}, {300, 400, PVopLineE},
+                            {200, 200, PVopLineE}});
+    PVpixelRunListT runs;
+    PVinkCoverageT(tenUnitPixels(), PVrectT::Init(0, 0, 470, 630), 10).Filter(l, runs);
+    EXPECT_EQ(ops(l), "M500,300 L640,300 L300,400 ");
+    // The two lines inside: (10,10)-(50,30) and (30,40)-(20,20), each pixel once.
+    int64_t pixels = 0;
+    for (const GPixelRunT& r : runs)
+        pixels += r.length;
+    EXPECT_EQ(pixels, 41 + 21);
+}

@@ -85,12 +85,18 @@ TEST_F(TraceSet, AThinnedCacheServesOnlyHairlinesOnAnImage) {
     };
     const auto onScreen = viewOn(screen.get()), onPicture = viewOn(svg.get()), wide = viewOn(screen.get());
     wide->SetLineWidth(40); // four pixels on this device
-    trace->NewViewCache(onScreen.get(), 1, 7)->inkFiltered = true;
+    auto smaller = viewOn(screen.get());
+    smaller->SetZoom(0.5f); // spans half as long: an unthinned entry would still serve it
+    PVtraceViewCacheT* entry = trace->NewViewCache(onScreen.get(), 1, 7);
+    entry->inkFiltered = true;
+    entry->inkMap = PVcellMapperT::FromView(*onScreen);
     EXPECT_NE(trace->FindCachedTraceData(onScreen.get(), 7), nullptr);
     EXPECT_EQ(trace->FindCachedTraceData(wide.get(), 7), nullptr) << "a wide pen inks more than the hairline did";
     EXPECT_EQ(trace->FindCachedTraceData(onPicture.get(), 7), nullptr);
+    EXPECT_EQ(trace->FindCachedTraceData(smaller.get(), 7), nullptr) << "its ink is pixels of another mapping";
     trace->NewViewCache(onScreen.get(), 1, 7);
     EXPECT_NE(trace->FindCachedTraceData(wide.get(), 7), nullptr) << "an unthinned entry serves any pen";
+    EXPECT_NE(trace->FindCachedTraceData(smaller.get(), 7), nullptr) << "and a view somewhat smaller";
 }
 
 TEST_F(TraceSet, AutoPlotMarkAndPlainValues) {

@@ -24,9 +24,14 @@
 #include "view/TextC.h"
 
 #include <algorithm>
+#include <QTemporaryDir>
+
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -590,4 +595,59 @@ TEST_F(PolarPlot, TheCentreLabelStandsBesideTheVerticalDiameter) {
     // Its neighbours keep their places, clear of it.
     EXPECT_LT(x->TickLabels()[1]->GetBbox().right, line);
     EXPECT_GT(x->TickLabels()[3]->GetBbox().left, centre.right);
+}
+
+namespace {
+
+// An AC run of `n` points whose v(a) is noise in the unit square.
+std::string noiseRaw(int n) {
+    std::string raw = "Title: t\nPlotname: AC Analysis\nFlags: complex\nNo. Variables: 2\nNo. Points: " +
+                      std::to_string(n) + "\nVariables:\n\t0\tfrequency\tfrequency\n\t1\tv(a)\tvoltage\nValues:\n";
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    char line[160];
+    for (int k = 0; k < n; ++k) {
+        const double re = u(rng), im = u(rng);
+        std::snprintf(line, sizeof line, " %d\t%.17g,0\n\t%.9g,%.9g\n", k, 1e6 + k * 1e3, re, im);
+        raw += line;
+    }
+    return raw;
+}
+
+} // namespace
+
+TEST_F(PolarPlot, ANoisyTraceIsInkedOnAnImageAndDrawnLineByLineOnAPicture) {
+    // Enough noise that the screen drawing paints the ink of its lines as pixel runs; the same window's
+    // SVG export afterwards must not take those runs from the cache but draw every line as before.
+    runs.Import("noise.raw", noiseRaw(36000), DioSpiceRawK, "noise");
+    Run("set(pvoId, \"DefaultDataset\", \"noise\");");
+    MakePlot({"v(a)"});
+    QTemporaryDir dir;
+    auto drawSvg = [&](const char* name, bool ownWindow) {
+        const std::string path = dir.filePath(name).toStdString();
+        // Drawn in units of 1/600 inch: about as many across as the screen's pixels, so that the
+        // screen's cached lists would fit it by their size.
+        GPlot* dev = gplot_open(GPLOT_SVG, path.c_str(), 0, 0, nullptr, 496, 336);
+        EXPECT_TRUE(dev);
+        if (!dev) return std::string();
+        gplot_set_world(dev, 0, 2100, 3100, 0);
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = dev;
+        PVviewC view(PVrectT::Init(0, 0, 2100, 3100), PVrectT::Init(0, 0, 2100, 3100), 1.0, 1);
+        if (ownWindow) view.SetWindowId(view.WindowId() + 1);
+        view.SetDevice(holder);
+        plot->Draw(&view, nullptr);
+        holder->device = nullptr;
+        gplot_close(dev);
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // The picture drawn in a window of its own, and then in the screen's window after the screen.
+    drawSvg("first.svg", true); // the first drawing lays the plot out
+    const std::string before = drawSvg("before.svg", true);
+    const std::vector<std::string> screen = Draw();
+    EXPECT_EQ(Count(screen, "draw_pixel_runs"), 1) << "the screen paints the noise's ink once";
+    const std::string after = drawSvg("after.svg", false);
+    EXPECT_GT(before.size(), 100000u) << "every line of the noise is in the picture";
+    EXPECT_TRUE(after == before) << "the picture after the screen drawing is the same";
 }
