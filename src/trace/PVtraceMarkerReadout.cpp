@@ -314,9 +314,7 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     // The symbol and name label of a marker on the page.
     auto markerBox = [&toPage](PVtraceMarkerC& m) {
         PVrectT symbol = PVrectT::Init(m.position_.y, m.position_.x, m.position_.y, m.position_.x);
-        PVvalT v;
-        if (PVmarkerIndicatorC* indicator = m.Indicator(); indicator && indicator->Get("MkrIndicatorBbox", v))
-            symbol = v.GetRect();
+        if (PVmarkerIndicatorC* indicator = m.Indicator()) symbol = indicator->SymbolBbox();
         const PVrectT label = m.labelRect_.right > m.labelRect_.left ? m.labelRect_ : symbol;
         const PVpointT s0 =
             toPage(PVpointT::Init(std::min(symbol.left, label.left), std::min(symbol.top, label.top)));
@@ -330,16 +328,20 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         std::vector<PVrectT> others;
         for (GraphObjC* g : plot->Traces()) {
             auto* trace = dynamic_cast<PVtraceC*>(g);
-            IterIdC it;
-            if (!trace || !trace->GetFirst("Marker", it)) continue;
-            do {
-                auto* other = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+            const KidListT* kids = trace ? trace->Kids() : nullptr;
+            if (!kids) continue;
+            // Every marker asks this of all the others: its trace's kids are read where they are, in the
+            // order its "Marker" walk gives them.
+            for (const auto& slot : *kids) {
+                PVbaseC* kid = slot->IsLive() ? slot->GetTarget() : nullptr;
+                if (!kid || kid->GoTypeId() != PVtraceC::kGoTypeMarker) continue;
+                auto* other = dynamic_cast<PVtraceMarkerC*>(kid);
                 auto* box =
                     other && other != this ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
                 if (box && !box->HasFlag(FlagInvisibleE) && other->readoutPlaced_)
                     others.push_back(box->Extent());
                 if (other && other != this && other->dataValid_) others.push_back(markerBox(*other));
-            } while (trace->GetNext(it));
+            }
         }
         return others;
     };

@@ -8,6 +8,7 @@
 #include "view/PVviewC.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -104,7 +105,7 @@ void TextC::ReadDefaults(int32_t goType, std::initializer_list<const char*> name
     };
     for (const char* name : names)
         for (const DefaultRowT& r : rows)
-            if (std::string(r.name) == name) {
+            if (std::strcmp(r.name, name) == 0) {
                 const PVvalT v = pvs_get_default(goType, name);
                 if (!v.IsNull() || !r.keep) r.apply(*this, v);
             }
