@@ -8,7 +8,12 @@
 //   two children taking turns, at most 2).
 // - The same in one process, repeated (warm): Google Benchmark's BM_BareScriptRun and BM_OpenDocument,
 //   and saving (BM_SaveDocument), for reference.
+// - Opening a plot whose 10^5-point trace carries 200 markers with their saved blocks, against the plot
+//   without them (BenchOpenMarkers.cpp, aim open_200_markers_vs_none).
 #include "BenchAims.h"
+#include "BenchOpenMarkers.h"
+#include "expr/aexpr.h"
+#include "trace/pvs_plot_kinds.h"
 #include "model/pvsZslIdType.h"
 #include "model/pvs_object_access.h"
 #include "view/PVobjC.h"
@@ -20,6 +25,8 @@
 #include "zsl/Avoc.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -255,6 +262,14 @@ BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--once") == 0) return runOnce(argv[2], argv[3], std::atoi(argv[4]));
     bench::Aims().Define("first_open_over_bare", 2.0);
+    bench::DefineOpenWithMarkersAim();
+    // The marker readouts measure their texts with the application's fonts.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    genfunlib_init(1);
+    amisc_initialize();
+    pvs_register_plot_kinds();
+    bench::RegisterOpenWithMarkers();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,151 +6,42 @@
 // trace that makes its points again (aim: at most 0.25). A line marker's step along 25 traces of 10^6
 // points against the same step along 25 traces of 10^3 points (aim: at most 2; the next point is found by
 // bisection and the call reads each trace at one point). The datasets are SPICE raw files imported into a
-// scratch folder and read in process, as a document reads its datasets. Last, opening a plot whose 10^5-point
-// trace carries 200 markers with their saved blocks, against the plot without them (aim: 3). The line
-// marker's steps are checked: after each, both markers read every trace at the next point of their run.
+// scratch folder and read in process, as a document reads its datasets (BenchMarkerWorld.h). Opening a plot
+// whose markers carry their saved blocks is measured by bench_document. The line marker's steps are
+// checked: after each, both markers read every trace at the next point of their run.
 #include "BenchAims.h"
-#include "data/PVdssObjC.h"
-#include "data/PVexpressC.h"
-#include "dataio/dio.h"
-#include "dataset/QYdataManager.h"
+#include "BenchMarkerWorld.h"
 #include "expr/aexpr.h"
 #include "model/CallContextT.h"
-#include "model/IterIdC.h"
-#include "model/PVgocFactoryC.h"
-#include "plot/RcsC.h"
-#include "plotdev/GPlot.h"
 #include "trace/PVlineMarkerC.h"
 #include "trace/PVmarkerIndicatorC.h"
-#include "trace/PVrectTraceC.h"
-#include "trace/PVtraceMarkerC.h"
 #include "trace/pvs_plot_kinds.h"
-#include "view/PVpageC.h"
-#include "view/PVpageOwnerC.h"
-#include "view/PVviewC.h"
 
-#include <vector>
-#include <cstdlib>
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kPoints = 1'000'000;
+using bench::Clock;
+using bench::importRun;
+using bench::PlotWorldT;
+using bench::secondsSince;
+
+constexpr int kPoints = bench::kWorldPoints;
 constexpr int kMarkers = 10;
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 bench::AimsC& aims() {
     static bench::AimsC a;
     return a;
 }
-
-// One sweep of 10^6 points: a sine of 20 periods over a slow rise, so that every marker finds a peak.
-bool importRun(const std::string& dir, int points = kPoints, const std::string& name = "run") {
-    const std::string raw = dir + "/" + name + ".raw";
-    {
-        std::ofstream out(raw);
-        out << "Title: t\nPlotname: Transient Analysis\nFlags: real\nNo. Variables: 2\nNo. Points: "
-            << points << "\nVariables:\n\t0\ttime\ttime\n\t1\tv(out)\tvoltage\nValues:\n";
-        char line[128];
-        for (int i = 0; i < points; ++i) {
-            const double t = i * (1.0 / points);
-            std::snprintf(line, sizeof line, " %d\t%.9g\n\t%.9g\n", i, t,
-                          std::sin(2 * M_PI * 20 * t) + 0.1 * t);
-            out << line;
-        }
-    }
-    QYdmParamsT params;
-    params.flags = QYdmParamsT::WriteF;
-    std::string error;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, dir + "/" + name + ".ds", params, &error);
-    if (!dm) return false;
-    DioFileEntryT entry;
-    entry.name = raw;
-    entry.kind = DioSpiceRawK;
-    return dio_read_data_dftool(&entry, dm.get()) == DioOkE;
-}
-
-// A plot on a page of the document with one trace of v(out), drawn once so that its axes are set.
-struct PlotWorldT {
-    PlotWorldT(PVpageOwnerC& document, GPlot* device) {
-        PVgocFactoryC factory(document.Pages().at(0));
-        plot = dynamic_cast<RcsC*>(factory.create("Plot", PVvalT::Null(), PVvalT::Null()));
-        document.Pages().at(0)->AddKid(plot);
-        plot->SetBbox(PVrectT::Init(0, 0, 6000, 9000));
-        PVdssObjC* dss = document.GetDatasetObject();
-        auto* e = new PVexpressC(dss->GetLink(), dss->MakeUniqueExpressionName("t"), "v(out)", 0);
-        dss->AddExpression(e);
-        e->Activate();
-        trace = dynamic_cast<PVrectTraceC*>(plot->CreateTrace(e, "X Axis", "Y Axis", 0));
-        auto holder = std::make_shared<PVdeviceRefT>();
-        holder->device = device;
-        view = std::make_unique<PVviewC>(PVrectT::Init(0, 0, 7000, 10000), PVrectT::Init(0, 0, 7000, 10000),
-                                         1.0, 1);
-        view->SetDevice(holder);
-        plot->Draw(view.get(), nullptr);
-    }
-    // Markers from document lines: a peak near each of the given times.
-    void AddMarkers(int count = kMarkers, double first = 0.05, double step = 0.09) {
-        for (int k = 0; k < count; ++k) {
-            PVvalT name = PVvalT::InitChars("m1");
-            PVvalT at = PVvalT::InitString(StringC(std::to_string(first + step * k)));
-            PVvalT sweep = PVvalT::InitInt(0), none = PVvalT::InitChars(""), dep = PVvalT::InitChars("");
-            PVvalT search = PVvalT::InitInt(PVtraceMarkerC::kSearchPeak), given = PVvalT::InitChars("");
-            IterIdC it;
-            trace->GetNew("MarkerNew", it,
-                          PVvalT::InitList({&name, &at, &sweep, &none, &dep, &search, &given}),
-                          PVvalT::Null());
-        }
-    }
-    // The data changed: the trace drops its points and its expression's data, and the plot loads again
-    // (its ranges, its traces' points and, with them, the markers, each evaluating its expression once).
-    double Load() {
-        trace->DeleteOldData();
-        trace->Expression()->Refresh();
-        plot->SetDataChanged(1);
-        const auto start = Clock::now();
-        plot->LoadData(view.get(), nullptr);
-        benchmark::DoNotOptimize(trace->PointsMade());
-        return secondsSince(start);
-    }
-
-    // A draw of the plot as it is: nothing changed since the last one.
-    double Redraw() {
-        const auto start = Clock::now();
-        plot->Draw(view.get(), nullptr);
-        return secondsSince(start);
-    }
-    // A draw that does not find the trace's points: they are made again from the data and drawn.
-    double DrawAfterDrop() {
-        const auto start = Clock::now();
-        Load();
-        plot->Draw(view.get(), nullptr);
-        return secondsSince(start);
-    }
-    PVtraceMarkerC* FirstMarker() {
-        IterIdC it;
-        return trace->GetFirst("Marker", it) ? dynamic_cast<PVtraceMarkerC*>(it.GetObject()) : nullptr;
-    }
-
-    RcsC* plot = nullptr;
-    PVrectTraceC* trace = nullptr;
-    std::unique_ptr<PVviewC> view;
-};
 
 void BM_LoadWithMarkers(benchmark::State& state) {
     QTemporaryDir dir;
@@ -361,136 +252,6 @@ void BM_LineMarkerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_LineMarkerStep)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// A marker's saved lines set on it again, as a document's script does: set(markerID, "Name", value);
-// with integers, reals, quoted texts and TRUE or FALSE.
-void replayBlock(PVtraceMarkerC& marker, const std::string& text) {
-    const std::string head = "set(markerID, \"";
-    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
-        const size_t nameEnd = text.find('"', at + head.size());
-        const std::string name = text.substr(at + head.size(), nameEnd - at - head.size());
-        const size_t valueStart = nameEnd + 3, end = text.find(");\n", valueStart);
-        std::string value = text.substr(valueStart, end - valueStart);
-        PVvalT v;
-        if (!value.empty() && value[0] == '"') {
-            std::string plain;
-            for (size_t i = 1; i + 1 < value.size(); ++i)
-                plain += value[i] == '\\' ? value[++i] : value[i];
-            v = PVvalT::InitString(StringC(plain));
-        } else if (value == "TRUE" || value == "FALSE") {
-            v = PVvalT::InitInt(value == "TRUE");
-        } else if (value.find_first_of(".e") != std::string::npos) {
-            v = PVvalT::InitReal(std::atof(value.c_str()));
-        } else {
-            v = PVvalT::InitInt(int32_t(std::atoll(value.c_str())));
-        }
-        marker.Set(StringC(name), v);
-    }
-}
-
-// Opening a plot whose 10^5-point trace carries 200 peak markers, each with its saved lines (its
-// marker line, then its blocks set on it again), against opening the same plot without them (aim: at most
-// 3). Both are made, loaded and drawn once.
-void BM_OpenWithMarkerBlocks(benchmark::State& state) {
-    constexpr int kOpenPoints = 100'000, kOpenMarkers = 200;
-    QTemporaryDir dir;
-    if (!importRun(dir.path().toStdString(), kOpenPoints)) {
-        state.SkipWithError("the run could not be imported");
-        aims().NotMeasured("open_200_markers_vs_none", "the run could not be imported");
-        return;
-    }
-    // Opening a document is the file-open operation (6) while its lines are read.
-    static int32_t operation = 0;
-    PVbaseC::SetGlobalDefaultReader([](const char* name, PVvalT& out) {
-        if (std::string(name) == "DssTransferMode") return out.SetInt(1), true;
-        if (std::string(name) == "SysOperation") return out.SetInt(operation), true;
-        return false;
-    });
-    std::unique_ptr<GPlot, int (*)(GPlot*)> device(
-        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
-    gplot_set_world(device.get(), 0, 7000, 10000, 0);
-    const double first = 0.0002, step = 0.0995 / kOpenMarkers;
-    // The blocks the markers of a saved document hold, and the points they stand on.
-    std::vector<std::string> blocks;
-    std::vector<int32_t> points;
-    {
-        PVpageOwnerC document;
-        document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
-        PlotWorldT saved(document, device.get());
-        saved.AddMarkers(kOpenMarkers, first, step);
-        saved.Load();
-        saved.plot->Draw(saved.view.get(), nullptr);
-        IterIdC it;
-        if (saved.trace->GetFirst("Marker", it)) do {
-                PVvalT text;
-                PVvalT variable = PVvalT::InitChars("markerID");
-                it.GetObject()->Get("Snapshot", text, variable);
-                blocks.push_back(text.AsString().str());
-                auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
-                points.push_back(m && m->DataValid() ? m->DataIndex() : -1);
-            } while (saved.trace->GetNext(it));
-        document.Pages().at(0)->DeleteAllKids();
-    }
-    if (int(blocks.size()) != kOpenMarkers || blocks[0].find("// More marker:") == std::string::npos) {
-        state.SkipWithError("the markers wrote no blocks");
-        aims().Fail("the markers wrote no blocks");
-        return;
-    }
-    // The markers of the opened plot stand where the saved ones stood (checked once, untimed).
-    std::string misplaced;
-    auto open = [&](bool withMarkers) {
-        PVpageOwnerC document;
-        document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
-        const auto start = Clock::now();
-        operation = 6;
-        PlotWorldT opened(document, device.get());
-        if (withMarkers) {
-            opened.AddMarkers(kOpenMarkers, first, step);
-            IterIdC it;
-            size_t k = 0;
-            if (opened.trace->GetFirst("Marker", it)) do
-                    if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject()); m && k < blocks.size())
-                        replayBlock(*m, blocks[k++]);
-                while (opened.trace->GetNext(it));
-        }
-        operation = 0;
-        opened.Load();
-        opened.plot->Draw(opened.view.get(), nullptr);
-        const double seconds = secondsSince(start);
-        if (withMarkers && misplaced.empty()) {
-            size_t k = 0;
-            IterIdC it;
-            if (opened.trace->GetFirst("Marker", it)) do {
-                    auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
-                    const int32_t at = m && m->DataValid() ? m->DataIndex() : -1;
-                    if (k >= points.size() || at != points[k] || at < 0)
-                        misplaced = "marker " + std::to_string(k) + " stands on point " + std::to_string(at);
-                    ++k;
-                } while (misplaced.empty() && opened.trace->GetNext(it));
-            if (misplaced.empty() && k != points.size()) misplaced = std::to_string(k) + " markers opened";
-            if (misplaced.empty()) misplaced = "-";
-        }
-        document.Pages().at(0)->DeleteAllKids();
-        return seconds;
-    };
-    int round = 0;
-    for (auto _ : state) {
-        const bool bareFirst = (++round % 2) == 1;
-        double without = 0, with = 0;
-        if (bareFirst) without = open(false);
-        with = open(true);
-        if (!bareFirst) without = open(false);
-        if (misplaced != "-") {
-            aims().Fail("the opened markers are not where the saved ones were: " + misplaced);
-            break;
-        }
-        aims().Record("open_200_markers_vs_none", with / without);
-        state.counters["with_ms"] = with * 1e3;
-        state.counters["without_ms"] = without * 1e3;
-    }
-    PVbaseC::SetGlobalDefaultReader(nullptr);
-}
-BENCHMARK(BM_OpenWithMarkerBlocks)->Iterations(5)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -504,7 +265,6 @@ int main(int argc, char** argv) {
     aims().Define("redraw_10_markers_vs_none", 1.2);
     aims().Define("drag_step_vs_point_draw", 0.25);
     aims().Define("line_marker_step_1e6_vs_1e3", 2.0);
-    aims().Define("open_200_markers_vs_none", 3.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -113,6 +115,9 @@ private:
 
     std::unique_ptr<DSScommC> link_;
     std::unique_ptr<ExpressionListT> expressions_;
+    // Per base name and first number, the number from which a free name was last searched for: those
+    // below it were equations' names, and stay so until an equation leaves the list (which clears this).
+    std::unordered_map<std::string, int64_t> uniqueFrom_;
     std::vector<std::pair<StringC, StringC>> externalDatasets_;
     StringC defaultDatasetPath_ = "./data";
     StringC defaultDataset_;

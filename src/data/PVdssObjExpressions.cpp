@@ -51,6 +51,7 @@ bool PVdssObjC::TakeOut(PVexpressC* e) {
     auto at = std::find(expressions_->begin(), expressions_->end(), e);
     if (at == expressions_->end()) return false;
     expressions_->erase(at);
+    uniqueFrom_.clear();
     return true;
 }
 
@@ -103,6 +104,7 @@ PVexpressC* PVdssObjC::FindExpression(const StringC& name) const {
 void PVdssObjC::RemoveExpressionAt(size_t i) {
     PVexpressC* e = (*expressions_)[i];
     expressions_->erase(expressions_->begin() + std::ptrdiff_t(i));
+    uniqueFrom_.clear();
     delete e;
 }
 
@@ -183,11 +185,26 @@ StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
         n = std::stoll(base.substr(base.size() - digits)) + 1;
         base.erase(base.size() - digits);
     }
+    // A document making many markers asks for the same base again and again: the numbers an earlier
+    // search found among the equations' names are not counted through again while they stay there.
+    int64_t& from = uniqueFrom_[base + '\n' + std::to_string(n)];
+    if (from > n) n = from;
+    bool listed = true;
     // Each search starts near the previous candidate's place; every tenth one from the base's place.
     int64_t index = baseIndex;
     for (;; ++n) {
         index = n % 10 == 0 ? baseIndex : index + 1;
         const StringC candidate(base + std::to_string(n));
+        if (listed) {
+            size_t position = 0;
+            int64_t found = index;
+            if (LookupExpression(candidate, position, found)) {
+                index = found <= INT_MAX ? found : 0;
+                continue;
+            }
+            listed = false;
+            from = n;
+        }
         if (CheckUniqueExpressionName(candidate, index)) return candidate;
     }
 }

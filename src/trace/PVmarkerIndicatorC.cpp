@@ -149,6 +149,11 @@ PolygonC* PVmarkerIndicatorC::GetSymbol() const {
     return nullptr;
 }
 
+PVrectT PVmarkerIndicatorC::SymbolBbox() {
+    PolygonC* polygon = GetSymbol();
+    return polygon ? polygon->GetBbox() : GetBbox();
+}
+
 int PVmarkerIndicatorC::ReplaceSymbol(PVgocC* symbol) {
     if (PolygonC* old = GetSymbol()) {
         RemoveKid(old);
@@ -230,7 +235,7 @@ int PVmarkerIndicatorC::Get(const StringC& name, PVvalT& out, const PVvalT& arg)
         if (!owner || !owner->GetIterOn(it, "Kid", marker)) return 0;
         return out.SetIter(it), 1;
     }
-    if (name == "MkrIndicatorBbox") return out = PVvalT::InitRect(polygon ? polygon->GetBbox() : GetBbox()), 1;
+    if (name == "MkrIndicatorBbox") return out = PVvalT::InitRect(SymbolBbox()), 1;
     if (name == "MkrIndicatorSize") return out.SetInt(size_), 1;
     if (name == "MkrIndicatorType") return out.SetInt(type_), 1;
     if (name == "One5Xorigin") return out.SetInt(origin_.x), 1;

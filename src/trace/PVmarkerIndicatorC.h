@@ -50,6 +50,8 @@ public:
     // Makes the symbol again for the current type, size, style and origin.
     void BuildSymbol();
     PolygonC* GetSymbol() const;
+    // The box its symbol covers, or its own without one ("MkrIndicatorBbox").
+    PVrectT SymbolBbox();
     int ReplaceSymbol(PVgocC* symbol);
 
     int32_t Size() const { return size_; }

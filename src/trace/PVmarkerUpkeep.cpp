@@ -9,6 +9,7 @@
 #include "data/PVexpressC.h"
 #include "model/IterIdC.h"
 #include "trace/PVtraceC.h"
+#include "trace/pvs_property_name.h"
 
 #include <string>
 
@@ -279,8 +280,8 @@ void PVtraceMarkerC::RefreshSweepExpressions() {
 
 int PVtraceMarkerC::SetUpkeep(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     (void)aux;
-    if (name == "ExpressionEvaluate") return ExpressionEvaluate();
-    if (name == "UpdateMarkerSweepExpressions") {
+    if (pvs_is_name(name, "ExpressionEvaluate")) return ExpressionEvaluate();
+    if (pvs_is_name(name, "UpdateMarkerSweepExpressions")) {
         if (!sweepExpressionsEnabled_) return 1;
         Set("ExprChanged", PVvalT::InitInt(3), arg);
         SetMarkerFlag(kSweepRefreshE, true);
@@ -288,11 +289,11 @@ int PVtraceMarkerC::SetUpkeep(const StringC& name, const PVvalT& value, const PV
         RefreshSweepExpressions();
         return 1;
     }
-    if (name == "DeleteMarkerSweepExpressions") {
+    if (pvs_is_name(name, "DeleteMarkerSweepExpressions")) {
         ClearSweepExpressions();
         return 1;
     }
-    if (name == "ReferenceMarkerName") {
+    if (pvs_is_name(name, "ReferenceMarkerName")) {
         if (!value.IsText()) return 0;
         // A marker not (yet) there leaves the marker measuring as it did.
         return ResolveReference(value.AsString());

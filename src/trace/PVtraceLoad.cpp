@@ -29,6 +29,7 @@ int PVtraceC::LoadData(PVviewC*, PVviewC* innerView, CallContextT* context) {
             if (g->LoadData(innerView, context)) answer = 1;
     }
     // The readouts once every marker stands on its point: a box is placed clear of all of them.
+    const PVtraceMarkerC::ReadoutPassC pass;
     for (PVbaseC* kid : markers)
         // A readout a drag shows live stays until the drop lays it out.
         if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid); m && !m->ShowsLiveReadout()) m->LoadViewboxData(innerView);

@@ -8,6 +8,7 @@
 #include "model/NumberFormatT.h"
 #include "trace/PVmarkerC.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,6 +95,19 @@ public:
     // The box's extent on the plot's page: placed beside the marker the first time, always inside the
     // plot's data area.
     PVrectT PlaceReadoutExtent(const PVrectT& extent);
+    // While one lives, the markers stand still and only their readouts are laid out (a trace's load,
+    // once every marker is on its point): each marker's symbol and label box on the page, which every
+    // other marker's placement reads, is worked out once.
+    class ReadoutPassC {
+    public:
+        ReadoutPassC();
+        ~ReadoutPassC();
+        ReadoutPassC(const ReadoutPassC&) = delete;
+        ReadoutPassC& operator=(const ReadoutPassC&) = delete;
+
+    private:
+        uint64_t outer_;
+    };
 
     // Drawing, editing and events (PVtraceMarkerDraw.cpp, PVtraceMarkerEvents.cpp).
     int DrawAperture(PVviewC* view, CallContextT* context);
@@ -358,4 +372,7 @@ private:
     int32_t kidLevelDeletion_ = 0;
     // New expressions of a mode change, answered by the next "ExpressionEvaluate"; cleared by a data load.
     bool changedMark_ = false;
+    // The symbol and label box on the page and the readout pass it was worked out in (0: none).
+    PVrectT passBox_{};
+    uint64_t passBoxPass_ = 0;
 };

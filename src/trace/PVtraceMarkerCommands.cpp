@@ -11,6 +11,7 @@
 #include "model/PVdefaultsI.h"
 #include "model/PVeventC.h"
 #include "model/PVgocC.h"
+#include "model/PVnameTableT.h"
 #include "model/XactionIDC.h"
 #include "model/pvs_zsl_calls.h"
 #include "plot/PVviewBoxC.h"
@@ -58,10 +59,8 @@ enum class CmdE {
     DrawReadout,
 };
 
-const struct {
-    const char* name;
-    CmdE command;
-} kCommands[] = {
+// Every property set on a marker asks this first: looked up by hash, not compared in turn.
+const PVnameTableT<CmdE> kCommands = {
     {"DeltaMode", CmdE::DeltaMode},
     {"DeltaModeOn", CmdE::DeltaModeOn},
     {"OffsetModeOn", CmdE::OffsetModeOn},
@@ -80,9 +79,7 @@ const struct {
 };
 
 CmdE commandOf(const StringC& name) {
-    for (const auto& c : kCommands)
-        if (name == c.name) return c.command;
-    return CmdE::None;
+    return kCommands.Find(name, CmdE::None);
 }
 
 bool isInteger(const PVvalT& v) {

@@ -9,6 +9,7 @@
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVreadoutTextC.h"
 #include "trace/PVtraceC.h"
+#include "trace/pvs_property_name.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
 
@@ -117,7 +118,7 @@ bool PVtraceMarkerC::GetFormatField(const StringC& name, PVvalT& out) const {
         {"MkrSweepExpressionsEnabled", sweepExpressionsEnabled_},
     };
     for (const auto& f : fields)
-        if (name == f.name) return out.SetInt(f.value), true;
+        if (pvs_is_name(name, f.name)) return out.SetInt(f.value), true;
     return false;
 }
 
@@ -140,7 +141,7 @@ int PVtraceMarkerC::SetFormatField(const StringC& name, const PVvalT& value) {
         {"MkrAperturePercentY", &apertureY_},
     };
     for (const auto& f : fields)
-        if (name == f.name) return integer ? (*f.field = n, 1) : 0;
+        if (pvs_is_name(name, f.name)) return integer ? (*f.field = n, 1) : 0;
     return -1;
 }
 
@@ -194,10 +195,10 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     case PropE::PlotType:
         return out.SetInt(PlotType()), 1;
     case PropE::ReadoutDefault:
-        out = name == "MkrReadoutFont"       ? readoutFont_
-              : name == "MkrReadoutFontSize" ? readoutFontSize_
-              : name == "MkrReadoutColor"    ? readoutColor_
-                                             : indicatorColor_;
+        out = pvs_is_name(name, "MkrReadoutFont")       ? readoutFont_
+              : pvs_is_name(name, "MkrReadoutFontSize") ? readoutFontSize_
+              : pvs_is_name(name, "MkrReadoutColor")    ? readoutColor_
+                                                        : indicatorColor_;
         return 1;
     case PropE::SearchType:
         return out.SetInt(GetSearchType()), 1;
@@ -253,19 +254,19 @@ StringC PVtraceMarkerC::TypesSnapshot(const StringC& variable) const {
 }
 
 bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
-    if (name == "MkrLabelBboxString") {
+    if (pvs_is_name(name, "MkrLabelBboxString")) {
         // Only a label that shows has a box to hit.
         if (!nameLabelVisible_ || labelRect_.right <= labelRect_.left) return out = PVvalT::Null(), true;
         return out = PVvalT::InitRect(labelRect_), true;
     }
     for (const auto& sw : kSwitches)
-        if (name == sw.name) return out.SetInt(switches_[sw.which]), true;
-    if (name == "SymbolVisualLabel") return out.SetInt(symbolOn_), true;
-    if (name == "NameVisualLabel") return out.SetInt(nameLabelVisible_), true;
-    if (name == "DrawApertureOnOff") return out.SetInt((flags_ & kDrawApertureE) ? 1 : 0), true;
-    if (name == "FormatString") return out = PVvalT::InitNumberFormat(mainFormat_), true;
-    if (name == "Expression") return out = PVvalT::InitVoidPtr(markerExpression_), true;
-    if (name == "AuxFormattedValue") {
+        if (pvs_is_name(name, sw.name)) return out.SetInt(switches_[sw.which]), true;
+    if (pvs_is_name(name, "SymbolVisualLabel")) return out.SetInt(symbolOn_), true;
+    if (pvs_is_name(name, "NameVisualLabel")) return out.SetInt(nameLabelVisible_), true;
+    if (pvs_is_name(name, "DrawApertureOnOff")) return out.SetInt((flags_ & kDrawApertureE) ? 1 : 0), true;
+    if (pvs_is_name(name, "FormatString")) return out = PVvalT::InitNumberFormat(mainFormat_), true;
+    if (pvs_is_name(name, "Expression")) return out = PVvalT::InitVoidPtr(markerExpression_), true;
+    if (pvs_is_name(name, "AuxFormattedValue")) {
         PVexpressC* aux = auxiliaryExpression_;
         if (aux) aux->Refresh();
         out.SetString(aux && aux->ValidateHandle() && aux->GetNumBlocks() > 0
@@ -273,11 +274,12 @@ bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
                           : StringC("<invalid>"));
         return true;
     }
-    if (name == "MkrIndicatorSize" || name == "MkrIndicatorType") {
+    if (pvs_is_name(name, "MkrIndicatorSize") || pvs_is_name(name, "MkrIndicatorType")) {
         PVmarkerIndicatorC* indicator = Indicator();
-        return indicator ? indicator->Get(name, out) != 0 : (out.SetInt(name == "MkrIndicatorSize" ? 6 : 0), true);
+        return indicator ? indicator->Get(name, out) != 0
+                         : (out.SetInt(pvs_is_name(name, "MkrIndicatorSize") ? 6 : 0), true);
     }
-    if (name == "ReadoutString") {
+    if (pvs_is_name(name, "ReadoutString")) {
         PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"));
         return out.SetString(readout ? readout->GetString() : StringC()), true;
     }
@@ -285,7 +287,7 @@ bool PVtraceMarkerC::GetIndicatorValue(const StringC& name, PVvalT& out) {
 }
 
 int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    if (name == "MkrIndicatorMoved") {
+    if (pvs_is_name(name, "MkrIndicatorMoved")) {
         PVtraceC* trace = OwnerTrace();
         if (value.Type() != PVptE || !trace) return 0;
         PVvalT at = value, self = PVvalT::InitVoidPtr(static_cast<PVbaseC*>(this));
@@ -294,20 +296,20 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
         LoadViewboxData(nullptr);
         return 1;
     }
-    if (name == "MarkerLabelMoved") return SetMarkerFlag(kLabelMovedE, value.AsInt() != 0), 1;
-    if (name == "DrawApertureOnOff") {
+    if (pvs_is_name(name, "MarkerLabelMoved")) return SetMarkerFlag(kLabelMovedE, value.AsInt() != 0), 1;
+    if (pvs_is_name(name, "DrawApertureOnOff")) {
         if (!isNumber(&value)) return 0;
         SetMarkerFlag(kDrawApertureE, value.AsInt() != 0);
         return 1;
     }
-    if (name == "NameVisualLabel") {
+    if (pvs_is_name(name, "NameVisualLabel")) {
         if (!isNumber(&value)) return 0;
         nameLabelVisible_ = value.AsInt() == 1;
         return 1;
     }
-    uint8_t* flag = name == "SymbolVisualLabel" ? &symbolOn_ : nullptr;
+    uint8_t* flag = pvs_is_name(name, "SymbolVisualLabel") ? &symbolOn_ : nullptr;
     for (const auto& sw : kSwitches)
-        if (name == sw.name) flag = &switches_[sw.which];
+        if (pvs_is_name(name, sw.name)) flag = &switches_[sw.which];
     if (flag) {
         // A switch takes an integer; the readout is laid out again at once, box or not.
         if (!isNumber(&value)) return 0;
@@ -315,16 +317,16 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
         RelayoutReadout();
         return 1;
     }
-    if (name == "ReadoutString") {
+    if (pvs_is_name(name, "ReadoutString")) {
         PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"));
         if (!readout || !value.IsText()) return 0;
         return readout->Set("String", value), 1;
     }
-    if (name == "MkrEraseLabel") {
+    if (pvs_is_name(name, "MkrEraseLabel")) {
         if (label_) label_->Erase(value.GetView(), arg);
         return 1;
     }
-    if (name == "MkrIndicatorSize" || name == "MkrIndicatorType") {
+    if (pvs_is_name(name, "MkrIndicatorSize") || pvs_is_name(name, "MkrIndicatorType")) {
         PVmarkerIndicatorC* indicator = Indicator();
         if (!indicator) UpdateIndicator(), indicator = Indicator();
         // The indicator answers 0 whatever it took; the marker says whether the value was one it takes.
@@ -368,10 +370,10 @@ int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& 
         placePending_ = !dataValid_;
         return 1;
     case PropE::ReadoutDefault:
-        (name == "MkrReadoutFont"       ? readoutFont_
-         : name == "MkrReadoutFontSize" ? readoutFontSize_
-         : name == "MkrReadoutColor"    ? readoutColor_
-                                        : indicatorColor_) = value;
+        (pvs_is_name(name, "MkrReadoutFont")       ? readoutFont_
+         : pvs_is_name(name, "MkrReadoutFontSize") ? readoutFontSize_
+         : pvs_is_name(name, "MkrReadoutColor")    ? readoutColor_
+                                                   : indicatorColor_) = value;
         return 1;
     case PropE::SearchType:
         if (value.Type() != PVintE) return 0;

@@ -297,6 +297,23 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     return 1;
 }
 
+namespace {
+
+// The readout pass running (0: none) and the last one given out.
+uint64_t gReadoutPass = 0;
+uint64_t gReadoutPasses = 0;
+
+} // namespace
+
+PVtraceMarkerC::ReadoutPassC::ReadoutPassC() : outer_(gReadoutPass) {
+    gReadoutPass = ++gReadoutPasses;
+}
+
+PVtraceMarkerC::ReadoutPassC::~ReadoutPassC() {
+    // An enclosing pass goes on under a new number: what was worked out before this one may have moved.
+    gReadoutPass = outer_ == 0 ? 0 : ++gReadoutPasses;
+}
+
 PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     auto* plot = dynamic_cast<LcsC*>(OwnerPlot());
     if (!plot) return extent;
@@ -313,33 +330,39 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         PVrectT::Init(std::min(a.y, b.y), std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x));
     // The symbol and name label of a marker on the page.
     auto markerBox = [&toPage](PVtraceMarkerC& m) {
+        if (gReadoutPass != 0 && m.passBoxPass_ == gReadoutPass) return m.passBox_;
         PVrectT symbol = PVrectT::Init(m.position_.y, m.position_.x, m.position_.y, m.position_.x);
-        PVvalT v;
-        if (PVmarkerIndicatorC* indicator = m.Indicator(); indicator && indicator->Get("MkrIndicatorBbox", v))
-            symbol = v.GetRect();
+        if (PVmarkerIndicatorC* indicator = m.Indicator()) symbol = indicator->SymbolBbox();
         const PVrectT label = m.labelRect_.right > m.labelRect_.left ? m.labelRect_ : symbol;
         const PVpointT s0 =
             toPage(PVpointT::Init(std::min(symbol.left, label.left), std::min(symbol.top, label.top)));
         const PVpointT s1 = toPage(
             PVpointT::Init(std::max(symbol.right, label.right), std::max(symbol.bottom, label.bottom)));
-        return PVrectT::Init(std::min(s0.y, s1.y), std::min(s0.x, s1.x), std::max(s0.y, s1.y),
-                             std::max(s0.x, s1.x));
+        const PVrectT box = PVrectT::Init(std::min(s0.y, s1.y), std::min(s0.x, s1.x), std::max(s0.y, s1.y),
+                                          std::max(s0.x, s1.x));
+        if (gReadoutPass != 0) m.passBox_ = box, m.passBoxPass_ = gReadoutPass;
+        return box;
     };
     // The other markers' boxes and symbols on the plot.
     auto otherBoxes = [&]() {
         std::vector<PVrectT> others;
         for (GraphObjC* g : plot->Traces()) {
             auto* trace = dynamic_cast<PVtraceC*>(g);
-            IterIdC it;
-            if (!trace || !trace->GetFirst("Marker", it)) continue;
-            do {
-                auto* other = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
-                auto* box =
-                    other && other != this ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
-                if (box && !box->HasFlag(FlagInvisibleE) && other->readoutPlaced_)
-                    others.push_back(box->Extent());
+            const KidListT* kids = trace ? trace->Kids() : nullptr;
+            if (!kids) continue;
+            // Every marker asks this of all the others: its trace's kids are read where they are, in the
+            // order its "Marker" walk gives them.
+            for (const auto& slot : *kids) {
+                PVbaseC* kid = slot->IsLive() ? slot->GetTarget() : nullptr;
+                if (!kid || kid->GoTypeId() != PVtraceC::kGoTypeMarker) continue;
+                auto* other = dynamic_cast<PVtraceMarkerC*>(kid);
+                // Only a placed box counts: the others are not looked at.
+                auto* box = other && other != this && other->readoutPlaced_
+                                ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_)
+                                : nullptr;
+                if (box && !box->HasFlag(FlagInvisibleE)) others.push_back(box->Extent());
                 if (other && other != this && other->dataValid_) others.push_back(markerBox(*other));
-            } while (trace->GetNext(it));
+            }
         }
         return others;
     };

@@ -11,6 +11,7 @@
 #include "trace/PVmarkerIndicatorC.h"
 #include "trace/PVreadoutTextC.h"
 #include "trace/PVtraceC.h"
+#include "trace/pvs_property_name.h"
 #include "view/TextC.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool nameAccepted(const StringC& name) {
     if (!answer) {
         for (const char* keyword : {"if", "then", "else", "for", "while", "decl", "defun", "return", "NULL", "TRUE",
                                     "FALSE", "j"})
-            if (name == keyword) return false;
+            if (pvs_is_name(name, keyword)) return false;
         const std::string s = name.str();
         if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
         return std::all_of(s.begin(), s.end(),
@@ -102,22 +103,23 @@ void PVtraceMarkerC::RelayoutReadout() {
 }
 
 int PVtraceMarkerC::GetVocabulary(const StringC& name, PVvalT& out, const PVvalT& arg) {
-    if (name == "KidSnapshot") return out.SetString(StringC()), 1;
-    if (name == "AuxiliaryExpression") {
+    if (pvs_is_name(name, "KidSnapshot")) return out.SetString(StringC()), 1;
+    if (pvs_is_name(name, "AuxiliaryExpression")) {
         // AuxZ "0": no auxiliary expression is wanted, and that is no failure.
         if (auxZ_ == "0") return 1;
         const StringC text = AuxiliaryExpressionText();
         return text.IsEmpty() ? 0 : (out.SetString(text), 1);
     }
-    if (name == "Snapshot" || name == "Snap" || name == "SS" || name == "SelfSnapshot") {
+    if (pvs_is_name(name, "Snapshot") || pvs_is_name(name, "Snap") || pvs_is_name(name, "SS") ||
+        pvs_is_name(name, "SelfSnapshot")) {
         // The integer 0 asks for the root's own lines only.
-        if (name == "SelfSnapshot" && arg.IsInt(0)) return PVbaseC::Get(name, out, arg);
+        if (pvs_is_name(name, "SelfSnapshot") && arg.IsInt(0)) return PVbaseC::Get(name, out, arg);
         StringC text;
         const bool made = GetSelfSnapshot(text, arg);
         out.SetString(text);
         return made ? 1 : 0;
     }
-    if (name == "SubObjSnap") {
+    if (pvs_is_name(name, "SubObjSnap")) {
         StringC text;
         const bool made = GetSubObjectSnapshot(text, arg.IsText() ? arg.AsString() : StringC("goId"));
         out.SetString(text);
@@ -125,16 +127,17 @@ int PVtraceMarkerC::GetVocabulary(const StringC& name, PVvalT& out, const PVvalT
     }
     // What only the graphic-object base answers gives no value on a trace marker: its box is that of its
     // kids, not a rectangle of its own.
-    if (name == "Bbox" || name == "Left" || name == "Right" || name == "Top" || name == "Bottom" || name == "Color")
+    if (pvs_is_name(name, "Bbox") || pvs_is_name(name, "Left") || pvs_is_name(name, "Right") ||
+        pvs_is_name(name, "Top") || pvs_is_name(name, "Bottom") || pvs_is_name(name, "Color"))
         return PVbaseC::Get(name, out, arg);
-    if (name == "LineMkrOn") return out.SetInt(GoTypeId() == kGoTypeLineMarker ? 1 : 0), 1;
-    if (name == "IsAdaptable" || name == "MkrLabel") return 1;
-    if (name == "MarkerData") {
+    if (pvs_is_name(name, "LineMkrOn")) return out.SetInt(GoTypeId() == kGoTypeLineMarker ? 1 : 0), 1;
+    if (pvs_is_name(name, "IsAdaptable") || pvs_is_name(name, "MkrLabel")) return 1;
+    if (pvs_is_name(name, "MarkerData")) {
         PVtraceC* trace = OwnerTrace();
         return trace ? trace->MarkerData(*this) : 0;
     }
-    if (name == "ValidateMarkers") return ValidateMarkers(out);
-    if (name == "VisualLabel") return Set("NameVisualLabel", out, arg);
+    if (pvs_is_name(name, "ValidateMarkers")) return ValidateMarkers(out);
+    if (pvs_is_name(name, "VisualLabel")) return Set("NameVisualLabel", out, arg);
     const struct {
         const char* name;
         PVexpressC* expression;
@@ -145,37 +148,38 @@ int PVtraceMarkerC::GetVocabulary(const StringC& name, PVvalT& out, const PVvalT
         {"PrimaryExpressionName", primaryExpression_, false}, {"DeltaExpressionName", deltaExpression_, false},
     };
     for (const auto& e : expressions)
-        if (name == e.name) {
+        if (pvs_is_name(name, e.name)) {
             if (!e.expression) return 0;
             return out.SetString(e.text ? e.expression->Text() : e.expression->Name()), 1;
         }
-    if (name == "MarkerRefName") return out.SetString(referenceName_), 1;
-    if (name == "ReferenceMarkerName" || name == "ReferenceMarkerValue" || name == "ReferenceMarkerNameValue" ||
-        name == "ReferenceMarkerListValues" || name == "ReferenceMarkerOnSubTraceOnlyValues" ||
-        name == "ReferenceMarkerList")
+    if (pvs_is_name(name, "MarkerRefName")) return out.SetString(referenceName_), 1;
+    if (pvs_is_name(name, "ReferenceMarkerName") || pvs_is_name(name, "ReferenceMarkerValue") ||
+        pvs_is_name(name, "ReferenceMarkerNameValue") || pvs_is_name(name, "ReferenceMarkerListValues") ||
+        pvs_is_name(name, "ReferenceMarkerOnSubTraceOnlyValues") || pvs_is_name(name, "ReferenceMarkerList"))
         return ReferenceQuery(name, out, arg);
-    if (name == "MkrModeString") return out.SetString(StringC(kModeWords[mode_ >= 0 && mode_ <= 2 ? mode_ : 0])), 1;
-    if (name == "MkrType") return out = PVvalT::InitUnsigned(uint32_t(GetSearchType())), 1;
-    if (name == "MkrModeSupported" || name == "MkrTypeSupported") {
+    if (pvs_is_name(name, "MkrModeString"))
+        return out.SetString(StringC(kModeWords[mode_ >= 0 && mode_ <= 2 ? mode_ : 0])), 1;
+    if (pvs_is_name(name, "MkrType")) return out = PVvalT::InitUnsigned(uint32_t(GetSearchType())), 1;
+    if (pvs_is_name(name, "MkrModeSupported") || pvs_is_name(name, "MkrTypeSupported")) {
         if (!isNumeric(out)) return 0;
-        const bool modeAsked = name == "MkrModeSupported";
+        const bool modeAsked = pvs_is_name(name, "MkrModeSupported");
         int32_t mode = modeAsked ? integerOf(out) : (isNumeric(arg) ? integerOf(arg) : mode_);
         int32_t type = modeAsked ? (isNumeric(arg) ? integerOf(arg) : GetSearchType()) : integerOf(out);
         NormaliseForPlotKind(type, mode);
         return out.SetInt(modeAsked ? mode : type), 1;
     }
     for (const auto& n : kLabelNames)
-        if (name == n.marker) {
-            if (name == "MkrLabelBboxString") break;
+        if (pvs_is_name(name, n.marker)) {
+            if (pvs_is_name(name, "MkrLabelBboxString")) break;
             return label_ ? label_->Get(n.label, out) : 0;
         }
     for (const auto& n : kReadoutNames)
-        if (name == n.marker) {
+        if (pvs_is_name(name, n.marker)) {
             // Before the readout texts are made, the defaults they will be made with.
             if (PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"))) return readout->Get(n.text, out);
             break;
         }
-    if (name == "MkrIndicatorColor") {
+    if (pvs_is_name(name, "MkrIndicatorColor")) {
         // -1: the trace's colour.
         return out.SetInt(isNumeric(indicatorColor_) ? indicatorColor_.AsInt() : -1), 1;
     }
@@ -192,7 +196,7 @@ int PVtraceMarkerC::ReferenceQuery(const StringC& name, PVvalT& out, const PVval
         out.SetString(StringC(have.empty() ? own.str() : have + ";" + own.str()));
         return 1;
     };
-    if (name == "ReferenceMarkerName") {
+    if (pvs_is_name(name, "ReferenceMarkerName")) {
         if (referenceName_.IsEmpty()) return out.SetString(StringC()), 1;
         PVbaseC* owner = GetOwner();
         PVvalT found;
@@ -201,20 +205,20 @@ int PVtraceMarkerC::ReferenceQuery(const StringC& name, PVvalT& out, const PVval
         // A reference not found (yet): its name as the marker keeps it.
         return out.SetString(referenceName_), 1;
     }
-    if (name == "ReferenceMarkerValue") {
+    if (pvs_is_name(name, "ReferenceMarkerValue")) {
         if (!markerExpression_ || !arg.IsText() || !(arg.AsString() == own)) return 0;
         PVbaseC* owner = GetOwner();
         IterIdC h;
         if (!owner || !owner->GetIterOn(h, "Kid", this)) return 0;
         return out.SetIter(h), 1;
     }
-    if (name == "ReferenceMarkerNameValue") {
+    if (pvs_is_name(name, "ReferenceMarkerNameValue")) {
         if (!markerExpression_ || !primaryExpression_ || !arg.IsText() || !(primaryExpression_->Name() == arg.AsString()))
             return 0;
         return out.SetString(own), 1;
     }
-    if (name == "ReferenceMarkerListValues") return arg.IsText() ? append(arg.AsString()) : 0;
-    if (name == "ReferenceMarkerOnSubTraceOnlyValues") {
+    if (pvs_is_name(name, "ReferenceMarkerListValues")) return arg.IsText() ? append(arg.AsString()) : 0;
+    if (pvs_is_name(name, "ReferenceMarkerOnSubTraceOnlyValues")) {
         const PVvalT::ListT* list = arg.Type() == PVlistE ? arg.GetList() : nullptr;
         if (!list || list->size() < 2 || !(*list)[0] || !(*list)[1] || !(*list)[0]->IsText()) return 0;
         if ((*list)[1]->AsInt() != subIndex_) return 0;
@@ -289,9 +293,9 @@ int PVtraceMarkerC::SetDeltaMode(int32_t mode) {
 }
 
 int PVtraceMarkerC::SetModeProperty(const StringC& name, const PVvalT& value) {
-    if (name == "DeltaModeStatus") return isInteger(value) ? SetDeltaMode(value.AsInt()) : 0;
-    if (name == "OffsetModeOff") return mode_ == kModeNormal ? 1 : DeltaModeCommand(kModeNormal);
-    if (name == "MkrDeltaIndicator") {
+    if (pvs_is_name(name, "DeltaModeStatus")) return isInteger(value) ? SetDeltaMode(value.AsInt()) : 0;
+    if (pvs_is_name(name, "OffsetModeOff")) return mode_ == kModeNormal ? 1 : DeltaModeCommand(kModeNormal);
+    if (pvs_is_name(name, "MkrDeltaIndicator")) {
         mode_ = kModeDelta;
         UpdateIndicator();
         return 1;
@@ -317,10 +321,10 @@ int PVtraceMarkerC::SetReadoutEdge(const StringC& name, const PVvalT& value) {
     auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
     if (!box) return 1;
     const int32_t v = integerOf(value);
-    if (name == "MkrReadoutLeft") restoredExtent_.left = v;
-    if (name == "MkrReadoutRight") restoredExtent_.right = v;
-    if (name == "MkrReadoutBottom") restoredExtent_.bottom = v;
-    if (name == "MkrReadoutTop") {
+    if (pvs_is_name(name, "MkrReadoutLeft")) restoredExtent_.left = v;
+    if (pvs_is_name(name, "MkrReadoutRight")) restoredExtent_.right = v;
+    if (pvs_is_name(name, "MkrReadoutBottom")) restoredExtent_.bottom = v;
+    if (pvs_is_name(name, "MkrReadoutTop")) {
         // The last of the four edges: the box shows what they enclose.
         restoredExtent_.top = v;
         if (restoredExtent_.right < restoredExtent_.left || restoredExtent_.bottom < restoredExtent_.top) return 0;
@@ -333,11 +337,11 @@ int PVtraceMarkerC::SetReadoutEdge(const StringC& name, const PVvalT& value) {
 
 int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& value, const PVvalT& arg) {
     for (const auto& n : kLabelNames)
-        if (name == n.marker && !(name == "MkrLabelBboxString")) {
-            const bool font = name == "MkrLabelFont";
+        if (pvs_is_name(name, n.marker) && !(pvs_is_name(name, "MkrLabelBboxString"))) {
+            const bool font = pvs_is_name(name, "MkrLabelFont");
             if (font ? !value.IsText() : !isNumeric(value)) return 0;
             const PVvalT v = font ? value : PVvalT::InitInt(integerOf(value));
-            if (name == "MkrLabelColor") {
+            if (pvs_is_name(name, "MkrLabelColor")) {
                 PVtraceC* trace = OwnerTrace();
                 labelColorOwn_ = !trace || trace->Color() != v.AsInt();
             }
@@ -346,18 +350,20 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
             return 1;
         }
     for (const auto& n : kReadoutNames)
-        if (name == n.marker) {
-            const bool font = name == "MkrReadoutFont";
+        if (pvs_is_name(name, n.marker)) {
+            const bool font = pvs_is_name(name, "MkrReadoutFont");
             if (font ? !value.IsText() : !isNumeric(value)) return 0;
             const PVvalT v = font ? value : PVvalT::InitInt(integerOf(value));
-            (font ? readoutFont_ : name == "MkrReadoutFontSize" ? readoutFontSize_ : readoutColor_) = v;
+            (font                                      ? readoutFont_
+             : pvs_is_name(name, "MkrReadoutFontSize") ? readoutFontSize_
+                                                       : readoutColor_) = v;
             for (PVbaseC* kid : LiveKids())
                 if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->Set(n.text, v, arg);
             RelayoutReadout();
             return 1;
         }
-    if (name == "AllFonts" || name == "FontSize") {
-        const bool font = name == "AllFonts";
+    if (pvs_is_name(name, "AllFonts") || pvs_is_name(name, "FontSize")) {
+        const bool font = pvs_is_name(name, "AllFonts");
         if (font ? !value.IsText() : !isNumeric(value)) return 0;
         const PVvalT v = font ? value : PVvalT::InitInt(integerOf(value));
         const char* property = font ? "Font" : "FontSize";
@@ -368,7 +374,7 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
         RelayoutReadout();
         return 1;
     }
-    if (name == "MkrIndicatorColor") {
+    if (pvs_is_name(name, "MkrIndicatorColor")) {
         if (!isNumeric(value)) return 0;
         // -1 is no colour of its own: the trace's.
         indicatorColor_ = integerOf(value) < 0 ? PVvalT::Null() : PVvalT::InitInt(integerOf(value));
@@ -380,7 +386,7 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
 
 int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     // A deleted marker passes what is set on it to the live object that took its place.
-    if (IsDeleted() && !(name == "Undelete") && !(name == "ContainerUndelete")) {
+    if (IsDeleted() && !(pvs_is_name(name, "Undelete")) && !(pvs_is_name(name, "ContainerUndelete"))) {
         PVbaseC* owner = GetOwner();
         IterIdC live;
         if (owner && owner->SetIter("FindMe", PVvalT::InitInt(Uid()), live, PVvalT::Null()) && live.GetObject() &&
@@ -388,37 +394,40 @@ int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, cons
             return owner->SetIter(name, value, live, arg, aux);
     }
     if (const int answer = SetCommand(name, value, arg, aux); answer >= 0) return answer;
-    if (name == "Left" || name == "Right" || name == "Top" || name == "Bottom" || name == "DataObjName" ||
-        name == "EditScript" || name == "MkrLocLabel" || name == "PreUndoRedo")
+    if (pvs_is_name(name, "Left") || pvs_is_name(name, "Right") || pvs_is_name(name, "Top") ||
+        pvs_is_name(name, "Bottom") || pvs_is_name(name, "DataObjName") || pvs_is_name(name, "EditScript") ||
+        pvs_is_name(name, "MkrLocLabel") || pvs_is_name(name, "PreUndoRedo"))
         return 1;
-    if (name == "OriginX" || name == "OriginY") {
+    if (pvs_is_name(name, "OriginX") || pvs_is_name(name, "OriginY")) {
         // An integer only: a real or a text is not read as coordinates.
         if (!isInteger(value)) return 0;
-        (name == "OriginX" ? position_.x : position_.y) = value.AsInt();
+        (pvs_is_name(name, "OriginX") ? position_.x : position_.y) = value.AsInt();
         if (PVmarkerIndicatorC* indicator = Indicator()) indicator->SetOrigin(position_);
         return 1;
     }
-    if (name == "One5Xorigin" || name == "One5Yorigin" || name == "DragImage") {
+    if (pvs_is_name(name, "One5Xorigin") || pvs_is_name(name, "One5Yorigin") ||
+        pvs_is_name(name, "DragImage")) {
         PVmarkerIndicatorC* indicator = Indicator();
         return indicator ? indicator->Set(name, value, arg, aux) : 0;
     }
-    if (name == "DeltaModeStatus" || name == "OffsetModeOff" || name == "MkrMode" ||
-        name == "MkrModeString" || name == "MkrDeltaIndicator")
+    if (pvs_is_name(name, "DeltaModeStatus") || pvs_is_name(name, "OffsetModeOff") ||
+        pvs_is_name(name, "MkrMode") || pvs_is_name(name, "MkrModeString") ||
+        pvs_is_name(name, "MkrDeltaIndicator"))
         return SetModeProperty(name, value);
-    if (name == "MarkerRefName") {
+    if (pvs_is_name(name, "MarkerRefName")) {
         if (!value.IsText()) return 0;
         referenceName_ = value.AsString();
         return 1;
     }
-    if (name == "DataIndex" || name == "SubIndex") {
+    if (pvs_is_name(name, "DataIndex") || pvs_is_name(name, "SubIndex")) {
         if (!isInteger(value)) return 0;
-        if (name == "DataIndex")
+        if (pvs_is_name(name, "DataIndex"))
             SetDataIndex(value.AsInt());
         else
             SetSubIndex(value.AsInt());
         return 1;
     }
-    if (name == "AuxZ") {
+    if (pvs_is_name(name, "AuxZ")) {
         StringC z;
         if (!textOf(value, z)) return 0;
         auxZ_ = z;
@@ -429,17 +438,20 @@ int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, cons
         }
         return 1;
     }
-    if (name == "DataScript" || name == "DepName" || name == "IndName") {
+    if (pvs_is_name(name, "DataScript") || pvs_is_name(name, "DepName") || pvs_is_name(name, "IndName")) {
         if (!value.IsText()) return 0;
-        (name == "DataScript" ? dataScript_ : name == "DepName" ? depName_ : indepName_) = value.AsString();
+        (pvs_is_name(name, "DataScript") ? dataScript_
+         : pvs_is_name(name, "DepName")  ? depName_
+                                         : indepName_) = value.AsString();
         return 1;
     }
-    if (name == "MkrAperturePercentX" || name == "MkrAperturePercentY") {
+    if (pvs_is_name(name, "MkrAperturePercentX") || pvs_is_name(name, "MkrAperturePercentY")) {
         if (!isNumeric(value)) return 0;
-        (name == "MkrAperturePercentX" ? apertureX_ : apertureY_) = std::clamp(integerOf(value), 0, 100);
+        (pvs_is_name(name, "MkrAperturePercentX") ? apertureX_ : apertureY_) =
+            std::clamp(integerOf(value), 0, 100);
         return 1;
     }
-    if (name == "MkrSweepExpressionsEnabled") {
+    if (pvs_is_name(name, "MkrSweepExpressionsEnabled")) {
         if (!isNumeric(value)) return 0;
         if (integerOf(value) == 0) {
             if (sweepExpressionsEnabled_) {
@@ -454,14 +466,14 @@ int PVtraceMarkerC::SetVocabulary(const StringC& name, const PVvalT& value, cons
         }
         return 1;
     }
-    if (name == "MkrDontMoveReadoutWithPlot") {
+    if (pvs_is_name(name, "MkrDontMoveReadoutWithPlot")) {
         if (!isNumeric(value)) return 0;
         switches_[DontMoveE] = integerOf(value) == 1;
         if (readoutViewBox_) readoutViewBox_->SetFlagBits(kFollowsPlotE, !switches_[DontMoveE]);
         return 1;
     }
-    if (name == "MkrReadoutLeft" || name == "MkrReadoutRight" || name == "MkrReadoutBottom" ||
-        name == "MkrReadoutTop")
+    if (pvs_is_name(name, "MkrReadoutLeft") || pvs_is_name(name, "MkrReadoutRight") ||
+        pvs_is_name(name, "MkrReadoutBottom") || pvs_is_name(name, "MkrReadoutTop"))
         return SetReadoutEdge(name, value);
     return SetLabelAndReadoutText(name, value, arg);
 }

@@ -8,6 +8,8 @@
 #include "view/PVviewC.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -102,12 +104,19 @@ void TextC::ReadDefaults(int32_t goType, std::initializer_list<const char*> name
             "TextDataSeparator", [](TextC& t, const PVvalT& v) { t.textDataSeparator_ = v.AsString(); },
             true),
     };
+    // Every text made reads these: the lists name them in the rows' order, so each search starts at the
+    // row after the last one found (and goes round for a list in another order).
+    const size_t n = std::size(rows);
+    size_t at = 0;
     for (const char* name : names)
-        for (const DefaultRowT& r : rows)
-            if (std::string(r.name) == name) {
-                const PVvalT v = pvs_get_default(goType, name);
-                if (!v.IsNull() || !r.keep) r.apply(*this, v);
-            }
+        for (size_t k = 0; k < n; ++k) {
+            const DefaultRowT& r = rows[(at + k) % n];
+            if (std::strcmp(r.name, name) != 0) continue;
+            const PVvalT v = pvs_get_default(goType, name);
+            if (!v.IsNull() || !r.keep) r.apply(*this, v);
+            at = (at + k + 1) % n;
+            break;
+        }
 }
 
 TextC& TextC::CopyTextAttributes(TextC& o) {

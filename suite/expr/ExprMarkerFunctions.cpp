@@ -149,6 +149,21 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
             return !(val(i) - around < rise);
         };
         auto distance = [&](int64_t i) { return std::abs(ind.ComplexAt(size_t(i)) - x); };
+        // A marker walks thousands of points to the peak nearest it: without a rise to check, real values
+        // are read straight from the column. The first i from `from` by `by` before `end` that counts, or -1.
+        const double* real = apY == 0.0 && dep.type != ExprTypeE::Complex ? dep.num.data() : nullptr;
+        auto firstCounting = [&](int64_t from, int64_t end, int64_t by) -> int64_t {
+            if (!real) {
+                for (int64_t i = from; i != end; i += by)
+                    if (counts(i)) return i;
+                return -1;
+            }
+            for (int64_t i = from; i != end; i += by) {
+                const double v = sign * real[i];
+                if (v > sign * real[i - 1] && v >= sign * real[i + 1]) return i;
+            }
+            return -1;
+        };
         int64_t best = -1;
         // A step takes the nearest peak strictly beyond X on its side; without one the nearest stays.
         if (step != 0) {
@@ -164,13 +179,11 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
             // to the left the first, or an earlier one as near (the first of equally near ones wins).
             const int64_t centre = Nearest(ind, b, e, c.args[1], true);
             int64_t right = -1, left = -1;
-            for (int64_t i = std::max(centre, b + 1); centre >= 0 && i + 1 < e; ++i)
-                if (counts(i)) {
-                    right = i;
-                    break;
-                }
-            for (int64_t i = std::min(centre - 1, e - 2); centre >= 0 && i >= b + 1; --i) {
-                if (left >= 0 && distance(i) > distance(left)) break;
+            const int64_t rightFrom = std::max(centre, b + 1), leftFrom = std::min(centre - 1, e - 2);
+            if (centre >= 0 && rightFrom + 1 < e) right = firstCounting(rightFrom, e - 1, 1);
+            if (centre >= 0 && leftFrom >= b + 1) left = firstCounting(leftFrom, b, -1);
+            for (int64_t i = left - 1; left >= 0 && i >= b + 1; --i) {
+                if (distance(i) > distance(left)) break;
                 if (counts(i)) left = i;
             }
             best = left >= 0 && (right < 0 || !(distance(right) < distance(left))) ? left : right;

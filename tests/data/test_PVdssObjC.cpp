@@ -157,6 +157,30 @@ INSTANTIATE_TEST_SUITE_P(
         UniqueCaseT{"a1234567890123456789012", {"a1234567890123456789012"}, "a12345678901234567890121"},
         UniqueCaseT{"b", {"b", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10"}, "b11"}));
 
+// Asked again and again for one base, as a document making many markers asks: each answer is the lowest
+// free number however the equations came and went in between.
+TEST_F(DatasetObjectTest, RepeatedUniqueNamesFollowTheEquationsThatComeAndGo) {
+    PVdssObjC dss(".", "");
+    for (const char* name : {"m", "m1", "m2", "m3"})
+        Add(dss, name);
+    EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m4"));
+    EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m4")) << "an answer not taken is given again";
+    Add(dss, "m4");
+    Add(dss, "m5");
+    EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m6"));
+    EXPECT_EQ(dss.MakeUniqueExpressionName("m2"), StringC("m6")) << "a base with digits counts on from them";
+    EXPECT_TRUE(dss.RemoveExpression(dss.FindExpression("m2")));
+    EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m2")) << "a removed equation's name is free again";
+    Add(dss, "m2");
+    dss.FindExpression("m1")->SetName("renamed");
+    EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m1")) << "so is a renamed one's";
+    Add(dss, "m1");
+    EXPECT_EQ(dss.DeleteExpressionsWithPrefix("m"), 1);
+    EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m"));
+    Add(dss, "m");
+    EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m1")) << "and so are those deleted by prefix";
+}
+
 TEST_F(DatasetObjectTest, EquationsStaySortedAndAreFoundByName) {
     PVdssObjC dss(".", "");
     for (const char* name : {"m", "c", "x", "a", "q", "_Opt2", "b", "_Opt1", "z", "k", "e", "_Opz"})

@@ -84,6 +84,36 @@ TEST_F(ProgramTexts, PeakMarkersStepToTheNextPeak) {
     }
 }
 
+// Without a step the search goes out from the point nearest X both ways; plateaus count at their first
+// point, and the same values held as complexes (searched by magnitude) find the same points.
+TEST_F(ProgramTexts, PeakMarkersGoOutToTheNearestPeakOverRealsAsOverComplexes) {
+    Define("hills=vs([1,3,3,2,4,1,1,5,2,2,6,0,3],[1,2,3,4,5,6,7,8,9,10,11,12,13])");
+    Define("chills=hills+0*j");
+    const struct {
+        const char* text;
+        double indep;
+    } cases[] = {
+        {"marker_peak(hills,4,,,,0,0)", 5},     {"marker_peak(hills,6.5,,,,0,0)", 5},
+        {"marker_peak(hills,2.5,,,,0,0)", 2},   {"marker_peak(hills,13,,,,0,0)", 11},
+        {"marker_valley(hills,10,,,,0,0)", 9},  {"marker_valley(hills,1,,,,0,0)", 4},
+    };
+    for (const auto& c : cases) {
+        auto r = Eval(c.text);
+        ASSERT_TRUE(r.value) << c.text << ": " << r.error;
+        EXPECT_DOUBLE_EQ(r.value->sweep->levels.back().values.RealAt(0), c.indep) << c.text;
+    }
+    for (const char* kind : {"marker_peak", "marker_valley"})
+        for (double x = 0.5; x <= 13.5; x += 0.5) {
+            const std::string at = "(hills," + std::to_string(x) + ",,,,0,0)";
+            auto real = Eval(kind + at);
+            auto complex = Eval(kind + ("(chills" + at.substr(6)));
+            ASSERT_TRUE(real.value && complex.value) << kind << at;
+            EXPECT_EQ(real.value->sweep->levels.back().values.RealAt(0),
+                      complex.value->sweep->levels.back().values.RealAt(0))
+                << kind << at;
+        }
+}
+
 TEST_F(ProgramTexts, LineMarkerHasOnePointPerTrace) {
     Define("S11=dB(S(1,1))");
     Define("S21=dB(S(2,1))");

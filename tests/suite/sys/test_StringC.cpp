@@ -14,6 +14,25 @@ TEST(StringC, CompareModes) {
     for (const auto& c : cases) EXPECT_EQ(StringC(c.a).Compare(c.b, c.mode), c.result) << c.a << " " << c.b;
 }
 
+TEST(StringC, EqualsALiteralOnlyWhenEveryByteAndTheLengthAgree) {
+    const struct {
+        StringC text;
+        const char* literal;
+        bool equal;
+    } cases[] = {
+        {StringC(""), "", true},           {StringC(""), nullptr, true},     {StringC("a"), nullptr, false},
+        {StringC("abc"), "abc", true},     {StringC("abc"), "abd", false},   {StringC("ab"), "abc", false},
+        {StringC("abc"), "ab", false},     {StringC("Abc"), "abc", false},   {StringC("a\0b", 3), "a", false},
+        {StringC("MkrReadoutFont"), "MkrReadoutFontSize", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text == c.literal, c.equal) << c.text.str() << " == " << (c.literal ? c.literal : "null");
+        EXPECT_EQ(c.literal == c.text, c.equal) << "the other way round";
+        EXPECT_EQ(c.text != c.literal, !c.equal);
+        EXPECT_EQ(c.text == StringC(c.literal), c.equal) << "as against the literal made a StringC";
+    }
+}
+
 TEST(StringC, LeftRightMidFindEndsWith) {
     StringC s("plot.pvt");
     EXPECT_EQ(s.Left(4), StringC("plot"));
