@@ -21,6 +21,25 @@ struct CellBoxT {
     bool Holds(const PVpointT& p) const { return p.x >= xa && p.x <= xb && p.y >= ya && p.y <= yb; }
 };
 
+// The first of pts[i, n) outside `box` (which is not empty). A few points one by one, as a sparse
+// curve leaves a pixel after them; then eight points at a time without a branch per point, as a dense
+// curve stays dozens of points in one pixel.
+int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& box) {
+    for (const int64_t end = i + 4 < n ? i + 4 : n; i < end; ++i)
+        if (!box.Holds(pts[i])) return i;
+    const uint32_t w = uint32_t(box.xb) - uint32_t(box.xa), h = uint32_t(box.yb) - uint32_t(box.ya);
+    const uint32_t xa = uint32_t(box.xa), ya = uint32_t(box.ya);
+    for (; i + 8 <= n; i += 8) {
+        bool out = false;
+        for (int k = 0; k < 8; ++k)
+            out |= (uint32_t(pts[i + k].x) - xa > w) | (uint32_t(pts[i + k].y) - ya > h);
+        if (out) break;
+    }
+    while (i < n && box.Holds(pts[i]))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, double straightTolerance)
@@ -36,13 +55,10 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     const PVpointT* pts = seg.ConstPoints().data();
     const int64_t n = seg.Count();
     if (n <= 0) return;
-    if (!table_.Built()) table_.Build(map_, region_, n);
+    if (!spans_.Built()) spans_.Build(map_, region_, n);
     auto isPresent = [&](int64_t i) { return !present || (*present)(i); };
     const double unit = map_.zoom;
     PVstraightRunT run(unit * (map_.hasDevice ? map_.sx : 1), unit * (map_.hasDevice ? map_.sy : 1), straight_);
-    // Blocks of points that all lie in the current cell are passed over whole.
-    const PVpointBlockT* blocks = seg.Blocks();
-    constexpr int64_t kBlock = PVtraceSegmentC::kBlockPoints;
     PVpointT cell{}, runLast{};
     CellBoxT box;
     bool open = false;     // a line has started
@@ -50,9 +66,9 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     bool moved = false;    // this piece of line left its first cell
     PVpointT pieceStart{};
     int32_t single = 1;
-    auto enter = [&](const PVpointT& p, const PVpointT& c) {
+    auto enter = [&](const PVpointT& c) {
         cell = pixelOf(c);
-        if (!(table_.PixelXSpan(p.x, box.xa, box.xb) && table_.PixelYSpan(p.y, box.ya, box.yb))) box = CellBoxT{};
+        if (!(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb))) box = CellBoxT{};
         acc.Add(c);
     };
     // A piece that never left its first cell shows as one symbol, as the rectangular trace's does.
@@ -73,7 +89,7 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         if (!open) {
             seg.AppendLine(p, PVopMoveE);
             run.Start(p);
-            enter(p, table_.Cell(p));
+            enter(map_.Cell(p));
             open = true;
             runMore = moved = false;
             pieceStart = runLast = p;
@@ -82,28 +98,17 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         if (box.Holds(p)) {
             runLast = p;
             runMore = true;
-            // The points after it that stay in the box, a whole block at a time where the summary
-            // shows one inside (a gap point never is).
+            // The points after it that stay in the box (a gap point never does).
             if (!present) {
-                int64_t j = i + 1;
-                while (j < n) {
-                    if (blocks && j % kBlock == 0) {
-                        const PVpointBlockT& b = blocks[j / kBlock];
-                        if (b.minX >= box.xa && b.maxX <= box.xb && b.minY >= box.ya && b.maxY <= box.yb) {
-                            j += kBlock;
-                            continue;
-                        }
-                    }
-                    if (!box.Holds(pts[j])) break;
-                    ++j;
-                }
-                j = j < n ? j : n;
+                const int64_t j = firstOutside(pts, i + 1, n, box);
                 runLast = pts[j - 1];
                 i = j - 1;
             }
             continue;
         }
-        const PVpointT c = table_.Cell(p);
+        // The cell from the tables where the point went to a pixel next door, else mapped.
+        PVpointT c;
+        if (!(spans_.HalfX(p.x, cell.x, c.x) && spans_.HalfY(p.y, cell.y, c.y))) c = map_.Cell(p);
         if (const PVpointT q = pixelOf(c); q.x == cell.x && q.y == cell.y) {
             runLast = p;
             runMore = true;
@@ -114,7 +119,7 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         // point that leaves it (a dense curve's neighbours): the stretch passes both alike.
         if (runMore && !run.Near(runLast, p, 0.05)) run.LineTo(seg, runLast);
         run.LineTo(seg, p);
-        enter(p, c);
+        enter(c);
         runLast = p;
         runMore = false;
         moved = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "trace/PVlinearDecimatorC.h"
+#include "trace/PVpixelSpanTableT.h"
 
 class PVcellRunDecimatorC {
 public:
@@ -34,7 +35,7 @@ private:
     }
 
     PVcellMapperT map_;
-    PVcellTableT table_; // refers to map_
+    PVpixelSpanTableT spans_;
     PVrectT region_;
     double straight_;
 };
