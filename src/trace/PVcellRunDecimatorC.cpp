@@ -2,6 +2,7 @@
 
 #include "trace/PVstraightRunT.h"
 
+#include <bit>
 #include <climits>
 
 namespace {
@@ -21,21 +22,29 @@ struct CellBoxT {
     bool Holds(const PVpointT& p) const { return p.x >= xa && p.x <= xb && p.y >= ya && p.y <= yb; }
 };
 
-// The first of pts[i, n) outside `box` (which is not empty). A few points one by one, as a sparse
-// curve leaves a pixel after them; then eight points at a time without a branch per point, as a dense
-// curve stays dozens of points in one pixel.
+// The first of pts[i, n) outside `box` (which is not empty). The next four points are looked at
+// together, without a branch per point: a sparse curve leaves a pixel after one to three of them, in
+// no order a branch could foresee. A dense curve stays dozens of points in one pixel, taken eight at a
+// time the same way.
 int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& box) {
-    for (const int64_t end = i + 4 < n ? i + 4 : n; i < end; ++i)
-        if (!box.Holds(pts[i])) return i;
     const uint32_t w = uint32_t(box.xb) - uint32_t(box.xa), h = uint32_t(box.yb) - uint32_t(box.ya);
     const uint32_t xa = uint32_t(box.xa), ya = uint32_t(box.ya);
+    auto inside = [&](const PVpointT& p) { return (uint32_t(p.x) - xa <= w) & (uint32_t(p.y) - ya <= h); };
+    if (i + 4 <= n) {
+        unsigned in = 0;
+        for (int k = 0; k < 4; ++k)
+            in |= unsigned(inside(pts[i + k])) << k;
+        const int lead = std::countr_one(in);
+        if (lead < 4) return i + lead;
+        i += 4;
+    }
     for (; i + 8 <= n; i += 8) {
         bool out = false;
         for (int k = 0; k < 8; ++k)
-            out |= (uint32_t(pts[i + k].x) - xa > w) | (uint32_t(pts[i + k].y) - ya > h);
+            out |= !inside(pts[i + k]);
         if (out) break;
     }
-    while (i < n && box.Holds(pts[i]))
+    while (i < n && inside(pts[i]))
         ++i;
     return i;
 }
@@ -71,6 +80,15 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         if (!(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb))) box = CellBoxT{};
         acc.Add(c);
     };
+    // The points after pts[i] that stay in the box (a gap point never does) join its run at once.
+    auto stayInBox = [&](int64_t& i) {
+        if (present || box.xa > box.xb) return;
+        const int64_t j = firstOutside(pts, i + 1, n, box);
+        if (j == i + 1) return;
+        runLast = pts[j - 1];
+        runMore = true;
+        i = j - 1;
+    };
     // A piece that never left its first cell shows as one symbol, as the rectangular trace's does.
     auto closePiece = [&]() {
         if (!open) return;
@@ -93,17 +111,13 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
             open = true;
             runMore = moved = false;
             pieceStart = runLast = p;
+            stayInBox(i);
             continue;
         }
         if (box.Holds(p)) {
             runLast = p;
             runMore = true;
-            // The points after it that stay in the box (a gap point never does).
-            if (!present) {
-                const int64_t j = firstOutside(pts, i + 1, n, box);
-                runLast = pts[j - 1];
-                i = j - 1;
-            }
+            stayInBox(i);
             continue;
         }
         // The cell from the tables where the point went to a pixel next door, else mapped.
@@ -123,6 +137,7 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         runLast = p;
         runMore = false;
         moved = true;
+        stayInBox(i);
     }
     closePiece();
     acc.last = runLast;
