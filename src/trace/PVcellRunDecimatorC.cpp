@@ -22,22 +22,17 @@ struct CellBoxT {
     bool Holds(const PVpointT& p) const { return p.x >= xa && p.x <= xb && p.y >= ya && p.y <= yb; }
 };
 
-// The first of pts[i, n) outside `box` (which is not empty). The next four points are looked at
-// together, without a branch per point: a sparse curve leaves a pixel after one to three of them, in
-// no order a branch could foresee. A dense curve stays dozens of points in one pixel, taken eight at a
-// time the same way.
-int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& box) {
-    const uint32_t w = uint32_t(box.xb) - uint32_t(box.xa), h = uint32_t(box.yb) - uint32_t(box.ya);
-    const uint32_t xa = uint32_t(box.xa), ya = uint32_t(box.ya);
-    auto inside = [&](const PVpointT& p) { return (uint32_t(p.x) - xa <= w) & (uint32_t(p.y) - ya <= h); };
-    if (i + 4 <= n) {
-        unsigned in = 0;
-        for (int k = 0; k < 4; ++k)
-            in |= unsigned(inside(pts[i + k])) << k;
-        const int lead = std::countr_one(in);
-        if (lead < 4) return i + lead;
-        i += 4;
-    }
+// Whether p lies in the box (not empty) by one unsigned compare per axis, for the branch-free scans.
+struct BoxTestT {
+    uint32_t xa, ya, w, h;
+    explicit BoxTestT(const CellBoxT& b)
+        : xa(uint32_t(b.xa)), ya(uint32_t(b.ya)), w(uint32_t(b.xb) - uint32_t(b.xa)), h(uint32_t(b.yb) - uint32_t(b.ya)) {}
+    bool operator()(const PVpointT& p) const { return (uint32_t(p.x) - xa <= w) & (uint32_t(p.y) - ya <= h); }
+};
+
+// The first of pts[i, n) outside the box, where a dense curve stays dozens of points in one pixel:
+// eight points at a time without a branch per point.
+int64_t firstOutsideLong(const PVpointT* pts, int64_t i, int64_t n, const BoxTestT& inside) {
     for (; i + 8 <= n; i += 8) {
         bool out = false;
         for (int k = 0; k < 8; ++k)
@@ -47,6 +42,21 @@ int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& 
     while (i < n && inside(pts[i]))
         ++i;
     return i;
+}
+
+// The first of pts[i, n) outside `box` (which is not empty). The next four points are looked at
+// together, without a branch per point: a sparse curve leaves a pixel after one to three of them, in
+// no order a branch could foresee.
+inline int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& box) {
+    const BoxTestT inside(box);
+    if (i + 4 <= n) {
+        const unsigned in = unsigned(inside(pts[i])) | unsigned(inside(pts[i + 1])) << 1 |
+                            unsigned(inside(pts[i + 2])) << 2 | unsigned(inside(pts[i + 3])) << 3;
+        const int lead = std::countr_one(in);
+        if (lead < 4) return i + lead;
+        i += 4;
+    }
+    return firstOutsideLong(pts, i, n, inside);
 }
 
 } // namespace
@@ -75,9 +85,11 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     bool moved = false;    // this piece of line left its first cell
     PVpointT pieceStart{};
     int32_t single = 1;
-    auto enter = [&](const PVpointT& c) {
+    // `known`: the box was found with the cell.
+    auto enter = [&](const PVpointT& c, bool known = false) {
         cell = pixelOf(c);
-        if (!(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb))) box = CellBoxT{};
+        if (!known && !(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb)))
+            box = CellBoxT{};
         acc.Add(c);
     };
     // The points after pts[i] that stay in the box (a gap point never does) join its run at once.
@@ -120,9 +132,12 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
             stayInBox(i);
             continue;
         }
-        // The cell from the tables where the point went to a pixel next door, else mapped.
+        // The cell and its box from the tables where the point went to a pixel next door, else mapped.
         PVpointT c;
-        if (!(spans_.HalfX(p.x, cell.x, c.x) && spans_.HalfY(p.y, cell.y, c.y))) c = map_.Cell(p);
+        CellBoxT next;
+        const bool known = spans_.HalfX(p.x, cell.x, c.x, next.xa, next.xb) &&
+                           spans_.HalfY(p.y, cell.y, c.y, next.ya, next.yb);
+        if (!known) c = map_.Cell(p);
         if (const PVpointT q = pixelOf(c); q.x == cell.x && q.y == cell.y) {
             runLast = p;
             runMore = true;
@@ -133,7 +148,8 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         // point that leaves it (a dense curve's neighbours): the stretch passes both alike.
         if (runMore && !run.Near(runLast, p, 0.05)) run.LineTo(seg, runLast);
         run.LineTo(seg, p);
-        enter(c);
+        if (known) box = next;
+        enter(c, known);
         runLast = p;
         runMore = false;
         moved = true;

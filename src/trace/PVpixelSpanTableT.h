@@ -42,9 +42,13 @@ public:
     // The same for world y and a pixel row.
     bool YSpan(int32_t pixel, int32_t& a, int32_t& b) const { return tables_ && tables_->y.Span(pixel, a, b); }
     // The half cell of world x (the mapping's DeviceX(2 x)) when it lies in pixel column `near` or a
-    // neighbour of it; false otherwise (the caller maps it).
-    bool HalfX(int32_t x, int32_t near, int32_t& half) const { return tables_ && tables_->x.Half(x, near, half); }
-    bool HalfY(int32_t y, int32_t near, int32_t& half) const { return tables_ && tables_->y.Half(y, near, half); }
+    // neighbour of it, and the world x of that column, [a, b]; false otherwise (the caller maps it).
+    bool HalfX(int32_t x, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
+        return tables_ && tables_->x.Half(x, near, half, a, b);
+    }
+    bool HalfY(int32_t y, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
+        return tables_ && tables_->y.Half(y, near, half, a, b);
+    }
 
 private:
     // The pixel's world coordinates [first, last]; `first` lies in half cell `half`, and from `split`
@@ -57,7 +61,7 @@ private:
         bool rising = true;       // the pixels rise with the world coordinate
         std::vector<SpanT> spans; // by pixel from p0; first > last where no world coordinate maps
 
-        bool Half(int32_t v, int32_t near, int32_t& half) const {
+        bool Half(int32_t v, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
             int64_t k = int64_t(near) - p0;
             const int64_t n = int64_t(spans.size());
             if (uint64_t(k) >= uint64_t(n)) return false;
@@ -70,6 +74,8 @@ private:
                 if (v < s->first || v > s->last) return false;
             }
             half = v >= s->split ? s->half ^ 1 : s->half;
+            a = s->first;
+            b = s->last;
             return true;
         }
         bool Span(int32_t pixel, int32_t& a, int32_t& b) const {

@@ -49,9 +49,13 @@ TEST_P(PixelSpanTable, MatchesTheMapping) {
             // From its own pixel and from both neighbours the table gives the mapping's half cell, or
             // nothing (then the caller maps).
             for (int32_t near : {pixel, pixel - 1, pixel + 1}) {
-                int32_t got = 0;
-                const bool found = tableHalf(v, near, got);
-                if (found) ASSERT_EQ(got, want) << c.name << " " << axis << " " << v << " near " << near;
+                int32_t got = 0, ga = 0, gb = 0;
+                const bool found = tableHalf(v, near, got, ga, gb);
+                if (found) {
+                    ASSERT_EQ(got, want) << c.name << " " << axis << " " << v << " near " << near;
+                    // With the span of the pixel it found.
+                    ASSERT_TRUE(span(got >> 1, a, b) && a == ga && b == gb) << c.name << " " << axis << " " << v;
+                }
                 if (inside && near == pixel) ASSERT_TRUE(found) << c.name << " " << axis << " " << v;
             }
         }
@@ -59,11 +63,11 @@ TEST_P(PixelSpanTable, MatchesTheMapping) {
     check(
         "x", window.left, window.right, [&](int32_t x) { return map.DeviceX(2 * int64_t(x)); },
         [&](int32_t p, int32_t& a, int32_t& b) { return table.XSpan(p, a, b); },
-        [&](int32_t v, int32_t near, int32_t& h) { return table.HalfX(v, near, h); });
+        [&](int32_t v, int32_t near, int32_t& h, int32_t& a, int32_t& b) { return table.HalfX(v, near, h, a, b); });
     check(
         "y", window.top, window.bottom, [&](int32_t y) { return map.DeviceY(2 * int64_t(y)); },
         [&](int32_t p, int32_t& a, int32_t& b) { return table.YSpan(p, a, b); },
-        [&](int32_t v, int32_t near, int32_t& h) { return table.HalfY(v, near, h); });
+        [&](int32_t v, int32_t near, int32_t& h, int32_t& a, int32_t& b) { return table.HalfY(v, near, h, a, b); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PixelSpanTable,
@@ -78,8 +82,8 @@ TEST(PixelSpanTable, SmallSegmentsAndHugeWindowsKeepMapping) {
     EXPECT_FALSE(table.Built());
     table.Build(map, PVrectT::Init(0, 0, 1000, 200000), int64_t(1) << 30); // over 2^16 pixels across
     EXPECT_FALSE(table.Built());
-    int32_t h = 0;
-    EXPECT_FALSE(table.HalfX(10, 5, h));
+    int32_t h = 0, a = 0, b = 0;
+    EXPECT_FALSE(table.HalfX(10, 5, h, a, b));
 }
 
 } // namespace
