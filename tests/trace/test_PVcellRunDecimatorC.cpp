@@ -94,6 +94,52 @@ TEST(CellRunDecimator, KeepsWhereTheLineEntersAndLeavesEachCell) {
     }
 }
 
+// A long curve whose points crowd dozens into a pixel in places and pass one or two in others, as a
+// spiral's do: with enough points the decimator passes over a pixel's points by its box and finds the
+// next pixel from its tables; it must keep exactly what mapping every point keeps.
+TEST(CellRunDecimator, DenseAndSparseRunsKeepWhatMappingEveryPointKeeps) {
+    const PVcellMapperT map = tenUnitCells();
+    const PVrectT region = PVrectT::Init(-1000, -1000, 1000, 1000);
+    PVtraceSegmentC seg(40000);
+    double t = 0;
+    for (int i = 0; i < 40000; ++i) {
+        // The step swings from a fiftieth of a pixel to over a pixel and back.
+        t += 0.0002 + 0.004 * (1 + std::sin(i / 900.0));
+        seg.Points()[size_t(i)] = {int(std::lround(900 * std::cos(t) * (0.3 + 0.7 * std::cos(3.1 * t)))),
+                                   int(std::lround(900 * std::sin(t) * (0.3 + 0.7 * std::cos(3.1 * t))))};
+    }
+    seg.ResetOutputLists();
+    PVtraceAccumulatorT acc;
+    PVcellRunDecimatorC(map, region, 0).DecimateSegment(seg, nullptr, acc);
+    // Every point mapped: the first and last point of each run of points in one pixel.
+    std::string want;
+    const PVpointT* p = seg.ConstPoints().data();
+    auto pixel = [&](const PVpointT& q) { return PVpointT{map.Cell(q).x >> 1, map.Cell(q).y >> 1}; };
+    PVpointT last = p[0], cell = pixel(p[0]), written = p[0];
+    bool more = false;
+    want = "M" + std::to_string(p[0].x) + "," + std::to_string(p[0].y) + " ";
+    auto line = [&](const PVpointT& q) {
+        if (q.x == written.x && q.y == written.y) return;
+        want += "L" + std::to_string(q.x) + "," + std::to_string(q.y) + " ";
+        written = q;
+    };
+    for (int i = 1; i < 40000; ++i) {
+        const PVpointT c = pixel(p[i]);
+        if (c.x == cell.x && c.y == cell.y) {
+            last = p[i];
+            more = true;
+            continue;
+        }
+        if (more) line(last);
+        line(p[i]);
+        cell = c;
+        last = p[i];
+        more = false;
+    }
+    if (more) line(last);
+    EXPECT_EQ(ops(seg.LineList()), want);
+}
+
 } // namespace
 
 namespace {
