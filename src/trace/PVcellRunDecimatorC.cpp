@@ -5,10 +5,6 @@
 #include <bit>
 #include <climits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // The world box of the current cell, when the tables know it: a point inside it needs no mapping.
@@ -26,55 +22,41 @@ struct CellBoxT {
     bool Holds(const PVpointT& p) const { return p.x >= xa && p.x <= xb && p.y >= ya && p.y <= yb; }
 };
 
-// Whether points lie in the box (not empty), by one unsigned compare per axis, four at a time where
-// the processor has the vector instructions every x86-64 has.
+// Whether p lies in the box (not empty) by one unsigned compare per axis, for the branch-free scans.
 struct BoxTestT {
     uint32_t xa, ya, w, h;
-#if defined(__SSE2__)
-    __m128i low, limit, sign;
-#endif
     explicit BoxTestT(const CellBoxT& b)
-        : xa(uint32_t(b.xa)), ya(uint32_t(b.ya)), w(uint32_t(b.xb) - uint32_t(b.xa)), h(uint32_t(b.yb) - uint32_t(b.ya)) {
-#if defined(__SSE2__)
-        // Lanes x, y, x, y: two points a register. Unsigned compares as signed ones with the sign flipped.
-        low = _mm_set_epi32(int(ya), int(xa), int(ya), int(xa));
-        limit = _mm_set_epi32(int(h ^ 0x80000000u), int(w ^ 0x80000000u), int(h ^ 0x80000000u), int(w ^ 0x80000000u));
-        sign = _mm_set1_epi32(INT32_MIN);
-#endif
-    }
+        : xa(uint32_t(b.xa)), ya(uint32_t(b.ya)), w(uint32_t(b.xb) - uint32_t(b.xa)), h(uint32_t(b.yb) - uint32_t(b.ya)) {}
     bool operator()(const PVpointT& p) const { return (uint32_t(p.x) - xa <= w) & (uint32_t(p.y) - ya <= h); }
-    // Bit k set where p[k] (k < 4) lies outside.
-    unsigned Outside4(const PVpointT* p) const {
-#if defined(__SSE2__)
-        auto pair = [&](const PVpointT* q) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const int m = _mm_movemask_ps(
-                _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_xor_si128(_mm_sub_epi32(v, low), sign), limit)));
-            return unsigned((m | m >> 1) & 1) | unsigned((m >> 2 | m >> 3) & 1) << 1;
-        };
-        return pair(p) | pair(p + 2) << 2;
-#else
-        return unsigned(!(*this)(p[0])) | unsigned(!(*this)(p[1])) << 1 | unsigned(!(*this)(p[2])) << 2 |
-               unsigned(!(*this)(p[3])) << 3;
-#endif
-    }
 };
 
-// The first of pts[i, n) outside `box` (which is not empty), four or eight points at a time without a
-// branch per point: a sparse curve leaves a pixel after one to three points, in no order a branch
-// could foresee, and a dense one stays dozens of points in one pixel.
-int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& box) {
-    const BoxTestT test(box);
-    if (i + 4 <= n) {
-        if (const unsigned out = test.Outside4(pts + i)) return i + std::countr_zero(out);
-        i += 4;
-        for (; i + 8 <= n; i += 8)
-            if (const unsigned out = test.Outside4(pts + i) | test.Outside4(pts + i + 4) << 4)
-                return i + std::countr_zero(out);
+// The first of pts[i, n) outside the box, where a dense curve stays dozens of points in one pixel:
+// eight points at a time without a branch per point.
+int64_t firstOutsideLong(const PVpointT* pts, int64_t i, int64_t n, const BoxTestT& inside) {
+    for (; i + 8 <= n; i += 8) {
+        bool out = false;
+        for (int k = 0; k < 8; ++k)
+            out |= !inside(pts[i + k]);
+        if (out) break;
     }
-    while (i < n && test(pts[i]))
+    while (i < n && inside(pts[i]))
         ++i;
     return i;
+}
+
+// The first of pts[i, n) outside `box` (which is not empty). The next four points are looked at
+// together, without a branch per point: a sparse curve leaves a pixel after one to three of them, in
+// no order a branch could foresee.
+inline int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& box) {
+    const BoxTestT inside(box);
+    if (i + 4 <= n) {
+        const unsigned in = unsigned(inside(pts[i])) | unsigned(inside(pts[i + 1])) << 1 |
+                            unsigned(inside(pts[i + 2])) << 2 | unsigned(inside(pts[i + 3])) << 3;
+        const int lead = std::countr_one(in);
+        if (lead < 4) return i + lead;
+        i += 4;
+    }
+    return firstOutsideLong(pts, i, n, inside);
 }
 
 } // namespace

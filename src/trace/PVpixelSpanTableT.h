@@ -28,9 +28,9 @@ public:
             auto t = std::make_shared<TablesT>();
             t->map = map;
             t->window = window;
-            const bool built =
-                t->x.Fill(window.left, window.right, points, [&](int64_t x) { return map.DeviceX(2 * x); }) &&
-                t->y.Fill(window.top, window.bottom, points, [&](int64_t y) { return map.DeviceY(2 * y); });
+            const bool built = t->x.Fill(window.left, window.right, points, [&](int64_t x) {
+                return map.DeviceX(2 * x);
+            }) && t->y.Fill(window.top, window.bottom, points, [&](int64_t y) { return map.DeviceY(2 * y); });
             if (!built) return;
             last = std::move(t);
             tables_ = last;
@@ -38,9 +38,13 @@ public:
     }
     bool Built() const { return tables_ != nullptr; }
     // The world x of the pixel column `pixel` within the window, [a, b]; false when it has none.
-    bool XSpan(int32_t pixel, int32_t& a, int32_t& b) const { return tables_ && tables_->x.Span(pixel, a, b); }
+    bool XSpan(int32_t pixel, int32_t& a, int32_t& b) const {
+        return tables_ && tables_->x.Span(pixel, a, b);
+    }
     // The same for world y and a pixel row.
-    bool YSpan(int32_t pixel, int32_t& a, int32_t& b) const { return tables_ && tables_->y.Span(pixel, a, b); }
+    bool YSpan(int32_t pixel, int32_t& a, int32_t& b) const {
+        return tables_ && tables_->y.Span(pixel, a, b);
+    }
     // The half cell of world x (the mapping's DeviceX(2 x)) when it lies in pixel column `near` or a
     // neighbour of it, and the world x of that column, [a, b]; false otherwise (the caller maps it).
     bool HalfX(int32_t x, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
@@ -112,7 +116,8 @@ private:
                 if (bad - good > 1) {
                     // Gallop from the last known equal entry, then bisect.
                     int64_t step = 1;
-                    while (good + step < bad && f(good + step) == v) good += step, step *= 2;
+                    while (good + step < bad && f(good + step) == v)
+                        good += step, step *= 2;
                     if (good + step < bad) bad = good + step;
                     while (bad - good > 1) {
                         const int64_t mid = good + (bad - good) / 2;

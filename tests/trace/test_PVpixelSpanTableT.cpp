@@ -22,7 +22,8 @@ class PixelSpanTable : public testing::TestWithParam<SpanViewCaseT> {};
 
 TEST_P(PixelSpanTable, MatchesTheMapping) {
     const SpanViewCaseT c = GetParam();
-    std::unique_ptr<GPlot, int (*)(GPlot*)> dev{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 300, 200), gplot_close};
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 300, 200),
+                                                gplot_close};
     gplot_set_world(dev.get(), 0, c.worldTop, 3000, c.worldBottom);
     auto holder = std::make_shared<PVdeviceRefT>();
     holder->device = dev.get();
@@ -54,7 +55,8 @@ TEST_P(PixelSpanTable, MatchesTheMapping) {
                 if (found) {
                     ASSERT_EQ(got, want) << c.name << " " << axis << " " << v << " near " << near;
                     // With the span of the pixel it found.
-                    ASSERT_TRUE(span(got >> 1, a, b) && a == ga && b == gb) << c.name << " " << axis << " " << v;
+                    ASSERT_TRUE(span(got >> 1, a, b) && a == ga && b == gb)
+                        << c.name << " " << axis << " " << v;
                 }
                 if (inside && near == pixel) ASSERT_TRUE(found) << c.name << " " << axis << " " << v;
             }
@@ -63,11 +65,15 @@ TEST_P(PixelSpanTable, MatchesTheMapping) {
     check(
         "x", window.left, window.right, [&](int32_t x) { return map.DeviceX(2 * int64_t(x)); },
         [&](int32_t p, int32_t& a, int32_t& b) { return table.XSpan(p, a, b); },
-        [&](int32_t v, int32_t near, int32_t& h, int32_t& a, int32_t& b) { return table.HalfX(v, near, h, a, b); });
+        [&](int32_t v, int32_t near, int32_t& h, int32_t& a, int32_t& b) {
+            return table.HalfX(v, near, h, a, b);
+        });
     check(
         "y", window.top, window.bottom, [&](int32_t y) { return map.DeviceY(2 * int64_t(y)); },
         [&](int32_t p, int32_t& a, int32_t& b) { return table.YSpan(p, a, b); },
-        [&](int32_t v, int32_t near, int32_t& h, int32_t& a, int32_t& b) { return table.HalfY(v, near, h, a, b); });
+        [&](int32_t v, int32_t near, int32_t& h, int32_t& a, int32_t& b) {
+            return table.HalfY(v, near, h, a, b);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PixelSpanTable,
