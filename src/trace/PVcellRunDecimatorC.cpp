@@ -80,6 +80,8 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     PVstraightRunT run(unit * (map_.hasDevice ? map_.sx : 1), unit * (map_.hasDevice ? map_.sy : 1), straight_);
     PVpointT cell{}, runLast{};
     CellBoxT box;
+    // The cells' extremes in registers while the loop runs: the caller's accumulator may be anywhere.
+    int32_t minX = acc.minX, maxX = acc.maxX, minY = acc.minY, maxY = acc.maxY;
     bool open = false;     // a line has started
     bool runMore = false;  // the current cell holds points after the first
     bool moved = false;    // this piece of line left its first cell
@@ -90,7 +92,10 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         cell = pixelOf(c);
         if (!known && !(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb)))
             box = CellBoxT{};
-        acc.Add(c);
+        minX = c.x < minX ? c.x : minX;
+        maxX = c.x > maxX ? c.x : maxX;
+        minY = c.y < minY ? c.y : minY;
+        maxY = c.y > maxY ? c.y : maxY;
     };
     // The points after pts[i] that stay in the box (a gap point never does) join its run at once.
     auto stayInBox = [&](int64_t& i) {
@@ -156,6 +161,10 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         stayInBox(i);
     }
     closePiece();
+    if (minX <= maxX) {
+        acc.Add({minX, minY});
+        acc.Add({maxX, maxY});
+    }
     acc.last = runLast;
     if (acc.singleCell == 1) acc.singleCell = single;
 }
