@@ -4,7 +4,7 @@
 // pixel it crosses, and nothing it drew moves by more than the tolerance.
 //
 // The test keeps the cone of directions from the kept vertex that pass within the tolerance of every
-// vertex since: each new vertex narrows it by the directions to its own tolerance disc. A vertex outside
+// vertex since: each new vertex narrows it to the lines that pass within the tolerance of it. A vertex outside
 // the cone, or nearer the kept one than a vertex before it (the line turning back), ends the stretch.
 // Distances are in device pixels, so the tolerance means the same on both axes whatever their scales.
 #pragma once
