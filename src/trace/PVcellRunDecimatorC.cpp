@@ -2,6 +2,7 @@
 
 #include "trace/PVstraightRunT.h"
 
+#include <bit>
 #include <climits>
 
 namespace {
@@ -21,6 +22,43 @@ struct CellBoxT {
     bool Holds(const PVpointT& p) const { return p.x >= xa && p.x <= xb && p.y >= ya && p.y <= yb; }
 };
 
+// Whether p lies in the box (not empty) by one unsigned compare per axis, for the branch-free scans.
+struct BoxTestT {
+    uint32_t xa, ya, w, h;
+    explicit BoxTestT(const CellBoxT& b)
+        : xa(uint32_t(b.xa)), ya(uint32_t(b.ya)), w(uint32_t(b.xb) - uint32_t(b.xa)), h(uint32_t(b.yb) - uint32_t(b.ya)) {}
+    bool operator()(const PVpointT& p) const { return (uint32_t(p.x) - xa <= w) & (uint32_t(p.y) - ya <= h); }
+};
+
+// The first of pts[i, n) outside the box, where a dense curve stays dozens of points in one pixel:
+// eight points at a time without a branch per point.
+int64_t firstOutsideLong(const PVpointT* pts, int64_t i, int64_t n, const BoxTestT& inside) {
+    for (; i + 8 <= n; i += 8) {
+        bool out = false;
+        for (int k = 0; k < 8; ++k)
+            out |= !inside(pts[i + k]);
+        if (out) break;
+    }
+    while (i < n && inside(pts[i]))
+        ++i;
+    return i;
+}
+
+// The first of pts[i, n) outside `box` (which is not empty). The next four points are looked at
+// together, without a branch per point: a sparse curve leaves a pixel after one to three of them, in
+// no order a branch could foresee.
+inline int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& box) {
+    const BoxTestT inside(box);
+    if (i + 4 <= n) {
+        const unsigned in = unsigned(inside(pts[i])) | unsigned(inside(pts[i + 1])) << 1 |
+                            unsigned(inside(pts[i + 2])) << 2 | unsigned(inside(pts[i + 3])) << 3;
+        const int lead = std::countr_one(in);
+        if (lead < 4) return i + lead;
+        i += 4;
+    }
+    return firstOutsideLong(pts, i, n, inside);
+}
+
 } // namespace
 
 PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, double straightTolerance)
@@ -36,24 +74,37 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     const PVpointT* pts = seg.ConstPoints().data();
     const int64_t n = seg.Count();
     if (n <= 0) return;
-    if (!table_.Built()) table_.Build(map_, region_, n);
+    if (!spans_.Built()) spans_.Build(map_, region_, n);
     auto isPresent = [&](int64_t i) { return !present || (*present)(i); };
     const double unit = map_.zoom;
     PVstraightRunT run(unit * (map_.hasDevice ? map_.sx : 1), unit * (map_.hasDevice ? map_.sy : 1), straight_);
-    // Blocks of points that all lie in the current cell are passed over whole.
-    const PVpointBlockT* blocks = seg.Blocks();
-    constexpr int64_t kBlock = PVtraceSegmentC::kBlockPoints;
     PVpointT cell{}, runLast{};
     CellBoxT box;
+    // The cells' extremes in registers while the loop runs: the caller's accumulator may be anywhere.
+    int32_t minX = acc.minX, maxX = acc.maxX, minY = acc.minY, maxY = acc.maxY;
     bool open = false;     // a line has started
     bool runMore = false;  // the current cell holds points after the first
     bool moved = false;    // this piece of line left its first cell
     PVpointT pieceStart{};
     int32_t single = 1;
-    auto enter = [&](const PVpointT& p, const PVpointT& c) {
+    // `known`: the box was found with the cell.
+    auto enter = [&](const PVpointT& c, bool known = false) {
         cell = pixelOf(c);
-        if (!(table_.PixelXSpan(p.x, box.xa, box.xb) && table_.PixelYSpan(p.y, box.ya, box.yb))) box = CellBoxT{};
-        acc.Add(c);
+        if (!known && !(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb)))
+            box = CellBoxT{};
+        minX = c.x < minX ? c.x : minX;
+        maxX = c.x > maxX ? c.x : maxX;
+        minY = c.y < minY ? c.y : minY;
+        maxY = c.y > maxY ? c.y : maxY;
+    };
+    // The points after pts[i] that stay in the box (a gap point never does) join its run at once.
+    auto stayInBox = [&](int64_t& i) {
+        if (present || box.xa > box.xb) return;
+        const int64_t j = firstOutside(pts, i + 1, n, box);
+        if (j == i + 1) return;
+        runLast = pts[j - 1];
+        runMore = true;
+        i = j - 1;
     };
     // A piece that never left its first cell shows as one symbol, as the rectangular trace's does.
     auto closePiece = [&]() {
@@ -73,37 +124,25 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         if (!open) {
             seg.AppendLine(p, PVopMoveE);
             run.Start(p);
-            enter(p, table_.Cell(p));
+            enter(map_.Cell(p));
             open = true;
             runMore = moved = false;
             pieceStart = runLast = p;
+            stayInBox(i);
             continue;
         }
         if (box.Holds(p)) {
             runLast = p;
             runMore = true;
-            // The points after it that stay in the box, a whole block at a time where the summary
-            // shows one inside (a gap point never is).
-            if (!present) {
-                int64_t j = i + 1;
-                while (j < n) {
-                    if (blocks && j % kBlock == 0) {
-                        const PVpointBlockT& b = blocks[j / kBlock];
-                        if (b.minX >= box.xa && b.maxX <= box.xb && b.minY >= box.ya && b.maxY <= box.yb) {
-                            j += kBlock;
-                            continue;
-                        }
-                    }
-                    if (!box.Holds(pts[j])) break;
-                    ++j;
-                }
-                j = j < n ? j : n;
-                runLast = pts[j - 1];
-                i = j - 1;
-            }
+            stayInBox(i);
             continue;
         }
-        const PVpointT c = table_.Cell(p);
+        // The cell and its box from the tables where the point went to a pixel next door, else mapped.
+        PVpointT c;
+        CellBoxT next;
+        const bool known = spans_.HalfX(p.x, cell.x, c.x, next.xa, next.xb) &&
+                           spans_.HalfY(p.y, cell.y, c.y, next.ya, next.yb);
+        if (!known) c = map_.Cell(p);
         if (const PVpointT q = pixelOf(c); q.x == cell.x && q.y == cell.y) {
             runLast = p;
             runMore = true;
@@ -114,12 +153,18 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         // point that leaves it (a dense curve's neighbours): the stretch passes both alike.
         if (runMore && !run.Near(runLast, p, 0.05)) run.LineTo(seg, runLast);
         run.LineTo(seg, p);
-        enter(p, c);
+        if (known) box = next;
+        enter(c, known);
         runLast = p;
         runMore = false;
         moved = true;
+        stayInBox(i);
     }
     closePiece();
+    if (minX <= maxX) {
+        acc.Add({minX, minY});
+        acc.Add({maxX, maxY});
+    }
     acc.last = runLast;
     if (acc.singleCell == 1) acc.singleCell = single;
 }

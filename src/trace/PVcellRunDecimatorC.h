@@ -7,13 +7,15 @@
 #pragma once
 
 #include "trace/PVlinearDecimatorC.h"
+#include "trace/PVpixelSpanTableT.h"
 
 class PVcellRunDecimatorC {
 public:
-    // How far (device pixels) a vertex merged into a straight stretch may lie from it by default: a
-    // quarter pixel, with the line's own rounding, keeps every pixel it inks next to one the unmerged
-    // line inks (0.3 already moves a few a pixel further).
-    static constexpr double kStraightTolerance = 0.25;
+    // How far (device pixels) a vertex merged into a straight stretch may lie from it by default. The
+    // merged line is drawn between its ends rounded to pixels, which moves it by up to half a pixel more:
+    // at 0.15 every pixel the spiral and antenna pictures ink lay next to one the unmerged line inks,
+    // while 0.2 already moved a few a pixel further on a long, slowly bending line.
+    static constexpr double kStraightTolerance = 0.15;
 
     // `region` is the plot region (bounds inclusive), where a lone point shows a symbol. Kept vertices
     // that lie along one straight stretch within `straightTolerance` are merged (PVstraightRunT.h; 0
@@ -33,7 +35,7 @@ private:
     }
 
     PVcellMapperT map_;
-    PVcellTableT table_; // refers to map_
+    PVpixelSpanTableT spans_;
     PVrectT region_;
     double straight_;
 };

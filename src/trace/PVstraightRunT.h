@@ -4,7 +4,7 @@
 // pixel it crosses, and nothing it drew moves by more than the tolerance.
 //
 // The test keeps the cone of directions from the kept vertex that pass within the tolerance of every
-// vertex since: each new vertex narrows it by the directions to its own tolerance disc. A vertex outside
+// vertex since: each new vertex narrows it to the lines that pass within the tolerance of it. A vertex outside
 // the cone, or nearer the kept one than a vertex before it (the line turning back), ends the stretch.
 // Distances are in device pixels, so the tolerance means the same on both axes whatever their scales.
 #pragma once
@@ -17,7 +17,8 @@ class PVstraightRunT {
 public:
     // `kx` and `ky` are device pixels per world unit on each axis; `tolerance` is in pixels (0: every
     // vertex is kept).
-    PVstraightRunT(double kx, double ky, double tolerance) : kx_(std::fabs(kx)), ky_(std::fabs(ky)), eps_(tolerance) {}
+    PVstraightRunT(double kx, double ky, double tolerance)
+        : kx_(std::fabs(kx)), ky_(std::fabs(ky)), eps_(tolerance), e2_(tolerance * tolerance) {}
 
     // A line starts at p (the move is the caller's).
     void Start(const PVpointT& p) {
@@ -54,34 +55,54 @@ public:
     }
 
 private:
-    // Whether p keeps the stretch straight; narrows the cone when it does. Only the signs of cross
-    // products matter, so the directions are kept at any length: no division.
+    // Whether p keeps the stretch straight; narrows the cone when it does. This runs for every vertex of
+    // every drawing, so the cone is kept as two slopes across the stretch's first direction: each vertex
+    // takes one division that nothing waits on, and the cone narrows by a max and a min instead of a
+    // chain of cross products from one vertex to the next.
+    // Whether p keeps the stretch straight; narrows the cone when it does. This runs for every vertex of
+    // every drawing, so the cone is kept as two slopes across the stretch's first direction: each vertex
+    // takes one division that nothing waits on, and the cone narrows by a max and a min instead of a
+    // chain of cross products from one vertex to the next.
     bool Extends(const PVpointT& p) {
         const double dx = (double(p.x) - anchor_.x) * kx_, dy = (double(p.y) - anchor_.y) * ky_;
-        const double r2 = dx * dx + dy * dy, e2 = eps_ * eps_;
-        if (r2 <= e2) return reach2_ <= e2; // within reach of the kept vertex: on any line from it
-        // Turning back along the stretch: nearer the kept vertex than the farthest one by over eps.
-        if (reach2_ > e2 && r2 < reach2_) {
-            const double back = std::sqrt(reach2_) - eps_;
-            if (r2 < back * back) return false;
+        const double r2 = dx * dx + dy * dy;
+        if (r2 <= e2_) return reach2_ <= e2_; // within reach of the kept vertex: on any line from it
+        if (!cone_) {
+            // The stretch's first vertex beyond reach fixes the direction slopes are measured from.
+            const double r = std::sqrt(r2);
+            ux_ = dx / r;
+            uy_ = dy / r;
+            lo_ = -eps_ / r;
+            hi_ = eps_ / r;
+            cone_ = true;
+            reach2_ = r2;
+            return true;
         }
-        if (cone_ && (cross(loX_, loY_, dx, dy) < 0 || cross(dx, dy, hiX_, hiY_) < 0)) return false;
-        // The directions from the kept vertex to p's tolerance disc: p's own turned by +-asin(eps / r),
-        // here scaled by r.
-        const double c = std::sqrt(r2 - e2), s = eps_;
-        const double lx = dx * c + dy * s, ly = dy * c - dx * s; // turned clockwise
-        const double hx = dx * c - dy * s, hy = dy * c + dx * s; // turned anticlockwise
-        if (!cone_ || cross(loX_, loY_, lx, ly) > 0) loX_ = lx, loY_ = ly;
-        if (!cone_ || cross(hx, hy, hiX_, hiY_) > 0) hiX_ = hx, hiY_ = hy;
-        cone_ = true;
-        if (r2 > reach2_) reach2_ = r2;
+        // Turning back along the stretch: nearer the kept vertex than the farthest one by over eps, i.e.
+        // r + eps < reach, squared twice.
+        if (r2 < reach2_) {
+            const double room = reach2_ - r2 - e2_;
+            if (room > 0 && 4 * r2 * e2_ < room * room) return false;
+        }
+        // p along the stretch (a) and across it (b); the line to it must lie in the cone.
+        const double a = dx * ux_ + dy * uy_, b = dy * ux_ - dx * uy_;
+        if (!(a > 0)) return false;
+        const double inv = 1 / a, slope = b * inv;
+        if (slope < lo_ || slope > hi_) return false;
+        // The lines of slope (b -+ eps) / a pass within eps of p (nearer, the more they lean), so they
+        // lie inside p's own cone and narrowing by them keeps every vertex within eps; while the stretch
+        // stays straight they give up almost nothing.
+        const double lo = (b - eps_) * inv, hi = (b + eps_) * inv;
+        lo_ = lo > lo_ ? lo : lo_;
+        hi_ = hi < hi_ ? hi : hi_;
+        reach2_ = r2 > reach2_ ? r2 : reach2_;
         return true;
     }
-    static double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
-    double kx_, ky_, eps_;
+    double kx_, ky_, eps_, e2_;
     PVpointT anchor_{}, last_{};
     bool pending_ = false, cone_ = false;
     double reach2_ = 0;
-    double loX_ = 0, loY_ = 0, hiX_ = 0, hiY_ = 0;
+    double ux_ = 1, uy_ = 0; // the stretch's first direction (unit)
+    double lo_ = 0, hi_ = 0; // the cone: slopes across it
 };

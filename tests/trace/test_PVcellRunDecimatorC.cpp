@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -91,6 +94,52 @@ TEST(CellRunDecimator, KeepsWhereTheLineEntersAndLeavesEachCell) {
     }
 }
 
+// A long curve whose points crowd dozens into a pixel in places and pass one or two in others, as a
+// spiral's do: with enough points the decimator passes over a pixel's points by its box and finds the
+// next pixel from its tables; it must keep exactly what mapping every point keeps.
+TEST(CellRunDecimator, DenseAndSparseRunsKeepWhatMappingEveryPointKeeps) {
+    const PVcellMapperT map = tenUnitCells();
+    const PVrectT region = PVrectT::Init(-1000, -1000, 1000, 1000);
+    PVtraceSegmentC seg(40000);
+    double t = 0;
+    for (int i = 0; i < 40000; ++i) {
+        // The step swings from a fiftieth of a pixel to over a pixel and back.
+        t += 0.0002 + 0.004 * (1 + std::sin(i / 900.0));
+        seg.Points()[size_t(i)] = {int(std::lround(900 * std::cos(t) * (0.3 + 0.7 * std::cos(3.1 * t)))),
+                                   int(std::lround(900 * std::sin(t) * (0.3 + 0.7 * std::cos(3.1 * t))))};
+    }
+    seg.ResetOutputLists();
+    PVtraceAccumulatorT acc;
+    PVcellRunDecimatorC(map, region, 0).DecimateSegment(seg, nullptr, acc);
+    // Every point mapped: the first and last point of each run of points in one pixel.
+    std::string want;
+    const PVpointT* p = seg.ConstPoints().data();
+    auto pixel = [&](const PVpointT& q) { return PVpointT{map.Cell(q).x >> 1, map.Cell(q).y >> 1}; };
+    PVpointT last = p[0], cell = pixel(p[0]), written = p[0];
+    bool more = false;
+    want = "M" + std::to_string(p[0].x) + "," + std::to_string(p[0].y) + " ";
+    auto line = [&](const PVpointT& q) {
+        if (q.x == written.x && q.y == written.y) return;
+        want += "L" + std::to_string(q.x) + "," + std::to_string(q.y) + " ";
+        written = q;
+    };
+    for (int i = 1; i < 40000; ++i) {
+        const PVpointT c = pixel(p[i]);
+        if (c.x == cell.x && c.y == cell.y) {
+            last = p[i];
+            more = true;
+            continue;
+        }
+        if (more) line(last);
+        line(p[i]);
+        cell = c;
+        last = p[i];
+        more = false;
+    }
+    if (more) line(last);
+    EXPECT_EQ(ops(seg.LineList()), want);
+}
+
 } // namespace
 
 namespace {
@@ -124,6 +173,82 @@ TEST(StraightRun, MergesVerticesWithinTheToleranceOfOneStretch) {
             run.LineTo(seg, c.points[i]);
         run.Finish(seg);
         EXPECT_EQ(ops(seg.LineList()), c.lines) << c.name;
+    }
+}
+
+// The largest distance (pixels of ten world units) from a vertex of `points` to the merged line through
+// `merged` (its first point, then the records): what merging may move the curve by.
+double largestMove(const std::vector<PVpointT>& points, const PVopcodeListT& records) {
+    std::vector<PVpointT> merged{points.front()};
+    for (const PVopcodeRecT& r : records)
+        merged.push_back({r.x, r.y});
+    double worst = 0;
+    for (const PVpointT& p : points) {
+        double nearest = 1e300;
+        for (size_t k = 0; k + 1 < merged.size(); ++k) {
+            const double ax = merged[k].x, ay = merged[k].y, vx = merged[k + 1].x - ax, vy = merged[k + 1].y - ay;
+            const double wx = p.x - ax, wy = p.y - ay, l2 = vx * vx + vy * vy;
+            const double t = l2 > 0 ? std::clamp((wx * vx + wy * vy) / l2, 0.0, 1.0) : 0.0;
+            nearest = std::min(nearest, std::hypot(wx - t * vx, wy - t * vy) / 10);
+        }
+        worst = std::max(worst, nearest);
+    }
+    return worst;
+}
+
+// Long curves: how many stretches they merge into, and no vertex further from them than the tolerance.
+struct LongCaseT {
+    const char* name;
+    std::vector<PVpointT> points;
+    size_t fewest, most; // records the merged line may take
+};
+
+std::vector<LongCaseT> longCases() {
+    std::vector<LongCaseT> cases;
+    // A bow 5000 pixels long whose middle lies `sag` world units off its chord.
+    auto bow = [](int sag) {
+        std::vector<PVpointT> pts;
+        for (int i = 0; i <= 5000; ++i) {
+            const double t = i / 5000.0;
+            pts.push_back({10 * i, int(std::lround(4 * sag * t * (1 - t)))});
+        }
+        return pts;
+    };
+    cases.push_back({"a run that bends by less than the tolerance over thousands of vertices is one stretch", bow(2), 1, 1});
+    cases.push_back({"a run that bends by more is cut where it leaves the tolerance, not at every vertex", bow(12), 2, 8});
+    // Out along a line and back along it a fifth of a pixel aside, past the start.
+    std::vector<PVpointT> back;
+    for (int i = 0; i <= 3000; ++i)
+        back.push_back({10 * i, 0});
+    for (int i = 3000; i >= -1000; --i)
+        back.push_back({10 * i, 2});
+    cases.push_back({"a curve that doubles back on itself keeps where it turned", back, 2, 3});
+    // A tight spiral: every turn crosses the line of the one before.
+    std::vector<PVpointT> spiral;
+    for (int i = 0; i <= 20000; ++i) {
+        const double t = i / 20000.0, a = 2 * 3.14159265358979 * 8 * t;
+        spiral.push_back({int(std::lround(3000 * t * std::cos(a))), int(std::lround(3000 * t * std::sin(a)))});
+    }
+    cases.push_back({"a spiral keeps a record per bend of the tolerance's width", spiral, 100, 2000});
+    return cases;
+}
+
+TEST(StraightRun, LongCurvesMergeWithinTheTolerance) {
+    for (const LongCaseT& c : longCases()) {
+        PVtraceSegmentC seg;
+        seg.ResetOutputLists();
+        PVstraightRunT run(0.1, 0.1, 0.25);
+        run.Start(c.points.front());
+        for (size_t i = 1; i < c.points.size(); ++i)
+            run.LineTo(seg, c.points[i]);
+        run.Finish(seg);
+        const PVopcodeListT& out = *seg.LineList();
+        EXPECT_GE(out.size(), c.fewest) << c.name;
+        EXPECT_LE(out.size(), c.most) << c.name;
+        ASSERT_FALSE(out.empty()) << c.name;
+        EXPECT_EQ(out.back().x, c.points.back().x) << c.name; // the line still ends where it did
+        EXPECT_EQ(out.back().y, c.points.back().y) << c.name;
+        EXPECT_LE(largestMove(c.points, out), 0.25 + 1e-9) << c.name;
     }
 }
 

@@ -1,0 +1,152 @@
+// The world coordinates of each device pixel a window covers, per axis, and where in it the half-pixel
+// cell changes: the box of the pixel a curve is in, so that the points after it that stay in the box
+// need no mapping, and the cell of a point that leaves it for a pixel next door without the mapping's
+// arithmetic. A table holds one entry per pixel (a few kilobytes for a plot), not one per world
+// coordinate, so it stays in the first-level cache while millions of points go by, and it is built by
+// bisection in a few mappings per pixel.
+#pragma once
+
+#include "model/PVrectT.h"
+#include "trace/PVcellMapperT.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PVpixelSpanTableT {
+public:
+    // Tables are built only when `points` is at least four times the pixels they would hold, and for
+    // at most 2^16 pixels each way.
+    void Build(const PVcellMapperT& map, const PVrectT& window, int64_t points) {
+        tables_.reset();
+        if (window.right < window.left || window.bottom < window.top) return;
+        // Redraws of the same window with the same mapping take the tables of the last filtering.
+        static thread_local std::shared_ptr<const TablesT> last;
+        if (last && last->map == map && last->window == window) {
+            tables_ = last;
+        } else {
+            auto t = std::make_shared<TablesT>();
+            t->map = map;
+            t->window = window;
+            const bool built = t->x.Fill(window.left, window.right, points, [&](int64_t x) {
+                return map.DeviceX(2 * x);
+            }) && t->y.Fill(window.top, window.bottom, points, [&](int64_t y) { return map.DeviceY(2 * y); });
+            if (!built) return;
+            last = std::move(t);
+            tables_ = last;
+        }
+    }
+    bool Built() const { return tables_ != nullptr; }
+    // The world x of the pixel column `pixel` within the window, [a, b]; false when it has none.
+    bool XSpan(int32_t pixel, int32_t& a, int32_t& b) const {
+        return tables_ && tables_->x.Span(pixel, a, b);
+    }
+    // The same for world y and a pixel row.
+    bool YSpan(int32_t pixel, int32_t& a, int32_t& b) const {
+        return tables_ && tables_->y.Span(pixel, a, b);
+    }
+    // The half cell of world x (the mapping's DeviceX(2 x)) when it lies in pixel column `near` or a
+    // neighbour of it, and the world x of that column, [a, b]; false otherwise (the caller maps it).
+    bool HalfX(int32_t x, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
+        return tables_ && tables_->x.Half(x, near, half, a, b);
+    }
+    bool HalfY(int32_t y, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
+        return tables_ && tables_->y.Half(y, near, half, a, b);
+    }
+
+private:
+    // The pixel's world coordinates [first, last]; `first` lies in half cell `half`, and from `split`
+    // on (last + 1: none) in the pixel's other half cell.
+    struct SpanT {
+        int32_t first, split, last, half;
+    };
+    struct AxisT {
+        int32_t p0 = 0;
+        bool rising = true;       // the pixels rise with the world coordinate
+        std::vector<SpanT> spans; // by pixel from p0; first > last where no world coordinate maps
+
+        bool Half(int32_t v, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
+            int64_t k = int64_t(near) - p0;
+            const int64_t n = int64_t(spans.size());
+            if (uint64_t(k) >= uint64_t(n)) return false;
+            const SpanT* s = &spans[size_t(k)];
+            if (v < s->first || v > s->last) {
+                // The neighbour on the side the coordinate went.
+                k += (v > s->last) == rising ? 1 : -1;
+                if (uint64_t(k) >= uint64_t(n)) return false;
+                s = &spans[size_t(k)];
+                if (v < s->first || v > s->last) return false;
+            }
+            half = v >= s->split ? s->half ^ 1 : s->half;
+            a = s->first;
+            b = s->last;
+            return true;
+        }
+        bool Span(int32_t pixel, int32_t& a, int32_t& b) const {
+            const uint64_t i = uint64_t(int64_t(pixel) - p0);
+            if (i >= spans.size()) return false;
+            a = spans[i].first;
+            b = spans[i].last;
+            return a <= b;
+        }
+        // half maps a world coordinate to its half cell, monotone (either way): each run of equal
+        // pixels is found by trying the previous run's length first, and only where that fails by
+        // bisection; the change of half cell inside it by bisection.
+        template <class F> bool Fill(int64_t lo, int64_t hi, int64_t points, F half) {
+            auto f = [&](int64_t w) { return half(w) >> 1; };
+            const int32_t a = f(lo), b = f(hi);
+            rising = half(lo) <= half(hi);
+            const int64_t pixels = int64_t(a < b ? b - a : a - b) + 1;
+            if (pixels > (int64_t(1) << 16) || points < 4 * pixels) return false;
+            p0 = a < b ? a : b;
+            spans.assign(size_t(pixels), SpanT{1, 1, 0, 0});
+            int64_t length = 1;
+            for (int64_t i = lo; i <= hi;) {
+                const int32_t v = f(i);
+                int64_t good = i, bad = hi + 1; // f(good) == v; f(bad) != v or bad == hi + 1
+                const int64_t guess = i + length - 1;
+                if (guess > i && guess <= hi) {
+                    if (f(guess) == v) {
+                        good = guess;
+                        if (guess + 1 <= hi && f(guess + 1) != v) bad = guess + 1;
+                    } else {
+                        bad = guess;
+                    }
+                }
+                if (bad - good > 1) {
+                    // Gallop from the last known equal entry, then bisect.
+                    int64_t step = 1;
+                    while (good + step < bad && f(good + step) == v)
+                        good += step, step *= 2;
+                    if (good + step < bad) bad = good + step;
+                    while (bad - good > 1) {
+                        const int64_t mid = good + (bad - good) / 2;
+                        (f(mid) == v ? good : bad) = mid;
+                    }
+                }
+                // The first coordinate of the run's second half cell.
+                const int32_t h = half(i);
+                int64_t split = good + 1;
+                if (half(good) != h) {
+                    int64_t in = i, out = good; // half(in) == h, half(out) != h
+                    while (out - in > 1) {
+                        const int64_t mid = in + (out - in) / 2;
+                        (half(mid) == h ? in : out) = mid;
+                    }
+                    split = out;
+                }
+                spans[size_t(int64_t(v) - p0)] = SpanT{int32_t(i), int32_t(split), int32_t(good), h};
+                length = good + 1 - i;
+                i = good + 1;
+            }
+            return true;
+        }
+    };
+    struct TablesT {
+        PVcellMapperT map;
+        PVrectT window;
+        AxisT x, y;
+    };
+
+    std::shared_ptr<const TablesT> tables_;
+};
