@@ -240,7 +240,7 @@ TEST_F(ChannelTest, AServerStartedWithoutWaitingIsFoundLaterAndLeavesNoZombie) {
     EXPECT_FALSE(std::ifstream("/proc/" + std::to_string(pid) + "/stat").good()) << "a zombie stayed behind";
 }
 
-TEST(GemxWaitServer, NeedsTheChannelAndANameAndGivesUpInTime) {
+TEST(GemxWaitServer, NeedsAName) {
     int handle = 0;
     std::string error;
     EXPECT_FALSE(gemx_wait_server(nullptr, &handle, 1, &error));
