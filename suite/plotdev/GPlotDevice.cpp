@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // Far-away points are pulled in to keep QPainter's integer geometry from overflowing.
@@ -55,7 +57,14 @@ bool GPlot::makeImage(int w, int h) {
     const bool reuse = pixels_ && image && image->isDetached() && image->constBits() == pixels_->bits &&
                        pixels_.use_count() == 2 && pixels_->bytes >= need;
     image.reset();
-    if (!reuse) {
+    if (reuse) {
+        // The pages past the new image go back to the system: they are faulted in again, cleared, only
+        // when the image grows over them.
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t from = (uintptr_t(pixels_->bits) + need + page - 1) / page * page;
+        const uintptr_t end = (uintptr_t(pixels_->bits) + pixels_->bytes) / page * page;
+        if (from < end) madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
+    } else {
         auto fresh = std::make_shared<PixelsT>();
         fresh->bits = static_cast<uchar*>(std::malloc(need));
         if (!fresh->bits) {

@@ -183,6 +183,13 @@ TEST(GPlotScreenImage, ResizingReusesOnlyPixelsNobodyElseSees) {
     EXPECT_NE(d->image->constBits(), copy.constBits());
     EXPECT_EQ(copy, picture);
     EXPECT_TRUE(allOf(*d->image, background));
+    // Smaller and back: the pixels given back in between return cleared to the background.
+    const uchar* kept = d->image->constBits();
+    gplot_draw_line_world(d.get(), {0, 70}, {199, 70});
+    ASSERT_TRUE(d->resize(30, 20));
+    ASSERT_TRUE(d->resize(120, 60));
+    EXPECT_EQ(d->image->constBits(), kept);
+    EXPECT_TRUE(allOf(*d->image, background));
 
     ASSERT_TRUE(d->resize(400, 300));
     EXPECT_EQ(d->image->size(), QSize(400, 300));
