@@ -5,9 +5,10 @@
 //   repetition (each is read once untimed), as a dataset just written or opened before is: the
 //   comparison is of the work per byte, not of the disk;
 // - importing a 100 MB binary SPICE raw file into a new dataset against copying the same file into a
-//   new file as `cp` does, read() and write() of 128 KiB blocks through one reused buffer, in this
-//   process so that the baseline does not also pay for starting a program (aim raw_import_over_cp:
-//   median ratio at most 1.5). The raw file is in the page cache for both, and both write their new file
+//   new file as `cp` does (coreutils 9 on Linux: the new file made exclusively, the source advised
+//   sequential, then copy_file_range, the kernel copying page cache to page cache; read() and write()
+//   of 128 KiB blocks where the file system refuses), in this process so that the baseline does not also
+//   pay for starting a program (aim raw_import_over_cp: median ratio at most 1.5). The raw file is in the page cache for both, and both write their new file
 //   to the page cache (the old copy removed first, as the old dataset is). The last import is read back,
 //   untimed, and every value of every vector and of the sweep compared with the raw file's: an import
 //   that loses or changes values fails the benchmark.
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -148,21 +150,28 @@ std::string makeRawFile() {
     return path;
 }
 
-// What cp does with the file: read() and write() of 128 KiB blocks into a new file; seconds, or -1.
+// What cp does with the file: the kernel's copy_file_range into a new file, read() and write() of
+// 128 KiB blocks where that is refused; seconds, or -1.
 double cpPass(const std::string& path, const std::string& copy, std::vector<char>& buffer) {
     std::filesystem::remove(copy);
     const auto start = Clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) return -1;
-    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (out < 0) {
         ::close(fd);
         return -1;
     }
-    ssize_t n;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ssize_t n = ::copy_file_range(fd, nullptr, out, nullptr, size_t(1) << 30, 0);
     bool ok = true;
-    while (ok && (n = ::read(fd, buffer.data(), buffer.size())) > 0)
-        ok = ::write(out, buffer.data(), size_t(n)) == n;
+    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+        while (ok && (n = ::read(fd, buffer.data(), buffer.size())) > 0)
+            ok = ::write(out, buffer.data(), size_t(n)) == n;
+    } else {
+        while (n > 0)
+            n = ::copy_file_range(fd, nullptr, out, nullptr, size_t(1) << 30, 0);
+    }
     ::close(fd);
     ok = ::close(out) == 0 && ok;
     return n < 0 || !ok ? -1 : secondsSince(start);

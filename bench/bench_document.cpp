@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -172,8 +173,24 @@ void BM_SaveDocument(benchmark::State& state) {
 
 using Clock = std::chrono::steady_clock;
 
-// The child: one timed run of the file, open (into a new document) or bare; prints the seconds.
-int runOnce(const char* mode, const char* path) {
+// Whether an opened document holds the boxes makeDocument made: `objects` of them, their "Right" values
+// 100 + i (summed, in any order), so that an open that drops or garbles objects does not pass as fast.
+bool holdsDocument(PVobjC& doc, int objects) {
+    int64_t count = 0, rights = 0;
+    for (PVpageC* page : doc.PageOwner()->Pages()) {
+        IterIdC h;
+        for (int ok = page->GetFirst("DrawList", h); ok && h.IsValid(); ok = page->GetNext(h)) {
+            PVvalT right;
+            if (PVbaseC* b = h.GetObject(); b && b->Get("Right", right)) rights += right.AsInt();
+            ++count;
+        }
+    }
+    return count == objects && rights == int64_t(objects) * 100 + int64_t(objects) * (objects - 1) / 2;
+}
+
+// The child: one timed run of the file, open (into a new document) or bare; prints the seconds, or -1
+// when the run fails or the opened document is not the saved one.
+int runOnce(const char* mode, const char* path, int objects) {
     setUpOnce();
     const bool open = std::strcmp(mode, "open") == 0;
     std::unique_ptr<PVobjC> doc;
@@ -185,19 +202,19 @@ int runOnce(const char* mode, const char* path) {
     const auto start = Clock::now();
     const int ok = autil_read_file(open ? "PVS_ZSL" : "PVS_NULL", path);
     const double t = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.9f\n", ok ? t : -1.0);
+    std::printf("%.9f\n", ok && (!open || holdsDocument(*doc, objects)) ? t : -1.0);
     std::fflush(stdout);
     // The process ends here: its memory goes back whole, no need to take the document apart.
     _exit(0);
 }
 
 // Seconds one child reports, or a negative number.
-double childSeconds(const char* mode, const std::string& path) {
+double childSeconds(const char* mode, const std::string& path, int objects) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return -1;
     self[n] = 0;
-    const std::string command = std::string(self) + " --once " + mode + " '" + path + "'";
+    const std::string command = std::string(self) + " --once " + mode + " '" + path + "' " + std::to_string(objects);
     FILE* p = popen(command.c_str(), "r");
     if (!p) return -1;
     double t = -1;
@@ -208,16 +225,18 @@ double childSeconds(const char* mode, const std::string& path) {
 
 void BM_FirstOpen(benchmark::State& state) {
     setUpOnce();
-    const std::string path = savedFile(int(state.range(0)));
+    const int objects = int(state.range(0));
+    const std::string path = savedFile(objects);
     int round = 0;
     for (auto _ : state) {
         const bool bareFirst = (++round % 2) == 1;
-        const double b1 = bareFirst ? childSeconds("bare", path) : 0;
-        const double t = childSeconds("open", path);
-        const double b = bareFirst ? b1 : childSeconds("bare", path);
+        const double b1 = bareFirst ? childSeconds("bare", path, objects) : 0;
+        const double t = childSeconds("open", path, objects);
+        const double b = bareFirst ? b1 : childSeconds("bare", path, objects);
         if (t <= 0 || b <= 0) {
-            state.SkipWithError(t <= 0 ? "the open child failed" : "the bare child failed");
-            bench::Aims().Fail(t <= 0 ? "first open: the open child failed" : "first open: the bare child failed");
+            state.SkipWithError(t <= 0 ? "the open child failed or opened another document" : "the bare child failed");
+            bench::Aims().Fail(t <= 0 ? "first open: the open child failed or opened another document"
+                                      : "first open: the bare child failed");
             break;
         }
         bench::Aims().Record("first_open_over_bare", t / b);
@@ -234,7 +253,7 @@ BENCHMARK(BM_OpenDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--once") == 0) return runOnce(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--once") == 0) return runOnce(argv[2], argv[3], std::atoi(argv[4]));
     bench::Aims().Define("first_open_over_bare", 2.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

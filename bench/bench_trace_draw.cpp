@@ -15,7 +15,9 @@
 // - a redraw from the view cache (same window, same zoom: the layer kept by the first redraw put back)
 //   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
 //   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
-//   strokes the cached lists again while keeping the layer, is reported as keep_ms;
+//   strokes the cached lists again while keeping the layer, is reported as keep_ms; the floor of the
+//   put back, the layer's pixels written as one span at memory speed, is printed (`# floor ...`): a
+//   dense trace's layer holds most of the plot's pixels, which no put back can write faster;
 // - the 2-px pen against the 1-px pen on a miss (aim at most 3: no cliff for wide pens);
 // - a polyline shape trace against a data trace of the same 10^6 points in one rectangular plot, each
 //   drawn whole through its Draw: on a view-cache miss (aim at most 2), from the view cache (aim at most
@@ -296,7 +298,14 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         return;
     }
     ours.Stroke(1, true);
+    // The floor of a redraw from the view cache: the layer's pixels written at memory speed, as one
+    // span into a buffer of the picture's size (the put back cannot write fewer).
+    int64_t layerPixels = 0;
+    if (ours.layers[1])
+        for (const GPlotLayerT::RunT& r : ours.layers[1]->runs) layerPixels += r.length;
+    std::vector<uint32_t> scratch(size_t(kW) * kH, 0);
     double tQcp[3] = {}, tMiss[3] = {}, tHit = 0, tDec = 0, tFloor = 0, tClear = 0, tMissTrace1 = 0, tKeep = 0;
+    double tHitFloor = 0;
     int round = 0;
     for (auto _ : state) {
         const bool qcpFirst = (++round % 2) == 1;
@@ -329,6 +338,10 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         s = Clock::now();
         ours.Hit(1);
         const double hit = secondsSince(s);
+        s = Clock::now();
+        std::fill_n(scratch.data(), layerPixels, 0xff000000u | uint32_t(round));
+        benchmark::DoNotOptimize(scratch.data());
+        tHitFloor += secondsSince(s);
         double dec = 0, floor = 0;
         for (int k = 0; k < 2; ++k) {
             s = Clock::now();
@@ -360,6 +373,11 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     state.counters["m4_ms"] = tFloor * 1e3 / it;
     state.counters["decimate_ms"] = tDec * 1e3 / it;
     state.counters["hit_ms"] = tHit * 1e3 / it;
+    state.counters["hit_floor_ms"] = tHitFloor * 1e3 / it;
+    std::printf("# floor cache_hit_%s: the layer's %lld pixels written as one span take %.3f ms, %.3f of the "
+                "trace's part of a miss (%.3f ms)\n",
+                tag.c_str(), (long long)layerPixels, tHitFloor * 1e3 / it, tHitFloor / tMissTrace1,
+                tMissTrace1 * 1e3 / it);
     state.counters["clear_ms"] = tClear * 1e3 / it;
     state.counters["layer_kb"] = ours.layers[1] ? double(ours.layers[1]->runs.size() * sizeof(GPlotLayerT::RunT)) / 1024 : 0;
     state.counters["keep_ms"] = tKeep * 1e3 / it;

@@ -17,9 +17,11 @@ namespace {
 constexpr size_t readBytes = size_t(1) << 20;
 constexpr size_t hugePage = size_t(2) << 20;
 
-// Uninitialised memory; large buffers on huge pages, so that a fresh one costs a few page faults.
+// Uninitialised memory; large buffers on huge pages, so that a fresh one costs a few page faults: a 1 MiB
+// block in 4 KiB pages takes 256 of them, which cost several milliseconds where faults are slow (virtual
+// machines), as much as reading 100 MB from the page cache.
 void* Allocate(size_t bytes) {
-    if (bytes < hugePage) return std::malloc(std::max<size_t>(bytes, 1));
+    if (bytes < hugePage / 4) return std::malloc(std::max<size_t>(bytes, 1));
     const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
     void* p = std::aligned_alloc(hugePage, rounded);
     if (p) madvise(p, rounded, MADV_HUGEPAGE);
@@ -44,6 +46,7 @@ DioSectionReaderC::DioSectionReaderC(const DioSectionT& section, std::vector<Col
     staging_.reset(static_cast<double*>(Allocate(staged * size_t(chunkRows_) * sizeof(double))));
     double* at = staging_.get();
     for (const ColumnT& c : columns) {
+        if (c.per == 1 && c.first == section.sweepDouble && sweepColumn_ < 0) sweepColumn_ = int(columns_.size());
         columns_.push_back({c, at});
         if (at) at += size_t(c.per) * size_t(chunkRows_);
     }
@@ -98,6 +101,26 @@ void DioSectionReaderC::Gather(const double* block, int64_t r0, int64_t n) {
     }
 }
 
+namespace {
+
+// Whether n contiguous doubles are all finite: x - x is 0 for a finite x and NaN for an infinite one or
+// NaN, and a NaN stays in a sum (four sums, so that the additions do not wait on each other).
+bool AllFinite(const double* v, int64_t n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += v[i] - v[i];
+        s1 += v[i + 1] - v[i + 1];
+        s2 += v[i + 2] - v[i + 2];
+        s3 += v[i + 3] - v[i + 3];
+    }
+    for (; i < n; ++i)
+        s0 += v[i] - v[i];
+    return (s0 + s1) + (s2 + s3) == 0;
+}
+
+} // namespace
+
 int64_t DioSectionReaderC::Next(DioErrorT& error) {
     if (!block_ || !staging_) {
         error.Set(DioSizeE, section_.line, "not enough memory for the binary section");
@@ -116,15 +139,20 @@ int64_t DioSectionReaderC::Next(DioErrorT& error) {
         const int64_t n = std::min(readRows_, rows - r0);
         if (!Fill(size_t(n) * nd * sizeof(double), error)) return -1;
         const double* block = block_.get();
-        // The sweep is checked here, where its values pass anyway.
+        Gather(block, r0, n);
+        // The sweep is checked here, where its values pass anyway: in its gathered column, contiguous,
+        // when it is one of the columns taken.
         bool finite = true;
-        for (int64_t r = 0; r < n; ++r)
-            finite &= std::isfinite(block[size_t(r) * nd + section_.sweepDouble]);
+        if (sweepColumn_ >= 0) {
+            finite = AllFinite(columns_[size_t(sweepColumn_)].values + r0, n);
+        } else {
+            for (int64_t r = 0; r < n; ++r)
+                finite &= std::isfinite(block[size_t(r) * nd + section_.sweepDouble]);
+        }
         if (!finite) {
             error.Set(DioNumberE, section_.line, section_.sweepError);
             return -1;
         }
-        Gather(block, r0, n);
         done_ += n;
     }
     return rows;

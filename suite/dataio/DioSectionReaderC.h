@@ -38,6 +38,7 @@ private:
 
     const DioSectionT& section_;
     std::vector<StagedT> columns_;
+    int sweepColumn_ = -1; // the column that holds the sweep, or -1
     int64_t chunkRows_;
     int64_t readRows_; // rows per read()
     int64_t done_ = 0;

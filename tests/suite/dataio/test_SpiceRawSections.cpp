@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
@@ -103,13 +104,17 @@ struct BadCase {
     const char* says;
 };
 
-std::string NanSweep() {
-    std::string s = BinaryFile(false, 40000, 40000, 2);
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    // Point 39000's time: past the first chunk, so the check happens while values are being written.
-    const size_t at = s.size() - size_t(1000) * 2 * sizeof(double);
-    s.replace(at, sizeof nan, reinterpret_cast<const char*>(&nan), sizeof nan);
+// A sweep of `points` points whose time at point `bad` is `value` (NaN or infinite).
+std::string BadSweep(int64_t points, int64_t bad, double value) {
+    std::string s = BinaryFile(false, points, points, 2);
+    const size_t at = s.size() - size_t(points - bad) * 2 * sizeof(double);
+    s.replace(at, sizeof value, reinterpret_cast<const char*>(&value), sizeof value);
     return s;
+}
+
+// Point 39000's time: past the first chunk, so the check happens while values are being written.
+std::string NanSweep() {
+    return BadSweep(40000, 39000, std::numeric_limits<double>::quiet_NaN());
 }
 
 // Two plots of the same analysis (they become steps, read into memory): the second's sweep has a NaN.
@@ -160,6 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadSections,
     ::testing::Values(
         BadCase{"NaN sweep past the first chunk", NanSweep(), DioNumberE, 10, "not a finite number"},
+        BadCase{"infinite sweep at the first point", BadSweep(40000, 0, std::numeric_limits<double>::infinity()),
+                DioNumberE, 10, "not a finite number"},
+        BadCase{"infinite sweep at the last point of a block",
+                BadSweep(40000, 32767, -std::numeric_limits<double>::infinity()), DioNumberE, 10,
+                "not a finite number"},
         BadCase{"NaN sweep in the second of two steps", NanSweepInSecondPlot(), DioNumberE, 20,
                 "not a finite number"},
         BadCase{"binary holds more points than declared", BinaryFile(false, 3, 5, 2), DioCountE, 10,
@@ -170,6 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "holds 5 points, \"No. Points:\" declares 3"},
         BadCase{"ASCII holds more points than declared", AsciiPoints(2, 4), DioCountE, 15,
                 "holds 4 points, \"No. Points:\" declares 2"}));
+
+// A long section's chunks start on aligned boundaries in the dataset file: the gaps that leaves stay
+// within a chunk or two whatever the file's length (whole chunks of 2^15 rows, so that no partly filled
+// last chunk adds room).
+TEST_F(SectionFiles, LongSectionTakesAboutTheRoomOfItsValues) {
+    constexpr int64_t points = 9 * 32768;
+    constexpr int vars = 5;
+    const std::string raw = Write("long.raw", BinaryFile(false, points, points, vars));
+    DioFileEntryT e;
+    ASSERT_EQ(Import(raw, DioSpiceRawBinaryK, ds, e), 0) << dio_error_message(&e);
+    const auto valueBytes = uintmax_t(points) * vars * sizeof(double);
+    EXPECT_LT(std::filesystem::file_size(ds), valueBytes + (uintmax_t(512) << 10));
+    auto dm = Open(ds);
+    ASSERT_TRUE(dm);
+    const std::vector<double> last = Reals(dm->dm_find_var("v(n4)"), 0);
+    ASSERT_EQ(int64_t(last.size()), points);
+    for (int64_t p = 0; p < points; ++p)
+        ASSERT_EQ(last[size_t(p)], ValueAt(p, 4, 0)) << p;
+}
 
 // Extra points before a second plot are still counted up to that plot's header.
 TEST_F(SectionFiles, ExtraBinaryPointsBeforeTheNextPlot) {
