@@ -3,8 +3,8 @@
 
 #include "model/formatBitField.h"
 
-#include <cfloat>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <numbers>

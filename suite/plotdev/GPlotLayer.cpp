@@ -69,8 +69,9 @@ std::unique_ptr<QImage> transparentImage(const QSize& size) {
     const qsizetype stride = qsizetype(size.width()) * 4;
     void* bits = std::calloc(size_t(size.height()), size_t(stride));
     if (!bits) return nullptr;
-    auto image = std::make_unique<QImage>(static_cast<uchar*>(bits), size.width(), size.height(), stride,
-                                          QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, bits);
+    auto image = std::make_unique<QImage>(
+        static_cast<uchar*>(bits), size.width(), size.height(), stride, QImage::Format_ARGB32_Premultiplied,
+        [](void* p) { std::free(p); }, bits);
     if (image->isNull()) return nullptr;
     return image;
 }

@@ -109,8 +109,10 @@ TEST(DataArrayT, ExtremesOfRealsDoNotDependOnWhichIsAskedFirst) {
             auto a = reals(c.values);
             const double first = minFirst ? a->GetMin() : a->GetMax();
             const double second = minFirst ? a->GetMax() : a->GetMin();
-            EXPECT_EQ(minFirst ? first : second, c.min) << c.values.size() << " values, min first " << minFirst;
-            EXPECT_EQ(minFirst ? second : first, c.max) << c.values.size() << " values, min first " << minFirst;
+            EXPECT_EQ(minFirst ? first : second, c.min)
+                << c.values.size() << " values, min first " << minFirst;
+            EXPECT_EQ(minFirst ? second : first, c.max)
+                << c.values.size() << " values, min first " << minFirst;
         }
     // The first of equal values is the extreme, as a pass that keeps the first would find it.
     EXPECT_FALSE(std::signbit(reals({0.0, -0.0})->GetMin()));
