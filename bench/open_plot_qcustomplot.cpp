@@ -1,7 +1,9 @@
 // The plain program bench/bench-open-plot measures the program against: it opens a dataset with the same
 // dataset library, reads the named real variables over their sweep (each read straight into one reused
-// buffer pair, the sweep read once when the variables share it), hands them to QCustomPlot as graphs and
-// replots once at 1920 x 1080 into its own paint buffer, as a program written for speed would.
+// buffer pair, the sweep read once when the variables share it), hands them to QCustomPlot as graphs,
+// replots once at 1920 x 1080 into its own paint buffer and shows it in a window, as a program written for
+// speed would. It ends as soon as the window has painted that picture, without taking anything down: its
+// time is the time to its first picture on the window, as the program's is.
 // Usage: open_plot_qcustomplot DATASET VARIABLE...   Prints the points it drew; non-zero on a failure.
 #include "dataset/QYdataManager.h"
 #include "dataset/QYvar.h"
@@ -10,8 +12,25 @@
 #include <qcustomplot.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A plot that notes when it has painted itself on its window.
+class PaintedPlotC : public QCustomPlot {
+public:
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QCustomPlot::paintEvent(event);
+        painted = true;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -26,7 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "open_plot_qcustomplot: %s\n", error.c_str());
         return 1;
     }
-    QCustomPlot plot;
+    PaintedPlotC plot;
     plot.resize(1920, 1080);
     plot.setPlottingHint(QCP::phFastPolylines, true);
     std::vector<double> x, y;
@@ -59,6 +78,12 @@ int main(int argc, char** argv) {
     std::vector<double>().swap(y);
     plot.rescaleAxes();
     plot.replot(QCustomPlot::rpImmediateRefresh);
+    // The window's first paint puts the replotted buffer on it; the picture is then on the window.
+    plot.show();
+    while (!plot.painted)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
     std::printf("%lld\n", static_cast<long long>(drawn));
-    return 0;
+    std::fflush(stdout);
+    std::_Exit(0);
 }

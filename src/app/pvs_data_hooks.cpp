@@ -1,6 +1,7 @@
 #include "app/pvs_data_hooks.h"
 
 #include "app/pvs_dataset_notices.h"
+#include "app/pvs_startup.h"
 #include "data/DataHooksT.h"
 #include "data/PVdssObjC.h"
 #include "model/pvs_zsl_calls.h"
@@ -57,7 +58,7 @@ void defaultDatasetChanged(PVbaseC* datasetObject) {
 }
 
 void sendToDatasetMonitor(const StringC& text) {
-    if (PVsysC* root = PVsysC::Root()) root->SendToDatasetMonitor(PVsysC::kCategoryNoReply, text.c_str());
+    pvs_tell_dataset_monitor(text.str());
 }
 
 void showResultMessage(const StringC& text) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 std::unique_ptr<GemxReplyT> pvs_exit_for_real(PVsysC* root, const GemxInC&, int) {
+    // A monitor still starting would find its program gone; it ends with the program once it is ours.
+    pvs_dataset_monitor_ready();
     if (root) {
         std::vector<PVobjC*> documents;
         for (const auto& document : root->Documents())

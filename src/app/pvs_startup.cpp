@@ -17,9 +17,14 @@
 #include "view/PVshapeKinds.h"
 #include "zsl/Aval.h"
 
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,18 +119,32 @@ int pvs_startup() {
     return 1;
 }
 
-void pvs_start_dataset_monitor() {
-    char address[GEMX_ADDRESS_MAX] = {};
-    int handle = -1;
-    if (!gemx_query_server_address("pvs_dataset_monitor", address) ||
-        !gemx_query_gemx_handle(&handle, address)) {
-        std::string error;
-        if (!gemx_invoke(&handle, "pvs_dataset_monitor", nullptr, nullptr, 1, &error, 0)) {
-            userMessage("WARNING: The dataset monitor failed to start.\n         " + error +
-                        "\n         Not automatically monitoring for dataset changes.\n");
-            return;
-        }
-    }
+namespace {
+
+constexpr const char* kMonitorName = "pvs_dataset_monitor";
+constexpr int32_t kMonitorNoReply = PVsysC::kCategoryNoReply;
+// How often a started monitor is looked for while the program waits for nothing else.
+constexpr int kMonitorLookMs = 20;
+
+// How long a started monitor may take to register.
+constexpr int kMonitorStartSeconds = 30;
+
+// A monitor started and not yet registered: the program goes on meanwhile (its start costs a program's
+// start-up, which the first document need not wait for), until the time it may take.
+bool gMonitorPending = false;
+std::chrono::steady_clock::time_point gMonitorDeadline;
+// What the program told the monitor while it was starting, in order: sent once it is adopted.
+std::vector<std::string> gMonitorQueue;
+
+void monitorFailed(const std::string& error) {
+    userMessage("WARNING: The dataset monitor failed to start.\n         " + error +
+                "\n         Not automatically monitoring for dataset changes.\n");
+}
+
+// Takes the registered monitor as the program's: asks it to serve this program and keeps its handle.
+void adoptMonitor(int handle) {
+    std::vector<std::string> queued;
+    queued.swap(gMonitorQueue);
     if (!gemx_send_msg(handle, 11, "Invoke", 0)) {
         userMessage("WARNING: The dataset monitor failed to invoke correctly.\n"
                     "         Not automatically monitoring for dataset changes.\n");
@@ -133,4 +152,61 @@ void pvs_start_dataset_monitor() {
     }
     if (PVdefaultsC* defaults = pvs_defaults_registry())
         defaults->Set("DatasetMonitorGemxId", PVvalT::InitInt(handle));
+    if (PVsysC* root = PVsysC::Root())
+        for (const std::string& text : queued)
+            root->SendToDatasetMonitor(kMonitorNoReply, text);
+}
+
+// Adopts the started monitor once it has registered; with wait, waits for it (or its time-out).
+void finishMonitor(bool wait) {
+    if (!gMonitorPending) return;
+    char address[GEMX_ADDRESS_MAX] = {};
+    const auto now = std::chrono::steady_clock::now();
+    if (!wait && now < gMonitorDeadline && !gemx_query_server_address(kMonitorName, address)) {
+        QTimer::singleShot(kMonitorLookMs, [] { finishMonitor(false); });
+        return;
+    }
+    gMonitorPending = false;
+    const auto left = std::chrono::ceil<std::chrono::seconds>(gMonitorDeadline - now).count();
+    int handle = -1;
+    std::string error;
+    if (!gemx_wait_server(kMonitorName, &handle, int(std::max<int64_t>(left, 1)), &error)) {
+        // A monitor that did not come has nothing to be told.
+        gMonitorQueue.clear();
+        monitorFailed(error);
+        return;
+    }
+    adoptMonitor(handle);
+}
+
+} // namespace
+
+void pvs_start_dataset_monitor() {
+    char address[GEMX_ADDRESS_MAX] = {};
+    int handle = -1;
+    if (gemx_query_server_address(kMonitorName, address) && gemx_query_gemx_handle(&handle, address)) {
+        adoptMonitor(handle);
+        return;
+    }
+    std::string error;
+    if (!gemx_invoke(&handle, kMonitorName, nullptr, nullptr, 0, &error, 0)) {
+        monitorFailed(error);
+        return;
+    }
+    gMonitorPending = true;
+    gMonitorDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(kMonitorStartSeconds);
+    finishMonitor(false);
+}
+
+void pvs_dataset_monitor_ready() {
+    finishMonitor(true);
+}
+
+int pvs_tell_dataset_monitor(const std::string& text) {
+    if (gMonitorPending) {
+        gMonitorQueue.push_back(text);
+        return 1;
+    }
+    PVsysC* root = PVsysC::Root();
+    return root ? root->SendToDatasetMonitor(kMonitorNoReply, text) : 0;
 }

@@ -3,8 +3,10 @@
 
 #include "model/formatBitField.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -140,6 +142,13 @@ void DataArrayT::FinishRead() {
         return;
     }
     const bool skip = !invalidPoints.empty();
+    if (type == RealE && !skip) {
+        // The common case, one tight pass: reals with no marked point.
+        const double* v = Reals();
+        if (std::adjacent_find(v, v + count, [](double a, double b) { return !(b > a); }) != v + count)
+            monotonic = 0;
+        return;
+    }
     for (uint32_t i = 0; i + 1 < count; ++i) {
         if (skip && IsFlagged(i)) continue;
         const bool rises = type == RealE ? Reals()[i + 1] > Reals()[i] : Ints()[i] < Ints()[i + 1];
@@ -198,9 +207,29 @@ double DataArrayT::GetMinPositive() const {
     return type == ComplexE ? std::sqrt(out) : out;
 }
 
+bool DataArrayT::CacheRealExtremes() {
+    if (type != RealE || !invalidPoints.empty()) return false;
+    // Both extremes in one pass over the values, which do not change once read.
+    const double* v = Reals();
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (uint32_t i = 0; i < count; ++i) {
+        // NaN and the infinities have no place on an axis: ranges pass over them.
+        const double x = v[i];
+        if (!std::isfinite(x)) continue;
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+    }
+    const bool any = lo <= hi;
+    maxValue_ = any ? hi : 1;
+    minValue_ = any ? lo : -1;
+    maxCached_ = minCached_ = true;
+    return true;
+}
+
 double DataArrayT::GetMax() {
     if (type == WideE) return 1;
     if (type > RealE && type != ComplexE) return invalidPoints.empty() ? double(count) - 1 : 1;
+    if (!maxCached_ && CacheRealExtremes()) return maxValue_;
     if (!maxCached_) {
         double v = 0;
         maxValue_ = Extreme(true, v) ? finiteOrClamped(v) : 1;
@@ -211,6 +240,7 @@ double DataArrayT::GetMax() {
 
 double DataArrayT::GetMin() {
     if (type > ComplexE || type < IndexE) return 0;
+    if (!minCached_ && CacheRealExtremes()) return minValue_;
     if (!minCached_) {
         double v = 0;
         minValue_ = Extreme(false, v) ? finiteOrClamped(v) : (type == ComplexE ? 0 : -1);

@@ -71,6 +71,8 @@ public:
 
 private:
     bool Extreme(bool largest, double& out) const;
+    // Caches both extremes of reals with no marked point in one pass; false for other arrays.
+    bool CacheRealExtremes();
     // Whether point i holds a finite number (always for the types without reals).
     bool FiniteAt(uint32_t i) const;
 

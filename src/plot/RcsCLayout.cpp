@@ -237,7 +237,9 @@ void RcsC::InitAxisRanges() {
             continue;
         }
         double xMin = DBL_MAX, xMax = -DBL_MAX, yMin = DBL_MAX, yMax = -DBL_MAX;
-        // The smallest values above 0, for a logarithmic axis over data that reach 0 or below.
+        // The smallest values above 0, for a logarithmic axis over data that reach 0 or below (a pass
+        // over every point, which a linear axis has no use for).
+        const bool logarithmic = axis->Logarithmic() != 0;
         double xPositive = DBL_MAX, yPositive = DBL_MAX;
         bool anyY = false;
         for (const RcsCTraceInfoT& t : traces) {
@@ -245,17 +247,19 @@ void RcsC::InitAxisRanges() {
             if (t.xAxis == name) {
                 xMin = std::min(xMin, t.axisTrace->AxisXMin());
                 xMax = std::max(xMax, t.axisTrace->AxisXMax());
-                if (const double p = t.axisTrace->AxisXMinPositive(); p > 0) xPositive = std::min(xPositive, p);
+                if (const double p = logarithmic ? t.axisTrace->AxisXMinPositive() : 0; p > 0)
+                    xPositive = std::min(xPositive, p);
             } else if (t.yAxis == name) {
                 yMin = std::min(yMin, t.axisTrace->AxisYMin());
                 yMax = std::max(yMax, t.axisTrace->AxisYMax());
-                if (const double p = t.axisTrace->AxisYMinPositive(); p > 0) yPositive = std::min(yPositive, p);
+                if (const double p = logarithmic ? t.axisTrace->AxisYMinPositive() : 0; p > 0)
+                    yPositive = std::min(yPositive, p);
                 anyY = true;
             }
         }
         double lo = anyY ? yMin : xMin, hi = anyY ? yMax : xMax;
         const double positive = anyY ? yPositive : xPositive;
-        pvs_usable_axis_range(axis->Logarithmic() != 0, positive, lo, hi);
+        pvs_usable_axis_range(logarithmic, positive, lo, hi);
         SetAxisDataRange(name, lo, hi);
     }
 }

@@ -4,6 +4,9 @@
 #include "model/PVdefaultsI.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <smmintrin.h>
@@ -18,7 +21,32 @@ int32_t windowForeground() {
 
 bool isMoveOrLine(int32_t opcode) { return opcode == PVopMoveE || opcode == PVopLineE; }
 
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this the rounding up to whole huge pages would cost more memory than the faults cost time.
+constexpr size_t kHugeFrom = size_t(4) << 20;
+
+size_t hugeRounded(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 } // namespace
+
+void* pvs_point_storage_allocate(size_t bytes) {
+    void* p = nullptr;
+    if (bytes >= kHugeFrom) {
+        const size_t rounded = hugeRounded(bytes);
+        p = std::aligned_alloc(kHugePage, rounded);
+        if (p) madvise(p, rounded, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(bytes ? bytes : 1);
+    }
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void pvs_point_storage_free(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 PVtraceSegmentC::PVtraceSegmentC()
     : colour(windowForeground()), columns_(std::make_unique<std::vector<PVcolumnRecT>>()) {}

@@ -5,10 +5,18 @@
 #include "trace/PVtraceRecordsT.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
+
+// Storage of large point arrays on huge pages where the system offers them: a sweep of millions of points
+// would otherwise fault its storage in one small page at a time, which costs more than making the points.
+// Small arrays come from the heap as usual; pvs_point_storage_free takes the bytes asked for.
+void* pvs_point_storage_allocate(size_t bytes);
+void pvs_point_storage_free(void* p, size_t bytes) noexcept;
 
 // An allocator that leaves new elements of trivial types unset: point storage that point creation
 // writes completely is not cleared first.
@@ -16,6 +24,11 @@ template <class T> struct PVdefaultInitAllocT : std::allocator<T> {
     template <class U> struct rebind { using other = PVdefaultInitAllocT<U>; };
     PVdefaultInitAllocT() = default;
     template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(pvs_point_storage_allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept { pvs_point_storage_free(p, n * sizeof(T)); }
     // Points are implicit-lifetime aggregates: the allocation makes them; their values come later.
     template <class U> void construct(U*) noexcept { static_assert(std::is_trivially_copyable_v<U>); }
     template <class U, class... A> void construct(U* p, A&&... a) {

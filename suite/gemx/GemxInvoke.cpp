@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,9 +44,27 @@ std::string FindProgram(const std::string& name) {
     return found.toStdString();
 }
 
-// Runs program in a grandchild (so that no zombie is left); answers 0 when exec worked, else its errno.
+// Servers started and not yet seen to end: each is this process's child until it ends.
+std::vector<pid_t>& Started() {
+    static std::vector<pid_t> started;
+    return started;
+}
+
+// Takes the ended servers' exit states, so that none of them stays behind as a zombie.
+void ReapEnded() {
+    std::erase_if(Started(), [](pid_t pid) {
+        int status = 0;
+        const pid_t got = waitpid(pid, &status, WNOHANG);
+        return got == pid || (got < 0 && errno == ECHILD);
+    });
+}
+
+// Runs program in a session of its own; answers 0 when exec worked, else its errno. It is spawned, not
+// forked: a fork copies this process's page tables and leaves every page it writes afterwards to be
+// faulted in again, which for a program holding large results costs more than the server's whole start.
 int SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment) {
+    ReapEnded();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments)
@@ -56,35 +75,15 @@ int SpawnDetached(const std::string& program, const std::vector<std::string>& ar
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return errno;
-    const pid_t child = fork();
-    if (child < 0) {
-        const int e = errno;
-        close(report[0]);
-        close(report[1]);
-        return e;
-    }
-    if (child == 0) {
-        setsid();
-        if (fork() == 0) {
-            execve(argv[0], argv.data(), envp.data());
-            const int e = errno;
-            (void)!write(report[1], &e, sizeof e);
-        }
-        _exit(0);
-    }
-    close(report[1]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int execError = 0;
-    ssize_t n;
-    do
-        n = read(report[0], &execError, sizeof execError);
-    while (n < 0 && errno == EINTR);
-    close(report[0]);
-    return n == sizeof execError ? execError : 0;
+    posix_spawnattr_t attributes;
+    if (const int e = posix_spawnattr_init(&attributes); e != 0) return e;
+    // Its own session: a terminal's interrupt for the program does not end the server with it.
+    int e = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = -1;
+    if (e == 0) e = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    if (e == 0) Started().push_back(child);
+    return e;
 }
 
 } // namespace
@@ -113,7 +112,14 @@ int gemx_invoke(int* handle, const char* name, const char* arguments, const char
     if (const int e = SpawnDetached(path, words, environment); e != 0)
         return Fail(error, "cannot start \"" + path + "\": " + strerror(e));
     if (!wait) return 1;
+    return gemx_wait_server(name, handle, timeoutSeconds, error);
+}
 
+int gemx_wait_server(const char* name, int* handle, int timeoutSeconds, std::string* error) {
+    if (!handle || !name) return Fail(error, "no handle or name given");
+    gemx::GemxChannel* channel = gemx::ActiveChannel();
+    if (!channel) return Fail(error, "the GEMX channel is not initialised");
+    *handle = -1;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 30);
     char address[GEMX_ADDRESS_MAX];

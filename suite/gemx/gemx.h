@@ -100,6 +100,9 @@ int gemx_register_server(const char* name);
 // Non-zero when started; else error (may be null) gets the reason.
 int gemx_invoke(int* handle, const char* name, const char* arguments, const char* program, int wait,
                 std::string* error, int timeoutSeconds);
+// Waits (timeoutSeconds, 0: 30) until the server name has registered and gives its handle: the wait of
+// gemx_invoke, for a caller that started the server without waiting and went on meanwhile.
+int gemx_wait_server(const char* name, int* handle, int timeoutSeconds, std::string* error);
 // True while the peer is connected; address (may be null) gets its address.
 int gemx_query_handle_address(int handle, char* address);
 // Waits up to timeout milliseconds until the process pid has connected; gives its handle.

@@ -32,8 +32,7 @@ int sizeOr(double v, int fallback) {
 // A raster device on a fresh image filled with the page background.
 std::unique_ptr<GPlot> openRaster(int kind, int w, int h) {
     auto dev = std::make_unique<GPlot>(kind, false);
-    dev->image = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
-    if (dev->image->isNull()) return nullptr;
+    if (!dev->makeImage(w, h)) return nullptr;
     dev->image->fill(gplot_palette_color(dev->st.background));
     if (!dev->start(dev->image.get(), w, h, kScreenPpi, kScreenPpi)) return nullptr;
     return dev;

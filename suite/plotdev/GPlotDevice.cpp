@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // Far-away points are pulled in to keep QPainter's integer geometry from overflowing.
@@ -29,7 +32,52 @@ QLine strand(const QLine& l, int width, int k) {
 }
 } // namespace
 
+struct GPlot::PixelsT {
+    uchar* bits = nullptr;
+    size_t bytes = 0;
+    ~PixelsT() { std::free(bits); }
+};
+
+namespace {
+
+// An image's share of its pixels, given up when the last copy of the image goes.
+void releasePixels(void* share) {
+    delete static_cast<std::shared_ptr<GPlot::PixelsT>*>(share);
+}
+
+} // namespace
+
 GPlot::GPlot(int kind, bool vector) : kind(kind), vector(vector) {}
+
+bool GPlot::makeImage(int w, int h) {
+    if (w < 1 || h < 1) return false;
+    const qsizetype stride = qsizetype(w) * 4;
+    const size_t need = size_t(h) * size_t(stride);
+    // Only pixels nobody else sees are taken over: a copy of the image keeps the picture it copied.
+    const bool reuse = pixels_ && image && image->isDetached() && image->constBits() == pixels_->bits &&
+                       pixels_.use_count() == 2 && pixels_->bytes >= need;
+    image.reset();
+    if (reuse) {
+        // The pages past the new image go back to the system: they are faulted in again, cleared, only
+        // when the image grows over them.
+        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t from = (uintptr_t(pixels_->bits) + need + page - 1) / page * page;
+        const uintptr_t end = (uintptr_t(pixels_->bits) + pixels_->bytes) / page * page;
+        if (from < end) madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
+    } else {
+        auto fresh = std::make_shared<PixelsT>();
+        fresh->bits = static_cast<uchar*>(std::malloc(need));
+        if (!fresh->bits) {
+            pixels_.reset();
+            return false;
+        }
+        fresh->bytes = need;
+        pixels_ = std::move(fresh);
+    }
+    image = std::make_unique<QImage>(pixels_->bits, w, h, stride, QImage::Format_RGB32, releasePixels,
+                                     new std::shared_ptr<PixelsT>(pixels_));
+    return !image->isNull();
+}
 
 GPlot::~GPlot() {
     if (painter.isActive()) painter.end();
@@ -50,7 +98,7 @@ bool GPlot::resize(int w, int h) {
     if (!image || w < 1 || h < 1) return false;
     dropLayer();
     painter.end();
-    image = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
+    if (!makeImage(w, h)) return false;
     image->fill(gplot_palette_color(st.background));
     widthPx = w;
     heightPx = h;

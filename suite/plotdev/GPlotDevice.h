@@ -30,6 +30,11 @@ public:
     bool start(QPaintDevice* target, int widthPx, int heightPx, double ppiX, double ppiY);
     // A screen device takes a new backing image of that size; the world keeps its corners.
     bool resize(int widthPx, int heightPx);
+    // Makes `image` an RGB32 image of that size (left unset) over the device's pixel buffer, which it
+    // reuses when the image held it alone and it is large enough: a window's drawing area is made at the
+    // size asked for and sized again when shown, and faulting in fresh pages for it costs more than
+    // drawing the picture.
+    bool makeImage(int widthPx, int heightPx);
 
     QPointF mapF(GPointT p) const { return {ox_ + sx_ * p.x, oy_ + sy_ * p.y}; }
     QPoint map(GPointT p) const;
@@ -99,10 +104,14 @@ public:
     GSpanFillC spanFill;
     QVector<QRect> spanRects;
 
+    struct PixelsT;
+
 private:
     void strokeOffsetLines(const QLine* lines, int count, int width);
     void fillWideLines(const QLine* lines, int count, int width);
 
     double sx_ = 1, sy_ = -1, ox_ = 0, oy_ = 0;
     QVector<QLine> scratch_;
+    // The pixels under `image` (each image over them holds a share, so that copies of it stay valid).
+    std::shared_ptr<PixelsT> pixels_;
 };

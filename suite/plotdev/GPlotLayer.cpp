@@ -4,6 +4,7 @@
 #include "plotdev/GPlotDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -61,6 +62,20 @@ void putRuns(QImage& image, const std::vector<GPlotLayerT::RunT>& runs, bool cle
     }
 }
 
+// A transparent image over zeroed memory as the system hands it out: only the pages of the rows drawn on
+// are ever touched (a fill would fault in and clear every page of a screen-sized image once more).
+std::unique_ptr<QImage> transparentImage(const QSize& size) {
+    if (size.isEmpty()) return nullptr;
+    const qsizetype stride = qsizetype(size.width()) * 4;
+    void* bits = std::calloc(size_t(size.height()), size_t(stride));
+    if (!bits) return nullptr;
+    auto image = std::make_unique<QImage>(
+        static_cast<uchar*>(bits), size.width(), size.height(), stride, QImage::Format_ARGB32_Premultiplied,
+        [](void* p) { std::free(p); }, bits);
+    if (image->isNull()) return nullptr;
+    return image;
+}
+
 } // namespace
 
 void GPlot::dropLayer() {
@@ -86,9 +101,8 @@ bool gplot_begin_layer(GPlot* dev) {
         !dev->ready || !dev->painter.isActive())
         return false;
     if (!dev->layer || dev->layer->size() != dev->image->size()) {
-        dev->layer = std::make_unique<QImage>(dev->image->size(), QImage::Format_ARGB32_Premultiplied);
-        if (dev->layer->isNull()) return false;
-        dev->layer->fill(Qt::transparent);
+        dev->layer = transparentImage(dev->image->size());
+        if (!dev->layer) return false;
     }
     dev->layerBounds = QRect();
     dev->layerOn = true;

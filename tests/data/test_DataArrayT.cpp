@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataArrayMonotonic,
                                            MonotonicCaseT{{1, 2, 2, 3}, {}, 0},
                                            MonotonicCaseT{{1, 5, 2, 3}, {1}, 1},
                                            MonotonicCaseT{{1, 5, 2, 3}, {}, 0}, MonotonicCaseT{{}, {}, 1},
-                                           MonotonicCaseT{{3, 2}, {0}, 1}));
+                                           MonotonicCaseT{{3, 2}, {0}, 1},
+                                           MonotonicCaseT{{1, std::nan(""), 3}, {}, 0}));
 
 TEST(DataArrayT, OtherTypesAreNotMonotonicButIndicesAre) {
     DataArrayT strings(2, DataArrayT::StringE, 0);
@@ -89,6 +90,33 @@ TEST(DataArrayT, ExtremesSkipInvalidAndNonFinitePointsAndClampOverflows) {
     DataArrayT s(4, DataArrayT::StringE, 0);
     EXPECT_EQ(s.GetMax(), 3);
     EXPECT_EQ(s.GetMin(), 0);
+}
+
+// Reals without marked points have both extremes cached in one pass: the answers are those of either
+// extreme asked alone, whichever is asked first, over the finite values only.
+TEST(DataArrayT, ExtremesOfRealsDoNotDependOnWhichIsAskedFirst) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::vector<double> values;
+        double min, max;
+    } cases[] = {{{4, -2, 9, 0}, -2, 9},
+                 {{-inf, 3, std::nan(""), inf, -5}, -5, 3},
+                 {{0.0, -0.0}, 0, 0},
+                 {{7}, 7, 7},
+                 {{std::nan(""), inf}, -1, 1}};
+    for (const auto& c : cases)
+        for (const bool minFirst : {true, false}) {
+            auto a = reals(c.values);
+            const double first = minFirst ? a->GetMin() : a->GetMax();
+            const double second = minFirst ? a->GetMax() : a->GetMin();
+            EXPECT_EQ(minFirst ? first : second, c.min)
+                << c.values.size() << " values, min first " << minFirst;
+            EXPECT_EQ(minFirst ? second : first, c.max)
+                << c.values.size() << " values, min first " << minFirst;
+        }
+    // The first of equal values is the extreme, as a pass that keeps the first would find it.
+    EXPECT_FALSE(std::signbit(reals({0.0, -0.0})->GetMin()));
+    EXPECT_TRUE(std::signbit(reals({-0.0, 0.0})->GetMax()));
 }
 
 TEST(DataArrayT, FindRangeTakesAllPointsOnlyWhenBothEndsAreValid) {

@@ -159,6 +159,20 @@ TEST_F(DatasetMonitor, RewrittenDatasetReachesTheProgramAndTheMonitorEndsWithIt)
     EXPECT_FALSE(MonitorRegistered()) << "the monitor outlived the program";
 }
 
+// The program goes on while its monitor starts; one that ends at once still ends with its monitor, which
+// neither stays behind nor complains that its program had gone.
+TEST_F(DatasetMonitor, ProgramEndingWhileItsMonitorStartsLeavesNoMonitorBehind) {
+    const RunT r = Pvsctl({"--program", PVS_PLOTVIEW, "send", "SET_STANDALONE_CONTEXT"}, Environment());
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("monitor failed")) << r.err.toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (MonitorRegistered() && waited.elapsed() < 10000)
+        QThread::msleep(100);
+    EXPECT_FALSE(MonitorRegistered()) << "the monitor outlived the program";
+    EXPECT_FALSE(ReadFile("err.log").contains("pvs_dataset_monitor")) << ReadFile("err.log").toStdString();
+}
+
 // The program copied into a folder of its own, with no monitor beside it nor on the path.
 TEST_F(DatasetMonitor, ProgramWithoutItsMonitorRunsAllTheSame) {
     WriteDataset(5);

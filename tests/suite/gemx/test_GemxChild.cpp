@@ -3,8 +3,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -201,6 +205,56 @@ TEST_F(ChannelTest, InvokeStartsANamedServer) {
     GemxMessage m;
     EXPECT_FALSE(gemx_read_and_process_data_message(handle, &m));
     EXPECT_FALSE(gemx_query_server_address("gemx_test_child", address));
+}
+
+// A server started without waiting: found once it has registered, in a session of its own (an interrupt
+// for its starter's terminal does not end it), and gone for good once it ends (no zombie stays behind
+// while its starter runs on).
+TEST_F(ChannelTest, AServerStartedWithoutWaitingIsFoundLaterAndLeavesNoZombie) {
+    int handle = 0;
+    std::string error;
+    ASSERT_TRUE(gemx_invoke(&handle, "gemx_test_child", nullptr, GEMX_TEST_CHILD, 0, &error, 10)) << error;
+    EXPECT_EQ(handle, -1);
+    ASSERT_TRUE(gemx_wait_server("gemx_test_child", &handle, 10, &error)) << error;
+    char address[GEMX_ADDRESS_MAX];
+    ASSERT_TRUE(gemx_query_handle_address(handle, address));
+    const std::string at(address);
+    const pid_t pid = pid_t(std::stol(at.substr(at.rfind("gemx-") + 5)));
+    EXPECT_EQ(getsid(pid), pid);
+    gemx_send_msg(handle, 7, "EXIT_FOR_REAL", 0);
+    GemxMessage m;
+    EXPECT_FALSE(gemx_read_and_process_data_message(handle, &m));
+    // The next start takes the ended server's exit state.
+    const auto ended = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        return !std::getline(stat, line) || line.substr(line.rfind(')') + 2, 1) == "Z";
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended() && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(ended());
+    int other = 0;
+    EXPECT_FALSE(gemx_invoke(&other, "missing", nullptr, "/nonexistent/program", 0, &error, 2));
+    EXPECT_FALSE(std::ifstream("/proc/" + std::to_string(pid) + "/stat").good()) << "a zombie stayed behind";
+}
+
+TEST(GemxWaitServer, NeedsAName) {
+    int handle = 0;
+    std::string error;
+    EXPECT_FALSE(gemx_wait_server(nullptr, &handle, 1, &error));
+    EXPECT_NE(error.find("no handle or name"), std::string::npos) << error;
+}
+
+TEST_F(ChannelTest, WaitingForAServerThatNeverRegistersEndsWithTheReason) {
+    int handle = 0;
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(gemx_wait_server("never_started_server", &handle, 1, &error));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_NE(error.find("did not register in time"), std::string::npos) << error;
+    EXPECT_EQ(handle, -1);
 }
 
 TEST_F(ChannelTest, InvokeReportsWhyItFailed) {

@@ -1,6 +1,7 @@
 // Kept layers of screen devices: put back pixel for pixel, kept only where that is possible.
 #include "DevicePtrT.h"
 #include "plotdev/GPlot.h"
+#include "plotdev/GPlotDevice.h"
 
 #include <QImage>
 #include <QPainter>
@@ -148,6 +149,53 @@ TEST(GPlotLayer, XorAndSmoothedPixelsLandButAreNotKept) {
             }
         EXPECT_LE(worst, 1);
     }
+}
+
+// Whether every pixel of the image is the colour.
+bool allOf(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != colour) return false;
+    return true;
+}
+
+// A screen's image is made at the size asked for and sized again when its window shows: a size that fits
+// reuses the pixels nobody else sees, always cleared to the background, while a copy of the image keeps
+// the picture it copied.
+TEST(GPlotScreenImage, ResizingReusesOnlyPixelsNobodyElseSees) {
+    DevPtr d = device(GPLOT_SCREEN, 200, 100);
+    ASSERT_TRUE(d);
+    const QRgb background = d->image->pixel(0, 0);
+    gplot_set_foreground_color(d.get(), 1);
+    gplot_draw_line_world(d.get(), {0, 50}, {199, 50});
+    ASSERT_FALSE(allOf(*d->image, background));
+    const uchar* first = d->image->constBits();
+    ASSERT_TRUE(d->resize(150, 80));
+    EXPECT_EQ(d->image->constBits(), first);
+    EXPECT_EQ(d->image->size(), QSize(150, 80));
+    EXPECT_TRUE(allOf(*d->image, background));
+
+    gplot_draw_line_world(d.get(), {0, 40}, {199, 40});
+    const QImage copy = *d->image;
+    const QImage picture = copy.copy();
+    ASSERT_FALSE(allOf(picture, background));
+    ASSERT_TRUE(d->resize(120, 60));
+    EXPECT_NE(d->image->constBits(), copy.constBits());
+    EXPECT_EQ(copy, picture);
+    EXPECT_TRUE(allOf(*d->image, background));
+    // Smaller and back: the pixels given back in between return cleared to the background.
+    const uchar* kept = d->image->constBits();
+    gplot_draw_line_world(d.get(), {0, 70}, {199, 70});
+    ASSERT_TRUE(d->resize(30, 20));
+    ASSERT_TRUE(d->resize(120, 60));
+    EXPECT_EQ(d->image->constBits(), kept);
+    EXPECT_TRUE(allOf(*d->image, background));
+
+    ASSERT_TRUE(d->resize(400, 300));
+    EXPECT_EQ(d->image->size(), QSize(400, 300));
+    EXPECT_TRUE(allOf(*d->image, background));
+    gplot_draw_line_world(d.get(), {0, 10}, {199, 10});
+    EXPECT_FALSE(allOf(*d->image, background));
 }
 
 TEST(GPlotLayer, ALayerOfAnotherSizeIsNotPutBack) {
