@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/PVrectT.h"
+#include "trace/PVmonotoneRunsT.h"
 #include "view/PVviewC.h"
 
 #include <algorithm>
@@ -170,41 +171,13 @@ private:
         return true;
     }
 
-    // Fills t[i] = f(i), and runs[i] with the run of equal entries that holds i. The mapping is monotone,
-    // so equal answers at both ends of a stretch hold for all of it: each run of equal cells is found by
-    // trying the previous run's length first, and only where that fails by bisection, which takes about
-    // two mappings per run instead of one per entry.
+    // Fills t[i] = f(i), and runs[i] with the run of equal entries that holds i.
     template <class F> static void Fill(std::vector<int32_t>& t, std::vector<SpanT>& runs, F f) {
-        const int64_t n = int64_t(t.size());
         runs.resize(t.size());
-        int64_t length = 1;
-        for (int64_t i = 0; i < n;) {
-            const int32_t v = f(i);
-            int64_t good = i, bad = n; // f(good) == v; f(bad) != v or bad == n
-            const int64_t guess = i + length - 1;
-            if (guess > i && guess < n) {
-                if (f(guess) == v) {
-                    good = guess;
-                    if (guess + 1 < n && f(guess + 1) != v) bad = guess + 1;
-                } else {
-                    bad = guess;
-                }
-            }
-            if (bad - good > 1) {
-                // Gallop from the last known equal entry, then bisect.
-                int64_t step = 1;
-                while (good + step < bad && f(good + step) == v) good += step, step *= 2;
-                if (good + step < bad) bad = good + step;
-                while (bad - good > 1) {
-                    const int64_t mid = good + (bad - good) / 2;
-                    (f(mid) == v ? good : bad) = mid;
-                }
-            }
-            std::fill(t.begin() + i, t.begin() + good + 1, v);
-            std::fill(runs.begin() + i, runs.begin() + good + 1, SpanT{int32_t(i), int32_t(good)});
-            length = good + 1 - i;
-            i = good + 1;
-        }
+        pvs_monotone_runs(0, int64_t(t.size()) - 1, f, [&](int64_t first, int64_t last, int32_t v) {
+            std::fill(t.begin() + first, t.begin() + last + 1, v);
+            std::fill(runs.begin() + first, runs.begin() + last + 1, SpanT{int32_t(first), int32_t(last)});
+        });
     }
 
     // runs[i]: the run of entries around t[i] in the same device pixel (half cells c and c ^ 1).

@@ -1,6 +1,7 @@
 #include "trace/PVinkCoverageT.h"
 
 #include "plotdev/GThinLines.h"
+#include "trace/PVmonotoneRunsT.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,27 +10,12 @@
 
 namespace {
 
-// t[i] = f(i) for a monotone f: each run of equal answers is found by trying the last run's length,
-// then galloping and bisecting, so a table of world units costs a few mappings per device pixel.
+// t[i] = f(i) for a monotone f, a few mappings per device pixel.
 template <class F> void fillMonotone(std::vector<int32_t>& t, int64_t n, F f) {
     t.resize(size_t(n));
-    int64_t length = 1;
-    for (int64_t i = 0; i < n;) {
-        const int32_t v = f(i);
-        int64_t good = i, bad = n; // f(good) == v; f(bad) != v or bad == n
-        const int64_t guess = i + length - 1;
-        if (guess > i && guess < n) (f(guess) == v ? good : bad) = guess;
-        int64_t step = 1;
-        while (good + step < bad && f(good + step) == v) good += step, step *= 2;
-        if (good + step < bad) bad = good + step;
-        while (bad - good > 1) {
-            const int64_t mid = good + (bad - good) / 2;
-            (f(mid) == v ? good : bad) = mid;
-        }
-        std::fill(t.begin() + i, t.begin() + good + 1, v);
-        length = good + 1 - i;
-        i = good + 1;
-    }
+    pvs_monotone_runs(0, n - 1, f, [&](int64_t first, int64_t last, int32_t v) {
+        std::fill(t.begin() + first, t.begin() + last + 1, v);
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "model/PVrectT.h"
 #include "trace/PVcellMapperT.h"
+#include "trace/PVmonotoneRunsT.h"
 
 #include <cstdint>
 #include <memory>
@@ -89,9 +90,8 @@ private:
             b = spans[i].last;
             return a <= b;
         }
-        // half maps a world coordinate to its half cell, monotone (either way): each run of equal
-        // pixels is found by trying the previous run's length first, and only where that fails by
-        // bisection; the change of half cell inside it by bisection.
+        // half maps a world coordinate to its half cell, monotone (either way); the change of half cell
+        // inside each run of equal pixels is found by bisection.
         template <class F> bool Fill(int64_t lo, int64_t hi, int64_t points, F half) {
             auto f = [&](int64_t w) { return half(w) >> 1; };
             const int32_t a = f(lo), b = f(hi);
@@ -100,30 +100,7 @@ private:
             if (pixels > (int64_t(1) << 16) || points < 4 * pixels) return false;
             p0 = a < b ? a : b;
             spans.assign(size_t(pixels), SpanT{1, 1, 0, 0});
-            int64_t length = 1;
-            for (int64_t i = lo; i <= hi;) {
-                const int32_t v = f(i);
-                int64_t good = i, bad = hi + 1; // f(good) == v; f(bad) != v or bad == hi + 1
-                const int64_t guess = i + length - 1;
-                if (guess > i && guess <= hi) {
-                    if (f(guess) == v) {
-                        good = guess;
-                        if (guess + 1 <= hi && f(guess + 1) != v) bad = guess + 1;
-                    } else {
-                        bad = guess;
-                    }
-                }
-                if (bad - good > 1) {
-                    // Gallop from the last known equal entry, then bisect.
-                    int64_t step = 1;
-                    while (good + step < bad && f(good + step) == v)
-                        good += step, step *= 2;
-                    if (good + step < bad) bad = good + step;
-                    while (bad - good > 1) {
-                        const int64_t mid = good + (bad - good) / 2;
-                        (f(mid) == v ? good : bad) = mid;
-                    }
-                }
+            pvs_monotone_runs(lo, hi, f, [&](int64_t i, int64_t good, int32_t v) {
                 // The first coordinate of the run's second half cell.
                 const int32_t h = half(i);
                 int64_t split = good + 1;
@@ -136,9 +113,7 @@ private:
                     split = out;
                 }
                 spans[size_t(int64_t(v) - p0)] = SpanT{int32_t(i), int32_t(split), int32_t(good), h};
-                length = good + 1 - i;
-                i = good + 1;
-            }
+            });
             return true;
         }
     };
