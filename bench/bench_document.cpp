@@ -72,9 +72,25 @@ const AutilWordRowT kNullRows[] = {
     {"pvs_get_exec_file", AutilFunctionE, {.function = aName}, {}},
 };
 
-std::string filePath(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
+// The benchmark's files, in a folder of its own removed when the process ends.
+const std::filesystem::path& benchFolder() {
+    // Never destroyed: the removal at exit runs after the static objects made before it are gone.
+    static const std::filesystem::path* folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pvs_bench_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("bench_document: no temporary folder");
+            std::exit(1);
+        }
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(benchFolder(), ignored);
+        });
+        return new std::filesystem::path(pattern);
+    }();
+    return *folder;
 }
+
+std::string filePath(const char* name) { return (benchFolder() / name).string(); }
 
 // Words, the script library and the document variable, once.
 void setUpOnce() {
