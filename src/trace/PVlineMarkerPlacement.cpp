@@ -29,24 +29,9 @@ bool PVlineMarkerC::FinishPlacement(XactionIDC& record, bool fromDocument) {
     UpdateIndicator();
     PVvalT boxRecord;
     const int boxMade = CreateReadoutViewBox(&boxRecord);
-    PVvalT contexts;
-    TransactionC* history = nullptr;
-    bool recorded = false;
-    if (!fromDocument && boxMade && boxRecord.XactionPtr() && pvs_current_history(contexts, history)) {
-        // One undoable step: the marker and its readout box.
-        XactionIDC box = *boxRecord.XactionPtr();
-        box.SetUndoContexts(contexts);
-        box.SetRedoContexts(contexts);
-        record.Records().push_back(box);
-        record.SetUndoContexts(contexts);
-        record.SetRedoContexts(contexts);
-        if (history) {
-            history->Begin("Insert Marker");
-            history->AddRecord(record);
-            history->End("Insert Marker");
-        }
-        recorded = true;
-    }
+    // One undoable step: the marker and its readout box.
+    const bool recorded = !fromDocument && boxMade && boxRecord.XactionPtr() &&
+                          pvs_record_step("Insert Marker", record, boxRecord.XactionPtr());
     Set("MkrOrigin", PVvalT::InitPoint(Position()), PVvalT::Null(), nullptr);
     for (const char* property : kMarkerDefaults)
         Set(property, pvs_get_default(kGoTypeMarker, property), PVvalT::Null(), nullptr);

@@ -154,25 +154,9 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
     EnsureReadoutTexts(*marker);
     PVvalT boxRecord;
     const int boxMade = marker->CreateReadoutViewBox(&boxRecord);
-    PVvalT contexts;
-    TransactionC* history = nullptr;
     // A marker placed by hand is one undo step, with its readout box when it made one; a document's
     // marker line is none.
-    if (interactive && pvs_current_history(contexts, history)) {
-        if (boxMade && boxRecord.XactionPtr()) {
-            XactionIDC box = *boxRecord.XactionPtr();
-            box.SetUndoContexts(contexts);
-            box.SetRedoContexts(contexts);
-            record.Records().push_back(box);
-        }
-        record.SetUndoContexts(contexts);
-        record.SetRedoContexts(contexts);
-        if (history) {
-            history->Begin("Insert Marker");
-            history->AddRecord(record);
-            history->End("Insert Marker");
-        }
-    }
+    if (interactive) pvs_record_step("Insert Marker", record, boxMade ? boxRecord.XactionPtr() : nullptr);
     // A search marker stands on the point its expression found, not on the point clicked.
     if (interactive) ReplaceMarker(*marker);
     marker->Set("MkrOrigin", PVvalT::InitPoint(marker->Position()));
