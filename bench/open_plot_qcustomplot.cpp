@@ -4,7 +4,8 @@
 // replots once at 1920 x 1080 into its own paint buffer and shows it in a window, as a program written for
 // speed would. It ends as soon as the window has painted that picture, without taking anything down: its
 // time is the time to its first picture on the window, as the program's is.
-// Usage: open_plot_qcustomplot DATASET VARIABLE...   Prints the points it drew; non-zero on a failure.
+// Usage: open_plot_qcustomplot DATASET VARIABLE...   Prints, per graph, what it drew (see main's end);
+// non-zero on a failure.
 #include "dataset/QYdataManager.h"
 #include "dataset/QYvar.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -49,7 +51,6 @@ int main(int argc, char** argv) {
     plot.resize(1920, 1080);
     plot.setPlottingHint(QCP::phFastPolylines, true);
     std::vector<double> x, y;
-    int64_t drawn = 0;
     for (int i = 2; i < argc; ++i) {
         QYvar* var = dm->dm_find_var(argv[i]);
         QYdatanodeT node;
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
         QCPGraph* g = plot.addGraph();
         g->data()->set(data, true);
         g->setPen(QPen(QColor::fromHsv((i * 97) % 360, 255, 200)));
-        drawn += n;
+        g->setName(QString::fromLocal8Bit(argv[i]));
     }
     // The buffers are of no further use: a careful program gives them back before it draws.
     std::vector<double>().swap(x);
@@ -83,7 +84,21 @@ int main(int argc, char** argv) {
     while (!plot.painted)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
-    std::printf("%lld\n", static_cast<long long>(drawn));
+    // The moment the picture was on the window (the monotonic clock the benchmark reads too): what
+    // follows is the benchmark's check, not the plain program's work.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("painted %.6f\n", double(now.tv_sec) + double(now.tv_nsec) * 1e-9);
+    // What the plot holds, as QCustomPlot itself reports it, for the benchmark to compare with what the
+    // program's traces drew: "drawn NAME POINTS XMIN XMAX YMIN YMAX".
+    for (int k = 0; k < plot.graphCount(); ++k) {
+        QCPGraph* g = plot.graph(k);
+        bool found = false;
+        const QCPRange keys = g->getKeyRange(found);
+        const QCPRange values = g->getValueRange(found);
+        std::printf("drawn %s %d %.17g %.17g %.17g %.17g\n", g->name().toLocal8Bit().constData(),
+                    g->data()->size(), keys.lower, keys.upper, values.lower, values.upper);
+    }
     std::fflush(stdout);
     std::_Exit(0);
 }
