@@ -218,6 +218,8 @@ void GraphC::ScheduleExpose() {
 }
 
 void GraphC::FlushEvents() {
+    // A flush that an earlier one already covered (see below) has nothing left to deliver.
+    if (!exposePending_) return;
     exposePending_ = false;
     const bool resized = resizePending_;
     resizePending_ = false;
@@ -235,7 +237,12 @@ void GraphC::FlushEvents() {
     aval_free_value(h);
     // The whole-area notice only tells the new size and view; the drawing itself is asked for as the
     // damaged rectangle, here all of the view.
-    if (!view_.IsEmpty()) DeliverDamage(view_);
+    if (view_.IsEmpty()) return;
+    // A view the handlers set meanwhile (the page fitted to a new size) asked for another flush; the
+    // damage below draws all of that view already, so drawing it once more would only repeat it. A size
+    // changed meanwhile still gets its own flush.
+    if (!resizePending_) exposePending_ = false;
+    DeliverDamage(view_);
 }
 
 void GraphC::DeliverDamage(GraphRectT r) {

@@ -115,6 +115,31 @@ TEST_F(WinInstTest, ExposeAndResizeReachTheirHandlers) {
     EXPECT_EQ(Value("nth(3, api_get_graph_db_view_rect(g))"), "800");
 }
 
+TEST_F(WinInstTest, ResizeWhoseHandlerFitsTheViewIsDrawnOnce) {
+    // As the program does when its window is first shown: the size handler fits the page to the new
+    // size, which sets a new view; the area then drawn is already that view, so nothing is left to draw.
+    ASSERT_TRUE(Script("api_show_window(w, API_WINDOW_VISIBLE);"));
+    uitest::Settle();
+    ASSERT_TRUE(Script("defun on_expose(w, g, whole, a, b) { test_record(\"expose\", whole); }"
+                       "defun on_size(w, g, width, height) { test_record(\"size\");"
+                       "    api_set_graph_db_view_rect(g, 0, 0, 2000, 1600); }"
+                       "api_add_graph_event_handler_raw(g, API_GRAPH_EXPOSE_EVENT, \"E\", \"on_expose\", w);"
+                       "api_set_graph_db_view_rect(g, 0, 0, 1000, 800);"));
+    uitest::Settle();
+    uitest::Records().clear();
+    ASSERT_TRUE(Script("api_add_graph_event_handler_raw(g, API_GRAPH_RESIZE_EVENT, \"S\", \"on_size\", w);"));
+    uitest::Window("w")->view()->resize(300, 200);
+    for (int i = 0; i < 5; ++i)
+        uitest::Settle();
+    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"size", "expose FALSE"}));
+    EXPECT_EQ(Value("api_get_graph_db_view_rect(g)"), "list(0, 0, 2000, 1600)");
+    // A view set later, on its own, is still drawn.
+    uitest::Records().clear();
+    ASSERT_TRUE(Script("api_set_graph_db_view_rect(g, 0, 0, 500, 400);"));
+    uitest::Settle();
+    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"expose TRUE", "expose FALSE"}));
+}
+
 TEST_F(WinInstTest, RedrawThatSetsTheSameViewAsksForNoFurtherRedraw) {
     // As the program does: every redraw reads the device's world back into the view.
     ASSERT_TRUE(Script("defun on_expose(w, g, whole, a, b) {"
