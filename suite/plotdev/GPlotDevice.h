@@ -14,6 +14,7 @@
 #include <QPolygon>
 #include <QString>
 #include <QVector>
+#include <cstdlib>
 #include <memory>
 
 class EmfPaintDevice;
@@ -91,7 +92,11 @@ public:
     std::vector<std::string> log;
     // Layer keeping (GPlotLayer.cpp): while on, the painter draws on `layer`, a transparent image of the
     // device's size that is transparent again whenever keeping is off; `layerBounds` covers every pixel
-    // drawn on it.
+    // drawn on it. `layerBits` (`layerBytes` long) is the zeroed memory under it, kept when the size
+    // changes: all zero while keeping is off, it serves a layer of any size that fits in it, whose pages
+    // are then not faulted in and cleared once more.
+    std::unique_ptr<uchar, void (*)(void*)> layerBits{nullptr, std::free};
+    size_t layerBytes = 0;
     std::unique_ptr<QImage> layer;
     bool layerOn = false;
     QRect layerBounds;

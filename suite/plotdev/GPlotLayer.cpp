@@ -63,15 +63,22 @@ void putRuns(QImage& image, const std::vector<GPlotLayerT::RunT>& runs, bool cle
 }
 
 // A transparent image over zeroed memory as the system hands it out: only the pages of the rows drawn on
-// are ever touched (a fill would fault in and clear every page of a screen-sized image once more).
-std::unique_ptr<QImage> transparentImage(const QSize& size) {
+// are ever touched (a fill would fault in and clear every page of a screen-sized image once more). The
+// device's layer memory is taken again when the image fits in it: it is all zero between keepings.
+std::unique_ptr<QImage> transparentImage(GPlot* dev, const QSize& size) {
     if (size.isEmpty()) return nullptr;
     const qsizetype stride = qsizetype(size.width()) * 4;
-    void* bits = std::calloc(size_t(size.height()), size_t(stride));
-    if (!bits) return nullptr;
-    auto image = std::make_unique<QImage>(
-        static_cast<uchar*>(bits), size.width(), size.height(), stride, QImage::Format_ARGB32_Premultiplied,
-        [](void* p) { std::free(p); }, bits);
+    const size_t need = size_t(size.height()) * size_t(stride);
+    dev->layer.reset();
+    if (!dev->layerBits || dev->layerBytes < need) {
+        dev->layerBits.reset();
+        dev->layerBytes = 0;
+        dev->layerBits.reset(static_cast<uchar*>(std::calloc(size_t(size.height()), size_t(stride))));
+        if (!dev->layerBits) return nullptr;
+        dev->layerBytes = need;
+    }
+    auto image = std::make_unique<QImage>(dev->layerBits.get(), size.width(), size.height(), stride,
+                                          QImage::Format_ARGB32_Premultiplied);
     if (image->isNull()) return nullptr;
     return image;
 }
@@ -101,7 +108,7 @@ bool gplot_begin_layer(GPlot* dev) {
         !dev->ready || !dev->painter.isActive())
         return false;
     if (!dev->layer || dev->layer->size() != dev->image->size()) {
-        dev->layer = transparentImage(dev->image->size());
+        dev->layer = transparentImage(dev, dev->image->size());
         if (!dev->layer) return false;
     }
     dev->layerBounds = QRect();

@@ -209,3 +209,46 @@ TEST(GPlotLayer, ALayerOfAnotherSizeIsNotPutBack) {
     EXPECT_FALSE(gplot_draw_layer(smaller.get(), *layer));
     EXPECT_EQ(layerSnapshot(smaller.get()), before);
 }
+
+// A window first drawn at one size and shown at another keeps its layer memory: a layer that fits in it
+// takes it without a clear, which is right only because keeping leaves it transparent, whether the
+// drawing was kept or (blended pixels) only landed. What is kept at the new size is what drawing the same
+// calls there gives.
+TEST(GPlotLayer, ALayerOfANewSizeThatFitsTakesTheSameMemory) {
+    for (const bool blended : {false, true}) {
+        SCOPED_TRACE(blended ? "dropped layer" : "kept layer");
+        DevPtr d = device(GPLOT_SCREEN, 200, 100);
+        ASSERT_TRUE(gplot_begin_layer(d.get()));
+        drawFigure(d.get());
+        if (blended) {
+            QPainter* p = gwinqt_getPainter(d.get());
+            p->setRenderHint(QPainter::Antialiasing, true);
+            gplot_set_foreground_color(d.get(), 1);
+            gplot_draw_line_world(d.get(), {0, 10}, {199, 90});
+            p->setRenderHint(QPainter::Antialiasing, false);
+            EXPECT_FALSE(gplot_end_layer(d.get()));
+        } else {
+            ASSERT_TRUE(gplot_end_layer(d.get()));
+        }
+        const uchar* memory = d->layerBits.get();
+        ASSERT_TRUE(memory);
+        ASSERT_TRUE(d->resize(150, 80));
+        gplot_set_world(d.get(), 0, 100, 200, 0);
+        drawUnder(d.get(), 3);
+        ASSERT_TRUE(gplot_begin_layer(d.get()));
+        EXPECT_EQ(d->layer->constBits(), memory);
+        drawFigure(d.get());
+        ASSERT_TRUE(gplot_end_layer(d.get()));
+        DevPtr plain = device(GPLOT_SCREEN, 150, 80);
+        gplot_set_world(plain.get(), 0, 100, 200, 0);
+        drawUnder(plain.get(), 3);
+        drawFigure(plain.get());
+        EXPECT_EQ(layerSnapshot(d.get()), layerSnapshot(plain.get()));
+        // Larger than the memory: a layer of its own.
+        ASSERT_TRUE(d->resize(400, 300));
+        ASSERT_TRUE(gplot_begin_layer(d.get()));
+        EXPECT_EQ(d->layer->size(), QSize(400, 300));
+        EXPECT_TRUE(allOf(*d->layer, 0));
+        gplot_end_layer(d.get());
+    }
+}
