@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -39,6 +40,10 @@ bool Registered() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A watcher in the background: where it shares a processor with the program, the program's own work
+    // (opening a document, drawing its first picture) goes first; a change it reports a moment later
+    // loses nothing.
+    setpriority(PRIO_PROCESS, 0, 10);
     QCoreApplication app(argc, argv);
     int own = -1;
     if (!gemx_init(&argc, argv, &own)) {
