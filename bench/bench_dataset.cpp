@@ -308,7 +308,7 @@ void BM_ImportRaw(benchmark::State& state) {
     // Untimed: the raw file into the page cache, the plain program's buffers touched.
     cpPass(raw, copy, buffer);
     floorPass(raw, offset, plain, floorBuffers);
-    std::vector<double> ratios, floors, overFloor;
+    std::vector<double> ratios, floors, overFloor, imports, copies, plains;
     int round = 0;
     for (auto _ : state) {
         // The three take turns: each goes first, second and last as often as the others.
@@ -328,6 +328,7 @@ void BM_ImportRaw(benchmark::State& state) {
         ratios.push_back(t / c);
         floors.push_back(f / c);
         overFloor.push_back(t / f);
+        imports.push_back(t * 1e3), copies.push_back(c * 1e3), plains.push_back(f * 1e3);
         bench::Aims().Record("raw_import_over_cp", t / c);
         state.SetIterationTime(t);
     }
@@ -341,8 +342,9 @@ void BM_ImportRaw(benchmark::State& state) {
     state.counters["ratio_to_cp"] = bench::AimsC::Median(ratios);
     if (!floors.empty())
         std::printf("# floor raw_import: a plain read, gather and write of the same columns takes %.3g of cp, the "
-                    "import %.3g of the plain program (medians)\n",
-                    bench::AimsC::Median(floors), bench::AimsC::Median(overFloor));
+                    "import %.3g of the plain program (medians; import %.1f ms, cp %.1f ms, plain %.1f ms)\n",
+                    bench::AimsC::Median(floors), bench::AimsC::Median(overFloor), bench::AimsC::Median(imports),
+                    bench::AimsC::Median(copies), bench::AimsC::Median(plains));
 }
 
 } // namespace
