@@ -56,7 +56,8 @@ public:
     }
 
 private:
-    static constexpr size_t most = size_t(64) << 20;
+    // What a long-running program keeps at most after its imports; wider sections allocate afresh.
+    static constexpr size_t most = size_t(32) << 20;
     static constexpr size_t slots = 4;
     struct KeptT {
         void* p;
