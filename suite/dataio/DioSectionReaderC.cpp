@@ -18,9 +18,7 @@ namespace {
 constexpr size_t readBytes = size_t(1) << 20;
 constexpr size_t hugePage = size_t(2) << 20;
 
-// Uninitialised memory; large buffers on huge pages, so that a fresh one costs a few page faults: a 1 MiB
-// block in 4 KiB pages takes 256 of them, which cost several milliseconds where faults are slow (virtual
-// machines), as much as reading 100 MB from the page cache.
+// The size a buffer is allocated with: large ones in whole huge pages.
 size_t Rounded(size_t bytes) {
     return bytes < hugePage / 4 ? std::max<size_t>(bytes, 1) : (bytes + hugePage - 1) / hugePage * hugePage;
 }
@@ -73,6 +71,9 @@ KeptBuffersC& Kept() {
     return *kept;
 }
 
+// Uninitialised memory; large buffers on huge pages, so that a fresh one costs a few page faults: a 1 MiB
+// block in 4 KiB pages takes 256 of them, which cost several milliseconds where faults are slow (virtual
+// machines), as much as reading 100 MB from the page cache.
 void* Allocate(size_t bytes) {
     const size_t rounded = Rounded(bytes);
     if (rounded < hugePage) return std::malloc(rounded);
