@@ -11,7 +11,11 @@
 //   pay for starting a program (aim raw_import_over_cp: median ratio at most 1.5). The raw file is in the page cache for both, and both write their new file
 //   to the page cache (the old copy removed first, as the old dataset is). The last import is read back,
 //   untimed, and every value of every vector and of the sweep compared with the raw file's: an import
-//   that loses or changes values fails the benchmark.
+//   that loses or changes values fails the benchmark. A plain program's work, timed in the same turns,
+//   is printed as `# floor`: the raw file read in 1 MiB blocks into one buffer, each column gathered
+//   into a 256 KiB block of its own and written at 256 KiB boundaries, buffers made once, no records and
+//   no checks (its file is read back and compared too). It must read the file into memory, gather it
+//   and write it back, where cp's one copy stays in the kernel: what the import can come near, not pass.
 #include "BenchAims.h"
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
@@ -19,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -28,6 +33,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -177,6 +183,79 @@ double cpPass(const std::string& path, const std::string& copy, std::vector<char
     return n < 0 || !ok ? -1 : secondsSince(start);
 }
 
+// Where the binary values of the raw file start (after the "Binary:" line), or 0.
+size_t BinaryOffset(const std::string& raw) {
+    char head[4096];
+    FILE* f = std::fopen(raw.c_str(), "rb");
+    const size_t n = f ? std::fread(head, 1, sizeof head, f) : 0;
+    if (f) std::fclose(f);
+    const std::string_view text(head, n);
+    const size_t at = text.find("Binary:\n");
+    return at == std::string_view::npos ? 0 : at + 8;
+}
+
+// The plain program's buffers, made once: one read block and a 256 KiB block per column.
+struct FloorBuffersT {
+    static constexpr int64_t chunkRows = 1 << 15;
+    static constexpr int64_t readRows = (int64_t(1) << 20) / (kRawVars * 8);
+    std::vector<double> block = std::vector<double>(size_t(readRows * kRawVars));
+    std::vector<double> columns = std::vector<double>(size_t(chunkRows * kRawVars));
+};
+
+// Seconds of the plain read-gather-write of the raw file's columns into out, or -1.
+double floorPass(const std::string& raw, size_t offset, const std::string& out, FloorBuffersT& b) {
+    std::filesystem::remove(out);
+    const auto start = Clock::now();
+    const int fd = ::open(raw.c_str(), O_RDONLY);
+    const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    bool ok = fd >= 0 && to >= 0;
+    const size_t rowBytes = kRawVars * sizeof(double);
+    off_t at = 0;
+    for (int64_t r0 = 0; ok && r0 < kRawPoints; r0 += FloorBuffersT::chunkRows) {
+        const int64_t rows = std::min(FloorBuffersT::chunkRows, kRawPoints - r0);
+        for (int64_t g = 0; ok && g < rows; g += FloorBuffersT::readRows) {
+            const int64_t n = std::min(FloorBuffersT::readRows, rows - g);
+            const size_t bytes = size_t(n) * rowBytes;
+            ok = ::pread(fd, b.block.data(), bytes, off_t(offset + size_t(r0 + g) * rowBytes)) == ssize_t(bytes);
+            for (int64_t t = 0; t < n; t += 8) {
+                const int64_t m = std::min<int64_t>(8, n - t);
+                for (int v = 0; v < kRawVars; ++v) {
+                    double* d = b.columns.data() + size_t(v) * FloorBuffersT::chunkRows + size_t(g + t);
+                    const double* s = b.block.data() + size_t(t) * kRawVars + size_t(v);
+                    for (int64_t k = 0; k < m; ++k)
+                        d[k] = s[size_t(k) * kRawVars];
+                }
+            }
+        }
+        for (int v = 0; ok && v < kRawVars; ++v, at += FloorBuffersT::chunkRows * 8) {
+            const size_t bytes = size_t(rows) * sizeof(double);
+            ok = ::pwrite(to, b.columns.data() + size_t(v) * FloorBuffersT::chunkRows, bytes, at) == ssize_t(bytes);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (to >= 0) ok = ::close(to) == 0 && ok;
+    return ok ? secondsSince(start) : -1;
+}
+
+// Whether the plain program's file holds every value of the raw file; empty when it does.
+std::string floorMismatch(const std::string& out) {
+    FILE* f = std::fopen(out.c_str(), "rb");
+    if (!f) return "cannot open the plain program's file";
+    std::vector<double> chunk(size_t(FloorBuffersT::chunkRows));
+    std::string wrong;
+    for (int64_t r0 = 0; wrong.empty() && r0 < kRawPoints; r0 += FloorBuffersT::chunkRows)
+        for (int v = 0; wrong.empty() && v < kRawVars; ++v) {
+            if (std::fread(chunk.data(), sizeof(double), chunk.size(), f) != chunk.size() &&
+                r0 + FloorBuffersT::chunkRows <= kRawPoints)
+                wrong = "the plain program's file is short";
+            for (int64_t p = r0; wrong.empty() && p < std::min(kRawPoints, r0 + FloorBuffersT::chunkRows); ++p)
+                if (chunk[size_t(p - r0)] != rawValue(v, p))
+                    wrong = "the plain program's file differs at point " + std::to_string(p);
+        }
+    std::fclose(f);
+    return wrong;
+}
+
 // Seconds of one import into a new dataset, or -1 with the error.
 double importPass(const std::string& raw, const std::string& ds, std::string& error) {
     std::filesystem::remove(ds);
@@ -221,39 +300,57 @@ std::string importedMismatch(const std::string& ds) {
 
 void BM_ImportRaw(benchmark::State& state) {
     const std::string raw = makeRawFile();
-    const std::string ds = workDir() + "/raw.ds", copy = workDir() + "/copy.raw";
+    const std::string ds = workDir() + "/raw.ds", copy = workDir() + "/copy.raw", plain = workDir() + "/plain.bin";
     std::vector<char> buffer(128 * 1024);
+    FloorBuffersT floorBuffers;
+    const size_t offset = BinaryOffset(raw);
     std::string error;
-    // Untimed: the raw file into the page cache.
+    // Untimed: the raw file into the page cache, the plain program's buffers touched.
     cpPass(raw, copy, buffer);
-    std::vector<double> ratios;
+    floorPass(raw, offset, plain, floorBuffers);
+    std::vector<double> ratios, floors, overFloor, imports, copies, plains;
     int round = 0;
     for (auto _ : state) {
-        const bool cpFirst = (++round % 2) == 1;
-        const double c1 = cpFirst ? cpPass(raw, copy, buffer) : 0;
-        const double t = importPass(raw, ds, error);
-        const double c = cpFirst ? c1 : cpPass(raw, copy, buffer);
-        if (t < 0 || c < 0) {
-            state.SkipWithError(t < 0 ? error.c_str() : "cannot copy the raw file");
-            bench::Aims().Fail(t < 0 ? "raw import: " + error : "cannot copy the raw file");
+        // The three take turns: each goes first, second and last as often as the others.
+        double c = 0, t = 0, f = 0;
+        for (int k = 0; k < 3; ++k) switch ((round + k) % 3) {
+            case 0: c = cpPass(raw, copy, buffer); break;
+            case 1: t = importPass(raw, ds, error); break;
+            default: f = floorPass(raw, offset, plain, floorBuffers); break;
+            }
+        ++round;
+        if (t < 0 || c < 0 || f < 0) {
+            const std::string why = t < 0 ? "raw import: " + error : c < 0 ? "cannot copy the raw file" : "the plain program failed";
+            state.SkipWithError(why.c_str());
+            bench::Aims().Fail(why);
             break;
         }
         ratios.push_back(t / c);
+        floors.push_back(f / c);
+        overFloor.push_back(t / f);
+        imports.push_back(t * 1e3), copies.push_back(c * 1e3), plains.push_back(f * 1e3);
         bench::Aims().Record("raw_import_over_cp", t / c);
         state.SetIterationTime(t);
     }
-    // Untimed: the last import holds what the raw file holds, as the copy does.
-    if (const std::string wrong = importedMismatch(ds); !ratios.empty() && !wrong.empty()) {
-        state.SkipWithError(wrong.c_str());
-        bench::Aims().Fail("raw import: " + wrong);
-    }
+    // Untimed: the last import holds what the raw file holds, as the copy does, and so does the plain
+    // program's file.
+    for (const std::string& wrong : {importedMismatch(ds), floorMismatch(plain)})
+        if (!ratios.empty() && !wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
+            bench::Aims().Fail("raw import: " + wrong);
+        }
     state.counters["ratio_to_cp"] = bench::AimsC::Median(ratios);
+    if (!floors.empty())
+        std::printf("# floor raw_import: a plain read, gather and write of the same columns takes %.3g of cp, the "
+                    "import %.3g of the plain program (medians; import %.1f ms, cp %.1f ms, plain %.1f ms)\n",
+                    bench::AimsC::Median(floors), bench::AimsC::Median(overFloor), bench::AimsC::Median(imports),
+                    bench::AimsC::Median(copies), bench::AimsC::Median(plains));
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadVariable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ImportRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 int main(int argc, char** argv) {
     bench::Aims().Define("load_over_fread", 1.5);

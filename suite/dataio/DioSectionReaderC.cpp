@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,12 +18,66 @@ namespace {
 constexpr size_t readBytes = size_t(1) << 20;
 constexpr size_t hugePage = size_t(2) << 20;
 
+// The size a buffer is allocated with: large ones in whole huge pages.
+size_t Rounded(size_t bytes) {
+    return bytes < hugePage / 4 ? std::max<size_t>(bytes, 1) : (bytes + hugePage - 1) / hugePage * hugePage;
+}
+
+// Large buffers of the last sections read, kept for the next: a fresh one is faulted in and cleared by
+// the kernel page by page, which for the few megabytes of a section costs about a millisecond (several
+// where faults are slow), each time a run is imported.
+class KeptBuffersC {
+public:
+    void* Take(size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (size_t i = 0; i < kept_.size(); ++i)
+            if (kept_[i].bytes == bytes) {
+                void* p = kept_[i].p;
+                held_ -= bytes;
+                kept_.erase(kept_.begin() + long(i));
+                return p;
+            }
+        return nullptr;
+    }
+    // Keeps p when there is room; false when the caller is to free it.
+    bool Keep(void* p, size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (bytes > most) return false;
+        while (!kept_.empty() && (held_ + bytes > most || kept_.size() >= slots)) {
+            std::free(kept_.front().p);
+            held_ -= kept_.front().bytes;
+            kept_.erase(kept_.begin());
+        }
+        kept_.push_back({p, bytes});
+        held_ += bytes;
+        return true;
+    }
+
+private:
+    // What a long-running program keeps at most after its imports; wider sections allocate afresh.
+    static constexpr size_t most = size_t(32) << 20;
+    static constexpr size_t slots = 4;
+    struct KeptT {
+        void* p;
+        size_t bytes;
+    };
+    std::mutex mutex_;
+    std::vector<KeptT> kept_;
+    size_t held_ = 0;
+};
+
+KeptBuffersC& Kept() {
+    static KeptBuffersC* kept = new KeptBuffersC; // never destroyed: sections may be read at exit
+    return *kept;
+}
+
 // Uninitialised memory; large buffers on huge pages, so that a fresh one costs a few page faults: a 1 MiB
 // block in 4 KiB pages takes 256 of them, which cost several milliseconds where faults are slow (virtual
 // machines), as much as reading 100 MB from the page cache.
 void* Allocate(size_t bytes) {
-    if (bytes < hugePage / 4) return std::malloc(std::max<size_t>(bytes, 1));
-    const size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    const size_t rounded = Rounded(bytes);
+    if (rounded < hugePage) return std::malloc(rounded);
+    if (void* p = Kept().Take(rounded)) return p;
     void* p = std::aligned_alloc(hugePage, rounded);
     if (p) madvise(p, rounded, MADV_HUGEPAGE);
     return p;
@@ -31,6 +86,7 @@ void* Allocate(size_t bytes) {
 } // namespace
 
 void DioSectionReaderC::FreeT::operator()(void* p) const {
+    if (p && bytes >= hugePage && Kept().Keep(p, bytes)) return;
     std::free(p);
 }
 
@@ -42,8 +98,10 @@ DioSectionReaderC::DioSectionReaderC(const DioSectionT& section, std::vector<Col
     size_t staged = 0;
     for (const ColumnT& c : columns)
         staged += size_t(c.per);
-    block_.reset(static_cast<double*>(Allocate(size_t(readRows_) * rowBytes)));
-    staging_.reset(static_cast<double*>(Allocate(staged * size_t(chunkRows_) * sizeof(double))));
+    const size_t blockBytes = Rounded(size_t(readRows_) * rowBytes);
+    const size_t stagingBytes = Rounded(staged * size_t(chunkRows_) * sizeof(double));
+    block_ = std::unique_ptr<double, FreeT>(static_cast<double*>(Allocate(blockBytes)), FreeT{blockBytes});
+    staging_ = std::unique_ptr<double, FreeT>(static_cast<double*>(Allocate(stagingBytes)), FreeT{stagingBytes});
     double* at = staging_.get();
     for (const ColumnT& c : columns) {
         if (c.per == 1 && c.first == section.sweepDouble && sweepColumn_ < 0) sweepColumn_ = int(columns_.size());

@@ -44,6 +44,9 @@ private:
     int64_t done_ = 0;
     int fd_ = -1;
     struct FreeT {
+        FreeT() : bytes(0) {}
+        explicit FreeT(size_t b) : bytes(b) {}
+        size_t bytes; // as allocated: large buffers are kept for the next section
         void operator()(void* p) const;
     };
     std::unique_ptr<double, FreeT> block_;   // rows as read

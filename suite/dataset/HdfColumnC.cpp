@@ -218,11 +218,28 @@ bool HdfColumnC::Append(const void* values, int64_t n) {
     if (type_ == QYstringT || n < 0) return false;
     hsize_t dims[2] = {hsize_t(length_ + n), hsize_t(words_)};
     if (H5Dset_extent(set_.get(), dims) < 0) return false;
+    const int64_t start = length_;
     length_ += n;
+    // Whole chunks from a chunk boundary go straight to the file: the selection and conversion
+    // machinery costs as much per chunk as a small write, and there is nothing to convert.
+    int64_t done = 0;
+    if (DirectPossible() && start % direct_.chunk == 0) {
+        const char* at = static_cast<const char*>(values);
+        const size_t chunkBytes = size_t(direct_.chunk) * direct_.bytes;
+        for (; n - done >= direct_.chunk; done += direct_.chunk) {
+            hsize_t offset = hsize_t(start + done);
+            if (H5Dwrite_chunk(set_.get(), H5P_DEFAULT, 0, &offset, chunkBytes, at + size_t(done) * direct_.bytes) < 0) {
+                length_ = start;
+                return false;
+            }
+        }
+    }
+    if (done == n) return true;
     HdfHandleC fs, ms;
-    if (!Select(length_ - n, n, fs, ms) ||
-        H5Dwrite(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, values) < 0) {
-        length_ -= n;
+    if (!Select(start + done, n - done, fs, ms) ||
+        H5Dwrite(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT,
+                 static_cast<const char*>(values) + (done ? size_t(done) * direct_.bytes : 0)) < 0) {
+        length_ = start;
         return false;
     }
     return true;

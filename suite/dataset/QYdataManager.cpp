@@ -336,7 +336,7 @@ QYvar* QYdataManager::LoadVar(const std::shared_ptr<QYdatasetFileC>& file, hid_t
 
 int QYdataManager::dm_foreach_var(int flags, const std::function<bool(QYvar*)>& visitor) {
     int seen = 0;
-    for (QYvar* v : vars_) {
+    for (QYvar* v : Vars()) {
         if (!(flags & 1) && v->deps().empty()) continue;
         ++seen;
         if (!visitor(v)) break;
@@ -345,7 +345,7 @@ int QYdataManager::dm_foreach_var(int flags, const std::function<bool(QYvar*)>& 
 }
 
 QYvar* QYdataManager::dm_find_var(const std::string& name) {
-    for (QYvar* v : vars_)
+    for (QYvar* v : Vars())
         if (v->name() == name) return v;
     return nullptr;
 }
@@ -451,12 +451,24 @@ bool QYdataManager::dm_commit(std::string& error) {
     committed_ = true;
     HdfProbeC::RememberWritten(path_);
     QYcnotify_written(QYdatasetFileC::Canonical(path_));
-    // From now on the manager reads the new dataset.
+    // From now on the manager reads the new dataset, once something asks for it.
     for (QYvar* v : vars_)
         QYvar_unref(v);
     vars_.clear();
-    file_ = QYdatasetFileC::Open(path_, false, 0, 0, error);
-    return file_ && Load(file_, vars_, error);
+    file_.reset();
+    reopen_ = true;
+    return true;
+}
+
+const std::vector<QYvar*>& QYdataManager::Vars() const {
+    if (reopen_) {
+        reopen_ = false;
+        std::string error;
+        file_ = QYdatasetFileC::Open(path_, false, 0, 0, error);
+        // A file just written that does not load is reported like any broken dataset.
+        if (!file_ || !Load(file_, vars_, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    return vars_;
 }
 
 bool QYvarBuilderC::AppendIndep(int level, const void* values, int64_t n) {

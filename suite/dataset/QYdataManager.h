@@ -42,7 +42,7 @@ public:
     // With flags 1 the variables of a dataset being written are the new ones, else the stored ones.
     int dm_foreach_var(int flags, const std::function<bool(QYvar*)>& visitor);
     QYvar* dm_find_var(const std::string& name);
-    size_t dm_var_count() const { return vars_.size(); }
+    size_t dm_var_count() const { return Vars().size(); }
 
     // Starts a new variable in a dataset opened for writing; null when not writable or the
     // description is invalid (message in error).
@@ -50,21 +50,26 @@ public:
                               const std::vector<QYcolumnInfoT>& deps, const QYattributeList& attrs,
                               std::string& error, int64_t kind = 0, const std::vector<int64_t>& dims = {});
     // Checks every new variable and replaces the dataset file with the new one; false (and the old
-    // file untouched) when a variable is incomplete or the file cannot be written.
+    // file untouched) when a variable is incomplete or the file cannot be written. The manager then
+    // reads the new file, opened when its variables are first asked for (an import that ends here
+    // does not open it at all).
     bool dm_commit(std::string& error);
 
 private:
     QYdataManager() = default;
-    bool Load(std::shared_ptr<QYdatasetFileC> file, std::vector<QYvar*>& into, std::string& error);
+    static bool Load(std::shared_ptr<QYdatasetFileC> file, std::vector<QYvar*>& into, std::string& error);
     // Loads one variable group; on failure error names what is wrong.
     static QYvar* LoadVar(const std::shared_ptr<QYdatasetFileC>& file, hid_t group, std::string& error);
 
     std::string path_;
     int flags_ = 0;
-    std::shared_ptr<QYdatasetFileC> file_;    // the stored dataset, when it exists
+    mutable std::shared_ptr<QYdatasetFileC> file_; // the stored dataset, when it exists
     std::shared_ptr<QYdatasetFileC> newFile_; // the dataset being written
     std::string tempPath_;
-    std::vector<QYvar*> vars_;
+    // The variables, the new file's once it is committed (opened at the first call after the commit).
+    const std::vector<QYvar*>& Vars() const;
+    mutable std::vector<QYvar*> vars_;
+    mutable bool reopen_ = false; // committed, the new file not yet opened
     std::vector<std::unique_ptr<QYvarBuilderC>> builders_;
     bool committed_ = false;
 };

@@ -2,6 +2,9 @@
 // complex, arrive unchanged; a non-finite sweep and point counts that differ from "No. Points:" are
 // clear errors that leave the dataset as it was.
 #include "DioTestSupport.h"
+#include "dataio/DioDataC.h"
+#include "dataio/DioTextC.h"
+#include "dataio/SpiceRawReaderC.h"
 
 #include <QFile>
 #include <QProcess>
@@ -31,13 +34,14 @@ double ValueAt(int64_t p, int v, int part) {
     return v == 0 ? double(p) * 1e-9 : double(v) * 1e6 + double(p) + 0.5 * part;
 }
 
-// A binary raw file of `written` points that declares `declared`, each value from ValueAt.
-std::string BinaryFile(bool complex, int64_t declared, int64_t written, int vars) {
+// A binary raw file of `written` points that declares `declared`, each value from ValueAt (the
+// dependent ones negated with `negate`, for a file that differs from another of the same shape).
+std::string BinaryFile(bool complex, int64_t declared, int64_t written, int vars, bool negate = false) {
     std::string s = Header(complex ? "complex" : "real", declared, vars) + "Binary:\n";
     for (int64_t p = 0; p < written; ++p)
         for (int v = 0; v < vars; ++v)
             for (int part = 0; part < (complex ? 2 : 1); ++part) {
-                const double x = ValueAt(p, v, part);
+                const double x = negate && v > 0 ? -ValueAt(p, v, part) : ValueAt(p, v, part);
                 s.append(reinterpret_cast<const char*>(&x), sizeof x);
             }
     return s;
@@ -59,6 +63,10 @@ struct SizeCase {
     int64_t points;
     int vars;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.points << " points of " << c.vars << (c.complex ? " complex" : " real") << " variables";
+}
 
 class SectionSizes : public SectionFiles, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -90,11 +98,82 @@ TEST_P(SectionSizes, ValuesArriveUnchanged) {
         ASSERT_EQ(sweep[size_t(p)], ValueAt(p, 0, 0)) << p;
 }
 
-// Blocks of reads are about 1 MiB and chunks 2^15 rows: sizes around and across both.
+// Blocks of reads are about 1 MiB and chunks 2^15 rows: sizes around and across both. A read block
+// holds 7710 rows of 17 reals (136 bytes) and 13107 rows of 5 complex values (80 bytes); wide rows
+// take a block shorter than a chunk, odd widths put the columns at odd offsets in the rows.
 INSTANTIATE_TEST_SUITE_P(Sizes, SectionSizes,
                          ::testing::Values(SizeCase{false, 1, 2}, SizeCase{false, 7, 3},
                                            SizeCase{false, 32768, 2}, SizeCase{false, 70001, 5},
-                                           SizeCase{true, 33000, 3}, SizeCase{true, 5, 2}));
+                                           SizeCase{true, 33000, 3}, SizeCase{true, 5, 2},
+                                           SizeCase{false, 7710, 17}, SizeCase{false, 7711, 17},
+                                           SizeCase{false, 32767, 17}, SizeCase{false, 32769, 17},
+                                           SizeCase{false, 2 * 32768 + 7710, 17},
+                                           SizeCase{true, 13107, 5}, SizeCase{true, 2 * 13107 + 1, 5},
+                                           SizeCase{true, 32769, 5}));
+
+// A second import of the same shape reuses the first one's buffers: it must bring its own values, not
+// leave any of the first's behind.
+TEST_F(SectionFiles, SecondImportOfTheSameShapeBringsItsOwnValues) {
+    constexpr int64_t points = 2 * 32768 + 100;
+    constexpr int vars = 7;
+    DioFileEntryT e;
+    ASSERT_EQ(Import(Write("a.raw", BinaryFile(false, points, points, vars)), DioSpiceRawBinaryK, ds, e), 0)
+        << dio_error_message(&e);
+    const std::string other = dir.filePath("b.ds").toStdString();
+    ASSERT_EQ(Import(Write("b.raw", BinaryFile(false, points, points, vars, true)), DioSpiceRawBinaryK, other, e), 0)
+        << dio_error_message(&e);
+    auto dm = Open(other);
+    ASSERT_TRUE(dm);
+    for (int v = 1; v < vars; ++v) {
+        const std::vector<double> r = Reals(dm->dm_find_var("v(n" + std::to_string(v) + ")"), 0);
+        ASSERT_EQ(int64_t(r.size()), points);
+        for (int64_t p = 0; p < points; ++p)
+            ASSERT_EQ(r[size_t(p)], -ValueAt(p, v, 0)) << "v" << v << " point " << p;
+    }
+}
+
+// A plot of the sweep alone: the sweep is its one variable, read from the section like any other.
+TEST_F(SectionFiles, SweepAloneArrivesUnchanged) {
+    constexpr int64_t points = 32768 + 3;
+    DioFileEntryT e;
+    ASSERT_EQ(Import(Write("t.raw", BinaryFile(false, points, points, 1)), DioSpiceRawBinaryK, ds, e), 0)
+        << dio_error_message(&e);
+    auto dm = Open(ds);
+    ASSERT_TRUE(dm);
+    const std::vector<double> t = Reals(dm->dm_find_var("time"), -1);
+    ASSERT_EQ(int64_t(t.size()), points);
+    for (int64_t p = 0; p < points; ++p)
+        ASSERT_EQ(t[size_t(p)], ValueAt(p, 0, 0)) << p;
+}
+
+// A raw file cut short after it was read but before its values were (a simulator still writing it, a
+// full disk): a clear error, and neither a dataset nor a temporary file of the new one left behind.
+TEST_F(SectionFiles, FileCutShortWhileItsValuesAreReadLeavesNothing) {
+    constexpr int64_t points = 3 * 32768;
+    constexpr int vars = 4;
+    const std::string raw = Write("cut.raw", BinaryFile(false, points, points, vars));
+    DioTextC text;
+    ASSERT_TRUE(text.Load(raw));
+    DioDataC data;
+    DioErrorT error;
+    ASSERT_TRUE(SpiceRawReaderC::Read(text, data, error)) << error.detail;
+    // The first chunk of every column is written before the values run out.
+    std::filesystem::resize_file(raw, std::filesystem::file_size(raw) - uintmax_t(points / 2) * vars * sizeof(double));
+    {
+        std::string message;
+        auto dm = QYdataManager::dm_new(QYdatasetKind, ds, {1024, 8, QYdmParamsT::ReadF | QYdmParamsT::WriteF},
+                                        &message);
+        ASSERT_TRUE(dm) << message;
+        std::vector<std::string> produced;
+        EXPECT_FALSE(data.Store(*dm, produced, error));
+        EXPECT_EQ(error.code, DioTruncatedE);
+        EXPECT_NE(error.detail.find("became shorter"), std::string::npos) << error.detail;
+    }
+    std::vector<std::string> left;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path().toStdString()))
+        left.push_back(f.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"cut.raw"});
+}
 
 struct BadCase {
     const char* what;

@@ -162,6 +162,36 @@ TEST_F(DatasetTest, IncompleteVariableLeavesOldDatasetAlone) {
     EXPECT_TRUE(Open(path)->dm_find_var("v(out)"));
 }
 
+// After a commit the manager answers with the new file's variables, not the old ones it held.
+TEST_F(DatasetTest, CommittedManagerReadsTheNewFile) {
+    const std::string path = Path("swap.ds");
+    {
+        auto dm = Open(path, QYdmParamsT::WriteF);
+        WriteStepped(*dm);
+    }
+    auto dm = Open(path, QYdmParamsT::ReadF | QYdmParamsT::WriteF);
+    ASSERT_TRUE(dm->dm_find_var("v(out)"));
+    std::string error;
+    QYvarBuilderC* b = dm->dm_add_var("x", {{"t", QYrealT, 0, {}}}, {{"y", QYrealT, 0, {}}}, {}, error);
+    ASSERT_NE(b, nullptr) << error;
+    const double t[] = {0, 1, 2}, y[] = {5, 6, 7};
+    ASSERT_TRUE(b->AppendIndep(0, t, 3) && b->AppendDep(0, y, 3));
+    ASSERT_TRUE(dm->dm_commit(error)) << error;
+    EXPECT_EQ(dm->dm_var_count(), 1u);
+    EXPECT_FALSE(dm->dm_find_var("v(out)"));
+    std::vector<std::string> names;
+    dm->dm_foreach_var(1, [&](QYvar* v) {
+        names.push_back(v->name());
+        return true;
+    });
+    EXPECT_EQ(names, std::vector<std::string>{"x"});
+    QYdatanodeT node;
+    ASSERT_TRUE(QYvar_locate_data_node(dm->dm_find_var("x"), {}, node));
+    std::vector<double> got(3);
+    ASSERT_EQ(QYdatanode_read_values(node, 0, 0, 3, got.data()), 3);
+    EXPECT_EQ(got, (std::vector<double>{5, 6, 7}));
+}
+
 TEST_F(DatasetTest, InvalidDescriptions) {
     auto dm = Open(Path("d.ds"), QYdmParamsT::WriteF);
     std::string error;

@@ -135,9 +135,11 @@ TEST(QYcnotify, OpeningWritingAndClosingAreAnnounced) {
         const double v = 1;
         b->AppendDep(0, &v, 1);
         ASSERT_TRUE(dm->dm_commit(error)) << error;
+        EXPECT_TRUE(dm->dm_find_var("x"));
     }
     QYcnotify_set_fcns(nullptr, nullptr, nullptr, nullptr);
-    // The new file is written under the dataset's name in the open-file table, then read back.
+    // The new file is written under the dataset's name in the open-file table, then read back when its
+    // variables are asked for.
     EXPECT_EQ(notices, (std::vector<std::string>{"write " + path, "closed " + path, "written " + path,
                                                  "read " + path, "closed " + path}));
 }
