@@ -21,6 +21,7 @@
 #include "view/PolygonC.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 
@@ -94,6 +95,8 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     const int32_t size = readoutFontSize_.Type() == PVintE && readoutFontSize_.AsInt() > 0
                              ? readoutFontSize_.AsInt()
                              : kReadoutFontSize;
+    // The lines belong to the marker: their adds are never undone on their own.
+    const UnrecordedAddsT unrecorded(*this);
     PVrectT second = r;
     int n = 0;
     for (const char* role : kRoles) {
@@ -162,7 +165,11 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     box->SetFlagBits(kBoxFlags, true);
     // The readout stays legible over the grid and the traces: a white box.
     box->SetFill(kWhite, -2);
+    // Its add's undo lines only for a caller that keeps them.
+    std::optional<UnrecordedAddsT> unrecorded;
+    if (!undo) unrecorded.emplace(*a);
     XactionIDC record = a->InsertKid(box);
+    unrecorded.reset();
     if (record.IsEmpty()) {
         delete box;
         return 0;

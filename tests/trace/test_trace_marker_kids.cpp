@@ -46,6 +46,16 @@ TEST_F(TraceMarkerKids, ByHandIsOneInsertMarkerStepAndAMarkerLineIsNone) {
     PVvalT origin;
     ASSERT_EQ(byHand->Get("MkrOrigin", origin), 1);
     EXPECT_EQ(origin.GetPoint().x, int32_t(plot->AxisValueToWorld("X Axis", 20.0)));
+    // The step holds the marker's add and its readout box's, and undoes and redoes both.
+    ASSERT_NE(byHand->ReadoutViewBox(), nullptr);
+    const int plotKids = plot->CountKids();
+    EXPECT_TRUE(doc->History()->Undo() & TransactionC::StateDoneE);
+    EXPECT_TRUE(MarkersOf(t).empty());
+    EXPECT_EQ(plot->CountKids(), plotKids - 1);
+    EXPECT_TRUE(doc->History()->Redo() & TransactionC::StateDoneE);
+    EXPECT_EQ(MarkersOf(t), std::vector<PVtraceMarkerC*>{byHand});
+    EXPECT_EQ(plot->CountKids(), plotKids);
+    ASSERT_EQ(history.size(), 1u);
 
     PVtraceMarkerC* fromLine = FromLine("\"m7\", \"30\", 0, \"\", \"\", 1, \"\"");
     ASSERT_NE(fromLine, nullptr);
