@@ -59,6 +59,9 @@ public:
     int IsDeactivated() const { return deactivated_; }
     // Clears the deactivated flag and validates; the owner's step once it holds the expression.
     int Activate();
+    // Clears the deactivated flag only: for an owner that refreshes the expression next, which would
+    // throw a validation away; the first use validates.
+    void ActivateUnvalidated() { deactivated_ = 0; }
     // A deactivated expression answers not valid until it is activated again.
     void Deactivate() {
         deactivated_ = 1;

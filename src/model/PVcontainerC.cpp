@@ -125,6 +125,7 @@ XactionIDC PVcontainerC::AddKid(PVbaseC* object) {
     // The new slot is the last one, so the handle is placed on it directly instead of by a walk.
     PlaceKidHandle(record.Object(), std::prev(kids_->end()), "Kid");
     record.SetName(StringC("Container Add: ") + object->TypeName());
+    if (unrecordedAdds_) return record;
     added->SetDormant(true);
     record.SetUndoScript(StringC("set(goId, \"Delete\", 0);\n") + SlotSnapshotThrough(record.Object()));
     added->SetDormant(false);

@@ -21,6 +21,22 @@ public:
     ~PVcontainerC() override;
 
     virtual XactionIDC AddKid(PVbaseC* object);
+    // While one lives, a kid added to the container gets a record that names it without its undo and
+    // redo lines (a snapshot of the kid each): for callers that keep no record, such as a document's
+    // marker being opened and the readout lines a marker makes for itself.
+    class UnrecordedAddsT {
+    public:
+        explicit UnrecordedAddsT(PVcontainerC& c) : c_(c), was_(c.unrecordedAdds_) {
+            c_.unrecordedAdds_ = true;
+        }
+        ~UnrecordedAddsT() { c_.unrecordedAdds_ = was_; }
+        UnrecordedAddsT(const UnrecordedAddsT&) = delete;
+        UnrecordedAddsT& operator=(const UnrecordedAddsT&) = delete;
+
+    private:
+        PVcontainerC& c_;
+        bool was_;
+    };
     XactionIDC MoveKid(PVslotC* slot, PVcontainerC* destination) {
         return MoveKid(slot ? slot->Held() : nullptr, destination);
     }
@@ -80,4 +96,5 @@ private:
     int32_t state_ = 0;
     uint32_t kidMask_[2] = {0, 0};
     int32_t kidCounter_ = 0;
+    bool unrecordedAdds_ = false;
 };

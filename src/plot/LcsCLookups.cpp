@@ -44,17 +44,29 @@ std::vector<GraphObjC*> LcsC::Traces() const {
     return out;
 }
 
-PVaxisC* LcsC::FindAxis(int32_t orientation, int32_t n) {
-    if (n < 0) return nullptr;
-    for (PVaxisC* axis : Axes())
-        if (axis->Orientation() == orientation && n-- == 0) return axis;
+// The first axis of the page, in kid order, that the test accepts. The axis look-ups stop there instead of
+// listing every kid: a plot's markers keep their readout boxes on the same page, and each marker looks
+// its axes up several times.
+template <class TestT>
+static PVaxisC* firstAxis(const PVpageC* page, TestT&& test) {
+    if (!page || !page->Kids()) return nullptr;
+    for (const auto& slot : *page->Kids()) {
+        if (!slot->IsLive()) continue;
+        auto* kid = dynamic_cast<GraphObjC*>(slot->GetTarget());
+        auto* axis = kid && kid->GoTypeId() == LcsC::kGoTypeAxis ? dynamic_cast<PVaxisC*>(kid) : nullptr;
+        if (axis && test(*axis)) return axis;
+    }
     return nullptr;
 }
 
+PVaxisC* LcsC::FindAxis(int32_t orientation, int32_t n) {
+    if (n < 0) return nullptr;
+    return firstAxis(ActiveInnerPage(),
+                     [&](const PVaxisC& axis) { return axis.Orientation() == orientation && n-- == 0; });
+}
+
 PVaxisC* LcsC::FindAxisByName(const StringC& name) {
-    for (PVaxisC* axis : Axes())
-        if (axis->AxisName() == name) return axis;
-    return nullptr;
+    return firstAxis(ActiveInnerPage(), [&](const PVaxisC& axis) { return axis.AxisName() == name; });
 }
 
 PVxformLogPhysC* LcsC::GetAxisXform(const StringC& name) {

@@ -166,6 +166,8 @@ public:
     virtual PVtraceMarkerC* CreateMarkerFromList(const PVvalT& value);
     int RestoreMarkerExpressions(const PVvalT& value);
     virtual void ReplaceMarker(PVtraceMarkerC& marker);
+    // A marker of a document being opened that waits for its trace's load to be placed (the plot loads).
+    bool WaitsForLoad(PVtraceMarkerC& marker);
     // Fills the marker's readout lines from its expressions; 0 when it has no marker expression.
     int MarkerData(PVtraceMarkerC& marker);
     // Markers moved on the trace (PVtraceMarkerMove.cpp). The marker expression for the trace's nearest
@@ -346,6 +348,8 @@ protected:
     std::vector<std::unique_ptr<PVtraceSegmentC>> segments_;
     GraphObjC* plot_ = nullptr;
     int32_t pointsMade_ = 0;
+    // The trace's load is placing its markers: none of them waits for a later one.
+    bool loadingMarkers_ = false;
     double firstStep_ = 0;
     double lastStep_ = 0;
     int32_t colourLocked_ = 0;

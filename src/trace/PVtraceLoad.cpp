@@ -23,11 +23,13 @@ int PVtraceC::LoadData(PVviewC*, PVviewC* innerView, CallContextT* context) {
     if (!pointsMade_) CreatePoints();
     int answer = 0;
     const std::vector<PVbaseC*> markers = LiveKidsOfType(kGoTypeMarker);
+    loadingMarkers_ = true;
     for (PVbaseC* kid : markers) {
         kid->Set("ExprChanged", PVvalT::InitInt(3));
         if (auto* g = dynamic_cast<GraphObjC*>(kid))
             if (g->LoadData(innerView, context)) answer = 1;
     }
+    loadingMarkers_ = false;
     // The readouts once every marker stands on its point: a box is placed clear of all of them.
     const PVtraceMarkerC::ReadoutPassC pass;
     for (PVbaseC* kid : markers)

@@ -261,8 +261,9 @@ PVexpressC* PVtraceMarkerC::RegisterExpression(PVdssObjC* datasets, const String
     auto* e = new PVexpressC(datasets->GetLink(), name, text, 0);
     e->SetUsageKind(usage);
     // A new expression starts deactivated; one that does not validate stays registered and answers
-    // "<invalid>" until its data come.
-    e->Activate();
+    // "<invalid>" until its data come. It is validated at its first use: the refresh below would
+    // discard a validation made now.
+    e->ActivateUnvalidated();
     datasets->AddExpression(e);
     e->Refresh();
     return e;

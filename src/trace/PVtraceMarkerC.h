@@ -241,6 +241,8 @@ public:
     GraphObjC* OwnerPlot() const;
     // Read before its trace had points: the trace places it once they are made.
     bool PlacePending() const { return placePending_; }
+    // A document is being opened: its markers are placed and laid out when their traces load.
+    static bool DocumentOpening();
     void SetPlacePending(bool on) { placePending_ = on; }
     // The marker hears of its plot's moves and resizes (0 stops).
     void WatchPlot(int32_t plotUid);

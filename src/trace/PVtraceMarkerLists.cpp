@@ -119,7 +119,7 @@ PVtraceMarkerC* PVtraceC::CreateMarkerFromList(const PVvalT& value) {
     marker->SetSubIndex(k);
     marker->SetDataValid(0);
     marker->SetPlacePending(placed || indexText == "InvalidExp");
-    if (placed) ReplaceMarker(*marker);
+    if (placed && !WaitsForLoad(*marker)) ReplaceMarker(*marker);
     return marker.release();
 }
 
@@ -254,6 +254,14 @@ int PVtraceC::RestoreMarkerExpressions(const PVvalT& value) {
     marker->SetVariableNames(expression_->GetVariableName(PVexpressC::kIndependent, 0),
                              expression_->GetVariableName(PVexpressC::kDependent, 0));
     return 1;
+}
+
+bool PVtraceC::WaitsForLoad(PVtraceMarkerC& marker) {
+    // A document being opened places its markers when its traces load, once each, as a trace without
+    // points does; the plot is told to load.
+    if (!marker.PlacePending() || loadingMarkers_ || !PVtraceMarkerC::DocumentOpening()) return false;
+    PlotDataChanged(1);
+    return true;
 }
 
 void PVtraceC::ReplaceMarker(PVtraceMarkerC& marker) {

@@ -21,8 +21,10 @@
 #include "view/PolygonC.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -78,9 +80,14 @@ PVmarkerIndicatorC* PVtraceMarkerC::Indicator() const {
 
 PVreadoutTextC* PVtraceMarkerC::FindInternalTextKid(const StringC& role) const {
     for (PVbaseC* kid : LiveKids()) {
+        if (kid->GoTypeId() != kTextType) continue;
+        // A readout line knows its role: asked for by name, it would make a string of it.
+        if (auto* line = dynamic_cast<PVreadoutTextC*>(kid)) {
+            if (line->Role() == role) return line;
+            continue;
+        }
         PVvalT v;
-        if (kid->GoTypeId() == kTextType && kid->Get("PVSinternalReadoutObjName", v) && v.AsString() == role)
-            return dynamic_cast<PVreadoutTextC*>(kid);
+        if (kid->Get("PVSinternalReadoutObjName", v) && v.AsString() == role) return nullptr;
     }
     return nullptr;
 }
@@ -94,6 +101,8 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     const int32_t size = readoutFontSize_.Type() == PVintE && readoutFontSize_.AsInt() > 0
                              ? readoutFontSize_.AsInt()
                              : kReadoutFontSize;
+    // The lines belong to the marker: their adds are never undone on their own.
+    const UnrecordedAddsT unrecorded(*this);
     PVrectT second = r;
     int n = 0;
     for (const char* role : kRoles) {
@@ -162,7 +171,11 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     box->SetFlagBits(kBoxFlags, true);
     // The readout stays legible over the grid and the traces: a white box.
     box->SetFill(kWhite, -2);
+    // Its add's undo lines only for a caller that keeps them.
+    std::optional<UnrecordedAddsT> unrecorded;
+    if (!undo) unrecorded.emplace(*a);
     XactionIDC record = a->InsertKid(box);
+    unrecorded.reset();
     if (record.IsEmpty()) {
         delete box;
         return 0;
@@ -303,6 +316,15 @@ namespace {
 uint64_t gReadoutPass = 0;
 uint64_t gReadoutPasses = 0;
 
+// The markers of a plot, in the order its traces and their kids give them, as the running pass found
+// them: every marker of the pass places its box against all the others, so they are gathered once.
+struct PassMarkersT {
+    uint64_t pass = 0;
+    const LcsC* plot = nullptr;
+    std::vector<PVtraceMarkerC*> markers;
+};
+PassMarkersT gPassMarkers;
+
 } // namespace
 
 PVtraceMarkerC::ReadoutPassC::ReadoutPassC() : outer_(gReadoutPass) {
@@ -343,26 +365,34 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         if (gReadoutPass != 0) m.passBox_ = box, m.passBoxPass_ = gReadoutPass;
         return box;
     };
-    // The other markers' boxes and symbols on the plot.
-    auto otherBoxes = [&]() {
-        std::vector<PVrectT> others;
+    // The plot's markers: its traces' kids read where they are, in the order their "Marker" walk gives
+    // them; within a pass, once for all its markers.
+    auto plotMarkers = [plot]() -> const std::vector<PVtraceMarkerC*>& {
+        if (gReadoutPass != 0 && gPassMarkers.pass == gReadoutPass && gPassMarkers.plot == plot)
+            return gPassMarkers.markers;
+        std::vector<PVtraceMarkerC*> found;
         for (GraphObjC* g : plot->Traces()) {
             auto* trace = dynamic_cast<PVtraceC*>(g);
             const KidListT* kids = trace ? trace->Kids() : nullptr;
             if (!kids) continue;
-            // Every marker asks this of all the others: its trace's kids are read where they are, in the
-            // order its "Marker" walk gives them.
             for (const auto& slot : *kids) {
                 PVbaseC* kid = slot->IsLive() ? slot->GetTarget() : nullptr;
                 if (!kid || kid->GoTypeId() != PVtraceC::kGoTypeMarker) continue;
-                auto* other = dynamic_cast<PVtraceMarkerC*>(kid);
-                // Only a placed box counts: the others are not looked at.
-                auto* box = other && other != this && other->readoutPlaced_
-                                ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_)
-                                : nullptr;
-                if (box && !box->HasFlag(FlagInvisibleE)) others.push_back(box->Extent());
-                if (other && other != this && other->dataValid_) others.push_back(markerBox(*other));
+                if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) found.push_back(m);
             }
+        }
+        gPassMarkers = PassMarkersT{gReadoutPass, plot, std::move(found)};
+        return gPassMarkers.markers;
+    };
+    // The other markers' boxes and symbols on the plot.
+    auto otherBoxes = [&]() {
+        std::vector<PVrectT> others;
+        for (PVtraceMarkerC* other : plotMarkers()) {
+            if (other == this) continue;
+            // Only a placed box counts: the others are not looked at.
+            auto* box = other->readoutPlaced_ ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
+            if (box && !box->HasFlag(FlagInvisibleE)) others.push_back(box->Extent());
+            if (other->dataValid_) others.push_back(markerBox(*other));
         }
         return others;
     };

@@ -96,9 +96,13 @@ bool PVtraceMarkerC::CheckLabelName(const StringC& name) const {
     return nameAccepted(name);
 }
 
+bool PVtraceMarkerC::DocumentOpening() {
+    return PVbaseC::GlobalDefault("SysOperation").AsInt() == kOperationFileOpen;
+}
+
 void PVtraceMarkerC::RelayoutReadout() {
     // A document being opened lays each readout out when its trace loads: not once per line read.
-    if (PVbaseC::GlobalDefault("SysOperation").AsInt() == kOperationFileOpen) return;
+    if (DocumentOpening()) return;
     LoadViewboxData(nullptr);
 }
 

@@ -18,6 +18,7 @@
 #include "view/TextC.h"
 
 #include <charconv>
+#include <optional>
 #include <cmath>
 #include <string>
 
@@ -137,7 +138,15 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
     PVtraceMarkerC* marker =
         interactive ? dynamic_cast<PVtraceMarkerC*>(EditMarker(args)) : CreateMarkerFromList(args);
     if (!marker) return 0;
+    // A marker placed by hand is one undo step, with its readout box when it made one; a document's
+    // marker line is none, so its adds write no undo lines.
+    PVvalT contexts;
+    TransactionC* history = nullptr;
+    const bool recorded = interactive && pvs_current_history(contexts, history);
+    std::optional<UnrecordedAddsT> unrecorded;
+    if (!recorded) unrecorded.emplace(*this);
     XactionIDC record = AddKid(marker);
+    unrecorded.reset();
     marker->SetHostTrace(nullptr);
     if (record.IsEmpty()) {
         delete marker;
@@ -153,10 +162,8 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
     marker->UpdateIndicator();
     EnsureReadoutTexts(*marker);
     PVvalT boxRecord;
-    const int boxMade = marker->CreateReadoutViewBox(&boxRecord);
-    // A marker placed by hand is one undo step, with its readout box when it made one; a document's
-    // marker line is none.
-    if (interactive) pvs_record_step("Insert Marker", record, boxMade ? boxRecord.XactionPtr() : nullptr);
+    const int boxMade = marker->CreateReadoutViewBox(recorded ? &boxRecord : nullptr);
+    if (recorded) pvs_record_step("Insert Marker", record, boxMade ? boxRecord.XactionPtr() : nullptr);
     // A search marker stands on the point its expression found, not on the point clicked.
     if (interactive) ReplaceMarker(*marker);
     marker->Set("MkrOrigin", PVvalT::InitPoint(marker->Position()));

@@ -163,6 +163,7 @@ int PVtraceC::SetByName(const StringC& name, const PVvalT& value, const PVvalT& 
         PVtraceMarkerC* one = nullptr;
         if (value.Type() == PVvoidPtrE) one = dynamic_cast<PVtraceMarkerC*>(static_cast<PVbaseC*>(value.GetPointer()));
         else if (value.Type() == PVgoE) one = dynamic_cast<PVtraceMarkerC*>(value.GetGo());
+        if (one && WaitsForLoad(*one)) return 1;
         if (one) ReplaceMarker(*one);
         else
             for (PVbaseC* kid : LiveKidsOfType(kGoTypeMarker))

@@ -31,6 +31,17 @@ public:
     StringC& operator+=(char c) { s_ += c; return *this; }
     friend StringC operator+(StringC a, const StringC& b) { return a += b; }
     friend bool operator==(const StringC& a, const StringC& b) { return a.s_ == b.s_; }
+    // Against a literal without making a StringC of it (a null pointer is the empty text, as converted):
+    // property names are matched this way in long chains, so the lengths are compared first, and always
+    // inline so that a literal's length is known when compiled.
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
+    friend inline bool operator==(const StringC& a, const char* b) {
+        if (!b) return a.s_.empty();
+        const std::string_view v(b);
+        return a.s_.size() == v.size() && std::char_traits<char>::compare(a.s_.data(), v.data(), v.size()) == 0;
+    }
     friend bool operator<(const StringC& a, const StringC& b) { return a.s_ < b.s_; }
 
     // -1, 0 or 1 as this text sorts before, equal to or after the other in the given mode.

@@ -52,6 +52,35 @@ TEST_F(Kids, AddRecordTextsAndUndoRedo) {
     EXPECT_EQ(walk(box).back(), kid);
 }
 
+// An add nobody keeps a record of still names its kid, whose slot is live as any other, but writes no
+// undo lines; the adds after the guard, nested or not, are recorded again.
+TEST_F(Kids, UnrecordedAddsNameTheKidWithoutUndoLines) {
+    auto* quiet = new PVbaseC;
+    quiet->SetTypeName("Line");
+    XactionIDC rec;
+    {
+        const PVcontainerC::UnrecordedAddsT outer(box);
+        {
+            const PVcontainerC::UnrecordedAddsT inner(box);
+        }
+        rec = box.AddKid(quiet);
+    }
+    EXPECT_FALSE(rec.IsEmpty());
+    EXPECT_EQ(rec.Name(), StringC("Container Add: Line"));
+    EXPECT_EQ(rec.Object().GetObject(), quiet);
+    EXPECT_TRUE(rec.UndoScript().IsNull());
+    EXPECT_TRUE(rec.RedoScript().IsNull());
+    EXPECT_EQ(quiet->GetOwner(), &box);
+    EXPECT_EQ(box.CountKids(), 4);
+    EXPECT_EQ(walk(box).back(), quiet);
+
+    XactionIDC after = box.AddKid(new PVbaseC);
+    EXPECT_EQ(after.UndoScript().AsString(),
+              StringC("set(goId, \"Delete\", 0);\nset(goId, \"SlotState\", 1);\n"));
+    EXPECT_EQ(after.RedoScript().AsString(),
+              StringC("set(goId, \"SlotState\", 0);\nset(goId, \"Undelete\", 0);\n"));
+}
+
 TEST_F(Kids, DeleteMiddleKidAndUndoBringsItBackInPlace) {
     XactionIDC rec = box.DeleteKid(kids[1]);
     EXPECT_EQ(rec.Name(), StringC("Container Delete: Box"));

@@ -1,7 +1,8 @@
 // A trace's markers as kids: get_new of the trace's marker words (by hand with one undo step, from a
 // document's marker line without one, nothing for a null line), walking them among line markers, markers
 // read from lists (unplaced beyond the sweeps, delta with a reference, distinct names), the rebuilding of
-// their expressions, their place on the data and their way to a tune trace and back.
+// their expressions, their place on the data (an opened document's when its trace draws) and their way to a
+// tune trace and back.
 #include "MarkerWorld.h"
 
 #include "model/IterIdC.h"
@@ -46,6 +47,16 @@ TEST_F(TraceMarkerKids, ByHandIsOneInsertMarkerStepAndAMarkerLineIsNone) {
     PVvalT origin;
     ASSERT_EQ(byHand->Get("MkrOrigin", origin), 1);
     EXPECT_EQ(origin.GetPoint().x, int32_t(plot->AxisValueToWorld("X Axis", 20.0)));
+    // The step holds the marker's add and its readout box's, and undoes and redoes both.
+    ASSERT_NE(byHand->ReadoutViewBox(), nullptr);
+    const int plotKids = plot->CountKids();
+    EXPECT_TRUE(doc->History()->Undo() & TransactionC::StateDoneE);
+    EXPECT_TRUE(MarkersOf(t).empty());
+    EXPECT_EQ(plot->CountKids(), plotKids - 1);
+    EXPECT_TRUE(doc->History()->Redo() & TransactionC::StateDoneE);
+    EXPECT_EQ(MarkersOf(t), std::vector<PVtraceMarkerC*>{byHand});
+    EXPECT_EQ(plot->CountKids(), plotKids);
+    ASSERT_EQ(history.size(), 1u);
 
     PVtraceMarkerC* fromLine = FromLine("\"m7\", \"30\", 0, \"\", \"\", 1, \"\"");
     ASSERT_NE(fromLine, nullptr);
@@ -307,4 +318,25 @@ TEST_F(TraceMarkerKids, AMarkerReadBeforeItsTraceHasPointsIsPlacedWhenTheyAreMad
     EXPECT_EQ(number(m->FormattedValue(PVexpressC::kDependent)), 30);
     EXPECT_EQ(m->Position().x, int32_t(plot->AxisValueToWorld("X Axis", 10.0)));
     Run("y = NULL;");
+}
+
+TEST_F(TraceMarkerKids, ADocumentBeingOpenedPlacesItsMarkersWhenTheTraceDraws) {
+    // Trace t has its points already; the lines of an opened document leave the marker waiting, its
+    // "ExprChanged" line too, and the next draw places it as a marker line outside an open is placed.
+    gMode = 6;
+    PVtraceMarkerC* m = FromLine("\"m1\", \"12\", 0, \"\", \"\", 2, \"\"");
+    if (m) Run("set(mk, \"ExprChanged\", 0);");
+    gMode = 0;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->DataValid(), 0);
+    EXPECT_TRUE(m->PlacePending());
+    DrawOnce();
+    PVtraceMarkerC* outside = FromLine("\"m2\", \"12\", 0, \"\", \"\", 2, \"\"");
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(m->DataValid(), 1);
+    EXPECT_FALSE(m->PlacePending());
+    EXPECT_EQ(m->DataIndex(), outside->DataIndex());
+    EXPECT_EQ(m->Position().x, outside->Position().x);
+    EXPECT_EQ(m->Position().y, outside->Position().y);
+    EXPECT_EQ(m->FormattedValue(PVexpressC::kDependent), outside->FormattedValue(PVexpressC::kDependent));
 }
