@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -148,27 +149,32 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
 
 uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0,
                                    int64_t k1) {
+    const bool rising = dm > 0;
+    if (flat) return rising ? WalkTilesT<true, true>(major0, m0, dm, dk, k0, k1) : WalkTilesT<true, false>(major0, m0, dm, dk, k0, k1);
+    return rising ? WalkTilesT<false, true>(major0, m0, dm, dk, k0, k1) : WalkTilesT<false, false>(major0, m0, dm, dk, k0, k1);
+}
+
+template <bool kFlat, bool kRising>
+uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1) {
     // Every second step and the last of each block column mark their cell; the steps between lie next
     // to a marked one. Through the blocks of kTile cells found full, a step per block: from a pixel in
     // a full block to the last of its column along the major axis, which moves the minor one by less
     // than a block, so the pixels between lie in the two blocks of those two pixels, both full.
-    // The walk's state is kept in locals: the map's stores could otherwise alias it and each step would
-    // wait on the last.
-    constexpr int kTileBits = 3;
+    // The walk's state is kept in locals, and the line's kind in the type: the map's stores could
+    // otherwise alias the state, and each step would wait on the last.
+    constexpr int kTileBits = 3, kShift = int(kTiles), kBlockShift = kShift + kTileBits;
     static_assert(1 << kTileBits == kTile);
-    const int shift = shift_, blockShift = shift_ + kTileBits;
-    const int64_t ox = x0_, oy = y0_, majorOrigin = flat ? x0_ : y0_;
+    const int64_t ox = x0_, oy = y0_, majorOrigin = kFlat ? x0_ : y0_;
     uint64_t* const bits = bits_.data();
     const size_t stride = stride_, blocksAcross = size_t(tw_);
     const uint8_t* const full = tileFull_.data();
     const GThinStepT start(m0, dm, dk, k0);
     int64_t q = start.q, rem = start.rem, fixed = start.fixed;
     const int64_t step = start.step, den = start.den;
-    const bool rising = start.rising;
     const double perDen = 1.0 / double(den);
     uint64_t fresh = 0;
     auto next = [&] {
-        if (rising) {
+        if constexpr (kRising) {
             fixed += step;
             q = fixed >> 16;
         } else {
@@ -176,29 +182,26 @@ uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_
             if (rem < 0) rem += den, --q;
         }
     };
-    auto cell = [&](int64_t k, int64_t m, int s) {
-        const int64_t px = flat ? major0 + k : m, py = flat ? m : major0 + k;
-        return std::pair<uint64_t, uint64_t>(uint64_t(px - ox) >> s, uint64_t(py - oy) >> s);
-    };
     auto fullAt = [&](int64_t k, int64_t m) {
-        const auto [bx, by] = cell(k, m, blockShift);
-        return full[size_t(by) * blocksAcross + size_t(bx)] != 0;
+        const int64_t px = kFlat ? major0 + k : m, py = kFlat ? m : major0 + k;
+        return full[size_t(uint64_t(py - oy) >> kBlockShift) * blocksAcross + size_t(uint64_t(px - ox) >> kBlockShift)] != 0;
     };
     auto mark = [&](int64_t k, int64_t m) {
-        const auto [cx, cy] = cell(k, m, shift);
-        uint64_t& w = bits[size_t(cy) * stride + size_t(cx >> 6)];
+        const int64_t px = kFlat ? major0 + k : m, py = kFlat ? m : major0 + k;
+        const uint64_t cx = uint64_t(px - ox) >> kShift;
+        uint64_t& w = bits[size_t(uint64_t(py - oy) >> kShift) * stride + size_t(cx >> 6)];
         const uint64_t bit = uint64_t(1) << (cx & 63);
         fresh |= bit & ~w;
         w |= bit;
     };
     for (int64_t k = k0;;) {
-        const int64_t column = (major0 + k - majorOrigin) >> blockShift;
-        const int64_t end = std::min(k1, ((column + 1) << blockShift) + majorOrigin - major0 - 1);
+        const int64_t column = (major0 + k - majorOrigin) >> kBlockShift;
+        const int64_t end = std::min(k1, ((column + 1) << kBlockShift) + majorOrigin - major0 - 1);
         bool jumped = false;
         if (fullAt(k, q)) {
             // The position at the column's end, as end - k single steps would leave it.
             int64_t eq, erem = rem, efixed = fixed;
-            if (rising) {
+            if constexpr (kRising) {
                 efixed = fixed + (end - k) * step;
                 eq = efixed >> 16;
             } else {
@@ -218,12 +221,14 @@ uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_
             }
         }
         if (!jumped) {
-            for (;;) {
+            // Pairs of steps, the first marked, then the column's last step.
+            for (; k + 1 < end; k += 2) {
                 mark(k, q);
-                if (k == end) break;
-                next(), ++k;
-                if (k < end) next(), ++k;
+                next();
+                next();
             }
+            if (k < end) mark(k, q), next(), ++k;
+            mark(k, q);
         }
         if (end == k1) break;
         ++k;
@@ -366,31 +371,90 @@ void PVinkCoverageT::MakeTables(int64_t lines) {
     }
 }
 
+namespace {
+
+// The entries [w0, w1] of a monotone table whose pixels lie in [lo, hi]; w0 > w1 when none do.
+void tableSpan(const std::vector<int32_t>& dev, int32_t lo, int32_t hi, int64_t& w0, int64_t& w1) {
+    w0 = 1, w1 = 0;
+    if (dev.empty() || lo > hi) return;
+    if (dev.front() <= dev.back()) {
+        w0 = std::lower_bound(dev.begin(), dev.end(), lo) - dev.begin();
+        w1 = std::upper_bound(dev.begin(), dev.end(), hi) - dev.begin() - 1;
+    } else {
+        w0 = std::lower_bound(dev.begin(), dev.end(), hi, std::greater<>()) - dev.begin();
+        w1 = std::upper_bound(dev.begin(), dev.end(), lo, std::greater<>()) - dev.begin() - 1;
+    }
+}
+
+} // namespace
+
 int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count) {
     if (!usable_ || i <= 0 || i >= count || !Inner(pts[i - 1])) return i;
     MakeTables(count - i);
-    PixT a = Device(pts[i - 1]);
-    int32_t minX = std::min(a.x, pointBox_.left), maxX = std::max(a.x, pointBox_.right);
-    int32_t minY = std::min(a.y, pointBox_.top), maxY = std::max(a.y, pointBox_.bottom);
-    if (pointBox_.left > pointBox_.right) minX = maxX = a.x, minY = maxY = a.y;
-    // Most lines of a dense noise lie in the solid rectangle: both ends looked up and tested, no more.
     const uint32_t ix = uint32_t(inner_.left), iy = uint32_t(inner_.top);
     const uint32_t iw = uint32_t(inner_.right) - ix, ih = uint32_t(inner_.bottom) - iy;
-    const int32_t* devX = devX_.empty() ? nullptr : devX_.data();
-    const int32_t* devY = devY_.empty() ? nullptr : devY_.data();
+    if (devX_.empty()) {
+        PixT a = Device(pts[i - 1]);
+        for (; i < count && Inner(pts[i]); ++i) {
+            const PixT b = Device(pts[i]);
+            AddToPointBox(a), AddToPointBox(b);
+            ++seen_;
+            if ((InSolid(a) && InSolid(b)) || !Ink(a, b)) ++dropped_;
+            a = b;
+        }
+        return i;
+    }
+    // Most lines of a dense noise lie in the solid rectangle. Its world span on each axis (the tables
+    // are monotone) settles them without looking a pixel up.
+    const int32_t* devX = devX_.data();
+    const int32_t* devY = devY_.data();
+    uint32_t wx0 = 0, wxs = 0, wy0 = 0, wys = 0;
+    int32_t spanFor[4] = {1, 0, 1, 0};
+    auto solidSpan = [&] {
+        if (spanFor[0] == sx0_ && spanFor[1] == sx1_ && spanFor[2] == sy0_ && spanFor[3] == sy1_) return;
+        spanFor[0] = sx0_, spanFor[1] = sx1_, spanFor[2] = sy0_, spanFor[3] = sy1_;
+        int64_t x0, x1, y0, y1;
+        tableSpan(devX_, sx0_, sx1_, x0, x1);
+        tableSpan(devY_, sy0_, sy1_, y0, y1);
+        if (x0 > x1 || y0 > y1) x0 = y0 = UINT32_MAX, x1 = y1 = UINT32_MAX; // matches no entry
+        wx0 = uint32_t(x0), wxs = uint32_t(x1 - x0), wy0 = uint32_t(y0), wys = uint32_t(y1 - y0);
+    };
+    spanFor[0] = sx0_ + 1; // not yet worked out
+    solidSpan();
+    auto solid = [&](uint32_t ox, uint32_t oy) { return (ox - wx0 <= wxs) & (oy - wy0 <= wys); };
+    uint32_t ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
+    uint32_t minX = ax, maxX = ax, minY = ay, maxY = ay;
+    bool aSolid = solid(ax, ay);
+    int64_t seen = 0, dropped = 0;
     for (; i < count; ++i) {
         const PVpointT p = pts[i];
-        if (!((uint32_t(p.x) - ix <= iw) & (uint32_t(p.y) - iy <= ih))) break;
-        const PixT b = devX ? PixT{devX[uint32_t(p.x) - ix], devY[uint32_t(p.y) - iy]} : Device(p);
-        minX = std::min(minX, b.x), maxX = std::max(maxX, b.x);
-        minY = std::min(minY, b.y), maxY = std::max(maxY, b.y);
-        ++seen_;
-        // The solid rectangle's test here, not behind a call: it settles nearly every line.
-        if ((InSolid(a) && InSolid(b)) || !Ink(a, b)) ++dropped_;
-        a = b;
+        const uint32_t bx = uint32_t(p.x) - ix, by = uint32_t(p.y) - iy;
+        if (!((bx <= iw) & (by <= ih))) break;
+        minX = std::min(minX, bx), maxX = std::max(maxX, bx);
+        minY = std::min(minY, by), maxY = std::max(maxY, by);
+        ++seen;
+        bool bSolid = solid(bx, by);
+        if (aSolid & bSolid) {
+            ++dropped;
+        } else {
+            if (!Ink({devX[ax], devY[ay]}, {devX[bx], devY[by]})) ++dropped;
+            solidSpan(); // the line may have grown it
+            bSolid = solid(bx, by);
+        }
+        ax = bx, ay = by, aSolid = bSolid;
     }
-    pointBox_ = PVrectT::Init(minY, minX, maxY, maxX);
+    seen_ += seen, dropped_ += dropped;
+    AddToPointBox({devX[minX], devY[minY]}), AddToPointBox({devX[maxX], devY[maxY]});
     return i;
+}
+
+void PVinkCoverageT::AddToPointBox(PixT p) {
+    if (pointBox_.left > pointBox_.right) {
+        pointBox_ = PVrectT::Init(p.y, p.x, p.y, p.x);
+        return;
+    }
+    pointBox_ = PVrectT::Init(std::min(pointBox_.top, p.y), std::min(pointBox_.left, p.x),
+                              std::max(pointBox_.bottom, p.y), std::max(pointBox_.right, p.x));
 }
 
 void PVinkCoverageT::Filter(PVopcodeListT& list) {

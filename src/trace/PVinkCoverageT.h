@@ -91,10 +91,13 @@ private:
         return fresh;
     }
     void SetSolid(int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1);
+    void AddToPointBox(PixT p);
     // Inks the pixels of the line from a to b; whether any was new.
     bool Ink(PixT a, PixT b);
     // The tiles' walk of the steps k0..k1 of a line (see Ink); the new bits.
     uint64_t WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1);
+    template <bool kFlat, bool kRising>
+    uint64_t WalkTilesT(int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1);
     // The solid rectangle (pixels): the largest rectangle of full tiles, grown to the inked rows and
     // columns around it.
     void FindSolidRect();

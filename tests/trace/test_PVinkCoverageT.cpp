@@ -198,13 +198,20 @@ ImageDiffT diffImages(const QImage& a, const QImage& b) {
 // The 320 x 240 pixel plot of drawLines, inset by one pixel.
 const PVrectT kPlot = PVrectT::Init(0, 0, 2390, 3190);
 
+// Pixels ten world units wide, y up (the device's rows top down) when `flip`.
+PVcellMapperT tenUnitPixels(bool flip) {
+    PVcellMapperT m = tenUnitPixels();
+    if (flip) m.sy = -0.1, m.oy = 239;
+    return m;
+}
+
 // Every point joined to the next, a gap breaking the line, clipped to `clip`.
-QImage strokeRaw(const std::vector<PVpointT>& pts, const QRect& clip) {
+QImage strokeRaw(const std::vector<PVpointT>& pts, const QRect& clip, bool flip) {
     QImage image(320, 240, QImage::Format_RGB32);
     image.fill(Qt::white);
     GThinLinesC thin;
     EXPECT_TRUE(thin.Begin(image, qRgb(0, 0, 255), clip));
-    const PVcellMapperT map = tenUnitPixels();
+    const PVcellMapperT map = tenUnitPixels(flip);
     for (size_t i = 1; i < pts.size(); ++i) {
         if (pvs_is_gap_point(pts[i - 1]) || pvs_is_gap_point(pts[i])) continue;
         const PVpointT a = map.Device(pts[i - 1]), b = map.Device(pts[i]);
@@ -215,20 +222,20 @@ QImage strokeRaw(const std::vector<PVpointT>& pts, const QRect& clip) {
 
 // The segment decimated with a map in tiles, as the complex trace draws it: the lines left stroked
 // (clipped), the runs painted. Whether the points went to the map.
-QImage drawNoisy(const std::vector<PVpointT>& pts, const QRect& clip, bool& tiled) {
+QImage drawNoisy(const std::vector<PVpointT>& pts, const QRect& clip, bool flip, bool& tiled) {
     PVtraceSegmentC seg(int64_t(pts.size()));
     std::copy(pts.begin(), pts.end(), seg.Points().begin());
     for (const PVpointT& p : pts)
         seg.gapPoints += pvs_is_gap_point(p);
     seg.ResetOutputLists();
     PVtraceAccumulatorT acc;
-    PVinkCoverageT noisy(tenUnitPixels(), kPlot, 10, PVinkCoverageT::kTiles);
-    tiled = PVcellRunDecimatorC(tenUnitPixels(), kPlot).DecimateSegment(seg, nullptr, acc, &noisy);
+    const PVcellMapperT map = tenUnitPixels(flip);
+    PVinkCoverageT noisy(map, kPlot, 10, PVinkCoverageT::kTiles);
+    tiled = PVcellRunDecimatorC(map, kPlot).DecimateSegment(seg, nullptr, acc, &noisy);
     QImage image(320, 240, QImage::Format_RGB32);
     image.fill(Qt::white);
     GThinLinesC thin;
     EXPECT_TRUE(thin.Begin(image, qRgb(0, 0, 255), clip));
-    const PVcellMapperT map = tenUnitPixels();
     QPoint pen;
     for (const PVopcodeRecT& r : *seg.LineList()) {
         const PVpointT d = map.Device({r.x, r.y});
@@ -287,8 +294,11 @@ TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
         std::vector<PVpointT> points;
         QRect clip;
         bool tiled; // the points go to the map
+        bool flip = false;
     } cases[] = {
         {"noise inside the plot", noise(n, 300, 2900, 1), whole, true},
+        {"noise inside the plot, y up", noise(n, 300, 2900, 11), whole, true, true},
+        {"runs leaving the plot and coming back, y up", noise(n, 200, 3000, 12, 0, 97), whole, true, true},
         {"noise over the plot's edges: the lines reaching them stay lines", noise(n, -400, 3600, 2), whole, true},
         {"runs leaving the plot and coming back into its solid part", noise(n, 200, 3000, 3, 0, 97), whole, true},
         {"long lines out of a dense cluster over empty paper", clusterWithStrays(n, 10), whole, true},
@@ -300,8 +310,8 @@ TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
     };
     for (const auto& c : cases) {
         bool tiled = false;
-        const QImage inked = drawNoisy(c.points, c.clip, tiled);
-        const QImage raw = strokeRaw(c.points, c.clip);
+        const QImage inked = drawNoisy(c.points, c.clip, c.flip, tiled);
+        const QImage raw = strokeRaw(c.points, c.clip, c.flip);
         EXPECT_EQ(tiled, c.tiled) << c.name;
         const ImageDiffT d = diffImages(raw, inked);
         EXPECT_EQ(d.far, 0) << c.name << ": " << d.differ << " pixels differ";
