@@ -18,9 +18,11 @@
 //   across, gain up) through its column decimation (aim at most 1.5).
 // The polar and antenna misses decimate as the traces do on an image with a hairline pen: cells, their
 // straight stretches merged, and the lines inside the plot painted as the pixel runs they ink (the lines
-// that would ink no new pixel dropped). Once per row the ink step is checked to change no pixel of the
-// decimated lines stroked one by one, and so is the view cache's layer of the same drawing put back (any
-// pixel changed fails the program); and the picture is compared
+// that would ink no new pixel dropped); a noisy sweep long enough is inked in tiles of two pixels as it
+// is decimated. Once per row the ink step is checked to change no pixel of the decimated lines stroked
+// one by one (inked in tiles: to move none farther than a pixel, the share that differs printed), and
+// so is the view cache's layer of the same drawing put back (any pixel changed fails the program); and
+// the picture is compared
 // with the raw drawing (every point joined to the next through the same view): `# picture` gives the
 // share of inked pixels that differ and those with no ink of the other within one pixel, which must be
 // none (the program then fails).
@@ -51,6 +53,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,6 +173,7 @@ struct OursT {
     PVviewC view{PVrectT::Init(0, 0, kH * kUnits, kW * kUnits), PVrectT::Init(0, 0, kH * kUnits, kW * kUnits), 1.0, 1};
     PVopcodeListT clipped;
     std::shared_ptr<const GPlotLayerT> layer;
+    bool tiled = false; // the last drawing was inked in tiles
 
     OursT() {
         gplot_set_world(dev.get(), 0, kH * kUnits, kW * kUnits, 0);
@@ -188,9 +192,14 @@ struct OursT {
         seg.ResetOutputLists();
         PVtraceAccumulatorT acc;
         if (byCells) {
-            PVcellRunDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, nullptr, acc);
-            // As the complex trace does for hairlines on an image: the lines inside the plot become the
-            // pixel runs they ink, the lines that ink nothing new gone.
+            // As the complex trace does for hairlines on an image: a long noisy sweep inked in tiles as it
+            // is decimated; of a long list left, the lines inside the plot become the pixel runs they ink,
+            // the lines that ink nothing new gone.
+            std::optional<PVinkCoverageT> noisy;
+            if (ink && size_t(seg.Count()) >= PVinkCoverageT::kWorthFrom)
+                noisy.emplace(PVcellMapperT::FromView(view), region, kUnits, PVinkCoverageT::kTiles);
+            tiled = PVcellRunDecimatorC(PVcellMapperT::FromView(view), region)
+                        .DecimateSegment(seg, nullptr, acc, noisy ? &*noisy : nullptr);
             if (ink && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom)
                 PVinkCoverageT(PVcellMapperT::FromView(view), region, kUnits).Filter(*seg.LineList(), *seg.InkRuns());
         } else
@@ -227,38 +236,12 @@ struct OursT {
     QImage Picture() const { return dev->image->copy(); }
 };
 
-// The decimated drawing against the raw one, pixel by pixel: the share of inked pixels that differ, and
-// of those with no ink of the other drawing within one pixel (what a user would see move). The second
-// must be nothing.
-void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, const std::string& tag) {
-    ours.Clear();
-    ours.DrawRaw(seg);
-    const QImage raw = ours.Picture();
-    ours.Clear();
-    ours.Draw(seg, region, false);
-    const QImage dec = ours.Picture();
-    // The ink step (lines that ink nothing new dropped, the rest painted as pixel runs) must change no
-    // pixel of the decimated drawing.
-    ours.Clear();
-    ours.Draw(seg, region, false, true, false);
-    const QImage stroked = ours.Picture();
-    int64_t inkDiffers = 0;
-    // The view cache's layer, kept while drawing and put back, must give the same picture too.
-    ours.Clear();
-    ours.Draw(seg, region, true);
-    ours.Clear();
-    ours.Hit();
-    const QImage kept = ours.Picture();
-    int64_t layerDiffers = 0;
-    for (int y = 0; y < dec.height(); ++y)
-        for (int x = 0; x < dec.width(); ++x) {
-            inkDiffers += dec.pixel(x, y) != stroked.pixel(x, y);
-            layerDiffers += dec.pixel(x, y) != kept.pixel(x, y);
-        }
-    std::printf("# picture %s: the ink step changes %lld pixels of the stroked decimation, the kept layer %lld\n",
-                tag.c_str(), (long long)inkDiffers, (long long)layerDiffers);
-    if (inkDiffers > 0) pictureFailures().push_back(tag + ": the ink step changed pixels");
-    if (layerDiffers > 0) pictureFailures().push_back(tag + ": the kept layer changed pixels");
+// Two pictures, pixel by pixel: the inked pixels of `a`, those inked in one and not the other, and of
+// those the ones with no ink of the other within one pixel (what a user would see move).
+struct PictureDiffT {
+    int64_t ink = 0, differ = 0, far = 0;
+};
+PictureDiffT diffPictures(const QImage& a, const QImage& b) {
     // Each picture's own background, read in a corner no trace reaches.
     auto inked = [&](const QImage& im, int x, int y) {
         return x >= 0 && y >= 0 && x < im.width() && y < im.height() && im.pixel(x, y) != im.pixel(0, 0);
@@ -269,18 +252,53 @@ void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, c
                 if (inked(im, x + dx, y + dy)) return true;
         return false;
     };
-    int64_t ink = 0, differ = 0, far = 0;
-    for (int y = 0; y < raw.height(); ++y)
-        for (int x = 0; x < raw.width(); ++x) {
-            const bool a = inked(raw, x, y), b = inked(dec, x, y);
-            ink += a;
-            if (a == b) continue;
-            ++differ;
-            far += !(a ? near(dec, x, y) : near(raw, x, y));
+    PictureDiffT d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool ia = inked(a, x, y), ib = inked(b, x, y);
+            d.ink += ia;
+            if (ia == ib) continue;
+            ++d.differ;
+            d.far += !(ia ? near(b, x, y) : near(a, x, y));
         }
+    return d;
+}
+
+// The decimated drawing against the raw one: the share of inked pixels that differ, and of those with no
+// ink of the other drawing within one pixel, which must be none.
+void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, const std::string& tag) {
+    ours.Clear();
+    ours.DrawRaw(seg);
+    const QImage raw = ours.Picture();
+    ours.Clear();
+    ours.Draw(seg, region, false);
+    const QImage dec = ours.Picture();
+    const bool tiled = ours.tiled;
+    // The ink step (lines that ink nothing new dropped, the rest painted as pixel runs) must change no
+    // pixel of the decimated drawing; inked in tiles, it must move none by more than a pixel.
+    ours.Clear();
+    ours.Draw(seg, region, false, true, false);
+    const QImage stroked = ours.Picture();
+    const PictureDiffT inkDiff = diffPictures(stroked, dec);
+    // The view cache's layer, kept while drawing and put back, must give the same picture too.
+    ours.Clear();
+    ours.Draw(seg, region, true);
+    ours.Clear();
+    ours.Hit();
+    const QImage kept = ours.Picture();
+    const int64_t layerDiffers = diffPictures(dec, kept).differ;
+    std::printf("# picture %s: the ink step%s changes %lld pixels of the stroked decimation (%.3f%%, %lld farther "
+                "than a pixel), the kept layer %lld\n",
+                tag.c_str(), tiled ? " (in tiles)" : "", (long long)inkDiff.differ,
+                inkDiff.ink ? 100.0 * double(inkDiff.differ) / double(inkDiff.ink) : 0.0, (long long)inkDiff.far,
+                (long long)layerDiffers);
+    if (tiled ? inkDiff.far > 0 : inkDiff.differ > 0) pictureFailures().push_back(tag + ": the ink step moved pixels");
+    if (layerDiffers > 0) pictureFailures().push_back(tag + ": the kept layer changed pixels");
+    const PictureDiffT d = diffPictures(raw, dec);
     std::printf("# picture %s: raw inks %lld pixels, %lld differ (%.3f%%), %lld farther than a pixel\n", tag.c_str(),
-                (long long)ink, (long long)differ, ink ? 100.0 * double(differ) / double(ink) : 0.0, (long long)far);
-    if (far > 0) pictureFailures().push_back(tag + ": ink moved farther than a pixel");
+                (long long)d.ink, (long long)d.differ, d.ink ? 100.0 * double(d.differ) / double(d.ink) : 0.0,
+                (long long)d.far);
+    if (d.far > 0) pictureFailures().push_back(tag + ": ink moved farther than a pixel");
 }
 
 // Pictures are compared once per row, at its first repetition.

@@ -1,7 +1,9 @@
 #include "trace/PVcellRunDecimatorC.h"
 
+#include "trace/PVinkCoverageT.h"
 #include "trace/PVstraightRunT.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 
@@ -69,11 +71,11 @@ PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVre
               region.left < region.right ? region.right : region.left},
       straight_(straightTolerance) {}
 
-void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPresentF* present,
-                                          PVtraceAccumulatorT& acc) {
+bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPresentF* present,
+                                          PVtraceAccumulatorT& acc, PVinkCoverageT* noisy) {
     const PVpointT* pts = seg.ConstPoints().data();
     const int64_t n = seg.Count();
-    if (n <= 0) return;
+    if (n <= 0) return false;
     if (!spans_.Built()) spans_.Build(map_, region_, n);
     auto isPresent = [&](int64_t i) { return !present || (*present)(i); };
     const double unit = map_.zoom;
@@ -115,8 +117,40 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         if (moved) single = 0;
         open = false;
     };
+    // Whether the points go to `noisy`: looked at every so many points, once the lines made so far
+    // foretell a list long enough for the ink map to pay.
+    constexpr int64_t kLookEvery = 2048;
+    bool inking = false;
+    int64_t nextLook = noisy && !present && n >= int64_t(PVinkCoverageT::kWorthFrom) ? kLookEvery : n;
     for (int64_t i = 0; i < n; ++i) {
         const PVpointT p = pts[i];
+        if (i >= nextLook) {
+            nextLook += kLookEvery;
+            inking = int64_t(seg.LineList()->size()) * n >= int64_t(PVinkCoverageT::kWorthFrom) * i;
+            if (inking) nextLook = n;
+        }
+        if (inking && open && noisy->Inner(p) && noisy->Inner(pts[i - 1])) {
+            // The piece ends at the last point, which the inked lines go on from (a line, not a lone
+            // point: no symbol).
+            if (runMore) run.LineTo(seg, runLast);
+            run.Finish(seg);
+            open = false;
+            single = 0;
+            const int64_t j = noisy->InkPoints(pts, i, n);
+            runLast = pts[j - 1];
+            i = j - 1;
+            if (j < n && !pvs_is_gap_point(pts[j])) {
+                // The next point leaves the map: a piece starts where the inked lines ended.
+                seg.AppendLine(runLast, PVopMoveE);
+                run.Start(runLast);
+                enter(map_.Cell(runLast));
+                open = true;
+                runMore = false;
+                moved = true;
+                pieceStart = runLast;
+            }
+            continue;
+        }
         if (!isPresent(i) || pvs_is_gap_point(p)) {
             closePiece();
             continue;
@@ -161,10 +195,20 @@ void PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         stayInBox(i);
     }
     closePiece();
+    if (inking) {
+        // The inked points' cells, then the lines of the list inside the map (before the points went to
+        // it, and where they left it and came back).
+        if (const PVrectT b = noisy->InkedPointBox(); b.left <= b.right) {
+            minX = std::min(minX, 2 * b.left), maxX = std::max(maxX, 2 * b.right + 1);
+            minY = std::min(minY, 2 * b.top), maxY = std::max(maxY, 2 * b.bottom + 1);
+        }
+        noisy->Filter(*seg.LineList(), *seg.InkRuns());
+    }
     if (minX <= maxX) {
         acc.Add({minX, minY});
         acc.Add({maxX, maxY});
     }
     acc.last = runLast;
     if (acc.singleCell == 1) acc.singleCell = single;
+    return inking;
 }

@@ -9,6 +9,8 @@
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVpixelSpanTableT.h"
 
+class PVinkCoverageT;
+
 class PVcellRunDecimatorC {
 public:
     // How far (device pixels) a vertex merged into a straight stretch may lie from it by default. The
@@ -27,7 +29,13 @@ public:
 
     // Appends the segment's line records (a move, then lines); a point that is not present (null test:
     // all are) breaks the line. The segment's lists must be empty.
-    void DecimateSegment(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc);
+    //
+    // With `noisy` (a map in tiles, for a hairline on an image) a segment whose lines are on course for
+    // more than PVinkCoverageT::kWorthFrom hands its points inside the map to it from then on, undecimated,
+    // and at its end the lines of the list inside the map too: their pixel runs go to the segment's
+    // InkRuns. Whether its list went through the map.
+    bool DecimateSegment(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
+                         PVinkCoverageT* noisy = nullptr);
 
 private:
     bool InRegion(const PVpointT& p) const {

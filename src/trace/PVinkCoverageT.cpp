@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -20,7 +22,8 @@ template <class F> void fillMonotone(std::vector<int32_t>& t, int64_t n, F f) {
 
 } // namespace
 
-PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset) : map_(mapper) {
+PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, GrainE grain)
+    : map_(mapper), shift_(int(grain)) {
     const int32_t left = std::min(region.left, region.right), right = std::max(region.left, region.right);
     const int32_t top = std::min(region.top, region.bottom), bottom = std::max(region.top, region.bottom);
     if (int64_t(right) - left <= 2 * int64_t(inset) || int64_t(bottom) - top <= 2 * int64_t(inset)) return;
@@ -31,8 +34,10 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     const int64_t w = int64_t(std::max(a.x, b.x)) - x0_ + 1, h = int64_t(std::max(a.y, b.y)) - y0_ + 1;
     // A plot larger than any screen is left alone rather than given a huge map.
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
-    w_ = int32_t(w);
-    h_ = int32_t(h);
+    pw_ = int32_t(w);
+    ph_ = int32_t(h);
+    w_ = (pw_ + (1 << shift_) - 1) >> shift_;
+    h_ = (ph_ + (1 << shift_) - 1) >> shift_;
     tw_ = (w_ + kTile - 1) / kTile;
     th_ = (h_ + kTile - 1) / kTile;
     stride_ = (size_t(w_) + 63) / 64;
@@ -75,7 +80,9 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
         uint64_t fresh = 0;
         if (k0 > k1) return false;
         GThinStepT q(m0, dm, dk, k0);
-        if (flat && 8 * std::llabs(dm) < dk) {
+        if (shift_ > 0) {
+            fresh = WalkTiles(flat, major0, m0, dm, dk, k0, k1);
+        } else if (flat && 8 * std::llabs(dm) < dk) {
             uint64_t* word = nullptr;
             uint64_t gathered = 0;
             for (int64_t k = k0; k <= k1; ++k, q.Next()) {
@@ -133,12 +140,105 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
         if (!(lo <= hi) || klo > khi) fresh = walk(0, dk);
         else fresh = walk(0, klo - 1) | walk(khi + 1, dk);
     }
-    // The solid rectangle is looked for again once lines have inked since, not after every line.
-    if (fresh && ++sinceFound_ >= 1024) FindSolidRect();
+    // The solid rectangle is looked for again once lines have inked since, not after every line; and
+    // once lines have walked past it since, though inking nothing: its edge may have filled meanwhile.
+    sinceFound_ += fresh ? 4 : 1;
+    if (sinceFound_ >= 4096) FindSolidRect();
+    return fresh;
+}
+
+uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0,
+                                   int64_t k1) {
+    const bool rising = dm > 0;
+    if (flat) return rising ? WalkTilesT<true, true>(major0, m0, dm, dk, k0, k1) : WalkTilesT<true, false>(major0, m0, dm, dk, k0, k1);
+    return rising ? WalkTilesT<false, true>(major0, m0, dm, dk, k0, k1) : WalkTilesT<false, false>(major0, m0, dm, dk, k0, k1);
+}
+
+template <bool kFlat, bool kRising>
+uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1) {
+    // Every second step and the last of each block column mark their cell; the steps between lie next
+    // to a marked one. Through the blocks of kTile cells found full, a step per block: from a pixel in
+    // a full block to the last of its column along the major axis, which moves the minor one by less
+    // than a block, so the pixels between lie in the two blocks of those two pixels, both full.
+    // The walk's state is kept in locals, and the line's kind in the type: the map's stores could
+    // otherwise alias the state, and each step would wait on the last.
+    constexpr int kTileBits = 3, kShift = int(kTiles), kBlockShift = kShift + kTileBits;
+    static_assert(1 << kTileBits == kTile);
+    const int64_t ox = x0_, oy = y0_, majorOrigin = kFlat ? x0_ : y0_;
+    uint64_t* const bits = bits_.data();
+    const size_t stride = stride_, blocksAcross = size_t(tw_);
+    const uint8_t* const full = tileFull_.data();
+    const GThinStepT start(m0, dm, dk, k0);
+    int64_t q = start.q, rem = start.rem, fixed = start.fixed;
+    const int64_t step = start.step, den = start.den;
+    const double perDen = 1.0 / double(den);
+    uint64_t fresh = 0;
+    auto next = [&] {
+        if constexpr (kRising) {
+            fixed += step;
+            q = fixed >> 16;
+        } else {
+            rem += step;
+            if (rem < 0) rem += den, --q;
+        }
+    };
+    auto fullAt = [&](int64_t k, int64_t m) {
+        const int64_t px = kFlat ? major0 + k : m, py = kFlat ? m : major0 + k;
+        return full[size_t(uint64_t(py - oy) >> kBlockShift) * blocksAcross + size_t(uint64_t(px - ox) >> kBlockShift)] != 0;
+    };
+    auto mark = [&](int64_t k, int64_t m) {
+        const int64_t px = kFlat ? major0 + k : m, py = kFlat ? m : major0 + k;
+        const uint64_t cx = uint64_t(px - ox) >> kShift;
+        uint64_t& w = bits[size_t(uint64_t(py - oy) >> kShift) * stride + size_t(cx >> 6)];
+        const uint64_t bit = uint64_t(1) << (cx & 63);
+        fresh |= bit & ~w;
+        w |= bit;
+    };
+    for (int64_t k = k0;;) {
+        const int64_t column = (major0 + k - majorOrigin) >> kBlockShift;
+        const int64_t end = std::min(k1, ((column + 1) << kBlockShift) + majorOrigin - major0 - 1);
+        bool jumped = false;
+        if (fullAt(k, q)) {
+            // The position at the column's end, as end - k single steps would leave it.
+            int64_t eq, erem = rem, efixed = fixed;
+            if constexpr (kRising) {
+                efixed = fixed + (end - k) * step;
+                eq = efixed >> 16;
+            } else {
+                erem = rem + (end - k) * step;
+                int64_t d = 0;
+                if (erem < 0) {
+                    d = int64_t(double(den - 1 - erem) * perDen);
+                    while (erem + d * den < 0) ++d;
+                    while (d > 0 && erem + (d - 1) * den >= 0) --d;
+                }
+                erem += d * den;
+                eq = q - d;
+            }
+            if (fullAt(end, eq)) {
+                q = eq, rem = erem, fixed = efixed, jumped = true;
+                k = end;
+            }
+        }
+        if (!jumped) {
+            // Pairs of steps, the first marked, then the column's last step.
+            for (; k + 1 < end; k += 2) {
+                mark(k, q);
+                next();
+                next();
+            }
+            if (k < end) mark(k, q), next(), ++k;
+            mark(k, q);
+        }
+        if (end == k1) break;
+        ++k;
+        next();
+    }
     return fresh;
 }
 
 void PVinkCoverageT::FindSolidRect() {
+   
     // Tiles found full stay full; the others are looked at again, a row of eight bits at a time.
     auto full = [&](int32_t tx, int32_t ty) {
         constexpr int kPerWord = 64 / kTile;
@@ -159,19 +259,30 @@ void PVinkCoverageT::FindSolidRect() {
     if (grew) LargestFullTiles();
     // The ink's own edge seldom falls on a tile's: the rectangle grows a pixel row or column at a time
     // while the next one is inked, so that lines ending between it and that edge walk a few steps.
-    if (sx0_ > sx1_) return;
+    if (cx0_ > cx1_) return;
+    int32_t x0 = cx0_, x1 = cx1_, y0 = cy0_, y1 = cy1_;
     for (bool grown = true; grown;) {
         grown = false;
-        if (sy0_ > y0_ && RowInked(sy0_ - 1, sx0_, sx1_)) --sy0_, grown = true;
-        if (sy1_ < y0_ + h_ - 1 && RowInked(sy1_ + 1, sx0_, sx1_)) ++sy1_, grown = true;
-        if (sx0_ > x0_ && ColumnInked(sx0_ - 1, sy0_, sy1_)) --sx0_, grown = true;
-        if (sx1_ < x0_ + w_ - 1 && ColumnInked(sx1_ + 1, sy0_, sy1_)) ++sx1_, grown = true;
+        if (y0 > 0 && RowInked(y0 - 1, x0, x1)) --y0, grown = true;
+        if (y1 < h_ - 1 && RowInked(y1 + 1, x0, x1)) ++y1, grown = true;
+        if (x0 > 0 && ColumnInked(x0 - 1, y0, y1)) --x0, grown = true;
+        if (x1 < w_ - 1 && ColumnInked(x1 + 1, y0, y1)) ++x1, grown = true;
     }
+    SetSolid(x0, x1, y0, y1);
+}
+
+void PVinkCoverageT::SetSolid(int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
+    cx0_ = cx0, cx1_ = cx1, cy0_ = cy0, cy1_ = cy1;
+    // In pixels, only those of the map: the last cell of an odd map reaches past it.
+    sx0_ = x0_ + (cx0 << shift_);
+    sx1_ = x0_ + std::min(pw_, (cx1 + 1) << shift_) - 1;
+    sy0_ = y0_ + (cy0 << shift_);
+    sy1_ = y0_ + std::min(ph_, (cy1 + 1) << shift_) - 1;
 }
 
 bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
-    const uint64_t* row = bits_.data() + size_t(y - y0_) * stride_;
-    const int32_t a = xa - x0_, b = xb - x0_;
+    const uint64_t* row = bits_.data() + size_t(y) * stride_;
+    const int32_t a = xa, b = xb;
     for (int32_t i = a >> 6; i <= b >> 6; ++i) {
         uint64_t mask = ~uint64_t(0);
         if (i == a >> 6) mask &= ~uint64_t(0) << (a & 63);
@@ -182,8 +293,8 @@ bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
 }
 
 bool PVinkCoverageT::ColumnInked(int32_t x, int32_t ya, int32_t yb) const {
-    const uint64_t* w = bits_.data() + size_t(ya - y0_) * stride_ + (uint32_t(x - x0_) >> 6);
-    const uint64_t bit = uint64_t(1) << ((x - x0_) & 63);
+    const uint64_t* w = bits_.data() + size_t(ya) * stride_ + (uint32_t(x) >> 6);
+    const uint64_t bit = uint64_t(1) << (x & 63);
     for (int32_t y = ya; y <= yb; ++y, w += stride_)
         if (!(*w & bit)) return false;
     return true;
@@ -212,17 +323,18 @@ void PVinkCoverageT::LargestFullTiles() {
             stack.push_back(tx);
         }
     }
-    if (best > 0) {
-        sx0_ = x0_ + bx0 * kTile;
-        sx1_ = x0_ + std::min(w_, (bx1 + 1) * kTile) - 1;
-        sy0_ = y0_ + by0 * kTile;
-        sy1_ = y0_ + std::min(h_, (by1 + 1) * kTile) - 1;
-    }
+    if (best > 0) SetSolid(bx0 * kTile, std::min(w_, (bx1 + 1) * kTile) - 1, by0 * kTile, std::min(h_, (by1 + 1) * kTile) - 1);
 }
 
 void PVinkCoverageT::TakeRuns(PVpixelRunListT& runs) const {
     const int32_t tail = w_ % 64;
     const uint64_t lastMask = tail ? ~(~uint64_t(0) << tail) : ~uint64_t(0);
+    // A run of cells, as the pixel rows it covers within the map.
+    auto push = [&](int32_t y, int32_t from, int32_t to) {
+        const int32_t x = from << shift_, length = std::min(pw_, to << shift_) - x;
+        for (int32_t py = y << shift_; py < std::min(ph_, (y + 1) << shift_); ++py)
+            runs.push_back({y0_ + py, x0_ + x, length});
+    };
     for (int32_t y = 0; y < h_; ++y) {
         const uint64_t* row = bits_.data() + size_t(y) * stride_;
         int32_t start = -1;
@@ -240,28 +352,121 @@ void PVinkCoverageT::TakeRuns(PVpixelRunListT& runs) const {
                     const uint64_t m = ~v >> pos;
                     if (!m) break;
                     pos += std::countr_zero(m);
-                    runs.push_back({y0_ + y, x0_ + start, base + pos - start});
+                    push(y, start, base + pos);
                     start = -1;
                 }
             }
         }
-        if (start >= 0) runs.push_back({y0_ + y, x0_ + start, w_ - start});
+        if (start >= 0) push(y, start, w_);
     }
 }
 
-void PVinkCoverageT::Filter(PVopcodeListT& list) { Run(list, nullptr); }
+void PVinkCoverageT::MakeTables(int64_t lines) {
+    // Long lists look their pixels up in tables rather than mapping both ends of every line.
+    const int64_t spanX = int64_t(inner_.right) - inner_.left + 1, spanY = int64_t(inner_.bottom) - inner_.top + 1;
+    if (devX_.empty() && lines >= 2 * (int64_t(pw_) + ph_) && spanX <= (int64_t(1) << 22) &&
+        spanY <= (int64_t(1) << 22)) {
+        fillMonotone(devY_, spanY, [&](int64_t i) { return map_.DeviceY(inner_.top + i); });
+        fillMonotone(devX_, spanX, [&](int64_t i) { return map_.DeviceX(inner_.left + i); });
+    }
+}
+
+namespace {
+
+// The entries [w0, w1] of a monotone table whose pixels lie in [lo, hi]; w0 > w1 when none do.
+void tableSpan(const std::vector<int32_t>& dev, int32_t lo, int32_t hi, int64_t& w0, int64_t& w1) {
+    w0 = 1, w1 = 0;
+    if (dev.empty() || lo > hi) return;
+    if (dev.front() <= dev.back()) {
+        w0 = std::lower_bound(dev.begin(), dev.end(), lo) - dev.begin();
+        w1 = std::upper_bound(dev.begin(), dev.end(), hi) - dev.begin() - 1;
+    } else {
+        w0 = std::lower_bound(dev.begin(), dev.end(), hi, std::greater<>()) - dev.begin();
+        w1 = std::upper_bound(dev.begin(), dev.end(), lo, std::greater<>()) - dev.begin() - 1;
+    }
+}
+
+} // namespace
+
+int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count) {
+    if (!usable_ || i <= 0 || i >= count || !Inner(pts[i - 1])) return i;
+    MakeTables(count - i);
+    const uint32_t ix = uint32_t(inner_.left), iy = uint32_t(inner_.top);
+    const uint32_t iw = uint32_t(inner_.right) - ix, ih = uint32_t(inner_.bottom) - iy;
+    if (devX_.empty()) {
+        PixT a = Device(pts[i - 1]);
+        for (; i < count && Inner(pts[i]); ++i) {
+            const PixT b = Device(pts[i]);
+            AddToPointBox(a), AddToPointBox(b);
+            ++seen_;
+            if ((InSolid(a) && InSolid(b)) || !Ink(a, b)) ++dropped_;
+            a = b;
+        }
+        return i;
+    }
+    // Most lines of a dense noise lie in the solid rectangle. Its world span on each axis (the tables
+    // are monotone) settles them without looking a pixel up.
+    const int32_t* devX = devX_.data();
+    const int32_t* devY = devY_.data();
+    uint32_t wx0 = 0, wxs = 0, wy0 = 0, wys = 0;
+    int32_t spanFor[4] = {1, 0, 1, 0};
+    auto solidSpan = [&] {
+        if (spanFor[0] == sx0_ && spanFor[1] == sx1_ && spanFor[2] == sy0_ && spanFor[3] == sy1_) return;
+        spanFor[0] = sx0_, spanFor[1] = sx1_, spanFor[2] = sy0_, spanFor[3] = sy1_;
+        int64_t x0, x1, y0, y1;
+        tableSpan(devX_, sx0_, sx1_, x0, x1);
+        tableSpan(devY_, sy0_, sy1_, y0, y1);
+        if (x0 > x1 || y0 > y1) x0 = y0 = UINT32_MAX, x1 = y1 = UINT32_MAX; // matches no entry
+        wx0 = uint32_t(x0), wxs = uint32_t(x1 - x0), wy0 = uint32_t(y0), wys = uint32_t(y1 - y0);
+    };
+    spanFor[0] = sx0_ + 1; // not yet worked out
+    solidSpan();
+    auto solid = [&](uint32_t ox, uint32_t oy) { return (ox - wx0 <= wxs) & (oy - wy0 <= wys); };
+    uint32_t ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
+    uint32_t minX = ax, maxX = ax, minY = ay, maxY = ay;
+    bool aSolid = solid(ax, ay);
+    int64_t seen = 0, dropped = 0;
+    for (; i < count; ++i) {
+        const PVpointT p = pts[i];
+        const uint32_t bx = uint32_t(p.x) - ix, by = uint32_t(p.y) - iy;
+        if (!((bx <= iw) & (by <= ih))) break;
+        minX = std::min(minX, bx), maxX = std::max(maxX, bx);
+        minY = std::min(minY, by), maxY = std::max(maxY, by);
+        ++seen;
+        bool bSolid = solid(bx, by);
+        if (aSolid & bSolid) {
+            ++dropped;
+        } else {
+            if (!Ink({devX[ax], devY[ay]}, {devX[bx], devY[by]})) ++dropped;
+            solidSpan(); // the line may have grown it
+            bSolid = solid(bx, by);
+        }
+        ax = bx, ay = by, aSolid = bSolid;
+    }
+    seen_ += seen, dropped_ += dropped;
+    AddToPointBox({devX[minX], devY[minY]}), AddToPointBox({devX[maxX], devY[maxY]});
+    return i;
+}
+
+void PVinkCoverageT::AddToPointBox(PixT p) {
+    if (pointBox_.left > pointBox_.right) {
+        pointBox_ = PVrectT::Init(p.y, p.x, p.y, p.x);
+        return;
+    }
+    pointBox_ = PVrectT::Init(std::min(pointBox_.top, p.y), std::min(pointBox_.left, p.x),
+                              std::max(pointBox_.bottom, p.y), std::max(pointBox_.right, p.x));
+}
+
+void PVinkCoverageT::Filter(PVopcodeListT& list) {
+    // Tiles are painted, not just counted: without runs their lines must stay.
+    if (shift_ == 0) Run(list, nullptr);
+}
 
 void PVinkCoverageT::Filter(PVopcodeListT& list, PVpixelRunListT& runs) { Run(list, &runs); }
 
 void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
     if (!usable_) return;
-    // Long lists look their pixels up in tables rather than mapping both ends of every line.
-    const int64_t spanX = int64_t(inner_.right) - inner_.left + 1, spanY = int64_t(inner_.bottom) - inner_.top + 1;
-    if (devX_.empty() && int64_t(list.size()) >= 2 * (int64_t(w_) + h_) && spanX <= (int64_t(1) << 22) &&
-        spanY <= (int64_t(1) << 22)) {
-        fillMonotone(devY_, spanY, [&](int64_t i) { return map_.DeviceY(inner_.top + i); });
-        fillMonotone(devX_, spanX, [&](int64_t i) { return map_.DeviceX(inner_.left + i); });
-    }
+    MakeTables(int64_t(list.size()));
     size_t out = 0;
     PVpointT pen{};
     PixT penPix{};

@@ -15,6 +15,16 @@
 //
 // Only for lines drawn one pixel wide and solid, in one colour, over nothing of their own kind that is
 // drawn later: wider pens, dashes and the clipper's cut ends ink other pixels.
+//
+// A noise of a hundred thousand points and more takes tens of thousands of lines before the map is
+// solid: the last unlit pixels wait for a line that happens to pass them. For such a curve the map can
+// be kept in tiles of two by two pixels instead (`kTiles`): every second pixel of a line marks its tile,
+// and marked tiles are painted whole. Every painted pixel then lies within a pixel of one the line
+// inks (the tile holds one), and every pixel the line inks lies next to a marked one, so the picture
+// moves nothing by more than a pixel; a quarter as many cells, each marked by half the steps, fill
+// several times sooner. The segment's own points can be fed in directly (`InkPoints`): a run of
+// points inside the plot is inked line by line without being decimated first, and a line with both
+// ends in the solid rectangle costs a lookup.
 #pragma once
 
 #include "model/PVrectT.h"
@@ -32,12 +42,25 @@ public:
     // stroked, as few of them are dropped without a walk; a hundred thousand take about half as long.
     static constexpr size_t kWorthFrom = 32768;
 
+    // The map's cells: pixels (the picture unchanged) or tiles of two by two pixels (within a pixel).
+    enum GrainE { kPixels = 0, kTiles = 1 };
+
     // `region` is the plot region in world units; `inset` the world distance from its border inside
     // which lines reach the device as they are (the clipper leaves them alone).
-    PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset);
+    PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, GrainE grain = kPixels);
+
+    // Whether a world point lies where lines reach the device whole (both ends so: the line is inked).
+    bool Inner(const PVpointT& p) const {
+        return usable_ && p.x >= inner_.left && p.x <= inner_.right && p.y >= inner_.top && p.y <= inner_.bottom;
+    }
+    // Inks the lines from pts[i - 1] (Inner) to pts[i] and on while the points are Inner, for a segment of
+    // `count` points; the index of the first point not Inner (or count). Runs come with Filter(list, runs).
+    int64_t InkPoints(const PVpointT* pts, int64_t i, int64_t count);
+    // The device pixels the points given to InkPoints span (empty: left above right).
+    PVrectT InkedPointBox() const { return pointBox_; }
 
     // Drops the lines of `lines` (moves and lines) that would ink no new pixel, moving the pen where
-    // a line after a dropped one starts; other records stay as they are.
+    // a line after a dropped one starts; other records stay as they are. Pixels only (tiles: nothing).
     void Filter(PVopcodeListT& lines);
     // The same, but every line inside the map leaves the list, and `runs` gets the pixels they ink
     // (device pixels, rows top down); lines reaching the border stay in the list as they are.
@@ -48,7 +71,7 @@ public:
     int64_t Dropped() const { return dropped_; }
 
 private:
-    static constexpr int kTile = 8;
+    static constexpr int kTile = 8; // cells each way of the tiles the solid rectangle is made of
 
     struct PixT {
         int32_t x, y;
@@ -56,13 +79,30 @@ private:
     void Run(PVopcodeListT& list, PVpixelRunListT* runs);
     bool Candidate(const PVpointT& a, const PVpointT& b) const;
     PixT Device(const PVpointT& p) const;
+    // The lookup tables of Device, once the lines to come pay for them.
+    void MakeTables(int64_t lines);
+    // Marks the cell of pixel (x, y); whether it was new.
+    uint64_t Mark(int64_t x, int64_t y) {
+        const uint64_t cx = uint64_t(x - x0_) >> shift_;
+        uint64_t& w = bits_[size_t(uint64_t(y - y0_) >> shift_) * stride_ + (cx >> 6)];
+        const uint64_t bit = uint64_t(1) << (cx & 63);
+        const uint64_t fresh = bit & ~w;
+        w |= bit;
+        return fresh;
+    }
+    void SetSolid(int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1);
+    void AddToPointBox(PixT p);
     // Inks the pixels of the line from a to b; whether any was new.
     bool Ink(PixT a, PixT b);
+    // The tiles' walk of the steps k0..k1 of a line (see Ink); the new bits.
+    uint64_t WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1);
+    template <bool kFlat, bool kRising>
+    uint64_t WalkTilesT(int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1);
     // The solid rectangle (pixels): the largest rectangle of full tiles, grown to the inked rows and
     // columns around it.
     void FindSolidRect();
     void LargestFullTiles();
-    // Whether the pixels of row y from xa to xb, or of column x from ya to yb, are all inked.
+    // Whether the cells of row y from xa to xb, or of column x from ya to yb, are all inked (map cells).
     bool RowInked(int32_t y, int32_t xa, int32_t xb) const;
     bool ColumnInked(int32_t x, int32_t ya, int32_t yb) const;
     bool InSolid(PixT p) const { return p.x >= sx0_ && p.x <= sx1_ && p.y >= sy0_ && p.y <= sy1_; }
@@ -71,7 +111,9 @@ private:
     PVcellMapperT map_;
     PVrectT inner_{}; // world; lines with both ends inside are candidates
     bool usable_ = false;
-    int32_t x0_ = 0, y0_ = 0, w_ = 0, h_ = 0; // the pixels kept
+    int shift_ = 0;                           // cells of 2^shift pixels each way
+    int32_t x0_ = 0, y0_ = 0, pw_ = 0, ph_ = 0; // the pixels kept
+    int32_t w_ = 0, h_ = 0;                   // cells across and down
     size_t stride_ = 0;                       // words per row
     int32_t tw_ = 0, th_ = 0;                 // tiles across and down
     // Rows of bits; the bits past the map's right edge and the rows past its bottom (up to whole tiles)
@@ -81,7 +123,9 @@ private:
     // The device pixel of each world x and y of the candidates' box, when the lists are long enough to
     // pay for them.
     std::vector<int32_t> devX_, devY_;
-    int32_t sx0_ = 1, sx1_ = 0, sy0_ = 1, sy1_ = 0; // the solid rectangle (pixels), empty at first
-    int64_t sinceFound_ = 0;                        // lines that inked since it was found
+    int32_t cx0_ = 1, cx1_ = 0, cy0_ = 1, cy1_ = 0; // the solid rectangle (cells from the map's corner)
+    int32_t sx0_ = 1, sx1_ = 0, sy0_ = 1, sy1_ = 0; // the same in pixels, empty at first
+    PVrectT pointBox_ = PVrectT::Init(0, 1, 0, 0);
+    int64_t sinceFound_ = 0;                        // lines walked since it was found, inking ones 4
     int64_t seen_ = 0, dropped_ = 0;
 };

@@ -174,7 +174,14 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
         lastSegment = &seg;
         if (cells) {
             const PVpointPresentF present = SegmentPresence(int32_t(i));
-            cells->DecimateSegment(seg, present ? &present : nullptr, acc);
+            // A long noisy sweep is inked in tiles as it is decimated (within a pixel, not to the pixel).
+            std::optional<PVinkCoverageT> noisy;
+            if (dropCovered && size_t(seg.Count()) >= PVinkCoverageT::kWorthFrom)
+                noisy.emplace(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_, PVinkCoverageT::kTiles);
+            if (cells->DecimateSegment(seg, present ? &present : nullptr, acc, noisy ? &*noisy : nullptr)) {
+                entry->inkMap = PVcellMapperT::FromView(*view);
+                entry->inkFiltered = true;
+            }
             if (dropCovered && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) {
                 entry->inkMap = PVcellMapperT::FromView(*view);
                 PVinkCoverageT(entry->inkMap, PlotRegion(), lineThickness_).Filter(*seg.LineList(), *seg.InkRuns());

@@ -4,6 +4,7 @@
 #include "trace/PVinkCoverageT.h"
 
 #include "plotdev/GThinLines.h"
+#include "trace/PVcellRunDecimatorC.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -161,4 +162,166 @@ TEST(InkCoverage, WithRunsOnlyTheLinesReachingTheBorderStay) {
     for (const GPixelRunT& r : runs)
         pixels += r.length;
     EXPECT_EQ(pixels, 41 + 21);
+}
+
+// A long noisy segment handed to the cell decimator with a map in tiles: the points inside the plot
+// are inked undecimated, two by two pixels. The picture may then differ from stroking every line, but
+// by no more than a pixel either way.
+
+namespace {
+
+// Pixels inked in one image and not the other, and of those the ones with no ink of the other within
+// a pixel.
+struct ImageDiffT {
+    int64_t differ = 0, far = 0;
+};
+ImageDiffT diffImages(const QImage& a, const QImage& b) {
+    const QRgb paper = qRgb(255, 255, 255);
+    auto inked = [](const QImage& im, int x, int y) {
+        return x >= 0 && y >= 0 && x < im.width() && y < im.height() && im.pixel(x, y) != qRgb(255, 255, 255);
+    };
+    ImageDiffT d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool ia = a.pixel(x, y) != paper, ib = b.pixel(x, y) != paper;
+            if (ia == ib) continue;
+            ++d.differ;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = inked(ia ? b : a, x + dx, y + dy);
+            d.far += !near;
+        }
+    return d;
+}
+
+// The 320 x 240 pixel plot of drawLines, inset by one pixel.
+const PVrectT kPlot = PVrectT::Init(0, 0, 2390, 3190);
+
+// Pixels ten world units wide, y up (the device's rows top down) when `flip`.
+PVcellMapperT tenUnitPixels(bool flip) {
+    PVcellMapperT m = tenUnitPixels();
+    if (flip) m.sy = -0.1, m.oy = 239;
+    return m;
+}
+
+// Every point joined to the next, a gap breaking the line, clipped to `clip`.
+QImage strokeRaw(const std::vector<PVpointT>& pts, const QRect& clip, bool flip) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    GThinLinesC thin;
+    EXPECT_TRUE(thin.Begin(image, qRgb(0, 0, 255), clip));
+    const PVcellMapperT map = tenUnitPixels(flip);
+    for (size_t i = 1; i < pts.size(); ++i) {
+        if (pvs_is_gap_point(pts[i - 1]) || pvs_is_gap_point(pts[i])) continue;
+        const PVpointT a = map.Device(pts[i - 1]), b = map.Device(pts[i]);
+        thin.Line(QPoint(a.x, a.y), QPoint(b.x, b.y));
+    }
+    return image;
+}
+
+// The segment decimated with a map in tiles, as the complex trace draws it: the lines left stroked
+// (clipped), the runs painted. Whether the points went to the map.
+QImage drawNoisy(const std::vector<PVpointT>& pts, const QRect& clip, bool flip, bool& tiled) {
+    PVtraceSegmentC seg(int64_t(pts.size()));
+    std::copy(pts.begin(), pts.end(), seg.Points().begin());
+    for (const PVpointT& p : pts)
+        seg.gapPoints += pvs_is_gap_point(p);
+    seg.ResetOutputLists();
+    PVtraceAccumulatorT acc;
+    const PVcellMapperT map = tenUnitPixels(flip);
+    PVinkCoverageT noisy(map, kPlot, 10, PVinkCoverageT::kTiles);
+    tiled = PVcellRunDecimatorC(map, kPlot).DecimateSegment(seg, nullptr, acc, &noisy);
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    GThinLinesC thin;
+    EXPECT_TRUE(thin.Begin(image, qRgb(0, 0, 255), clip));
+    QPoint pen;
+    for (const PVopcodeRecT& r : *seg.LineList()) {
+        const PVpointT d = map.Device({r.x, r.y});
+        if (r.opcode == PVopLineE) thin.Line(pen, QPoint(d.x, d.y));
+        pen = QPoint(d.x, d.y);
+    }
+    thin.Runs(seg.InkRuns()->data(), int(seg.InkRuns()->size()));
+    return image;
+}
+
+// n points uniform in the world box [lo, hi] each way; every `gapEvery`th a gap, every `outEvery`th
+// far outside the plot (0: none).
+std::vector<PVpointT> noise(int n, int lo, int hi, int seed, int gapEvery = 0, int outEvery = 0) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> u(lo, hi);
+    std::vector<PVpointT> pts;
+    for (int i = 0; i < n; ++i) {
+        PVpointT p{u(rng), u(rng)};
+        if (gapEvery && i % gapEvery == gapEvery - 1) p = kPVgapPoint;
+        else if (outEvery && i % outEvery == outEvery - 1) p = {-20000, p.y};
+        pts.push_back(p);
+    }
+    return pts;
+}
+
+// A cluster of n points twenty pixels wide, every 400th point anywhere in the plot: long lines over
+// empty paper, where every cell they mark shows.
+std::vector<PVpointT> clusterWithStrays(int n, int seed) {
+    std::vector<PVpointT> pts = noise(n, 1000, 1200, seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> x(10, 3180), y(10, 2380);
+    for (size_t i = 399; i < pts.size(); i += 400)
+        pts[i] = {x(rng), y(rng)};
+    return pts;
+}
+
+// n points on the four edges of the plot's inset, where lines reach the device whole.
+std::vector<PVpointT> edgeNoise(int n, int seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> side(0, 3), x(10, 3180), y(10, 2380);
+    std::vector<PVpointT> pts;
+    for (int i = 0; i < n; ++i) {
+        const int s = side(rng);
+        pts.push_back(s == 0 ? PVpointT{x(rng), 10} : s == 1 ? PVpointT{x(rng), 2380} : s == 2 ? PVpointT{10, y(rng)} : PVpointT{3180, y(rng)});
+    }
+    return pts;
+}
+
+} // namespace
+
+TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
+    const QRect whole(0, 0, 320, 240);
+    const int n = int(PVinkCoverageT::kWorthFrom) + 8000;
+    const struct {
+        const char* name;
+        std::vector<PVpointT> points;
+        QRect clip;
+        bool tiled; // the points go to the map
+        bool flip = false;
+    } cases[] = {
+        {"noise inside the plot", noise(n, 300, 2900, 1), whole, true},
+        {"noise inside the plot, y up", noise(n, 300, 2900, 11), whole, true, true},
+        {"runs leaving the plot and coming back, y up", noise(n, 200, 3000, 12, 0, 97), whole, true, true},
+        {"noise over the plot's edges: the lines reaching them stay lines", noise(n, -400, 3600, 2), whole, true},
+        {"runs leaving the plot and coming back into its solid part", noise(n, 200, 3000, 3, 0, 97), whole, true},
+        {"long lines out of a dense cluster over empty paper", clusterWithStrays(n, 10), whole, true},
+        {"gaps breaking the runs", noise(n, 200, 3000, 4, 501), whole, true},
+        {"a clip narrower than the plot", noise(n, 300, 2900, 5), QRect(53, 27, 130, 95), true},
+        {"noise between the plot's inset edges", edgeNoise(n, 6), whole, true},
+        {"noise wholly outside the plot: every line stays", noise(n, 4000, 9000, 7), whole, true},
+        {"a short segment is decimated as ever", noise(2000, 300, 2900, 8), whole, false},
+    };
+    for (const auto& c : cases) {
+        bool tiled = false;
+        const QImage inked = drawNoisy(c.points, c.clip, c.flip, tiled);
+        const QImage raw = strokeRaw(c.points, c.clip, c.flip);
+        EXPECT_EQ(tiled, c.tiled) << c.name;
+        const ImageDiffT d = diffImages(raw, inked);
+        EXPECT_EQ(d.far, 0) << c.name << ": " << d.differ << " pixels differ";
+    }
+}
+
+TEST(InkCoverageTiles, WithoutRunsEveryLineStays) {
+    // Tiles are painted, not counted: a filter that cannot hand runs back must drop nothing.
+    PVopcodeListT l = randomLines(2000, 9);
+    const PVopcodeListT before = l;
+    PVinkCoverageT(tenUnitPixels(), kPlot, 10, PVinkCoverageT::kTiles).Filter(l);
+    EXPECT_EQ(ops(l), ops(before));
 }
