@@ -167,10 +167,11 @@ TEST(StraightRun, MergesVerticesWithinTheToleranceOfOneStretch) {
     for (const StraightCaseT& c : kStraightCases) {
         PVtraceSegmentC seg;
         seg.ResetOutputLists();
-        PVstraightRunT run(0.1, 0.1, c.tolerance);
+        std::vector<PVpointT> kept;
+        PVstraightRunT run(0.1, 0.1, c.tolerance, kept);
         run.Start(c.points.front());
         for (size_t i = 1; i < c.points.size(); ++i)
-            run.LineTo(seg, c.points[i]);
+            run.LineTo(c.points[i]);
         run.Finish(seg);
         EXPECT_EQ(ops(seg.LineList()), c.lines) << c.name;
     }
@@ -237,10 +238,11 @@ TEST(StraightRun, LongCurvesMergeWithinTheTolerance) {
     for (const LongCaseT& c : longCases()) {
         PVtraceSegmentC seg;
         seg.ResetOutputLists();
-        PVstraightRunT run(0.1, 0.1, 0.25);
+        std::vector<PVpointT> kept;
+        PVstraightRunT run(0.1, 0.1, 0.25, kept);
         run.Start(c.points.front());
         for (size_t i = 1; i < c.points.size(); ++i)
-            run.LineTo(seg, c.points[i]);
+            run.LineTo(c.points[i]);
         run.Finish(seg);
         const PVopcodeListT& out = *seg.LineList();
         EXPECT_GE(out.size(), c.fewest) << c.name;
