@@ -159,8 +159,10 @@ void PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         }
         // The line leaves the cell: where it last was in it, then where it is now.
         // The last point in the cell is passed over when it lies within a twentieth of a pixel of the
-        // point that leaves it (a dense curve's neighbours): the stretch passes both alike.
-        if (runMore && !run.Near(runLast, p, 0.05)) run.LineTo(runLast);
+        // point that leaves it (a dense curve's neighbours), or within a tenth of a pixel of the chord
+        // from the vertex before to that point (a smooth curve crossing pixels): the stretch passes it
+        // as near as it passes them, give or take that much, which spares a vertex test at most crossings.
+        if (runMore && !run.Near(runLast, p, 0.05) && !run.OnChord(runLast, p, 0.1)) run.LineTo(runLast);
         run.LineTo(p);
         if (known) box = next;
         enter(c, known);

@@ -53,6 +53,14 @@ public:
     bool Near(const PVpointT& a, const PVpointT& b, double pixels) const {
         return eps_ > 0 && std::fabs(double(a.x) - b.x) * kx_ <= pixels && std::fabs(double(a.y) - b.y) * ky_ <= pixels;
     }
+    // Whether q lies within `pixels` of the line from the last vertex taken to p, between them.
+    bool OnChord(const PVpointT& q, const PVpointT& p, double pixels) const {
+        if (!pending_ || eps_ <= 0) return false;
+        const double vx = (double(p.x) - last_.x) * kx_, vy = (double(p.y) - last_.y) * ky_;
+        const double wx = (double(q.x) - last_.x) * kx_, wy = (double(q.y) - last_.y) * ky_;
+        const double cross = vx * wy - vy * wx, dot = vx * wx + vy * wy, len2 = vx * vx + vy * vy;
+        return (cross * cross <= pixels * pixels * len2) & (dot >= 0) & (dot <= len2);
+    }
     // The line ends: its vertices are written to `seg` as line records.
     void Finish(PVtraceSegmentC& seg) {
         if (pending_) kept_.push_back(last_);
