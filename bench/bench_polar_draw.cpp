@@ -26,8 +26,10 @@
 // with the raw drawing (every point joined to the next through the same view): `# picture` gives the
 // share of inked pixels that differ and those with no ink of the other within one pixel, which must be
 // none (the program then fails).
-// The two sides of every ratio are timed one after the other in each iteration, so a busy machine
-// weighs on both alike; each figure is the median ratio of the repetitions. Build with
+// The two sides of every ratio are timed one after the other in each iteration, on the thread's CPU
+// clock, so a busy machine weighs on both alike; each figure is the median of the iterations' ratios
+// over all repetitions (an iteration that another process's time slice left with cold caches is one
+// sample, not a tenth of the figure). Build with
 // -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
 #include "plot/PVxformLogPhysC.h"
 #include "plot/pvs_antenna_grid.h"
@@ -58,14 +60,47 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int kW = 1920, kH = 1080, kUnits = 10; // ten world units per device pixel
 constexpr int kRepetitions = 5;
 constexpr double kPi = 3.14159265358979323846;
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point s) { return std::chrono::duration<double>(Clock::now() - s).count(); }
+// The thread's own CPU time: the other work of a shared core (builds, other benchmarks) then lands on
+// neither side, where the wall clock charged its time slices to whichever side they interrupted.
+struct ThreadCpuClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadCpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+using Clock = ThreadCpuClock;
+// What a reading of the clock adds to every interval (a system call, unlike the wall clock's), found by
+// timing nothing; taken off both sides alike.
+double clockOverhead() {
+    static const double overhead = [] {
+        std::vector<double> d(2001);
+        for (double& v : d) {
+            const auto s = Clock::now();
+            v = std::chrono::duration<double>(Clock::now() - s).count();
+        }
+        std::nth_element(d.begin(), d.begin() + d.size() / 2, d.end());
+        return d[d.size() / 2];
+    }();
+    return overhead;
+}
+double secondsSince(Clock::time_point s) {
+    const double t = std::chrono::duration<double>(Clock::now() - s).count() - clockOverhead();
+    return t > 0 ? t : 0;
+}
 
 std::map<std::string, std::vector<double>>& ratios() {
     static std::map<std::string, std::vector<double>> r;
@@ -330,33 +365,36 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
         auto s = Clock::now();
         ours.Clear();
         ours.Draw(*rectSeg, rect.region, false, false);
-        tRect += secondsSince(s);
+        const double dRect = secondsSince(s);
         s = Clock::now();
         ours.Clear();
         const auto t = Clock::now();
         ours.Draw(*polarSeg, polar.region, false);
-        tPolar += secondsSince(s);
-        tTrace += secondsSince(t);
+        const double dPolar = secondsSince(s), dTrace = secondsSince(t);
         // The first redraw of the same view keeps the layer, the next puts it back.
         ours.Clear();
         ours.Draw(*polarSeg, polar.region, true);
         ours.Clear();
         s = Clock::now();
         ours.Hit();
-        tHit += secondsSince(s);
+        const double dHit = secondsSince(s);
         // The whole sweep and the window, each made from the data and drawn.
         ours.Clear();
         s = Clock::now();
         std::unique_ptr<PVtraceSegmentC> whole = makePolarPoints(sweep, 0, n, polar);
         ours.Draw(*whole, polar.region, false);
-        tWhole += secondsSince(s);
+        const double dWhole = secondsSince(s);
         ours.Clear();
         s = Clock::now();
         int64_t first = 0, last = 0;
         windowCount = pvs_window_by_bisection(sweep.freq.data(), n, lo, hi, first, last);
         std::unique_ptr<PVtraceSegmentC> window = makePolarPoints(sweep, first, windowCount, polar);
         ours.Draw(*window, polar.region, false);
-        tWindow += secondsSince(s);
+        const double dWindow = secondsSince(s);
+        tRect += dRect, tPolar += dPolar, tTrace += dTrace, tHit += dHit, tWhole += dWhole, tWindow += dWindow;
+        record("polar_miss_" + tag + "_vs_rect_miss", dPolar / dRect, 1.5);
+        record("polar_cache_hit_" + tag + "_vs_miss", dHit / dTrace, 0.05);
+        record("polar_window_1pct_" + tag + "_vs_whole", dWindow / dWhole, 0.1);
     }
     if (windowCount != n / 100) state.SkipWithError("the window does not hold 1% of the points");
     const double it = double(state.iterations());
@@ -365,9 +403,6 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
     state.counters["hit_ms"] = tHit * 1e3 / it;
     state.counters["whole_ms"] = tWhole * 1e3 / it;
     state.counters["window_ms"] = tWindow * 1e3 / it;
-    record("polar_miss_" + tag + "_vs_rect_miss", tPolar / tRect, 1.5);
-    record("polar_cache_hit_" + tag + "_vs_miss", tHit / tTrace, 0.05);
-    record("polar_window_1pct_" + tag + "_vs_whole", tWindow / tWhole, 0.1);
 }
 
 // A pattern of n points over theta = 0 .. 360 degrees: 40 lobes whose gain falls from 0 dB into nulls
@@ -440,16 +475,17 @@ void BM_AntennaDraw(benchmark::State& state, int64_t n) {
         auto s = Clock::now();
         ours.Clear();
         ours.Draw(*rectSeg, rect.region, false, false);
-        tRect += secondsSince(s);
+        const double dRect = secondsSince(s);
         s = Clock::now();
         ours.Clear();
         ours.Draw(*antennaSeg, antenna.region, false);
-        tAntenna += secondsSince(s);
+        const double dAntenna = secondsSince(s);
+        tRect += dRect, tAntenna += dAntenna;
+        record("antenna_miss_" + std::to_string(int(std::log10(double(n)) + 0.5)) + "_vs_rect_miss", dAntenna / dRect, 1.5);
     }
     const double it = double(state.iterations());
     state.counters["rect_miss_ms"] = tRect * 1e3 / it;
     state.counters["antenna_miss_ms"] = tAntenna * 1e3 / it;
-    record("antenna_miss_" + std::to_string(int(std::log10(double(n)) + 0.5)) + "_vs_rect_miss", tAntenna / tRect, 1.5);
 }
 
 } // namespace
@@ -458,6 +494,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    std::printf("# clock: the thread's CPU time, %.2f us per interval taken off for its reading\n", clockOverhead() * 1e6);
     for (bool noisy : {false, true})
         for (int64_t n : {100000LL, 1000000LL}) {
             const std::string name = std::string("BM_PolarDraw/") + (noisy ? "noise/" : "smooth/") + std::to_string(n);

@@ -301,8 +301,10 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     // The floor of a redraw from the view cache: the layer's pixels written at memory speed, as one
     // span into a buffer of the picture's size (the put back cannot write fewer).
     int64_t layerPixels = 0;
-    if (ours.layers[1])
+    if (ours.layers[1]) {
         for (const GPlotLayerT::RunT& r : ours.layers[1]->runs) layerPixels += r.length;
+        layerPixels += int64_t(ours.layers[1]->pixels.size());
+    }
     std::vector<uint32_t> scratch(size_t(kW) * kH, 0);
     double tQcp[3] = {}, tMiss[3] = {}, tHit = 0, tDec = 0, tFloor = 0, tClear = 0, tMissTrace1 = 0, tKeep = 0;
     double tHitFloor = 0;
@@ -379,7 +381,10 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
                 tag.c_str(), (long long)layerPixels, tHitFloor * 1e3 / it, tHitFloor / tMissTrace1,
                 tMissTrace1 * 1e3 / it);
     state.counters["clear_ms"] = tClear * 1e3 / it;
-    state.counters["layer_kb"] = ours.layers[1] ? double(ours.layers[1]->runs.size() * sizeof(GPlotLayerT::RunT)) / 1024 : 0;
+    state.counters["layer_kb"] = ours.layers[1] ? double(ours.layers[1]->runs.size() * sizeof(GPlotLayerT::RunT) +
+                                                         ours.layers[1]->pixels.size() * sizeof(GPlotLayerT::PixelT)) /
+                                                      1024
+                                                : 0;
     state.counters["keep_ms"] = tKeep * 1e3 / it;
 }
 

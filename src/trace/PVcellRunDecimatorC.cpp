@@ -21,7 +21,8 @@ PVpointT pixelOf(const PVpointT& c) {
 
 struct CellBoxT {
     int32_t xa = 1, xb = 0, ya = 1, yb = 0;
-    bool Holds(const PVpointT& p) const { return p.x >= xa && p.x <= xb && p.y >= ya && p.y <= yb; }
+    // All four compares at once: which of them fails first follows no pattern.
+    bool Holds(const PVpointT& p) const { return (p.x >= xa) & (p.x <= xb) & (p.y >= ya) & (p.y <= yb); }
 };
 
 // Whether p lies in the box (not empty) by one unsigned compare per axis, for the branch-free scans.
@@ -73,13 +74,21 @@ PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVre
 
 bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPresentF* present,
                                           PVtraceAccumulatorT& acc, PVinkCoverageT* noisy) {
+    if (seg.Count() <= 0) return false;
+    if (!spans_.Built()) spans_.Build(map_, region_, seg.Count());
+    // Points that may be missing are never inked: the map joins every point to the next.
+    if (present) return Decimate<false>(seg, present, acc, nullptr);
+    return Decimate<true>(seg, nullptr, acc, noisy);
+}
+
+template <bool kAllPresent>
+bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
+                                   PVinkCoverageT* noisy) {
     const PVpointT* pts = seg.ConstPoints().data();
     const int64_t n = seg.Count();
-    if (n <= 0) return false;
-    if (!spans_.Built()) spans_.Build(map_, region_, n);
-    auto isPresent = [&](int64_t i) { return !present || (*present)(i); };
+    auto isPresent = [&](int64_t i) { return kAllPresent || (*present)(i); };
     const double unit = map_.zoom;
-    PVstraightRunT run(unit * (map_.hasDevice ? map_.sx : 1), unit * (map_.hasDevice ? map_.sy : 1), straight_);
+    PVstraightRunT run(unit * (map_.hasDevice ? map_.sx : 1), unit * (map_.hasDevice ? map_.sy : 1), straight_, kept_);
     PVpointT cell{}, runLast{};
     CellBoxT box;
     // The cells' extremes in registers while the loop runs: the caller's accumulator may be anywhere.
@@ -101,17 +110,17 @@ bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     };
     // The points after pts[i] that stay in the box (a gap point never does) join its run at once.
     auto stayInBox = [&](int64_t& i) {
-        if (present || box.xa > box.xb) return;
+        if (!kAllPresent || box.xa > box.xb) return;
+        // Whether any point stayed is as likely as not: taken without a branch.
         const int64_t j = firstOutside(pts, i + 1, n, box);
-        if (j == i + 1) return;
         runLast = pts[j - 1];
-        runMore = true;
+        runMore |= j != i + 1;
         i = j - 1;
     };
     // A piece that never left its first cell shows as one symbol, as the rectangular trace's does.
     auto closePiece = [&]() {
         if (!open) return;
-        if (runMore) run.LineTo(seg, runLast);
+        if (runMore) run.LineTo(runLast);
         run.Finish(seg);
         if (!moved && InRegion(pieceStart)) seg.AppendSymbol(pieceStart, PVopSinglePointSymbolE);
         if (moved) single = 0;
@@ -121,7 +130,7 @@ bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     // foretell a list long enough for the ink map to pay.
     constexpr int64_t kLookEvery = 2048;
     bool inking = false;
-    int64_t nextLook = noisy && !present && n >= int64_t(PVinkCoverageT::kWorthFrom) ? kLookEvery : n;
+    int64_t nextLook = noisy && kAllPresent && n >= int64_t(PVinkCoverageT::kWorthFrom) ? kLookEvery : n;
     for (int64_t i = 0; i < n; ++i) {
         const PVpointT p = pts[i];
         if (i >= nextLook) {
@@ -132,7 +141,7 @@ bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         if (inking && open && noisy->Inner(p) && noisy->Inner(pts[i - 1])) {
             // The piece ends at the last point, which the inked lines go on from (a line, not a lone
             // point: no symbol).
-            if (runMore) run.LineTo(seg, runLast);
+            if (runMore) run.LineTo(runLast);
             run.Finish(seg);
             open = false;
             single = 0;
@@ -177,16 +186,18 @@ bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
         const bool known = spans_.HalfX(p.x, cell.x, c.x, next.xa, next.xb) &&
                            spans_.HalfY(p.y, cell.y, c.y, next.ya, next.yb);
         if (!known) c = map_.Cell(p);
-        if (const PVpointT q = pixelOf(c); q.x == cell.x && q.y == cell.y) {
+        if (const PVpointT q = pixelOf(c); (q.x == cell.x) & (q.y == cell.y)) {
             runLast = p;
             runMore = true;
             continue;
         }
         // The line leaves the cell: where it last was in it, then where it is now.
         // The last point in the cell is passed over when it lies within a twentieth of a pixel of the
-        // point that leaves it (a dense curve's neighbours): the stretch passes both alike.
-        if (runMore && !run.Near(runLast, p, 0.05)) run.LineTo(seg, runLast);
-        run.LineTo(seg, p);
+        // point that leaves it (a dense curve's neighbours), or within a tenth of a pixel of the chord
+        // from the vertex before to that point (a smooth curve crossing pixels): the stretch passes it
+        // as near as it passes them, give or take that much, which spares a vertex test at most crossings.
+        if (runMore && !run.Near(runLast, p, 0.05) && !run.OnChord(runLast, p, 0.1)) run.LineTo(runLast);
+        run.LineTo(p);
         if (known) box = next;
         enter(c, known);
         runLast = p;

@@ -38,6 +38,10 @@ public:
                          PVinkCoverageT* noisy = nullptr);
 
 private:
+    // The pass itself; without a presence test (every point present) it makes no call per point.
+    template <bool kAllPresent>
+    bool Decimate(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
+                  PVinkCoverageT* noisy);
     bool InRegion(const PVpointT& p) const {
         return p.x >= region_.left && p.x <= region_.right && p.y >= region_.top && p.y <= region_.bottom;
     }
@@ -46,4 +50,5 @@ private:
     PVpixelSpanTableT spans_;
     PVrectT region_;
     double straight_;
+    std::vector<PVpointT> kept_; // the straight stretches' vertices of the current line
 };

@@ -20,6 +20,7 @@ public:
     // at most 2^16 pixels each way.
     void Build(const PVcellMapperT& map, const PVrectT& window, int64_t points) {
         tables_.reset();
+        x_ = y_ = AxisViewT{};
         if (window.right < window.left || window.bottom < window.top) return;
         // Redraws of the same window with the same mapping take the tables of the last filtering.
         static thread_local std::shared_ptr<const TablesT> last;
@@ -36,23 +37,25 @@ public:
             last = std::move(t);
             tables_ = last;
         }
+        x_ = AxisViewT(tables_->x);
+        y_ = AxisViewT(tables_->y);
     }
     bool Built() const { return tables_ != nullptr; }
     // The world x of the pixel column `pixel` within the window, [a, b]; false when it has none.
     bool XSpan(int32_t pixel, int32_t& a, int32_t& b) const {
-        return tables_ && tables_->x.Span(pixel, a, b);
+        return x_.Span(pixel, a, b);
     }
     // The same for world y and a pixel row.
     bool YSpan(int32_t pixel, int32_t& a, int32_t& b) const {
-        return tables_ && tables_->y.Span(pixel, a, b);
+        return y_.Span(pixel, a, b);
     }
     // The half cell of world x (the mapping's DeviceX(2 x)) when it lies in pixel column `near` or a
     // neighbour of it, and the world x of that column, [a, b]; false otherwise (the caller maps it).
     bool HalfX(int32_t x, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
-        return tables_ && tables_->x.Half(x, near, half, a, b);
+        return x_.Half(x, near, half, a, b);
     }
     bool HalfY(int32_t y, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
-        return tables_ && tables_->y.Half(y, near, half, a, b);
+        return y_.Half(y, near, half, a, b);
     }
 
 private:
@@ -66,30 +69,6 @@ private:
         bool rising = true;       // the pixels rise with the world coordinate
         std::vector<SpanT> spans; // by pixel from p0; first > last where no world coordinate maps
 
-        bool Half(int32_t v, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
-            int64_t k = int64_t(near) - p0;
-            const int64_t n = int64_t(spans.size());
-            if (uint64_t(k) >= uint64_t(n)) return false;
-            const SpanT* s = &spans[size_t(k)];
-            if (v < s->first || v > s->last) {
-                // The neighbour on the side the coordinate went.
-                k += (v > s->last) == rising ? 1 : -1;
-                if (uint64_t(k) >= uint64_t(n)) return false;
-                s = &spans[size_t(k)];
-                if (v < s->first || v > s->last) return false;
-            }
-            half = v >= s->split ? s->half ^ 1 : s->half;
-            a = s->first;
-            b = s->last;
-            return true;
-        }
-        bool Span(int32_t pixel, int32_t& a, int32_t& b) const {
-            const uint64_t i = uint64_t(int64_t(pixel) - p0);
-            if (i >= spans.size()) return false;
-            a = spans[i].first;
-            b = spans[i].last;
-            return a <= b;
-        }
         // half maps a world coordinate to its half cell, monotone (either way); the change of half cell
         // inside each run of equal pixels is found by bisection.
         template <class F> bool Fill(int64_t lo, int64_t hi, int64_t points, F half) {
@@ -123,5 +102,42 @@ private:
         AxisT x, y;
     };
 
+    // An axis's table as the lookups read it, held in the object itself: a point that leaves its pixel
+    // costs no walk through the shared tables to reach the spans. Empty (n 0) without tables.
+    struct AxisViewT {
+        const SpanT* spans = nullptr;
+        uint64_t n = 0;
+        int32_t p0 = 0;
+        int64_t dir = 1; // the pixel step of a rising world coordinate
+
+        AxisViewT() = default;
+        explicit AxisViewT(const AxisT& a) : spans(a.spans.data()), n(a.spans.size()), p0(a.p0), dir(a.rising ? 1 : -1) {}
+
+        bool Half(int32_t v, int32_t near, int32_t& half, int32_t& a, int32_t& b) const {
+            int64_t k = int64_t(near) - p0;
+            if (uint64_t(k) >= n) return false;
+            const SpanT* s = spans + k;
+            // The pixel itself or the neighbour on the side the coordinate went, chosen without a branch:
+            // which axis a curve crosses next follows no pattern a branch could learn.
+            const int64_t step = int64_t(v > s->last) - int64_t(v < s->first);
+            k += step * dir;
+            if (uint64_t(k) >= n) return false;
+            s = spans + k;
+            if (v < s->first || v > s->last) return false;
+            half = s->half ^ int32_t(v >= s->split);
+            a = s->first;
+            b = s->last;
+            return true;
+        }
+        bool Span(int32_t pixel, int32_t& a, int32_t& b) const {
+            const uint64_t i = uint64_t(int64_t(pixel) - p0);
+            if (i >= n) return false;
+            a = spans[i].first;
+            b = spans[i].last;
+            return a <= b;
+        }
+    };
+
     std::shared_ptr<const TablesT> tables_;
+    AxisViewT x_, y_;
 };

@@ -12,13 +12,17 @@
 #include "trace/PVtraceSegmentC.h"
 
 #include <cmath>
+#include <vector>
 
 class PVstraightRunT {
 public:
     // `kx` and `ky` are device pixels per world unit on each axis; `tolerance` is in pixels (0: every
-    // vertex is kept).
-    PVstraightRunT(double kx, double ky, double tolerance)
-        : kx_(std::fabs(kx)), ky_(std::fabs(ky)), eps_(tolerance), e2_(tolerance * tolerance) {}
+    // vertex is kept). The kept vertices wait in `kept` (cleared here) until the line is finished: the
+    // vertex test then makes no call that would force its state out of registers.
+    PVstraightRunT(double kx, double ky, double tolerance, std::vector<PVpointT>& kept)
+        : kx_(std::fabs(kx)), ky_(std::fabs(ky)), eps_(tolerance), e2_(tolerance * tolerance), kept_(kept) {
+        kept_.clear();
+    }
 
     // A line starts at p (the move is the caller's).
     void Start(const PVpointT& p) {
@@ -27,14 +31,15 @@ public:
         cone_ = false;
         reach2_ = 0;
     }
-    // The line goes on to p; vertices become line records of `seg` once the stretch they end is known.
-    void LineTo(PVtraceSegmentC& seg, const PVpointT& p) {
+    // The line goes on to p; vertices become line records of the segment once the stretch they end is
+    // known and the line is finished.
+    void LineTo(const PVpointT& p) {
         if (eps_ <= 0) {
-            seg.AppendLine(p, PVopLineE);
+            kept_.push_back(p);
             return;
         }
         if (pending_ && !Extends(p)) {
-            seg.AppendLine(last_, PVopLineE);
+            kept_.push_back(last_);
             Start(last_);
             Extends(p); // a new stretch always takes its first vertex
         } else if (!pending_) {
@@ -48,17 +53,24 @@ public:
     bool Near(const PVpointT& a, const PVpointT& b, double pixels) const {
         return eps_ > 0 && std::fabs(double(a.x) - b.x) * kx_ <= pixels && std::fabs(double(a.y) - b.y) * ky_ <= pixels;
     }
-    // The line ends: its last vertex is written.
+    // Whether q lies within `pixels` of the line from the last vertex taken to p, between them.
+    bool OnChord(const PVpointT& q, const PVpointT& p, double pixels) const {
+        if (!pending_ || eps_ <= 0) return false;
+        const double vx = (double(p.x) - last_.x) * kx_, vy = (double(p.y) - last_.y) * ky_;
+        const double wx = (double(q.x) - last_.x) * kx_, wy = (double(q.y) - last_.y) * ky_;
+        const double cross = vx * wy - vy * wx, dot = vx * wx + vy * wy, len2 = vx * vx + vy * vy;
+        return (cross * cross <= pixels * pixels * len2) & (dot >= 0) & (dot <= len2);
+    }
+    // The line ends: its vertices are written to `seg` as line records.
     void Finish(PVtraceSegmentC& seg) {
-        if (pending_) seg.AppendLine(last_, PVopLineE);
+        if (pending_) kept_.push_back(last_);
         pending_ = false;
+        for (const PVpointT& v : kept_)
+            seg.AppendLine(v, PVopLineE);
+        kept_.clear();
     }
 
 private:
-    // Whether p keeps the stretch straight; narrows the cone when it does. This runs for every vertex of
-    // every drawing, so the cone is kept as two slopes across the stretch's first direction: each vertex
-    // takes one division that nothing waits on, and the cone narrows by a max and a min instead of a
-    // chain of cross products from one vertex to the next.
     // Whether p keeps the stretch straight; narrows the cone when it does. This runs for every vertex of
     // every drawing, so the cone is kept as two slopes across the stretch's first direction: each vertex
     // takes one division that nothing waits on, and the cone narrows by a max and a min instead of a
@@ -100,6 +112,7 @@ private:
     }
 
     double kx_, ky_, eps_, e2_;
+    std::vector<PVpointT>& kept_;
     PVpointT anchor_{}, last_{};
     bool pending_ = false, cone_ = false;
     double reach2_ = 0;

@@ -161,15 +161,24 @@ void gplot_clear_recording(GPlot* dev);
 // ignore the clip at the time they are put back, as the calls ignored it by setting their own. Only the
 // drawing calls here are kept: nothing may paint through gwinqt_getPainter meanwhile.
 struct GPlotLayerT {
+    // Runs shorter than this are kept pixel by pixel: a curve's layer is mostly runs of one to three
+    // pixels, whose varying lengths cost a mispredicted loop each when filled as runs.
+    static constexpr int32_t kLongRun = 8;
     struct RunT {
         int32_t y = 0;
         int32_t x = 0;
         int32_t length = 0;
         uint32_t argb = 0;
     };
+    // A pixel of a short run: its index in the image (y * widthPx + x) and its colour.
+    struct PixelT {
+        uint32_t index = 0;
+        uint32_t argb = 0;
+    };
     int widthPx = 0;
     int heightPx = 0;
-    std::vector<RunT> runs;
+    std::vector<RunT> runs;     // runs of kLongRun pixels or more (any run, for a layer made by hand)
+    std::vector<PixelT> pixels; // the pixels of the shorter runs
 };
 // Starts keeping; false (and nothing kept) on every device but an unrecorded screen, or while keeping.
 bool gplot_begin_layer(GPlot* dev);

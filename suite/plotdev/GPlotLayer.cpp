@@ -33,11 +33,13 @@ int firstInked(const uint32_t* row, int x, int w) {
     return x;
 }
 
-// The pixels of `bounds` as runs of equal colour; false at the first pixel that is only partly covered.
-bool takeRuns(const QImage& layer, const QRect& bounds, std::vector<GPlotLayerT::RunT>& runs) {
+// The pixels of `bounds` as runs of equal colour, the short ones as single pixels; false at the first
+// pixel that is only partly covered.
+bool takeRuns(const QImage& layer, const QRect& bounds, GPlotLayerT& kept) {
     const uchar* bits = layer.constBits();
     const qsizetype stride = layer.bytesPerLine();
     const int x0 = bounds.left(), x1 = bounds.right() + 1;
+    const uint32_t width = uint32_t(layer.width());
     for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(bits + y * stride);
         int x = firstInked(row, x0, x1);
@@ -46,19 +48,39 @@ bool takeRuns(const QImage& layer, const QRect& bounds, std::vector<GPlotLayerT:
             if ((c >> 24) != 0xffu) return false;
             int e = x + 1;
             while (e < x1 && row[e] == c) ++e;
-            runs.push_back({y, x, e - x, c});
+            if (e - x >= GPlotLayerT::kLongRun)
+                kept.runs.push_back({y, x, e - x, c});
+            else
+                for (int k = x; k < e; ++k) kept.pixels.push_back({uint32_t(y) * width + uint32_t(k), c});
             x = firstInked(row, e, x1);
         }
     }
     return true;
 }
 
-void putRuns(QImage& image, const std::vector<GPlotLayerT::RunT>& runs, bool clear) {
+// The layer's pixels onto `image` (of the layer's size), or cleared to transparent.
+void putLayer(QImage& image, const GPlotLayerT& layer, bool clear) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (const GPlotLayerT::RunT& r : runs) {
+    for (const GPlotLayerT::RunT& r : layer.runs) {
         auto* row = reinterpret_cast<uint32_t*>(bits + r.y * stride);
         std::fill_n(row + r.x, r.length, clear ? 0u : r.argb);
+    }
+    auto* pixels = reinterpret_cast<uint32_t*>(bits);
+    const GPlotLayerT::PixelT* p = layer.pixels.data();
+    const size_t n = layer.pixels.size();
+    if (stride == qsizetype(layer.widthPx) * 4) {
+        // One store each, nothing to decide per pixel.
+        if (clear)
+            for (size_t i = 0; i < n; ++i) pixels[p[i].index] = 0;
+        else
+            for (size_t i = 0; i < n; ++i) pixels[p[i].index] = p[i].argb;
+        return;
+    }
+    const uint32_t w = uint32_t(layer.widthPx);
+    for (size_t i = 0; i < n; ++i) {
+        auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(p[i].index / w) * stride);
+        row[p[i].index % w] = clear ? 0u : p[i].argb;
     }
 }
 
@@ -128,7 +150,7 @@ std::shared_ptr<const GPlotLayerT> gplot_end_layer(GPlot* dev) {
     kept->widthPx = dev->image->width();
     kept->heightPx = dev->image->height();
     const QRect bounds = dev->layerBounds & dev->layer->rect();
-    if (!bounds.isEmpty() && !takeRuns(*dev->layer, bounds, kept->runs)) {
+    if (!bounds.isEmpty() && !takeRuns(*dev->layer, bounds, *kept)) {
         // What can only be blended goes on the image as it is, and is not kept.
         dev->layerOn = true;
         dev->layerBounds = bounds;
@@ -137,8 +159,8 @@ std::shared_ptr<const GPlotLayerT> gplot_end_layer(GPlot* dev) {
     }
     dev->layerBounds = QRect();
     if (!repoint(dev, dev->image.get())) return nullptr;
-    putRuns(*dev->layer, kept->runs, true);
-    putRuns(*dev->image, kept->runs, false);
+    putLayer(*dev->layer, *kept, true);
+    putLayer(*dev->image, *kept, false);
     return kept;
 }
 
@@ -146,6 +168,6 @@ bool gplot_draw_layer(GPlot* dev, const GPlotLayerT& layer) {
     if (!dev || dev->kind != GPLOT_SCREEN || !dev->image || dev->recording || dev->layerOn || !dev->ready ||
         dev->image->width() != layer.widthPx || dev->image->height() != layer.heightPx)
         return false;
-    putRuns(*dev->image, layer.runs, false);
+    putLayer(*dev->image, layer, false);
     return true;
 }

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,18 +97,24 @@ TEST(CellRunDecimator, KeepsWhereTheLineEntersAndLeavesEachCell) {
 // A long curve whose points crowd dozens into a pixel in places and pass one or two in others, as a
 // spiral's do: with enough points the decimator passes over a pixel's points by its box and finds the
 // next pixel from its tables; it must keep exactly what mapping every point keeps.
-TEST(CellRunDecimator, DenseAndSparseRunsKeepWhatMappingEveryPointKeeps) {
-    const PVcellMapperT map = tenUnitCells();
-    const PVrectT region = PVrectT::Init(-1000, -1000, 1000, 1000);
-    PVtraceSegmentC seg(40000);
+std::unique_ptr<PVtraceSegmentC> denseAndSparseCurve() {
+    auto seg = std::make_unique<PVtraceSegmentC>(40000);
     double t = 0;
     for (int i = 0; i < 40000; ++i) {
         // The step swings from a fiftieth of a pixel to over a pixel and back.
         t += 0.0002 + 0.004 * (1 + std::sin(i / 900.0));
-        seg.Points()[size_t(i)] = {int(std::lround(900 * std::cos(t) * (0.3 + 0.7 * std::cos(3.1 * t)))),
-                                   int(std::lround(900 * std::sin(t) * (0.3 + 0.7 * std::cos(3.1 * t))))};
+        seg->Points()[size_t(i)] = {int(std::lround(900 * std::cos(t) * (0.3 + 0.7 * std::cos(3.1 * t)))),
+                                    int(std::lround(900 * std::sin(t) * (0.3 + 0.7 * std::cos(3.1 * t))))};
     }
-    seg.ResetOutputLists();
+    seg->ResetOutputLists();
+    return seg;
+}
+
+TEST(CellRunDecimator, DenseAndSparseRunsKeepWhatMappingEveryPointKeeps) {
+    const PVcellMapperT map = tenUnitCells();
+    const PVrectT region = PVrectT::Init(-1000, -1000, 1000, 1000);
+    const std::unique_ptr<PVtraceSegmentC> curve = denseAndSparseCurve();
+    PVtraceSegmentC& seg = *curve;
     PVtraceAccumulatorT acc;
     PVcellRunDecimatorC(map, region, 0).DecimateSegment(seg, nullptr, acc);
     // Every point mapped: the first and last point of each run of points in one pixel.
@@ -167,10 +173,11 @@ TEST(StraightRun, MergesVerticesWithinTheToleranceOfOneStretch) {
     for (const StraightCaseT& c : kStraightCases) {
         PVtraceSegmentC seg;
         seg.ResetOutputLists();
-        PVstraightRunT run(0.1, 0.1, c.tolerance);
+        std::vector<PVpointT> kept;
+        PVstraightRunT run(0.1, 0.1, c.tolerance, kept);
         run.Start(c.points.front());
         for (size_t i = 1; i < c.points.size(); ++i)
-            run.LineTo(seg, c.points[i]);
+            run.LineTo(c.points[i]);
         run.Finish(seg);
         EXPECT_EQ(ops(seg.LineList()), c.lines) << c.name;
     }
@@ -237,10 +244,11 @@ TEST(StraightRun, LongCurvesMergeWithinTheTolerance) {
     for (const LongCaseT& c : longCases()) {
         PVtraceSegmentC seg;
         seg.ResetOutputLists();
-        PVstraightRunT run(0.1, 0.1, 0.25);
+        std::vector<PVpointT> kept;
+        PVstraightRunT run(0.1, 0.1, 0.25, kept);
         run.Start(c.points.front());
         for (size_t i = 1; i < c.points.size(); ++i)
-            run.LineTo(seg, c.points[i]);
+            run.LineTo(c.points[i]);
         run.Finish(seg);
         const PVopcodeListT& out = *seg.LineList();
         EXPECT_GE(out.size(), c.fewest) << c.name;
@@ -261,6 +269,44 @@ TEST(StraightRun, TheDecimatorMergesTheCellsOfAStraightLine) {
     PVtraceAccumulatorT acc;
     PVcellRunDecimatorC(tenUnitCells(), PVrectT::Init(-1000, -1000, 1000, 1000)).DecimateSegment(seg, nullptr, acc);
     EXPECT_EQ(ops(seg.LineList()), "M0,0 L400,200 ");
+}
+
+TEST(StraightRun, TheDecimatedCurvePassesNearWhereItEntersAndLeavesEachCell) {
+    // The first and last point of each run in one pixel lie within the stretches' tolerance of the
+    // merged line, or within a tenth of a pixel more where a cell's last point lay on the chord from
+    // the vertex before to the next cell's first.
+    const PVcellMapperT map = tenUnitCells();
+    struct CurveT {
+        const char* name;
+        std::unique_ptr<PVtraceSegmentC> seg;
+        bool merges; // far fewer records than cells
+    };
+    std::vector<CurveT> curves;
+    curves.push_back({"dense and sparse runs", denseAndSparseCurve(), true});
+    // Each pixel entered on one line and left a third of a pixel off it: far off the chord.
+    auto zigzag = std::make_unique<PVtraceSegmentC>(81);
+    for (int i = 0; i <= 80; ++i)
+        zigzag->Points()[size_t(i)] = i % 2 ? PVpointT{5 * i + 1, 3} : PVpointT{5 * i, 0};
+    zigzag->ResetOutputLists();
+    curves.push_back({"a wiggle inside every pixel", std::move(zigzag), false});
+    for (CurveT& c : curves) {
+        PVtraceSegmentC& seg = *c.seg;
+        PVtraceAccumulatorT acc;
+        PVcellRunDecimatorC(map, PVrectT::Init(-1000, -1000, 1000, 1000)).DecimateSegment(seg, nullptr, acc);
+        const PVpointT* p = seg.ConstPoints().data();
+        auto pixel = [&](const PVpointT& q) { return PVpointT{map.Cell(q).x >> 1, map.Cell(q).y >> 1}; };
+        std::vector<PVpointT> ends{p[0]};
+        for (int64_t i = 1; i < seg.Count(); ++i) {
+            const PVpointT a = pixel(p[i - 1]), b = pixel(p[i]);
+            if (a.x == b.x && a.y == b.y) continue;
+            ends.push_back(p[i - 1]);
+            ends.push_back(p[i]);
+        }
+        ends.push_back(p[seg.Count() - 1]);
+        const PVopcodeListT& out = *seg.LineList();
+        if (c.merges) EXPECT_LT(out.size(), ends.size() / 4) << c.name;
+        EXPECT_LE(largestMove(ends, out), PVcellRunDecimatorC::kStraightTolerance + 0.1 + 1e-9) << c.name;
+    }
 }
 
 } // namespace
