@@ -170,6 +170,8 @@ struct GPlotLayerT {
     int widthPx = 0;
     int heightPx = 0;
     std::vector<RunT> runs;
+    // The device's ink tiles the runs cover, worked out once for every put back.
+    std::vector<uint8_t> tiles;
 };
 // Starts keeping; false (and nothing kept) on every device but an unrecorded screen, or while keeping.
 bool gplot_begin_layer(GPlot* dev);

@@ -53,12 +53,13 @@ bool takeRuns(const QImage& layer, const QRect& bounds, std::vector<GPlotLayerT:
     return true;
 }
 
-void putRuns(QImage& image, const std::vector<GPlotLayerT::RunT>& runs, bool clear) {
+void putRuns(QImage& image, const std::vector<GPlotLayerT::RunT>& runs, bool clear, GDirtyTilesC* ink = nullptr) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (const GPlotLayerT::RunT& r : runs) {
         auto* row = reinterpret_cast<uint32_t*>(bits + r.y * stride);
         std::fill_n(row + r.x, r.length, clear ? 0u : r.argb);
+        if (ink) ink->MarkRow(r.y, r.x, r.x + r.length - 1);
     }
 }
 
@@ -89,6 +90,8 @@ void GPlot::dropLayer() {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(layerBounds.topLeft(), *layer, layerBounds);
         painter.restore();
+        commitInk();
+        ink.Mark(layerBounds);
         QPainter clear(layer.get());
         clear.setCompositionMode(QPainter::CompositionMode_Source);
         clear.fillRect(layerBounds, Qt::transparent);
@@ -131,7 +134,12 @@ std::shared_ptr<const GPlotLayerT> gplot_end_layer(GPlot* dev) {
     dev->layerBounds = QRect();
     if (!repoint(dev, dev->image.get())) return nullptr;
     putRuns(*dev->layer, kept->runs, true);
-    putRuns(*dev->image, kept->runs, false);
+    GDirtyTilesC covered;
+    covered.Reset(kept->widthPx, kept->heightPx, true);
+    putRuns(*dev->image, kept->runs, false, &covered);
+    kept->tiles = covered.Table();
+    dev->commitInk();
+    dev->ink.MarkTable(kept->tiles);
     return kept;
 }
 
@@ -140,5 +148,7 @@ bool gplot_draw_layer(GPlot* dev, const GPlotLayerT& layer) {
         dev->image->width() != layer.widthPx || dev->image->height() != layer.heightPx)
         return false;
     putRuns(*dev->image, layer.runs, false);
+    dev->commitInk();
+    dev->ink.MarkTable(layer.tiles);
     return true;
 }
