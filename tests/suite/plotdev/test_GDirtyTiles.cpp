@@ -16,11 +16,11 @@
 // A namespace of its own: the tests of this folder are compiled together.
 namespace dirty_tiles_test {
 
-constexpr int kW = 203, kH = 101; // not multiples of a tile
+constexpr int kImageW = 203, kImageH = 101; // not multiples of a tile
 
 DevPtr screen() {
-    DevPtr d(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kW, kH));
-    if (d) gplot_set_world(d.get(), 0, kH, kW, 0);
+    DevPtr d(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kImageW, kImageH));
+    if (d) gplot_set_world(d.get(), 0, kImageH, kImageW, 0);
     return d;
 }
 
@@ -164,12 +164,12 @@ TEST(GDirtyTiles, ClippedClearsLeaveWhatLiesOutside) {
     gplot_draw_line_world(d.get(), {0, 50}, {202, 50});
     const QImage drawn = d->image->copy();
     // The left part up to pixel 57 (the clip holds its corners), its edge inside a tile.
-    gplot_set_clip_world(d.get(), 0, kH, 57, 0);
+    gplot_set_clip_world(d.get(), 0, kImageH, 57, 0);
     gplot_clear_clip_world(d.get());
     gplot_unset_clip_world(d.get());
     const QRgb background = gplot_palette_color(0).rgb();
-    for (int x = 0; x < kW; ++x)
-        EXPECT_EQ(d->image->pixel(x, kH - 51), x <= 57 ? background | 0xff000000u : drawn.pixel(x, kH - 51)) << x;
+    for (int x = 0; x < kImageW; ++x)
+        EXPECT_EQ(d->image->pixel(x, kImageH - 51), x <= 57 ? background | 0xff000000u : drawn.pixel(x, kImageH - 51)) << x;
     gplot_clear_clip_world(d.get());
     EXPECT_EQ(pixelsOtherThan(*d->image, background), 0);
     // A clear in another colour writes everything, and the next one in that colour knows it.
