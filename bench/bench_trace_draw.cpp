@@ -64,7 +64,8 @@
 namespace {
 
 constexpr int kW = 1920, kH = 1080, kUnits = 10; // ten world units per device pixel
-constexpr int kRepetitions = 5;
+// PVS_BENCH_REPETITIONS=N runs more repetitions than five (for a profile of a row).
+const int kRepetitions = std::max(5, qEnvironmentVariableIntValue("PVS_BENCH_REPETITIONS"));
 
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point s) { return std::chrono::duration<double>(Clock::now() - s).count(); }

@@ -24,7 +24,7 @@ public:
 private:
     static constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     // Stretches up to this long are scanned point by point: the blocks would save little there.
-    static constexpr int64_t kShort = 4 * kB;
+    static constexpr int64_t kShort = kB;
     const PVpointT* pts_;
     const PVpointBlockT* blocks_;
 };

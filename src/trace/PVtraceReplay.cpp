@@ -2,15 +2,21 @@
 #include "trace/PVtraceReplay.h"
 
 void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplayStateT& st) {
-    for (const PVopcodeRecT& r : list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const PVopcodeRecT& r = list[i];
         const PVpointT p{r.x, r.y};
         switch (r.opcode) {
         case PVopMoveE:
             view.MoveTo(p);
             break;
-        case PVopLineE:
-            view.DrawTo(p);
+        case PVopLineE: {
+            // Most of a decimated trace is runs of lines.
+            st.line.clear();
+            for (; i < list.size() && list[i].opcode == PVopLineE; ++i) st.line.push_back({list[i].x, list[i].y});
+            --i;
+            view.DrawPolylineTo(st.line.data(), st.line.size());
             break;
+        }
         case PVopPolygonVertexE:
         case PVopThickVertexE:
             st.polygon.push_back(p);
@@ -21,8 +27,7 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
             st.SetFill(view, st.wantedFill);
             view.DrawPolygon(st.polygon);
             // The envelope's outline, from where the preceding line left the pen.
-            if (r.opcode == PVopPolygonCloseE)
-                for (const PVpointT& q : st.polygon) view.DrawTo(q);
+            if (r.opcode == PVopPolygonCloseE) view.DrawPolylineTo(st.polygon.data(), st.polygon.size());
             st.polygon.clear();
             break;
         case PVopMissingPointE:

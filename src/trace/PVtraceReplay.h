@@ -45,6 +45,7 @@ struct PVlineReplayStateT {
     int32_t baselineY = 0;
     int32_t symbolSize = 0;
     std::vector<PVpointT> polygon;
+    std::vector<PVpointT> line; // a run of line records, drawn in one call
 
     void SetFill(PVviewC& view, int32_t fill) {
         if (lastFill != fill) view.SetFillPattern(lastFill = fill);

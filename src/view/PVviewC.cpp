@@ -210,12 +210,23 @@ void PVviewC::ClearDeviceClip() {
 }
 
 PVpointT PVviewC::PortToExtent(const PVpointT& p) const {
+    return PortToExtentInline(p);
+}
+
+inline PVpointT PVviewC::PortToExtentInline(const PVpointT& p) const {
     const float dx = static_cast<float>(static_cast<int64_t>(p.x) - portAnchor_.x) * zoom_;
     const int64_t x = trunc64(static_cast<double>(dx) + 0.5) + extentAnchor_.x;
     const float fy = static_cast<float>(static_cast<int64_t>(p.y) - portAnchor_.y) * zoom_;
     const int64_t dy = trunc64(static_cast<double>(fy) + 0.5);
     const int64_t y = yInverted_ ? extentAnchor_.y - dy : extentAnchor_.y + dy;
     return {saturate(x), saturate(y)};
+}
+
+void PVviewC::PortToExtentMany(const PVpointT* points, GPointT* out, size_t count) const {
+    for (size_t i = 0; i < count; ++i) {
+        const PVpointT e = PortToExtentInline(points[i]);
+        out[i] = {e.x, e.y};
+    }
 }
 
 PVpointT PVviewC::ExtentToPort(const PVpointT& e) const {

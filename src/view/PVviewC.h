@@ -16,6 +16,7 @@ class GFontTable;
 class GPlot;
 struct GPlotLayerT;
 struct GPixelRunT;
+struct GPointT;
 class QPixmap;
 
 // The view's font: its name and the device font record it draws with.
@@ -57,6 +58,8 @@ public:
 
     // Coordinate transforms.
     PVpointT PortToExtent(const PVpointT& p) const;
+    // PortToExtent of `count` points into device points, in one call for a polyline's thousands.
+    void PortToExtentMany(const PVpointT* points, GPointT* out, size_t count) const;
     PVpointT ExtentToPort(const PVpointT& e) const;
     PVrectT PortRectToExtent(const PVrectT& r) const;
     PVrectT ExtentRectToPort(const PVrectT& r) const;
@@ -95,6 +98,8 @@ public:
     void DrawLine(const PVpointT& p1, const PVpointT& p2);
     void MoveTo(const PVpointT& p);
     void DrawTo(const PVpointT& p);
+    // DrawTo through each of `count` points in turn, joining the batch once.
+    void DrawPolylineTo(const PVpointT* points, size_t count);
     bool DrawPolygon(const std::vector<PVpointT>& points);
     void DrawRect(const PVrectT& r);
     void DrawRect(const PVpointT& p1, const PVpointT& p2) { DrawRect(PVrectT::FromPoints(p1, p2)); }
@@ -184,6 +189,8 @@ public:
     int32_t DeviceLineWidth() const;
 
 private:
+    // PortToExtent, inlined into the loop of PortToExtentMany (defined in PVviewC.cpp).
+    PVpointT PortToExtentInline(const PVpointT& p) const;
     struct PropRowT;
     static const std::vector<PropRowT>& PropRows();
     void SetPortRect(const PVrectT& r);

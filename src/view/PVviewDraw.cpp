@@ -298,6 +298,27 @@ void PVviewC::DrawTo(const PVpointT& p) {
     pen_ = p;
 }
 
+void PVviewC::DrawPolylineTo(const PVpointT* points, size_t count) {
+    if (count == 0 || !Device()) return;
+    if (!JoinBatch(PVdrawBatchT::PolylineE)) {
+        for (size_t i = 0; i < count; ++i) DrawTo(points[i]);
+        return;
+    }
+    // The batch fills and flushes at the same points as DrawTo one point at a time would.
+    PVdrawBatchT& b = PVdrawBatchT::Instance();
+    for (size_t i = 0; i < count;) {
+        if (static_cast<int>(b.polyline.size()) > PVdrawBatchT::kLimit - 2) FlushPrimitiveBatch();
+        b.kind = PVdrawBatchT::PolylineE;
+        if (b.polyline.empty()) b.polyline.push_back(g(PortToExtent(pen_)));
+        const size_t at = b.polyline.size();
+        const size_t take = std::min(count - i, size_t(PVdrawBatchT::kLimit - 1) - at);
+        b.polyline.resize(at + take);
+        PortToExtentMany(points + i, b.polyline.data() + at, take);
+        i += take;
+        pen_ = points[i - 1];
+    }
+}
+
 bool PVviewC::DrawPolygon(const std::vector<PVpointT>& points) {
     if (!Device()) return false;
     if (points.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;

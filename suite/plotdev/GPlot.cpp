@@ -314,8 +314,7 @@ void gplot_clear_clip_world(GPlot* dev) {
     if (!dev->ready || !dev->painter.isActive()) return;
     const QRect r = dev->st.clipOn ? dev->painter.clipBoundingRect().toAlignedRect()
                                    : QRect(0, 0, dev->widthPx, dev->heightPx);
-    if (!dev->vector) dev->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    dev->painter.fillRect(r, gplot_palette_color(dev->st.background));
+    dev->clearRect(r);
 }
 
 void gplot_clear_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2) {
@@ -323,9 +322,17 @@ void gplot_clear_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2) {
     dev->record("clear_rectangle2_world", c1.x, c1.y, c2.x, c2.y);
     dev->dropLayer(); // clearing is no drawing a layer can keep
     if (!dev->ready || !dev->painter.isActive()) return;
-    if (!dev->vector) dev->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QRect r = QRect(dev->map(c1), dev->map(c2)).normalized();
-    dev->painter.fillRect(r, gplot_palette_color(dev->st.background));
+    // The painter clips what it fills; the direct clear covers only what lies within its clip.
+    QRect bounds;
+    if (dev->rasterBounds(bounds) && (r & bounds) != r) {
+        if (!dev->vector) dev->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        dev->painter.fillRect(r, gplot_palette_color(dev->st.background));
+        dev->commitInk();
+        if (dev->image && dev->painter.device() == dev->image.get()) dev->ink.Mark(r);
+        return;
+    }
+    dev->clearRect(r);
 }
 
 void gplot_set_foreground_color(GPlot* dev, int color) {
@@ -378,7 +385,10 @@ void gplot_set_ascii_text_justification(GPlot* dev, int justification) {
 }
 
 QPainter* gwinqt_getPainter(GPlot* dev) {
-    return dev && dev->painter.isActive() ? &dev->painter : nullptr;
+    if (!dev || !dev->painter.isActive()) return nullptr;
+    // Whatever is drawn through it is not tracked: the next clear writes the whole image.
+    dev->ink.MarkAll();
+    return &dev->painter;
 }
 
 void gplot_set_recording(GPlot* dev, bool on) {

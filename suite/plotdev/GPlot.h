@@ -179,6 +179,8 @@ struct GPlotLayerT {
     int heightPx = 0;
     std::vector<RunT> runs;     // runs of kLongRun pixels or more (any run, for a layer made by hand)
     std::vector<PixelT> pixels; // the pixels of the shorter runs
+    // The device's ink tiles the runs and pixels cover, worked out once for every put back.
+    std::vector<uint8_t> tiles;
 };
 // Starts keeping; false (and nothing kept) on every device but an unrecorded screen, or while keeping.
 bool gplot_begin_layer(GPlot* dev);

@@ -76,6 +76,8 @@ bool GPlot::makeImage(int w, int h) {
     }
     image = std::make_unique<QImage>(pixels_->bits, w, h, stride, QImage::Format_RGB32, releasePixels,
                                      new std::shared_ptr<PixelsT>(pixels_));
+    ink.Reset(w, h);
+    pendingInk = QRect();
     return !image->isNull();
 }
 
@@ -108,10 +110,20 @@ bool GPlot::resize(int w, int h) {
     return ready;
 }
 
-QPoint GPlot::map(GPointT p) const {
-    const double x = std::clamp(ox_ + sx_ * p.x, -kPixelLimit, kPixelLimit);
-    const double y = std::clamp(oy_ + sy_ * p.y, -kPixelLimit, kPixelLimit);
+namespace {
+inline QPoint mapWith(double ox, double sx, double oy, double sy, GPointT p) {
+    const double x = std::clamp(ox + sx * p.x, -kPixelLimit, kPixelLimit);
+    const double y = std::clamp(oy + sy * p.y, -kPixelLimit, kPixelLimit);
     return {floorInt(x + 0.5), floorInt(y + 0.5)};
+}
+} // namespace
+
+QPoint GPlot::map(GPointT p) const {
+    return mapWith(ox_, sx_, oy_, sy_, p);
+}
+
+void GPlot::mapMany(const GPointT* points, QPoint* out, int count) const {
+    for (int i = 0; i < count; ++i) out[i] = mapWith(ox_, sx_, oy_, sy_, points[i]);
 }
 
 double GPlot::lengthScale() const {
@@ -151,6 +163,11 @@ bool GPlot::prepare(bool fill) {
         else layerBounds |= st.clipOn ? QRect(map({st.clip[0], st.clip[1]}), map({st.clip[2], st.clip[3]})).normalized() & layer->rect()
                                       : layer->rect();
     }
+    commitInk();
+    painterUsed = false;
+    if (!layerOn && image && painter.device() == image.get())
+        pendingInk = st.clipOn ? QRect(map({st.clip[0], st.clip[1]}), map({st.clip[2], st.clip[3]})).normalized() & image->rect()
+                               : image->rect();
     const QColor c = drawColor();
     if (!vector)
         painter.setCompositionMode(st.xorOn ? QPainter::RasterOp_SourceXorDestination
@@ -175,7 +192,20 @@ bool GPlot::thinLines(GThinLinesC& out) {
         pen.color().alpha() != 255 || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
         painter.testRenderHint(QPainter::Antialiasing) || !painter.combinedTransform().isIdentity())
         return false;
-    return out.Begin(*target(), pen.color().rgb(), bounds);
+    return out.Begin(*target(), pen.color().rgb(), bounds, layerOn ? nullptr : &ink);
+}
+
+void GPlot::clearRect(const QRect& r) {
+    commitInk();
+    const QColor c = gplot_palette_color(st.background);
+    QRect bounds;
+    // Straight into the image when the painter would only have written the colour over r there.
+    if (!vector && !layerOn && image && c.alpha() == 255 && rasterBounds(bounds) && (r & bounds) == r &&
+        painter.combinedTransform().isIdentity() && ink.Clear(*image, r, 0xff000000u | c.rgb()))
+        return;
+    if (!vector) painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(r, c);
+    if (image && painter.device() == image.get()) ink.Mark(r);
 }
 
 bool GPlot::rasterBounds(QRect& bounds) const {
@@ -206,6 +236,7 @@ void GPlot::strokeLines(const QLine* lines, int count) {
             }
         return;
     }
+    painterUsed = true;
     if (vector || w <= 1) {
         painter.drawLines(lines, count);
         return;
@@ -221,6 +252,7 @@ void GPlot::strokePolyline(const QPolygon& poly) {
         return;
     }
     if (vector || w <= 1) {
+        painterUsed = true;
         painter.drawPolyline(poly);
         return;
     }
@@ -235,6 +267,7 @@ void GPlot::fillWideLines(const QLine* lines, int count, int width) {
     // The area the strands would cover: the line moved across its minor axis by the strands' offsets.
     const int lo = -(width - 1) / 2, hi = lo + width;
     const QColor c = painter.pen().color();
+    painterUsed = true;
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(c);

@@ -1,6 +1,7 @@
 // The device record behind a GPlot pointer: its output, world mapping, drawing state and call log.
 #pragma once
 
+#include "plotdev/GDirtyTiles.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GSpanFill.h"
 #include "plotdev/GThinLines.h"
@@ -39,6 +40,8 @@ public:
 
     QPointF mapF(GPointT p) const { return {ox_ + sx_ * p.x, oy_ + sy_ * p.y}; }
     QPoint map(GPointT p) const;
+    // map of `count` points, in one call for a polyline's thousands.
+    void mapMany(const GPointT* points, QPoint* out, int count) const;
     double lengthScale() const; // pixels per world unit, for widths and sizes
     void updateMapping();
 
@@ -104,6 +107,28 @@ public:
     QImage* target() const { return layerOn ? layer.get() : image.get(); }
     // Ends keeping: the layer so far goes on the image, where drawing goes on.
     void dropLayer();
+
+    // What may differ on `image` from its last whole clear (screen devices), for clears that write only
+    // there. A drawing call marks the painter's clip at prepare() as pending; a call whose pixels were all
+    // set by the thin-line writer or the monotone fill, which mark their own, drops that with
+    // thinInkOnly(); every other way through the painter sets painterUsed.
+    GDirtyTilesC ink;
+    QRect pendingInk;
+    bool painterUsed = false;
+    void commitInk() {
+        if (!pendingInk.isEmpty()) ink.Mark(pendingInk);
+        pendingInk = QRect();
+    }
+    void thinInkOnly() {
+        if (!painterUsed) pendingInk = QRect();
+    }
+    // What the painter draws next on the image stays within `r` widened by the pen.
+    void markInk(const QRect& r) {
+        const int pad = penWidthPx() + 1;
+        if (!layerOn && image && painter.device() == image.get()) ink.Mark(r.adjusted(-pad, -pad, pad, pad));
+    }
+    // Clears `r` (pixels) to the background: on a screen image only where drawing happened since.
+    void clearRect(const QRect& r);
 
     // Scratch of the monotone polygon fill, kept between calls.
     GSpanFillC spanFill;

@@ -11,8 +11,7 @@ namespace {
 
 QPolygon mapPoints(const GPlot* dev, const GPointT* points, int count) {
     QPolygon poly(count);
-    for (int i = 0; i < count; ++i)
-        poly[i] = dev->map(points[i]);
+    dev->mapMany(points, poly.data(), count);
     return poly;
 }
 
@@ -31,6 +30,8 @@ bool fillMonotone(GPlot* dev, const QPolygon& poly) {
         p.setPen(Qt::NoPen);
         p.drawRects(dev->spanRects.constData(), dev->spanRects.size());
         p.setPen(pen);
+        if (!dev->layerOn)
+            for (const QRect& r : dev->spanRects) dev->ink.Mark(r);
     }
     return true;
 }
@@ -46,6 +47,7 @@ void drawClosed(GPlot* dev, const QPolygon& poly) {
                 thin.Polyline(poly.constData(), poly.size(), true);
                 return;
             }
+            dev->markInk(poly.boundingRect());
             const QBrush brush = dev->painter.brush();
             dev->painter.setBrush(Qt::NoBrush);
             dev->painter.drawPolygon(poly);
@@ -57,6 +59,8 @@ void drawClosed(GPlot* dev, const QPolygon& poly) {
         dev->strokePolyline(closed);
         return;
     }
+    // The painter's fill and outline stay within the polygon's box widened by the pen.
+    dev->markInk(poly.boundingRect());
     if (dev->penWidthPx() <= 1 || dev->vector) {
         if (!filled) dev->painter.setBrush(Qt::NoBrush);
         dev->painter.drawPolygon(poly);
@@ -144,6 +148,7 @@ void gplot_draw_line_world(GPlot* dev, GPointT p1, GPointT p2) {
     if (!dev->prepare(false)) return;
     const QLine line(dev->map(p1), dev->map(p2));
     dev->strokeLines(&line, 1);
+    dev->thinInkOnly();
     dev->st.pen = p2;
 }
 
@@ -160,6 +165,7 @@ void gplot_draw_segments_world(GPlot* dev, const GSegmentT* segments, int count)
             out[i] = QLine(dev->map(segments[start + i].a), dev->map(segments[start + i].b));
         dev->strokeLines(out, n);
     }
+    dev->thinInkOnly();
 }
 
 void gplot_move_to_world(GPlot* dev, GPointT p) {
@@ -176,6 +182,7 @@ void gplot_draw_to_world(GPlot* dev, GPointT p) {
     if (!dev->prepare(false)) return;
     const QLine line(dev->map(from), dev->map(p));
     dev->strokeLines(&line, 1);
+    dev->thinInkOnly();
 }
 
 void gplot_draw_lines_world(GPlot* dev, const GPointT* points, int count) {
@@ -184,6 +191,7 @@ void gplot_draw_lines_world(GPlot* dev, const GPointT* points, int count) {
     dev->st.pen = points[count - 1];
     if (count < 2 || !dev->prepare(false)) return;
     dev->strokePolyline(mapPoints(dev, points, count));
+    dev->thinInkOnly();
 }
 
 void gplot_draw_polygon_world(GPlot* dev, const GPointT* points, int count) {
@@ -191,6 +199,7 @@ void gplot_draw_polygon_world(GPlot* dev, const GPointT* points, int count) {
     dev->recordPoints("draw_polygon_world", count, points, count, nullptr);
     if (!dev->prepare(true)) return;
     drawClosed(dev, mapPoints(dev, points, count));
+    dev->thinInkOnly();
 }
 
 void gplot_draw_polygons_world(GPlot* dev, const GPolygonT* polygons, int count) {
@@ -202,6 +211,7 @@ void gplot_draw_polygons_world(GPlot* dev, const GPolygonT* polygons, int count)
     for (int i = 0; i < count; ++i)
         if (polygons[i].points && polygons[i].count > 0)
             drawClosed(dev, mapPoints(dev, polygons[i].points, polygons[i].count));
+    dev->thinInkOnly();
 }
 
 void gplot_draw_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2) {
@@ -273,6 +283,7 @@ void gplot_draw_pixel_runs(GPlot* dev, const GPixelRunT* runs, int count) {
     GThinLinesC thin;
     if (dev->thinLines(thin)) {
         thin.Runs(runs, count);
+        dev->thinInkOnly();
         return;
     }
     // Elsewhere (XOR, a translucent pen, a painter that is not the image's own) each run is a rectangle

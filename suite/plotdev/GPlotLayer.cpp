@@ -58,17 +58,22 @@ bool takeRuns(const QImage& layer, const QRect& bounds, GPlotLayerT& kept) {
     return true;
 }
 
-// The layer's pixels onto `image` (of the layer's size), or cleared to transparent.
-void putLayer(QImage& image, const GPlotLayerT& layer, bool clear) {
+// The layer's pixels onto `image` (of the layer's size), or cleared to transparent; `ink` told of
+// every pixel written.
+void putLayer(QImage& image, const GPlotLayerT& layer, bool clear, GDirtyTilesC* ink = nullptr) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (const GPlotLayerT::RunT& r : layer.runs) {
         auto* row = reinterpret_cast<uint32_t*>(bits + r.y * stride);
         std::fill_n(row + r.x, r.length, clear ? 0u : r.argb);
+        if (ink) ink->MarkRow(r.y, r.x, r.x + r.length - 1);
     }
     auto* pixels = reinterpret_cast<uint32_t*>(bits);
     const GPlotLayerT::PixelT* p = layer.pixels.data();
     const size_t n = layer.pixels.size();
+    const uint32_t w = uint32_t(layer.widthPx);
+    if (ink)
+        for (size_t i = 0; i < n; ++i) ink->MarkRow(int(p[i].index / w), int(p[i].index % w), int(p[i].index % w));
     if (stride == qsizetype(layer.widthPx) * 4) {
         // One store each, nothing to decide per pixel.
         if (clear)
@@ -77,7 +82,6 @@ void putLayer(QImage& image, const GPlotLayerT& layer, bool clear) {
             for (size_t i = 0; i < n; ++i) pixels[p[i].index] = p[i].argb;
         return;
     }
-    const uint32_t w = uint32_t(layer.widthPx);
     for (size_t i = 0; i < n; ++i) {
         auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(p[i].index / w) * stride);
         row[p[i].index % w] = clear ? 0u : p[i].argb;
@@ -118,6 +122,8 @@ void GPlot::dropLayer() {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(layerBounds.topLeft(), *layer, layerBounds);
         painter.restore();
+        commitInk();
+        ink.Mark(layerBounds);
         QPainter clear(layer.get());
         clear.setCompositionMode(QPainter::CompositionMode_Source);
         clear.fillRect(layerBounds, Qt::transparent);
@@ -160,7 +166,12 @@ std::shared_ptr<const GPlotLayerT> gplot_end_layer(GPlot* dev) {
     dev->layerBounds = QRect();
     if (!repoint(dev, dev->image.get())) return nullptr;
     putLayer(*dev->layer, *kept, true);
-    putLayer(*dev->image, *kept, false);
+    GDirtyTilesC covered;
+    covered.Reset(kept->widthPx, kept->heightPx, true);
+    putLayer(*dev->image, *kept, false, &covered);
+    kept->tiles = covered.Table();
+    dev->commitInk();
+    dev->ink.MarkTable(kept->tiles);
     return kept;
 }
 
@@ -169,5 +180,7 @@ bool gplot_draw_layer(GPlot* dev, const GPlotLayerT& layer) {
         dev->image->width() != layer.widthPx || dev->image->height() != layer.heightPx)
         return false;
     putLayer(*dev->image, layer, false);
+    dev->commitInk();
+    dev->ink.MarkTable(layer.tiles);
     return true;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip) {
+bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTilesC* ink) {
     switch (image.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
@@ -17,6 +17,7 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip) {
     stride_ = image.bytesPerLine();
     colour_ = 0xff000000u | colour; // opaque: the same word in all three formats
     clip_ = clip & image.rect();
+    ink_ = ink;
     return bits_ != nullptr;
 }
 
@@ -64,5 +65,6 @@ void GThinLinesC::Runs(const GPixelRunT* runs, int count) {
         const int64_t x0 = std::max<int64_t>(run.x, l), x1 = std::min<int64_t>(int64_t(run.x) + run.length - 1, r);
         if (x0 > x1) continue;
         std::fill_n(reinterpret_cast<uint32_t*>(bits_ + qsizetype(run.y) * stride_) + x0, x1 - x0 + 1, colour_);
+        if (ink_) ink_->MarkRow(run.y, int(x0), int(x1));
     }
 }

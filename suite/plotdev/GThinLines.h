@@ -3,6 +3,7 @@
 // its envelope outline alone sets a quarter of a million pixels.
 #pragma once
 
+#include "plotdev/GDirtyTiles.h"
 #include "plotdev/GPlot.h"
 
 #include <QImage>
@@ -46,8 +47,8 @@ struct GThinStepT {
 class GThinLinesC {
 public:
     // Aims at `image` with an opaque colour, limited to `clip` (pixels); false, drawing nothing later,
-    // when the image is not a 32-bit one.
-    bool Begin(QImage& image, QRgb colour, const QRect& clip);
+    // when the image is not a 32-bit one. Every pixel set is marked in `ink` when given.
+    bool Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTilesC* ink = nullptr);
 
     // The pixels nearest the line from a to b, both ends included: one per column of a line wider than
     // tall, one per row otherwise.
@@ -58,10 +59,14 @@ public:
     void Runs(const GPixelRunT* runs, int count);
 
 private:
-    void Put(int x, int y) { reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_)[x] = colour_; }
+    void Put(int x, int y) {
+        reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_)[x] = colour_;
+        if (ink_) ink_->MarkPixel(x, y);
+    }
 
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     uint32_t colour_ = 0;
     QRect clip_;
+    GDirtyTilesC* ink_ = nullptr;
 };

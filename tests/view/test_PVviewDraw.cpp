@@ -50,6 +50,32 @@ TEST_F(PVviewDraw, PenMovesMakeConnectedPolylines) {
                                                         "draw_lines_world 2 50 50 60 50"}));
 }
 
+TEST_F(PVviewDraw, APolylineInOneCallDrawsAsItsPointsOneByOne) {
+    // Lengths around the batch's limit, where the one call has to flush where single points would.
+    for (int n : {1, 3, 8190, 8191, 8192, 20000}) {
+        SCOPED_TRACE(n);
+        std::vector<PVpointT> pts;
+        for (int i = 0; i < n; ++i) pts.push_back({i, (i * 37) % 101});
+        std::vector<std::string> logs[2];
+        for (int oneCall : {0, 1}) {
+            gplot_clear_recording(dev.get());
+            view->BeginDrawBatch();
+            view->MoveTo({-5, 7});
+            view->DrawTo({-1, 0}); // a polyline already open
+            if (oneCall) {
+                view->DrawPolylineTo(pts.data(), pts.size());
+            } else {
+                for (const PVpointT& p : pts) view->DrawTo(p);
+            }
+            view->DrawTo({3, 3});
+            view->EndDrawBatch();
+            logs[oneCall] = calls("draw_");
+        }
+        EXPECT_EQ(logs[1], logs[0]);
+        EXPECT_GE(logs[1].size(), size_t(1 + n / 8190));
+    }
+}
+
 TEST_F(PVviewDraw, AttributeChangesFlushOnlyWhenTheValueChanges) {
     view->SetLineWidth(2);
     view->BeginDrawBatch();

@@ -1,0 +1,99 @@
+#include "plotdev/GDirtyTiles.h"
+
+#include <algorithm>
+#include <cstring>
+
+void GDirtyTilesC::Reset(int widthPx, int heightPx, bool unmarked) {
+    width_ = std::max(widthPx, 0);
+    height_ = std::max(heightPx, 0);
+    cols_ = (width_ + (1 << kTileShiftX) - 1) >> kTileShiftX;
+    rows_ = (height_ + (1 << kTileShiftY) - 1) >> kTileShiftY;
+    tiles_.assign(size_t(cols_) * size_t(rows_), unmarked ? 0 : 1);
+    known_ = false;
+}
+
+void GDirtyTilesC::MarkTable(const std::vector<uint8_t>& table) {
+    if (table.size() != tiles_.size()) {
+        MarkAll();
+        return;
+    }
+    uint8_t* t = tiles_.data();
+    for (size_t i = 0; i < table.size(); ++i) t[i] |= table[i];
+}
+
+void GDirtyTilesC::Mark(const QRect& rect) {
+    const QRect r = rect & QRect(0, 0, width_, height_);
+    if (r.isEmpty()) return;
+    const int c0 = r.left() >> kTileShiftX, c1 = r.right() >> kTileShiftX;
+    for (int row = r.top() >> kTileShiftY; row <= r.bottom() >> kTileShiftY; ++row)
+        std::memset(tiles_.data() + size_t(row) * size_t(cols_) + size_t(c0), 1, size_t(c1 - c0 + 1));
+}
+
+void GDirtyTilesC::MarkRow(int y, int x0, int x1) {
+    const int c0 = x0 >> kTileShiftX, c1 = x1 >> kTileShiftX;
+    std::memset(tiles_.data() + size_t(y >> kTileShiftY) * size_t(cols_) + size_t(c0), 1, size_t(c1 - c0 + 1));
+}
+
+bool GDirtyTilesC::Clear(QImage& image, const QRect& rect, uint32_t colour) {
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        return false;
+    }
+    if (image.width() != width_ || image.height() != height_) return false;
+    const QRect r = rect & image.rect();
+    const bool whole = r == image.rect();
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    if (!known_ || colour != colour_) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), r.width(), colour);
+        if (whole) {
+            known_ = true;
+            colour_ = colour;
+            std::fill(tiles_.begin(), tiles_.end(), uint8_t(0));
+        } else if (known_) {
+            Mark(r);
+        }
+        return true;
+    }
+    if (r.isEmpty()) return true;
+    constexpr int tw = 1 << kTileShiftX, th = 1 << kTileShiftY;
+    const int c0 = r.left() >> kTileShiftX, c1 = r.right() >> kTileShiftX;
+    for (int row = r.top() >> kTileShiftY; row <= r.bottom() >> kTileShiftY; ++row) {
+        uint8_t* t = tiles_.data() + size_t(row) * size_t(cols_);
+        const int y0 = std::max(row * th, r.top()), y1 = std::min(row * th + th - 1, r.bottom());
+        // A tile wholly inside the cleared rectangle is clean afterwards; one it only meets is not.
+        const bool rowsInside = y0 == row * th && (y1 == row * th + th - 1 || y1 == height_ - 1);
+        for (int c = c0; c <= c1;) {
+            if (!t[c]) {
+                // Eight clean tiles at a time: most of a row is clean.
+                uint64_t w = 0;
+                while (c + 8 <= c1 + 1 && (std::memcpy(&w, t + c, 8), w == 0)) c += 8;
+                while (c <= c1 && !t[c]) ++c;
+                continue;
+            }
+            int e = c + 1;
+            while (e <= c1 && t[e]) ++e;
+            const int x0 = std::max(c * tw, r.left()), x1 = std::min(e * tw - 1, r.right());
+            for (int y = y0; y <= y1; ++y)
+                std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + x0, x1 - x0 + 1, colour);
+            if (rowsInside)
+                for (int k = c; k < e; ++k) {
+                    const bool colsInside = k * tw >= r.left() && (k * tw + tw - 1 <= r.right() || r.right() == width_ - 1);
+                    if (colsInside) t[k] = 0;
+                }
+            c = e;
+        }
+    }
+    return true;
+}
+
+double GDirtyTilesC::MarkedShare() const {
+    if (tiles_.empty()) return 0;
+    if (!known_) return 1;
+    return double(std::count(tiles_.begin(), tiles_.end(), uint8_t(1))) / double(tiles_.size());
+}

@@ -1,0 +1,46 @@
+// Which parts of a screen image may differ from the colour it was last cleared to, in tiles of 16 x 4
+// pixels, so that clearing the page again writes only where something was drawn since. A frame of one
+// thin trace inks a few percent of the picture; filling the whole 8 MB image cost as much as drawing it.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+class GDirtyTilesC {
+public:
+    static constexpr int kTileShiftX = 4, kTileShiftY = 2; // 16 x 4 pixels: one cache line per row
+
+    // A new image of that size: nothing known about its pixels. With `unmarked`, a table for collecting
+    // marks only (Table()), every tile unmarked.
+    void Reset(int widthPx, int heightPx, bool unmarked = false);
+    // Everything may have changed (drawing through a painter handed out to others).
+    void MarkAll() { known_ = false; }
+    // The tiles meeting `r` may have changed.
+    void Mark(const QRect& r);
+    // The pixel may have changed; it lies on the image.
+    void MarkPixel(int x, int y) { tiles_[size_t(y >> kTileShiftY) * size_t(cols_) + size_t(x >> kTileShiftX)] = 1; }
+    // The pixels of one row from x0 to x1 (both on the image, x0 <= x1).
+    void MarkRow(int y, int x0, int x1);
+
+    // The marks, one byte per tile row by row; and those of another table of the same size added.
+    const std::vector<uint8_t>& Table() const { return tiles_; }
+    void MarkTable(const std::vector<uint8_t>& table);
+
+    // Clears `r` (within the image) of `image` to the opaque `colour`, writing only the tiles that may
+    // differ from it when the image was last cleared whole to that colour. False, with nothing written,
+    // when `image` is not a 32-bit image of this size.
+    bool Clear(QImage& image, const QRect& r, uint32_t colour);
+
+    // The share of tiles that are marked (for tests and figures).
+    double MarkedShare() const;
+
+private:
+    int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
+    // While known, unmarked tiles hold `colour_` in every pixel.
+    bool known_ = false;
+    uint32_t colour_ = 0;
+    std::vector<uint8_t> tiles_;
+};
