@@ -135,7 +135,8 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         const PVpointT p = pts[i];
         if (i >= nextLook) {
             nextLook += kLookEvery;
-            inking = int64_t(seg.LineList()->size()) * n >= int64_t(PVinkCoverageT::kWorthFrom) * i;
+            // The open line's vertices still wait in `kept_`.
+            inking = int64_t(seg.LineList()->size() + kept_.size()) * n >= int64_t(PVinkCoverageT::kWorthFrom) * i;
             if (inking) nextLook = n;
         }
         if (inking && open && noisy->Inner(p) && noisy->Inner(pts[i - 1])) {
