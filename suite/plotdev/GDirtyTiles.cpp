@@ -35,14 +35,7 @@ void GDirtyTilesC::MarkRow(int y, int x0, int x1) {
 }
 
 bool GDirtyTilesC::Clear(QImage& image, const QRect& rect, uint32_t colour) {
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        break;
-    default:
-        return false;
-    }
+    if (!gplot_is_32bit_image(image)) return false;
     if (image.width() != width_ || image.height() != height_) return false;
     const QRect r = rect & image.rect();
     const bool whole = r == image.rect();

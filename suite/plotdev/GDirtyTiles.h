@@ -9,6 +9,18 @@
 #include <cstdint>
 #include <vector>
 
+// Whether the image holds one 32-bit word per pixel, the layout the direct writers work on.
+inline bool gplot_is_32bit_image(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class GDirtyTilesC {
 public:
     static constexpr int kTileShiftX = 4, kTileShiftY = 2; // 16 x 4 pixels: one cache line per row

@@ -4,12 +4,7 @@
 #include <cstdlib>
 
 bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTilesC* ink) {
-    switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-        break;
-    default:
+    if (!gplot_is_32bit_image(image)) {
         bits_ = nullptr;
         return false;
     }
