@@ -22,7 +22,9 @@
 // and marked tiles are painted whole. Every painted pixel then lies within a pixel of one the line
 // inks (the tile holds one), and every pixel the line inks lies next to a marked one, so the picture
 // moves nothing by more than a pixel; a quarter as many cells, each marked by half the steps, fill
-// several times sooner. The segment's own points can be fed in directly (`InkPoints`): a run of
+// several times sooner. In tiles the map is a word per block of 8 x 8 cells, where a line's marks
+// along a block are gathered and stored at once, and a full block is crossed in one step. The segment's
+// own points can be fed in directly (`InkPoints`): a run of
 // points inside the plot is inked line by line without being decimated first, and a line with both
 // ends in the solid rectangle costs a lookup.
 #pragma once
