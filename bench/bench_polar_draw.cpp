@@ -19,13 +19,13 @@
 // The polar and antenna misses decimate as the traces do on an image with a hairline pen: cells, their
 // straight stretches merged, and the lines inside the plot painted as the pixel runs they ink (the lines
 // that would ink no new pixel dropped); a noisy sweep long enough is inked in tiles of two pixels as it
-// is decimated. Once per row the ink step is checked to change no pixel of the decimated lines stroked
-// one by one (inked in tiles: to move none farther than a pixel, the share that differs printed), and
-// so is the view cache's layer of the same drawing put back (any pixel changed fails the program); and
-// the picture is compared
-// with the raw drawing (every point joined to the next through the same view): `# picture` gives the
-// share of inked pixels that differ and those with no ink of the other within one pixel, which must be
-// none (the program then fails).
+// is decimated, and so is a shorter list whose lines would write the plot's pixels over again. Once per
+// row, and once for its window, the ink step is checked to change no pixel of the decimated lines
+// stroked one by one (inked in tiles: to move none farther than a pixel, the share that differs
+// printed), and so is the view cache's layer of the same drawing put back (any pixel changed fails the
+// program); and the picture is compared with the raw drawing (every point joined to the next through
+// the same view): `# picture` gives the share of inked pixels that differ and those with no ink of the
+// other within one pixel, which must be none (the program then fails).
 // The two sides of every ratio are timed one after the other in each iteration, on the thread's CPU
 // clock, so a busy machine weighs on both alike; each figure is the median of the iterations' ratios
 // over all repetitions (an iteration that another process's time slice left with cold caches is one
@@ -229,14 +229,19 @@ struct OursT {
         if (byCells) {
             // As the complex trace does for hairlines on an image: a long noisy sweep inked in tiles as it
             // is decimated; of a long list left, the lines inside the plot become the pixel runs they ink,
-            // the lines that ink nothing new gone.
+            // the lines that ink nothing new gone; a shorter list whose lines would write the plot's
+            // pixels over again (a noisy window) inked in tiles.
             std::optional<PVinkCoverageT> noisy;
             if (ink && size_t(seg.Count()) >= PVinkCoverageT::kWorthFrom)
                 noisy.emplace(PVcellMapperT::FromView(view), region, kUnits, PVinkCoverageT::kTiles);
-            tiled = PVcellRunDecimatorC(PVcellMapperT::FromView(view), region)
-                        .DecimateSegment(seg, nullptr, acc, noisy ? &*noisy : nullptr);
-            if (ink && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom)
-                PVinkCoverageT(PVcellMapperT::FromView(view), region, kUnits).Filter(*seg.LineList(), *seg.InkRuns());
+            const bool inked = PVcellRunDecimatorC(PVcellMapperT::FromView(view), region)
+                                   .DecimateSegment(seg, nullptr, acc, noisy ? &*noisy : nullptr);
+            const bool listLong = seg.LineList()->size() >= PVinkCoverageT::kWorthFrom;
+            const bool listInked = ink && (!inked || listLong) &&
+                                   PVinkCoverageT::InkList(PVcellMapperT::FromView(view), region, kUnits,
+                                                           *seg.LineList(), *seg.InkRuns());
+            // In tiles unless the list went to the pixel map.
+            tiled = inked || (listInked && !listLong);
         } else
             PVlinearDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, acc);
         PVtraceRegionClipperC(region, kUnits, 0, 1).ClipList(*seg.LineList(), clipped);
@@ -357,7 +362,15 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
     ours.Draw(*rectSeg, rect.region, false, false);
     ours.Draw(*polarSeg, polar.region, false);
     ours.Draw(*polarSeg, polar.region, true);
-    if (firstOf("polar_" + tag)) comparePictures(ours, *polarSeg, polar.region, "polar_" + tag);
+    if (firstOf("polar_" + tag)) {
+        comparePictures(ours, *polarSeg, polar.region, "polar_" + tag);
+        int64_t first = 0, last = 0;
+        const int64_t count = pvs_window_by_bisection(sweep.freq.data(), n, lo, hi, first, last);
+        if (count > 1) {
+            std::unique_ptr<PVtraceSegmentC> window = makePolarPoints(sweep, first, count, polar);
+            comparePictures(ours, *window, polar.region, "polar_window_" + tag);
+        }
+    }
     double tRect = 0, tPolar = 0, tTrace = 0, tHit = 0, tWhole = 0, tWindow = 0;
     int64_t windowCount = 0;
     for (auto _ : state) {

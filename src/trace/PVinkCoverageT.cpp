@@ -49,6 +49,18 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
         else if (tail) row[stride_ - 1] = ~uint64_t(0) << tail;
     }
     tileFull_.assign(size_t(tw_) * size_t(th_), 0);
+    if (shift_ > 0) {
+        // Cells are marked in the blocks' words; the rows are made from them when read.
+        // The cells past the map in the last column and row of blocks are set, as the rows' are.
+        blocks_.assign(tileFull_.size(), 0);
+        const int32_t lastColumns = w_ - (tw_ - 1) * kTile, lastRows = h_ - (th_ - 1) * kTile; // 1 .. kTile
+        const uint64_t columnsPast = ((uint64_t(0xff) << lastColumns) & 0xff) * 0x0101010101010101u;
+        const uint64_t rowsPast = lastRows == kTile ? 0 : ~uint64_t(0) << (lastRows * kTile);
+        for (int32_t ty = 0; ty < th_; ++ty)
+            blocks_[size_t(ty) * size_t(tw_) + size_t(tw_ - 1)] |= columnsPast;
+        for (int32_t tx = 0; tx < tw_; ++tx)
+            blocks_[size_t(th_ - 1) * size_t(tw_) + size_t(tx)] |= rowsPast;
+    }
     usable_ = true;
 }
 
@@ -76,13 +88,14 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
     // The steps k0..k1. Along a nearly level line the pixels of one word are gathered and set together:
     // setting them one by one would chain every step on the last one's store. Elsewhere the rows change
     // too often for the gathering's test to be foreseen.
+    // The tiles' walks take the minor coordinate's fixed-point step, worked out once for both.
+    const int64_t tileStep = shift_ == 0 || dk == 0 ? 0 : dm > 0 ? dm * 65536 / dk : dm * (int64_t(1) << 32) / dk;
     auto walk = [&](int64_t k0, int64_t k1) {
         uint64_t fresh = 0;
         if (k0 > k1) return false;
+        if (shift_ > 0) return WalkTiles(flat, major0, m0, dm, tileStep, k0, k1) != 0;
         GThinStepT q(m0, dm, dk, k0);
-        if (shift_ > 0) {
-            fresh = WalkTiles(flat, major0, m0, dm, dk, k0, k1);
-        } else if (flat && 8 * std::llabs(dm) < dk) {
+        if (flat && 8 * std::llabs(dm) < dk) {
             uint64_t* word = nullptr;
             uint64_t gathered = 0;
             for (int64_t k = k0; k <= k1; ++k, q.Next()) {
@@ -129,15 +142,21 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
         double lo = std::max(0.0, majLo - double(major0)), hi = std::min(double(dk), majHi - double(major0));
         if (dm != 0) {
             // The minor coordinate at step k is m0 + dm k / dk.
-            const double ka = (minLo - double(m0)) * double(dk) / double(dm);
-            const double kb = (minHi - double(m0)) * double(dk) / double(dm);
+            const double perMinor = double(dk) / double(dm);
+            const double ka = (minLo - double(m0)) * perMinor, kb = (minHi - double(m0)) * perMinor;
             lo = std::max(lo, std::min(ka, kb));
             hi = std::min(hi, std::max(ka, kb));
         } else if (double(m0) < minLo || double(m0) > minHi) {
             hi = lo - 1;
         }
-        const int64_t klo = int64_t(std::ceil(lo)) + 1, khi = int64_t(std::floor(hi)) - 1;
-        if (!(lo <= hi) || klo > khi) fresh = walk(0, dk);
+        // Rounded by conversion (the values lie within a map's steps of 0), not by library calls.
+        int64_t klo = 1, khi = 0;
+        if (lo <= hi) {
+            const int64_t l = int64_t(lo), h = int64_t(hi);
+            klo = l + (double(l) < lo) + 1;
+            khi = h - (double(h) > hi) - 1;
+        }
+        if (klo > khi) fresh = walk(0, dk);
         else fresh = walk(0, klo - 1) | walk(khi + 1, dk);
     }
     // The solid rectangle is looked for again once lines have inked since, not after every line; and
@@ -147,97 +166,97 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
     return fresh;
 }
 
-uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0,
+uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t step, int64_t k0,
                                    int64_t k1) {
     const bool rising = dm > 0;
-    if (flat) return rising ? WalkTilesT<true, true>(major0, m0, dm, dk, k0, k1) : WalkTilesT<true, false>(major0, m0, dm, dk, k0, k1);
-    return rising ? WalkTilesT<false, true>(major0, m0, dm, dk, k0, k1) : WalkTilesT<false, false>(major0, m0, dm, dk, k0, k1);
+    if (flat) return rising ? WalkTilesT<true, true>(major0, m0, step, k0, k1) : WalkTilesT<true, false>(major0, m0, step, k0, k1);
+    return rising ? WalkTilesT<false, true>(major0, m0, step, k0, k1) : WalkTilesT<false, false>(major0, m0, step, k0, k1);
 }
 
 template <bool kFlat, bool kRising>
-uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1) {
+uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1) {
     // Every second step and the last of each block column mark their cell; the steps between lie next
-    // to a marked one. Through the blocks of kTile cells found full, a step per block: from a pixel in
+    // to a marked one. Through full blocks of kTile cells, a step per block: from a pixel in
     // a full block to the last of its column along the major axis, which moves the minor one by less
     // than a block, so the pixels between lie in the two blocks of those two pixels, both full.
-    // The walk's state is kept in locals, and the line's kind in the type: the map's stores could
-    // otherwise alias the state, and each step would wait on the last.
+    // Elsewhere a column's marks are gathered in registers, as the bits of the two blocks it can cross
+    // (the minor coordinate's block at its start and the next one it moves towards), and stored once per
+    // block: the map is a word per block, and a block is full when its word is.
+    // The minor coordinate is a fixed-point value from the map's corner: the thin-line writer's own
+    // 16.16 walk for rising lines; for the others m0 + dm k / dk rounded down, which 32 fractional bits
+    // with the step rounded up give exactly (the excess stays under 2^-18 over the 2^14 steps a map
+    // allows, less than the 1 / dk by which the quotient's fraction falls short of a whole).
+    // The line's kind is in the type: each step is then a few register operations.
     constexpr int kTileBits = 3, kShift = int(kTiles), kBlockShift = kShift + kTileBits;
-    static_assert(1 << kTileBits == kTile);
-    const int64_t ox = x0_, oy = y0_, majorOrigin = kFlat ? x0_ : y0_;
-    uint64_t* const bits = bits_.data();
-    const size_t stride = stride_, blocksAcross = size_t(tw_);
-    const uint8_t* const full = tileFull_.data();
-    const GThinStepT start(m0, dm, dk, k0);
-    int64_t q = start.q, rem = start.rem, fixed = start.fixed;
-    const int64_t step = start.step, den = start.den;
-    const double perDen = 1.0 / double(den);
+    static_assert(1 << kTileBits == kTile && kTile * kTile == 64);
+    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kShift;
+    const int64_t majorOrigin = kFlat ? x0_ : y0_, minorOrigin = kFlat ? y0_ : x0_;
+    uint64_t* const blocks = blocks_.data();
+    const int64_t blocksAcross = tw_;
+    // At step k0: the rising walk starts half a step in.
+    int64_t g = kRising ? ((m0 - minorOrigin) << 16) + k0 * step + step / 2 : ((m0 - minorOrigin) << 32) + k0 * step;
     uint64_t fresh = 0;
-    auto next = [&] {
-        if constexpr (kRising) {
-            fixed += step;
-            q = fixed >> 16;
-        } else {
-            rem += step;
-            if (rem < 0) rem += den, --q;
-        }
-    };
-    auto fullAt = [&](int64_t k, int64_t m) {
-        const int64_t px = kFlat ? major0 + k : m, py = kFlat ? m : major0 + k;
-        return full[size_t(uint64_t(py - oy) >> kBlockShift) * blocksAcross + size_t(uint64_t(px - ox) >> kBlockShift)] != 0;
-    };
-    auto mark = [&](int64_t k, int64_t m) {
-        const int64_t px = kFlat ? major0 + k : m, py = kFlat ? m : major0 + k;
-        const uint64_t cx = uint64_t(px - ox) >> kShift;
-        uint64_t& w = bits[size_t(uint64_t(py - oy) >> kShift) * stride + size_t(cx >> 6)];
-        const uint64_t bit = uint64_t(1) << (cx & 63);
-        fresh |= bit & ~w;
-        w |= bit;
-    };
+    const int64_t nextBlock = kFlat ? blocksAcross : 1; // from a block to the next along the minor axis
     for (int64_t k = k0;;) {
-        const int64_t column = (major0 + k - majorOrigin) >> kBlockShift;
-        const int64_t end = std::min(k1, ((column + 1) << kBlockShift) + majorOrigin - major0 - 1);
-        bool jumped = false;
-        if (fullAt(k, q)) {
-            // The position at the column's end, as end - k single steps would leave it.
-            int64_t eq, erem = rem, efixed = fixed;
-            if constexpr (kRising) {
-                efixed = fixed + (end - k) * step;
-                eq = efixed >> 16;
-            } else {
-                erem = rem + (end - k) * step;
-                int64_t d = 0;
-                if (erem < 0) {
-                    d = int64_t(double(den - 1 - erem) * perDen);
-                    while (erem + d * den < 0) ++d;
-                    while (d > 0 && erem + (d - 1) * den >= 0) --d;
-                }
-                erem += d * den;
-                eq = q - d;
-            }
-            if (fullAt(end, eq)) {
-                q = eq, rem = erem, fixed = efixed, jumped = true;
-                k = end;
-            }
-        }
-        if (!jumped) {
+        const int64_t majorPixel = major0 + k - majorOrigin;
+        const int64_t majorBlock = majorPixel >> kBlockShift;
+        const int64_t end = std::min(k1, ((majorBlock + 1) << kBlockShift) - 1 - (major0 - majorOrigin));
+        const int64_t gEnd = g + (end - k) * step;
+        const int64_t cellA = g >> kTileFrac, cellB = gEnd >> kTileFrac;
+        const int64_t minorBlock = cellA >> kTileBits;
+        const int64_t start = kFlat ? minorBlock * blocksAcross + majorBlock : majorBlock * blocksAcross + minorBlock;
+        // The column reaches the next block along the minor axis when rising, the one before otherwise;
+        // only the blocks it reaches are read, as the other may lie outside the map.
+        const int64_t last = (cellB >> kTileBits) == minorBlock ? start : kRising ? start + nextBlock : start - nextBlock;
+        if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) {
+            g = gEnd, k = end;
+        } else {
+            // The two blocks' bits, the lower block's first.
+            const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
+            const int64_t lowBlock = kRising ? start : start - nextBlock;
+            uint64_t low = 0, high = 0;
+            auto put = [&](int64_t c, int64_t cell) {
+                const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
+                const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
+                const uint64_t bit = uint64_t(1) << pos;
+                const bool upper = t >= kTile;
+                low |= upper ? 0 : bit;
+                high |= upper ? bit : 0;
+            };
             // Pairs of steps, the first marked, then the column's last step.
-            for (; k + 1 < end; k += 2) {
-                mark(k, q);
-                next();
-                next();
+            int64_t c = (majorPixel >> kShift) & (kTile - 1);
+            for (; k + 1 < end; k += 2, ++c) {
+                put(c, g >> kTileFrac);
+                g += 2 * step;
             }
-            if (k < end) mark(k, q), next(), ++k;
-            mark(k, q);
+            if (k < end) put(c, g >> kTileFrac), g += step, ++k;
+            put(((major0 + k - majorOrigin) >> kShift) & (kTile - 1), g >> kTileFrac);
+            if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
+            if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
         }
         if (end == k1) break;
         ++k;
-        next();
+        g += step;
     }
     return fresh;
 }
 
+void PVinkCoverageT::SyncRows() {
+    if (blocks_.empty()) return;
+    static_assert(64 % kTile == 0);
+    for (int32_t ty = 0; ty < th_; ++ty)
+        for (int32_t tx = 0; tx < tw_; ++tx) {
+            const uint64_t b = blocks_[size_t(ty) * size_t(tw_) + size_t(tx)];
+            if (!b) continue;
+            uint64_t* w = bits_.data() + size_t(ty) * kTile * stride_ + size_t(tx) * kTile / 64;
+            const int shift = tx * kTile % 64;
+            for (int r = 0; r < kTile; ++r, w += stride_)
+                *w |= ((b >> (r * kTile)) & ((uint64_t(1) << kTile) - 1)) << shift;
+        }
+}
+
 void PVinkCoverageT::FindSolidRect() {
+    SyncRows();
    
     // Tiles found full stay full; the others are looked at again, a row of eight bits at a time.
     auto full = [&](int32_t tx, int32_t ty) {
@@ -253,7 +272,8 @@ void PVinkCoverageT::FindSolidRect() {
     for (int32_t ty = 0; ty < th_; ++ty)
         for (int32_t tx = 0; tx < tw_; ++tx) {
             uint8_t& f = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)];
-            if (!f && full(tx, ty)) f = 1, grew = true;
+            if (!f && (blocks_.empty() ? full(tx, ty) : blocks_[size_t(ty) * size_t(tw_) + size_t(tx)] == ~uint64_t(0)))
+                f = 1, grew = true;
         }
     sinceFound_ = 0;
     if (grew) LargestFullTiles();
@@ -427,6 +447,21 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count)
     bool aSolid = solid(ax, ay);
     int64_t seen = 0, dropped = 0;
     for (; i < count; ++i) {
+        // Past the rectangle's filling most points stay in it: eight at a time are settled together,
+        // without a branch per point, as a point outside comes at no foreseeable place. They add nothing
+        // to the points' box: the rectangle's pixels were inked by lines between points already in it
+        // (to a tile's pixel), and a rectangle of whole blocks is far too wide for the box to matter.
+        constexpr int kBunch = 8;
+        while (aSolid && i + kBunch <= count) {
+            unsigned all = 1;
+            for (int k = 0; k < kBunch; ++k)
+                all &= unsigned(solid(uint32_t(pts[i + k].x) - ix, uint32_t(pts[i + k].y) - iy));
+            if (!all) break;
+            seen += kBunch, dropped += kBunch;
+            i += kBunch;
+            ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
+        }
+        if (i >= count) break;
         const PVpointT p = pts[i];
         const uint32_t bx = uint32_t(p.x) - ix, by = uint32_t(p.y) - iy;
         if (!((bx <= iw) & (by <= ih))) break;
@@ -506,5 +541,38 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
         list[out++] = rec;
     }
     list.resize(out);
+    SyncRows();
     if (runs) TakeRuns(*runs);
+}
+
+bool PVinkCoverageT::Covers(const PVopcodeListT& lines, const PVcellMapperT& mapper, const PVrectT& region,
+                            double cover) {
+    const PVpointT a = mapper.Device({region.left, region.top}), b = mapper.Device({region.right, region.bottom});
+    const double area = (std::abs(double(b.x) - a.x) + 1) * (std::abs(double(b.y) - a.y) + 1);
+    // An estimate of cost, made on every drawing of a list: lengths from the world by the mapping's scale
+    // (it is linear) rather than each end mapped, and of a long list only evenly spaced records (with the
+    // one before each), their sum scaled up.
+    const double kx = std::abs(double(mapper.zoom) * (mapper.hasDevice ? mapper.sx : 1));
+    const double ky = std::abs(double(mapper.zoom) * (mapper.hasDevice ? mapper.sy : 1));
+    constexpr size_t kSamples = 1024;
+    const size_t every = std::max<size_t>(1, lines.size() / kSamples);
+    double written = 0;
+    for (size_t i = 1; i < lines.size(); i += every) {
+        const PVopcodeRecT& from = lines[i - 1];
+        const PVopcodeRecT& to = lines[i];
+        if (to.opcode != PVopLineE || (from.opcode != PVopLineE && from.opcode != PVopMoveE)) continue;
+        written += std::max(std::abs(double(to.x) - from.x) * kx, std::abs(double(to.y) - from.y) * ky) + 1;
+    }
+    return written * double(every) >= cover * area;
+}
+
+bool PVinkCoverageT::InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, PVopcodeListT& lines,
+                             PVpixelRunListT& runs) {
+    if (lines.size() >= kWorthFrom) {
+        PVinkCoverageT(mapper, region, inset).Filter(lines, runs);
+        return true;
+    }
+    if (!Covers(lines, mapper, region, kTilesFromCover)) return false;
+    PVinkCoverageT(mapper, region, inset, kTiles).Filter(lines, runs);
+    return true;
 }

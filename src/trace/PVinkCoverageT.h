@@ -22,7 +22,9 @@
 // and marked tiles are painted whole. Every painted pixel then lies within a pixel of one the line
 // inks (the tile holds one), and every pixel the line inks lies next to a marked one, so the picture
 // moves nothing by more than a pixel; a quarter as many cells, each marked by half the steps, fill
-// several times sooner. The segment's own points can be fed in directly (`InkPoints`): a run of
+// several times sooner. In tiles the map is a word per block of 8 x 8 cells, where a line's marks
+// along a block are gathered and stored at once, and a full block is crossed in one step. The segment's
+// own points can be fed in directly (`InkPoints`): a run of
 // points inside the plot is inked line by line without being decimated first, and a line with both
 // ends in the solid rectangle costs a lookup.
 #pragma once
@@ -37,10 +39,23 @@
 
 class PVinkCoverageT {
 public:
-    // Line lists shorter than this are stroked faster than inked: ten thousand lines across a plot
-    // of a million pixels take about twice as long inked (the map walked, then its runs painted) as
-    // stroked, as few of them are dropped without a walk; a hundred thousand take about half as long.
+    // A segment of this many points and more is inked as it is decimated (in tiles), and a decimated
+    // list of this many lines and more to the pixel.
     static constexpr size_t kWorthFrom = 32768;
+    // A shorter list is inked in tiles when its lines would write at least this many times the plot's
+    // pixels: stroking writes every pixel of every line, inking marks a cell per two of them (a step per
+    // block once blocks are full) and paints the inked pixels once. Measured on noise across a plot of
+    // a million pixels, the two cost the same at about 0.8.
+    static constexpr double kTilesFromCover = 1.0;
+
+    // Inks a decimated list of hairlines on an image whose lines are worth it (see above): the lines
+    // inside the map leave the list and `runs` gets their pixels. Whether it did.
+    static bool InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, PVopcodeListT& lines,
+                        PVpixelRunListT& runs);
+    // Whether the lines of `lines` (moves and lines) would write at least `cover` times the pixels of
+    // `region`, counting a line's pixels along its longer side; of a long list, estimated from a sample
+    // of a thousand or so.
+    static bool Covers(const PVopcodeListT& lines, const PVcellMapperT& mapper, const PVrectT& region, double cover);
 
     // The map's cells: pixels (the picture unchanged) or tiles of two by two pixels (within a pixel).
     enum GrainE { kPixels = 0, kTiles = 1 };
@@ -94,13 +109,15 @@ private:
     void AddToPointBox(PixT p);
     // Inks the pixels of the line from a to b; whether any was new.
     bool Ink(PixT a, PixT b);
-    // The tiles' walk of the steps k0..k1 of a line (see Ink); the new bits.
-    uint64_t WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1);
+    // The tiles' walk of the steps k0..k1 of a line (see Ink), the minor coordinate's fixed-point step
+    // given (16 fractional bits rising, 32 otherwise); the new bits.
+    uint64_t WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t step, int64_t k0, int64_t k1);
     template <bool kFlat, bool kRising>
-    uint64_t WalkTilesT(int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1);
+    uint64_t WalkTilesT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1);
     // The solid rectangle (pixels): the largest rectangle of full tiles, grown to the inked rows and
     // columns around it.
     void FindSolidRect();
+    void SyncRows();
     void LargestFullTiles();
     // Whether the cells of row y from xa to xb, or of column x from ya to yb, are all inked (map cells).
     bool RowInked(int32_t y, int32_t xa, int32_t xb) const;
@@ -120,6 +137,9 @@ private:
     // are set, so that the edge tiles can be full.
     std::vector<uint64_t> bits_;
     std::vector<uint8_t> tileFull_;
+    // Cells in tiles: each block of kTile x kTile cells as one word (bit r kTile + c for row r, column c),
+    // where the walk marks them; the rows above are made from them before they are read.
+    std::vector<uint64_t> blocks_;
     // The device pixel of each world x and y of the candidates' box, when the lists are long enough to
     // pay for them.
     std::vector<int32_t> devX_, devY_;

@@ -178,13 +178,14 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
             std::optional<PVinkCoverageT> noisy;
             if (dropCovered && size_t(seg.Count()) >= PVinkCoverageT::kWorthFrom)
                 noisy.emplace(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_, PVinkCoverageT::kTiles);
-            if (cells->DecimateSegment(seg, present ? &present : nullptr, acc, noisy ? &*noisy : nullptr)) {
+            const bool inked = cells->DecimateSegment(seg, present ? &present : nullptr, acc, noisy ? &*noisy : nullptr);
+            // A list the decimation did not ink is inked when that costs less than stroking it; one it
+            // did, only if still long.
+            const bool listInked = dropCovered && (!inked || seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) &&
+                                   PVinkCoverageT::InkList(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_,
+                                                           *seg.LineList(), *seg.InkRuns());
+            if (inked || listInked) {
                 entry->inkMap = PVcellMapperT::FromView(*view);
-                entry->inkFiltered = true;
-            }
-            if (dropCovered && seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) {
-                entry->inkMap = PVcellMapperT::FromView(*view);
-                PVinkCoverageT(entry->inkMap, PlotRegion(), lineThickness_).Filter(*seg.LineList(), *seg.InkRuns());
                 entry->inkFiltered = true;
             }
             continue;

@@ -175,14 +175,16 @@ namespace {
 struct ImageDiffT {
     int64_t differ = 0, far = 0;
 };
-ImageDiffT diffImages(const QImage& a, const QImage& b) {
+// Only the pixels of `within` when given.
+ImageDiffT diffImages(const QImage& a, const QImage& b, QRect within = QRect()) {
     const QRgb paper = qRgb(255, 255, 255);
     auto inked = [](const QImage& im, int x, int y) {
         return x >= 0 && y >= 0 && x < im.width() && y < im.height() && im.pixel(x, y) != qRgb(255, 255, 255);
     };
+    within = within.isNull() ? a.rect() : within & a.rect();
     ImageDiffT d;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
             const bool ia = a.pixel(x, y) != paper, ib = b.pixel(x, y) != paper;
             if (ia == ib) continue;
             ++d.differ;
@@ -324,4 +326,98 @@ TEST(InkCoverageTiles, WithoutRunsEveryLineStays) {
     const PVopcodeListT before = l;
     PVinkCoverageT(tenUnitPixels(), kPlot, 10, PVinkCoverageT::kTiles).Filter(l);
     EXPECT_EQ(ops(l), ops(before));
+}
+
+namespace {
+
+// The lines of `l` (in tenUnitPixels' world) stroked onto a white 320 x 240 image, then `runs` painted.
+QImage strokeList(const PVopcodeListT& l, const PVpixelRunListT& runs = {}) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    GThinLinesC thin;
+    EXPECT_TRUE(thin.Begin(image, qRgb(0, 0, 255), image.rect()));
+    const PVcellMapperT map = tenUnitPixels();
+    QPoint pen;
+    for (const PVopcodeRecT& r : l) {
+        const PVpointT d = map.Device({r.x, r.y});
+        if (r.opcode == PVopLineE) thin.Line(pen, QPoint(d.x, d.y));
+        pen = QPoint(d.x, d.y);
+    }
+    thin.Runs(runs.data(), int(runs.size()));
+    return image;
+}
+
+} // namespace
+
+TEST(InkCoverageTiles, EachLineAloneIsPaintedWithinAPixelOfItsStroke) {
+    // Every slope, rising and falling, steep and flat, from a pixel at even and at odd coordinates (the
+    // tiles' corners and their middles), each line on a map of its own so that no other ink hides a
+    // cell marked a pixel off; and a line of a single pixel.
+    std::vector<PVopcodeListT> lines;
+    for (const PVpointT c : {PVpointT{1600, 1200}, PVpointT{1610, 1210}}) {
+        for (int x = 10; x <= 3180; x += 70)
+            for (const int y : {10, 2380})
+                lines.push_back(list({{c.x, c.y, PVopMoveE}, {x, y, PVopLineE}}));
+        for (int y = 10; y <= 2380; y += 70)
+            for (const int x : {10, 3180})
+                lines.push_back(list({{c.x, c.y, PVopMoveE}, {x, y, PVopLineE}}));
+    }
+    lines.push_back(list({{1610, 1210, PVopMoveE}, {1610, 1210, PVopLineE}}));
+    for (const PVopcodeListT& line : lines) {
+        PVopcodeListT l = line;
+        PVpixelRunListT runs;
+        PVinkCoverageT(tenUnitPixels(), kPlot, 10, PVinkCoverageT::kTiles).Filter(l, runs);
+        EXPECT_TRUE(l.empty()) << ops(line) << ": the line lies inside the map";
+        const PVpointT a = tenUnitPixels().Device({line[0].x, line[0].y}), b = tenUnitPixels().Device({line[1].x, line[1].y});
+        const QRect box = QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)), QPoint(std::max(a.x, b.x), std::max(a.y, b.y)))
+                              .adjusted(-2, -2, 2, 2);
+        const ImageDiffT d = diffImages(strokeList(line), strokeList(l, runs), box);
+        EXPECT_EQ(d.far, 0) << ops(line) << ": " << d.differ << " pixels differ";
+    }
+}
+
+TEST(InkCoverageTiles, AListIsInkedWhenItsLinesWriteThePlotOver) {
+    // The plot's pixels: 320 x 240; random lines across it write about 130 pixels each.
+    const struct {
+        const char* name;
+        PVopcodeListT lines;
+        bool inked;
+        bool exact; // to the pixel
+    } cases[] = {
+        {"nothing", {}, false, false},
+        {"a few long lines are stroked", randomLines(40, 21), false, false},
+        {"a few short lines are stroked",
+         list({{1500, 1100, PVopMoveE}, {1510, 1110, PVopLineE}, {1500, 1100, PVopLineE}}), false, false},
+        {"lines writing the plot over go to a map in tiles", randomLines(2000, 22), true, false},
+        {"as many lines as a map to the pixel pays for go to one", randomLines(int(PVinkCoverageT::kWorthFrom), 23),
+         true, true},
+    };
+    for (const auto& c : cases) {
+        PVopcodeListT l = c.lines;
+        PVpixelRunListT runs;
+        EXPECT_EQ(PVinkCoverageT::InkList(tenUnitPixels(), kPlot, 10, l, runs), c.inked) << c.name;
+        if (!c.inked) {
+            EXPECT_EQ(ops(l), ops(c.lines)) << c.name;
+            EXPECT_TRUE(runs.empty()) << c.name;
+            continue;
+        }
+        EXPECT_LT(l.size(), c.lines.size()) << c.name;
+        const QImage stroked = strokeList(c.lines), inked = strokeList(l, runs);
+        if (c.exact) {
+            EXPECT_TRUE(inked == stroked) << c.name;
+        } else {
+            const ImageDiffT d = diffImages(stroked, inked);
+            EXPECT_EQ(d.far, 0) << c.name << ": " << d.differ << " pixels differ";
+        }
+    }
+}
+
+TEST(InkCoverageTiles, CoverCountsEachLinesLongerSide) {
+    // Lines of 100 pixels across (10 wide, 100 world units a pixel each way) on a plot of 10 x 10 pixels.
+    const PVrectT plot = PVrectT::Init(0, 0, 90, 90);
+    const PVopcodeListT l = list({{0, 0, PVopMoveE}, {990, 90, PVopLineE}, {0, 0, PVopMoveE}, {90, 990, PVopLineE}});
+    // Each line writes 100 pixels: 200 in all against the plot's 100.
+    EXPECT_TRUE(PVinkCoverageT::Covers(l, tenUnitPixels(), plot, 2.0));
+    EXPECT_FALSE(PVinkCoverageT::Covers(l, tenUnitPixels(), plot, 2.1));
+    EXPECT_FALSE(PVinkCoverageT::Covers({}, tenUnitPixels(), plot, 0.5));
 }
