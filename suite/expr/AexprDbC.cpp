@@ -84,7 +84,11 @@ void AexprDbC::RemoveWord(AexprEntryT& entry) {
 
 AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error,
                             int& position) {
-    ExprParseT parse = ExprParse(text);
+    return Read(ExprParse(text), text, constant, reuse, error, position);
+}
+
+AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool constant, AexprEntryT* reuse,
+                            std::string& error, int& position) {
     position = parse.errorPosition;
     if (!parse.ok) {
         error = parse.error;
