@@ -134,14 +134,19 @@ const std::vector<std::vector<int64_t>>* ExprDataC::DepExtremes(bool peaks) cons
     const std::lock_guard<std::mutex> lock(depExtremes.guard);
     if (depExtremes.known[k]) return &depExtremes.points[k];
     if (depExtremes.walked[k] < Points()) return nullptr;
-    const double sign = peaks ? 1.0 : -1.0;
     const double* v = Dep().num.data();
     auto& out = depExtremes.points[k];
     out.clear();
     for (const auto& [b, e] : sweep ? sweep->Blocks() : std::vector<std::pair<int64_t, int64_t>>{{0, 1}}) {
-        out.emplace_back();
-        for (int64_t i = b + 1; i + 1 < e; ++i)
-            if (sign * v[i] > sign * v[i - 1] && sign * v[i] >= sign * v[i + 1]) out.back().push_back(i);
+        std::vector<int64_t>& list = out.emplace_back();
+        // A valley is a peak of -v; both tests without a branch between them (a NaN fails both).
+        if (peaks) {
+            for (int64_t i = b + 1; i + 1 < e; ++i)
+                if ((v[i] > v[i - 1]) & (v[i] >= v[i + 1])) list.push_back(i);
+        } else {
+            for (int64_t i = b + 1; i + 1 < e; ++i)
+                if ((v[i] < v[i - 1]) & (v[i] <= v[i + 1])) list.push_back(i);
+        }
     }
     depExtremes.known[k] = true;
     return &out;
