@@ -154,8 +154,9 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
         PVpageOwnerC document;
         document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
         std::unique_ptr<bench::PlotWorldT> opened;
-        const double seconds = withMarkers ? openWithMarkers(document, device.get(), blocks, first, step, opened)
-                                           : openBare(document, device.get(), opened);
+        const double seconds = withMarkers
+                                   ? openWithMarkers(document, device.get(), blocks, first, step, opened)
+                                   : openBare(document, device.get(), opened);
         if (withMarkers) {
             const std::vector<PVtraceMarkerC*> markers = markersOf(*opened->trace);
             if (markers.size() != saved.size())

@@ -170,7 +170,8 @@ int PVdssObjC::CheckUniqueExpressionName(const StringC& name, int64_t& index) {
 StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
     std::string base;
     const std::string& given = text.str();
-    if (std::all_of(given.begin(), given.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (std::all_of(given.begin(), given.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         // Plain ASCII, as the program's own bases are: letters, '_' and digits after the first.
         for (const char c : given)
             if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||

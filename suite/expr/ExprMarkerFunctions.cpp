@@ -175,7 +175,8 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
             }
             for (int64_t i = from; i != end; i += by) {
                 const double v = sign * real[i];
-                if (v > sign * real[i - 1] && v >= sign * real[i + 1]) return walked += (i - from) * by + 1, i;
+                if (v > sign * real[i - 1] && v >= sign * real[i + 1])
+                    return walked += (i - from) * by + 1, i;
             }
             walked += (end - from) * by;
             return -1;
@@ -228,7 +229,8 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
         }
         pick.push_back(best);
     }
-    if (!listed && walked > 0 && apY == 0.0 && dep.type != ExprTypeE::Complex) t->NoteExtremeWalk(peak, walked);
+    if (!listed && walked > 0 && apY == 0.0 && dep.type != ExprTypeE::Complex)
+        t->NoteExtremeWalk(peak, walked);
     return ExprPickPoints(t, pick);
 }
 

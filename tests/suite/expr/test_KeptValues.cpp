@@ -184,9 +184,9 @@ TEST_F(KeptValueTest, ANewEquationMayTakeOnlyANameNothingGoesBy) {
         const char* name;
         bool unused;
     } rows[] = {
-        {"fresh_name", true}, {"hidden", true},       {"gain", false},  {"time", false},
-        {"limit", false},     {"line_marker", false}, {"j", false},     {"v(out)", false},
-        {"two words", false}, {"1abc", false},        {"", false},      {"if", false},
+        {"fresh_name", true}, {"hidden", true},       {"gain", false},   {"time", false},
+        {"limit", false},     {"line_marker", false}, {"j", false},      {"v(out)", false},
+        {"two words", false}, {"1abc", false},        {"", false},       {"if", false},
         {"TRUE", false},      {" fresh", false},      {"fresh ", false},
     };
     for (const auto& row : rows)

@@ -41,8 +41,8 @@ protected:
         for (int i = 0; i < 24; ++i)
             hf[i] = 10.0 * (i % 12 + 1);
         QYvarBuilderC* h = dm->dm_add_var("hz", {r, f}, {{"hz", QYrealT, 0, {}}}, {}, error);
-        ASSERT_TRUE(h && h->AppendIndep(0, rv, 2) && h->AppendCounts(1, twelve, 2) && h->AppendIndep(1, hf, 24) &&
-                    h->AppendDep(0, hv, 24))
+        ASSERT_TRUE(h && h->AppendIndep(0, rv, 2) && h->AppendCounts(1, twelve, 2) &&
+                    h->AppendIndep(1, hf, 24) && h->AppendDep(0, hv, 24))
             << error;
         QYvarBuilderC* b = dm->dm_add_var("n", {}, {{"n", QYintegerT, 0, {}}}, {}, error);
         const int32_t nv[] = {7};
@@ -163,14 +163,15 @@ TEST(SweepRising, FiniteValuesThatNeverFall) {
         std::vector<double> values;
         bool rising;
     } cases[] = {
-        {{1, 2, 2, 3}, true},    {{5}, true},           {{}, true},           {{1, 3, 2, 4}, false},
-        {{1, nan, 3}, false},    {{nan, 1, 2}, false},  {{1, 2, nan}, false}, {{-inf, 1, 2}, false},
-        {{1, 2, inf}, false},    {{inf, inf}, false},   {{3, 2}, false},
+        {{1, 2, 2, 3}, true}, {{5}, true},          {{}, true},           {{1, 3, 2, 4}, false},
+        {{1, nan, 3}, false}, {{nan, 1, 2}, false}, {{1, 2, nan}, false}, {{-inf, 1, 2}, false},
+        {{1, 2, inf}, false}, {{inf, inf}, false},  {{3, 2}, false},
     };
     for (const auto& c : cases) {
         ExprColumnT column;
         column.num.assign(c.values.begin(), c.values.end());
-        EXPECT_EQ(ExprSweepT::Single("x", column)->InnerRising(), c.rising) << ::testing::PrintToString(c.values);
+        EXPECT_EQ(ExprSweepT::Single("x", column)->InnerRising(), c.rising)
+            << ::testing::PrintToString(c.values);
     }
     // Two nodes: the second falls, though each value is above the first node's.
     auto nested = std::make_shared<ExprSweepT>();
