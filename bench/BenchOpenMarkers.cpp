@@ -77,6 +77,35 @@ std::vector<PVtraceMarkerC*> markersOf(PVtraceC& trace) {
 // Opening a document is the file-open operation (6) while its lines are read.
 int32_t gOperation = 0;
 
+// The timed part of an open, a function of its own on each side so that an instruction count can be
+// taken over exactly what the clock measures (callgrind --toggle-collect).
+[[gnu::noinline]] double openBare(PVpageOwnerC& document, GPlot* device,
+                                  std::unique_ptr<bench::PlotWorldT>& opened) {
+    const auto start = bench::Clock::now();
+    gOperation = 6;
+    opened = std::make_unique<bench::PlotWorldT>(document, device);
+    gOperation = 0;
+    opened->Load();
+    opened->plot->Draw(opened->view.get(), nullptr);
+    return bench::secondsSince(start);
+}
+
+[[gnu::noinline]] double openWithMarkers(PVpageOwnerC& document, GPlot* device,
+                                         const std::vector<std::string>& blocks, double first, double step,
+                                         std::unique_ptr<bench::PlotWorldT>& opened) {
+    const auto start = bench::Clock::now();
+    gOperation = 6;
+    opened = std::make_unique<bench::PlotWorldT>(document, device);
+    opened->AddMarkers(kOpenMarkers, first, step);
+    size_t k = 0;
+    for (PVtraceMarkerC* m : markersOf(*opened->trace))
+        if (k < blocks.size()) replayBlock(*m, blocks[k++]);
+    gOperation = 0;
+    opened->Load();
+    opened->plot->Draw(opened->view.get(), nullptr);
+    return bench::secondsSince(start);
+}
+
 void BM_OpenWithMarkerBlocks(benchmark::State& state) {
     bench::AimsC& aims = bench::Aims();
     QTemporaryDir dir;
@@ -124,21 +153,12 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
     auto open = [&](bool withMarkers) {
         PVpageOwnerC document;
         document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
-        const auto start = bench::Clock::now();
-        gOperation = 6;
-        bench::PlotWorldT opened(document, device.get());
+        std::unique_ptr<bench::PlotWorldT> opened;
+        const double seconds = withMarkers
+                                   ? openWithMarkers(document, device.get(), blocks, first, step, opened)
+                                   : openBare(document, device.get(), opened);
         if (withMarkers) {
-            opened.AddMarkers(kOpenMarkers, first, step);
-            size_t k = 0;
-            for (PVtraceMarkerC* m : markersOf(*opened.trace))
-                if (k < blocks.size()) replayBlock(*m, blocks[k++]);
-        }
-        gOperation = 0;
-        opened.Load();
-        opened.plot->Draw(opened.view.get(), nullptr);
-        const double seconds = bench::secondsSince(start);
-        if (withMarkers) {
-            const std::vector<PVtraceMarkerC*> markers = markersOf(*opened.trace);
+            const std::vector<PVtraceMarkerC*> markers = markersOf(*opened->trace);
             if (markers.size() != saved.size())
                 wrong = std::to_string(markers.size()) + " markers opened of " + std::to_string(saved.size());
             for (size_t k = 0; k < markers.size() && wrong.empty(); ++k) {

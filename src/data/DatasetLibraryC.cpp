@@ -43,7 +43,9 @@ void TraceLine(const char* format, const char* a, const void* b) {
     QYdebug_display_message("      %s\n", line);
 }
 
+// Made only while the debug log is written: every evaluation and deletion names its handle.
 std::string PointerText(const void* p) {
+    if (!QYdebug_active()) return std::string();
     char text[64];
     std::snprintf(text, sizeof text, "Expression handle = %p", p);
     return text;

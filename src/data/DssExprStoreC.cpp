@@ -139,8 +139,13 @@ void DssExprStoreC::AttachDataset(int64_t context) {
     // Every evaluation asks; the canonical path costs the file system a look per folder, so the names
     // it was made from are compared first (absolute ones only: a relative one follows the current folder).
     const DScontextT* c = DSexpr_ifc_get_context(context);
+    // Compared in place: the text of the names is made only when they changed.
+    const size_t split = c ? c->directory.size() : 0;
+    if (d->dm && c && d->given.size() == split + 1 + c->dataset.size() &&
+        d->given.compare(0, split, c->directory) == 0 && d->given[split] == '\n' &&
+        d->given.compare(split + 1, std::string::npos, c->dataset) == 0)
+        return;
     const std::string given = c ? c->directory + '\n' + c->dataset : std::string();
-    if (d->dm && !given.empty() && given == d->given) return;
     const std::string path = DSexpr_ifc_default_dataset_path(context);
     const bool absolute = c && ((!c->dataset.empty() && c->dataset[0] == '/') ||
                                 (!c->directory.empty() && c->directory[0] == '/'));
@@ -163,11 +168,13 @@ void DssExprStoreC::DatasetChanged(const std::string& canonicalPath) {
 }
 
 size_t DssExprStoreC::FreeRow() {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (!rows_[i].used) return i;
+    // No row below freeFrom_ is free: a document registering thousands of expressions does not count
+    // through all the rows it took before.
+    for (size_t i = freeFrom_; i < rows_.size(); ++i)
+        if (!rows_[i].used) return freeFrom_ = i;
     const size_t at = rows_.size();
     rows_.resize(rows_.size() + kRowGrowth);
-    return at;
+    return freeFrom_ = at;
 }
 
 DssRowT* DssExprStoreC::Row(int64_t id) {
@@ -272,6 +279,7 @@ bool DssExprStoreC::DeleteRow(int64_t id) {
     FreeValue(*row);
     row->text.clear();
     row->used = 0;
+    freeFrom_ = std::min(freeFrom_, size_t(id));
     row->creating = 0;
     bool ok = true;
     if (row->handle) {

@@ -95,4 +95,5 @@ private:
     std::unordered_map<int64_t, ContextDataT> contexts_;
     std::vector<int64_t> changed_;
     int64_t excluded_ = -1;
+    size_t freeFrom_ = 0;
 };

@@ -33,6 +33,10 @@ bool Calls(const std::string& text, const char* name) {
 } // namespace
 
 bool DssVolatileC::Matches(const std::string& text) {
+    // Most texts call none of them, and every name holds one of these.
+    if (text.find("bud_") == std::string::npos && text.find("collect") == std::string::npos &&
+        text.find("exists") == std::string::npos)
+        return false;
     // A call at the very start of the text needs a character before the name.
     const std::string padded = " " + text;
     for (const char* f : kFunctions)

@@ -169,9 +169,19 @@ int PVdssObjC::CheckUniqueExpressionName(const StringC& name, int64_t& index) {
 
 StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
     std::string base;
-    for (const QChar c : QString::fromStdString(text.str()))
-        if (c.isLetter() || c == QChar('_') || (c.isDigit() && !base.empty()))
-            base += QString(c).toStdString();
+    const std::string& given = text.str();
+    if (std::all_of(given.begin(), given.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // Plain ASCII, as the program's own bases are: letters, '_' and digits after the first.
+        for (const char c : given)
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                (c >= '0' && c <= '9' && !base.empty()))
+                base += c;
+    } else {
+        for (const QChar c : QString::fromStdString(given))
+            if (c.isLetter() || c == QChar('_') || (c.isDigit() && !base.empty()))
+                base += QString(c).toStdString();
+    }
     if (base.empty()) base = "X";
     int64_t baseIndex = 0;
     if (CheckUniqueExpressionName(StringC(base), baseIndex)) return StringC(base);

@@ -265,7 +265,8 @@ PVexpressC* PVtraceMarkerC::RegisterExpression(PVdssObjC* datasets, const String
     // discard a validation made now.
     e->ActivateUnvalidated();
     datasets->AddExpression(e);
-    e->Refresh();
+    // A new expression holds no data and no validation yet: only one its link refused registers again.
+    if (!e->Handle()) e->Refresh();
     return e;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -16,6 +17,11 @@ struct NotifyStateT {
     DSnotifyDatasetT datasetChanged = nullptr;
     // db -> expressions in registration order, each with the datasets it reads
     std::map<DSdatabaseT, std::vector<std::pair<DSexprHandleT, std::set<std::string>>>> reads;
+    // db -> expression -> its place in reads[db]: every evaluation adds the dataset it read, and a
+    // document of many equations would otherwise look through all of them each time. A forgotten
+    // expression leaves an empty place (null, reading nothing) until half the places are empty.
+    std::map<DSdatabaseT, std::unordered_map<DSexprHandleT, size_t>> readAt;
+    std::map<DSdatabaseT, size_t> emptyPlaces;
     // db -> marked expressions in marking order
     std::map<DSdatabaseT, std::vector<DSexprHandleT>> marked;
     std::map<std::pair<std::string, std::string>, int64_t> ids;
@@ -58,17 +64,28 @@ void DSnotify_set_general_callbacks(DSnotifyDatasetT datasetChanged) {
 
 void DSnotify_add_dependency(DSdatabaseT db, DSexprHandleT expression, const std::string& datasetPath) {
     if (!expression) return;
-    auto& list = State().reads[db];
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == expression; });
-    if (it == list.end()) it = list.insert(list.end(), {expression, {}});
-    it->second.insert(datasetPath);
+    auto& s = State();
+    auto& list = s.reads[db];
+    const auto [at, fresh] = s.readAt[db].try_emplace(expression, list.size());
+    if (fresh) list.push_back({expression, {}});
+    list[at->second].second.insert(datasetPath);
 }
 
 void DSnotify_forget_expression(DSdatabaseT db, DSexprHandleT expression) {
     auto& s = State();
     auto& list = s.reads[db];
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& e) { return e.first == expression; }),
-               list.end());
+    auto& places = s.readAt[db];
+    if (const auto at = places.find(expression); at != places.end()) {
+        list[at->second] = {nullptr, {}};
+        places.erase(at);
+        if (++s.emptyPlaces[db] * 2 > list.size()) {
+            std::erase_if(list, [](const auto& e) { return e.first == nullptr; });
+            places.clear();
+            for (size_t i = 0; i < list.size(); ++i)
+                places[list[i].first] = i;
+            s.emptyPlaces[db] = 0;
+        }
+    }
     auto& m = s.marked[db];
     m.erase(std::remove(m.begin(), m.end(), expression), m.end());
 }

@@ -5,6 +5,7 @@
 
 #include "dataset/QYdataManager.h"
 #include "zsl/Autil.h"
+#include "zsl/Lexer.h"
 #include "zsl/Vocabulary.h"
 
 #include <algorithm>
@@ -84,7 +85,11 @@ void AexprDbC::RemoveWord(AexprEntryT& entry) {
 
 AexprEntryT* AexprDbC::Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error,
                             int& position) {
-    ExprParseT parse = ExprParse(text);
+    return Read(ExprParse(text), text, constant, reuse, error, position);
+}
+
+AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool constant, AexprEntryT* reuse,
+                            std::string& error, int& position) {
     position = parse.errorPosition;
     if (!parse.ok) {
         error = parse.error;
@@ -284,10 +289,19 @@ void AexprDbC::CompareWords() {
 }
 
 bool AexprDbC::NameUnused(const std::string& name) {
-    ExprParseT parse = ExprParse(name);
-    if (!parse.ok || !parse.name.empty() || !parse.tree || parse.tree->kind != ExprNodeT::NameE ||
-        parse.tree->name != name || name == "j")
-        return false;
+    // One identifier token (no keyword) parses to that name: a new equation's candidate names are
+    // asked here one after another, and the lexer answers without building a tree.
+    zsl::LexerC lexer(name);
+    zsl::TokenT first, next;
+    lexer.Next(first);
+    lexer.Next(next);
+    if (!(first.kind == zsl::TokE::Ident && first.text == name && next.kind == zsl::TokE::End)) {
+        ExprParseT parse = ExprParse(name);
+        if (!parse.ok || !parse.name.empty() || !parse.tree || parse.tree->kind != ExprNodeT::NameE ||
+            parse.tree->name != name)
+            return false;
+    }
+    if (name == "j") return false;
     if (const ExprFunctionRowT* f = ExprFindFunction(name); f && f->minArgs == 0) return false;
     return chain_.empty() && !Exists(name);
 }

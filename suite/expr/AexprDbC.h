@@ -53,6 +53,9 @@ public:
     // syntax error, its character offset in position (else -1).
     AexprEntryT* Read(const std::string& text, bool constant, AexprEntryT* reuse, std::string& error,
                       int& position);
+    // As Read, with the text's parse already made.
+    AexprEntryT* Read(ExprParseT parse, const std::string& text, bool constant, AexprEntryT* reuse,
+                      std::string& error, int& position);
     bool Delete(uint64_t serial);
     AexprEntryT* Find(uint64_t serial);
     // Null on failure, with the message stored on the entry.

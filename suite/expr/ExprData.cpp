@@ -95,10 +95,16 @@ bool ExprSweepT::InnerRising() const {
     bool rising = !levels.empty() && levels.back().values.type != ExprTypeE::String &&
                   levels.back().values.type != ExprTypeE::Complex;
     if (rising) {
-        const ExprNumbersT& v = levels.back().values.num;
-        for (const auto& [b, e] : Blocks())
-            for (int64_t i = b; i < e && rising; ++i)
-                rising = std::isfinite(v[size_t(i)]) && (i == b || !(v[size_t(i)] < v[size_t(i - 1)]));
+        const double* v = levels.back().values.num.data();
+        for (const auto& [b, e] : Blocks()) {
+            if (b >= e) continue;
+            // Values that never fall have their infinities at the ends only, and a NaN fails the
+            // comparison: one comparison per point without a branch, over many markers' traces.
+            bool up = std::isfinite(v[b]) && std::isfinite(v[e - 1]);
+            for (int64_t i = b + 1; i < e; ++i)
+                up &= v[i] >= v[i - 1];
+            if (!(rising = up)) break;
+        }
     }
     innerRising.state.store(rising ? 1 : 0, std::memory_order_relaxed);
     return rising;
@@ -120,6 +126,35 @@ std::vector<std::pair<double, double>> ExprDataC::DepMagnitudeRanges() const {
         depRanges.known = true;
     }
     return depRanges.ranges;
+}
+
+const std::vector<std::vector<int64_t>>* ExprDataC::DepExtremes(bool peaks) const {
+    if (deps.empty() || !Dep().IsNumber() || Dep().type == ExprTypeE::Complex) return nullptr;
+    const int k = peaks ? 0 : 1;
+    const std::lock_guard<std::mutex> lock(depExtremes.guard);
+    if (depExtremes.known[k]) return &depExtremes.points[k];
+    if (depExtremes.walked[k] < Points()) return nullptr;
+    const double* v = Dep().num.data();
+    auto& out = depExtremes.points[k];
+    out.clear();
+    for (const auto& [b, e] : sweep ? sweep->Blocks() : std::vector<std::pair<int64_t, int64_t>>{{0, 1}}) {
+        std::vector<int64_t>& list = out.emplace_back();
+        // A valley is a peak of -v; both tests without a branch between them (a NaN fails both).
+        if (peaks) {
+            for (int64_t i = b + 1; i + 1 < e; ++i)
+                if ((v[i] > v[i - 1]) & (v[i] >= v[i + 1])) list.push_back(i);
+        } else {
+            for (int64_t i = b + 1; i + 1 < e; ++i)
+                if ((v[i] < v[i - 1]) & (v[i] <= v[i + 1])) list.push_back(i);
+        }
+    }
+    depExtremes.known[k] = true;
+    return &out;
+}
+
+void ExprDataC::NoteExtremeWalk(bool peaks, int64_t points) const {
+    const std::lock_guard<std::mutex> lock(depExtremes.guard);
+    depExtremes.walked[peaks ? 0 : 1] += points;
 }
 
 std::shared_ptr<ExprSweepT> ExprSweepT::Single(std::string name, ExprColumnT values) {

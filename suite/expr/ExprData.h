@@ -79,6 +79,25 @@ struct ExprLazyRangesT {
     }
 };
 
+// The local extremes of a value's first dependent per innermost node, one list for peaks and one for
+// valleys, kept like ExprLazyRangesT. Each list is made once the searches of the value have walked as
+// many points as it holds: a few markers walking to their nearest peak cost less than the list, many
+// markers on one trace share it.
+struct ExprLazyPeaksT {
+    mutable std::mutex guard;
+    mutable int64_t walked[2] = {0, 0};
+    mutable bool known[2] = {false, false};
+    mutable std::vector<std::vector<int64_t>> points[2];
+    ExprLazyPeaksT() = default;
+    ExprLazyPeaksT(const ExprLazyPeaksT&) {}
+    ExprLazyPeaksT& operator=(const ExprLazyPeaksT&) {
+        const std::lock_guard<std::mutex> lock(guard);
+        for (int k = 0; k < 2; ++k)
+            walked[k] = 0, known[k] = false, points[k].clear();
+        return *this;
+    }
+};
+
 // Nested sweeps, outermost level first. Level 0 is one node; for k >= 1, starts[k][e] is the first value
 // in level k of the node under entry e of level k - 1 (one entry more than level k - 1 has values).
 struct ExprSweepT {
@@ -125,8 +144,15 @@ public:
     // Per innermost node (in the order of ExprSweepT::Blocks), the smallest and largest magnitude of the
     // first dependent, NaNs left out (infinity and minus infinity for a node of NaNs only).
     std::vector<std::pair<double, double>> DepMagnitudeRanges() const;
+    // Per innermost node, in order, the points i (not a node's first or last) of a first dependent of real
+    // numbers with v[i] > v[i - 1] and v[i] >= v[i + 1] (for valleys: < and <=); null while the searches
+    // have walked fewer points than the value holds (NoteExtremeWalk), and for other values.
+    const std::vector<std::vector<int64_t>>* DepExtremes(bool peaks) const;
+    // A search walked this many points of the value looking for an extreme.
+    void NoteExtremeWalk(bool peaks, int64_t points) const;
 
     ExprLazyRangesT depRanges;
+    ExprLazyPeaksT depExtremes;
 };
 
 using ExprValueP = std::shared_ptr<const ExprDataC>;

@@ -133,9 +133,14 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
     // The range is the trace's own: many markers on one trace share it.
     const auto ranges = apY != 0.0 ? t->DepMagnitudeRanges() : std::vector<std::pair<double, double>>{};
     const auto blocks = BlocksOf(*t);
+    // Without a rise to check, the trace's list of extremes (once its searches have walked it whole).
+    const std::vector<std::vector<int64_t>>* listed =
+        apY == 0.0 && dep.type != ExprTypeE::Complex ? t->DepExtremes(peak) : nullptr;
+    int64_t walked = 0;
     std::vector<int64_t> pick;
     for (size_t k = 0; k < blocks.size(); ++k) {
         const auto [b, e] = blocks[k];
+        const std::vector<int64_t>* extremes = listed ? &(*listed)[k] : nullptr;
         auto val = [&](int64_t i) { return sign * dep.MagnitudeAt(size_t(i)); };
         // A zero aperture lets every peak count, whatever the range.
         const double rise = apY != 0.0 ? apY / 100.0 * (ranges[k].second - ranges[k].first) : 0.0;
@@ -153,6 +158,16 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
         // are read straight from the column. The first i from `from` by `by` before `end` that counts, or -1.
         const double* real = apY == 0.0 && dep.type != ExprTypeE::Complex ? dep.num.data() : nullptr;
         auto firstCounting = [&](int64_t from, int64_t end, int64_t by) -> int64_t {
+            if (extremes) {
+                // The listed extremes lie within [b + 1, e - 1), as every range searched here does.
+                const auto& x = *extremes;
+                if (by > 0) {
+                    const auto it = std::lower_bound(x.begin(), x.end(), from);
+                    return it != x.end() && *it < end ? *it : -1;
+                }
+                const auto it = std::upper_bound(x.begin(), x.end(), from);
+                return it != x.begin() && *(it - 1) > end ? *(it - 1) : -1;
+            }
             if (!real) {
                 for (int64_t i = from; i != end; i += by)
                     if (counts(i)) return i;
@@ -160,19 +175,32 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
             }
             for (int64_t i = from; i != end; i += by) {
                 const double v = sign * real[i];
-                if (v > sign * real[i - 1] && v >= sign * real[i + 1]) return i;
+                if (v > sign * real[i - 1] && v >= sign * real[i + 1])
+                    return walked += (i - from) * by + 1, i;
             }
+            walked += (end - from) * by;
             return -1;
+        };
+        // Calls f(i) for each i of [b + 1, e - 1) that counts, in order.
+        auto eachCounting = [&](auto&& f) {
+            if (extremes) {
+                for (const int64_t i : *extremes)
+                    f(i);
+                return;
+            }
+            walked += e - b;
+            for (int64_t i = b + 1; i + 1 < e; ++i)
+                if (counts(i)) f(i);
         };
         int64_t best = -1;
         // A step takes the nearest peak strictly beyond X on its side; without one the nearest stays.
         if (step != 0) {
             double bestDistance = INFINITY;
-            for (int64_t i = b + 1; i + 1 < e; ++i) {
+            eachCounting([&](int64_t i) {
                 const double dx = ind.RealAt(size_t(i)) - x.real();
-                if ((step > 0 && !(dx > 0)) || (step < 0 && !(dx < 0)) || !counts(i)) continue;
+                if ((step > 0 && !(dx > 0)) || (step < 0 && !(dx < 0))) return;
                 if (distance(i) < bestDistance) bestDistance = distance(i), best = i;
-            }
+            });
         }
         if (best < 0 && outward) {
             // Each way the distance never shrinks: the first peak to the right is the nearest there, and
@@ -189,11 +217,10 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
             best = left >= 0 && (right < 0 || !(distance(right) < distance(left))) ? left : right;
         } else if (best < 0) {
             double bestDistance = INFINITY;
-            for (int64_t i = b + 1; i + 1 < e; ++i) {
-                if (!counts(i)) continue;
+            eachCounting([&](int64_t i) {
                 const double d = useX ? distance(i) : -val(i);
                 if (d < bestDistance) bestDistance = d, best = i;
-            }
+            });
         }
         if (best < 0 && b < e) {
             best = b;
@@ -202,6 +229,8 @@ ExprValueP PeakValley(ExprCallT& c, bool peak) {
         }
         pick.push_back(best);
     }
+    if (!listed && walked > 0 && apY == 0.0 && dep.type != ExprTypeE::Complex)
+        t->NoteExtremeWalk(peak, walked);
     return ExprPickPoints(t, pick);
 }
 

@@ -24,13 +24,27 @@ AexprEntryT* AnyEntry(const AvalT* handle) {
     return AexprHandleSerial(handle, serial) ? AexprDbC::FindAny(serial) : nullptr;
 }
 
+// The parse of the text the last syntax check passed, taken by the read of that text that follows it:
+// the equation store checks every text before it reads it, and the text is parsed once.
+struct CheckedParseT {
+    bool held = false;
+    std::string text;
+    ExprParseT parse;
+};
+thread_local CheckedParseT gChecked;
+
 AvalT* ReadInto(AexprDbC* db, const char* text, bool constant, AexprEntryT* reuse) {
     if (!db || !text) return nullptr;
     std::string error;
     int position = -1;
     AexprEntryT* e = nullptr;
     try {
-        e = db->Read(text, constant, reuse, error, position);
+        if (gChecked.held && gChecked.text == text) {
+            gChecked.held = false;
+            e = db->Read(std::move(gChecked.parse), text, constant, reuse, error, position);
+        } else {
+            e = db->Read(text, constant, reuse, error, position);
+        }
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     }
@@ -138,10 +152,14 @@ AexprDbC* aexpr_default_database() {
 }
 
 int aexpr_syntax_check(const char* text, int* position, std::string* message) {
-    const ExprParseT p = ExprParse(text ? text : "");
+    ExprParseT p = ExprParse(text ? text : "");
     if (position) *position = p.ok ? -1 : p.errorPosition;
     if (message) *message = p.error;
-    return p.ok ? 1 : 0;
+    gChecked.held = p.ok;
+    if (!p.ok) return 0;
+    gChecked.text = text ? text : "";
+    gChecked.parse = std::move(p);
+    return 1;
 }
 
 AvalT* aexpr_read(AexprDbC* db, const char* text) {

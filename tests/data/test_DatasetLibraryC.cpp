@@ -269,6 +269,28 @@ TEST(DssCallInterface, ExpressionsNeedAContextAndAText) {
     EXPECT_FALSE(dss_delete_context(ctx));
 }
 
+// A new expression takes the lowest row given back, whatever rows were given back before or after it.
+TEST(DssCallInterface, ANewExpressionTakesTheLowestFreeRow) {
+    DssWorldT world;
+    world.WriteRun({1});
+    const int64_t ctx = dss_create_context(world.Dir().c_str(), "run");
+    DssExprStoreC& store = DssExprStoreC::Instance();
+    const int64_t a = store.CreateRow(ctx, "1", 1, false), b = store.CreateRow(ctx, "2", 1, false),
+                  c = store.CreateRow(ctx, "3", 1, false);
+    ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0);
+    EXPECT_TRUE(store.DeleteRow(b));
+    EXPECT_EQ(store.CreateRow(ctx, "4", 1, false), b);
+    EXPECT_TRUE(store.DeleteRow(c));
+    EXPECT_TRUE(store.DeleteRow(a));
+    EXPECT_EQ(store.CreateRow(ctx, "5", 1, false), a);
+    EXPECT_EQ(store.CreateRow(ctx, "6", 1, false), c);
+    // A text that does not compile leaves its row free for the next.
+    EXPECT_TRUE(store.DeleteRow(a));
+    EXPECT_EQ(store.CreateRow(ctx, "(", 1, false), -1);
+    EXPECT_EQ(store.CreateRow(ctx, "7", 1, false), a);
+    EXPECT_TRUE(dss_delete_context(ctx));
+}
+
 // The two trees of the hierarchy window: what uses an equation and what an expression uses, each in
 // pre-order, a cycle ended where a name comes back on its own path.
 TEST(DssCallInterface, TreesOfDependentsAndOfUsedEquations) {

@@ -138,6 +138,32 @@ TEST(DSinterface, ChangeNoticesReachTheExpressionsThatReadTheDataset) {
     DSexpr_ifc_delete_context(ctx);
 }
 
+// Expressions forgotten and read again, many at a time: the passes keep the order in which each was
+// first read since it was last forgotten, and a forgotten one is never announced.
+TEST(DSinterface, ForgottenExpressionsLeaveThePassesInOrder) {
+    static const char names[8][3] = {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7"};
+    DSnotify_set_expr_callbacks(Begin, Add, End);
+    DSnotify_reset_database();
+    const DSdatabaseT db = 101;
+    for (const auto& n : names)
+        DSnotify_add_dependency(db, n, "/d/f.ds");
+    for (int k : {1, 3, 4, 6, 7})
+        DSnotify_forget_expression(db, names[k]);
+    DSnotify_forget_expression(db, names[3]);
+    DSnotify_add_dependency(db, names[3], "/d/f.ds");
+    DSnotify_add_dependency(db, names[0], "/d/g.ds");
+    DSnotify_add_dependency(db, names[7], "/d/f.ds");
+    events.clear();
+    EXPECT_EQ(DSnotify_check_and_send_notifies_by_name("/d/f.ds"), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "f0", "f2", "f5", "f3", "f7", "end"}));
+    for (const auto& n : names)
+        DSnotify_forget_expression(db, n);
+    events.clear();
+    EXPECT_EQ(DSnotify_check_and_send_notifies_by_name("/d/f.ds"), 0);
+    EXPECT_TRUE(events.empty());
+    DSnotify_reset_database();
+}
+
 void WriteDataset(const std::string& path) {
     std::string error;
     auto dm = QYdataManager::dm_new(QYdatasetKind, path, {0, 0, QYdmParamsT::WriteF}, &error);

@@ -33,6 +33,36 @@ TEST_F(ExprTest, AnEquationIsAWordOfItsVocabulary) {
     EXPECT_EQ(avoc_find_word(avoc_find("EXPRTEST"), "gain"), nullptr);
 }
 
+// A read after a syntax check takes the parse the check made only for the very text it checked: a read of
+// another text, or after a failed check, parses its own.
+TEST_F(ExprTest, AReadAfterASyntaxCheckReadsItsOwnText) {
+    const struct {
+        const char* checked;
+        const char* read;
+        int64_t value;
+    } cases[] = {
+        {"a1 = 2 + 3", "a1 = 2 + 3", 5},
+        {"a2 = 2 + 3", "a2 = 2 * 3", 6},
+        {"a3 = (2 +", "a3 = 7", 7},
+        {"7 - 1", "b4 = 7 - 2", 5},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        int position = 0;
+        aexpr_syntax_check(c.checked, &position, &message);
+        AvalT* h = Define(c.read);
+        ASSERT_TRUE(h) << c.read;
+        EXPECT_EQ(aexpr_text(h), c.read);
+        EXPECT_EQ(IntegerOf(aexpr_evaluate(db, h)), c.value) << c.checked << " then " << c.read;
+    }
+    // The checked parse is taken once: the same text read twice makes two equations of their own.
+    aexpr_syntax_check("8 + 1", nullptr, nullptr);
+    AvalT* first = Define("8 + 1");
+    AvalT* second = Define("8 + 1");
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, first)), 9);
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, second)), 9);
+}
+
 TEST_F(ExprTest, ModifyRenamesAndRetexts) {
     AvalT* h = Define("a = 1");
     AvalT* h2 = aexpr_modify(db, h, "b = 2 + 3");

@@ -184,9 +184,10 @@ TEST_F(KeptValueTest, ANewEquationMayTakeOnlyANameNothingGoesBy) {
         const char* name;
         bool unused;
     } rows[] = {
-        {"fresh_name", true}, {"hidden", true},       {"gain", false},  {"time", false},
-        {"limit", false},     {"line_marker", false}, {"j", false},     {"v(out)", false},
-        {"two words", false}, {"1abc", false},        {"", false},
+        {"fresh_name", true}, {"hidden", true},       {"gain", false},   {"time", false},
+        {"limit", false},     {"line_marker", false}, {"j", false},      {"v(out)", false},
+        {"two words", false}, {"1abc", false},        {"", false},       {"if", false},
+        {"TRUE", false},      {" fresh", false},      {"fresh ", false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(db->NameUnused(row.name), row.unused) << "\"" << row.name << "\"";

@@ -35,6 +35,15 @@ protected:
         add("v(out)", QYrealT, even, wv, 6);
         add("tran.v(n1,n2)", QYrealT, even, wv, 6);
         add("ac.gain", QYrealT, even, wv, 6);
+        // hz: two nodes of 12 points with plateaus, equal neighbours and peaks at the ends.
+        const int32_t twelve[] = {12, 12};
+        double hf[24], hv[24] = {5, 1, 3, 3, 2, 4, 4, 4, 1, 6, 0, 7, 0, 2, 2, 1, 5, 1, 1, 3, 9, 3, 2, 8};
+        for (int i = 0; i < 24; ++i)
+            hf[i] = 10.0 * (i % 12 + 1);
+        QYvarBuilderC* h = dm->dm_add_var("hz", {r, f}, {{"hz", QYrealT, 0, {}}}, {}, error);
+        ASSERT_TRUE(h && h->AppendIndep(0, rv, 2) && h->AppendCounts(1, twelve, 2) &&
+                    h->AppendIndep(1, hf, 24) && h->AppendDep(0, hv, 24))
+            << error;
         QYvarBuilderC* b = dm->dm_add_var("n", {}, {{"n", QYintegerT, 0, {}}}, {}, error);
         const int32_t nv[] = {7};
         ASSERT_TRUE(b && b->AppendDep(0, nv, 1)) << error;
@@ -120,6 +129,58 @@ TEST_F(SweepTest, MarkerKeepsTheOuterSweepAndNamesTheIndependent) {
     EXPECT_EQ(s.levels[1].name, "frequency");
     EXPECT_EQ(exprtest::Nums(s.levels[1].values), (std::vector<double>{20, 20}));
     EXPECT_EQ(s.starts[1], (std::vector<int64_t>{0, 1, 2}));
+}
+
+// Many peak and valley markers on one trace: once their searches have walked the trace, they read its list
+// of extremes. Each must find in every node what a search of the same values held as complexes (which
+// always walks) finds, whether it goes out from X, steps beyond it or has no X.
+TEST_F(SweepTest, PeakMarkersOfOneTraceFindWhatOneSearchFinds) {
+    for (const char* kind : {"marker_peak", "marker_valley"})
+        for (const char* step : {"", "1", "-1"})
+            for (double x = 5; x <= 125; x += 5) {
+                const std::string at = "," + std::to_string(x) + ",,," + step + ",0,0)";
+                for (const std::string& tail : {at, std::string(",,,,") + step + ",0,0)"}) {
+                    auto real = Eval(kind + ("(hz" + tail));
+                    auto complex = Eval(kind + ("(hz+0*j" + tail));
+                    ASSERT_TRUE(real.value && complex.value) << kind << tail << real.error << complex.error;
+                    EXPECT_EQ(Reals(real.value), Reals(complex.value)) << kind << tail;
+                    EXPECT_EQ(exprtest::Nums(real.value->sweep->levels[1].values),
+                              exprtest::Nums(complex.value->sweep->levels[1].values))
+                        << kind << tail;
+                }
+            }
+    // The lists were made after the first searches: most of these read them.
+    auto hz = Eval("hz");
+    ASSERT_TRUE(hz.value) << hz.error;
+    EXPECT_TRUE(hz.value->DepExtremes(true) && hz.value->DepExtremes(false));
+}
+
+// Only finite values that never fall are bisected: a NaN, an infinity or a fall anywhere in any node
+// makes the sweep walked.
+TEST(SweepRising, FiniteValuesThatNeverFall) {
+    const double inf = INFINITY, nan = NAN;
+    const struct {
+        std::vector<double> values;
+        bool rising;
+    } cases[] = {
+        {{1, 2, 2, 3}, true}, {{5}, true},          {{}, true},           {{1, 3, 2, 4}, false},
+        {{1, nan, 3}, false}, {{nan, 1, 2}, false}, {{1, 2, nan}, false}, {{-inf, 1, 2}, false},
+        {{1, 2, inf}, false}, {{inf, inf}, false},  {{3, 2}, false},
+    };
+    for (const auto& c : cases) {
+        ExprColumnT column;
+        column.num.assign(c.values.begin(), c.values.end());
+        EXPECT_EQ(ExprSweepT::Single("x", column)->InnerRising(), c.rising)
+            << ::testing::PrintToString(c.values);
+    }
+    // Two nodes: the second falls, though each value is above the first node's.
+    auto nested = std::make_shared<ExprSweepT>();
+    ExprColumnT outer, inner;
+    outer.num.assign({1, 2});
+    inner.num.assign({1, 2, 3, 9, 8, 10});
+    nested->levels = {{"R", outer, {}}, {"f", inner, {}}};
+    nested->starts = {{}, {0, 3, 6}};
+    EXPECT_FALSE(nested->InnerRising());
 }
 
 TEST_F(SweepTest, TypeOfAnImplicitIndependent) {
