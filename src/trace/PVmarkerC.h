@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/GraphObjC.h"
+#include "model/PVslotC.h"
 
 #include <memory>
 #include <vector>
@@ -71,6 +72,13 @@ public:
     const std::vector<StringC>& SavedExpressions() const { return savedExpressions_; }
     // The kids that are not deleted, in kid order.
     std::vector<PVbaseC*> LiveKids() const;
+    // The same walk without gathering the kids first: the readout's small walks run for every marker of a
+    // document being opened.
+    template <class F> void ForLiveKids(F&& f) const {
+        if (const KidListT* kids = Kids())
+            for (const auto& slot : *kids)
+                if (slot->IsLive()) f(slot->GetTarget());
+    }
 
 protected:
     // The expression hooks of get_new; the trace marker holds the expressions.

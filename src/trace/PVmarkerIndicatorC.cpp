@@ -159,7 +159,10 @@ int PVmarkerIndicatorC::ReplaceSymbol(PVgocC* symbol) {
         RemoveKid(old);
         delete old;
     }
-    if (symbol) AddKid(symbol);
+    if (!symbol) return 1;
+    // The symbol belongs to its indicator: its add is never undone on its own.
+    const UnrecordedAddsT unrecorded(*this);
+    AddKid(symbol);
     return 1;
 }
 

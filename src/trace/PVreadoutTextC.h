@@ -11,6 +11,9 @@ public:
     explicit PVreadoutTextC(const StringC& role) : role_(role) {}
     PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize)
         : TextC(role, rect, font, fontSize), role_(role) {}
+    PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize,
+                   const SharedDefaultsT& defaults)
+        : TextC(role, rect, font, fontSize, defaults), role_(role) {}
     PVreadoutTextC(const PVreadoutTextC& o) = default;
 
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {

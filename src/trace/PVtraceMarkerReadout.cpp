@@ -79,8 +79,11 @@ PVmarkerIndicatorC* PVtraceMarkerC::Indicator() const {
 }
 
 PVreadoutTextC* PVtraceMarkerC::FindInternalTextKid(const StringC& role) const {
-    for (PVbaseC* kid : LiveKids()) {
-        if (kid->GoTypeId() != kTextType) continue;
+    const KidListT* kids = Kids();
+    if (!kids) return nullptr;
+    for (const auto& slot : *kids) {
+        PVbaseC* kid = slot->IsLive() ? slot->GetTarget() : nullptr;
+        if (!kid || kid->GoTypeId() != kTextType) continue;
         // A readout line knows its role: asked for by name, it would make a string of it.
         if (auto* line = dynamic_cast<PVreadoutTextC*>(kid)) {
             if (line->Role() == role) return line;
@@ -103,10 +106,12 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
                              : kReadoutFontSize;
     // The lines belong to the marker: their adds are never undone on their own.
     const UnrecordedAddsT unrecorded(*this);
+    // The six lines read the same text defaults: once for all of them.
+    const TextC::SharedDefaultsT defaults;
     PVrectT second = r;
     int n = 0;
     for (const char* role : kRoles) {
-        auto* text = new PVreadoutTextC(StringC(role), r, fontName, size);
+        auto* text = new PVreadoutTextC(StringC(role), r, fontName, size, defaults);
         text->SetFlagBits(kLineFlags, true);
         text->Set("FillPattern", PVvalT::InitInt(-1));
         text->Set("OutlineOnOff", PVvalT::InitInt(0));
@@ -118,7 +123,7 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
         ++n;
     }
     second = PVrectT::Init(second.top, second.right, second.bottom, second.right + 100);
-    auto* value = new PVreadoutTextC(StringC("MarkerIndependentVarValue"), second, fontName, size);
+    auto* value = new PVreadoutTextC(StringC("MarkerIndependentVarValue"), second, fontName, size, defaults);
     value->SetLayerId(layer);
     value->Set("FillPattern", PVvalT::InitInt(-1));
     value->Set("OutlineOnOff", PVvalT::InitInt(0));
@@ -129,8 +134,9 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
 }
 
 void PVtraceMarkerC::SetReadoutTextLayer(int32_t layer) {
-    for (PVbaseC* kid : LiveKids())
+    ForLiveKids([layer](PVbaseC* kid) {
         if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->SetLayerId(t->Role() == "Readout" ? -1 : layer);
+    });
 }
 
 int32_t PVtraceMarkerC::ReadoutLineCount() {
@@ -325,6 +331,35 @@ struct PassMarkersT {
 };
 PassMarkersT gPassMarkers;
 
+// The plot's data area on the page and the view that maps its inner world there: the markers of a pass
+// stand still and only their readout boxes move, so one look serves the whole pass.
+struct PassAreaT {
+    uint64_t pass = 0;
+    const LcsC* plot = nullptr;
+    // The active view comes as a copy that this value owns.
+    PVvalT active;
+    PVrectT area{};
+    const PVviewC* Map() const { return active.GetView(); }
+};
+PassAreaT gPassArea;
+
+// The pass's area, or, outside a pass, `local` filled.
+const PassAreaT& plotArea(LcsC& plot, PassAreaT& local) {
+    if (gReadoutPass != 0 && gPassArea.pass == gReadoutPass && gPassArea.plot == &plot) return gPassArea;
+    PassAreaT& out = gReadoutPass != 0 ? gPassArea : local;
+    out.pass = gReadoutPass, out.plot = &plot;
+    // Page points of the inner (data) world: the plot's inner view maps them.
+    out.active = PVvalT();
+    if (!plot.InnerViewOwner() || !plot.InnerViewOwner()->Get("ActiveView", out.active)) out.active = PVvalT();
+    const PVviewC* map = out.Map();
+    auto toPage = [map](const PVpointT& p) { return map ? map->PortToExtent(p) : p; };
+    const PVrectT region = plot.GetPlotRegion();
+    const PVpointT a = toPage(PVpointT::Init(region.left, region.top));
+    const PVpointT b = toPage(PVpointT::Init(region.right, region.bottom));
+    out.area = PVrectT::Init(std::min(a.y, b.y), std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x));
+    return out;
+}
+
 } // namespace
 
 PVtraceMarkerC::ReadoutPassC::ReadoutPassC() : outer_(gReadoutPass) {
@@ -332,6 +367,8 @@ PVtraceMarkerC::ReadoutPassC::ReadoutPassC() : outer_(gReadoutPass) {
 }
 
 PVtraceMarkerC::ReadoutPassC::~ReadoutPassC() {
+    // The copy of the view goes with the pass that read it.
+    if (outer_ == 0) gPassArea = PassAreaT{};
     // An enclosing pass goes on under a new number: what was worked out before this one may have moved.
     gReadoutPass = outer_ == 0 ? 0 : ++gReadoutPasses;
 }
@@ -339,17 +376,11 @@ PVtraceMarkerC::ReadoutPassC::~ReadoutPassC() {
 PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     auto* plot = dynamic_cast<LcsC*>(OwnerPlot());
     if (!plot) return extent;
-    // Page points of the inner (data) world: the plot's inner view maps them.
-    PVvalT active;
-    const PVviewC* map = plot->InnerViewOwner() && plot->InnerViewOwner()->Get("ActiveView", active)
-                             ? active.GetView()
-                             : nullptr;
+    PassAreaT local;
+    const PassAreaT& where = plotArea(*plot, local);
+    const PVviewC* map = where.Map();
     auto toPage = [map](const PVpointT& p) { return map ? map->PortToExtent(p) : p; };
-    const PVrectT region = plot->GetPlotRegion();
-    const PVpointT a = toPage(PVpointT::Init(region.left, region.top));
-    const PVpointT b = toPage(PVpointT::Init(region.right, region.bottom));
-    const PVrectT area =
-        PVrectT::Init(std::min(a.y, b.y), std::min(a.x, b.x), std::max(a.y, b.y), std::max(a.x, b.x));
+    const PVrectT& area = where.area;
     // The symbol and name label of a marker on the page.
     auto markerBox = [&toPage](PVtraceMarkerC& m) {
         if (gReadoutPass != 0 && m.passBoxPass_ == gReadoutPass) return m.passBox_;
@@ -386,8 +417,10 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     };
     // The other markers' boxes and symbols on the plot.
     auto otherBoxes = [&]() {
+        const std::vector<PVtraceMarkerC*>& markers = plotMarkers();
         std::vector<PVrectT> others;
-        for (PVtraceMarkerC* other : plotMarkers()) {
+        others.reserve(2 * markers.size());
+        for (PVtraceMarkerC* other : markers) {
             if (other == this) continue;
             // Only a placed box counts: the others are not looked at.
             auto* box = other->readoutPlaced_ ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;

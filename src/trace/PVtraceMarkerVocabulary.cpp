@@ -361,8 +361,9 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
             (font                                      ? readoutFont_
              : pvs_is_name(name, "MkrReadoutFontSize") ? readoutFontSize_
                                                        : readoutColor_) = v;
-            for (PVbaseC* kid : LiveKids())
+            ForLiveKids([&](PVbaseC* kid) {
                 if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->Set(n.text, v, arg);
+            });
             RelayoutReadout();
             return 1;
         }
@@ -373,8 +374,9 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
         const char* property = font ? "Font" : "FontSize";
         (font ? readoutFont_ : readoutFontSize_) = v;
         if (label_) label_->Set(property, v, arg);
-        for (PVbaseC* kid : LiveKids())
+        ForLiveKids([&](PVbaseC* kid) {
             if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->Set(property, v, arg);
+        });
         RelayoutReadout();
         return 1;
     }

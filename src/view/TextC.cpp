@@ -51,17 +51,48 @@ TextC::TextC() {
                            "NumDataPoints", "TextDataSeparator"});
 }
 
+namespace {
+
+// What the second constructor reads before it takes its box (the box grows with the outline), and after.
+constexpr const char* kFirstDefaults[] = {"Color",     "OutlineOnOff", "LineColor",  "LineType",
+                                          "LineThick", "FillColor",    "FillPattern"};
+constexpr const char* kLaterDefaults[] = {"ComplexNumberFormat", "Format", "NumDigits", "NumDataPoints",
+                                          "TextDataSeparator"};
+static_assert(std::size(kFirstDefaults) == sizeof(TextC::SharedDefaultsT::first) / sizeof(PVvalT));
+static_assert(std::size(kLaterDefaults) == sizeof(TextC::SharedDefaultsT::later) / sizeof(PVvalT));
+
+} // namespace
+
 TextC::TextC(const StringC& text, const PVrectT& rect, const StringC& font, int32_t fontSize)
     : fontName_(font), fontSize_(fontSize), string_(text) {
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
-    ReadDefaults(kGoType,
-                 {"Color", "OutlineOnOff", "LineColor", "LineType", "LineThick", "FillColor", "FillPattern"});
+    ApplyDefaults(kFirstDefaults, std::size(kFirstDefaults), nullptr, kGoType);
     TextC::SetBbox(rect);
     angle_ = 0;
     truncationMode_ = 0;
-    ReadDefaults(kGoType,
-                 {"ComplexNumberFormat", "Format", "NumDigits", "NumDataPoints", "TextDataSeparator"});
+    ApplyDefaults(kLaterDefaults, std::size(kLaterDefaults), nullptr, kGoType);
+}
+
+TextC::SharedDefaultsT::SharedDefaultsT() {
+    size_t i = 0;
+    for (const char* name : kFirstDefaults)
+        first[i++] = pvs_get_default(kGoType, name);
+    i = 0;
+    for (const char* name : kLaterDefaults)
+        later[i++] = pvs_get_default(kGoType, name);
+}
+
+TextC::TextC(const StringC& text, const PVrectT& rect, const StringC& font, int32_t fontSize,
+             const SharedDefaultsT& defaults)
+    : fontName_(font), fontSize_(fontSize), string_(text) {
+    SetGoTypeId(kGoType);
+    SetTypeName(GoTypeName(kGoType));
+    ApplyDefaults(kFirstDefaults, std::size(kFirstDefaults), defaults.first, kGoType);
+    TextC::SetBbox(rect);
+    angle_ = 0;
+    truncationMode_ = 0;
+    ApplyDefaults(kLaterDefaults, std::size(kLaterDefaults), defaults.later, kGoType);
 }
 
 TextC::TextC(const TextC& o)
@@ -81,6 +112,10 @@ TextC::~TextC() {
 }
 
 void TextC::ReadDefaults(int32_t goType, std::initializer_list<const char*> names) {
+    ApplyDefaults(names.begin(), names.size(), nullptr, goType);
+}
+
+void TextC::ApplyDefaults(const char* const* names, size_t count, const PVvalT* given, int32_t goType) {
     static const DefaultRowT rows[] = {
         row("Font", [](TextC& t, const PVvalT& v) { t.fontName_ = v.IsNull() ? StringC() : v.AsString(); }),
         row("FontSize", [](TextC& t, const PVvalT& v) { t.fontSize_ = v.AsInt(); }),
@@ -108,12 +143,16 @@ void TextC::ReadDefaults(int32_t goType, std::initializer_list<const char*> name
     // row after the last one found (and goes round for a list in another order).
     const size_t n = std::size(rows);
     size_t at = 0;
-    for (const char* name : names)
+    for (size_t i = 0; i < count; ++i)
         for (size_t k = 0; k < n; ++k) {
             const DefaultRowT& r = rows[(at + k) % n];
-            if (std::strcmp(r.name, name) != 0) continue;
-            const PVvalT v = pvs_get_default(goType, name);
-            if (!v.IsNull() || !r.keep) r.apply(*this, v);
+            if (std::strcmp(r.name, names[i]) != 0) continue;
+            if (given) {
+                if (!given[i].IsNull() || !r.keep) r.apply(*this, given[i]);
+            } else {
+                const PVvalT v = pvs_get_default(goType, names[i]);
+                if (!v.IsNull() || !r.keep) r.apply(*this, v);
+            }
             at = (at + k + 1) % n;
             break;
         }

@@ -39,6 +39,14 @@ public:
     TextC();
     // New texts and the texts of plots, axes and markers.
     TextC(const StringC& text, const PVrectT& rect, const StringC& font, int32_t fontSize);
+    // The per-type defaults that constructor reads, read once for many texts made together.
+    struct SharedDefaultsT {
+        SharedDefaultsT();
+        PVvalT first[7];
+        PVvalT later[5];
+    };
+    TextC(const StringC& text, const PVrectT& rect, const StringC& font, int32_t fontSize,
+          const SharedDefaultsT& defaults);
     // Every field but Justification (0), the expressions (none) and NeedsEvaluation (1).
     TextC(const TextC& o);
     ~TextC() override;
@@ -118,6 +126,8 @@ public:
 protected:
     // Reads the per-type defaults named, in order, from the registry of GO type `goType`.
     void ReadDefaults(int32_t goType, std::initializer_list<const char*> names);
+    // The same with the values given (in the order of the names) rather than read.
+    void ApplyDefaults(const char* const* names, size_t count, const PVvalT* given, int32_t goType);
     // Measures in the context's view and stretches the text box to the text (property writes).
     void FitTextBoxInView(const PVvalT& value);
     // Operations whose drawing must leave the box as it was.

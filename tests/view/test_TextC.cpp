@@ -43,6 +43,33 @@ TEST_F(Texts, DefaultsOfTheTypeAreRead) {
     EXPECT_EQ(v.AsInt(), 3) << "a missing default keeps the built value";
 }
 
+TEST_F(Texts, TextsMadeTogetherTakeTheDefaultsEachWouldRead) {
+    // Defaults away from the built values, among them an outline that grows the box by its line width.
+    SetDefault(4, "OutlineOnOff", PVvalT::InitInt(1));
+    SetDefault(4, "LineThick", PVvalT::InitInt(7));
+    SetDefault(4, "FillColor", PVvalT::InitInt(5));
+    SetDefault(4, "ComplexNumberFormat", PVvalT::InitInt(2));
+    SetDefault(4, "NumDataPoints", PVvalT::InitInt(9));
+    SetDefault(4, "TextDataSeparator", PVvalT::InitChars(";"));
+    const PVrectT box = PVrectT::Init(100, 200, 300, 400);
+    const TextC::SharedDefaultsT shared;
+    TextC read(StringC("a"), box, StringC("Roman"), 30);
+    TextC given(StringC("a"), box, StringC("Roman"), 30, shared);
+    EXPECT_TRUE(read.TextAttributesEqual(given));
+    EXPECT_EQ(given.GetBbox(), read.GetBbox());
+    EXPECT_EQ(given.GetBbox(), box.Grown(7));
+    for (const char* name : {"TextColor", "OutlineOnOff", "LineThick", "FillColor", "FillPattern", "Format",
+                             "NumDigits", "ComplexNumberFormat", "NumDataPoints", "TextDataSeparator"}) {
+        PVvalT a, b;
+        read.Get(name, a);
+        given.Get(name, b);
+        EXPECT_EQ(a.Type(), b.Type()) << name;
+        EXPECT_EQ(a.IsText() ? a.AsString().str() : std::to_string(a.AsInt()),
+                  b.IsText() ? b.AsString().str() : std::to_string(b.AsInt()))
+            << name;
+    }
+}
+
 TEST_F(Texts, TheBoxIsPlacedAtTheAngle) {
     const int32_t w = TextWidth("Vout", 20);
     const int32_t h = 20;
