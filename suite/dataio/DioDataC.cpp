@@ -32,6 +32,10 @@ bool AppendSection(const std::vector<SectionColumnT>& cols, DioErrorT& error) {
     for (const SectionColumnT& c : cols) {
         layout.push_back({c.values->first, c.values->per});
         c.builder->SetChunkValues(std::min(sectionChunkRows, section.rows));
+        if (c.indep)
+            c.builder->ExpectIndep(c.at, section.rows);
+        else
+            c.builder->ExpectDep(c.at, section.rows);
     }
     DioSectionReaderC reader(section, layout, sectionChunkRows);
     for (;;) {
@@ -40,8 +44,8 @@ bool AppendSection(const std::vector<SectionColumnT>& cols, DioErrorT& error) {
         if (n == 0) return true;
         for (size_t j = 0; j < cols.size(); ++j) {
             const SectionColumnT& c = cols[j];
-            if (!(c.indep ? c.builder->AppendIndep(c.at, reader.Column(j), n)
-                          : c.builder->AppendDep(c.at, reader.Column(j), n)))
+            if (!(c.indep ? c.builder->AppendIndep(c.at, reader.Column(j), n, reader.Room())
+                          : c.builder->AppendDep(c.at, reader.Column(j), n, reader.Room())))
                 return error.Set(DioDatasetE, 0, "cannot write \"" + c.builder->name() + "\"");
         }
     }

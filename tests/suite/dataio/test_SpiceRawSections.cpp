@@ -5,6 +5,7 @@
 #include "dataio/DioDataC.h"
 #include "dataio/DioTextC.h"
 #include "dataio/SpiceRawReaderC.h"
+#include "dataset/HdfHandleC.h"
 
 #include <QFile>
 #include <QProcess>
@@ -129,6 +130,32 @@ TEST_F(SectionFiles, SecondImportOfTheSameShapeBringsItsOwnValues) {
         ASSERT_EQ(int64_t(r.size()), points);
         for (int64_t p = 0; p < points; ++p)
             ASSERT_EQ(r[size_t(p)], -ValueAt(p, v, 0)) << "v" << v << " point " << p;
+    }
+}
+
+// The last block of a section is shorter than a chunk and goes to the file as a whole chunk: past its
+// values the chunk holds zeros, not the earlier rows the reused buffers still held.
+TEST_F(SectionFiles, ShortLastBlockLeavesNoEarlierRowsInItsChunk) {
+    constexpr int64_t chunk = 32768;
+    constexpr int64_t points = chunk + 100;
+    constexpr int vars = 3;
+    DioFileEntryT e;
+    ASSERT_EQ(Import(Write("s.raw", BinaryFile(false, points, points, vars)), DioSpiceRawBinaryK, ds, e), 0)
+        << dio_error_message(&e);
+    HdfHandleC file(H5Fopen(ds.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT));
+    // The sweep (stored with the first vector) and two vectors, each with the raw variable it holds.
+    const std::pair<const char*, int> columns[] = {{"/vars/0/indep0", 0}, {"/vars/0/dep0", 1}, {"/vars/1/dep0", 2}};
+    for (const auto& [column, v] : columns) {
+        HdfHandleC set(H5Dopen2(file.get(), column, H5P_DEFAULT));
+        ASSERT_TRUE(set.valid()) << column;
+        std::vector<double> last(size_t(chunk), -1.0);
+        hsize_t offset = chunk;
+        uint32_t filters = 0;
+        ASSERT_GE(H5Dread_chunk(set.get(), H5P_DEFAULT, &offset, &filters, last.data()), 0) << column;
+        for (int64_t p = 0; p < 100; ++p)
+            ASSERT_EQ(last[size_t(p)], ValueAt(chunk + p, v, 0)) << column << " point " << p;
+        for (int64_t p = 100; p < chunk; ++p)
+            ASSERT_EQ(last[size_t(p)], 0.0) << column << " past the values at " << p;
     }
 }
 
