@@ -472,7 +472,8 @@ const std::vector<QYvar*>& QYdataManager::Vars() const {
 }
 
 bool QYvarBuilderC::AppendIndep(int level, const void* values, int64_t n, int64_t room) {
-    return level >= 0 && size_t(level) < indepCols_.size() && indepCols_[size_t(level)].Append(values, n, room);
+    return level >= 0 && size_t(level) < indepCols_.size() &&
+           indepCols_[size_t(level)].Append(values, n, room);
 }
 
 bool QYvarBuilderC::AppendIndepStrings(int level, const std::string* values, int64_t n) {
@@ -487,7 +488,8 @@ bool QYvarBuilderC::AppendCounts(int level, const int32_t* counts, int64_t n) {
 }
 
 bool QYvarBuilderC::AppendDep(int column, const void* values, int64_t n, int64_t room) {
-    return column >= 0 && size_t(column) < depCols_.size() && depCols_[size_t(column)].Append(values, n, room);
+    return column >= 0 && size_t(column) < depCols_.size() &&
+           depCols_[size_t(column)].Append(values, n, room);
 }
 
 bool QYvarBuilderC::AppendDepStrings(int column, const std::string* values, int64_t n) {

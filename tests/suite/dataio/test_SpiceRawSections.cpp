@@ -144,7 +144,8 @@ TEST_F(SectionFiles, ShortLastBlockLeavesNoEarlierRowsInItsChunk) {
         << dio_error_message(&e);
     HdfHandleC file(H5Fopen(ds.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT));
     // The sweep (stored with the first vector) and two vectors, each with the raw variable it holds.
-    const std::pair<const char*, int> columns[] = {{"/vars/0/indep0", 0}, {"/vars/0/dep0", 1}, {"/vars/1/dep0", 2}};
+    const std::pair<const char*, int> columns[] = {
+        {"/vars/0/indep0", 0}, {"/vars/0/dep0", 1}, {"/vars/1/dep0", 2}};
     for (const auto& [column, v] : columns) {
         HdfHandleC set(H5Dopen2(file.get(), column, H5P_DEFAULT));
         ASSERT_TRUE(set.valid()) << column;

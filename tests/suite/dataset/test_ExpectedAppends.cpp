@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpectCase{"expected length reached", QYcomplexT, 612, {{256, 256}, {256, 256}, {100, 256}}},
         ExpectCase{"fewer values than expected", QYrealT, 5000, {{256, 0}, {50, 256}}},
         ExpectCase{"more values than expected", QYrealT, 300, {{256, 0}, {256, 0}, {256, 0}, {7, 0}}},
-        ExpectCase{"more values after a whole-chunk tail", QYrealT, 0, {{256, 0}, {100, 256}, {50, 0}, {300, 0}}},
+        ExpectCase{
+            "more values after a whole-chunk tail", QYrealT, 0, {{256, 0}, {100, 256}, {50, 0}, {300, 0}}},
         ExpectCase{"more values after a whole-chunk tail", QYcomplexT, 0, {{100, 256}, {200, 0}}},
         ExpectCase{"a single short block with room", QYrealT, 30, {{30, 256}}},
         ExpectCase{"room smaller than a chunk", QYrealT, 0, {{256, 0}, {100, 200}}}));
