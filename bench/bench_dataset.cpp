@@ -306,9 +306,11 @@ void BM_ImportRaw(benchmark::State& state) {
     FloorBuffersT floorBuffers;
     const size_t offset = BinaryOffset(raw);
     std::string error;
-    // Untimed: the raw file into the page cache, the plain program's buffers touched.
+    // Untimed: the raw file into the page cache, the plain program's buffers touched, and one import, so
+    // that the import's kept buffers and the library's start are not counted in its first turn either.
     cpPass(raw, copy, buffer);
     floorPass(raw, offset, plain, floorBuffers);
+    importPass(raw, ds, error);
     std::vector<double> ratios, floors, overFloor, imports, copies, plains;
     int round = 0;
     for (auto _ : state) {
