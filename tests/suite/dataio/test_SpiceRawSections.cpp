@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -158,6 +159,35 @@ TEST_F(SectionFiles, ShortLastBlockLeavesNoEarlierRowsInItsChunk) {
         for (int64_t p = 100; p < chunk; ++p)
             ASSERT_EQ(last[size_t(p)], 0.0) << column << " past the values at " << p;
     }
+}
+
+// The resident set of this process in bytes, or its peak ("VmHWM"); -1 when unknown.
+int64_t ResidentBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::strlen(key))) * 1024;
+    return -1;
+}
+
+// A short section of many variables: its blocks are as long as its chunks. Blocks of a long section's
+// chunk (256 KiB per variable, on huge pages) made 500 variables of 7 points take over 100 MB.
+TEST_F(SectionFiles, WideShortSectionTakesMemoryForItsValuesOnly) {
+    constexpr int vars = 500;
+    const std::string raw = Write("wide.raw", BinaryFile(false, 7, 7, vars));
+    // Writing 5 to clear_refs starts the peak anew.
+    if (!(std::ofstream("/proc/self/clear_refs") << "5") || ResidentBytes("VmHWM:") < 0)
+        GTEST_SKIP() << "the peak resident set cannot be measured here";
+    const int64_t before = ResidentBytes("VmRSS:");
+    DioFileEntryT e;
+    ASSERT_EQ(Import(raw, DioSpiceRawBinaryK, ds, e), 0) << dio_error_message(&e);
+    EXPECT_LT(ResidentBytes("VmHWM:") - before, int64_t(64) << 20);
+    auto dm = Open(ds);
+    ASSERT_TRUE(dm);
+    EXPECT_EQ(Reals(dm->dm_find_var("v(n" + std::to_string(vars - 1) + ")"), 0),
+              (std::vector<double>{ValueAt(0, vars - 1, 0), ValueAt(1, vars - 1, 0), ValueAt(2, vars - 1, 0),
+                                   ValueAt(3, vars - 1, 0), ValueAt(4, vars - 1, 0), ValueAt(5, vars - 1, 0),
+                                   ValueAt(6, vars - 1, 0)}));
 }
 
 // A plot of the sweep alone: the sweep is its one variable, read from the section like any other.
