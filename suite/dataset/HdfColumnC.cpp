@@ -220,8 +220,8 @@ bool HdfColumnC::Select(int64_t start, int64_t n, HdfHandleC& fileSpace, HdfHand
 bool HdfColumnC::Append(const void* values, int64_t n, int64_t room) {
     if (n == 0) return true;
     if (type_ == QYstringT || n < 0) return false;
-    // Each growth of the extent rewrites the column's records (several microseconds): a column whose
-    // length is known grows once.
+    // Each growth of the extent rewrites the column's description in the file (several microseconds): a
+    // column whose length is known grows once.
     if (length_ + n > extent_) {
         const int64_t to = std::max(length_ + n, expected_);
         hsize_t dims[2] = {hsize_t(to), hsize_t(words_)};
