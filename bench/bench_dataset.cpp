@@ -16,6 +16,7 @@
 //   into a 256 KiB block of its own and written at 256 KiB boundaries, buffers made once, no records and
 //   no checks (its file is read back and compared too). It must read the file into memory, gather it
 //   and write it back, where cp's one copy stays in the kernel: what the import can come near, not pass.
+//   Each turn prints its three times and both ratios as a `#` line, the floor beside the import.
 #include "BenchAims.h"
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
@@ -305,9 +306,11 @@ void BM_ImportRaw(benchmark::State& state) {
     FloorBuffersT floorBuffers;
     const size_t offset = BinaryOffset(raw);
     std::string error;
-    // Untimed: the raw file into the page cache, the plain program's buffers touched.
+    // Untimed: the raw file into the page cache, the plain program's buffers touched, and one import, so
+    // that the import's kept buffers and the library's start are not counted in its first turn either.
     cpPass(raw, copy, buffer);
     floorPass(raw, offset, plain, floorBuffers);
+    importPass(raw, ds, error);
     std::vector<double> ratios, floors, overFloor, imports, copies, plains;
     int round = 0;
     for (auto _ : state) {
@@ -325,6 +328,10 @@ void BM_ImportRaw(benchmark::State& state) {
             bench::Aims().Fail(why);
             break;
         }
+        // The floor moves with the machine's load as the import does: each turn shows both.
+        std::printf("# raw_import turn %d: import %.3g of cp, the plain program (floor) %.3g of cp (import %.1f ms, "
+                    "cp %.1f ms, plain %.1f ms)\n",
+                    round, t / c, f / c, t * 1e3, c * 1e3, f * 1e3);
         ratios.push_back(t / c);
         floors.push_back(f / c);
         overFloor.push_back(t / f);

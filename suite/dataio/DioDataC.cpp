@@ -2,6 +2,7 @@
 
 #include "dataio/DioSectionReaderC.h"
 #include "dataio/dio.h"
+#include "dataset/HdfColumnC.h"
 #include "dataset/QYdataManager.h"
 
 #include <algorithm>
@@ -28,20 +29,27 @@ struct SectionColumnT {
 // Writes columns of one binary section in one pass over it, a chunk of every column at a time.
 bool AppendSection(const std::vector<SectionColumnT>& cols, DioErrorT& error) {
     const DioSectionT& section = *cols[0].values->section;
+    // The reader's blocks are the stored chunks, so that its zero-padded last block is one whole chunk
+    // (a short section's chunk is its length, within the dataset's bounds).
+    const int64_t chunkRows = HdfColumnC::ChunkValues(QYrealT, std::min(sectionChunkRows, section.rows));
     std::vector<DioSectionReaderC::ColumnT> layout;
     for (const SectionColumnT& c : cols) {
         layout.push_back({c.values->first, c.values->per});
-        c.builder->SetChunkValues(std::min(sectionChunkRows, section.rows));
+        c.builder->SetChunkValues(chunkRows);
+        if (c.indep)
+            c.builder->ExpectIndep(c.at, section.rows);
+        else
+            c.builder->ExpectDep(c.at, section.rows);
     }
-    DioSectionReaderC reader(section, layout, sectionChunkRows);
+    DioSectionReaderC reader(section, layout, chunkRows);
     for (;;) {
         const int64_t n = reader.Next(error);
         if (n < 0) return false;
         if (n == 0) return true;
         for (size_t j = 0; j < cols.size(); ++j) {
             const SectionColumnT& c = cols[j];
-            if (!(c.indep ? c.builder->AppendIndep(c.at, reader.Column(j), n)
-                          : c.builder->AppendDep(c.at, reader.Column(j), n)))
+            if (!(c.indep ? c.builder->AppendIndep(c.at, reader.Column(j), n, reader.Room())
+                          : c.builder->AppendDep(c.at, reader.Column(j), n, reader.Room())))
                 return error.Set(DioDatasetE, 0, "cannot write \"" + c.builder->name() + "\"");
         }
     }

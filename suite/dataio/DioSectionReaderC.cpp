@@ -213,5 +213,11 @@ int64_t DioSectionReaderC::Next(DioErrorT& error) {
         }
         done_ += n;
     }
+    // The buffers are reused: without this the rest of a short block would carry an earlier block's
+    // (or an earlier import's) values into the new file.
+    if (rows > 0 && rows < chunkRows_)
+        for (const StagedT& c : columns_)
+            std::memset(c.values + size_t(c.at.per) * size_t(rows), 0,
+                        size_t(c.at.per) * size_t(chunkRows_ - rows) * sizeof(double));
     return rows;
 }

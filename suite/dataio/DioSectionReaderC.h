@@ -25,8 +25,10 @@ public:
 
     // Reads the next block: the number of rows gathered, 0 at the end of the section, -1 on error.
     int64_t Next(DioErrorT& error);
-    // The values of column j in the block Next gave last.
+    // The values of column j in the block Next gave last. Each column has room for a whole block: in a
+    // shorter last block the rest of that room holds zeros, so that it can be written as a whole chunk.
     const double* Column(size_t j) const { return columns_[j].values; }
+    int64_t Room() const { return chunkRows_; }
 
 private:
     struct StagedT {

@@ -149,6 +149,8 @@ bool HdfColumnC::Create(hid_t group, const std::string& name, int type, int word
     out.type_ = type;
     out.words_ = rank == 2 ? words : 0;
     out.length_ = 0;
+    out.extent_ = 0;
+    out.expected_ = 0;
     return true;
 }
 
@@ -182,6 +184,7 @@ bool HdfColumnC::Open(hid_t group, const std::string& name, int type, int words,
     out.type_ = type;
     out.words_ = wantRank == 2 ? words : 0;
     out.length_ = int64_t(dims[0]);
+    out.extent_ = out.length_;
     return true;
 }
 
@@ -194,6 +197,7 @@ HdfColumnC HdfColumnC::Share() const {
     c.type_ = type_;
     c.words_ = words_;
     c.length_ = length_;
+    c.extent_ = extent_;
     return c;
 }
 
@@ -213,11 +217,17 @@ bool HdfColumnC::Select(int64_t start, int64_t n, HdfHandleC& fileSpace, HdfHand
     return H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, off, nullptr, cnt, nullptr) >= 0;
 }
 
-bool HdfColumnC::Append(const void* values, int64_t n) {
+bool HdfColumnC::Append(const void* values, int64_t n, int64_t room) {
     if (n == 0) return true;
     if (type_ == QYstringT || n < 0) return false;
-    hsize_t dims[2] = {hsize_t(length_ + n), hsize_t(words_)};
-    if (H5Dset_extent(set_.get(), dims) < 0) return false;
+    // Each growth of the extent rewrites the column's description in the file (several microseconds): a
+    // column whose length is known grows once.
+    if (length_ + n > extent_) {
+        const int64_t to = std::max(length_ + n, expected_);
+        hsize_t dims[2] = {hsize_t(to), hsize_t(words_)};
+        if (H5Dset_extent(set_.get(), dims) < 0) return false;
+        extent_ = to;
+    }
     const int64_t start = length_;
     length_ += n;
     // Whole chunks from a chunk boundary go straight to the file: the selection and conversion
@@ -226,7 +236,7 @@ bool HdfColumnC::Append(const void* values, int64_t n) {
     if (DirectPossible() && start % direct_.chunk == 0) {
         const char* at = static_cast<const char*>(values);
         const size_t chunkBytes = size_t(direct_.chunk) * direct_.bytes;
-        for (; n - done >= direct_.chunk; done += direct_.chunk) {
+        for (; done < n && std::max(n, room) - done >= direct_.chunk; done += direct_.chunk) {
             hsize_t offset = hsize_t(start + done);
             if (H5Dwrite_chunk(set_.get(), H5P_DEFAULT, 0, &offset, chunkBytes, at + size_t(done) * direct_.bytes) < 0) {
                 length_ = start;
@@ -234,7 +244,7 @@ bool HdfColumnC::Append(const void* values, int64_t n) {
             }
         }
     }
-    if (done == n) return true;
+    if (done >= n) return true;
     HdfHandleC fs, ms;
     if (!Select(start + done, n - done, fs, ms) ||
         H5Dwrite(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT,
@@ -242,6 +252,15 @@ bool HdfColumnC::Append(const void* values, int64_t n) {
         length_ = start;
         return false;
     }
+    return true;
+}
+
+bool HdfColumnC::Trim() {
+    expected_ = 0;
+    if (extent_ <= length_) return true;
+    hsize_t dims[2] = {hsize_t(length_), hsize_t(words_)};
+    if (H5Dset_extent(set_.get(), dims) < 0) return false;
+    extent_ = length_;
     return true;
 }
 
@@ -254,6 +273,7 @@ bool HdfColumnC::AppendStrings(const std::string* values, int64_t n) {
     hsize_t dims[1] = {hsize_t(length_ + n)};
     if (H5Dset_extent(set_.get(), dims) < 0) return false;
     length_ += n;
+    extent_ = length_;
     HdfHandleC fs, ms;
     if (!Select(length_ - n, n, fs, ms) ||
         H5Dwrite(set_.get(), memType_.get(), ms.get(), fs.get(), H5P_DEFAULT, ptrs.data()) < 0) {

@@ -32,8 +32,13 @@ public:
     int Words() const { return words_; }
 
     // Values in their memory form: 100/300 int32, 200 uint8, 400 double, 500 (re, im) doubles,
-    // 700 words uint32 per value.
-    bool Append(const void* values, int64_t n);
+    // 700 words uint32 per value. A buffer of `room` values (room > n) whose values past n are zeros
+    // lets a last, partly filled chunk go to the file whole, as the full ones do.
+    bool Append(const void* values, int64_t n, int64_t room = 0);
+    // The length the column is expected to reach: appends then grow the stored extent once, to that
+    // length, instead of at every block. Trim cuts it back to what was appended.
+    void ExpectLength(int64_t n) { expected_ = n; }
+    bool Trim();
     bool AppendStrings(const std::string* values, int64_t n);
     bool Read(int64_t start, int64_t n, void* values) const;
     bool ReadStrings(int64_t start, int64_t n, std::vector<std::string>& values) const;
@@ -44,6 +49,8 @@ private:
     int type_ = 0;
     int words_ = 0;
     int64_t length_ = 0;
+    int64_t extent_ = 0;   // the stored extent: length_, or more while appends are expected
+    int64_t expected_ = 0; // see ExpectLength
 
     bool Select(int64_t start, int64_t n, HdfHandleC& fileSpace, HdfHandleC& memSpace) const;
     bool ReadSelected(int64_t start, int64_t n, void* values) const;

@@ -22,6 +22,7 @@ bool HdfColumnWriterC::Make(int64_t firstBlock) {
     const hid_t file = s.file.get();
     const int64_t chunk = s.chunkValues > 0 ? s.chunkValues : firstBlock;
     if (!HdfColumnC::Create(file, s.path, s.type, s.words, chunk, s.column)) return false;
+    s.column.ExpectLength(s.expected);
     if (s.decorate && !s.decorate(s.column.Id())) return false;
     for (const std::string& link : s.links)
         if (H5Lcreate_hard(file, s.path.c_str(), file, link.c_str(), H5P_DEFAULT, H5P_DEFAULT) < 0)
@@ -31,9 +32,15 @@ bool HdfColumnWriterC::Make(int64_t firstBlock) {
     return true;
 }
 
-bool HdfColumnWriterC::Append(const void* values, int64_t n) {
+void HdfColumnWriterC::ExpectLength(int64_t n) {
+    if (!state_) return;
+    state_->expected = n;
+    if (state_->made) state_->column.ExpectLength(n);
+}
+
+bool HdfColumnWriterC::Append(const void* values, int64_t n, int64_t room) {
     if (n == 0) return Valid();
-    return n > 0 && Type() != QYstringT && Make(n) && state_->column.Append(values, n);
+    return n > 0 && Type() != QYstringT && Make(n) && state_->column.Append(values, n, room);
 }
 
 bool HdfColumnWriterC::AppendStrings(const std::string* values, int64_t n) {
@@ -55,7 +62,7 @@ bool HdfColumnWriterC::SharedAt(const std::string& path, HdfColumnWriterC& out) 
 }
 
 bool HdfColumnWriterC::Finish() {
-    return Make(0);
+    return Make(0) && state_->column.Trim();
 }
 
 bool HdfColumnWriterC::Read(int64_t start, int64_t n, void* values) const {

@@ -29,11 +29,15 @@ public:
     void SetChunkValues(int64_t n) {
         if (state_ && !state_->made) state_->chunkValues = n;
     }
-    bool Append(const void* values, int64_t n);
+    // The length the column will reach (see HdfColumnC::ExpectLength); Finish trims the rest.
+    void ExpectLength(int64_t n);
+    // As HdfColumnC::Append.
+    bool Append(const void* values, int64_t n, int64_t room = 0);
     bool AppendStrings(const std::string* values, int64_t n);
     // This column, also stored under path (absolute, in the same file); false when the link fails.
     bool SharedAt(const std::string& path, HdfColumnWriterC& out) const;
-    // Makes a column that nothing was appended to (it stays empty).
+    // Makes a column that nothing was appended to (it stays empty); cuts the stored extent to the values
+    // appended.
     bool Finish();
 
     int64_t StoredLength() const { return Made() ? state_->column.StoredLength() : 0; }
@@ -50,6 +54,7 @@ private:
         HdfColumnC column;
         bool made = false;
         int64_t chunkValues = 0; // 0: the first block's size
+        int64_t expected = 0;    // see ExpectLength
     };
     std::shared_ptr<StateT> state_;
 

@@ -471,8 +471,9 @@ const std::vector<QYvar*>& QYdataManager::Vars() const {
     return vars_;
 }
 
-bool QYvarBuilderC::AppendIndep(int level, const void* values, int64_t n) {
-    return level >= 0 && size_t(level) < indepCols_.size() && indepCols_[size_t(level)].Append(values, n);
+bool QYvarBuilderC::AppendIndep(int level, const void* values, int64_t n, int64_t room) {
+    return level >= 0 && size_t(level) < indepCols_.size() &&
+           indepCols_[size_t(level)].Append(values, n, room);
 }
 
 bool QYvarBuilderC::AppendIndepStrings(int level, const std::string* values, int64_t n) {
@@ -486,8 +487,9 @@ bool QYvarBuilderC::AppendCounts(int level, const int32_t* counts, int64_t n) {
     return level >= 1 && size_t(level) < countCols_.size() && countCols_[size_t(level)].Append(counts, n);
 }
 
-bool QYvarBuilderC::AppendDep(int column, const void* values, int64_t n) {
-    return column >= 0 && size_t(column) < depCols_.size() && depCols_[size_t(column)].Append(values, n);
+bool QYvarBuilderC::AppendDep(int column, const void* values, int64_t n, int64_t room) {
+    return column >= 0 && size_t(column) < depCols_.size() &&
+           depCols_[size_t(column)].Append(values, n, room);
 }
 
 bool QYvarBuilderC::AppendDepStrings(int column, const std::string* values, int64_t n) {
@@ -499,6 +501,14 @@ void QYvarBuilderC::SetChunkValues(int64_t n) {
     for (auto* cols : {&indepCols_, &countCols_, &depCols_})
         for (HdfColumnWriterC& col : *cols)
             col.SetChunkValues(n);
+}
+
+void QYvarBuilderC::ExpectIndep(int level, int64_t n) {
+    if (level >= 0 && size_t(level) < indepCols_.size()) indepCols_[size_t(level)].ExpectLength(n);
+}
+
+void QYvarBuilderC::ExpectDep(int column, int64_t n) {
+    if (column >= 0 && size_t(column) < depCols_.size()) depCols_[size_t(column)].ExpectLength(n);
 }
 
 bool QYvarBuilderC::ShareIndep(int level, const QYvarBuilderC& other, int otherLevel) {

@@ -77,15 +77,19 @@ private:
 // Writes one variable of a new dataset, block by block, in memory form (see HdfColumnC).
 class QYvarBuilderC {
 public:
-    // Values of independent level k (all nodes of the level, in order).
-    bool AppendIndep(int level, const void* values, int64_t n);
+    // Values of independent level k (all nodes of the level, in order); `room` as for HdfColumnC::Append.
+    bool AppendIndep(int level, const void* values, int64_t n, int64_t room = 0);
     bool AppendIndepStrings(int level, const std::string* values, int64_t n);
     // Points per node of level k >= 1, one count per point of level k - 1.
     bool AppendCounts(int level, const int32_t* counts, int64_t n);
-    bool AppendDep(int column, const void* values, int64_t n);
+    bool AppendDep(int column, const void* values, int64_t n, int64_t room = 0);
     bool AppendDepStrings(int column, const std::string* values, int64_t n);
     // Chunks of this many values for every column not yet stored (instead of the first block's size).
     void SetChunkValues(int64_t n);
+    // The values level k or dependent column j will hold once every block is appended: the stored
+    // column then grows once instead of at every block (commit cuts it to what was appended).
+    void ExpectIndep(int level, int64_t n);
+    void ExpectDep(int column, int64_t n);
     // Shares level k's values with another variable of the same dataset instead of storing them again.
     bool ShareIndep(int level, const QYvarBuilderC& other, int otherLevel);
     // Stores the columns nothing was appended to; false when one cannot be made.

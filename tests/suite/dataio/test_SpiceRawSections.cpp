@@ -5,11 +5,13 @@
 #include "dataio/DioDataC.h"
 #include "dataio/DioTextC.h"
 #include "dataio/SpiceRawReaderC.h"
+#include "dataset/HdfHandleC.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -130,6 +132,62 @@ TEST_F(SectionFiles, SecondImportOfTheSameShapeBringsItsOwnValues) {
         for (int64_t p = 0; p < points; ++p)
             ASSERT_EQ(r[size_t(p)], -ValueAt(p, v, 0)) << "v" << v << " point " << p;
     }
+}
+
+// The last block of a section is shorter than a chunk and goes to the file as a whole chunk: past its
+// values the chunk holds zeros, not the earlier rows the reused buffers still held.
+TEST_F(SectionFiles, ShortLastBlockLeavesNoEarlierRowsInItsChunk) {
+    constexpr int64_t chunk = 32768;
+    constexpr int64_t points = chunk + 100;
+    constexpr int vars = 3;
+    DioFileEntryT e;
+    ASSERT_EQ(Import(Write("s.raw", BinaryFile(false, points, points, vars)), DioSpiceRawBinaryK, ds, e), 0)
+        << dio_error_message(&e);
+    HdfHandleC file(H5Fopen(ds.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT));
+    // The sweep (stored with the first vector) and two vectors, each with the raw variable it holds.
+    const std::pair<const char*, int> columns[] = {
+        {"/vars/0/indep0", 0}, {"/vars/0/dep0", 1}, {"/vars/1/dep0", 2}};
+    for (const auto& [column, v] : columns) {
+        HdfHandleC set(H5Dopen2(file.get(), column, H5P_DEFAULT));
+        ASSERT_TRUE(set.valid()) << column;
+        std::vector<double> last(size_t(chunk), -1.0);
+        hsize_t offset = chunk;
+        uint32_t filters = 0;
+        ASSERT_GE(H5Dread_chunk(set.get(), H5P_DEFAULT, &offset, &filters, last.data()), 0) << column;
+        for (int64_t p = 0; p < 100; ++p)
+            ASSERT_EQ(last[size_t(p)], ValueAt(chunk + p, v, 0)) << column << " point " << p;
+        for (int64_t p = 100; p < chunk; ++p)
+            ASSERT_EQ(last[size_t(p)], 0.0) << column << " past the values at " << p;
+    }
+}
+
+// The resident set of this process in bytes, or its peak ("VmHWM"); -1 when unknown.
+int64_t ResidentBytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::strlen(key))) * 1024;
+    return -1;
+}
+
+// A short section of many variables: its blocks are as long as its chunks. Blocks of a long section's
+// chunk (256 KiB per variable, on huge pages) made 500 variables of 7 points take over 100 MB.
+TEST_F(SectionFiles, WideShortSectionTakesMemoryForItsValuesOnly) {
+    constexpr int vars = 500;
+    const std::string raw = Write("wide.raw", BinaryFile(false, 7, 7, vars));
+    // Writing 5 to clear_refs starts the peak anew.
+    if (!(std::ofstream("/proc/self/clear_refs") << "5") || ResidentBytes("VmHWM:") < 0)
+        GTEST_SKIP() << "the peak resident set cannot be measured here";
+    const int64_t before = ResidentBytes("VmRSS:");
+    DioFileEntryT e;
+    ASSERT_EQ(Import(raw, DioSpiceRawBinaryK, ds, e), 0) << dio_error_message(&e);
+    EXPECT_LT(ResidentBytes("VmHWM:") - before, int64_t(64) << 20);
+    auto dm = Open(ds);
+    ASSERT_TRUE(dm);
+    EXPECT_EQ(Reals(dm->dm_find_var("v(n" + std::to_string(vars - 1) + ")"), 0),
+              (std::vector<double>{ValueAt(0, vars - 1, 0), ValueAt(1, vars - 1, 0), ValueAt(2, vars - 1, 0),
+                                   ValueAt(3, vars - 1, 0), ValueAt(4, vars - 1, 0), ValueAt(5, vars - 1, 0),
+                                   ValueAt(6, vars - 1, 0)}));
 }
 
 // A plot of the sweep alone: the sweep is its one variable, read from the section like any other.
