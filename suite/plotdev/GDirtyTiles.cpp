@@ -88,7 +88,7 @@ bool GDirtyTilesC::Clear(QImage& image, const QRect& rect, uint32_t colour) {
             int e = c + 1;
             while (e <= c1 && t[e]) ++e;
             const int x0 = std::max(c * tw, r.left()), x1 = std::min(e * tw - 1, r.right());
-            gplot_fill32_rect(bits, stride, x0, y0, x1, y1, colour);
+            for (int y = y0; y <= y1; ++y) runs_.push_back({y, x0, x1 - x0 + 1, colour});
             if (rowsInside)
                 for (int k = c; k < e; ++k) {
                     const bool colsInside = k * tw >= r.left() && (k * tw + tw - 1 <= r.right() || r.right() == width_ - 1);
@@ -96,6 +96,9 @@ bool GDirtyTilesC::Clear(QImage& image, const QRect& rect, uint32_t colour) {
                 }
             c = e;
         }
+        // A tile row's runs in one call: a thin trace leaves thousands of short ones.
+        gplot_fill32_runs(bits, stride, runs_.data(), runs_.size());
+        runs_.clear();
     }
     return true;
 }

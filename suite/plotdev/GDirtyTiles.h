@@ -3,6 +3,7 @@
 // thin trace inks a few percent of the picture; filling the whole 8 MB image cost as much as drawing it.
 #pragma once
 
+#include "plotdev/GPixelFill.h"
 #include "plotdev/GTileRun.h"
 
 #include <QImage>
@@ -61,4 +62,5 @@ private:
     bool known_ = false;
     uint32_t colour_ = 0;
     std::vector<uint8_t> tiles_;
+    std::vector<GFillRunT> runs_; // the runs of one tile row being cleared, kept between clears
 };

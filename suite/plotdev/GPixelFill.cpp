@@ -24,9 +24,12 @@ __attribute__((target("avx2"))) inline void fillWide(uint32_t* p, size_t n, uint
     const __m256i v = _mm256_set1_epi32(int(colour));
     uint32_t* const end = p + n;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-    // The first 32-byte boundary after p: pixels are 4-byte aligned, so this stays inside the run.
-    auto* q = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31));
-    for (; q + 8 <= end; q += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(q), v);
+    if (n > 16) {
+        // From the first 32-byte boundary after p (pixels are 4-byte aligned, so it lies inside the run)
+        // up to the last store's start.
+        auto* q = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31));
+        for (; q + 8 < end; q += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(q), v);
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), v);
 }
 
