@@ -419,6 +419,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         }
         // The put back and its floors in turns, each after the page's clear; the floor of a repetition is
         // the faster of the two wide fills.
+        constexpr int kPutBack = 3; // after the three floors of OursT::FloorE
         double fills[4] = {};
         auto s = Clock::now();
         for (int k = 0; k < 4; ++k) {
@@ -427,14 +428,14 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
             ours.Clear();
             if (k == 0) tClear += secondsSince(s);
             s = Clock::now();
-            if (what == 3)
+            if (what == kPutBack)
                 ours.Hit(1);
             else
                 ours.FloorFill(floorInk, OursT::FloorE(what));
             fills[what] = secondsSince(s);
-            if (what != 3) ours.MarkFloorInk();
+            if (what != kPutBack) ours.MarkFloorInk();
         }
-        const double hit = fills[3], hitFloor = std::min(fills[OursT::kWideRuns], fills[OursT::kWideSplit]);
+        const double hit = fills[kPutBack], hitFloor = std::min(fills[OursT::kWideRuns], fills[OursT::kWideSplit]);
         tHitFloor += hitFloor, tHitFloorPlain += fills[OursT::kFillN];
         hits.push_back(hit), floors.push_back(hitFloor), fillNs.push_back(fills[OursT::kFillN]);
         double dec = 0, floor = 0;

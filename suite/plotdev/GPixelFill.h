@@ -1,7 +1,7 @@
 // One colour into runs of 32-bit pixels with the widest stores the processor has. A dense trace's layer
 // and the page's clear write millions of pixels a frame, and the compiler's own loop for std::fill_n
-// stores 16 bytes at a time (the build targets every x86-64): 32-byte stores write them in 0.6 of the
-// time. The choice is made once, from what the processor reports.
+// stores 16 bytes at a time (the build targets every x86-64): 32-byte stores write them in less than
+// half the time. The choice is made once, from what the processor reports.
 #pragma once
 
 #include <QtGlobal>
