@@ -33,6 +33,7 @@
 // -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
 #include "plot/PVxformLogPhysC.h"
 #include "plot/pvs_antenna_grid.h"
+#include "BenchCpuClock.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
 #include "trace/PVcellMapperT.h"
@@ -68,39 +69,9 @@ constexpr int kW = 1920, kH = 1080, kUnits = 10; // ten world units per device p
 constexpr int kRepetitions = 5;
 constexpr double kPi = 3.14159265358979323846;
 
-// The thread's own CPU time: the other work of a shared core (builds, other benchmarks) then lands on
-// neither side, where the wall clock charged its time slices to whichever side they interrupted.
-struct ThreadCpuClock {
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<ThreadCpuClock>;
-    static constexpr bool is_steady = true;
-    static time_point now() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
-    }
-};
-using Clock = ThreadCpuClock;
-// What a reading of the clock adds to every interval (a system call, unlike the wall clock's), found by
-// timing nothing; taken off both sides alike.
-double clockOverhead() {
-    static const double overhead = [] {
-        std::vector<double> d(2001);
-        for (double& v : d) {
-            const auto s = Clock::now();
-            v = std::chrono::duration<double>(Clock::now() - s).count();
-        }
-        std::nth_element(d.begin(), d.begin() + d.size() / 2, d.end());
-        return d[d.size() / 2];
-    }();
-    return overhead;
-}
-double secondsSince(Clock::time_point s) {
-    const double t = std::chrono::duration<double>(Clock::now() - s).count() - clockOverhead();
-    return t > 0 ? t : 0;
-}
+using Clock = bench::ThreadCpuClock;
+using bench::clockOverhead;
+using bench::secondsSince;
 
 std::map<std::string, std::vector<double>>& ratios() {
     static std::map<std::string, std::vector<double>> r;

@@ -1,5 +1,6 @@
 // Drawing one linear trace into a 1920 x 1080 image, every figure a ratio measured in the same run, the
-// two sides taking turns within each of five repetitions (each aim is the median ratio):
+// two sides taking turns within each of five repetitions (each aim is the median ratio), every interval
+// on the thread's CPU clock (another process's time slice is charged to neither side):
 // - ours on a cache miss (page cleared, trace decimated, clipped to the plot, stroked) against QCustomPlot
 //   driven as its users drive it: replot() into its own paint buffer, default adaptive sampling, the
 //   fast-polyline hint on, for a smooth sweep and uniform noise of 10^5, 10^6 and 10^7 points with a 1-px
@@ -16,8 +17,10 @@
 //   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
 //   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
 //   strokes the cached lists again while keeping the layer, is reported as keep_ms; the floor of the
-//   put back, the layer's pixels written as one span at memory speed, is printed (`# floor ...`): a
-//   dense trace's layer holds most of the plot's pixels, which no put back can write faster;
+//   put back is printed (`# floor ...`): the very pixels the put back changes, known in advance as runs
+//   of one colour per row, written into the same image after the same clear with the widest stores
+//   (and, for comparison, with std::fill_n), taking turns with the put back; a dense trace's layer holds
+//   most of the plot's pixels, which no put back can write faster;
 // - the 2-px pen against the 1-px pen on a miss (aim at most 3: no cliff for wide pens);
 // - a polyline shape trace against a data trace of the same 10^6 points in one rectangular plot, each
 //   drawn whole through its Draw: on a view-cache miss (aim at most 2), from the view cache (aim at most
@@ -28,6 +31,7 @@
 // Build with -DCMAKE_BUILD_TYPE=Release and run by hand when the machine is quiet; the program ends with
 // one `aim NAME MEASURED <= LIMIT` line per aim, the same names in every run.
 #include "BenchAims.h"
+#include "BenchCpuClock.h"
 #include "BenchMemoryLink.h"
 #include "data/PVexpressC.h"
 #include "model/PVgocFactoryC.h"
@@ -40,6 +44,7 @@
 #include "view/PVpageOwnerC.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
+#include "plotdev/GPixelFill.h"
 #include "trace/PVcellMapperT.h"
 #include "trace/PVlinearDecimatorC.h"
 #include "trace/PVtraceRegionClipperC.h"
@@ -67,8 +72,9 @@ constexpr int kW = 1920, kH = 1080, kUnits = 10; // ten world units per device p
 // PVS_BENCH_REPETITIONS=N runs more repetitions than five (for a profile of a row).
 const int kRepetitions = std::max(5, qEnvironmentVariableIntValue("PVS_BENCH_REPETITIONS"));
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point s) { return std::chrono::duration<double>(Clock::now() - s).count(); }
+// Every interval on the thread's CPU clock, so that a busy machine weighs on both sides alike.
+using Clock = bench::ThreadCpuClock;
+using bench::secondsSince;
 
 std::string tagOf(bool noisy, int64_t n) {
     return std::string(noisy ? "noise_" : "smooth_") + std::to_string(int(std::log10(double(n)) + 0.5));
@@ -97,6 +103,13 @@ DataT makeData(bool noisy, int64_t n) {
     d.segment->SummarizeBlocks();
     return d;
 }
+
+// What a put back changes, known in advance (changedInk).
+struct FloorInkT {
+    std::vector<GFillRunT> runs, longRuns;
+    std::vector<GPlotLayerT::PixelT> pixels;
+    int64_t count = 0; // pixels in all
+};
 
 // Our side: a view on an image device whose world is ten units per pixel, y down.
 struct OursT {
@@ -143,6 +156,34 @@ struct OursT {
     // The trace's part of a redraw from the view cache: the kept layer put back.
     void Hit(int px) {
         if (layers[px]) view.DrawLayer(*layers[px]);
+    }
+    // The floor of the put back (FloorInkT), written straight into the image: every run with the widest
+    // stores, the long runs so and the short ones pixel by pixel, or every run with std::fill_n as the
+    // compiler makes it.
+    enum FloorE { kWideRuns, kWideSplit, kFillN };
+    void FloorFill(const FloorInkT& ink, FloorE how) {
+        QImage& image = *dev->image;
+        uchar* bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        switch (how) {
+        case kWideRuns:
+            gplot_fill32_runs(bits, stride, ink.runs.data(), ink.runs.size());
+            break;
+        case kWideSplit: {
+            gplot_fill32_runs(bits, stride, ink.longRuns.data(), ink.longRuns.size());
+            auto* pixels = reinterpret_cast<uint32_t*>(bits);
+            for (const GPlotLayerT::PixelT& p : ink.pixels) pixels[p.index] = p.argb;
+            break;
+        }
+        case kFillN:
+            for (const GFillRunT& r : ink.runs)
+                std::fill_n(reinterpret_cast<uint32_t*>(bits + r.y * stride) + r.x, r.length, r.argb);
+            break;
+        }
+    }
+    // Untimed after a floor: the device told where its picture holds ink, so that the next clear clears it.
+    void MarkFloorInk() {
+        if (layers[1]) dev->ink.MarkRuns(layers[1]->tiles, layers[1]->tileTableSize);
     }
     const QImage& Picture() const { return *dev->image; }
     std::shared_ptr<const GPlotLayerT> layers[3];
@@ -260,6 +301,34 @@ DifferenceT pictureDifference(const QImage& ours, QRgb background, const QImage&
     return d;
 }
 
+// What a put back changes, as a plain program would know it in advance: the pixels `after` changes from
+// `before` as runs of one colour per row, and the same split as a kept layer splits them, the long runs
+// apart from the pixels of the short ones (which the wide fill writes faster than as short runs).
+FloorInkT changedInk(const QImage& before, const QImage& after) {
+    FloorInkT ink;
+    const uint32_t stridePx = uint32_t(after.bytesPerLine() / 4);
+    for (int y = 0; y < after.height(); ++y) {
+        const auto* a = reinterpret_cast<const uint32_t*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const uint32_t*>(after.constScanLine(y));
+        for (int x = 0; x < after.width();) {
+            if (a[x] == b[x]) {
+                ++x;
+                continue;
+            }
+            int e = x + 1;
+            while (e < after.width() && a[e] != b[e] && b[e] == b[x]) ++e;
+            ink.runs.push_back({y, x, e - x, b[x]});
+            if (e - x >= GPlotLayerT::kLongRun)
+                ink.longRuns.push_back(ink.runs.back());
+            else
+                for (int k = x; k < e; ++k) ink.pixels.push_back({uint32_t(y) * stridePx + uint32_t(k), b[x]});
+            ink.count += e - x;
+            x = e;
+        }
+    }
+    return ink;
+}
+
 void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     DataT data = makeData(noisy, n);
     const std::string tag = tagOf(noisy, n);
@@ -299,16 +368,29 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         return;
     }
     ours.Stroke(1, true);
-    // The floor of a redraw from the view cache: the layer's pixels written at memory speed, as one
-    // span into a buffer of the picture's size (the put back cannot write fewer).
-    int64_t layerPixels = 0;
-    if (ours.layers[1]) {
-        for (const GPlotLayerT::RunT& r : ours.layers[1]->runs) layerPixels += r.length;
-        layerPixels += int64_t(ours.layers[1]->pixels.size());
+    // The floor of a redraw from the view cache: a plain program that knows exactly which pixels the layer
+    // sets writes them, row by row as runs of one colour, into the same image after the same clear. Its
+    // runs are taken from what a put back changes, and checked to give the same picture.
+    ours.Clear();
+    const QImage cleared = ours.Picture().copy();
+    ours.Hit(1);
+    const QImage hitPicture = ours.Picture().copy();
+    const FloorInkT floorInk = changedInk(cleared, hitPicture);
+    for (auto how : {OursT::kWideRuns, OursT::kWideSplit, OursT::kFillN}) {
+        ours.Clear();
+        ours.FloorFill(floorInk, how);
+        ours.MarkFloorInk();
+        if (ours.Picture() != hitPicture) {
+            state.SkipWithError("the floor's runs do not give the put back's picture");
+            bench::Aims().Fail(tag + ": the floor's runs do not give the put back's picture");
+            return;
+        }
     }
-    std::vector<uint32_t> scratch(size_t(kW) * kH, 0);
     double tQcp[3] = {}, tMiss[3] = {}, tHit = 0, tDec = 0, tFloor = 0, tClear = 0, tMissTrace1 = 0, tKeep = 0;
-    double tHitFloor = 0;
+    double tHitFloor = 0, tHitFloorPlain = 0;
+    // Per repetition, for the floor's line: put back, floor, std::fill_n, and the floor's share of the trace's
+    // part of a miss.
+    std::vector<double> hits, floors, fillNs, floorShares;
     int round = 0;
     for (auto _ : state) {
         const bool qcpFirst = (++round % 2) == 1;
@@ -335,16 +417,27 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
             ours.Stroke(1, true);
             tKeep += secondsSince(s);
         }
+        // The put back and its floors in turns, each after the page's clear; the floor of a repetition is
+        // the faster of the two wide fills.
+        constexpr int kPutBack = 3; // after the three floors of OursT::FloorE
+        double fills[4] = {};
         auto s = Clock::now();
-        ours.Clear();
-        tClear += secondsSince(s);
-        s = Clock::now();
-        ours.Hit(1);
-        const double hit = secondsSince(s);
-        s = Clock::now();
-        std::fill_n(scratch.data(), layerPixels, 0xff000000u | uint32_t(round));
-        benchmark::DoNotOptimize(scratch.data());
-        tHitFloor += secondsSince(s);
+        for (int k = 0; k < 4; ++k) {
+            const int what = (k + round) % 4;
+            s = Clock::now();
+            ours.Clear();
+            if (k == 0) tClear += secondsSince(s);
+            s = Clock::now();
+            if (what == kPutBack)
+                ours.Hit(1);
+            else
+                ours.FloorFill(floorInk, OursT::FloorE(what));
+            fills[what] = secondsSince(s);
+            if (what != kPutBack) ours.MarkFloorInk();
+        }
+        const double hit = fills[kPutBack], hitFloor = std::min(fills[OursT::kWideRuns], fills[OursT::kWideSplit]);
+        tHitFloor += hitFloor, tHitFloorPlain += fills[OursT::kFillN];
+        hits.push_back(hit), floors.push_back(hitFloor), fillNs.push_back(fills[OursT::kFillN]);
         double dec = 0, floor = 0;
         for (int k = 0; k < 2; ++k) {
             s = Clock::now();
@@ -363,6 +456,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
                 bench::Aims().Record("draw_" + tag + "_" + std::to_string(px) + "px_vs_qcustomplot", m[px] / q[px]);
         }
         tHit += hit, tDec += dec, tFloor += floor, tMissTrace1 += trace1;
+        floorShares.push_back(hitFloor / trace1);
         bench::Aims().Record("decimate_" + tag + "_vs_running_m4", dec / floor);
         // The trace's own work on both sides: the page is cleared once per frame whatever its traces do.
         bench::Aims().Record("cache_hit_" + tag + "_vs_miss", hit / trace1);
@@ -377,10 +471,12 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     state.counters["decimate_ms"] = tDec * 1e3 / it;
     state.counters["hit_ms"] = tHit * 1e3 / it;
     state.counters["hit_floor_ms"] = tHitFloor * 1e3 / it;
-    std::printf("# floor cache_hit_%s: the layer's %lld pixels written as one span take %.3f ms, %.3f of the "
-                "trace's part of a miss (%.3f ms)\n",
-                tag.c_str(), (long long)layerPixels, tHitFloor * 1e3 / it, tHitFloor / tMissTrace1,
-                tMissTrace1 * 1e3 / it);
+    state.counters["hit_floor_fill_n_ms"] = tHitFloorPlain * 1e3 / it;
+    const auto ms = [](const std::vector<double>& v) { return bench::AimsC::Median(v) * 1e3; };
+    std::printf("# floor cache_hit_%s %.3g: the layer's %lld pixels (%zu runs, %zu of them long) written into the "
+                "cleared picture take %.3f ms (%.3f with std::fill_n), the put back %.3f ms (medians)\n",
+                tag.c_str(), bench::AimsC::Median(floorShares), (long long)floorInk.count, floorInk.runs.size(),
+                floorInk.longRuns.size(), ms(floors), ms(fillNs), ms(hits));
     state.counters["clear_ms"] = tClear * 1e3 / it;
     state.counters["layer_kb"] = ours.layers[1] ? double(ours.layers[1]->runs.size() * sizeof(GPlotLayerT::RunT) +
                                                          ours.layers[1]->pixels.size() * sizeof(GPlotLayerT::PixelT)) /
@@ -571,6 +667,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_LegendPlotRedraw/50x100000", BM_LegendPlotRedraw, 100000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(kRepetitions);
+    std::printf("# clock: the thread's CPU time, %.2f us per interval taken off for its reading\n",
+                bench::clockOverhead() * 1e6);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::Aims().Print();

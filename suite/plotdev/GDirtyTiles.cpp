@@ -1,5 +1,7 @@
 #include "plotdev/GDirtyTiles.h"
 
+#include "plotdev/GPixelFill.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,13 +14,28 @@ void GDirtyTilesC::Reset(int widthPx, int heightPx, bool unmarked) {
     known_ = false;
 }
 
-void GDirtyTilesC::MarkTable(const std::vector<uint8_t>& table) {
-    if (table.size() != tiles_.size()) {
+std::vector<GTileRunT> GDirtyTilesC::MarkedRuns() const {
+    std::vector<GTileRunT> runs;
+    const size_t n = tiles_.size();
+    for (size_t i = 0; i < n;) {
+        if (!tiles_[i]) {
+            ++i;
+            continue;
+        }
+        size_t e = i + 1;
+        while (e < n && tiles_[e]) ++e;
+        runs.push_back({uint32_t(i), uint32_t(e - i)});
+        i = e;
+    }
+    return runs;
+}
+
+void GDirtyTilesC::MarkRuns(const std::vector<GTileRunT>& runs, size_t tableSize) {
+    if (tableSize != tiles_.size()) {
         MarkAll();
         return;
     }
-    uint8_t* t = tiles_.data();
-    for (size_t i = 0; i < table.size(); ++i) t[i] |= table[i];
+    for (const GTileRunT& r : runs) std::memset(tiles_.data() + r.first, 1, r.count);
 }
 
 void GDirtyTilesC::Mark(const QRect& rect) {
@@ -42,8 +59,7 @@ bool GDirtyTilesC::Clear(QImage& image, const QRect& rect, uint32_t colour) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     if (!known_ || colour != colour_) {
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + r.left(), r.width(), colour);
+        if (!r.isEmpty()) gplot_fill32_rect(bits, stride, r.left(), r.top(), r.right(), r.bottom(), colour);
         if (whole) {
             known_ = true;
             colour_ = colour;
@@ -72,8 +88,7 @@ bool GDirtyTilesC::Clear(QImage& image, const QRect& rect, uint32_t colour) {
             int e = c + 1;
             while (e <= c1 && t[e]) ++e;
             const int x0 = std::max(c * tw, r.left()), x1 = std::min(e * tw - 1, r.right());
-            for (int y = y0; y <= y1; ++y)
-                std::fill_n(reinterpret_cast<uint32_t*>(bits + y * stride) + x0, x1 - x0 + 1, colour);
+            for (int y = y0; y <= y1; ++y) runs_.push_back({y, x0, x1 - x0 + 1, colour});
             if (rowsInside)
                 for (int k = c; k < e; ++k) {
                     const bool colsInside = k * tw >= r.left() && (k * tw + tw - 1 <= r.right() || r.right() == width_ - 1);
@@ -81,6 +96,9 @@ bool GDirtyTilesC::Clear(QImage& image, const QRect& rect, uint32_t colour) {
                 }
             c = e;
         }
+        // A tile row's runs in one call: a thin trace leaves thousands of short ones.
+        gplot_fill32_runs(bits, stride, runs_.data(), runs_.size());
+        runs_.clear();
     }
     return true;
 }

@@ -3,6 +3,9 @@
 // thin trace inks a few percent of the picture; filling the whole 8 MB image cost as much as drawing it.
 #pragma once
 
+#include "plotdev/GPixelFill.h"
+#include "plotdev/GTileRun.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -37,9 +40,13 @@ public:
     // The pixels of one row from x0 to x1 (both on the image, x0 <= x1).
     void MarkRow(int y, int x0, int x1);
 
-    // The marks, one byte per tile row by row; and those of another table of the same size added.
-    const std::vector<uint8_t>& Table() const { return tiles_; }
-    void MarkTable(const std::vector<uint8_t>& table);
+    // The marked tiles as runs, and the size of the table (one byte per tile, row by row) they index.
+    // Marking a thin curve's runs touches a few hundred bytes where adding its whole table touched
+    // every tile.
+    std::vector<GTileRunT> MarkedRuns() const;
+    size_t TableSize() const { return tiles_.size(); }
+    // The runs' tiles marked; runs from a table of another size mark everything.
+    void MarkRuns(const std::vector<GTileRunT>& runs, size_t tableSize);
 
     // Clears `r` (within the image) of `image` to the opaque `colour`, writing only the tiles that may
     // differ from it when the image was last cleared whole to that colour. False, with nothing written,
@@ -55,4 +62,5 @@ private:
     bool known_ = false;
     uint32_t colour_ = 0;
     std::vector<uint8_t> tiles_;
+    std::vector<GFillRunT> runs_; // the runs of one tile row being cleared, kept between clears
 };

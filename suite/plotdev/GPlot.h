@@ -2,6 +2,9 @@
 // the clipboard or a recording device, all through one QPainter path.
 #pragma once
 
+#include "plotdev/GPixelFill.h"
+#include "plotdev/GTileRun.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -164,12 +167,7 @@ struct GPlotLayerT {
     // Runs shorter than this are kept pixel by pixel: a curve's layer is mostly runs of one to three
     // pixels, whose varying lengths cost a mispredicted loop each when filled as runs.
     static constexpr int32_t kLongRun = 8;
-    struct RunT {
-        int32_t y = 0;
-        int32_t x = 0;
-        int32_t length = 0;
-        uint32_t argb = 0;
-    };
+    using RunT = GFillRunT; // row, first pixel, length and colour
     // A pixel of a short run: its index in the image (y * widthPx + x) and its colour.
     struct PixelT {
         uint32_t index = 0;
@@ -179,8 +177,10 @@ struct GPlotLayerT {
     int heightPx = 0;
     std::vector<RunT> runs;     // runs of kLongRun pixels or more (any run, for a layer made by hand)
     std::vector<PixelT> pixels; // the pixels of the shorter runs
-    // The device's ink tiles the runs and pixels cover, worked out once for every put back.
-    std::vector<uint8_t> tiles;
+    // The device's ink tiles the runs and pixels cover (runs of a table of `tileTableSize` tiles, as
+    // GDirtyTilesC keeps them), worked out once for every put back.
+    std::vector<GTileRunT> tiles;
+    size_t tileTableSize = 0;
 };
 // Starts keeping; false (and nothing kept) on every device but an unrecorded screen, or while keeping.
 bool gplot_begin_layer(GPlot* dev);

@@ -2,6 +2,7 @@
 // opaque pixels drawn there become runs that can be put on the device image again at memory speed.
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
+#include "plotdev/GPixelFill.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,11 +64,13 @@ bool takeRuns(const QImage& layer, const QRect& bounds, GPlotLayerT& kept) {
 void putLayer(QImage& image, const GPlotLayerT& layer, bool clear, GDirtyTilesC* ink = nullptr) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (const GPlotLayerT::RunT& r : layer.runs) {
-        auto* row = reinterpret_cast<uint32_t*>(bits + r.y * stride);
-        std::fill_n(row + r.x, r.length, clear ? 0u : r.argb);
-        if (ink) ink->MarkRow(r.y, r.x, r.x + r.length - 1);
-    }
+    if (clear)
+        for (const GPlotLayerT::RunT& r : layer.runs)
+            std::fill_n(reinterpret_cast<uint32_t*>(bits + r.y * stride) + r.x, r.length, 0u);
+    else
+        gplot_fill32_runs(bits, stride, layer.runs.data(), layer.runs.size());
+    if (ink)
+        for (const GPlotLayerT::RunT& r : layer.runs) ink->MarkRow(r.y, r.x, r.x + r.length - 1);
     auto* pixels = reinterpret_cast<uint32_t*>(bits);
     const GPlotLayerT::PixelT* p = layer.pixels.data();
     const size_t n = layer.pixels.size();
@@ -169,9 +172,10 @@ std::shared_ptr<const GPlotLayerT> gplot_end_layer(GPlot* dev) {
     GDirtyTilesC covered;
     covered.Reset(kept->widthPx, kept->heightPx, true);
     putLayer(*dev->image, *kept, false, &covered);
-    kept->tiles = covered.Table();
+    kept->tiles = covered.MarkedRuns();
+    kept->tileTableSize = covered.TableSize();
     dev->commitInk();
-    dev->ink.MarkTable(kept->tiles);
+    dev->ink.MarkRuns(kept->tiles, kept->tileTableSize);
     return kept;
 }
 
@@ -181,6 +185,6 @@ bool gplot_draw_layer(GPlot* dev, const GPlotLayerT& layer) {
         return false;
     putLayer(*dev->image, layer, false);
     dev->commitInk();
-    dev->ink.MarkTable(layer.tiles);
+    dev->ink.MarkRuns(layer.tiles, layer.tileTableSize);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "plotdev/GThinLines.h"
 
+#include "plotdev/GPixelFill.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -59,7 +61,12 @@ void GThinLinesC::Runs(const GPixelRunT* runs, int count) {
         if (run.y < t || run.y > btm || run.length <= 0) continue;
         const int64_t x0 = std::max<int64_t>(run.x, l), x1 = std::min<int64_t>(int64_t(run.x) + run.length - 1, r);
         if (x0 > x1) continue;
-        std::fill_n(reinterpret_cast<uint32_t*>(bits_ + qsizetype(run.y) * stride_) + x0, x1 - x0 + 1, colour_);
+        uint32_t* row = reinterpret_cast<uint32_t*>(bits_ + qsizetype(run.y) * stride_);
+        // Short runs in place: a call per run would cost more than their few stores.
+        if (x1 - x0 < 8)
+            for (int64_t x = x0; x <= x1; ++x) row[x] = colour_;
+        else
+            gplot_fill32(row + x0, size_t(x1 - x0 + 1), colour_);
         if (ink_) ink_->MarkRow(run.y, int(x0), int(x1));
     }
 }

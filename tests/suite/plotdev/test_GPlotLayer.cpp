@@ -252,3 +252,29 @@ TEST(GPlotLayer, ALayerOfANewSizeThatFitsTakesTheSameMemory) {
         gplot_end_layer(d.get());
     }
 }
+
+// The clear writes only tiles marked as drawn on: a put back marks the tiles its layer covers, from the
+// runs kept with it, or everything when it has none for this size (a layer made by hand).
+TEST(GPlotLayer, AClearAfterAPutBackLeavesOnlyTheBackground) {
+    DevPtr d = device(GPLOT_SCREEN);
+    ASSERT_TRUE(d);
+    const QRgb background = d->image->pixel(0, 0);
+    ASSERT_TRUE(gplot_begin_layer(d.get()));
+    drawFigure(d.get());
+    const auto kept = gplot_end_layer(d.get());
+    ASSERT_TRUE(kept);
+    ASSERT_FALSE(kept->tiles.empty());
+    GPlotLayerT byHand;
+    byHand.widthPx = 200;
+    byHand.heightPx = 100;
+    byHand.runs.push_back({97, 3, 190, 0xff102030u});
+    byHand.pixels.push_back({50 * 200 + 199, 0xff102030u});
+    for (const GPlotLayerT* layer : {kept.get(), static_cast<const GPlotLayerT*>(&byHand)}) {
+        gplot_clear_clip_world(d.get());
+        ASSERT_TRUE(allOf(*d->image, background));
+        ASSERT_TRUE(gplot_draw_layer(d.get(), *layer));
+        ASSERT_FALSE(allOf(*d->image, background));
+        gplot_clear_clip_world(d.get());
+        EXPECT_TRUE(allOf(*d->image, background)) << (layer == &byHand ? "by hand" : "kept");
+    }
+}
