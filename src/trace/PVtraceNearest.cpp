@@ -84,17 +84,17 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         nearestSweep_ = nearestIndex_ = 0;
         return 0;
     }
-    rules.best = distance2(search, clampTo(region, segments_[0]->ConstPoints()[0])) +
+    rules.best = distance2(search, clampTo(region, segments_[0]->PointAt(0))) +
                  double(region.bottom) * double(region.bottom) + 1;
     for (size_t i = 0; i < segments_.size(); ++i) {
         const PVtraceSegmentC& s = *segments_[i];
         if ((s.hidden && !includeHidden) || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
-        const auto& pts = s.ConstPoints();
+        PVpointReaderT pts(s);
         auto measured = [&](int64_t k) {
             // A gap point is never the nearest: it has no place in the plot.
-            if (masked && pvs_is_gap_point(pts[size_t(k)])) return std::numeric_limits<double>::infinity();
-            PVpointT p = clampTo(region, pts[size_t(k)]);
+            if (masked && pvs_is_gap_point(pts[k])) return std::numeric_limits<double>::infinity();
+            PVpointT p = clampTo(region, pts[k]);
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return distance2(search, p);
         };
@@ -112,7 +112,7 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
     if (!rules.found) return 0;
     nearestSweep_ = rules.sweep;
     nearestIndex_ = rules.index;
-    out = clampTo(region, segments_[size_t(rules.sweep)]->ConstPoints()[size_t(rules.index)]);
+    out = clampTo(region, segments_[size_t(rules.sweep)]->PointAt(rules.index));
     if (HasSweepData(rules.sweep) && !PointPresent(rules.sweep, SweepOffset(size_t(rules.sweep)) + rules.index))
         out.y = region.bottom;
     return -3;
@@ -130,7 +130,7 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
     const PVpointT from = PVpointT::Init(x, 0);
     NearestRulesT rules;
     rules.prev = nearestIndex_;
-    rules.best = distance2(from, clampTo(region, segments_[0]->ConstPoints()[0])) +
+    rules.best = distance2(from, clampTo(region, segments_[0]->PointAt(0))) +
                  double(region.bottom) * double(region.bottom) + 1;
     PVpointT w = PVpointT::Init(x, 0);
     bool firstCandidate = true;
@@ -141,20 +141,20 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
         const PVtraceSegmentC& s = *segments_[i];
         if (s.hidden || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
-        const auto& pts = s.ConstPoints();
+        PVpointReaderT pts(s);
         // Gap points have no place along x: the walk runs over the other points only, and at() turns
         // its position back into the point's index.
         std::vector<int64_t> kept;
         if (s.gapPoints > 0)
             for (int64_t k = 0; k < s.Count(); ++k)
-                if (!pvs_is_gap_point(pts[size_t(k)])) kept.push_back(k);
+                if (!pvs_is_gap_point(pts[k])) kept.push_back(k);
         const int64_t count = s.gapPoints > 0 ? int64_t(kept.size()) : s.Count();
         if (count == 0) continue;
         auto at = [&](int64_t j) { return s.gapPoints > 0 ? kept[size_t(j)] : j; };
-        auto xAt = [&](int64_t j) { return pts[size_t(at(j))].x; };
+        auto xAt = [&](int64_t j) { return pts[at(j)].x; };
         auto shown = [&](int64_t j) {
             const int64_t k = at(j);
-            PVpointT p = clampTo(region, pts[size_t(k)]);
+            PVpointT p = clampTo(region, pts[k]);
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return p;
         };
