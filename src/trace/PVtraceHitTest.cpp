@@ -103,10 +103,20 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         if (s.hidden || s.Count() == 0) continue;
         const int64_t start = s.leadIn ? 1 : 0;
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
-        PVpointReaderT pts(s);
+        // Kept from here on, as for the other searches.
+        const auto& pts = s.ConstPoints();
+        // Summary blocks farther than the best so far hold no point that could win.
+        const PVpointBlockT* blocks = s.Blocks();
+        constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
         for (int64_t k = start; k <= last; ++k) {
+            if (blocks && k % kB == 0 && k + kB - 1 <= last &&
+                pvs_block_distance2(blocks[k / kB], point.x, point.y, region.left, region.right, region.top,
+                                    region.bottom) > best) {
+                k += kB - 1;
+                continue;
+            }
             if (s.GapAt(k)) continue;
-            const double d = distance2(point, clampTo(region, pts[k]));
+            const double d = distance2(point, clampTo(region, pts[size_t(k)]));
             // The starting point must be nearer; later points win on equal distance.
             if (k == start ? d < best : d <= best) {
                 best = d, found = true, bestSweep = i, bestLocal = k;

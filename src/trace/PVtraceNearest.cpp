@@ -90,11 +90,13 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         const PVtraceSegmentC& s = *segments_[i];
         if ((s.hidden && !includeHidden) || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
-        PVpointReaderT pts(s);
+        // A sweep that keeps no points keeps them from its first search on: a marker's drag searches
+        // again at every step.
+        const auto& pts = s.ConstPoints();
         auto measured = [&](int64_t k) {
             // A gap point is never the nearest: it has no place in the plot.
-            if (masked && pvs_is_gap_point(pts[k])) return std::numeric_limits<double>::infinity();
-            PVpointT p = clampTo(region, pts[k]);
+            if (masked && pvs_is_gap_point(pts[size_t(k)])) return std::numeric_limits<double>::infinity();
+            PVpointT p = clampTo(region, pts[size_t(k)]);
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return distance2(search, p);
         };
@@ -106,8 +108,19 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         if (start > last) continue;
         rules.FirstPoint(measured(start), int32_t(i), int32_t(start));
-        for (int64_t k = start; k <= last; ++k)
+        // Whole summary blocks farther than the best point so far are passed over (a point farther than
+        // the best changes nothing); a masked sweep moves points, so it reads them all.
+        const PVpointBlockT* blocks = masked ? nullptr : s.Blocks();
+        constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+        for (int64_t k = start; k <= last; ++k) {
+            if (blocks && k % kB == 0 && k + kB - 1 <= last &&
+                pvs_block_distance2(blocks[k / kB], search.x, search.y, region.left, region.right, region.top,
+                                    region.bottom) > rules.best) {
+                k += kB - 1;
+                continue;
+            }
             rules.Walk(measured(k), int32_t(i), int32_t(k));
+        }
     }
     if (!rules.found) return 0;
     nearestSweep_ = rules.sweep;
@@ -141,20 +154,22 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
         const PVtraceSegmentC& s = *segments_[i];
         if (s.hidden || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
-        PVpointReaderT pts(s);
+        // A sweep that keeps no points keeps them from its first search on: a marker's drag searches
+        // again at every step.
+        const auto& pts = s.ConstPoints();
         // Gap points have no place along x: the walk runs over the other points only, and at() turns
         // its position back into the point's index.
         std::vector<int64_t> kept;
         if (s.gapPoints > 0)
             for (int64_t k = 0; k < s.Count(); ++k)
-                if (!pvs_is_gap_point(pts[k])) kept.push_back(k);
+                if (!pvs_is_gap_point(pts[size_t(k)])) kept.push_back(k);
         const int64_t count = s.gapPoints > 0 ? int64_t(kept.size()) : s.Count();
         if (count == 0) continue;
         auto at = [&](int64_t j) { return s.gapPoints > 0 ? kept[size_t(j)] : j; };
-        auto xAt = [&](int64_t j) { return pts[at(j)].x; };
+        auto xAt = [&](int64_t j) { return pts[size_t(at(j))].x; };
         auto shown = [&](int64_t j) {
             const int64_t k = at(j);
-            PVpointT p = clampTo(region, pts[k]);
+            PVpointT p = clampTo(region, pts[size_t(k)]);
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return p;
         };

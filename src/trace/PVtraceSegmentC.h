@@ -4,7 +4,6 @@
 
 #include "trace/PVtraceRecordsT.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +53,22 @@ struct PVpointBlockT {
 
 // The block summary is written whole by whoever sizes it: no clearing first either.
 using PVpointBlockVectorT = std::vector<PVpointBlockT, PVdefaultInitAllocT<PVpointBlockT>>;
+
+// The least squared distance from (qx, qy) to any point of a block once the point is clamped into
+// [left, max(left, right)] x [top, max(top, bottom)], as the searches clamp points: a block whose bound
+// exceeds the best distance found so far holds no point as near, and a search passes over it.
+inline double pvs_block_distance2(const PVpointBlockT& b, int32_t qx, int32_t qy, int32_t left, int32_t right,
+                                  int32_t top, int32_t bottom) {
+    auto clamp = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; };
+    right = right < left ? left : right;
+    bottom = bottom < top ? top : bottom;
+    const double x0 = clamp(b.minX, left, right), x1 = clamp(b.maxX, left, right);
+    const double y0 = clamp(b.minY, top, bottom), y1 = clamp(b.maxY, top, bottom);
+    const double x = qx, y = qy;
+    const double dx = x < x0 ? x0 - x : x > x1 ? x - x1 : 0;
+    const double dy = y < y0 ? y0 - y : y > y1 ? y - y1 : 0;
+    return dx * dx + dy * dy;
+}
 
 // Storage of dropped segments kept for the next point creation, which would otherwise fault in fresh
 // pages for every large sweep: the points and their block summaries.
@@ -243,37 +258,6 @@ private:
     std::unique_ptr<std::vector<PVcolumnRecT>> columns_;
     PVtraceSegmentListsT* lists_ = nullptr;
     std::unique_ptr<PVtraceSegmentListsT> ownLists_;
-};
-
-// A walk over a segment's points by index that makes a window of them at a time when the segment keeps
-// none, so that a search over a long sweep holds a few thousand points rather than all of them.
-class PVpointReaderT {
-public:
-    static constexpr int64_t kWindow = 16384;
-    explicit PVpointReaderT(const PVtraceSegmentC& s) : s_(s) {}
-    PVpointReaderT(const PVpointReaderT&) = delete;
-    PVpointReaderT& operator=(const PVpointReaderT&) = delete;
-    const PVpointT& operator[](int64_t k) {
-        if (k < from_ || k >= to_) Move(k);
-        return pts_[k];
-    }
-
-private:
-    void Move(int64_t k) {
-        const int64_t n = s_.Count();
-        if (!s_.MakesPoints()) {
-            from_ = 0, to_ = n, pts_ = s_.ConstPoints().data();
-            return;
-        }
-        // Walks go either way: a step back takes the window that ends at k.
-        from_ = k < from_ ? std::max<int64_t>(0, k + 1 - kWindow) : k;
-        to_ = std::min(n, from_ + kWindow);
-        pts_ = s_.Window(from_, to_, scratch_);
-    }
-    const PVtraceSegmentC& s_;
-    PVpointVectorT scratch_;
-    const PVpointT* pts_ = nullptr;
-    int64_t from_ = 0, to_ = 0;
 };
 
 // Moves the storage of the segments into the pool (large ones only) and drops the segments.

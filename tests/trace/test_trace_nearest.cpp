@@ -6,6 +6,7 @@
 
 #include "data/PVexpressC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/PVtracePointMaker.h"
 
 #include <climits>
 #include <cmath>
@@ -42,7 +43,12 @@ public:
         source->onX = xs.data(), source->onY = ys.data();
         source->mapX = source->mapY = {0, 0, 1};
         auto s = std::make_unique<PVtraceSegmentC>();
-        s->KeepNoPoints(int64_t(xs.size()), std::move(source));
+        // With the block summary point creation makes, which the searches pass over blocks by.
+        const int64_t n = int64_t(xs.size());
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        pvs_points::summarizeSource(*source, n, lo, hi, s->BlocksToWrite(n));
+        s->KeepNoPoints(n, std::move(source));
+        s->BlocksWritten();
         segments_.push_back(std::move(s));
         sweepOffsets_ = {0};
         pointsMade_ = 1;
@@ -173,9 +179,10 @@ TEST_F(TraceSearch, StepAndDataIndexUseTheSweepOffsets) {
     EXPECT_EQ(q.y, 50);
 }
 
-// A long sweep that keeps no points is searched a window at a time: the nearest point, the neighbour
-// along x either way and the data index come out as over the same points kept, across window edges, and
-// the sweep still keeps none afterwards.
+// A long sweep that keeps no points answers the searches as over the same points kept without a block
+// summary (every point read): the nearest point, the neighbour along x either way and the data index, for
+// points on the curve, off it and outside the region; it keeps its points from then on (a drag searches
+// at every step).
 TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
     trace->SetBbox(PVrectT::Init(0, 0, 100000, 100000));
     const int64_t n = 50000;
@@ -186,7 +193,8 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
         ys[size_t(k)] = std::round(50000 + 40000 * std::sin(double(k) * 0.0007));
         pts[size_t(k)] = {int32_t(xs[size_t(k)]), int32_t(ys[size_t(k)])};
     }
-    const PVpointT probes[] = {{0, 0}, {32770, 90000}, {32768, 50000}, {65000, 12000}, {99990, 99000}, {40001, 50000}};
+    const PVpointT probes[] = {{0, 0},         {32770, 90000}, {32768, 50000}, {65000, 12000},
+                               {99990, 99000}, {40001, 50000}, pts[20000],     {-5000, 120000}};
     struct AnswerT {
         int nearest, neighbourRight, neighbourLeft, index;
         PVpointT a, b, c, d;
@@ -207,9 +215,10 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
         trace->Place({pts});
         const AnswerT kept = ask(q);
         trace->PlaceMade(xs, ys);
+        ASSERT_TRUE(trace->Segment(0).MakesPoints());
         const AnswerT made = ask(q);
         const std::string at = std::to_string(q.x) + "," + std::to_string(q.y);
-        EXPECT_TRUE(trace->Segment(0).MakesPoints()) << at;
+        EXPECT_FALSE(trace->Segment(0).MakesPoints()) << at;
         EXPECT_EQ(made.nearest, kept.nearest) << at;
         EXPECT_EQ(made.nearestIndex, kept.nearestIndex) << at;
         EXPECT_EQ(made.neighbourRight, kept.neighbourRight) << at;
