@@ -12,7 +12,9 @@
 //   keeps first, last, lowest and highest of the current pixel column in registers and stores a column
 //   when the next begins (its results are checked whole against a plain per-column pass). Decimation
 //   reads the block summary that point creation makes for long sweeps (made here once with the data, as
-//   there), so it passes over most blocks without reading their points (aim at most 1.5);
+//   there), so it passes over most blocks without reading their points (aim at most 1.5). Printed
+//   without an aim: the same decimation of a segment that keeps no points and makes them from the
+//   sweep's doubles a window at a time, the program's path for real sweeps on linear axes;
 // - a redraw from the view cache (same window, same zoom: the layer kept by the first redraw put back)
 //   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
 //   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
@@ -47,6 +49,7 @@
 #include "plotdev/GPixelFill.h"
 #include "trace/PVcellMapperT.h"
 #include "trace/PVlinearDecimatorC.h"
+#include "trace/PVtracePointMaker.h"
 #include "trace/PVtraceRegionClipperC.h"
 #include "trace/PVtraceReplay.h"
 #include "view/PVdeviceRefT.h"
@@ -80,10 +83,13 @@ std::string tagOf(bool noisy, int64_t n) {
     return std::string(noisy ? "noise_" : "smooth_") + std::to_string(int(std::log10(double(n)) + 0.5));
 }
 
-// The sweep as doubles (for QCustomPlot) and as world points (for us), the same curve.
+// The sweep as doubles (for QCustomPlot) and as world points (for us), the same curve; and as a segment
+// that makes its points from the doubles when read, as the program's real sweeps on linear axes do.
 struct DataT {
     QVector<QCPGraphData> qcp;
     std::unique_ptr<PVtraceSegmentC> segment;
+    std::vector<double> xs, ys;
+    std::unique_ptr<PVtraceSegmentC> made;
 };
 
 DataT makeData(bool noisy, int64_t n) {
@@ -101,6 +107,17 @@ DataT makeData(bool noisy, int64_t n) {
     }
     // As point creation does for every long sweep.
     d.segment->SummarizeBlocks();
+    d.xs.resize(size_t(n)), d.ys.resize(size_t(n));
+    for (int64_t i = 0; i < n; ++i) d.xs[size_t(i)] = d.qcp[int(i)].key, d.ys[size_t(i)] = d.qcp[int(i)].value;
+    auto source = std::make_unique<PVpointSourceT>();
+    source->onX = d.xs.data(), source->onY = d.ys.data();
+    source->mapX = {0, 0, double(kW * kUnits)};
+    source->mapY = {1.2 / 2.4 * kH * kUnits, 0, -double(kH * kUnits) / 2.4};
+    d.made = std::make_unique<PVtraceSegmentC>();
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    pvs_points::summarizeSource(*source, n, lo, hi, d.made->BlocksToWrite(n));
+    d.made->KeepNoPoints(n, std::move(source));
+    d.made->BlocksWritten();
     return d;
 }
 
@@ -391,6 +408,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     // Per repetition, for the floor's line: put back, floor, std::fill_n, and the floor's share of the trace's
     // part of a miss.
     std::vector<double> hits, floors, fillNs, floorShares;
+    std::vector<double> madeOverFloor;
     int round = 0;
     for (auto _ : state) {
         const bool qcpFirst = (++round % 2) == 1;
@@ -438,18 +456,22 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         const double hit = fills[kPutBack], hitFloor = std::min(fills[OursT::kWideRuns], fills[OursT::kWideSplit]);
         tHitFloor += hitFloor, tHitFloorPlain += fills[OursT::kFillN];
         hits.push_back(hit), floors.push_back(hitFloor), fillNs.push_back(fills[OursT::kFillN]);
-        double dec = 0, floor = 0;
+        double dec = 0, floor = 0, made = 0;
         for (int k = 0; k < 2; ++k) {
             s = Clock::now();
             if ((k == 0) == qcpFirst) {
                 ours.Decimate(*data.segment);
                 dec = secondsSince(s);
+                s = Clock::now();
+                ours.Decimate(*data.made);
+                made = secondsSince(s);
             } else {
                 runningM4(*data.segment, cols);
                 benchmark::DoNotOptimize(cols.data());
                 floor = secondsSince(s);
             }
         }
+        madeOverFloor.push_back(made / floor);
         for (int px : {1, 2}) {
             tQcp[px] += q[px], tMiss[px] += m[px];
             if (!oursOnly)
@@ -477,6 +499,13 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
                 "cleared picture take %.3f ms (%.3f with std::fill_n), the put back %.3f ms (medians)\n",
                 tag.c_str(), bench::AimsC::Median(floorShares), (long long)floorInk.count, floorInk.runs.size(),
                 floorInk.longRuns.size(), ms(floors), ms(fillNs), ms(hits));
+    // No aim: the program's own path on a miss for a real sweep, which makes each point again from its
+    // two doubles (16 bytes read where the floor reads 8), against the same floor.
+    std::nth_element(madeOverFloor.begin(), madeOverFloor.begin() + madeOverFloor.size() / 2, madeOverFloor.end());
+    if (!madeOverFloor.empty())
+        std::printf("# decimate_made_points_%s_vs_running_m4 %.3g (median; the segment makes its points from the "
+                    "data)\n",
+                    tag.c_str(), madeOverFloor[madeOverFloor.size() / 2]);
     state.counters["clear_ms"] = tClear * 1e3 / it;
     state.counters["layer_kb"] = ours.layers[1] ? double(ours.layers[1]->runs.size() * sizeof(GPlotLayerT::RunT) +
                                                          ours.layers[1]->pixels.size() * sizeof(GPlotLayerT::PixelT)) /

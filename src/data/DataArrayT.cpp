@@ -101,7 +101,8 @@ DataArrayT::DataArrayT(uint32_t n, int32_t t, int32_t width)
       // Numbers are left unset: the read that follows writes every one, and a failed read drops the
       // array. Clearing them first would touch every page twice for the largest arrays of the program.
       own_(t == StringE || t == WideE ? new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]()
-                                      : new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))]),
+                                      : new unsigned char[std::max<size_t>(1, size_t(n) * ElementBytes(t))],
+           std::default_delete<unsigned char[]>()),
       values_(own_.get()) {
     if (type == StringE)
         for (uint32_t i = 0; i < count; ++i)

@@ -52,6 +52,11 @@ public:
     uint8_t** Words() const { return reinterpret_cast<uint8_t**>(values_); }
     // Whether the values are lent by their owner rather than held here.
     bool IsLent() const { return lender_ != nullptr; }
+    // What keeps the values alive: a reader holding it may outlive this array.
+    std::shared_ptr<const void> Keeper() const {
+        if (lender_) return lender_;
+        return own_;
+    }
     // Bytes of one element of a type.
     static size_t ElementBytes(int32_t type);
     // Bytes of one multi-word element of that width.
@@ -76,7 +81,7 @@ private:
     // Whether point i holds a finite number (always for the types without reals).
     bool FiniteAt(uint32_t i) const;
 
-    std::unique_ptr<unsigned char[]> own_;
+    std::shared_ptr<unsigned char[]> own_;
     std::shared_ptr<const void> lender_;
     unsigned char* values_ = nullptr;
     double maxValue_ = 0;

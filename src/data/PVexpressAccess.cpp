@@ -92,6 +92,12 @@ double* PVexpressC::GetRealData(int block, int side) {
     return TypedData<double>(block, side, DataArrayT::RealE);
 }
 
+const DataArrayT* PVexpressC::RealArray(int block, int side) {
+    if (!Ready()) return nullptr;
+    const DataArrayT* a = Array(block, side);
+    return a && a->type == DataArrayT::RealE ? a : nullptr;
+}
+
 double* PVexpressC::GetRealDataAt(int block, int side, int64_t i) {
     double* d = GetRealData(block, side);
     return d ? d + i : nullptr;

@@ -106,6 +106,9 @@ public:
     // of range. They stay valid until the next read.
     double* GetRealData(int block, int side);
     double* GetRealDataAt(int block, int side, int64_t i);
+    // The array of reals of one side of a block, or null (not ready, other types): for a reader that
+    // keeps its values (DataArrayT::Keeper) after the next evaluation.
+    const DataArrayT* RealArray(int block, int side);
     int32_t* GetIntData(int block, int side);
     int32_t* GetIntDataAt(int block, int side, int64_t i);
     int32_t* GetBoolData(int block, int side);

@@ -133,10 +133,14 @@ void PVlinearDecimatorC::AddColumn(PVtraceSegmentC& seg, const PVcolumnRecT& c, 
 
 template <bool Gaps, bool Symbols>
 void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* present, PVtraceAccumulatorT* acc) {
-    const PVpointT* pts = seg.ConstPoints().data();
-    [[maybe_unused]] const PVcolumnScanT scan(pts, seg.Blocks());
     const int64_t n = seg.Count();
     if (n <= 0) return;
+    // A segment that keeps no points is read a window at a time by the plain pass (points below `end`
+    // are readable, from the one before the window's first); the other passes keep its points.
+    const bool windowed = !Gaps && !Symbols && seg.MakesPoints();
+    int64_t end = windowed ? std::min(n, windowPoints_) : n;
+    const PVpointT* pts = windowed ? seg.Window(0, end, window_) : seg.ConstPoints().data();
+    [[maybe_unused]] PVcolumnScanT scan(pts, seg.Blocks());
     seg.Columns().clear();
     if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
     // The box is kept here and written back at every exit: the list appends would otherwise make the
@@ -186,6 +190,13 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     int32_t single = 1;
     bool endsMissing = false;
     for (++i; i < n; ++i) {
+        if constexpr (!Gaps && !Symbols) {
+            if (i >= end) {
+                end = std::min(n, i - 1 + windowPoints_);
+                pts = seg.Window(i - 1, end, window_);
+                scan = PVcolumnScanT(pts, seg.Blocks());
+            }
+        }
         const PVpointT P = pts[i];
         if constexpr (Gaps) {
             if (!(*present)(i)) {
@@ -253,7 +264,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         if constexpr (!Gaps && !Symbols) {
             // The points that follow in the open column's cell column, the bulk of a dense trace, take
             // the same steps as above without the branches that cannot apply to them.
-            if (open && DenseColumn(scan, pts, n, i, p, last, col, box)) continue;
+            if (open && DenseColumn(scan, pts, end, i, p, last, col, box)) continue;
             if (open) {
                 // Column fields in registers; all cells of the column share its x, so the box only
                 // needs the column's highest and lowest cell afterwards.
@@ -261,7 +272,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
                 int32_t py = p.y, high = col[kHighCell].y, low = col[kLowCell].y;
                 PVpointT lastPt = last, highPt = col[kHighPt], lowPt = col[kLowPt], q;
                 bool moved = false;
-                for (; j < n && table_.Lookup(pts[j], q) && q.x == p.x; ++j) {
+                for (; j < end && table_.Lookup(pts[j], q) && q.x == p.x; ++j) {
                     if (q.y == py) continue;
                     const PVpointT Q = pts[j];
                     py = q.y;

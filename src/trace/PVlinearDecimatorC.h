@@ -60,6 +60,8 @@ public:
 
     // Whether long segments look their cells up in tables (on by default; the records are the same).
     void UseCellTables(bool on) { tables_ = on; }
+    // Points made at a time from a segment that keeps none (at least 2; the records are the same).
+    void UseWindow(int64_t points) { windowPoints_ = points < 2 ? 2 : points; }
 
     // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
     static int32_t Tolerance(int32_t low, int32_t high);
@@ -99,6 +101,9 @@ private:
     PVcellMapperT map_;
     PVcellTableT table_; // refers to map_
     bool tables_ = true;
+    // A segment that makes its points is read a window at a time: its points are made into this.
+    PVpointVectorT window_;
+    int64_t windowPoints_ = 16384;
     PVrectT region_;
     int32_t spacing_;
 };

@@ -51,8 +51,9 @@ void PVrectTraceC::CreatePoints() {
         // cancel there leaves the trace without points, saying so.
         DataLoadProgressT progress(StringC("Drawing ") + NameShown(LegendName(), DisplayName(), ExpressionText(), expression_),
                                    points);
+        // Long real sweeps make their points from the data when read rather than keep them.
         if (pvs_make_trace_points(*expression_, axes, alwaysDisplayTransitions_, segments_, sweepOffsets_,
-                                  &spareStorage_))
+                                  &spareStorage_, true))
             pointsMade_ = 1;
         cancelled = progress.Cancelled();
         // Made, as none: the next redraw does not ask again; a change of data or axes makes them anew.

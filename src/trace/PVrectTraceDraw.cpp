@@ -320,13 +320,12 @@ void PVrectTraceC::DrawLinearTraceLabels(PVviewC* view, CallContextT* context, i
         pen.SetColour(GetSubTraceStyle(seg, 1, int32_t(i), singleSweep).colour);
         const int block = int(i);
         const PVsegmentPresentF present = SegmentPresence(int32_t(i));
-        const PVpointT* pts = seg.ConstPoints().data();
-        PVpointT anchor = pts[n - 1];
+        PVpointT anchor = seg.PointAt(n - 1);
         if (present) {
             int64_t k = n - 1;
             while (k > 0 && !present(k)) --k;
-            if (k > 0) anchor = pts[k];
-            else anchor = present(0) ? pts[0] : PVpointT{pts[n - 1].x, region.bottom};
+            if (k > 0) anchor = seg.PointAt(k);
+            else anchor = present(0) ? seg.PointAt(0) : PVpointT{anchor.x, region.bottom};
         }
         if (!region.ContainsPoint(anchor)) continue;
         const StringC text = expression_->GetSweepLabel(block, numberFormat_, 0, StringC());

@@ -94,7 +94,7 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         nearestSweep_ = nearestIndex_ = 0;
         return 0;
     }
-    double best = distance2(point, clampTo(region, segments_[0]->ConstPoints()[0])) + 1;
+    double best = distance2(point, clampTo(region, segments_[0]->PointAt(0))) + 1;
     bool found = false;
     size_t bestSweep = 0;
     int64_t bestLocal = 0;
@@ -103,9 +103,20 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         if (s.hidden || s.Count() == 0) continue;
         const int64_t start = s.leadIn ? 1 : 0;
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
+        // Kept from here on, as for the other searches.
+        const auto& pts = s.ConstPoints();
+        // Summary blocks farther than the best so far hold no point that could win.
+        const PVpointBlockT* blocks = s.Blocks();
+        constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
         for (int64_t k = start; k <= last; ++k) {
+            if (blocks && k % kB == 0 && k + kB - 1 <= last &&
+                pvs_block_distance2(blocks[k / kB], point.x, point.y, region.left, region.right, region.top,
+                                    region.bottom) > best) {
+                k += kB - 1;
+                continue;
+            }
             if (s.GapAt(k)) continue;
-            const double d = distance2(point, clampTo(region, s.ConstPoints()[size_t(k)]));
+            const double d = distance2(point, clampTo(region, pts[size_t(k)]));
             // The starting point must be nearer; later points win on equal distance.
             if (k == start ? d < best : d <= best) {
                 best = d, found = true, bestSweep = i, bestLocal = k;
@@ -113,7 +124,7 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         }
     }
     if (!found) return 0;
-    point = clampTo(region, segments_[bestSweep]->ConstPoints()[size_t(bestLocal)]);
+    point = clampTo(region, segments_[bestSweep]->PointAt(bestLocal));
     nearestSweep_ = int32_t(bestSweep);
     nearestIndex_ = int32_t(bestLocal);
     index = SweepOffset(bestSweep) + int32_t(bestLocal);
@@ -140,7 +151,7 @@ int PVrectTraceC::StepDataPoint(int32_t sweep, int32_t datasetIndex, PVpointT& p
     nearestIndex_ = int32_t(e);
     outSweep = sweep;
     outIndex = SweepOffset(size_t(sweep)) + int32_t(e);
-    point = clampTo(PlotRegion(), s.ConstPoints()[size_t(e)]);
+    point = clampTo(PlotRegion(), s.PointAt(e));
     return kFound;
 }
 
@@ -311,7 +322,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
     if (!hit.found) return query ? truncatedDistance(hit.f) : 0;
     nearestSweep_ = hit.sweep;
     nearestIndex_ = hit.index;
-    q = segments_[size_t(hit.sweep)]->ConstPoints()[size_t(hit.index)];
+    q = segments_[size_t(hit.sweep)]->PointAt(hit.index);
     nearestDistance_ = hit.f;
     return query ? truncatedDistance(hit.f) : kFound;
 }

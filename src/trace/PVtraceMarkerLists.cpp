@@ -331,7 +331,7 @@ bool PVtraceC::FindMarkerDataPoint(PVtraceMarkerC& marker, PVpointT& out) {
     const int64_t k = (at - data) - SweepOffset(size_t(s));
     const PVtraceSegmentC& segment = *segments_[size_t(s)];
     if (k < 0 || k >= segment.Count() || HasSweepData(s)) return false;
-    out = segment.ConstPoints()[size_t(k)];
+    out = segment.PointAt(k);
     nearestSweep_ = s;
     nearestIndex_ = int32_t(k);
     return true;

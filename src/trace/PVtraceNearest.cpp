@@ -84,12 +84,14 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         nearestSweep_ = nearestIndex_ = 0;
         return 0;
     }
-    rules.best = distance2(search, clampTo(region, segments_[0]->ConstPoints()[0])) +
+    rules.best = distance2(search, clampTo(region, segments_[0]->PointAt(0))) +
                  double(region.bottom) * double(region.bottom) + 1;
     for (size_t i = 0; i < segments_.size(); ++i) {
         const PVtraceSegmentC& s = *segments_[i];
         if ((s.hidden && !includeHidden) || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
+        // A sweep that keeps no points keeps them from its first search on: a marker's drag searches
+        // again at every step.
         const auto& pts = s.ConstPoints();
         auto measured = [&](int64_t k) {
             // A gap point is never the nearest: it has no place in the plot.
@@ -106,13 +108,24 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         if (start > last) continue;
         rules.FirstPoint(measured(start), int32_t(i), int32_t(start));
-        for (int64_t k = start; k <= last; ++k)
+        // Whole summary blocks farther than the best point so far are passed over (a point farther than
+        // the best changes nothing); a masked sweep moves points, so it reads them all.
+        const PVpointBlockT* blocks = masked ? nullptr : s.Blocks();
+        constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+        for (int64_t k = start; k <= last; ++k) {
+            if (blocks && k % kB == 0 && k + kB - 1 <= last &&
+                pvs_block_distance2(blocks[k / kB], search.x, search.y, region.left, region.right, region.top,
+                                    region.bottom) > rules.best) {
+                k += kB - 1;
+                continue;
+            }
             rules.Walk(measured(k), int32_t(i), int32_t(k));
+        }
     }
     if (!rules.found) return 0;
     nearestSweep_ = rules.sweep;
     nearestIndex_ = rules.index;
-    out = clampTo(region, segments_[size_t(rules.sweep)]->ConstPoints()[size_t(rules.index)]);
+    out = clampTo(region, segments_[size_t(rules.sweep)]->PointAt(rules.index));
     if (HasSweepData(rules.sweep) && !PointPresent(rules.sweep, SweepOffset(size_t(rules.sweep)) + rules.index))
         out.y = region.bottom;
     return -3;
@@ -130,7 +143,7 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
     const PVpointT from = PVpointT::Init(x, 0);
     NearestRulesT rules;
     rules.prev = nearestIndex_;
-    rules.best = distance2(from, clampTo(region, segments_[0]->ConstPoints()[0])) +
+    rules.best = distance2(from, clampTo(region, segments_[0]->PointAt(0))) +
                  double(region.bottom) * double(region.bottom) + 1;
     PVpointT w = PVpointT::Init(x, 0);
     bool firstCandidate = true;
@@ -141,6 +154,8 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
         const PVtraceSegmentC& s = *segments_[i];
         if (s.hidden || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
+        // A sweep that keeps no points keeps them from its first search on: a marker's drag searches
+        // again at every step.
         const auto& pts = s.ConstPoints();
         // Gap points have no place along x: the walk runs over the other points only, and at() turns
         // its position back into the point's index.

@@ -245,6 +245,55 @@ Dep fill(Dep dep, const Indep indep, const Placer place, int64_t n, PVpointT* ou
     return dep;
 }
 
+// The source a long real sweep on two linear axes makes its points from instead of keeping them: null
+// when the block is not that, or holds a value that is not a finite number (its points are kept then).
+template <class XformT>
+std::unique_ptr<PVpointSourceT> sourceOf(PVexpressC& e, int block, int64_t first, const PVtraceAxesT<XformT>& axes) {
+    const bool vertical = axes.orientation == 2 || axes.orientation == 4;
+    if (!vertical && axes.orientation != 1) return nullptr;
+    LinearAxis ax{}, ay{};
+    if (!LinearAxis::From(*axes.x, vertical, ax) || !LinearAxis::From(*axes.y, !vertical, ay)) return nullptr;
+    const DataArrayT* xs = e.RealArray(block, PVexpressC::kIndependent);
+    const DataArrayT* ys = e.RealArray(block, PVexpressC::kDependent);
+    if (!xs || !ys || !xs->invalidPoints.empty() || !ys->invalidPoints.empty() || !xs->pointFlags.empty() ||
+        !ys->pointFlags.empty())
+        return nullptr;
+    auto source = std::make_unique<PVpointSourceT>();
+    std::shared_ptr<const void> xKeeper = xs->Keeper(), yKeeper = ys->Keeper();
+    if (!xKeeper || !yKeeper) return nullptr;
+    const double* positions = xs->Reals() + first;
+    const double* levels = ys->Reals() + first;
+    source->onX = vertical ? levels : positions;
+    source->onY = vertical ? positions : levels;
+    source->onXKeeper = vertical ? yKeeper : xKeeper;
+    source->onYKeeper = vertical ? xKeeper : yKeeper;
+    const LinearAxis mapX = vertical ? ay : ax, mapY = vertical ? ax : ay;
+    source->mapX = {mapX.base, mapX.minimum, mapX.scale};
+    source->mapY = {mapY.base, mapY.minimum, mapY.scale};
+    return source;
+}
+
+// The x extent and the block summary of the source's n points, made a stretch at a time into a small
+// buffer and not kept. False when a value is not a finite number (the caller keeps the points then).
+inline bool summarizeSource(const PVpointSourceT& source, int64_t n, int32_t& minX, int32_t& maxX,
+                            PVpointBlockT* blocks) {
+    constexpr int64_t kStretch = 256 * PVtraceSegmentC::kBlockPoints;
+    PVpointT stretch[kStretch];
+    const LinearAxis ax{source.mapX.base, source.mapX.minimum, source.mapX.scale};
+    const LinearAxis ay{source.mapY.base, source.mapY.minimum, source.mapY.scale};
+    int32_t lo = minX, hi = maxX;
+    for (int64_t s = 0; s < n; s += kStretch) {
+        const int64_t e = n - s < kStretch ? n : s + kStretch;
+        if (!fillLinear<false>(source.onX + s, source.onY + s, ax, ay, 0, e - s, stretch, lo, hi)) return false;
+        pvs_summarize_points(stretch, e - s, blocks + s / PVtraceSegmentC::kBlockPoints);
+        // As in fill: a cancel drops the points, so the rest need not be looked at.
+        if (!DataLoadProgressT::Advance(e - s)) break;
+    }
+    minX = lo;
+    maxX = hi;
+    return true;
+}
+
 // Calls f with the independent reader of the block; false when its array is missing.
 template <class F> bool withIndep(PVexpressC& e, int block, int32_t type, int64_t first, F&& f) {
     const int side = PVexpressC::kIndependent;
@@ -328,10 +377,13 @@ bool fillBlock(PVexpressC& e, int block, int32_t depType, int32_t indepType, int
 // Makes one segment per block of the expression (which must validate) and its sweep offset, with point
 // storage from the pool where it fits. Every slot of a segment is written, or the segment is emptied.
 // Answers false when the dependent type is unknown (no segments, the caller leaves its points-made flag).
+// With `keepNoPoints`, long real sweeps on linear axes keep no points: their segments make them from
+// the data when read (PVpointSourceT), with the extent and block summary made here as usual.
 template <class XformT>
 bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int32_t alwaysTransitions,
                            std::vector<std::unique_ptr<PVtraceSegmentC>>& segments,
-                           std::vector<int32_t>& offsets, PVpointStoragePoolT* pool = nullptr) {
+                           std::vector<int32_t>& offsets, PVpointStoragePoolT* pool = nullptr,
+                           bool keepNoPoints = false) {
     const int blocks = e.GetNumBlocks();
     offsets.clear();
     offsets.reserve(size_t(std::max(blocks, 0)));
@@ -352,9 +404,14 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
             if (count > 0 && points >= 2 && last < points - 1) ++last, ++count, leadOut = 1;
         }
         const int64_t n = std::max(count, last - first + 1) + (wide && count > 0 ? 1 : 0);
-        auto segment = n > 0 ? std::make_unique<PVtraceSegmentC>(
-                                   n, pvs_points::takeStorage(pool ? &pool->points : nullptr, n))
-                             : std::make_unique<PVtraceSegmentC>();
+        const int64_t convert = last - first + 1;
+        std::unique_ptr<PVpointSourceT> source;
+        if (keepNoPoints && n > 0 && !wide && depType == 3 && indepType == 3 &&
+            convert >= PVtraceSegmentC::kSummarizeFrom)
+            source = pvs_points::sourceOf(e, b, first, axes);
+        auto segment = n > 0 && !source ? std::make_unique<PVtraceSegmentC>(
+                                              n, pvs_points::takeStorage(pool ? &pool->points : nullptr, n))
+                                        : std::make_unique<PVtraceSegmentC>();
         PVtraceSegmentC& s = *segment;
         s.history = e.IsHistoryBlock(b) ? 1 : 0;
         s.firstIndex = int32_t(first);
@@ -365,7 +422,6 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
         s.leadOut = leadOut;
         s.minX = axes.pageWidth;
         s.maxX = -1;
-        const int64_t convert = last - first + 1;
         // Long sweeps get the block summary decimation passes over (a bus is never decimated so).
         PVpointBlockT* blocks = nullptr;
         if (!wide && convert >= PVtraceSegmentC::kSummarizeFrom) {
@@ -373,6 +429,18 @@ bool pvs_make_trace_points(PVexpressC& e, const PVtraceAxesT<XformT>& axes, int3
                 (convert + PVtraceSegmentC::kBlockPoints - 1) / PVtraceSegmentC::kBlockPoints;
             s.GiveBlockStorage(pvs_points::takeStorage(pool ? &pool->blocks : nullptr, summaries));
             blocks = s.BlocksToWrite(convert);
+        }
+        if (source && blocks && pvs_points::summarizeSource(*source, convert, s.minX, s.maxX, blocks)) {
+            s.KeepNoPoints(convert, std::move(source));
+            s.BlocksWritten();
+            continue;
+        }
+        if (source) {
+            // A value that is not a number after all: the points are kept.
+            s.minX = axes.pageWidth;
+            s.maxX = -1;
+            s.Points() = pvs_points::takeStorage(pool ? &pool->points : nullptr, n);
+            s.Points().resize(size_t(n));
         }
         bool filled = false;
         if (axes.orientation == 1)

@@ -2,6 +2,7 @@
 #include "trace/PVtraceSegmentC.h"
 
 #include "model/PVdefaultsI.h"
+#include "trace/PVtracePointMaker.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,8 +125,37 @@ void pvs_summarize_points(const PVpointT* p, int64_t n, PVpointBlockT* out) {
 }
 
 void PVtraceSegmentC::SummarizeBlocks() {
-    pvs_summarize_points(points_.data(), Count(), BlocksToWrite(Count()));
+    const PVpointT* p = ConstPoints().data();
+    pvs_summarize_points(p, Count(), BlocksToWrite(Count()));
     blocksValid_ = true;
+}
+
+void PVpointSourceT::Make(int64_t from, int64_t to, PVpointT* out) const {
+    const pvs_points::LinearAxis ax{mapX.base, mapX.minimum, mapX.scale}, ay{mapY.base, mapY.minimum, mapY.scale};
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    if (pvs_points::fillLinear<false>(onX + from, onY + from, ax, ay, 0, to - from, out, lo, hi)) return;
+    // Values that are no longer finite numbers (the data changed under the segment) break the line there.
+    for (int64_t k = from; k < to; ++k) {
+        const double u = onX[k], v = onY[k];
+        out[k - from] = std::isfinite(u) && std::isfinite(v) ? PVpointT{ax(u), ay(v)} : kPVgapPoint;
+    }
+}
+
+void PVtraceSegmentC::KeepPoints() const {
+    // The summary stays valid: the points made are those it summarises.
+    points_.resize(size_t(count_));
+    source_->Make(0, count_, points_.data());
+    source_.reset();
+}
+
+const PVpointT* PVtraceSegmentC::Window(int64_t from, int64_t to, PVpointVectorT& scratch) const {
+    if (!source_) return points_.data();
+    if (scratch.size() < size_t(to - from)) scratch.resize(size_t(to - from));
+    source_->Make(from, to, scratch.data());
+    // Indexed by the segment's own point numbers; the address is formed as an integer because the
+    // window's start lies before the scratch whenever `from` is above 0.
+    return reinterpret_cast<const PVpointT*>(reinterpret_cast<uintptr_t>(scratch.data()) -
+                                             uintptr_t(from) * sizeof(PVpointT));
 }
 
 void PVtraceSegmentC::UseLists(PVtraceSegmentListsT* lists) { lists_ = lists; }

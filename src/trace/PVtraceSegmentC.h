@@ -54,6 +54,22 @@ struct PVpointBlockT {
 // The block summary is written whole by whoever sizes it: no clearing first either.
 using PVpointBlockVectorT = std::vector<PVpointBlockT, PVdefaultInitAllocT<PVpointBlockT>>;
 
+// The least squared distance from (qx, qy) to any point of a block once the point is clamped into
+// [left, max(left, right)] x [top, max(top, bottom)], as the searches clamp points: a block whose bound
+// exceeds the best distance found so far holds no point as near, and a search passes over it.
+inline double pvs_block_distance2(const PVpointBlockT& b, int32_t qx, int32_t qy, int32_t left, int32_t right,
+                                  int32_t top, int32_t bottom) {
+    auto clamp = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; };
+    right = right < left ? left : right;
+    bottom = bottom < top ? top : bottom;
+    const double x0 = clamp(b.minX, left, right), x1 = clamp(b.maxX, left, right);
+    const double y0 = clamp(b.minY, top, bottom), y1 = clamp(b.maxY, top, bottom);
+    const double x = qx, y = qy;
+    const double dx = x < x0 ? x0 - x : x > x1 ? x - x1 : 0;
+    const double dy = y < y0 ? y0 - y : y > y1 ? y - y1 : 0;
+    return dx * dx + dy * dy;
+}
+
 // Storage of dropped segments kept for the next point creation, which would otherwise fault in fresh
 // pages for every large sweep: the points and their block summaries.
 struct PVpointStoragePoolT {
@@ -68,6 +84,24 @@ struct PVpointStoragePoolT {
 
 // The extremes of every 16 points of p[0, n) into out[0, (n + 15) / 16).
 void pvs_summarize_points(const PVpointT* p, int64_t n, PVpointBlockT* out);
+
+// Where a segment that keeps no points of its own makes them: two arrays of finite reals, one for the
+// page's X and one for its Y, each through its axis as base + (v - minimum) * scale, rounded as the axis
+// transform rounds. A long real sweep on linear axes is such a segment: its points would cost 8 bytes
+// each beside the 16 of the data they repeat, for readers that need a few of them at a time.
+struct PVpointSourceT {
+    struct AxisT {
+        double base, minimum, scale;
+    };
+    // What keeps each array alive.
+    std::shared_ptr<const void> onXKeeper, onYKeeper;
+    // At the segment's first point.
+    const double* onX = nullptr;
+    const double* onY = nullptr;
+    AxisT mapX{}, mapY{};
+    // Points [from, to) of the segment into out[0, to - from).
+    void Make(int64_t from, int64_t to, PVpointT* out) const;
+};
 
 class PVtraceSegmentC {
 public:
@@ -86,7 +120,30 @@ public:
     // Hands the point storage on for reuse; the segment is left without points.
     PVpointVectorT TakePoints() {
         blocksValid_ = false;
+        source_.reset();
+        count_ = 0;
         return std::move(points_);
+    }
+    // From now on the segment's n points are made from `source` whenever they are read (its storage is
+    // handed back for reuse). Its summary, extent and gap count stay as written.
+    PVpointVectorT KeepNoPoints(int64_t n, std::unique_ptr<PVpointSourceT> source) {
+        count_ = n;
+        source_ = std::move(source);
+        PVpointVectorT storage = std::move(points_);
+        points_ = PVpointVectorT();
+        return storage;
+    }
+    // The segment keeps no points: ConstPoints makes and keeps them all, Window makes those asked for.
+    bool MakesPoints() const { return source_ != nullptr; }
+    // A pointer p with p[k] the segment's point k for every k in [from, to), to be read until the next
+    // call with the same scratch: the segment's own points, or those of [from, to) made into `scratch`.
+    const PVpointT* Window(int64_t from, int64_t to, PVpointVectorT& scratch) const;
+    // Point k (in range), made alone when the segment keeps no points.
+    PVpointT PointAt(int64_t k) const {
+        if (!source_) return points_[size_t(k)];
+        PVpointT p;
+        source_->Make(k, k + 1, &p);
+        return p;
     }
     // Hands the summary storage on for reuse; the segment is left without a summary.
     PVpointBlockVectorT TakeBlocks() {
@@ -119,13 +176,18 @@ public:
     void UseLists(PVtraceSegmentListsT* lists);
     PVtraceSegmentListsT* Lists() const { return lists_; }
 
-    // Writing access drops the block summary: the points may change through it.
+    // Writing access drops the block summary: the points may change through it. Reading access to a
+    // segment that makes its points makes them all, and keeps them, first.
     PVpointVectorT& Points() {
+        if (source_) KeepPoints();
         blocksValid_ = false;
         return points_;
     }
-    const PVpointVectorT& Points() const { return points_; }
-    const PVpointVectorT& ConstPoints() const { return points_; }
+    const PVpointVectorT& Points() const { return ConstPoints(); }
+    const PVpointVectorT& ConstPoints() const {
+        if (source_) KeepPoints();
+        return points_;
+    }
 
     // The extremes of every kBlockPoints points (the last block may be short), which lets decimation pass
     // over whole blocks that stay inside one cell column instead of reading their points: a redraw then
@@ -143,10 +205,10 @@ public:
     }
     // The summary, or null when there is none for the current points.
     const PVpointBlockT* Blocks() const { return blocksValid_ ? blocks_.data() : nullptr; }
-    int64_t Count() const { return int64_t(points_.size()); }
+    int64_t Count() const { return source_ ? count_ : int64_t(points_.size()); }
     // Point k is one that point creation made a gap point (false beyond the points).
     bool GapAt(int64_t k) const {
-        return gapPoints > 0 && uint64_t(k) < uint64_t(Count()) && pvs_is_gap_point(points_[size_t(k)]);
+        return gapPoints > 0 && uint64_t(k) < uint64_t(Count()) && pvs_is_gap_point(ConstPoints()[size_t(k)]);
     }
     std::vector<PVcolumnRecT>& Columns() { return *columns_; }
     const std::vector<PVcolumnRecT>& Columns() const { return *columns_; }
@@ -184,7 +246,13 @@ private:
     PVtraceSegmentListsT& EnsureLists();
     void AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const PVpointT& p, int32_t opcode);
 
-    PVpointVectorT points_;
+    // Makes every point from the source into points_ and drops the source.
+    void KeepPoints() const;
+
+    mutable PVpointVectorT points_;
+    // While set, the segment has count_ points, made from it when read.
+    mutable std::unique_ptr<PVpointSourceT> source_;
+    int64_t count_ = 0;
     PVpointBlockVectorT blocks_;
     bool blocksValid_ = false;
     std::unique_ptr<std::vector<PVcolumnRecT>> columns_;
@@ -196,7 +264,7 @@ private:
 inline void pvs_recycle_segments(std::vector<std::unique_ptr<PVtraceSegmentC>>& segments,
                                  PVpointStoragePoolT& pool) {
     for (auto& s : segments) {
-        if (s->Points().capacity() >= 4096) pool.points.push_back(s->TakePoints());
+        if (PVpointVectorT points = s->TakePoints(); points.capacity() >= 4096) pool.points.push_back(std::move(points));
         PVpointBlockVectorT blocks = s->TakeBlocks();
         if (blocks.capacity() >= 4096 / PVtraceSegmentC::kBlockPoints)
             pool.blocks.push_back(std::move(blocks));

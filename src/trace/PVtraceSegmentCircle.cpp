@@ -7,7 +7,7 @@
 
 void PVtraceSegmentC::DetectCircle() {
     circle = 0;
-    const auto& p = points_;
+    const auto& p = ConstPoints();
     const size_t n = p.size();
     if (n < 4 || n > 1002 || p.front().x != p.back().x || p.front().y != p.back().y) return;
     const PVpointT p1 = p[0];

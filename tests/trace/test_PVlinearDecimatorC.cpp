@@ -6,6 +6,7 @@
 #include "plotdev/GPlot.h"
 #include "view/PVdeviceRefT.h"
 #include "trace/PVlinearDecimatorC.h"
+#include "trace/PVtracePointMaker.h"
 #include "trace/PVtraceC.h"
 #include "view/PVviewC.h"
 
@@ -278,6 +279,47 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
             plain.DecimateSegment(*mapped, b);
             const PVopcodeListT& y = *mapped->LineList();
             EXPECT_GT(y.size(), 3u) << what;
+            // A segment that makes these points from data read a window at a time: the same records at
+            // every window length, down to two points (the one before the window and the next).
+            {
+                std::vector<double> xs(pts.size()), ys(pts.size());
+                for (size_t i = 0; i < pts.size(); ++i) xs[i] = pts[i].x, ys[i] = pts[i].y;
+                const int64_t n = int64_t(pts.size());
+                // The points as the source makes them: the 32-bit limits saturate on the way.
+                auto sourceSegment = [&]() {
+                    auto src = std::make_unique<PVpointSourceT>();
+                    src->onX = xs.data(), src->onY = ys.data();
+                    src->mapX = src->mapY = {0, 0, 1};
+                    auto seg = std::make_unique<PVtraceSegmentC>();
+                    int32_t lo = INT32_MAX, hi = INT32_MIN;
+                    EXPECT_TRUE(pvs_points::summarizeSource(*src, n, lo, hi, seg->BlocksToWrite(n)));
+                    seg->KeepNoPoints(n, std::move(src));
+                    seg->BlocksWritten();
+                    return seg;
+                };
+                auto whole = sourceSegment();
+                ASSERT_FALSE(whole->ConstPoints().empty());
+                PVtraceAccumulatorT wa;
+                PVlinearDecimatorC(m, window).DecimateSegment(*whole, wa);
+                const PVopcodeListT& y = *whole->LineList();
+                for (const int64_t points : {2, 3, 1000, 16384}) {
+                    auto windowed = sourceSegment();
+                    PVtraceAccumulatorT a;
+                    PVlinearDecimatorC d(m, window);
+                    d.UseWindow(points);
+                    d.DecimateSegment(*windowed, a);
+                    const std::string how = what + ", window " + std::to_string(points);
+                    EXPECT_TRUE(windowed->MakesPoints()) << how;
+                    const PVopcodeListT& x = *windowed->LineList();
+                    ASSERT_EQ(x.size(), y.size()) << how;
+                    for (size_t i = 0; i < x.size(); ++i)
+                        ASSERT_TRUE(x[i].x == y[i].x && x[i].y == y[i].y && x[i].opcode == y[i].opcode)
+                            << how << " record " << i;
+                    EXPECT_TRUE(a.minX == wa.minX && a.maxX == wa.maxX && a.minY == wa.minY && a.maxY == wa.maxY)
+                        << how;
+                    EXPECT_TRUE(a.last.x == wa.last.x && a.last.y == wa.last.y) << how;
+                }
+            }
             // With the tables alone, and with the block summary point creation makes for long segments.
             for (const bool summary : {false, true}) {
                 auto withTables = segmentOf(pts);

@@ -6,9 +6,12 @@
 
 #include "data/PVexpressC.h"
 #include "trace/PVrectTraceC.h"
+#include "trace/PVtracePointMaker.h"
 
 #include <climits>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +34,23 @@ public:
             segments_.push_back(std::move(s));
         }
         sweepOffsets_ = offsets.empty() ? std::vector<int32_t>(sweeps.size(), 0) : offsets;
+        pointsMade_ = 1;
+    }
+    // One sweep that keeps no points: they are made from the values (world = value) when read.
+    void PlaceMade(const std::vector<double>& xs, const std::vector<double>& ys) {
+        segments_.clear();
+        auto source = std::make_unique<PVpointSourceT>();
+        source->onX = xs.data(), source->onY = ys.data();
+        source->mapX = source->mapY = {0, 0, 1};
+        auto s = std::make_unique<PVtraceSegmentC>();
+        // With the block summary point creation makes, which the searches pass over blocks by.
+        const int64_t n = int64_t(xs.size());
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        pvs_points::summarizeSource(*source, n, lo, hi, s->BlocksToWrite(n));
+        s->KeepNoPoints(n, std::move(source));
+        s->BlocksWritten();
+        segments_.push_back(std::move(s));
+        sweepOffsets_ = {0};
         pointsMade_ = 1;
     }
     void SetType(int32_t type) { traceType_ = type; }
@@ -157,6 +177,57 @@ TEST_F(TraceSearch, StepAndDataIndexUseTheSweepOffsets) {
     EXPECT_EQ(at, 4);
     EXPECT_EQ(q.x, 50);
     EXPECT_EQ(q.y, 50);
+}
+
+// A long sweep that keeps no points answers the searches as over the same points kept without a block
+// summary (every point read): the nearest point, the neighbour along x either way and the data index, for
+// points on the curve, off it and outside the region; it keeps its points from then on (a drag searches
+// at every step).
+TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
+    trace->SetBbox(PVrectT::Init(0, 0, 100000, 100000));
+    const int64_t n = 50000;
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    PointsT pts(static_cast<size_t>(n));
+    for (int64_t k = 0; k < n; ++k) {
+        xs[size_t(k)] = double(2 * k);
+        ys[size_t(k)] = std::round(50000 + 40000 * std::sin(double(k) * 0.0007));
+        pts[size_t(k)] = {int32_t(xs[size_t(k)]), int32_t(ys[size_t(k)])};
+    }
+    const PVpointT probes[] = {{0, 0},         {32770, 90000}, {32768, 50000}, {65000, 12000},
+                               {99990, 99000}, {40001, 50000}, pts[20000],     {-5000, 120000}};
+    struct AnswerT {
+        int nearest, neighbourRight, neighbourLeft, index;
+        PVpointT a, b, c, d;
+        int32_t nearestIndex, dataIndex;
+    };
+    auto ask = [&](const PVpointT& q) {
+        AnswerT r{};
+        trace->SetNearest(0, -1);
+        r.nearest = trace->FindNearestPoint(r.a, q, 0, 0, 0, false);
+        r.nearestIndex = trace->NearestIndex();
+        r.neighbourRight = trace->FindNeighbourPointX(r.b, q.x, 1);
+        r.neighbourLeft = trace->FindNeighbourPointX(r.c, q.x, 0);
+        r.d = q;
+        r.index = trace->DataIndexFromGraph(r.d, r.dataIndex);
+        return r;
+    };
+    for (const PVpointT& q : probes) {
+        trace->Place({pts});
+        const AnswerT kept = ask(q);
+        trace->PlaceMade(xs, ys);
+        ASSERT_TRUE(trace->Segment(0).MakesPoints());
+        const AnswerT made = ask(q);
+        const std::string at = std::to_string(q.x) + "," + std::to_string(q.y);
+        EXPECT_FALSE(trace->Segment(0).MakesPoints()) << at;
+        EXPECT_EQ(made.nearest, kept.nearest) << at;
+        EXPECT_EQ(made.nearestIndex, kept.nearestIndex) << at;
+        EXPECT_EQ(made.neighbourRight, kept.neighbourRight) << at;
+        EXPECT_EQ(made.neighbourLeft, kept.neighbourLeft) << at;
+        EXPECT_EQ(made.index, kept.index) << at;
+        EXPECT_EQ(made.dataIndex, kept.dataIndex) << at;
+        for (const auto& [m, k] : {std::pair{made.a, kept.a}, {made.b, kept.b}, {made.c, kept.c}, {made.d, kept.d}})
+            EXPECT_TRUE(m.x == k.x && m.y == k.y) << at << ": " << m.x << "," << m.y << " for " << k.x << "," << k.y;
+    }
 }
 
 TEST_F(TraceSearch, QueryHitTestAnswersTheDistanceByTraceType) {

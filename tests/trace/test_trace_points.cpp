@@ -274,6 +274,92 @@ TEST(TracePointsReal, EveryPointIsTheTransformsOwn) {
         }
 }
 
+// A long real sweep on linear axes keeps no points when asked: it makes exactly the points, extent and
+// summary it would have kept, over the whole sweep or a visible range with its lead points, on both
+// orientations, and a window of any stretch of them; it reads the data after the equation that held
+// them is gone. A log axis and a value that is not a finite number keep the points instead.
+TEST(TracePointsReal, SweepsThatKeepNoPointsMakeTheSamePoints) {
+    const int64_t n = 9001;
+    std::vector<double> sweepX(static_cast<size_t>(n)), sweepY(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        sweepX[size_t(i)] = double(i) * 0.37 - 40.25;
+        sweepY[size_t(i)] = std::sin(double(i) * 0.01) * 3.0 - 0.05 * double(i % 7);
+    }
+    sweepY[10] = -0.005, sweepY[11] = 0.005, sweepY[12] = 1e300, sweepY[13] = -1e300;
+    struct CaseT {
+        const char* name;
+        bool logY;
+        int32_t orientation;
+        int32_t all;
+        double nanAt; // index of a NaN level, or -1
+        bool makes;   // the segment keeps no points
+    };
+    const CaseT cases[] = {
+        {"whole sweep", false, 1, 1, -1, true},
+        {"vertical x axis", false, 2, 1, -1, true},
+        {"visible range with lead points", false, 1, 0, -1, true},
+        {"log y axis", true, 1, 1, -1, false},
+        {"a level that is not a number", false, 1, 1, 4000, false},
+    };
+    for (const CaseT& c : cases) {
+        std::vector<double> levels = sweepY;
+        if (c.nanAt >= 0) levels[size_t(c.nanAt)] = std::numeric_limits<double>::quiet_NaN();
+        PVxformLogPhysC xf, yf;
+        xf.SetLogicalRange(-50, 100);
+        xf.SetPhysicalRange(300, 9000);
+        yf.SetLog(c.logY ? 1 : 0);
+        yf.SetLogicalRange(c.logY ? -3 : -4, c.logY ? 4 : 8);
+        yf.SetPhysicalRange(250, 6000);
+        PVtraceAxesT<PVxformLogPhysC> axes;
+        axes.x = &xf, axes.y = &yf, axes.all = c.all, axes.orientation = c.orientation, axes.pageWidth = 8500;
+        axes.xmin = 100, axes.xmax = 2000;
+        std::vector<std::unique_ptr<PVtraceSegmentC>> kept, made;
+        std::vector<int32_t> offsets;
+        {
+            LevelsLinkC link(sweepX, levels);
+            PVexpressC e(&link, "v", "v", 0);
+            e.SetQuiet(true);
+            ASSERT_EQ(e.Activate(), 1) << e.ErrorMessage().str();
+            ASSERT_TRUE(pvs_make_trace_points(e, axes, 0, kept, offsets));
+            ASSERT_TRUE(pvs_make_trace_points(e, axes, 0, made, offsets, nullptr, true));
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        ASSERT_EQ(made.size(), 1u);
+        const PVtraceSegmentC &k = *kept[0], &m = *made[0];
+        EXPECT_FALSE(k.MakesPoints()) << c.name;
+        ASSERT_EQ(m.MakesPoints(), c.makes) << c.name;
+        ASSERT_EQ(m.Count(), k.Count()) << c.name;
+        EXPECT_EQ(m.Count(), c.all ? n : 5137) << c.name;
+        EXPECT_TRUE(m.minX == k.minX && m.maxX == k.maxX && m.gapPoints == k.gapPoints) << c.name;
+        EXPECT_TRUE(m.leadIn == k.leadIn && m.leadOut == k.leadOut && m.firstIndex == k.firstIndex) << c.name;
+        ASSERT_NE(m.Blocks(), nullptr) << c.name;
+        ASSERT_NE(k.Blocks(), nullptr) << c.name;
+        const int64_t count = k.Count();
+        const PVpointVectorT& want = k.ConstPoints();
+        for (int64_t b = 0; b * 16 < count; ++b) {
+            const PVpointBlockT &x = m.Blocks()[b], &y = k.Blocks()[b];
+            ASSERT_TRUE(x.minX == y.minX && x.maxX == y.maxX && x.minY == y.minY && x.maxY == y.maxY)
+                << c.name << " block " << b;
+        }
+        // Windows of odd lengths at odd places, then the whole sweep kept at the first full read.
+        PVpointVectorT scratch;
+        for (const auto& [from, to] : std::vector<std::pair<int64_t, int64_t>>{
+                 {0, 1}, {1, 4096}, {4095, 4099}, {777, 3333}, {count - 3, count}, {0, count}}) {
+            const PVpointT* w = m.Window(from, to, scratch);
+            for (int64_t i = from; i < to; ++i)
+                ASSERT_TRUE(w[i].x == want[size_t(i)].x && w[i].y == want[size_t(i)].y)
+                    << c.name << " window " << from << ".." << to << " point " << i;
+        }
+        const PVpointVectorT& got = m.ConstPoints();
+        EXPECT_FALSE(m.MakesPoints()) << c.name;
+        ASSERT_EQ(int64_t(got.size()), count) << c.name;
+        for (int64_t i = 0; i < count; ++i)
+            ASSERT_TRUE(got[size_t(i)].x == want[size_t(i)].x && got[size_t(i)].y == want[size_t(i)].y)
+                << c.name << " point " << i;
+        EXPECT_NE(m.Blocks(), nullptr) << c.name;
+    }
+}
+
 TEST_F(TracePoints, UnknownOrientationLeavesNoUnwrittenSlots) {
     data.ImportSteppedRaw("run", 2, 10);
     PVexpressC e(&data.Link("run"), "e", "v(a)", 0);
