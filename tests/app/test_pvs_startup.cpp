@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -90,7 +91,17 @@ TEST_P(Program, VersionAndFatalStart) {
     EXPECT_EQ(err.find(run.stderrLacks), std::string::npos) << err;
 }
 
-const std::string kVersionEnd = std::string(" ") + __DATE__ + " (64-bit)\n";
+// A compiler's date text ("Dec 14 2026") as a day count that orders dates; -1 when it is not one.
+long DayOfDateText(const std::string& text) {
+    static const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    if (text.size() != 11 || text[3] != ' ' || text[6] != ' ')
+        return -1;
+    const char* month = std::strstr(kMonths, text.substr(0, 3).c_str());
+    if (!month || (month - kMonths) % 3)
+        return -1;
+    const int day = std::atoi(text.substr(4, 2).c_str()), year = std::atoi(text.substr(7).c_str());
+    return day < 1 || day > 31 || year < 2000 ? -1 : (year * 12L + (month - kMonths) / 3) * 31 + day - 1;
+}
 
 const char* const kVersion = "Plotview Server (*) 510.shp";
 const char* const kGemxFatal = "*** FATAL ERROR: Unable to initialize GEMX ***\n";
@@ -112,8 +123,15 @@ TEST(Program, VersionTextEndsWithTheBuildDate) {
     p.start(PVS_PLOTVIEW, {"-v"});
     ASSERT_TRUE(p.waitForFinished(20000));
     const std::string err = p.readAllStandardError().toStdString();
-    ASSERT_GE(err.size(), kVersionEnd.size());
-    EXPECT_EQ(err.substr(err.size() - kVersionEnd.size()), kVersionEnd);
+    // The program's version file and this test are compiled apart (a build across midnight, or one
+    // that recompiles only the test), so its date is a real date no later than this test's.
+    const std::string tail = " (64-bit)\n";
+    ASSERT_GE(err.size(), tail.size() + 12) << err;
+    EXPECT_EQ(err.substr(err.size() - tail.size()), tail) << err;
+    EXPECT_EQ(err[err.size() - tail.size() - 12], ' ') << err;
+    const long programDay = DayOfDateText(err.substr(err.size() - tail.size() - 11, 11));
+    EXPECT_GE(programDay, 0) << err;
+    EXPECT_LE(programDay, DayOfDateText(__DATE__)) << err;
 }
 
 } // namespace
