@@ -95,46 +95,6 @@ const struct {
     {"MkrDontMoveReadoutWithPlot", PVtraceMarkerC::DontMoveE},
 };
 
-// The first of Set's stages that answers a name; each stage answers -1 for the names it does not know, so
-// Set starts at the one the table gives. A name not in it goes through every stage in turn.
-enum class SetStageE { Vocabulary, Upkeep, Indicator, Format, Own };
-
-const PVnameTableT<SetStageE> kSetStages = {
-    {"ExpressionEvaluate", SetStageE::Upkeep},
-    {"UpdateMarkerSweepExpressions", SetStageE::Upkeep},
-    {"DeleteMarkerSweepExpressions", SetStageE::Upkeep},
-    {"ReferenceMarkerName", SetStageE::Upkeep},
-    {"MkrIndicatorMoved", SetStageE::Indicator},
-    {"MarkerLabelMoved", SetStageE::Indicator},
-    {"DrawApertureOnOff", SetStageE::Indicator},
-    {"NameVisualLabel", SetStageE::Indicator},
-    {"SymbolVisualLabel", SetStageE::Indicator},
-    {"ReadoutVisualLabel", SetStageE::Indicator},
-    {"ReadoutNameVisualLabel", SetStageE::Indicator},
-    {"ReadoutIndeVisualLabel", SetStageE::Indicator},
-    {"ReadoutDepeVisualLabel", SetStageE::Indicator},
-    {"ReadoutTypeVisualLabel", SetStageE::Indicator},
-    {"ReadoutOutlineVisualLabel", SetStageE::Indicator},
-    {"ReadoutChartVisualLabel", SetStageE::Indicator},
-    {"ReadoutSweepVisualLabel", SetStageE::Indicator},
-    {"ReadoutString", SetStageE::Indicator},
-    {"MkrEraseLabel", SetStageE::Indicator},
-    {"MkrIndicatorSize", SetStageE::Indicator},
-    {"MkrIndicatorType", SetStageE::Indicator},
-    {"Format", SetStageE::Format},
-    {"NumDigits", SetStageE::Format},
-    {"ComplexNumberFormat", SetStageE::Format},
-    {"AuxFormat", SetStageE::Format},
-    {"AuxNumDigits", SetStageE::Format},
-    {"AuxComplexNumberFormat", SetStageE::Format},
-    {"AuxType", SetStageE::Format},
-    {"InitMarker", SetStageE::Own},
-    {"MkrOffsetValue", SetStageE::Own},
-    {"MkrOrigin", SetStageE::Own},
-    {"MarkerPlaced", SetStageE::Own},
-    {"SearchType", SetStageE::Own},
-};
-
 bool isNumber(const PVvalT* v) {
     return v && (v->Type() == PVintE || v->Type() == PVrealE || v->Type() == PVunsignedE);
 }
@@ -378,25 +338,13 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
 }
 
 int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    // A deleted marker hands every name on to the object that took its place (the vocabulary's first step).
-    switch (IsDeleted() ? SetStageE::Vocabulary : kSetStages.Find(name, SetStageE::Vocabulary)) {
-    case SetStageE::Vocabulary:
-        if (const int answer = SetVocabulary(name, value, arg, aux); answer >= 0) return answer;
-        [[fallthrough]];
-    case SetStageE::Upkeep:
-        if (const int answer = SetUpkeep(name, value, arg, aux); answer >= 0) return answer;
-        [[fallthrough]];
-    case SetStageE::Indicator:
-        if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
-        [[fallthrough]];
-    case SetStageE::Format:
-        if (const int format = SetFormatField(name, value); format >= 0) {
-            mainFormat_.upperCase = auxFormat_.upperCase = 1;
-            return format;
-        }
-        [[fallthrough]];
-    case SetStageE::Own:
-        break;
+    if (const int answer = SetVocabulary(name, value, arg, aux); answer >= 0) return answer;
+    if (const int answer = SetUpkeep(name, value, arg, aux); answer >= 0) return answer;
+    if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
+    const int format = SetFormatField(name, value);
+    if (format >= 0) {
+        mainFormat_.upperCase = auxFormat_.upperCase = 1;
+        return format;
     }
     switch (kNames.Find(name, PropE::None)) {
     case PropE::AuxZ:
