@@ -55,11 +55,6 @@ constexpr int64_t kNakedDrawEraseAndDrawRedraw = 16384;
 constexpr int64_t kNakedDrawEraseOnly = 32768;
 constexpr int64_t kNakedDrawDrawOnly = 65536;
 
-// Words whose program side is not part of this build answer no value, as they do on failure.
-AvalT* pvs_zsl_not_available() {
-    return nullptr;
-}
-
 AvalT* pvs_testing_timeout_cb() {
     return nullptr;
 }

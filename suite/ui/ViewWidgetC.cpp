@@ -66,7 +66,7 @@ void ViewWidgetC::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ViewWidgetC::SetCrossHair(int which, bool on) {
-    if (which != 0 && which != 1 || crossHair_[which] == on) return;
+    if ((which != 0 && which != 1) || crossHair_[which] == on) return;
     crossHair_[which] = on;
     // Switched on while the pointer is already over the area: the lines appear where it is.
     const QPoint pointer = mapFromGlobal(QCursor::pos());

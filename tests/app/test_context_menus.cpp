@@ -253,7 +253,7 @@ TEST_F(ContextMenusChild, ARightClickShowsTheMenuOfWhatIsUnderThePointer) {
     QMenu* page = RightClick(6500, 2000);
     ASSERT_NE(page, nullptr);
     for (QAction* a : page->actions())
-        if (a->text().remove('&') == "Paste") EXPECT_FALSE(a->isEnabled());
+        if (a->text().remove('&') == "Paste") { EXPECT_FALSE(a->isEnabled()); }
 }
 
 TEST_F(ContextMenusChild, AnEquationsFindEntryGoesToTheEquationsThatUseIt) {

@@ -68,7 +68,7 @@ TEST_F(PlotDialogManage, RefusedNamesAreToldByName) {
         ASSERT_NE(autil_perform("PVS_ZSL", (std::string("told = list(); typed = ") + c.typed + ";").c_str()), 0);
         EXPECT_EQ(EvalZsl("other_datasets_button_callback_qt(pvs_plot_record(o, NULL, 118), NULL)"), c.answer);
         EXPECT_EQ(EvalZsl("listlen(told)"), c.told ? "1" : "0");
-        if (c.told) EXPECT_EQ(EvalZsl("nth(0, told)"), c.told);
+        if (c.told) { EXPECT_EQ(EvalZsl("nth(0, told)"), c.told); }
     }
 }
 

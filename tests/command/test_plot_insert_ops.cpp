@@ -131,7 +131,7 @@ TEST_F(PlotInsert, AClickPlacesThePlotTheDialogChoseAsOneUndoStep) {
         EXPECT_EQ(box.left, 1000);
         EXPECT_NEAR(box.top, 2000 + c.slack / 2, c.slack / 2);
         EXPECT_EQ(box.right - box.left, c.width);
-        if (c.height > 0) EXPECT_NEAR(box.bottom - box.top, c.height - c.slack / 2, c.slack / 2);
+        if (c.height > 0) { EXPECT_NEAR(box.bottom - box.top, c.height - c.slack / 2, c.slack / 2); }
         EXPECT_EQ(EvalZsl("nth(0, plot_dialog_seen)"), c.dialog);
         EXPECT_EQ(EvalZsl("nth(1, plot_dialog_seen)"), std::to_string(c.kind));
         // Polar, antenna, list, Smith, rectangular, stacked, slider.

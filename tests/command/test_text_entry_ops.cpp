@@ -91,7 +91,7 @@ TEST_F(TextEntry, EscapeCommitsTheTypedTextAndDropsAnEmptyEntry) {
         Press(Qt::Key_Escape);
         EXPECT_FALSE(Editing());
         ASSERT_EQ(Texts().size(), c.texts);
-        if (c.texts) EXPECT_EQ(stringOf(Texts().front()), c.typed);
+        if (c.texts) { EXPECT_EQ(stringOf(Texts().front()), c.typed); }
         EXPECT_EQ(UndoNames().size(), undo + c.texts);
         EXPECT_EQ(CommandStack(), std::vector<std::string>{"DefaultCmd"});
         if (c.texts) Entry().undoStack->Undo();

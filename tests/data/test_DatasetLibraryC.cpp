@@ -95,7 +95,7 @@ TEST_F(LibraryLink, ALongSingleDependentReadsWholeAcrossBlocks) {
     const std::vector<double> got = ReadReals(y, 1, 0, &invalid);
     ASSERT_EQ(got.size(), values.size());
     for (size_t i = 0; i < values.size(); ++i)
-        if (i != 40000) ASSERT_EQ(got[i], values[i]) << i;
+        if (i != 40000) { ASSERT_EQ(got[i], values[i]) << i; }
     EXPECT_EQ(invalid, (std::vector<int32_t>{40000}));
     EXPECT_FALSE(link->HasCachedBlock());
     link->DeleteExpression(y);

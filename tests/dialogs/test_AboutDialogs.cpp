@@ -53,7 +53,7 @@ TEST(AboutBox, ShowsTheSuiteTheProgramAndItsCommands) {
     EXPECT_NE(about.findChild<QLabel*>("AboutLink:Technical Support"), nullptr);
     ASSERT_NE(about.findChild<QPushButton*>("AboutDetails"), nullptr);
     EXPECT_EQ(about.findChild<QPushButton*>("AboutDetails")->text(), "Version Details");
-    EXPECT_FALSE(about.findChild<QLabel*>("AboutIcon")->pixmap()->isNull())
+    EXPECT_FALSE(about.findChild<QLabel*>("AboutIcon")->pixmap(Qt::ReturnByValue).isNull())
         << "the program's icon is built in";
 }
 

@@ -110,8 +110,9 @@ protected:
         EXPECT_TRUE(QFile::copy(kExamples + "/" + name, target));
         EXPECT_TRUE(QDir(dir_.path()).mkpath("data"));
         for (const QString& data : QDir(kExamples + "/data").entryList({"*.ds"}, QDir::Files))
-            if (!QFile::exists(dir_.filePath("data/" + data)))
+            if (!QFile::exists(dir_.filePath("data/" + data))) {
                 EXPECT_TRUE(QFile::copy(kExamples + "/data/" + data, dir_.filePath("data/" + data)));
+            }
         return target;
     }
     ProcessRun Send(QStringList commands) {

@@ -184,6 +184,6 @@ TEST_F(ObjectWorld, PageUnitsOutsideTheirRangeAreRefused) {
             told = told || m.text.find("is refused: page units must lie within -100000000 and 100000000") !=
                                std::string::npos;
         EXPECT_EQ(told, c.refused);
-        if (c.refused) EXPECT_TRUE(answer.IsNull());
+        if (c.refused) { EXPECT_TRUE(answer.IsNull()); }
     }
 }

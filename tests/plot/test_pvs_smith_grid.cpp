@@ -43,8 +43,8 @@ void expectPiecesSound(const std::vector<PVsmithPieceT>& pieces, bool circle, do
         const C start = circle ? gammaOf({value, p.from}) : gammaOf({p.from, value});
         const C stop = circle ? gammaOf({value, p.to}) : gammaOf({p.to, value});
         const double tol = 1e-7 * std::max(1.0, p.radius);
-        if (std::abs(p.from) < 1e50) EXPECT_NEAR(std::abs(pointAt(p, 0) - start), 0, tol) << value;
-        if (std::abs(p.to) < 1e50) EXPECT_NEAR(std::abs(pointAt(p, 1) - stop), 0, tol) << value;
+        if (std::abs(p.from) < 1e50) { EXPECT_NEAR(std::abs(pointAt(p, 0) - start), 0, tol) << value; }
+        if (std::abs(p.to) < 1e50) { EXPECT_NEAR(std::abs(pointAt(p, 1) - stop), 0, tol) << value; }
         for (int k = 0; k <= 16; ++k)
             EXPECT_LE(std::abs(pointAt(p, k / 16.0)), rho * (1 + 1e-9) + tol) << value << " at " << k;
     }

@@ -304,7 +304,7 @@ TEST(StraightRun, TheDecimatedCurvePassesNearWhereItEntersAndLeavesEachCell) {
         }
         ends.push_back(p[seg.Count() - 1]);
         const PVopcodeListT& out = *seg.LineList();
-        if (c.merges) EXPECT_LT(out.size(), ends.size() / 4) << c.name;
+        if (c.merges) { EXPECT_LT(out.size(), ends.size() / 4) << c.name; }
         EXPECT_LE(largestMove(ends, out), PVcellRunDecimatorC::kStraightTolerance + 0.1 + 1e-9) << c.name;
     }
 }

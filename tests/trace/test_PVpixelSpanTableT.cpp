@@ -44,8 +44,8 @@ TEST_P(PixelSpanTable, MatchesTheMapping) {
                 // The pixel's span holds v, and the coordinates just outside it lie in other pixels.
                 ASSERT_TRUE(span(pixel, a, b)) << c.name << " " << axis << " " << v;
                 ASSERT_TRUE(a <= v && v <= b) << c.name << " " << axis << " " << v;
-                if (a > lo) ASSERT_NE(half(a - 1) >> 1, pixel) << c.name << " " << axis << " " << v;
-                if (b < hi) ASSERT_NE(half(b + 1) >> 1, pixel) << c.name << " " << axis << " " << v;
+                if (a > lo) { ASSERT_NE(half(a - 1) >> 1, pixel) << c.name << " " << axis << " " << v; }
+                if (b < hi) { ASSERT_NE(half(b + 1) >> 1, pixel) << c.name << " " << axis << " " << v; }
             }
             // From its own pixel and from both neighbours the table gives the mapping's half cell, or
             // nothing (then the caller maps).
@@ -58,7 +58,7 @@ TEST_P(PixelSpanTable, MatchesTheMapping) {
                     ASSERT_TRUE(span(got >> 1, a, b) && a == ga && b == gb)
                         << c.name << " " << axis << " " << v;
                 }
-                if (inside && near == pixel) ASSERT_TRUE(found) << c.name << " " << axis << " " << v;
+                if (inside && near == pixel) { ASSERT_TRUE(found) << c.name << " " << axis << " " << v; }
             }
         }
     };

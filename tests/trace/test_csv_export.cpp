@@ -44,7 +44,7 @@ protected:
         PVvalT out;
         const int code = list->Get("ExportToCSV", out, PVvalT::InitChars(path.c_str()));
         message = out.IsText() ? out.AsString().str() : std::string();
-        if (code == 1) EXPECT_EQ(answer, "");
+        if (code == 1) { EXPECT_EQ(answer, ""); }
         return code;
     }
     // The cells of a CSV file as Python's csv module reads them: rows joined by "\n", cells by "|".

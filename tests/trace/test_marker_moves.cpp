@@ -241,9 +241,10 @@ TEST(MarkerAperture, PeakAndValleyMarkersSpanTheirSearchApertureAndOthersNone) {
     for (const auto& c : cases) {
         PVrectT r{};
         EXPECT_EQ(PVtraceMarkerC::ApertureRect(c.search, at, range, 10, 10, r), c.drawn) << c.search;
-        if (c.drawn)
+        if (c.drawn) {
             EXPECT_EQ(std::make_tuple(r.top, r.left, r.bottom, r.right),
                       std::make_tuple(c.box.top, c.box.left, c.box.bottom, c.box.right));
+        }
     }
     // A range across the whole coordinate space does not overflow the product.
     PVrectT wide{};

@@ -299,7 +299,7 @@ TEST_F(ShapeTraceDocuments, APastedShapeGetsAnEquationOfItsOwn) {
         ASSERT_NE(copy->InternalExpression(), nullptr) << locked;
         EXPECT_NE(copy->InternalExpression(), mask->InternalExpression());
         EXPECT_NE(copy->EquationText().str(), mask->EquationText().str()) << "it names its own equation";
-        if (locked) EXPECT_EQ(copy->GetInternalExpressionText().str(), mask->GetInternalExpressionText().str());
+        if (locked) { EXPECT_EQ(copy->GetInternalExpressionText().str(), mask->GetInternalExpressionText().str()); }
         PVvalT a, b;
         mask->Get("DataPointsList", a);
         copy->Get("DataPointsList", b);

@@ -322,7 +322,7 @@ TEST_F(ShapeTraceEditing, MovingAShapeRewritesOnlyItsNumbers) {
     for (const auto& r : rows) {
         DragC d;
         const std::string readout = DragAndRead(polygon, d, r.hit, {0, 1000});
-        if (r.hit == 2) EXPECT_EQ(readout, "X = 1.0\nY = 8.0");
+        if (r.hit == 2) { EXPECT_EQ(readout, "X = 1.0\nY = 8.0"); }
         Moved(polygon, r.hit, {0, 1000});
         EXPECT_EQ(Internal(polygon), r.text) << r.hit;
         polygon->Draw(view.get(), nullptr);

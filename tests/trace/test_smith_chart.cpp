@@ -590,8 +590,8 @@ TEST_F(SmithChart, TheDeviceGetsTheCurvesOfTheDensityAtTheZoom) {
             else if (p.circle && near(p.value, row->value, true)) gridWidth = p.width;
         }
         // At rho 1 every piece of the fine grid stops exactly at its row's end value or on the outer circle.
-        if (k.rho == 1 && k.density == 6) EXPECT_EQ(pieces.size(), 20u + 40u);
-        if (k.rho > 1) EXPECT_EQ(unitWidth, 2 * gridWidth);
+        if (k.rho == 1 && k.density == 6) { EXPECT_EQ(pieces.size(), 20u + 40u); }
+        if (k.rho > 1) { EXPECT_EQ(unitWidth, 2 * gridWidth); }
     }
 }
 

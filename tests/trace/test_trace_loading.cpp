@@ -197,7 +197,7 @@ TEST_F(TraceLoading, TooLargeForTheMachineIsRefusedAndALargeLoadShowsItsProgress
         EXPECT_EQ(LoadSeenT::opened, LoadSeenT::closed);
         // Each stage of a large load shows its progress: the variable read into the equation, the
         // equation's result read by the trace, the points made of it.
-        if (c.machineBytes == 0) EXPECT_GE(LoadSeenT::opened, 1);
+        if (c.machineBytes == 0) { EXPECT_GE(LoadSeenT::opened, 1); }
         if (c.notice) {
             ASSERT_EQ(LoadSeenT::notices.size(), 1u);
             EXPECT_EQ(LoadSeenT::notices[0].rfind("The trace \"v(a)\" is not drawn: ", 0), 0u) << LoadSeenT::notices[0];

@@ -166,7 +166,7 @@ TEST(TracePixelFidelity, ACurveDecimatedByCellsInksWhatTheRawDrawingInks) {
         EXPECT_GT(f.inked, 1000);
         // As for the sweep: noise fills its disc pixel for pixel, a 1-px spiral is a staircase whose steps
         // may fall differently, but no ink moves farther than a pixel.
-        if (noisy) EXPECT_LE(share, 0.01);
+        if (noisy) { EXPECT_LE(share, 0.01); }
         EXPECT_LE(double(f.farOff) / double(f.inked), 0.001) << (noisy ? "noise" : "spiral");
         // A million spiral points keep a record per bend of the curve, not per pixel it crosses, and its
         // straight stretches move no ink farther than a pixel.

@@ -269,7 +269,7 @@ TEST(TracePointsReal, EveryPointIsTheTransformsOwn) {
                 EXPECT_EQ(s.gapPoints, gaps);
                 EXPECT_NE(s.Blocks(), nullptr);
                 // The second round takes the first one's storage back, summary included.
-                if (round == 1) EXPECT_TRUE(pool.empty());
+                if (round == 1) { EXPECT_TRUE(pool.empty()); }
             }
         }
 }

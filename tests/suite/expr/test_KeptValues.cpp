@@ -96,13 +96,13 @@ TEST_F(KeptValueTest, AChangedEquationReachesEveryReaderAtOnce) {
 
 TEST_F(KeptValueTest, ScriptValuesAndNamesThatAppearLaterAreReadAfresh) {
     ASSERT_TRUE(autil_perform("KEPTTEST", "decl limit = 40;"));
-    AvalT* scaled = Define("scaled = limit * 2");
+    Define("scaled = limit * 2");
     AvalT* reader = Define("reader = scaled + 1");
     EXPECT_EQ(RealOf(reader), 81);
     ASSERT_TRUE(autil_perform("KEPTTEST", "limit = 50;"));
     EXPECT_EQ(RealOf(reader), 101);
     // "j" is the imaginary unit until a script declares a value of that name.
-    AvalT* unit = Define("unit = mag(j * 2)");
+    Define("unit = mag(j * 2)");
     AvalT* over = Define("over = unit + 0");
     EXPECT_EQ(RealOf(over), 2);
     ASSERT_TRUE(autil_perform("KEPTTEST", "decl j = -3;"));
@@ -193,7 +193,7 @@ TEST_F(KeptValueTest, ANewEquationMayTakeOnlyANameNothingGoesBy) {
         EXPECT_EQ(db->NameUnused(row.name), row.unused) << "\"" << row.name << "\"";
     // The same answer an evaluation of the name gives.
     for (const auto& row : rows)
-        if (row.unused) EXPECT_FALSE(Eval(row.name).value) << row.name;
+        if (row.unused) { EXPECT_FALSE(Eval(row.name).value) << row.name; }
     avoc_set_word_block_flag(aexpr_word(hidden), 0);
     EXPECT_FALSE(db->NameUnused("hidden"));
 }
