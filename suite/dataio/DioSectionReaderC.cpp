@@ -3,14 +3,11 @@
 #include "dataio/dio.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -90,17 +87,35 @@ void DioSectionReaderC::FreeT::operator()(void* p) const {
     std::free(p);
 }
 
+namespace {
+
+// Blocks in the ring when a thread reads ahead: it may run this many blocks (two chunks of 16 reals)
+// before the caller, so that it goes on reading while the caller writes a chunk, and neither side waits
+// for the other's slower blocks.
+constexpr int ringSlots = 8;
+// A section of fewer blocks is read in the caller's thread: a thread costs about what a block's read
+// does to start, and a short section has little to overlap.
+constexpr int64_t aheadBlocks = 4;
+
+} // namespace
+
 DioSectionReaderC::DioSectionReaderC(const DioSectionT& section, std::vector<ColumnT> columns,
-                                     int64_t chunkRows)
+                                     int64_t chunkRows, ThreadsT threads)
     : section_(section), chunkRows_(std::max<int64_t>(1, chunkRows)) {
     const size_t rowBytes = std::max<size_t>(1, section.rowDoubles) * sizeof(double);
     readRows_ = std::clamp<int64_t>(int64_t(readBytes / rowBytes), 1, chunkRows_);
     size_t staged = 0;
     for (const ColumnT& c : columns)
         staged += size_t(c.per);
-    const size_t blockBytes = Rounded(size_t(readRows_) * rowBytes);
+    const int64_t blocks = (std::max<int64_t>(0, section.rows) + readRows_ - 1) / readRows_;
+    const bool ahead = threads == ReadAhead ||
+                       (threads == AutoThreads && blocks >= aheadBlocks && DioBlockRingC::TwoCores());
+    const int slots = ahead ? ringSlots : 1;
+    // Each block of the ring starts on a page of its own.
+    const size_t slotBytes = ahead ? (size_t(readRows_) * rowBytes + 4095) / 4096 * 4096 : size_t(readRows_) * rowBytes;
+    const size_t blockBytes = Rounded(size_t(slots) * slotBytes);
     const size_t stagingBytes = Rounded(staged * size_t(chunkRows_) * sizeof(double));
-    block_ = std::unique_ptr<double, FreeT>(static_cast<double*>(Allocate(blockBytes)), FreeT{blockBytes});
+    blocks_ = std::unique_ptr<double, FreeT>(static_cast<double*>(Allocate(blockBytes)), FreeT{blockBytes});
     staging_ = std::unique_ptr<double, FreeT>(static_cast<double*>(Allocate(stagingBytes)), FreeT{stagingBytes});
     double* at = staging_.get();
     for (const ColumnT& c : columns) {
@@ -108,26 +123,11 @@ DioSectionReaderC::DioSectionReaderC(const DioSectionT& section, std::vector<Col
         columns_.push_back({c, at});
         if (at) at += size_t(c.per) * size_t(chunkRows_);
     }
+    if (blocks_ && staging_)
+        ring_ = std::make_unique<DioBlockRingC>(section, chunkRows_, readRows_, blocks_.get(), slotBytes, slots);
 }
 
-DioSectionReaderC::~DioSectionReaderC() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-bool DioSectionReaderC::Fill(size_t bytes, DioErrorT& error) {
-    char* p = reinterpret_cast<char*>(block_.get());
-    const uint64_t offset = section_.offset + uint64_t(done_) * section_.rowDoubles * sizeof(double);
-    size_t got = 0;
-    while (got < bytes) {
-        const ssize_t n = ::pread(fd_, p + got, bytes - got, off_t(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return error.Set(DioOpenE, section_.line, std::strerror(errno));
-        if (n == 0)
-            return error.Set(DioTruncatedE, section_.line, "the file became shorter while it was read");
-        got += size_t(n);
-    }
-    return true;
-}
+DioSectionReaderC::~DioSectionReaderC() = default;
 
 // Tiles of a few rows: each column takes the tile's values while its cache lines are fresh (column by
 // column over the whole block reads every line once per column; row by row writes to every column's
@@ -180,23 +180,16 @@ bool AllFinite(const double* v, int64_t n) {
 } // namespace
 
 int64_t DioSectionReaderC::Next(DioErrorT& error) {
-    if (!block_ || !staging_) {
+    if (!ring_) {
         error.Set(DioSizeE, section_.line, "not enough memory for the binary section");
         return -1;
-    }
-    if (fd_ < 0) {
-        fd_ = ::open(section_.path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            error.Set(DioOpenE, 0, std::strerror(errno));
-            return -1;
-        }
     }
     const size_t nd = section_.rowDoubles;
     const int64_t rows = std::min(chunkRows_, section_.rows - done_);
     for (int64_t r0 = 0; r0 < rows; r0 += readRows_) {
         const int64_t n = std::min(readRows_, rows - r0);
-        if (!Fill(size_t(n) * nd * sizeof(double), error)) return -1;
-        const double* block = block_.get();
+        const double* block = ring_->Next(error);
+        if (!block) return -1;
         Gather(block, r0, n);
         // The sweep is checked here, where its values pass anyway: in its gathered column, contiguous,
         // when it is one of the columns taken.
@@ -213,6 +206,8 @@ int64_t DioSectionReaderC::Next(DioErrorT& error) {
         }
         done_ += n;
     }
+    // The block is gathered: the reader may fill it while the caller writes the columns.
+    ring_->GiveBack();
     // The buffers are reused: without this the rest of a short block would carry an earlier block's
     // (or an earlier import's) values into the new file.
     if (rows > 0 && rows < chunkRows_)

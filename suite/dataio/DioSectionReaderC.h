@@ -1,8 +1,10 @@
 // Reads a binary section of a data file (rows of doubles) the way cat reads a file: read() of large
-// blocks into one reused buffer, no mapping. Each block of rows is gathered into one buffer per column,
-// allocated once and never zero-filled, so that the columns can be written a chunk at a time.
+// blocks into reused buffers, no mapping; on two cores a thread reads the next blocks while the caller
+// gathers and writes. Each block of rows is gathered into one buffer per column, allocated once and
+// never zero-filled, so that the columns can be written a chunk at a time.
 #pragma once
 
+#include "dataio/DioBlockRingC.h"
 #include "dataio/DioDataC.h"
 
 #include <cstdint>
@@ -17,8 +19,13 @@ public:
         int per = 1;
     };
 
+    // Who reads the file: a thread of its own where that pays (two cores, a section of several read
+    // blocks), or always, or never.
+    enum ThreadsT { AutoThreads, ReadAhead, OneThread };
+
     // Hands out the columns `chunkRows` rows at a time (the last block may be shorter).
-    DioSectionReaderC(const DioSectionT& section, std::vector<ColumnT> columns, int64_t chunkRows);
+    DioSectionReaderC(const DioSectionT& section, std::vector<ColumnT> columns, int64_t chunkRows,
+                      ThreadsT threads = AutoThreads);
     ~DioSectionReaderC();
     DioSectionReaderC(const DioSectionReaderC&) = delete;
     DioSectionReaderC& operator=(const DioSectionReaderC&) = delete;
@@ -29,13 +36,14 @@ public:
     // shorter last block the rest of that room holds zeros, so that it can be written as a whole chunk.
     const double* Column(size_t j) const { return columns_[j].values; }
     int64_t Room() const { return chunkRows_; }
+    // Whether a thread of its own reads the file.
+    bool ReadsAhead() const { return ring_ && ring_->Ahead(); }
 
 private:
     struct StagedT {
         ColumnT at;
         double* values = nullptr;
     };
-    bool Fill(size_t bytes, DioErrorT& error);
     void Gather(const double* block, int64_t r0, int64_t n);
 
     const DioSectionT& section_;
@@ -44,13 +52,13 @@ private:
     int64_t chunkRows_;
     int64_t readRows_; // rows per read()
     int64_t done_ = 0;
-    int fd_ = -1;
     struct FreeT {
         FreeT() : bytes(0) {}
         explicit FreeT(size_t b) : bytes(b) {}
         size_t bytes; // as allocated: large buffers are kept for the next section
         void operator()(void* p) const;
     };
-    std::unique_ptr<double, FreeT> block_;   // rows as read
+    std::unique_ptr<double, FreeT> blocks_;  // rows as read: the ring's blocks, one after another
     std::unique_ptr<double, FreeT> staging_; // the columns, one after another
+    std::unique_ptr<DioBlockRingC> ring_;    // after blocks_, which it reads into
 };
