@@ -21,7 +21,7 @@
 //   `taskset -c A,B` to give all three the same two cores, under `taskset -c A` for the one-core path.
 //   Each turn prints its three times and both ratios as a `#` line, the floor beside the import.
 #include "BenchAims.h"
-#include "dataio/DioBlockRingC.h"
+#include "dataio/DioReadAheadC.h"
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
 #include "dataset/QYvar.h"
@@ -315,7 +315,7 @@ void BM_ImportRaw(benchmark::State& state) {
     cpPass(raw, copy, buffer);
     floorPass(raw, offset, plain, floorBuffers);
     importPass(raw, ds, error);
-    std::printf("# raw_import: %s\n", DioBlockRingC::TwoCores()
+    std::printf("# raw_import: %s\n", DioReadAheadC::TwoCores()
                                            ? "the import reads on a second thread (two cores or more here), cp and the plain program use one"
                                            : "one core: the import, cp and the plain program each use one thread");
     std::vector<double> ratios, floors, overFloor, imports, copies, plains;

@@ -67,7 +67,7 @@ TEST_P(SectionReaderSizes, EveryValueInPlaceAndShortChunksPaddedWithZeros) {
     // Twice: the second reader takes the first one's buffers, which still hold its values.
     for (int pass = 0; pass < 2; ++pass) {
         DioSectionReaderC reader(section, c.columns, c.chunkRows, threads);
-        EXPECT_EQ(reader.ReadsAhead(), threads == DioSectionReaderC::ReadAhead && c.rows > 1);
+        EXPECT_EQ(reader.ReadsAhead(), threads == DioSectionReaderC::ReadAhead && c.rows > c.chunkRows);
         DioErrorT error;
         int64_t done = 0;
         for (int64_t n; (n = reader.Next(error)) != 0; done += n) {
