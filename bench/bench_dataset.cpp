@@ -15,13 +15,9 @@
 //   is printed as `# floor`: the raw file read in 1 MiB blocks into one buffer, each column gathered
 //   into a 256 KiB block of its own and written at 256 KiB boundaries, buffers made once, no records and
 //   no checks (its file is read back and compared too). It must read the file into memory, gather it
-//   and write it back, where cp's one copy stays in the kernel: what the import can come near, not pass
-//   on one core. Where the process has two cores or more the import reads the raw file on a second
-//   thread while it gathers and writes (cp and the plain program use one): run the benchmark under
-//   `taskset -c A,B` to give all three the same two cores, under `taskset -c A` for the one-core path.
+//   and write it back, where cp's one copy stays in the kernel: what the import can come near, not pass.
 //   Each turn prints its three times and both ratios as a `#` line, the floor beside the import.
 #include "BenchAims.h"
-#include "dataio/DioReadAheadC.h"
 #include "dataio/dio.h"
 #include "dataset/QYdataManager.h"
 #include "dataset/QYvar.h"
@@ -315,9 +311,6 @@ void BM_ImportRaw(benchmark::State& state) {
     cpPass(raw, copy, buffer);
     floorPass(raw, offset, plain, floorBuffers);
     importPass(raw, ds, error);
-    std::printf("# raw_import: %s\n", DioReadAheadC::TwoCores()
-                                           ? "the import reads on a second thread (two cores or more here), cp and the plain program use one"
-                                           : "one core: the import, cp and the plain program each use one thread");
     std::vector<double> ratios, floors, overFloor, imports, copies, plains;
     int round = 0;
     for (auto _ : state) {
