@@ -187,8 +187,11 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
         return 0;
     }
     box->Set("ViewLayerId", PVvalT::InitInt(box->Uid()));
+    // The add's own handle is the one a look-up on the plot's kids would find: the box is the plot's own
+    // kid, never one of its page's, and the look-up walked every kid added before it.
     readoutHandle_ = std::make_unique<IterIdC>();
-    a->GetIterOn(*readoutHandle_, "Kid", box);
+    readoutHandle_->Assign(record.Object());
+    if (!readoutHandle_->IsValid()) a->GetIterOn(*readoutHandle_, "Kid", box);
     readoutViewBox_ = box;
     readoutPlaced_ = false;
     if (FindInternalTextKid(StringC("Readout")))
@@ -313,21 +316,32 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     box->SetFlagBits(FlagInvisibleE, hidden);
     if (hidden && value) value->SetFlagBits(FlagNotSelectableE, true);
     box->SetFlagBits(kFollowsPlotE, !Shows(DontMoveE));
+    NoteLaidOutInPass();
     return 1;
 }
 
+// A marker of a pass and its readout box as the others see it: shown once placed and visible.
+struct PVtraceMarkerC::PassMarkerT {
+    PVtraceMarkerC* marker = nullptr;
+    bool boxShown = false;
+    PVrectT box{};
+};
+
 namespace {
+
+using PassMarkerT = PVtraceMarkerC::PassMarkerT;
 
 // The readout pass running (0: none) and the last one given out.
 uint64_t gReadoutPass = 0;
 uint64_t gReadoutPasses = 0;
 
 // The markers of a plot, in the order its traces and their kids give them, as the running pass found
-// them: every marker of the pass places its box against all the others, so they are gathered once.
+// them: every marker of the pass places its box against all the others, so they are gathered once, and
+// each one's box is noted again when it is laid out (nothing else moves a box during a pass).
 struct PassMarkersT {
     uint64_t pass = 0;
     const LcsC* plot = nullptr;
-    std::vector<PVtraceMarkerC*> markers;
+    std::vector<PassMarkerT> markers;
 };
 PassMarkersT gPassMarkers;
 
@@ -361,6 +375,19 @@ const PassAreaT& plotArea(LcsC& plot, PassAreaT& local) {
 }
 
 } // namespace
+
+PVtraceMarkerC::PassMarkerT PVtraceMarkerC::PassEntry() {
+    // Only a placed box counts: the others are not looked at.
+    auto* box = readoutPlaced_ ? dynamic_cast<PVviewBoxC*>(readoutViewBox_) : nullptr;
+    const bool shown = box && !box->HasFlag(FlagInvisibleE);
+    return PassMarkerT{this, shown, shown ? box->Extent() : PVrectT{}};
+}
+
+void PVtraceMarkerC::NoteLaidOutInPass() {
+    if (gReadoutPass == 0 || gPassMarkers.pass != gReadoutPass) return;
+    for (PassMarkerT& entry : gPassMarkers.markers)
+        if (entry.marker == this) entry = PassEntry();
+}
 
 PVtraceMarkerC::ReadoutPassC::ReadoutPassC() : outer_(gReadoutPass) {
     gReadoutPass = ++gReadoutPasses;
@@ -398,10 +425,10 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     };
     // The plot's markers: its traces' kids read where they are, in the order their "Marker" walk gives
     // them; within a pass, once for all its markers.
-    auto plotMarkers = [plot]() -> const std::vector<PVtraceMarkerC*>& {
+    auto plotMarkers = [plot]() -> const std::vector<PassMarkerT>& {
         if (gReadoutPass != 0 && gPassMarkers.pass == gReadoutPass && gPassMarkers.plot == plot)
             return gPassMarkers.markers;
-        std::vector<PVtraceMarkerC*> found;
+        std::vector<PassMarkerT> found;
         for (GraphObjC* g : plot->Traces()) {
             auto* trace = dynamic_cast<PVtraceC*>(g);
             const KidListT* kids = trace ? trace->Kids() : nullptr;
@@ -409,7 +436,7 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
             for (const auto& slot : *kids) {
                 PVbaseC* kid = slot->IsLive() ? slot->GetTarget() : nullptr;
                 if (!kid || kid->GoTypeId() != PVtraceC::kGoTypeMarker) continue;
-                if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) found.push_back(m);
+                if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) found.push_back(m->PassEntry());
             }
         }
         gPassMarkers = PassMarkersT{gReadoutPass, plot, std::move(found)};
@@ -417,15 +444,13 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     };
     // The other markers' boxes and symbols on the plot.
     auto otherBoxes = [&]() {
-        const std::vector<PVtraceMarkerC*>& markers = plotMarkers();
+        const std::vector<PassMarkerT>& markers = plotMarkers();
         std::vector<PVrectT> others;
         others.reserve(2 * markers.size());
-        for (PVtraceMarkerC* other : markers) {
-            if (other == this) continue;
-            // Only a placed box counts: the others are not looked at.
-            auto* box = other->readoutPlaced_ ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
-            if (box && !box->HasFlag(FlagInvisibleE)) others.push_back(box->Extent());
-            if (other->dataValid_) others.push_back(markerBox(*other));
+        for (const PassMarkerT& other : markers) {
+            if (other.marker == this) continue;
+            if (other.boxShown) others.push_back(other.box);
+            if (other.marker->dataValid_) others.push_back(markerBox(*other.marker));
         }
         return others;
     };

@@ -384,7 +384,9 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
         if (!isNumeric(value)) return 0;
         // -1 is no colour of its own: the trace's.
         indicatorColor_ = integerOf(value) < 0 ? PVvalT::Null() : PVvalT::InitInt(integerOf(value));
-        if (Indicator()) UpdateIndicator();
+        // Only the colour changes: a symbol that is there keeps its shape.
+        if (PVmarkerIndicatorC* indicator = Indicator())
+            indicator->GetSymbol() ? ColourIndicator() : UpdateIndicator();
         return 1;
     }
     return -1;
