@@ -466,17 +466,6 @@ StringC PVtraceMarkerC::FormattedValue(int side) {
     return e->GetFormattedValue(0, 0, mainFormat_, side, StringC());
 }
 
-void PVtraceMarkerC::FormattedValues(StringC& dependent, StringC& independent) {
-    // The expression is asked once whether it delivers: that question reads its blocks.
-    PVexpressC* e = markerExpression_ ? markerExpression_ : primaryExpression_;
-    if (!e || !e->ValidateHandle() || e->GetNumBlocks() <= 0 || e->GetNumPoints(0) <= 0) {
-        dependent = independent = StringC("<invalid>");
-        return;
-    }
-    dependent = e->GetFormattedValue(0, 0, mainFormat_, PVexpressC::kDependent, StringC());
-    independent = e->GetFormattedValue(0, 0, mainFormat_, PVexpressC::kIndependent, StringC());
-}
-
 void PVtraceMarkerC::WatchPlot(int32_t plotUid) {
     PVeventListT* events = PVrootLinkT::Events();
     if (watchedPlot_ && events) {

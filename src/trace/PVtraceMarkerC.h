@@ -185,8 +185,6 @@ public:
     // The value texts of the marker expression at its point (0 dependent, 1 independent) in the marker's
     // number format; "<invalid>" when the expression delivers nothing.
     StringC FormattedValue(int side);
-    // Both at once, as the readout shows them.
-    void FormattedValues(StringC& dependent, StringC& independent);
 
     // What the trace reads and writes.
     PVexpressC* PrimaryExpression() const { return primaryExpression_; }

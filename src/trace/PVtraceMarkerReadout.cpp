@@ -342,6 +342,24 @@ struct PassMarkersT {
     uint64_t pass = 0;
     const LcsC* plot = nullptr;
     std::vector<PassMarkerT> markers;
+    // What the markers' placements avoid, in their order: each one's shown box, then its symbol and label
+    // while it stands on its point; marker k's run starts at starts[k]. Made at the first placement.
+    bool made = false;
+    std::vector<PVrectT> rects;
+    std::vector<uint32_t> starts;
+
+    // Marker k's run now holds `run`.
+    void ReplaceRun(size_t k, const PVrectT* run, size_t n) {
+        const auto from = rects.begin() + starts[k], to = rects.begin() + starts[k + 1];
+        const ptrdiff_t grow = ptrdiff_t(n) - (to - from);
+        if (grow == 0) {
+            std::copy(run, run + n, from);
+            return;
+        }
+        rects.insert(rects.erase(from, to), run, run + n);
+        for (size_t j = k + 1; j < starts.size(); ++j)
+            starts[j] = uint32_t(ptrdiff_t(starts[j]) + grow);
+    }
 };
 PassMarkersT gPassMarkers;
 
@@ -385,8 +403,22 @@ PVtraceMarkerC::PassMarkerT PVtraceMarkerC::PassEntry() {
 
 void PVtraceMarkerC::NoteLaidOutInPass() {
     if (gReadoutPass == 0 || gPassMarkers.pass != gReadoutPass) return;
-    for (PassMarkerT& entry : gPassMarkers.markers)
-        if (entry.marker == this) entry = PassEntry();
+    PassMarkersT& all = gPassMarkers;
+    for (size_t k = 0; k < all.markers.size(); ++k) {
+        if (all.markers[k].marker != this) continue;
+        all.markers[k] = PassEntry();
+        if (!all.made) continue;
+        // Its symbol stands still during the pass: worked out when the list was made.
+        if (dataValid_ && passBoxPass_ != gReadoutPass) {
+            all.made = false;
+            continue;
+        }
+        PVrectT run[2];
+        size_t n = 0;
+        if (all.markers[k].boxShown) run[n++] = all.markers[k].box;
+        if (dataValid_) run[n++] = passBox_;
+        all.ReplaceRun(k, run, n);
+    }
 }
 
 PVtraceMarkerC::ReadoutPassC::ReadoutPassC() : outer_(gReadoutPass) {
@@ -439,19 +471,34 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
                 if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) found.push_back(m->PassEntry());
             }
         }
-        gPassMarkers = PassMarkersT{gReadoutPass, plot, std::move(found)};
+        gPassMarkers = PassMarkersT{};
+        gPassMarkers.pass = gReadoutPass, gPassMarkers.plot = plot, gPassMarkers.markers = std::move(found);
         return gPassMarkers.markers;
     };
-    // The other markers' boxes and symbols on the plot.
+    // The other markers' boxes and symbols on the plot, in the markers' order: the plot's list without
+    // this marker's run.
     auto otherBoxes = [&]() {
-        const std::vector<PassMarkerT>& markers = plotMarkers();
-        std::vector<PVrectT> others;
-        others.reserve(2 * markers.size());
-        for (const PassMarkerT& other : markers) {
-            if (other.marker == this) continue;
-            if (other.boxShown) others.push_back(other.box);
-            if (other.marker->dataValid_) others.push_back(markerBox(*other.marker));
+        plotMarkers();
+        PassMarkersT& all = gPassMarkers;
+        if (!all.made) {
+            all.rects.clear();
+            all.starts.clear();
+            for (const PassMarkerT& m : all.markers) {
+                all.starts.push_back(uint32_t(all.rects.size()));
+                if (m.boxShown) all.rects.push_back(m.box);
+                if (m.marker->dataValid_) all.rects.push_back(markerBox(*m.marker));
+            }
+            all.starts.push_back(uint32_t(all.rects.size()));
+            // Outside a pass the list serves this placement only.
+            all.made = gReadoutPass != 0;
         }
+        size_t from = all.rects.size(), to = from;
+        for (size_t k = 0; k < all.markers.size(); ++k)
+            if (all.markers[k].marker == this) from = all.starts[k], to = all.starts[k + 1];
+        std::vector<PVrectT> others;
+        others.reserve(all.rects.size() - (to - from));
+        others.insert(others.end(), all.rects.begin(), all.rects.begin() + ptrdiff_t(from));
+        others.insert(others.end(), all.rects.begin() + ptrdiff_t(to), all.rects.end());
         return others;
     };
     // Not on its point yet: a box a document placed waits where it is.

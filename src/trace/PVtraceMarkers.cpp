@@ -295,8 +295,8 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     const int32_t plotType = PlotTypeOfTrace();
     StringC w = named->GetVariableName(PVexpressC::kIndependent, 0);
     StringC x = (traceFlags_ & (kMemoryTraceE | kDimmedE)) ? legendName_ : displayName_;
-    StringC r, i;
-    m.FormattedValues(r, i);
+    const StringC r = m.FormattedValue(PVexpressC::kDependent);
+    const StringC i = m.FormattedValue(PVexpressC::kIndependent);
     if (m.Mode() == PVtraceMarkerC::kModeDelta) {
         w = "ind Delta";
         x = "dep Delta";
