@@ -165,7 +165,8 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
         PVrectT::Init(kReadoutOrigin, kReadoutOrigin, kReadoutOrigin + 2000, kReadoutOrigin + 2000);
     PVvalT pageOwner;
     if (p->Get("PageOwner", pageOwner)) box->Set("RegisterPageOwner", pageOwner);
-    box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(p->Uid()));
+    // Registering made the first page's view the active one: usually the plot's page already.
+    if (box->ActiveViewPageId() != p->Uid()) box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(p->Uid()));
     box->Set("ViewBoxExtent", PVvalT::InitRect(first));
     box->Set("ViewBoxStatus", PVvalT::InitInt(kViewBoxStatus));
     box->Set("ViewBoxPort", PVvalT::InitRect(port));
