@@ -155,6 +155,12 @@ TEST_F(MarkerIndicator, AColourChangeRecoloursTheSymbolAndKeepsItsShape) {
         EXPECT_EQ(colours(), std::make_pair(c.fill, c.fill)) << c.set;
         EXPECT_EQ(pairs(indicator->GetSymbol()->Vertices()), shape) << c.set;
     }
+    // A mode given as a bare number changes no look; the colour line after it draws the delta symbol.
+    ASSERT_EQ(m->Set("MkrMode", PVvalT::InitInt(PVtraceMarkerC::kModeDelta)), 1);
+    EXPECT_FALSE(indicator->DeltaStyle());
+    ASSERT_EQ(m->Set("MkrIndicatorColor", PVvalT::InitInt(4)), 1);
+    EXPECT_TRUE(indicator->DeltaStyle());
+    EXPECT_EQ(colours(), std::make_pair(4, 4));
 }
 
 TEST(MarkerSymbol, HitsReachTenUnitsBeyondTheSymbolAndNeverAHiddenOne) {
