@@ -161,10 +161,14 @@ XactionIDC PVgocC::AddKid(PVbaseC* object) {
     if (!object || (low == 0 && high == 0)) return XactionIDC();
     KidMaskForType(object->GoTypeId(), typeLow, typeHigh);
     if (!(low & typeLow) && !(high & typeHigh)) return XactionIDC();
-    XactionIDC record = PVcontainerC::AddKid(object);
-    gocState_ |= GocHasKidsE;
-    drawList_.emplace_back(record.Object().Designated()->AsSlot());
-    return record;
+    // One named record returned from its own function: handed back in place. Beside the empty records
+    // above it was copied, undo scripts and all, on every add.
+    return [&] {
+        XactionIDC record = PVcontainerC::AddKid(object);
+        gocState_ |= GocHasKidsE;
+        drawList_.emplace_back(record.Object().Designated()->AsSlot());
+        return record;
+    }();
 }
 
 PVgocC::DrawPosT PVgocC::FindEntry(const PVbaseC* kid) {

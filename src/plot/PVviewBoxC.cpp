@@ -57,6 +57,7 @@ enum class SetE {
     MarkWindowForDraw,
     Delete,
     PassOn,
+    ScrollBars,
 };
 
 const PVnameTableT<SetE> kSetNames = {
@@ -75,6 +76,7 @@ const PVnameTableT<SetE> kSetNames = {
     {"ViewLayerId", SetE::Layer},
     {"ViewBoxBorderOnOff", SetE::Border},
     {"RegisterPageOwner", SetE::Register},
+    {"ScrollBars", SetE::ScrollBars},
     {"UnRegisterPageOwner", SetE::Unregister},
     {"MarkWindowForDraw", SetE::MarkWindowForDraw},
     {"Delete", SetE::Delete},
@@ -268,6 +270,10 @@ int PVviewBoxC::SetOwn(const StringC& name, const PVvalT& value, const PVvalT& a
     switch (kSetNames.Find(name, SetE::None)) {
     case SetE::None:
         return -1;
+    case SetE::ScrollBars:
+        // Its view owner tells it of every extent, port and page it is given. A box has no scroll bars
+        // and none of the graphic object's names is this one: only a property of that name would take it.
+        return PVbaseC::Set(name, value, arg, aux);
     case SetE::Activate:
         SetActivated(true);
         return 1;

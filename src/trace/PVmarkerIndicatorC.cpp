@@ -302,7 +302,11 @@ int PVmarkerIndicatorC::Set(const StringC& name, const PVvalT& value, const PVva
         return 0;
     case SetE::MkrIndicatorType: {
         const int32_t t = value.Type() == PVintE ? value.AsInt() : 0;
-        type_ = t >= 0 && t <= 2 ? t : 0;
+        const int32_t type = t >= 0 && t <= 2 ? t : 0;
+        // As for the size: the symbol is built again only for another type (a document sets the type its
+        // marker already has).
+        if (type == type_ && polygon) return 0;
+        type_ = type;
         BuildSymbol();
         return 0;
     }

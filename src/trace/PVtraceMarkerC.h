@@ -108,6 +108,11 @@ public:
     private:
         uint64_t outer_;
     };
+    // This marker's readout box as a pass shows it to the others (PVtraceMarkerReadout.cpp), noted again
+    // once it is laid out.
+    struct PassMarkerT;
+    PassMarkerT PassEntry();
+    void NoteLaidOutInPass();
 
     // Drawing, editing and events (PVtraceMarkerDraw.cpp, PVtraceMarkerEvents.cpp).
     int DrawAperture(PVviewC* view, CallContextT* context);
@@ -143,6 +148,8 @@ public:
     void SetPlaced(int32_t on) { dataValid_ = on; }
     void SetDepValueExpressionText(const StringC& t) { depExpressionText_ = t; }
     void UpdateIndicator();
+    // The symbol in the indicator colour, or the trace's without one of its own.
+    void ColourIndicator();
     void RequestExpressions();
     void CreateEditExpression();
     void SaveAndRemoveExpressions();

@@ -60,13 +60,18 @@ void PVtraceMarkerC::UpdateIndicator() {
         indicator->SetOrigin(position_);
     }
     indicator->BuildSymbol();
+    ColourIndicator();
+}
+
+void PVtraceMarkerC::ColourIndicator() {
+    PVmarkerIndicatorC* indicator = Indicator();
+    PolygonC* symbol = indicator ? indicator->GetSymbol() : nullptr;
+    if (!symbol) return;
     int32_t colour = indicatorColor_.IsNull() ? -1 : indicatorColor_.AsInt();
     if (colour < 0)
         if (PVtraceC* trace = OwnerTrace()) colour = trace->Color();
-    if (PolygonC* symbol = indicator->GetSymbol()) {
-        symbol->Set("FillColor", PVvalT::InitInt(std::max(colour, 0)));
-        symbol->Set("LineColor", PVvalT::InitInt(std::max(colour, 0)));
-    }
+    symbol->Set("FillColor", PVvalT::InitInt(std::max(colour, 0)));
+    symbol->Set("LineColor", PVvalT::InitInt(std::max(colour, 0)));
 }
 
 int PVtraceMarkerC::Draw(PVviewC* view, CallContextT* context) {

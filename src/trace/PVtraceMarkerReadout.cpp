@@ -165,7 +165,8 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
         PVrectT::Init(kReadoutOrigin, kReadoutOrigin, kReadoutOrigin + 2000, kReadoutOrigin + 2000);
     PVvalT pageOwner;
     if (p->Get("PageOwner", pageOwner)) box->Set("RegisterPageOwner", pageOwner);
-    box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(p->Uid()));
+    // Registering made the first page's view the active one: usually the plot's page already.
+    if (box->ActiveViewPageId() != p->Uid()) box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(p->Uid()));
     box->Set("ViewBoxExtent", PVvalT::InitRect(first));
     box->Set("ViewBoxStatus", PVvalT::InitInt(kViewBoxStatus));
     box->Set("ViewBoxPort", PVvalT::InitRect(port));
@@ -187,8 +188,11 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
         return 0;
     }
     box->Set("ViewLayerId", PVvalT::InitInt(box->Uid()));
+    // The add's own handle is the one a look-up on the plot's kids would find: the box is the plot's own
+    // kid, never one of its page's, and the look-up walked every kid added before it.
     readoutHandle_ = std::make_unique<IterIdC>();
-    a->GetIterOn(*readoutHandle_, "Kid", box);
+    readoutHandle_->Assign(record.Object());
+    if (!readoutHandle_->IsValid()) a->GetIterOn(*readoutHandle_, "Kid", box);
     readoutViewBox_ = box;
     readoutPlaced_ = false;
     if (FindInternalTextKid(StringC("Readout")))
@@ -313,21 +317,50 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     box->SetFlagBits(FlagInvisibleE, hidden);
     if (hidden && value) value->SetFlagBits(FlagNotSelectableE, true);
     box->SetFlagBits(kFollowsPlotE, !Shows(DontMoveE));
+    NoteLaidOutInPass();
     return 1;
 }
 
+// A marker of a pass and its readout box as the others see it: shown once placed and visible.
+struct PVtraceMarkerC::PassMarkerT {
+    PVtraceMarkerC* marker = nullptr;
+    bool boxShown = false;
+    PVrectT box{};
+};
+
 namespace {
+
+using PassMarkerT = PVtraceMarkerC::PassMarkerT;
 
 // The readout pass running (0: none) and the last one given out.
 uint64_t gReadoutPass = 0;
 uint64_t gReadoutPasses = 0;
 
 // The markers of a plot, in the order its traces and their kids give them, as the running pass found
-// them: every marker of the pass places its box against all the others, so they are gathered once.
+// them: every marker of the pass places its box against all the others, so they are gathered once, and
+// each one's box is noted again when it is laid out (nothing else moves a box during a pass).
 struct PassMarkersT {
     uint64_t pass = 0;
     const LcsC* plot = nullptr;
-    std::vector<PVtraceMarkerC*> markers;
+    std::vector<PassMarkerT> markers;
+    // What the markers' placements avoid, in their order: each one's shown box, then its symbol and label
+    // while it stands on its point; marker k's run starts at starts[k]. Made at the first placement.
+    bool made = false;
+    std::vector<PVrectT> rects;
+    std::vector<uint32_t> starts;
+
+    // Marker k's run now holds `run`.
+    void ReplaceRun(size_t k, const PVrectT* run, size_t n) {
+        const auto from = rects.begin() + starts[k], to = rects.begin() + starts[k + 1];
+        const ptrdiff_t grow = ptrdiff_t(n) - (to - from);
+        if (grow == 0) {
+            std::copy(run, run + n, from);
+            return;
+        }
+        rects.insert(rects.erase(from, to), run, run + n);
+        for (size_t j = k + 1; j < starts.size(); ++j)
+            starts[j] = uint32_t(ptrdiff_t(starts[j]) + grow);
+    }
 };
 PassMarkersT gPassMarkers;
 
@@ -361,6 +394,33 @@ const PassAreaT& plotArea(LcsC& plot, PassAreaT& local) {
 }
 
 } // namespace
+
+PVtraceMarkerC::PassMarkerT PVtraceMarkerC::PassEntry() {
+    // Only a placed box counts: the others are not looked at.
+    auto* box = readoutPlaced_ ? dynamic_cast<PVviewBoxC*>(readoutViewBox_) : nullptr;
+    const bool shown = box && !box->HasFlag(FlagInvisibleE);
+    return PassMarkerT{this, shown, shown ? box->Extent() : PVrectT{}};
+}
+
+void PVtraceMarkerC::NoteLaidOutInPass() {
+    if (gReadoutPass == 0 || gPassMarkers.pass != gReadoutPass) return;
+    PassMarkersT& all = gPassMarkers;
+    for (size_t k = 0; k < all.markers.size(); ++k) {
+        if (all.markers[k].marker != this) continue;
+        all.markers[k] = PassEntry();
+        if (!all.made) continue;
+        // Its symbol stands still during the pass: worked out when the list was made.
+        if (dataValid_ && passBoxPass_ != gReadoutPass) {
+            all.made = false;
+            continue;
+        }
+        PVrectT run[2];
+        size_t n = 0;
+        if (all.markers[k].boxShown) run[n++] = all.markers[k].box;
+        if (dataValid_) run[n++] = passBox_;
+        all.ReplaceRun(k, run, n);
+    }
+}
 
 PVtraceMarkerC::ReadoutPassC::ReadoutPassC() : outer_(gReadoutPass) {
     gReadoutPass = ++gReadoutPasses;
@@ -398,10 +458,10 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
     };
     // The plot's markers: its traces' kids read where they are, in the order their "Marker" walk gives
     // them; within a pass, once for all its markers.
-    auto plotMarkers = [plot]() -> const std::vector<PVtraceMarkerC*>& {
+    auto plotMarkers = [plot]() -> const std::vector<PassMarkerT>& {
         if (gReadoutPass != 0 && gPassMarkers.pass == gReadoutPass && gPassMarkers.plot == plot)
             return gPassMarkers.markers;
-        std::vector<PVtraceMarkerC*> found;
+        std::vector<PassMarkerT> found;
         for (GraphObjC* g : plot->Traces()) {
             auto* trace = dynamic_cast<PVtraceC*>(g);
             const KidListT* kids = trace ? trace->Kids() : nullptr;
@@ -409,24 +469,37 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
             for (const auto& slot : *kids) {
                 PVbaseC* kid = slot->IsLive() ? slot->GetTarget() : nullptr;
                 if (!kid || kid->GoTypeId() != PVtraceC::kGoTypeMarker) continue;
-                if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) found.push_back(m);
+                if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) found.push_back(m->PassEntry());
             }
         }
-        gPassMarkers = PassMarkersT{gReadoutPass, plot, std::move(found)};
+        gPassMarkers = PassMarkersT{};
+        gPassMarkers.pass = gReadoutPass, gPassMarkers.plot = plot, gPassMarkers.markers = std::move(found);
         return gPassMarkers.markers;
     };
-    // The other markers' boxes and symbols on the plot.
+    // The other markers' boxes and symbols on the plot, in the markers' order: the plot's list without
+    // this marker's run.
     auto otherBoxes = [&]() {
-        const std::vector<PVtraceMarkerC*>& markers = plotMarkers();
-        std::vector<PVrectT> others;
-        others.reserve(2 * markers.size());
-        for (PVtraceMarkerC* other : markers) {
-            if (other == this) continue;
-            // Only a placed box counts: the others are not looked at.
-            auto* box = other->readoutPlaced_ ? dynamic_cast<PVviewBoxC*>(other->readoutViewBox_) : nullptr;
-            if (box && !box->HasFlag(FlagInvisibleE)) others.push_back(box->Extent());
-            if (other->dataValid_) others.push_back(markerBox(*other));
+        plotMarkers();
+        PassMarkersT& all = gPassMarkers;
+        if (!all.made) {
+            all.rects.clear();
+            all.starts.clear();
+            for (const PassMarkerT& m : all.markers) {
+                all.starts.push_back(uint32_t(all.rects.size()));
+                if (m.boxShown) all.rects.push_back(m.box);
+                if (m.marker->dataValid_) all.rects.push_back(markerBox(*m.marker));
+            }
+            all.starts.push_back(uint32_t(all.rects.size()));
+            // Outside a pass the list serves this placement only.
+            all.made = gReadoutPass != 0;
         }
+        size_t from = all.rects.size(), to = from;
+        for (size_t k = 0; k < all.markers.size(); ++k)
+            if (all.markers[k].marker == this) from = all.starts[k], to = all.starts[k + 1];
+        std::vector<PVrectT> others;
+        others.reserve(all.rects.size() - (to - from));
+        others.insert(others.end(), all.rects.begin(), all.rects.begin() + ptrdiff_t(from));
+        others.insert(others.end(), all.rects.begin() + ptrdiff_t(to), all.rects.end());
         return others;
     };
     // Not on its point yet: a box a document placed waits where it is.

@@ -384,7 +384,12 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
         if (!isNumeric(value)) return 0;
         // -1 is no colour of its own: the trace's.
         indicatorColor_ = integerOf(value) < 0 ? PVvalT::Null() : PVvalT::InitInt(integerOf(value));
-        if (Indicator()) UpdateIndicator();
+        // Only the colour changes: a symbol that is there keeps its shape, unless it still has the look of
+        // another mode (a mode set as a bare number does not draw it again).
+        if (PVmarkerIndicatorC* indicator = Indicator()) {
+            const bool delta = mode_ == kModeDelta || mode_ == kModeOffset;
+            indicator->GetSymbol() && indicator->DeltaStyle() == delta ? ColourIndicator() : UpdateIndicator();
+        }
         return 1;
     }
     return -1;

@@ -152,6 +152,9 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
         delete marker;
         return 0;
     }
+    // The add's handle on the marker: a look-up would walk every marker added before it.
+    IterIdC made;
+    made.Assign(record.Object());
     marker->SetFlagBits(PVtraceMarkerC::kStatusPlacedE, true);
     for (const char* name : kFormatDefaults) {
         const PVvalT v = pvs_get_default(kGoTypeMarker, name);
@@ -171,7 +174,10 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
         marker->Set(name, pvs_get_default(kGoTypeMarker, name));
     // Its sweep expressions, and the point it stands on among them.
     marker->RefreshSweepExpressions();
-    if (GetIterOn(it, "Kid", marker)) it.SetKind(kGoTypeTraceMarker);
+    if (made.IsValid())
+        it.Assign(made), it.SetKind(kGoTypeTraceMarker);
+    else if (GetIterOn(it, "Kid", marker))
+        it.SetKind(kGoTypeTraceMarker);
     if (GraphObjC* plot = plot_) marker->WatchPlot(plot->Uid());
     return 1;
 }
@@ -316,9 +322,15 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     StringC modeLine;
     if (m.GetModeText(modeLine) && m.Shows(PVtraceMarkerC::TypeE)) add(modeLine);
     for (PVbaseC* kid : m.LiveKids()) {
-        PVvalT role;
-        if (!kid || !kid->Get("PVSinternalReadoutObjName", role) || !role.IsText()) continue;
-        const StringC which = role.AsString();
+        // A readout line knows its role: asked for by name, it would make a string of it.
+        StringC which;
+        if (auto* line = dynamic_cast<PVreadoutTextC*>(kid)) {
+            which = line->Role();
+        } else {
+            PVvalT role;
+            if (!kid || !kid->Get("PVSinternalReadoutObjName", role) || !role.IsText()) continue;
+            which = role.AsString();
+        }
         StringC text;
         if (which == "MarkerName")
             text = n;

@@ -366,14 +366,15 @@ const std::vector<PVviewC::PropRowT>& PVviewC::PropRows() {
 }
 
 int PVviewC::Get(const StringC& name, PVvalT& out, const PVvalT&) {
+    // Compared in place: a row's name made into a string for each compare cost an allocation.
     for (const PropRowT& row : PropRows())
-        if (row.get && name.Compare(row.name) == 0) return row.get(*this, out);
+        if (row.get && name.str() == row.name) return row.get(*this, out);
     return 0;
 }
 
 int PVviewC::Set(const StringC& name, const PVvalT& value, const PVvalT&, PVvalT*) {
     for (const PropRowT& row : PropRows())
-        if (row.set && name.Compare(row.name) == 0) return row.set(*this, value);
+        if (row.set && name.str() == row.name) return row.set(*this, value);
     return 0;
 }
 

@@ -69,6 +69,8 @@ void PVvoC::Equip(PVviewC& view) const {
 }
 
 void PVvoC::AddView(PVviewC* view) {
+    // A view is never undone on its own: its add writes no undo lines.
+    const UnrecordedAddsT unrecorded(*this);
     PVcontainerC::AddKid(view);
 }
 

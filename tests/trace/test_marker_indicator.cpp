@@ -126,6 +126,41 @@ TEST(MarkerSymbol, AnIndicatorPutsItsAnchorOnItsOriginAndRebuildsOnlyForNewSizes
     const auto moved = pairs(indicator.GetSymbol()->Vertices());
     indicator.Set("MkrIndicatorSize", PVvalT::InitInt(9));
     EXPECT_EQ(pairs(indicator.GetSymbol()->Vertices()), moved);
+    indicator.Set("MkrIndicatorType", PVvalT::InitInt(1));
+    EXPECT_EQ(pairs(indicator.GetSymbol()->Vertices()), moved) << "the type it has";
+    indicator.Set("MkrIndicatorType", PVvalT::InitInt(2));
+    EXPECT_EQ(indicator.GetSymbol()->Vertices().size(), 6u) << "another type builds its shape";
+}
+
+TEST_F(MarkerIndicator, AColourChangeRecoloursTheSymbolAndKeepsItsShape) {
+    PVtraceMarkerC* m = PlaceAt(20);
+    PVmarkerIndicatorC* indicator = IndicatorOf(m);
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_NE(indicator->GetSymbol(), nullptr);
+    CallContextT whole;
+    whole.hitCode = PVgocC::kHitInside;
+    indicator->GetSymbol()->Move(pt(7, 0), &whole);
+    const auto shape = pairs(indicator->GetSymbol()->Vertices());
+    auto colours = [&] {
+        PVvalT fill, line;
+        indicator->GetSymbol()->Get("FillColor", fill);
+        indicator->GetSymbol()->Get("LineColor", line);
+        return std::make_pair(fill.AsInt(), line.AsInt());
+    };
+    const struct {
+        int32_t set, fill;
+    } cases[] = {{6, 6}, {3, 3}, {-1, std::max(t->Color(), 0)}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(m->Set("MkrIndicatorColor", PVvalT::InitInt(c.set)), 1) << c.set;
+        EXPECT_EQ(colours(), std::make_pair(c.fill, c.fill)) << c.set;
+        EXPECT_EQ(pairs(indicator->GetSymbol()->Vertices()), shape) << c.set;
+    }
+    // A mode given as a bare number changes no look; the colour line after it draws the delta symbol.
+    ASSERT_EQ(m->Set("MkrMode", PVvalT::InitInt(PVtraceMarkerC::kModeDelta)), 1);
+    EXPECT_FALSE(indicator->DeltaStyle());
+    ASSERT_EQ(m->Set("MkrIndicatorColor", PVvalT::InitInt(4)), 1);
+    EXPECT_TRUE(indicator->DeltaStyle());
+    EXPECT_EQ(colours(), std::make_pair(4, 4));
 }
 
 TEST(MarkerSymbol, HitsReachTenUnitsBeyondTheSymbolAndNeverAHiddenOne) {

@@ -295,6 +295,33 @@ TEST_F(MarkerReadout, TheNameSitsTwoOrSixUnitsAboveTheIndicator) {
     }
 }
 
+// A trace's load lays every readout out again, each placed against the boxes the others have by then:
+// the boxes of markers close together step clear of each other, however often the plot loads.
+TEST_F(MarkerReadout, ALoadPlacesEachBoxClearOfTheBoxesLaidOutBeforeIt) {
+    plot->Set("Bbox", PVvalT::InitRect(PVrectT::Init(0, 0, 6000, 9000)));
+    DrawOnce();
+    std::vector<PVtraceMarkerC*> markers;
+    for (double x : {20.0, 20.5, 21.0, 21.5}) {
+        markers.push_back(PlaceAt(x));
+        ASSERT_NE(markers.back(), nullptr) << x;
+    }
+    auto overlap = [](const PVrectT& a, const PVrectT& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (int load = 0; load < 3; ++load) {
+        plot->SetDataChanged(1);
+        DrawOnce();
+        for (size_t i = 0; i < markers.size(); ++i)
+            for (size_t k = i + 1; k < markers.size(); ++k) {
+                PVviewBoxC* a = Box(markers[i]);
+                PVviewBoxC* b = Box(markers[k]);
+                ASSERT_TRUE(a && b);
+                ASSERT_FALSE(a->HasFlag(GraphObjC::FlagInvisibleE) || b->HasFlag(GraphObjC::FlagInvisibleE));
+                EXPECT_FALSE(overlap(a->Extent(), b->Extent())) << "load " << load << ": boxes " << i << " and " << k;
+            }
+    }
+}
+
 TEST_F(MarkerReadout, ACopiedPlotKeepsItsMarkersReadoutAtTheSameOffsetFromThePlot) {
     // A plot large enough for the readout beside the marker.
     plot->Set("Bbox", PVvalT::InitRect(PVrectT::Init(0, 0, 6000, 9000)));
