@@ -161,10 +161,15 @@ XactionIDC PVgocC::AddKid(PVbaseC* object) {
     if (!object || (low == 0 && high == 0)) return XactionIDC();
     KidMaskForType(object->GoTypeId(), typeLow, typeHigh);
     if (!(low & typeLow) && !(high & typeHigh)) return XactionIDC();
-    XactionIDC record = PVcontainerC::AddKid(object);
-    gocState_ |= GocHasKidsE;
-    drawList_.emplace_back(record.Object().Designated()->AsSlot());
-    return record;
+    // One named record and one return, so the record is built in the caller's place: a record returned
+    // beside the refusals above was copied on every add.
+    auto admit = [&] {
+        XactionIDC record = PVcontainerC::AddKid(object);
+        gocState_ |= GocHasKidsE;
+        drawList_.emplace_back(record.Object().Designated()->AsSlot());
+        return record;
+    };
+    return admit();
 }
 
 PVgocC::DrawPosT PVgocC::FindEntry(const PVbaseC* kid) {
