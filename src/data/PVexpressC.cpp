@@ -106,6 +106,8 @@ int PVexpressC::ValidateHandle() {
         info_ = link_->GetExpressInfo(handle_);
         if (info_) {
             validated_ = 1;
+            const DssHandleT h = InProcessHandle();
+            validatedResult_ = h ? dss_held_result(h) : nullptr;
             ClassifyExpression();
             errorLocation_ = 0;
             errorMessage_ = StringC();
@@ -227,7 +229,16 @@ void PVexpressC::DropOrKeepData() {
         FreeData();
 }
 
+void PVexpressC::RefreshIfChanged() {
+    // Evaluating again answers the result the store kept while nothing it reads changed; the data read
+    // from that result are that result's. A history keeps a block per read, so it always reads.
+    const DssHandleT h = validated_ && validatedResult_ ? InProcessHandle() : nullptr;
+    if (h && !HistoryKept() && link_->IsValidExpression(handle_) && dss_held_result(h) == validatedResult_) return;
+    Refresh();
+}
+
 void PVexpressC::Refresh() {
+    validatedResult_.reset();
     if (!link_ && !handle_) return;
     validated_ = 0;
     failed_ = 0;

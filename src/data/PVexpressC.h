@@ -47,6 +47,10 @@ public:
     int SetNameAndText(const StringC& name, const StringC& text);
     // Registers again when there is no handle; drops or keeps the data by the history depth.
     void Refresh();
+    // Refresh, unless the store evaluates the expression to the very result this expression last
+    // described: then its description and the data read from that result stay (a marker placed again
+    // asks this at every step, mostly of a result nothing changed).
+    void RefreshIfChanged();
     void ClassifyExpression();
     int IsVsExpression() const;
     // The two arguments of a vs expression; see the .cpp for texts that are no vs expression.
@@ -247,5 +251,8 @@ private:
     int32_t previewing_ = 0;
     bool quiet_ = false;
     int32_t kind_ = OrdinaryE;
+    // The store's result the last validation described, held so that no later result can take its
+    // address; null when unknown.
+    std::shared_ptr<const void> validatedResult_;
     uint64_t serial_;
 };
