@@ -18,20 +18,26 @@ constexpr int maxHeight = 1000;
 
 using NodeP = std::unique_ptr<ExprNodeT>;
 
-struct BinaryRowT {
-    TokE token;
-    OpE op;
-};
-
-// Binary operators by precedence level, lowest first (as in ZSL).
-const std::vector<std::vector<BinaryRowT>> binaryLevels = {
-    {{TokE::OrOr, OpE::Or}},
-    {{TokE::AndAnd, OpE::And}},
-    {{TokE::Eq, OpE::Eq}, {TokE::Ne, OpE::Ne}},
-    {{TokE::Lt, OpE::Lt}, {TokE::Le, OpE::Le}, {TokE::Gt, OpE::Gt}, {TokE::Ge, OpE::Ge}},
-    {{TokE::Plus, OpE::Add}, {TokE::Minus, OpE::Sub}},
-    {{TokE::Star, OpE::Mul}, {TokE::Slash, OpE::Div}, {TokE::Percent, OpE::Mod}},
-};
+// Binary operators by precedence level, lowest first (as in ZSL); kNoLevel for any other token.
+constexpr size_t kNoLevel = ~size_t(0);
+size_t binaryLevel(TokE token, OpE& op) {
+    switch (token) {
+    case TokE::OrOr: return op = OpE::Or, 0;
+    case TokE::AndAnd: return op = OpE::And, 1;
+    case TokE::Eq: return op = OpE::Eq, 2;
+    case TokE::Ne: return op = OpE::Ne, 2;
+    case TokE::Lt: return op = OpE::Lt, 3;
+    case TokE::Le: return op = OpE::Le, 3;
+    case TokE::Gt: return op = OpE::Gt, 3;
+    case TokE::Ge: return op = OpE::Ge, 3;
+    case TokE::Plus: return op = OpE::Add, 4;
+    case TokE::Minus: return op = OpE::Sub, 4;
+    case TokE::Star: return op = OpE::Mul, 5;
+    case TokE::Slash: return op = OpE::Div, 5;
+    case TokE::Percent: return op = OpE::Mod, 5;
+    default: return kNoLevel;
+    }
+}
 
 struct FailT {
     int position;
@@ -123,19 +129,19 @@ private:
         return n;
     }
 
+    // Operators of this level and above, left to right: an operand is read once, not once per level
+    // (every operand of an equation passed through all levels before).
     NodeP Binary(size_t level) {
-        if (level == binaryLevels.size()) return Power();
-        NodeP left = Binary(level + 1);
+        NodeP left = Power();
         for (;;) {
-            const BinaryRowT* row = nullptr;
-            for (const BinaryRowT& r : binaryLevels[level])
-                if (r.token == tok_.kind) row = &r;
-            if (!row) return left;
+            OpE op{};
+            const size_t at = binaryLevel(tok_.kind, op);
+            if (at == kNoLevel || at < level) return left;
             NodeP n = Make(ExprNodeT::BinaryE, Offset(tok_));
-            n->op = row->op;
+            n->op = op;
             Next();
             Adopt(*n, std::move(left));
-            Adopt(*n, Binary(level + 1));
+            Adopt(*n, Binary(at + 1));
             left = std::move(n);
         }
     }
