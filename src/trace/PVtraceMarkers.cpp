@@ -171,7 +171,14 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
         marker->Set(name, pvs_get_default(kGoTypeMarker, name));
     // Its sweep expressions, and the point it stands on among them.
     marker->RefreshSweepExpressions();
-    if (GetIterOn(it, "Kid", marker)) it.SetKind(kGoTypeTraceMarker);
+    // The add's record holds a handle on the marker's slot: no walk over all the trace's kids to find it
+    // (a document's markers each walked past every marker read before them).
+    if (const IterIdC& added = record.Object(); added.IsValid() && added.GetObject() == marker) {
+        it.Assign(added);
+        it.SetKind(kGoTypeTraceMarker);
+    } else if (GetIterOn(it, "Kid", marker)) {
+        it.SetKind(kGoTypeTraceMarker);
+    }
     if (GraphObjC* plot = plot_) marker->WatchPlot(plot->Uid());
     return 1;
 }
