@@ -107,7 +107,10 @@ int PVexpressC::ValidateHandle() {
         if (info_) {
             validated_ = 1;
             const DssHandleT h = InProcessHandle();
-            validatedResult_ = h ? dss_held_result(h) : nullptr;
+            if (h)
+                validatedResult_ = dss_held_result(h);
+            else
+                validatedResult_.reset();
             ClassifyExpression();
             errorLocation_ = 0;
             errorMessage_ = StringC();
@@ -232,8 +235,11 @@ void PVexpressC::DropOrKeepData() {
 void PVexpressC::RefreshIfChanged() {
     // Evaluating again answers the result the store kept while nothing it reads changed; the data read
     // from that result are that result's. A history keeps a block per read, so it always reads.
-    const DssHandleT h = validated_ && validatedResult_ ? InProcessHandle() : nullptr;
-    if (h && !HistoryKept() && link_->IsValidExpression(handle_) && dss_held_result(h) == validatedResult_) return;
+    const DssHandleT h = validated_ && !validatedResult_.expired() ? InProcessHandle() : nullptr;
+    if (h && !HistoryKept() && link_->IsValidExpression(handle_)) {
+        const std::shared_ptr<const void> described = validatedResult_.lock();
+        if (described && dss_held_result(h) == described) return;
+    }
     Refresh();
 }
 

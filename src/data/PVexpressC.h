@@ -251,8 +251,9 @@ private:
     int32_t previewing_ = 0;
     bool quiet_ = false;
     int32_t kind_ = OrdinaryE;
-    // The store's result the last validation described, held so that no later result can take its
-    // address; null when unknown.
-    std::shared_ptr<const void> validatedResult_;
+    // The store's result the last validation described; expired when unknown or gone. Not held: a large
+    // result stays no longer than the store keeps it, and while the pointer lives no other result can
+    // take its place.
+    std::weak_ptr<const void> validatedResult_;
     uint64_t serial_;
 };
