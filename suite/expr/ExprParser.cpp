@@ -18,25 +18,26 @@ constexpr int maxHeight = 1000;
 
 using NodeP = std::unique_ptr<ExprNodeT>;
 
-// Binary operators by precedence level, lowest first (as in ZSL); kNoLevel for any other token.
+// Binary operators with their precedence level, lowest first (as in ZSL).
+struct BinaryRowT {
+    TokE token;
+    OpE op;
+    size_t level;
+};
+constexpr BinaryRowT kBinaryRows[] = {
+    {TokE::OrOr, OpE::Or, 0},     {TokE::AndAnd, OpE::And, 1}, {TokE::Eq, OpE::Eq, 2},
+    {TokE::Ne, OpE::Ne, 2},       {TokE::Lt, OpE::Lt, 3},      {TokE::Le, OpE::Le, 3},
+    {TokE::Gt, OpE::Gt, 3},       {TokE::Ge, OpE::Ge, 3},      {TokE::Plus, OpE::Add, 4},
+    {TokE::Minus, OpE::Sub, 4},   {TokE::Star, OpE::Mul, 5},   {TokE::Slash, OpE::Div, 5},
+    {TokE::Percent, OpE::Mod, 5},
+};
 constexpr size_t kNoLevel = ~size_t(0);
+
+// The level and operator of a token, kNoLevel for a token that is no binary operator.
 size_t binaryLevel(TokE token, OpE& op) {
-    switch (token) {
-    case TokE::OrOr: return op = OpE::Or, 0;
-    case TokE::AndAnd: return op = OpE::And, 1;
-    case TokE::Eq: return op = OpE::Eq, 2;
-    case TokE::Ne: return op = OpE::Ne, 2;
-    case TokE::Lt: return op = OpE::Lt, 3;
-    case TokE::Le: return op = OpE::Le, 3;
-    case TokE::Gt: return op = OpE::Gt, 3;
-    case TokE::Ge: return op = OpE::Ge, 3;
-    case TokE::Plus: return op = OpE::Add, 4;
-    case TokE::Minus: return op = OpE::Sub, 4;
-    case TokE::Star: return op = OpE::Mul, 5;
-    case TokE::Slash: return op = OpE::Div, 5;
-    case TokE::Percent: return op = OpE::Mod, 5;
-    default: return kNoLevel;
-    }
+    for (const BinaryRowT& r : kBinaryRows)
+        if (r.token == token) return op = r.op, r.level;
+    return kNoLevel;
 }
 
 struct FailT {

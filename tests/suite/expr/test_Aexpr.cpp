@@ -16,7 +16,9 @@ int64_t IntegerOf(AvalT* v) {
 
 // An integer, boolean or real result as a number.
 double NumberOf(AvalT* v) {
-    const double d = !v ? -999 : aval_type(v) == AvalReal ? aval_real_value(v) : double(aval_integer_value(v));
+    const double d = !v                         ? -999
+                     : aval_type(v) == AvalReal ? aval_real_value(v)
+                                                : double(aval_integer_value(v));
     aval_free_value(v);
     return d;
 }
@@ -76,9 +78,9 @@ TEST_F(ExprTest, OperatorsBindByLevelAndRunLeftToRight) {
         const char* text;
         double value;
     } cases[] = {
-        {"2 + 3 * 4", 14},       {"2 * 3 + 4", 10},        {"10 - 4 - 3", 3},        {"64 / 4 / 2", 8},
-        {"7 % 4 * 2", 6},        {"2 ^ 3 ^ 2", 512},       {"1 + 2 * 3 - 4 / 2", 5}, {"(1 + 2) * 3", 9},
-        {"1 + 2 == 3", 1},       {"2 < 1 + 2", 1},         {"0 || 1 && 0", 0},       {"1 || 0 && 0", 1},
+        {"2 + 3 * 4", 14},          {"2 * 3 + 4", 10},  {"10 - 4 - 3", 3},        {"64 / 4 / 2", 8},
+        {"7 % 4 * 2", 6},           {"2 ^ 3 ^ 2", 512}, {"1 + 2 * 3 - 4 / 2", 5}, {"(1 + 2) * 3", 9},
+        {"1 + 2 == 3", 1},          {"2 < 1 + 2", 1},   {"0 || 1 && 0", 0},       {"1 || 0 && 0", 1},
         {"3 - 1 == 2 && 4 > 3", 1}, {"-2 * 3 + 10", 4},
     };
     int k = 0;
