@@ -6,10 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
-
-constexpr size_t kReserved = 16;
 
 struct TypeCodeT {
     int code;
@@ -18,8 +17,9 @@ struct TypeCodeT {
 // Every other code, the integer code 300 among them, is an integer.
 constexpr TypeCodeT kTypeCodes[] = {{100, 0}, {200, 1}, {400, 3}, {500, 4}, {600, 5}, {700, 6}};
 
-// The attributes a descriptor takes over, in this order.
-constexpr const char* kCopiedAttributes[] = {
+// The attributes a descriptor takes over, in this order; views, so that a name of another length is told
+// apart without reading it through.
+constexpr std::string_view kCopiedAttributes[] = {
     "Permute",      "TraceType",   "TraceColor",     "length",       "numint",     "arithType",
     "fc",           "dataType",    "flags",          "table_format", "TraceLabel", "DispFormat",
     "FormatDigits", "IndexOffset", "AutoSequencing", "PVSCommand"};
@@ -59,13 +59,9 @@ template <class VisitT> bool walkSweeps(int n, IndexVectorT& index, int level, i
 
 } // namespace
 
-ExpressInfoC::ExpressInfoC() {
-    indepNames_.reserve(kReserved);
-    indepTypes_.reserve(kReserved);
-    depTypes_.reserve(kReserved);
-    depNames_.reserve(kReserved);
-    indepAttributes_.reserve(kReserved);
-}
+// Nothing is reserved: most descriptions are made empty and replaced (an equation not yet validated), and
+// Fill sizes the lists of the others.
+ExpressInfoC::ExpressInfoC() = default;
 
 ExpressInfoC::~ExpressInfoC() = default;
 
@@ -77,8 +73,12 @@ int32_t ExpressInfoC::TypeOfCode(int code) {
 
 void ExpressInfoC::CopyListed(const QYattributeList& from, AttrListT& to) {
     if (from.count() == 0) return;
-    for (const char* name : kCopiedAttributes)
-        if (const char* value = QYattribute_get_variable(&from, name)) to.emplace_back(name, value);
+    for (const std::string_view name : kCopiedAttributes)
+        for (const auto& [listed, value] : from.items())
+            if (listed == name) {
+                to.emplace_back(StringC(name), StringC(value));
+                break;
+            }
 }
 
 void ExpressInfoC::Fill(const DexprInfoT& info) {
@@ -94,6 +94,11 @@ void ExpressInfoC::Fill(const DexprInfoT& info) {
         dimSize_[size_t(d)] = int32_t(upper - lower + 1);
     }
     CopyListed(info.attrs, exprAttributes_);
+    depTypes_.reserve(depTypes_.size() + info.deps.size());
+    depNames_.reserve(depNames_.size() + info.deps.size());
+    indepAttributes_.reserve(indepAttributes_.size() + info.indeps.size());
+    indepTypes_.reserve(indepTypes_.size() + info.indeps.size());
+    indepNames_.reserve(indepNames_.size() + info.indeps.size());
     for (const DexprVarInfoT& dep : info.deps) {
         CopyListed(dep.attrs, depAttributes_);
         depTypes_.push_back(TypeOfCode(dep.type));

@@ -106,6 +106,11 @@ int PVexpressC::ValidateHandle() {
         info_ = link_->GetExpressInfo(handle_);
         if (info_) {
             validated_ = 1;
+            const DssHandleT h = InProcessHandle();
+            if (h)
+                validatedResult_ = dss_held_result(h);
+            else
+                validatedResult_.reset();
             ClassifyExpression();
             errorLocation_ = 0;
             errorMessage_ = StringC();
@@ -227,7 +232,19 @@ void PVexpressC::DropOrKeepData() {
         FreeData();
 }
 
+void PVexpressC::RefreshIfChanged() {
+    // Evaluating again answers the result the store kept while nothing it reads changed; the data read
+    // from that result are that result's. A history keeps a block per read, so it always reads.
+    const DssHandleT h = validated_ && !validatedResult_.expired() ? InProcessHandle() : nullptr;
+    if (h && !HistoryKept() && link_->IsValidExpression(handle_)) {
+        const std::shared_ptr<const void> described = validatedResult_.lock();
+        if (described && dss_held_result(h) == described) return;
+    }
+    Refresh();
+}
+
 void PVexpressC::Refresh() {
+    validatedResult_.reset();
     if (!link_ && !handle_) return;
     validated_ = 0;
     failed_ = 0;

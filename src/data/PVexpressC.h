@@ -47,6 +47,10 @@ public:
     int SetNameAndText(const StringC& name, const StringC& text);
     // Registers again when there is no handle; drops or keeps the data by the history depth.
     void Refresh();
+    // Refresh, unless the store evaluates the expression to the very result this expression last
+    // described: then its description and the data read from that result stay (a marker placed again
+    // asks this at every step, mostly of a result nothing changed).
+    void RefreshIfChanged();
     void ClassifyExpression();
     int IsVsExpression() const;
     // The two arguments of a vs expression; see the .cpp for texts that are no vs expression.
@@ -247,5 +251,9 @@ private:
     int32_t previewing_ = 0;
     bool quiet_ = false;
     int32_t kind_ = OrdinaryE;
+    // The store's result the last validation described; expired when unknown or gone. Not held: a large
+    // result stays no longer than the store keeps it, and while the pointer lives no other result can
+    // take its place.
+    std::weak_ptr<const void> validatedResult_;
     uint64_t serial_;
 };

@@ -5,8 +5,8 @@
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -23,18 +23,19 @@ struct WrapperT {
 constexpr WrapperT kWrappers[] = {{"dBm(", "dBm"}, {"dbm(", "dBm"},   {"dB(", "dB"},       {"db(", "dB"},
                                   {"mag(", "mag"}, {"real(", "real"}, {"phase(", "phase"}, {"imag(", "imag"}};
 
-bool startsWith(const std::string& s, const char* prefix) {
-    return s.compare(0, std::strlen(prefix), prefix) == 0;
+// Views: every validation classifies its text, and most texts are longer than a short string.
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.starts_with(prefix);
 }
 
-std::string trimBlanksAndTabs(const std::string& s) {
+std::string_view trimBlanksAndTabs(std::string_view s) {
     const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
+    if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-std::string cutAtWordEnd(const std::string& s) {
-    return s.substr(0, s.find_first_of(kWordEnd));
+std::string cutAtWordEnd(std::string_view s) {
+    return std::string(s.substr(0, s.find_first_of(kWordEnd)));
 }
 
 uint64_t nextTempNumber() {
@@ -57,7 +58,7 @@ void PVexpressC::InheritFrom(const PVexpressC& other) {
 
 void PVexpressC::ClassifyExpression() {
     if (!ValidateHandle() || !info_ || info_->CountAttributes() != 0) return;
-    const std::string text = trimBlanksAndTabs(text_.str());
+    const std::string_view text = trimBlanksAndTabs(text_.str());
     auto inheritFromWord = [this](const std::string& word) {
         if (word.empty()) return;
         if (PVexpressC* other = FindSibling(StringC(word))) InheritFrom(*other);
@@ -71,7 +72,7 @@ void PVexpressC::ClassifyExpression() {
         const size_t open = text.find('(');
         const size_t close = text.size() - 1;
         const bool shaped = text.back() == ')' && text.find(')') == close;
-        std::string argument = shaped ? text.substr(open + 1, close - open - 1) : std::string();
+        std::string argument = shaped ? std::string(text.substr(open + 1, close - open - 1)) : std::string();
         if (shaped && argument.find_first_of(kOperators) == std::string::npos) {
             argument = argument.substr(0, argument.find(','));
             const StringC temporary(Name().str() + kTempInfix + std::to_string(nextTempNumber()));
@@ -84,7 +85,7 @@ void PVexpressC::ClassifyExpression() {
             }
         }
     } else if (startsWith(text, "line_marker(")) {
-        const std::string rest = text.substr(12);
+        const std::string rest(text.substr(12));
         const size_t comma = rest.rfind(',');
         inheritFromWord(cutAtWordEnd(comma == std::string::npos ? rest : rest.substr(comma + 1)));
     }

@@ -188,6 +188,11 @@ int dss_evaluate_expression(DssHandleT handle) {
     return handle && Store().EvaluateRow(Id(handle)) ? 1 : 0;
 }
 
+std::shared_ptr<const void> dss_held_result(DssHandleT handle) {
+    const DssRowT* row = handle ? Store().Row(Id(handle)) : nullptr;
+    return row && row->value ? std::shared_ptr<const void>(aexpr_data_value(row->value)) : nullptr;
+}
+
 DssHandleT dss_expression_from_handle(int64_t id) {
     auto it = Handles().find(id);
     return it == Handles().end() ? nullptr : it->second;

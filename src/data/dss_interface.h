@@ -31,6 +31,9 @@ DssHandleT dss_register_const_expression(int64_t context, const char* text);
 int dss_update_expression(DssHandleT handle, const char* text, int flag);
 int dss_delete_expression(DssHandleT handle);
 int dss_evaluate_expression(DssHandleT handle);
+// The data result the store holds for the expression now, without evaluating; null for none or for a
+// plain value (made afresh at each read).
+std::shared_ptr<const void> dss_held_result(DssHandleT handle);
 // 1 when nothing of the context goes by this plain name, so that a new equation may take it.
 int dss_name_unused(int64_t context, const char* name);
 DssHandleT dss_expression_from_handle(int64_t id);

@@ -43,6 +43,10 @@ const char* GoPropertyWord(int32_t row) {
 }
 
 int32_t GoPropertyRow(const char* word) {
+    // Every graphic object's Set asks this of each name: the rows are upper-case words, so a name with a
+    // lower-case letter (as property names mostly are) is none of them.
+    for (const char* c = word; *c; ++c)
+        if (*c >= 'a' && *c <= 'z') return -1;
     for (int32_t row = 1; row < GoPropertyRowsE; ++row)
         if (std::strcmp(word, kPropertyWords[row]) == 0) return row;
     return -1;

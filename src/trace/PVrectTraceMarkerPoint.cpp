@@ -51,7 +51,8 @@ double PVrectTraceC::ValueForPoint(PVexpressC& e, int block, int64_t i, int side
 }
 
 int PVrectTraceC::GetPointAt(PVpointT& out, PVexpressC& e, int sweep, int64_t index) {
-    e.Refresh();
+    // The result as it is now: read again only when the store's result is no longer the one read.
+    e.RefreshIfChanged();
     const int blocks = e.GetNumBlocks();
     if (blocks <= 0) return out = PVpointT(), 0;
     const int a = std::clamp(sweep, 0, blocks - 1);

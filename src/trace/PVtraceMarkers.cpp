@@ -174,7 +174,7 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
         marker->Set(name, pvs_get_default(kGoTypeMarker, name));
     // Its sweep expressions, and the point it stands on among them.
     marker->RefreshSweepExpressions();
-    if (made.IsValid())
+    if (made.IsValid() && made.GetObject() == marker)
         it.Assign(made), it.SetKind(kGoTypeTraceMarker);
     else if (GetIterOn(it, "Kid", marker))
         it.SetKind(kGoTypeTraceMarker);

@@ -18,20 +18,27 @@ constexpr int maxHeight = 1000;
 
 using NodeP = std::unique_ptr<ExprNodeT>;
 
+// Binary operators with their precedence level, lowest first (as in ZSL).
 struct BinaryRowT {
     TokE token;
     OpE op;
+    size_t level;
 };
+constexpr BinaryRowT kBinaryRows[] = {
+    {TokE::OrOr, OpE::Or, 0},     {TokE::AndAnd, OpE::And, 1}, {TokE::Eq, OpE::Eq, 2},
+    {TokE::Ne, OpE::Ne, 2},       {TokE::Lt, OpE::Lt, 3},      {TokE::Le, OpE::Le, 3},
+    {TokE::Gt, OpE::Gt, 3},       {TokE::Ge, OpE::Ge, 3},      {TokE::Plus, OpE::Add, 4},
+    {TokE::Minus, OpE::Sub, 4},   {TokE::Star, OpE::Mul, 5},   {TokE::Slash, OpE::Div, 5},
+    {TokE::Percent, OpE::Mod, 5},
+};
+constexpr size_t kNoLevel = ~size_t(0);
 
-// Binary operators by precedence level, lowest first (as in ZSL).
-const std::vector<std::vector<BinaryRowT>> binaryLevels = {
-    {{TokE::OrOr, OpE::Or}},
-    {{TokE::AndAnd, OpE::And}},
-    {{TokE::Eq, OpE::Eq}, {TokE::Ne, OpE::Ne}},
-    {{TokE::Lt, OpE::Lt}, {TokE::Le, OpE::Le}, {TokE::Gt, OpE::Gt}, {TokE::Ge, OpE::Ge}},
-    {{TokE::Plus, OpE::Add}, {TokE::Minus, OpE::Sub}},
-    {{TokE::Star, OpE::Mul}, {TokE::Slash, OpE::Div}, {TokE::Percent, OpE::Mod}},
-};
+// The level and operator of a token, kNoLevel for a token that is no binary operator.
+size_t binaryLevel(TokE token, OpE& op) {
+    for (const BinaryRowT& r : kBinaryRows)
+        if (r.token == token) return op = r.op, r.level;
+    return kNoLevel;
+}
 
 struct FailT {
     int position;
@@ -123,19 +130,19 @@ private:
         return n;
     }
 
+    // Operators of this level and above, left to right: an operand is read once, not once per level
+    // (every operand of an equation passed through all levels before).
     NodeP Binary(size_t level) {
-        if (level == binaryLevels.size()) return Power();
-        NodeP left = Binary(level + 1);
+        NodeP left = Power();
         for (;;) {
-            const BinaryRowT* row = nullptr;
-            for (const BinaryRowT& r : binaryLevels[level])
-                if (r.token == tok_.kind) row = &r;
-            if (!row) return left;
+            OpE op{};
+            const size_t at = binaryLevel(tok_.kind, op);
+            if (at == kNoLevel || at < level) return left;
             NodeP n = Make(ExprNodeT::BinaryE, Offset(tok_));
-            n->op = row->op;
+            n->op = op;
             Next();
             Adopt(*n, std::move(left));
-            Adopt(*n, Binary(level + 1));
+            Adopt(*n, Binary(at + 1));
             left = std::move(n);
         }
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -111,3 +112,54 @@ TEST(PVexpressLibrary, RealResultsAreReadWhereTheServerHoldsThem) {
 }
 
 } // namespace
+
+// A marker asks for its result again at every placing. While nothing the equation reads has changed, the
+// result read stays (no second read); once an equation it reads changes, the next ask reads the new
+// result, and so does one after its own text changed.
+TEST(PVexpressLibrary, ARefreshWhenChangedKeepsOnlyAnUnchangedResult) {
+    aexpr_initialize();
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::ofstream(folder + "/in.csv") << "freq,gain\n1e9,0.5\n2e9,0.75\n3e9,-1.25\n";
+    QYdmParamsT params;
+    params.flags = QYdmParamsT::WriteF;
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, folder + "/imp.ds", params, &error);
+    ASSERT_TRUE(dm) << error;
+    DioFileEntryT entry;
+    entry.name = folder + "/in.csv";
+    entry.kind = DioCsvK;
+    ASSERT_EQ(dio_read_data_dftool(&entry, dm.get()), DioOkE) << dio_error_message(&entry);
+    dm.reset();
+
+    DatasetLibraryC link(StringC(folder), "imp", nullptr);
+    PVexpressC base(&link, "base", "gain", 0);
+    PVexpressC twice(&link, "twice", "base*2", 0);
+    ASSERT_EQ(base.Activate(), 1) << base.ErrorMessage().str();
+    ASSERT_EQ(twice.Activate(), 1) << twice.ErrorMessage().str();
+    auto values = [](PVexpressC& e) {
+        std::vector<double> out;
+        const int n = e.GetNumBlocks() > 0 ? e.GetNumPoints(0) : 0;
+        const double* real = n > 0 ? e.GetRealData(0, 0) : nullptr;
+        for (int i = 0; real && i < n; ++i)
+            out.push_back(real[i]);
+        return out;
+    };
+    ASSERT_EQ(values(twice), (std::vector<double>{1, 1.5, -2.5}));
+    const double* read = twice.GetRealData(0, 0);
+
+    twice.RefreshIfChanged();
+    EXPECT_EQ(twice.IsDataRead(), 1);
+    EXPECT_EQ(twice.GetRealData(0, 0), read) << "an unchanged result is not read again";
+    EXPECT_EQ(values(twice), (std::vector<double>{1, 1.5, -2.5}));
+
+    ASSERT_EQ(base.SetExpressionText("gain*10"), 1);
+    twice.RefreshIfChanged();
+    EXPECT_EQ(values(twice), (std::vector<double>{10, 15, -25}));
+
+    ASSERT_EQ(twice.SetExpressionText("base+1"), 1);
+    twice.RefreshIfChanged();
+    EXPECT_EQ(values(twice), (std::vector<double>{6, 8.5, -11.5}));
+    twice.Refresh();
+    EXPECT_EQ(values(twice), (std::vector<double>{6, 8.5, -11.5}));
+}

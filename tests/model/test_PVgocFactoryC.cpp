@@ -63,6 +63,14 @@ TEST_F(Factory, TypeNamesByRow) {
     EXPECT_EQ(GoTypeName(-1), nullptr);
 }
 
+// A property row is found by its upper-case word only; the word of every row finds that row.
+TEST_F(Factory, PropertyRowsByWord) {
+    for (int32_t row = 1; row < GoPropertyRowsE; ++row)
+        EXPECT_EQ(GoPropertyRow(GoPropertyWord(row)), row) << GoPropertyWord(row);
+    for (const char* other : {"Left", "left", "LEFt", "LEFTX", "LEF", "", "NOPROP", "Uid", "OWNEr"})
+        EXPECT_EQ(GoPropertyRow(other), -1) << other;
+}
+
 TEST_F(Factory, KindsMakeTheirObjectsAndOtherNamesNothing) {
     PVgocFactoryC factory;
     std::unique_ptr<PVgocC> group(factory.create("Group", PVvalT::Null(), PVvalT::Null()));

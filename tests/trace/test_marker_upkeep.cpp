@@ -316,3 +316,27 @@ TEST_F(MarkerUpkeep, ASavedDeltaMarkerAheadOfItsReferenceMeasuresFromItWhenReope
     for (PVpageC* page : doc->PageOwner()->Pages())
         page->DeleteAllKids();
 }
+
+// Placing a marker again reads its result again only when the result changed: the point stays while
+// nothing changed, and follows at once when the equation its search reads (the trace's) changes.
+TEST_F(MarkerUpkeep, APlacedMarkerFollowsAChangeOfTheEquationItSearches) {
+    for (const int32_t search : {PVtraceMarkerC::kSearchNormal, PVtraceMarkerC::kSearchMax}) {
+        PVtraceMarkerC* m = PlaceAt(20, search);
+        ASSERT_NE(m, nullptr);
+        // v(a) is the time: the plain marker stands on 20, the max marker on the last point, 49.
+        const double time = search == PVtraceMarkerC::kSearchMax ? 49 : 20;
+        auto worldY = [&](double value) { return int32_t(plot->AxisValueToWorld("Y Axis", value)); };
+        PVpointT first{}, again{}, changed{};
+        ASSERT_EQ(t->GetMarkerPoint(first, *m, 0, 0), 1);
+        EXPECT_NEAR(first.y, worldY(time), 1);
+        ASSERT_EQ(t->GetMarkerPoint(again, *m, 0, 0), 1);
+        EXPECT_EQ(again.x, first.x);
+        EXPECT_EQ(again.y, first.y);
+        const StringC text = t->Expression()->Text();
+        ASSERT_EQ(t->Expression()->SetExpressionText(StringC("v(a)*3")), 1);
+        ASSERT_EQ(t->GetMarkerPoint(changed, *m, 0, 0), 1);
+        EXPECT_EQ(changed.x, first.x) << search;
+        EXPECT_NEAR(changed.y, worldY(3 * time), 1) << search;
+        ASSERT_EQ(t->Expression()->SetExpressionText(text), 1);
+    }
+}

@@ -14,6 +14,15 @@ int64_t IntegerOf(AvalT* v) {
     return i;
 }
 
+// An integer, boolean or real result as a number.
+double NumberOf(AvalT* v) {
+    const double d = !v                         ? -999
+                     : aval_type(v) == AvalReal ? aval_real_value(v)
+                                                : double(aval_integer_value(v));
+    aval_free_value(v);
+    return d;
+}
+
 TEST_F(ExprTest, AnEquationIsAWordOfItsVocabulary) {
     AvalT* h = Define("gain = 3 * 4");
     AvocWordC* w = aexpr_word(h);
@@ -61,6 +70,25 @@ TEST_F(ExprTest, AReadAfterASyntaxCheckReadsItsOwnText) {
     AvalT* second = Define("8 + 1");
     EXPECT_EQ(IntegerOf(aexpr_evaluate(db, first)), 9);
     EXPECT_EQ(IntegerOf(aexpr_evaluate(db, second)), 9);
+}
+
+// Binary operators bind by their level and run left to right within one level.
+TEST_F(ExprTest, OperatorsBindByLevelAndRunLeftToRight) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"2 + 3 * 4", 14},          {"2 * 3 + 4", 10},  {"10 - 4 - 3", 3},        {"64 / 4 / 2", 8},
+        {"7 % 4 * 2", 6},           {"2 ^ 3 ^ 2", 512}, {"1 + 2 * 3 - 4 / 2", 5}, {"(1 + 2) * 3", 9},
+        {"1 + 2 == 3", 1},          {"2 < 1 + 2", 1},   {"0 || 1 && 0", 0},       {"1 || 0 && 0", 1},
+        {"3 - 1 == 2 && 4 > 3", 1}, {"-2 * 3 + 10", 4},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        AvalT* h = Define("op" + std::to_string(k++) + " = " + c.text);
+        ASSERT_TRUE(h) << c.text;
+        EXPECT_EQ(NumberOf(aexpr_evaluate(db, h)), c.value) << c.text;
+    }
 }
 
 TEST_F(ExprTest, ModifyRenamesAndRetexts) {
