@@ -5,6 +5,36 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+constexpr int64_t kOne = int64_t(1) << 32;
+// Ends and clip within kReach of the origin keep the walk's sums within 64 bits; lines shorter than
+// kExactBelow steps keep its rounding exact (k * dk < 2^32).
+constexpr int64_t kReach = int64_t(1) << 24, kExactBelow = int64_t(1) << 16;
+
+// Division rounded down and up, by a positive divisor.
+int64_t floorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
+
+// GThinStepT's pixels as one sum with 32 fractional bits: step k's minor coordinate is
+// (start + k * step) >> 32, so a loop carries no branch and the step where the clip begins is found at
+// once. Rising lines take the painter's 16.16 walk widened, falling ones the step rounded up.
+struct WalkT {
+    int64_t start, step;
+    WalkT(int64_t m0, int64_t dm, int64_t dk) {
+        if (dm > 0) {
+            const int64_t s = dm * 65536 / dk;
+            start = (m0 * 65536 + s / 2) * 65536;
+            step = s * 65536;
+        } else {
+            start = m0 * kOne;
+            step = -(-dm * kOne / dk);
+        }
+    }
+};
+
+} // namespace
+
 bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTilesC* ink) {
     if (!gplot_is_32bit_image(image)) {
         bits_ = nullptr;
@@ -19,8 +49,76 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTil
 }
 
 
+bool GThinLinesC::Walk(QPoint a, QPoint b) {
+    auto near = [](int64_t v) { return v > -kReach && v < kReach; };
+    if (!near(a.x()) || !near(a.y()) || !near(b.x()) || !near(b.y()) || !near(clip_.right()) ||
+        !near(clip_.bottom()))
+        return false;
+    int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
+    const bool across = std::llabs(dx) >= std::llabs(dy);
+    if (across ? dx < 0 : dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
+    const int64_t dk = across ? dx : dy, dm = across ? dy : dx;
+    if (dk >= kExactBelow) return false;
+    const int64_t major = across ? a.x() : a.y();
+    const int64_t minorLo = across ? clip_.top() : clip_.left(), minorHi = across ? clip_.bottom() : clip_.right();
+    const WalkT w(across ? a.y() : a.x(), dm, std::max<int64_t>(dk, 1));
+    int64_t k0 = std::max<int64_t>(0, (across ? clip_.left() : clip_.top()) - major);
+    int64_t k1 = std::min<int64_t>(dk, (across ? clip_.right() : clip_.bottom()) - major);
+    // The steps whose minor coordinate lies within the clip: it moves one way only.
+    if (w.step > 0) {
+        k0 = std::max(k0, ceilDiv(minorLo * kOne - w.start, w.step));
+        k1 = std::min(k1, floorDiv((minorHi + 1) * kOne - 1 - w.start, w.step));
+    } else if (w.step < 0) {
+        k0 = std::max(k0, floorDiv(w.start - (minorHi + 1) * kOne, -w.step) + 1);
+        k1 = std::min(k1, floorDiv(w.start - minorLo * kOne, -w.step));
+    } else if ((w.start >> 32) < minorLo || (w.start >> 32) > minorHi) {
+        return true;
+    }
+    if (k0 > k1) return true;
+    if (across)
+        WalkRange<true>(a, w.start, w.step, k0, k1);
+    else
+        WalkRange<false>(a, w.start, w.step, k0, k1);
+    return true;
+}
+
+template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1) {
+    // Held in locals: the image's stores might alias the members, which would then be read again for
+    // every pixel.
+    uchar* const bits = bits_;
+    const qsizetype stride = stride_;
+    const uint32_t colour = colour_;
+    int64_t f = start + k0 * step;
+    if (kAcross) {
+        for (qsizetype x = qsizetype(a.x()) + k0, end = qsizetype(a.x()) + k1; x <= end; ++x, f += step)
+            reinterpret_cast<uint32_t*>(bits + qsizetype(f >> 32) * stride)[x] = colour;
+    } else {
+        uchar* row = bits + (qsizetype(a.y()) + k0) * stride;
+        for (int64_t k = k0; k <= k1; ++k, f += step, row += stride) reinterpret_cast<uint32_t*>(row)[f >> 32] = colour;
+    }
+    if (!ink_) return;
+    // Marks for some of the pixels only: within a tile's span of the major axis, pixels no more than a
+    // tile's height (width) of steps apart, and the last; as the minor coordinate moves at most one per
+    // step, monotonically, the tiles between theirs are the ones the pixels between them lie in.
+    constexpr int64_t kSpan = int64_t(1) << (kAcross ? GDirtyTilesC::kTileShiftX : GDirtyTilesC::kTileShiftY);
+    constexpr int64_t kEvery = int64_t(1) << (kAcross ? GDirtyTilesC::kTileShiftY : GDirtyTilesC::kTileShiftX);
+    const int64_t major = kAcross ? a.x() : a.y();
+    auto mark = [&](int64_t k) {
+        const int m = int(major + k), q = int((start + k * step) >> 32);
+        kAcross ? ink_->MarkPixel(m, q) : ink_->MarkPixel(q, m);
+    };
+    for (int64_t k = k0; k <= k1;) {
+        const int64_t last = std::min(k1, ((major + k) | (kSpan - 1)) - major);
+        for (int64_t j = k; j < last; j += kEvery) mark(j);
+        mark(last);
+        k = last + 1;
+    }
+}
+
 void GThinLinesC::Line(QPoint a, QPoint b) {
     if (!bits_ || clip_.isEmpty()) return;
+    // Lines too long or too far out for the walk's exact sums take the step-by-step path.
+    if (Walk(a, b)) return;
     const int l = clip_.left(), r = clip_.right(), t = clip_.top(), btm = clip_.bottom();
     int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
     const bool inside = std::min(a.x(), b.x()) >= l && std::max(a.x(), b.x()) <= r &&

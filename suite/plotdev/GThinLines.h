@@ -59,6 +59,10 @@ public:
     void Runs(const GPixelRunT* runs, int count);
 
 private:
+    // A line whose pixels the fixed-point walk finds exactly; false, with nothing drawn, for others.
+    bool Walk(QPoint a, QPoint b);
+    template <bool kAcross> void WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1);
+
     void Put(int x, int y) {
         reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_)[x] = colour_;
         if (ink_) ink_->MarkPixel(x, y);
