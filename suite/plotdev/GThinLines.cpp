@@ -88,31 +88,52 @@ template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int
     uchar* const bits = bits_;
     const qsizetype stride = stride_;
     const uint32_t colour = colour_;
+    const int64_t major = kAcross ? a.x() : a.y();
     int64_t f = start + k0 * step;
     if (kAcross) {
-        for (qsizetype x = qsizetype(a.x()) + k0, end = qsizetype(a.x()) + k1; x <= end; ++x, f += step)
+#pragma GCC unroll 4
+        for (qsizetype x = qsizetype(major + k0), end = qsizetype(major + k1); x <= end; ++x, f += step)
             reinterpret_cast<uint32_t*>(bits + qsizetype(f >> 32) * stride)[x] = colour;
     } else {
-        uchar* row = bits + (qsizetype(a.y()) + k0) * stride;
+        uchar* row = bits + qsizetype(major + k0) * stride;
+#pragma GCC unroll 4
         for (int64_t k = k0; k <= k1; ++k, f += step, row += stride) reinterpret_cast<uint32_t*>(row)[f >> 32] = colour;
     }
     if (!ink_) return;
-    // Marks for some of the pixels only: within a tile's span of the major axis, pixels no more than a
-    // tile's height (width) of steps apart, and the last; as the minor coordinate moves at most one per
-    // step, monotonically, the tiles between theirs are the ones the pixels between them lie in.
-    constexpr int64_t kSpan = int64_t(1) << (kAcross ? GDirtyTilesC::kTileShiftX : GDirtyTilesC::kTileShiftY);
-    constexpr int64_t kEvery = int64_t(1) << (kAcross ? GDirtyTilesC::kTileShiftY : GDirtyTilesC::kTileShiftX);
-    const int64_t major = kAcross ? a.x() : a.y();
-    auto mark = [&](int64_t k) {
-        const int m = int(major + k), q = int((start + k * step) >> 32);
-        kAcross ? ink_->MarkPixel(m, q) : ink_->MarkPixel(q, m);
-    };
-    for (int64_t k = k0; k <= k1;) {
-        const int64_t last = std::min(k1, ((major + k) | (kSpan - 1)) - major);
-        for (int64_t j = k; j < last; j += kEvery) mark(j);
-        mark(last);
-        k = last + 1;
+    // Marks for some of the pixels only: within a tile's span of the major axis, its first pixel, those a
+    // tile's height of steps on (across) and its last; as the minor coordinate moves at most one per step,
+    // monotonically, the tiles between theirs are the ones the pixels between them lie in.
+    constexpr int kShiftX = GDirtyTilesC::kTileShiftX, kShiftY = GDirtyTilesC::kTileShiftY;
+    constexpr int64_t kSpan = int64_t(1) << (kAcross ? kShiftX : kShiftY), kEvery = int64_t(1) << kShiftY;
+    uint8_t* const tiles = ink_->Table();
+    const size_t columns = size_t(ink_->Columns());
+    f = start + k0 * step;
+    if (kAcross) {
+        for (int64_t k = k0; k <= k1;) {
+            const int64_t last = std::min(k1, ((major + k) | (kSpan - 1)) - major);
+            const int64_t fLast = f + (last - k) * step;
+            uint8_t* const column = tiles + (size_t(major + k) >> kShiftX);
+            for (int64_t j = k; j < last; j += kEvery, f += kEvery * step)
+                column[(size_t(f >> 32) >> kShiftY) * columns] = 1;
+            column[(size_t(fLast >> 32) >> kShiftY) * columns] = 1;
+            f = fLast + step;
+            k = last + 1;
+        }
+        return;
     }
+    // Down: the first and last pixel of each tile's rows; whole tiles between a partial first and last.
+    uint8_t* row = tiles + (size_t(major + k0) >> kShiftY) * columns;
+    auto markRows = [&](int64_t fFirst, int64_t fLast) {
+        row[size_t(fFirst >> 32) >> kShiftX] = 1;
+        row[size_t(fLast >> 32) >> kShiftX] = 1;
+        row += columns;
+    };
+    int64_t k = std::min(k1, ((major + k0) | (kSpan - 1)) - major) + 1;
+    markRows(f, f + (k - 1 - k0) * step);
+    f += (k - k0) * step;
+    for (const int64_t across = (kSpan - 1) * step; k + kSpan - 1 <= k1; k += kSpan, f += kSpan * step)
+        markRows(f, f + across);
+    if (k <= k1) markRows(f, f + (k1 - k) * step);
 }
 
 void GThinLinesC::Line(QPoint a, QPoint b) {
