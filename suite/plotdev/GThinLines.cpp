@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -88,52 +89,56 @@ template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int
     uchar* const bits = bits_;
     const qsizetype stride = stride_;
     const uint32_t colour = colour_;
-    const int64_t major = kAcross ? a.x() : a.y();
+    const int64_t first = (kAcross ? a.x() : a.y()) + k0, end = first + (k1 - k0);
     int64_t f = start + k0 * step;
-    if (kAcross) {
+    uchar* row = bits + qsizetype(first) * stride; // down: the row of the next pixel
+    if (!ink_) {
+        if (kAcross) {
 #pragma GCC unroll 4
-        for (qsizetype x = qsizetype(major + k0), end = qsizetype(major + k1); x <= end; ++x, f += step)
-            reinterpret_cast<uint32_t*>(bits + qsizetype(f >> 32) * stride)[x] = colour;
-    } else {
-        uchar* row = bits + qsizetype(major + k0) * stride;
+            for (qsizetype x = first; x <= end; ++x, f += step)
+                reinterpret_cast<uint32_t*>(bits + qsizetype(f >> 32) * stride)[x] = colour;
+        } else {
 #pragma GCC unroll 4
-        for (int64_t k = k0; k <= k1; ++k, f += step, row += stride) reinterpret_cast<uint32_t*>(row)[f >> 32] = colour;
+            for (int64_t y = first; y <= end; ++y, f += step, row += stride)
+                reinterpret_cast<uint32_t*>(row)[f >> 32] = colour;
+        }
+        return;
     }
-    if (!ink_) return;
-    // Marks for some of the pixels only: within a tile's span of the major axis, its first pixel, those a
-    // tile's height of steps on (across) and its last; as the minor coordinate moves at most one per step,
-    // monotonically, the tiles between theirs are the ones the pixels between them lie in.
+    // A tile's span of the major axis at a time, marking the tiles of some of its pixels only: the first,
+    // (across) those a tile's height of steps on, and the last. As the minor coordinate moves at most one
+    // per step, monotonically, the tiles between theirs are the ones the pixels between them lie in.
     constexpr int kShiftX = GDirtyTilesC::kTileShiftX, kShiftY = GDirtyTilesC::kTileShiftY;
     constexpr int64_t kSpan = int64_t(1) << (kAcross ? kShiftX : kShiftY), kEvery = int64_t(1) << kShiftY;
     uint8_t* const tiles = ink_->Table();
     const size_t columns = size_t(ink_->Columns());
-    f = start + k0 * step;
-    if (kAcross) {
-        for (int64_t k = k0; k <= k1;) {
-            const int64_t last = std::min(k1, ((major + k) | (kSpan - 1)) - major);
-            const int64_t fLast = f + (last - k) * step;
-            uint8_t* const column = tiles + (size_t(major + k) >> kShiftX);
-            for (int64_t j = k; j < last; j += kEvery, f += kEvery * step)
-                column[(size_t(f >> 32) >> kShiftY) * columns] = 1;
-            column[(size_t(fLast >> 32) >> kShiftY) * columns] = 1;
-            f = fLast + step;
-            k = last + 1;
+    // The `count` pixels from major coordinate m: a whole span's count is a constant, its loop unrolled.
+    auto span = [&](int64_t m, auto count) {
+        size_t q = 0;
+        if (kAcross) {
+            uint8_t* const column = tiles + (size_t(m) >> kShiftX);
+            for (int64_t j = 0; j < int64_t(count); ++j, f += step) {
+                q = size_t(f >> 32);
+                reinterpret_cast<uint32_t*>(bits + qsizetype(q) * stride)[m + j] = colour;
+                if (j % kEvery == 0) column[(q >> kShiftY) * columns] = 1;
+            }
+            column[(q >> kShiftY) * columns] = 1;
+        } else {
+            uint8_t* const tileRow = tiles + (size_t(m) >> kShiftY) * columns;
+            tileRow[size_t(f >> 32) >> kShiftX] = 1;
+            for (int64_t j = 0; j < int64_t(count); ++j, f += step, row += stride) {
+                q = size_t(f >> 32);
+                reinterpret_cast<uint32_t*>(row)[q] = colour;
+            }
+            tileRow[q >> kShiftX] = 1;
         }
-        return;
-    }
-    // Down: the first and last pixel of each tile's rows; whole tiles between a partial first and last.
-    uint8_t* row = tiles + (size_t(major + k0) >> kShiftY) * columns;
-    auto markRows = [&](int64_t fFirst, int64_t fLast) {
-        row[size_t(fFirst >> 32) >> kShiftX] = 1;
-        row[size_t(fLast >> 32) >> kShiftX] = 1;
-        row += columns;
     };
-    int64_t k = std::min(k1, ((major + k0) | (kSpan - 1)) - major) + 1;
-    markRows(f, f + (k - 1 - k0) * step);
-    f += (k - k0) * step;
-    for (const int64_t across = (kSpan - 1) * step; k + kSpan - 1 <= k1; k += kSpan, f += kSpan * step)
-        markRows(f, f + across);
-    if (k <= k1) markRows(f, f + (k1 - k) * step);
+    int64_t m = first;
+    if (const int64_t last = std::min(end, m | (kSpan - 1)); last - m < kSpan - 1) {
+        span(m, last - m + 1);
+        m = last + 1;
+    }
+    for (; m + kSpan - 1 <= end; m += kSpan) span(m, std::integral_constant<int64_t, kSpan>());
+    if (m <= end) span(m, end - m + 1);
 }
 
 void GThinLinesC::Line(QPoint a, QPoint b) {
