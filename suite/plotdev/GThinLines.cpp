@@ -49,7 +49,6 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTil
     return bits_ != nullptr;
 }
 
-
 bool GThinLinesC::Walk(QPoint a, QPoint b) {
     auto near = [](int64_t v) { return v > -kReach && v < kReach; };
     if (!near(a.x()) || !near(a.y()) || !near(b.x()) || !near(b.y()) || !near(clip_.right()) ||
@@ -91,7 +90,7 @@ template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int
     const uint32_t colour = colour_;
     const int64_t first = (kAcross ? a.x() : a.y()) + k0, end = first + (k1 - k0);
     int64_t f = start + k0 * step;
-    uchar* row = bits + qsizetype(first) * stride; // down: the row of the next pixel
+    uchar* row = kAcross ? nullptr : bits + qsizetype(first) * stride; // down: the next pixel's row
     if (!ink_) {
         if (kAcross) {
 #pragma GCC unroll 4
@@ -104,8 +103,8 @@ template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int
         }
         return;
     }
-    // A tile's span of the major axis at a time, marking the tiles of some of its pixels only: the first,
-    // (across) those a tile's height of steps on, and the last. As the minor coordinate moves at most one
+    // A tile's span of the major axis at a time, marking the tiles of a few of its pixels only: the first,
+    // the last and, across, every tile height's worth of steps. As the minor coordinate moves at most one
     // per step, monotonically, the tiles between theirs are the ones the pixels between them lie in.
     constexpr int kShiftX = GDirtyTilesC::kTileShiftX, kShiftY = GDirtyTilesC::kTileShiftY;
     constexpr int64_t kSpan = int64_t(1) << (kAcross ? kShiftX : kShiftY), kEvery = int64_t(1) << kShiftY;
@@ -172,8 +171,27 @@ void GThinLinesC::Line(QPoint a, QPoint b) {
 
 void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
     if (count == 1) Line(points[0], points[0]);
-    for (int i = 1; i < count; ++i)
-        Line(points[i - 1], points[i]);
+    const int rows = int(std::clamp<qsizetype>(kBandBytes / std::max<qsizetype>(stride_, 1), kBandMinRows, 1 << 20));
+    int top = clip_.bottom() + 1, bottom = clip_.top() - 1;
+    if (count >= kBandFrom && bits_ && !clip_.isEmpty())
+        for (int i = 0; i < count; ++i) top = std::min(top, points[i].y()), bottom = std::max(bottom, points[i].y());
+    top = std::max(top, clip_.top());
+    bottom = std::min(bottom, clip_.bottom());
+    if (int64_t(bottom) - top < rows) {
+        for (int i = 1; i < count; ++i) Line(points[i - 1], points[i]);
+    } else {
+        // A band's clip gives each line's pixels within it, the same as the whole line's there.
+        const QRect clip = clip_;
+        for (int b0 = top; b0 <= bottom; b0 += rows) {
+            const int b1 = b0 + (std::min(rows, bottom - b0 + 1) - 1);
+            clip_ = QRect(QPoint(clip.left(), b0), QPoint(clip.right(), b1));
+            for (int i = 1; i < count; ++i) {
+                const int y0 = points[i - 1].y(), y1 = points[i].y();
+                if (std::max(y0, y1) >= b0 && std::min(y0, y1) <= b1) Line(points[i - 1], points[i]);
+            }
+        }
+        clip_ = clip;
+    }
     if (closed && count > 2) Line(points[count - 1], points[0]);
 }
 

@@ -176,6 +176,43 @@ TEST(GThinLines, SetsTheStepwisePixelsAndMarksTheirTiles) {
         check.Expect(l.p1(), l.p2(), clip, "edge case");
 }
 
+// A long polyline over more rows than a band holds, drawn a band at a time, sets the pixels and ink tiles
+// of its lines drawn one by one, the closing line too; some of its points lie outside the clip, two far
+// enough out for the step-by-step path, and one touches a band with its first pixel only.
+TEST(GThinLines, ABandedPolylineDrawsItsLines) {
+    constexpr int w = 300, h = 6000;
+    ASSERT_GT(h, 3 * GThinLinesC::kBandBytes / (4 * w)); // several bands
+    const QRect clip(5, 3, 290, 5990);
+    std::mt19937 rng(9);
+    std::vector<QPoint> points;
+    for (int i = 0; i < 400; ++i) points.emplace_back(int(rng() % 250) + 100, int(rng() % (h + 100)) - 50);
+    points[100] = QPoint(-200000, 1500);
+    points[200] = QPoint(150, 190000);
+    // The first line has only its first pixel on the second band's first row, left of the others (the
+    // bands start at the clip's top, which the third point lies above).
+    const int second = clip.top() + int(GThinLinesC::kBandBytes / (4 * w));
+    points[0] = QPoint(10, second);
+    points[1] = QPoint(50, second - 30);
+    points[2] = QPoint(200, -40);
+    ASSERT_GE(int(points.size()), GThinLinesC::kBandFrom);
+    QImage want(w, h, QImage::Format_RGB32), got(w, h, QImage::Format_RGB32);
+    for (const bool closed : {false, true}) {
+        want.fill(kThinWhite);
+        got.fill(kThinWhite);
+        GDirtyTilesC wantInk, gotInk;
+        wantInk.Reset(w, h, true);
+        gotInk.Reset(w, h, true);
+        GThinLinesC one, all;
+        ASSERT_TRUE(one.Begin(want, qRgb(0, 0, 0), clip, &wantInk));
+        ASSERT_TRUE(all.Begin(got, qRgb(0, 0, 0), clip, &gotInk));
+        for (size_t i = 1; i < points.size(); ++i) one.Line(points[i - 1], points[i]);
+        if (closed) one.Line(points.back(), points.front());
+        all.Polyline(points.data(), int(points.size()), closed);
+        EXPECT_EQ(got, want) << closed;
+        EXPECT_EQ(marked(gotInk), marked(wantInk)) << closed;
+    }
+}
+
 TEST(GThinLines, LeavesOtherFormatsToThePainter) {
     QImage img(20, 20, QImage::Format_RGB16);
     img.fill(Qt::white);
