@@ -39,6 +39,10 @@ public:
     void MarkPixel(int x, int y) { tiles_[size_t(y >> kTileShiftY) * size_t(cols_) + size_t(x >> kTileShiftX)] = 1; }
     // The pixels of one row from x0 to x1 (both on the image, x0 <= x1).
     void MarkRow(int y, int x0, int x1);
+    // The table itself, one byte per tile, row by row, Columns() to a row: for writers marking many
+    // pixels, which through MarkPixel would read its place again after each of their stores.
+    uint8_t* Table() { return tiles_.data(); }
+    int Columns() const { return cols_; }
 
     // The marked tiles as runs, and the size of the table (one byte per tile, row by row) they index.
     // Marking a thin curve's runs touches a few hundred bytes where adding its whole table touched

@@ -4,6 +4,37 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
+
+namespace {
+
+constexpr int64_t kOne = int64_t(1) << 32;
+// Ends and clip within kReach of the origin keep the walk's sums within 64 bits; lines shorter than
+// kExactBelow steps keep its rounding exact (k * dk < 2^32).
+constexpr int64_t kReach = int64_t(1) << 24, kExactBelow = int64_t(1) << 16;
+
+// Division rounded down and up, by a positive divisor.
+int64_t floorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
+
+// GThinStepT's pixels as one sum with 32 fractional bits: step k's minor coordinate is
+// (start + k * step) >> 32, so a loop carries no branch and the step where the clip begins is found at
+// once. Rising lines take the painter's 16.16 walk widened, falling ones the step rounded up.
+struct WalkT {
+    int64_t start, step;
+    WalkT(int64_t m0, int64_t dm, int64_t dk) {
+        if (dm > 0) {
+            const int64_t s = dm * 65536 / dk;
+            start = (m0 * 65536 + s / 2) * 65536;
+            step = s * 65536;
+        } else {
+            start = m0 * kOne;
+            step = -(-dm * kOne / dk);
+        }
+    }
+};
+
+} // namespace
 
 bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTilesC* ink) {
     if (!gplot_is_32bit_image(image)) {
@@ -18,9 +49,101 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTil
     return bits_ != nullptr;
 }
 
+bool GThinLinesC::Walk(QPoint a, QPoint b) {
+    auto near = [](int64_t v) { return v > -kReach && v < kReach; };
+    if (!near(a.x()) || !near(a.y()) || !near(b.x()) || !near(b.y()) || !near(clip_.right()) ||
+        !near(clip_.bottom()))
+        return false;
+    int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
+    const bool across = std::llabs(dx) >= std::llabs(dy);
+    if (across ? dx < 0 : dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
+    const int64_t dk = across ? dx : dy, dm = across ? dy : dx;
+    if (dk >= kExactBelow) return false;
+    const int64_t major = across ? a.x() : a.y();
+    const int64_t minorLo = across ? clip_.top() : clip_.left(), minorHi = across ? clip_.bottom() : clip_.right();
+    const WalkT w(across ? a.y() : a.x(), dm, std::max<int64_t>(dk, 1));
+    int64_t k0 = std::max<int64_t>(0, (across ? clip_.left() : clip_.top()) - major);
+    int64_t k1 = std::min<int64_t>(dk, (across ? clip_.right() : clip_.bottom()) - major);
+    // The steps whose minor coordinate lies within the clip: it moves one way only.
+    if (w.step > 0) {
+        k0 = std::max(k0, ceilDiv(minorLo * kOne - w.start, w.step));
+        k1 = std::min(k1, floorDiv((minorHi + 1) * kOne - 1 - w.start, w.step));
+    } else if (w.step < 0) {
+        k0 = std::max(k0, floorDiv(w.start - (minorHi + 1) * kOne, -w.step) + 1);
+        k1 = std::min(k1, floorDiv(w.start - minorLo * kOne, -w.step));
+    } else if ((w.start >> 32) < minorLo || (w.start >> 32) > minorHi) {
+        return true;
+    }
+    if (k0 > k1) return true;
+    if (across)
+        WalkRange<true>(a, w.start, w.step, k0, k1);
+    else
+        WalkRange<false>(a, w.start, w.step, k0, k1);
+    return true;
+}
+
+template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1) {
+    // Held in locals: the image's stores might alias the members, which would then be read again for
+    // every pixel.
+    uchar* const bits = bits_;
+    const qsizetype stride = stride_;
+    const uint32_t colour = colour_;
+    const int64_t first = (kAcross ? a.x() : a.y()) + k0, end = first + (k1 - k0);
+    int64_t f = start + k0 * step;
+    uchar* row = kAcross ? nullptr : bits + qsizetype(first) * stride; // down: the next pixel's row
+    if (!ink_) {
+        if (kAcross) {
+#pragma GCC unroll 4
+            for (qsizetype x = first; x <= end; ++x, f += step)
+                reinterpret_cast<uint32_t*>(bits + qsizetype(f >> 32) * stride)[x] = colour;
+        } else {
+#pragma GCC unroll 4
+            for (int64_t y = first; y <= end; ++y, f += step, row += stride)
+                reinterpret_cast<uint32_t*>(row)[f >> 32] = colour;
+        }
+        return;
+    }
+    // A tile's span of the major axis at a time, marking the tiles of a few of its pixels only: the first,
+    // the last and, across, every tile height's worth of steps. As the minor coordinate moves at most one
+    // per step, monotonically, the tiles between theirs are the ones the pixels between them lie in.
+    constexpr int kShiftX = GDirtyTilesC::kTileShiftX, kShiftY = GDirtyTilesC::kTileShiftY;
+    constexpr int64_t kSpan = int64_t(1) << (kAcross ? kShiftX : kShiftY), kEvery = int64_t(1) << kShiftY;
+    uint8_t* const tiles = ink_->Table();
+    const size_t columns = size_t(ink_->Columns());
+    // The `count` pixels from major coordinate m: a whole span's count is a constant, its loop unrolled.
+    auto span = [&](int64_t m, auto count) {
+        size_t q = 0;
+        if (kAcross) {
+            uint8_t* const column = tiles + (size_t(m) >> kShiftX);
+            for (int64_t j = 0; j < int64_t(count); ++j, f += step) {
+                q = size_t(f >> 32);
+                reinterpret_cast<uint32_t*>(bits + qsizetype(q) * stride)[m + j] = colour;
+                if (j % kEvery == 0) column[(q >> kShiftY) * columns] = 1;
+            }
+            column[(q >> kShiftY) * columns] = 1;
+        } else {
+            uint8_t* const tileRow = tiles + (size_t(m) >> kShiftY) * columns;
+            tileRow[size_t(f >> 32) >> kShiftX] = 1;
+            for (int64_t j = 0; j < int64_t(count); ++j, f += step, row += stride) {
+                q = size_t(f >> 32);
+                reinterpret_cast<uint32_t*>(row)[q] = colour;
+            }
+            tileRow[q >> kShiftX] = 1;
+        }
+    };
+    int64_t m = first;
+    if (const int64_t last = std::min(end, m | (kSpan - 1)); last - m < kSpan - 1) {
+        span(m, last - m + 1);
+        m = last + 1;
+    }
+    for (; m + kSpan - 1 <= end; m += kSpan) span(m, std::integral_constant<int64_t, kSpan>());
+    if (m <= end) span(m, end - m + 1);
+}
 
 void GThinLinesC::Line(QPoint a, QPoint b) {
     if (!bits_ || clip_.isEmpty()) return;
+    // Lines too long or too far out for the walk's exact sums take the step-by-step path.
+    if (Walk(a, b)) return;
     const int l = clip_.left(), r = clip_.right(), t = clip_.top(), btm = clip_.bottom();
     int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
     const bool inside = std::min(a.x(), b.x()) >= l && std::max(a.x(), b.x()) <= r &&
@@ -48,8 +171,27 @@ void GThinLinesC::Line(QPoint a, QPoint b) {
 
 void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
     if (count == 1) Line(points[0], points[0]);
-    for (int i = 1; i < count; ++i)
-        Line(points[i - 1], points[i]);
+    const int rows = int(std::clamp<qsizetype>(kBandBytes / std::max<qsizetype>(stride_, 1), kBandMinRows, 1 << 20));
+    int top = clip_.bottom() + 1, bottom = clip_.top() - 1;
+    if (count >= kBandFrom && bits_ && !clip_.isEmpty())
+        for (int i = 0; i < count; ++i) top = std::min(top, points[i].y()), bottom = std::max(bottom, points[i].y());
+    top = std::max(top, clip_.top());
+    bottom = std::min(bottom, clip_.bottom());
+    if (int64_t(bottom) - top < rows) {
+        for (int i = 1; i < count; ++i) Line(points[i - 1], points[i]);
+    } else {
+        // A band's clip gives each line's pixels within it, the same as the whole line's there.
+        const QRect clip = clip_;
+        for (int b0 = top; b0 <= bottom; b0 += rows) {
+            const int b1 = b0 + (std::min(rows, bottom - b0 + 1) - 1);
+            clip_ = QRect(QPoint(clip.left(), b0), QPoint(clip.right(), b1));
+            for (int i = 1; i < count; ++i) {
+                const int y0 = points[i - 1].y(), y1 = points[i].y();
+                if (std::max(y0, y1) >= b0 && std::min(y0, y1) <= b1) Line(points[i - 1], points[i]);
+            }
+        }
+        clip_ = clip;
+    }
     if (closed && count > 2) Line(points[count - 1], points[0]);
 }
 

@@ -53,12 +53,21 @@ public:
     // The pixels nearest the line from a to b, both ends included: one per column of a line wider than
     // tall, one per row otherwise.
     void Line(QPoint a, QPoint b);
-    // Every line from one point to the next; the last back to the first when `closed`.
+    // Every line from one point to the next; the last back to the first when `closed`. A polyline of
+    // kBandFrom points or more over more rows than kBandBytes hold is drawn a band of that many rows at a
+    // time, so that the rows its lines cross again and again are still cached: a steep line's every pixel
+    // is a cache line of its own.
     void Polyline(const QPoint* points, int count, bool closed);
+    static constexpr int kBandFrom = 64, kBandMinRows = 32;
+    static constexpr qsizetype kBandBytes = qsizetype(2) << 20;
     // The pixels of each run, within the clip.
     void Runs(const GPixelRunT* runs, int count);
 
 private:
+    // A line whose pixels the fixed-point walk finds exactly; false, with nothing drawn, for others.
+    bool Walk(QPoint a, QPoint b);
+    template <bool kAcross> void WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1);
+
     void Put(int x, int y) {
         reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_)[x] = colour_;
         if (ink_) ink_->MarkPixel(x, y);

@@ -6,7 +6,11 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,127 @@ TEST(GThinLines, StaysInsideTheClip) {
                 const bool want = clip.contains(x, y) && whole.pixel(x, y) != kThinWhite;
                 ASSERT_EQ(clipped.pixel(x, y) != kThinWhite, want) << x << "," << y;
             }
+    }
+}
+
+// The pixels by their definition: each step of GThinStepT from the line's start, those inside the clip,
+// each marked in the ink table.
+void stepByStep(QImage& img, GDirtyTilesC& ink, QPoint a, QPoint b, const QRect& clip) {
+    auto put = [&](int64_t x, int64_t y) {
+        if (!clip.contains(int(x), int(y))) return;
+        img.setPixel(int(x), int(y), qRgb(0, 0, 0));
+        ink.MarkPixel(int(x), int(y));
+    };
+    int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
+    if (std::llabs(dx) >= std::llabs(dy)) {
+        if (dx < 0) std::swap(a, b), dx = -dx, dy = -dy;
+        if (dx == 0) return put(a.x(), a.y());
+        // Steps before the clip are skipped as the writer does, from the step where it begins.
+        const int64_t k0 = std::clamp<int64_t>(clip.left() - int64_t(a.x()), 0, dx);
+        GThinStepT y(a.y(), dy, dx, k0);
+        for (int64_t k = k0; k <= dx && a.x() + k <= clip.right(); ++k, y.Next()) put(a.x() + k, y.q);
+    } else {
+        if (dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
+        const int64_t k0 = std::clamp<int64_t>(clip.top() - int64_t(a.y()), 0, dy);
+        GThinStepT x(a.x(), dx, dy, k0);
+        for (int64_t k = k0; k <= dy && a.y() + k <= clip.bottom(); ++k, x.Next()) put(x.q, a.y() + k);
+    }
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> marked(const GDirtyTilesC& ink) {
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+    for (const GTileRunT& r : ink.MarkedRuns()) runs.emplace_back(r.first, r.count);
+    return runs;
+}
+
+// The writer's pixels and ink marks for one line against the definition's, each from a clean image (the
+// two images kept, as fresh ones would cost a page fault per pixel row).
+struct StepwiseCheckT {
+    QImage want = blank(), got = blank();
+    GDirtyTilesC wantInk, gotInk;
+
+    void Expect(QPoint a, QPoint b, const QRect& clip, const char* family) {
+        want.fill(kThinWhite);
+        got.fill(kThinWhite);
+        wantInk.Reset(kThinW, kThinH, true);
+        gotInk.Reset(kThinW, kThinH, true);
+        GThinLinesC thin;
+        ASSERT_TRUE(thin.Begin(got, qRgb(0, 0, 0), clip, &gotInk));
+        stepByStep(want, wantInk, a, b, clip);
+        thin.Line(a, b);
+        EXPECT_EQ(got, want) << family << ": " << a.x() << "," << a.y() << " -> " << b.x() << "," << b.y();
+        EXPECT_EQ(marked(gotInk), marked(wantInk))
+            << family << ": " << a.x() << "," << a.y() << " -> " << b.x() << "," << b.y();
+    }
+};
+
+// Every family of lines sets the pixels of its definition and marks exactly their ink tiles: inside the
+// clip, crossing its edges, long, single points, far outside, and longer than the fixed-point walk takes.
+TEST(GThinLines, SetsTheStepwisePixelsAndMarksTheirTiles) {
+    struct FamilyT {
+        const char* name;
+        int count, reach; // lines, their ends within `reach` pixels of the image's middle
+        int maxLength;    // per axis; 0: any two ends within reach
+    };
+    const FamilyT families[] = {
+        {"short inside", 400, 100, 20},   {"tile-sized", 400, 110, 40},  {"long inside", 300, 110, 0},
+        {"across the clip", 400, 180, 0}, {"points", 100, 130, 1},       {"far ends", 100, 90000, 0},
+    };
+    const QRect clip(13, 7, 220, 185); // edges off the tile grid, within the image
+    StepwiseCheckT check;
+    for (const FamilyT& f : families) {
+        std::mt19937 rng(5);
+        auto coord = [&](int centre, int reach) { return centre + int(rng() % (2u * reach + 1)) - reach; };
+        for (int i = 0; i < f.count; ++i) {
+            const QPoint a(coord(kThinW / 2, f.reach), coord(kThinH / 2, f.reach));
+            const QPoint b = f.maxLength ? a + QPoint(coord(0, f.maxLength), coord(0, f.maxLength))
+                                         : QPoint(coord(kThinW / 2, f.reach), coord(kThinH / 2, f.reach));
+            check.Expect(a, b, clip, f.name);
+        }
+    }
+    // Lines of 2^16 and more steps from far outside through the clip: the falling one's pixel (100, 100)
+    // would be one row off with a rounded fixed-point step. And a rising line whose minor coordinate is
+    // exactly the clip's bottom + 1 at (200, 192): that pixel stays out.
+    for (const QLine& l : {QLine(-70000, 60, 70000, 140), QLine(100, -70000, 200, 70000),
+                           QLine(-187721, 133765, 263, -15), QLine(-1 << 30, -1 << 29, 1 << 30, 1 << 29),
+                           QLine(20, 80, 215, 201)})
+        check.Expect(l.p1(), l.p2(), clip, "edge case");
+}
+
+// A long polyline over more rows than a band holds, drawn a band at a time, sets the pixels and ink tiles
+// of its lines drawn one by one, the closing line too; some of its points lie outside the clip, two far
+// enough out for the step-by-step path, and one touches a band with its first pixel only.
+TEST(GThinLines, ABandedPolylineDrawsItsLines) {
+    constexpr int w = 300, h = 6000;
+    ASSERT_GT(h, 3 * GThinLinesC::kBandBytes / (4 * w)); // several bands
+    const QRect clip(5, 3, 290, 5990);
+    std::mt19937 rng(9);
+    std::vector<QPoint> points;
+    for (int i = 0; i < 400; ++i) points.emplace_back(int(rng() % 250) + 100, int(rng() % (h + 100)) - 50);
+    points[100] = QPoint(-200000, 1500);
+    points[200] = QPoint(150, 190000);
+    // The first line has only its first pixel on the second band's first row, left of the others (the
+    // bands start at the clip's top, which the third point lies above).
+    const int second = clip.top() + int(GThinLinesC::kBandBytes / (4 * w));
+    points[0] = QPoint(10, second);
+    points[1] = QPoint(50, second - 30);
+    points[2] = QPoint(200, -40);
+    ASSERT_GE(int(points.size()), GThinLinesC::kBandFrom);
+    QImage want(w, h, QImage::Format_RGB32), got(w, h, QImage::Format_RGB32);
+    for (const bool closed : {false, true}) {
+        want.fill(kThinWhite);
+        got.fill(kThinWhite);
+        GDirtyTilesC wantInk, gotInk;
+        wantInk.Reset(w, h, true);
+        gotInk.Reset(w, h, true);
+        GThinLinesC one, all;
+        ASSERT_TRUE(one.Begin(want, qRgb(0, 0, 0), clip, &wantInk));
+        ASSERT_TRUE(all.Begin(got, qRgb(0, 0, 0), clip, &gotInk));
+        for (size_t i = 1; i < points.size(); ++i) one.Line(points[i - 1], points[i]);
+        if (closed) one.Line(points.back(), points.front());
+        all.Polyline(points.data(), int(points.size()), closed);
+        EXPECT_EQ(got, want) << closed;
+        EXPECT_EQ(marked(gotInk), marked(wantInk)) << closed;
     }
 }
 
