@@ -2,6 +2,7 @@
 
 #include "plotdev/GThinLines.h"
 #include "trace/PVmonotoneRunsT.h"
+#include "trace/PVtileColumnMasksT.h"
 
 #include <algorithm>
 #include <bit>
@@ -50,6 +51,7 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     }
     tileFull_.assign(size_t(tw_) * size_t(th_), 0);
     if (shift_ > 0) {
+        masks_ = &PVtileColumnMasksT::Get();
         // Cells are marked in the blocks' words; the rows are made from them when read.
         // The cells past the map in the last column and row of blocks are set, as the rows' are.
         blocks_.assign(tileFull_.size(), 0);
@@ -176,7 +178,8 @@ uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_
 template <bool kFlat, bool kRising>
 uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1) {
     // Every second step and the last of each block column mark their cell; the steps between lie next
-    // to a marked one. Through full blocks of kTile cells, a step per block: from a pixel in
+    // to a marked one. A whole column (16 steps from a block's edge) takes its cells from a table
+    // instead where that settles them (PVtileColumnMasksT.h). Through full blocks of kTile cells, a step per block: from a pixel in
     // a full block to the last of its column along the major axis, which moves the minor one by less
     // than a block, so the pixels between lie in the two blocks of those two pixels, both full.
     // Elsewhere a column's marks are gathered in registers, as the bits of the two blocks it can cross
@@ -197,6 +200,8 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     int64_t g = kRising ? ((m0 - minorOrigin) << 16) + k0 * step + step / 2 : ((m0 - minorOrigin) << 32) + k0 * step;
     uint64_t fresh = 0;
     const int64_t nextBlock = kFlat ? blocksAcross : 1; // from a block to the next along the minor axis
+    constexpr int64_t kBlockSteps = int64_t(1) << kBlockShift;
+    const PVtileColumnMasksT& masks = *masks_;
     for (int64_t k = k0;;) {
         const int64_t majorPixel = major0 + k - majorOrigin;
         const int64_t majorBlock = majorPixel >> kBlockShift;
@@ -209,6 +214,29 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         // only the blocks it reaches are read, as the other may lie outside the map.
         const int64_t last = (cellB >> kTileBits) == minorBlock ? start : kRising ? start + nextBlock : start - nextBlock;
         if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) {
+            g = gEnd, k = end;
+        } else if (const uint64_t mask = end - k == kBlockSteps - 1 && (majorPixel & (kBlockSteps - 1)) == 0
+                                             ? masks.Mask<kFlat, kRising>(g, step)
+                                             : 0) {
+            // Row 0 of a rising line's mask is the column's first tile row, row 7 of a falling one's:
+            // shifted to its place in the two blocks (the lower first) it can reach.
+            const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
+            uint64_t low, high;
+            if constexpr (kFlat) {
+                // Rows of eight bits: by whole rows, split at the blocks' boundary (two shifts each, as
+                // one of 64 is not defined).
+                low = (mask << (4 * sh)) << (4 * sh);
+                high = (mask >> (32 - 4 * sh)) >> (32 - 4 * sh);
+            } else {
+                // Each byte is a row across the minor axis: its bits move up within it, those past it to
+                // the next block's byte.
+                constexpr uint64_t kBytes = 0x0101010101010101u;
+                low = (mask << sh) & (((0xffu << sh) & 0xffu) * kBytes);
+                high = (mask >> (8 - sh)) & (((1u << sh) - 1) * kBytes);
+            }
+            const int64_t lowBlock = kRising ? start : start - nextBlock;
+            if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
+            if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
             g = gEnd, k = end;
         } else {
             // The two blocks' bits, the lower block's first.

@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <vector>
 
+class PVtileColumnMasksT;
+
 class PVinkCoverageT {
 public:
     // A segment of this many points and more is inked as it is decimated (in tiles), and a decimated
@@ -140,6 +142,7 @@ private:
     // Cells in tiles: each block of kTile x kTile cells as one word (bit r kTile + c for row r, column c),
     // where the walk marks them; the rows above are made from them before they are read.
     std::vector<uint64_t> blocks_;
+    const PVtileColumnMasksT* masks_ = nullptr; // a whole column's tiles at once
     // The device pixel of each world x and y of the candidates' box, when the lists are long enough to
     // pay for them.
     std::vector<int32_t> devX_, devY_;
