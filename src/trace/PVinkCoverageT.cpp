@@ -284,8 +284,8 @@ void PVinkCoverageT::SyncRows() {
 }
 
 void PVinkCoverageT::FindSolidRect() {
-    SyncRows();
-   
+    // In tiles the blocks' words are read as they are: the rows are made from them once, at the end.
+    if (blocks_.empty()) SyncRows();
     // Tiles found full stay full; the others are looked at again, a row of eight bits at a time.
     auto full = [&](int32_t tx, int32_t ty) {
         constexpr int kPerWord = 64 / kTile;
@@ -329,6 +329,18 @@ void PVinkCoverageT::SetSolid(int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1
 }
 
 bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
+    if (!blocks_.empty()) {
+        // Row y & 7 of each block's word, a byte.
+        const uint64_t* block = blocks_.data() + size_t(y / kTile) * size_t(tw_);
+        const int shift = (y % kTile) * kTile;
+        for (int32_t tx = xa / kTile; tx <= xb / kTile; ++tx) {
+            const uint32_t from = tx == xa / kTile ? uint32_t(xa % kTile) : 0;
+            const uint32_t to = tx == xb / kTile ? uint32_t(xb % kTile) : kTile - 1;
+            const uint64_t need = (0xffu >> (kTile - 1 - to)) & (0xffu << from);
+            if (((block[tx] >> shift) & need) != need) return false;
+        }
+        return true;
+    }
     const uint64_t* row = bits_.data() + size_t(y) * stride_;
     const int32_t a = xa, b = xb;
     for (int32_t i = a >> 6; i <= b >> 6; ++i) {
@@ -341,6 +353,17 @@ bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
 }
 
 bool PVinkCoverageT::ColumnInked(int32_t x, int32_t ya, int32_t yb) const {
+    if (!blocks_.empty()) {
+        // Bit x & 7 of each byte (row) of the blocks' words down the column.
+        constexpr uint64_t kColumn = 0x0101010101010101u;
+        const int32_t tx = x / kTile;
+        for (int32_t ty = ya / kTile; ty <= yb / kTile; ++ty) {
+            const int from = ty == ya / kTile ? ya % kTile : 0, to = ty == yb / kTile ? yb % kTile : kTile - 1;
+            const uint64_t need = kColumn & (~uint64_t(0) >> (kTile * (kTile - 1 - to))) & (~uint64_t(0) << (kTile * from));
+            if (((blocks_[size_t(ty) * size_t(tw_) + size_t(tx)] >> (x % kTile)) & need) != need) return false;
+        }
+        return true;
+    }
     const uint64_t* w = bits_.data() + size_t(ya) * stride_ + (uint32_t(x) >> 6);
     const uint64_t bit = uint64_t(1) << (x & 63);
     for (int32_t y = ya; y <= yb; ++y, w += stride_)
