@@ -3,6 +3,7 @@
 #include "plotdev/GThinLines.h"
 #include "trace/PVmonotoneRunsT.h"
 #include "trace/PVtileColumnMasksT.h"
+#include "trace/PVtraceSegmentC.h"
 
 #include <algorithm>
 #include <bit>
@@ -202,10 +203,8 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     const int64_t nextBlock = kFlat ? blocksAcross : 1; // from a block to the next along the minor axis
     constexpr int64_t kBlockSteps = int64_t(1) << kBlockShift;
     const PVtileColumnMasksT& masks = *masks_;
-    for (int64_t k = k0;;) {
-        const int64_t majorPixel = major0 + k - majorOrigin;
-        const int64_t majorBlock = majorPixel >> kBlockShift;
-        const int64_t end = std::min(k1, ((majorBlock + 1) << kBlockShift) - 1 - (major0 - majorOrigin));
+    // One column of a block, the steps k..end (`whole`: all 16 from the block's edge) from g at step k.
+    auto column = [&](int64_t majorBlock, int64_t k, int64_t end, int64_t g, bool whole) {
         const int64_t gEnd = g + (end - k) * step;
         const int64_t cellA = g >> kTileFrac, cellB = gEnd >> kTileFrac;
         const int64_t minorBlock = cellA >> kTileBits;
@@ -213,15 +212,13 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         // The column reaches the next block along the minor axis when rising, the one before otherwise;
         // only the blocks it reaches are read, as the other may lie outside the map.
         const int64_t last = (cellB >> kTileBits) == minorBlock ? start : kRising ? start + nextBlock : start - nextBlock;
-        if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) {
-            g = gEnd, k = end;
-        } else if (const uint64_t mask = end - k == kBlockSteps - 1 && (majorPixel & (kBlockSteps - 1)) == 0
-                                             ? masks.Mask<kFlat, kRising>(g, step)
-                                             : 0) {
+        if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) return;
+        const int64_t lowBlock = kRising ? start : start - nextBlock;
+        uint64_t low = 0, high = 0;
+        if (const uint64_t mask = whole ? masks.Mask<kFlat, kRising>(g, step) : 0) {
             // Row 0 of a rising line's mask is the column's first tile row, row 7 of a falling one's:
             // shifted to its place in the two blocks (the lower first) it can reach.
             const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
-            uint64_t low, high;
             if constexpr (kFlat) {
                 // Rows of eight bits: by whole rows, split at the blocks' boundary (two shifts each, as
                 // one of 64 is not defined).
@@ -234,15 +231,9 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
                 low = (mask << sh) & (((0xffu << sh) & 0xffu) * kBytes);
                 high = (mask >> (8 - sh)) & (((1u << sh) - 1) * kBytes);
             }
-            const int64_t lowBlock = kRising ? start : start - nextBlock;
-            if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
-            if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
-            g = gEnd, k = end;
         } else {
             // The two blocks' bits, the lower block's first.
             const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
-            const int64_t lowBlock = kRising ? start : start - nextBlock;
-            uint64_t low = 0, high = 0;
             auto put = [&](int64_t c, int64_t cell) {
                 const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
                 const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
@@ -252,19 +243,33 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
                 high |= upper ? bit : 0;
             };
             // Pairs of steps, the first marked, then the column's last step.
-            int64_t c = (majorPixel >> kShift) & (kTile - 1);
+            int64_t c = ((major0 + k - majorOrigin) >> kShift) & (kTile - 1);
             for (; k + 1 < end; k += 2, ++c) {
                 put(c, g >> kTileFrac);
                 g += 2 * step;
             }
             if (k < end) put(c, g >> kTileFrac), g += step, ++k;
             put(((major0 + k - majorOrigin) >> kShift) & (kTile - 1), g >> kTileFrac);
-            if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
-            if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
         }
+        if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
+        if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
+    };
+    for (int64_t k = k0;;) {
+        const int64_t majorPixel = major0 + k - majorOrigin;
+        int64_t majorBlock = majorPixel >> kBlockShift;
+        if ((majorPixel & (kBlockSteps - 1)) == 0 && k1 - k >= kBlockSteps - 1) {
+            // The whole columns between the line's first and last, in a loop of their own.
+            const int64_t columns = (k1 - k + 1) >> kBlockShift;
+            for (int64_t n = 0; n < columns; ++n, ++majorBlock, k += kBlockSteps, g += kBlockSteps * step)
+                column(majorBlock, k, k + kBlockSteps - 1, g, true);
+            if (k > k1) break;
+            continue;
+        }
+        const int64_t end = std::min(k1, ((majorBlock + 1) << kBlockShift) - 1 - (major0 - majorOrigin));
+        column(majorBlock, k, end, g, false);
         if (end == k1) break;
-        ++k;
-        g += step;
+        g += (end - k + 1) * step;
+        k = end + 1;
     }
     return fresh;
 }
@@ -459,7 +464,7 @@ void tableSpan(const std::vector<int32_t>& dev, int32_t lo, int32_t hi, int64_t&
 
 } // namespace
 
-int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count) {
+int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count, const PVpointBlockT* blocks) {
     if (!usable_ || i <= 0 || i >= count || !Inner(pts[i - 1])) return i;
     MakeTables(count - i);
     const uint32_t ix = uint32_t(inner_.left), iy = uint32_t(inner_.top);
@@ -502,16 +507,29 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count)
         // without a branch per point, as a point outside comes at no foreseeable place. They add nothing
         // to the points' box: the rectangle's pixels were inked by lines between points already in it
         // (to a tile's pixel), and a rectangle of whole blocks is far too wide for the box to matter.
+        // Where the segment has its blocks' extremes, a block lying in the rectangle is passed over from
+        // them, its points unread (a gap's extremes lie far outside).
         constexpr int kBunch = 8;
-        while (aSolid && i + kBunch <= count) {
+        constexpr int64_t kBlock = PVtraceSegmentC::kBlockPoints;
+        const int64_t from = i;
+        while (aSolid) {
+            if (blocks && i % kBlock == 0 && i + kBlock <= count) {
+                const PVpointBlockT& b = blocks[i / kBlock];
+                if (solid(uint32_t(b.minX) - ix, uint32_t(b.minY) - iy) & solid(uint32_t(b.maxX) - ix, uint32_t(b.maxY) - iy)) {
+                    seen += kBlock, dropped += kBlock;
+                    i += kBlock;
+                    continue;
+                }
+            }
+            if (i + kBunch > count) break;
             unsigned all = 1;
             for (int k = 0; k < kBunch; ++k)
                 all &= unsigned(solid(uint32_t(pts[i + k].x) - ix, uint32_t(pts[i + k].y) - iy));
             if (!all) break;
             seen += kBunch, dropped += kBunch;
             i += kBunch;
-            ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
         }
+        if (i != from) ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
         if (i >= count) break;
         const PVpointT p = pts[i];
         const uint32_t bx = uint32_t(p.x) - ix, by = uint32_t(p.y) - iy;

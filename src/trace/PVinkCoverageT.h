@@ -38,6 +38,7 @@
 #include <vector>
 
 class PVtileColumnMasksT;
+struct PVpointBlockT;
 
 class PVinkCoverageT {
 public:
@@ -72,7 +73,8 @@ public:
     }
     // Inks the lines from pts[i - 1] (Inner) to pts[i] and on while the points are Inner, for a segment of
     // `count` points; the index of the first point not Inner (or count). Runs come with Filter(list, runs).
-    int64_t InkPoints(const PVpointT* pts, int64_t i, int64_t count);
+    // `blocks`, when given, are the extremes of the segment's blocks of PVtraceSegmentC::kBlockPoints.
+    int64_t InkPoints(const PVpointT* pts, int64_t i, int64_t count, const PVpointBlockT* blocks = nullptr);
     // The device pixels the points given to InkPoints span (empty: left above right).
     PVrectT InkedPointBox() const { return pointBox_; }
 
