@@ -522,12 +522,14 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
                 }
             }
             if (i + kBunch > count) break;
-            unsigned all = 1;
+            unsigned in = 0;
             for (int k = 0; k < kBunch; ++k)
-                all &= unsigned(solid(uint32_t(pts[i + k].x) - ix, uint32_t(pts[i + k].y) - iy));
-            if (!all) break;
-            seen += kBunch, dropped += kBunch;
-            i += kBunch;
+                in |= unsigned(solid(uint32_t(pts[i + k].x) - ix, uint32_t(pts[i + k].y) - iy)) << k;
+            // The points before the first outside are passed over too, so that none is looked at twice.
+            const int lead = std::countr_one(in);
+            seen += lead, dropped += lead;
+            i += lead;
+            if (lead < kBunch) break;
         }
         if (i != from) ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
         if (i >= count) break;
