@@ -521,15 +521,17 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
                     continue;
                 }
             }
-            if (i + kBunch > count) break;
+            // Eight points, or fewer up to the next block's start, so that the blocks stay in step.
+            const int n = blocks ? int(std::min<int64_t>(kBunch, kBlock - i % kBlock)) : kBunch;
+            if (i + n > count) break;
             unsigned in = 0;
-            for (int k = 0; k < kBunch; ++k)
+            for (int k = 0; k < n; ++k)
                 in |= unsigned(solid(uint32_t(pts[i + k].x) - ix, uint32_t(pts[i + k].y) - iy)) << k;
             // The points before the first outside are passed over too, so that none is looked at twice.
             const int lead = std::countr_one(in);
             seen += lead, dropped += lead;
             i += lead;
-            if (lead < kBunch) break;
+            if (lead < n) break;
         }
         if (i != from) ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
         if (i >= count) break;
