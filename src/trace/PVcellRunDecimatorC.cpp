@@ -146,7 +146,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
             run.Finish(seg);
             open = false;
             single = 0;
-            const int64_t j = noisy->InkPoints(pts, i, n);
+            const int64_t j = noisy->InkPoints(pts, i, n, seg.Blocks());
             runLast = pts[j - 1];
             i = j - 1;
             if (j < n && !pvs_is_gap_point(pts[j])) {

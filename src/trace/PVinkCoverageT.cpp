@@ -2,6 +2,8 @@
 
 #include "plotdev/GThinLines.h"
 #include "trace/PVmonotoneRunsT.h"
+#include "trace/PVtileColumnMasksT.h"
+#include "trace/PVtraceSegmentC.h"
 
 #include <algorithm>
 #include <bit>
@@ -50,6 +52,7 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     }
     tileFull_.assign(size_t(tw_) * size_t(th_), 0);
     if (shift_ > 0) {
+        masks_ = &PVtileColumnMasksT::Get();
         // Cells are marked in the blocks' words; the rows are made from them when read.
         // The cells past the map in the last column and row of blocks are set, as the rows' are.
         blocks_.assign(tileFull_.size(), 0);
@@ -176,7 +179,8 @@ uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_
 template <bool kFlat, bool kRising>
 uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1) {
     // Every second step and the last of each block column mark their cell; the steps between lie next
-    // to a marked one. Through full blocks of kTile cells, a step per block: from a pixel in
+    // to a marked one. A whole column (16 steps from a block's edge) takes its cells from a table
+    // instead where that settles them (PVtileColumnMasksT.h). Through full blocks of kTile cells, a step per block: from a pixel in
     // a full block to the last of its column along the major axis, which moves the minor one by less
     // than a block, so the pixels between lie in the two blocks of those two pixels, both full.
     // Elsewhere a column's marks are gathered in registers, as the bits of the two blocks it can cross
@@ -197,10 +201,10 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     int64_t g = kRising ? ((m0 - minorOrigin) << 16) + k0 * step + step / 2 : ((m0 - minorOrigin) << 32) + k0 * step;
     uint64_t fresh = 0;
     const int64_t nextBlock = kFlat ? blocksAcross : 1; // from a block to the next along the minor axis
-    for (int64_t k = k0;;) {
-        const int64_t majorPixel = major0 + k - majorOrigin;
-        const int64_t majorBlock = majorPixel >> kBlockShift;
-        const int64_t end = std::min(k1, ((majorBlock + 1) << kBlockShift) - 1 - (major0 - majorOrigin));
+    constexpr int64_t kBlockSteps = int64_t(1) << kBlockShift;
+    const PVtileColumnMasksT& masks = *masks_;
+    // One column of a block, the steps k..end (`whole`: all 16 from the block's edge) from g at step k.
+    auto column = [&](int64_t majorBlock, int64_t k, int64_t end, int64_t g, bool whole) {
         const int64_t gEnd = g + (end - k) * step;
         const int64_t cellA = g >> kTileFrac, cellB = gEnd >> kTileFrac;
         const int64_t minorBlock = cellA >> kTileBits;
@@ -208,13 +212,28 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         // The column reaches the next block along the minor axis when rising, the one before otherwise;
         // only the blocks it reaches are read, as the other may lie outside the map.
         const int64_t last = (cellB >> kTileBits) == minorBlock ? start : kRising ? start + nextBlock : start - nextBlock;
-        if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) {
-            g = gEnd, k = end;
+        if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) return;
+        const int64_t lowBlock = kRising ? start : start - nextBlock;
+        uint64_t low = 0, high = 0;
+        if (const uint64_t mask = whole ? masks.Mask<kFlat, kRising>(g, step) : 0) {
+            // Row 0 of a rising line's mask is the column's first tile row, row 7 of a falling one's:
+            // shifted to its place in the two blocks (the lower first) it can reach.
+            const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
+            if constexpr (kFlat) {
+                // Rows of eight bits: by whole rows, split at the blocks' boundary (two shifts each, as
+                // one of 64 is not defined).
+                low = (mask << (4 * sh)) << (4 * sh);
+                high = (mask >> (32 - 4 * sh)) >> (32 - 4 * sh);
+            } else {
+                // Each byte is a row across the minor axis: its bits move up within it, those past it to
+                // the next block's byte.
+                constexpr uint64_t kBytes = 0x0101010101010101u;
+                low = (mask << sh) & (((0xffu << sh) & 0xffu) * kBytes);
+                high = (mask >> (8 - sh)) & (((1u << sh) - 1) * kBytes);
+            }
         } else {
             // The two blocks' bits, the lower block's first.
             const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
-            const int64_t lowBlock = kRising ? start : start - nextBlock;
-            uint64_t low = 0, high = 0;
             auto put = [&](int64_t c, int64_t cell) {
                 const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
                 const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
@@ -224,19 +243,33 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
                 high |= upper ? bit : 0;
             };
             // Pairs of steps, the first marked, then the column's last step.
-            int64_t c = (majorPixel >> kShift) & (kTile - 1);
+            int64_t c = ((major0 + k - majorOrigin) >> kShift) & (kTile - 1);
             for (; k + 1 < end; k += 2, ++c) {
                 put(c, g >> kTileFrac);
                 g += 2 * step;
             }
             if (k < end) put(c, g >> kTileFrac), g += step, ++k;
             put(((major0 + k - majorOrigin) >> kShift) & (kTile - 1), g >> kTileFrac);
-            if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
-            if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
         }
+        if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
+        if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
+    };
+    for (int64_t k = k0;;) {
+        const int64_t majorPixel = major0 + k - majorOrigin;
+        int64_t majorBlock = majorPixel >> kBlockShift;
+        if ((majorPixel & (kBlockSteps - 1)) == 0 && k1 - k >= kBlockSteps - 1) {
+            // The whole columns between the line's first and last, in a loop of their own.
+            const int64_t columns = (k1 - k + 1) >> kBlockShift;
+            for (int64_t n = 0; n < columns; ++n, ++majorBlock, k += kBlockSteps, g += kBlockSteps * step)
+                column(majorBlock, k, k + kBlockSteps - 1, g, true);
+            if (k > k1) break;
+            continue;
+        }
+        const int64_t end = std::min(k1, ((majorBlock + 1) << kBlockShift) - 1 - (major0 - majorOrigin));
+        column(majorBlock, k, end, g, false);
         if (end == k1) break;
-        ++k;
-        g += step;
+        g += (end - k + 1) * step;
+        k = end + 1;
     }
     return fresh;
 }
@@ -256,8 +289,8 @@ void PVinkCoverageT::SyncRows() {
 }
 
 void PVinkCoverageT::FindSolidRect() {
-    SyncRows();
-   
+    // In tiles the blocks' words are read as they are: the rows are made from them once, at the end.
+    if (blocks_.empty()) SyncRows();
     // Tiles found full stay full; the others are looked at again, a row of eight bits at a time.
     auto full = [&](int32_t tx, int32_t ty) {
         constexpr int kPerWord = 64 / kTile;
@@ -301,6 +334,18 @@ void PVinkCoverageT::SetSolid(int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1
 }
 
 bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
+    if (!blocks_.empty()) {
+        // Row y & 7 of each block's word, a byte.
+        const uint64_t* block = blocks_.data() + size_t(y / kTile) * size_t(tw_);
+        const int shift = (y % kTile) * kTile;
+        for (int32_t tx = xa / kTile; tx <= xb / kTile; ++tx) {
+            const uint32_t from = tx == xa / kTile ? uint32_t(xa % kTile) : 0;
+            const uint32_t to = tx == xb / kTile ? uint32_t(xb % kTile) : kTile - 1;
+            const uint64_t need = (0xffu >> (kTile - 1 - to)) & (0xffu << from);
+            if (((block[tx] >> shift) & need) != need) return false;
+        }
+        return true;
+    }
     const uint64_t* row = bits_.data() + size_t(y) * stride_;
     const int32_t a = xa, b = xb;
     for (int32_t i = a >> 6; i <= b >> 6; ++i) {
@@ -313,6 +358,17 @@ bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
 }
 
 bool PVinkCoverageT::ColumnInked(int32_t x, int32_t ya, int32_t yb) const {
+    if (!blocks_.empty()) {
+        // Bit x & 7 of each byte (row) of the blocks' words down the column.
+        constexpr uint64_t kColumn = 0x0101010101010101u;
+        const int32_t tx = x / kTile;
+        for (int32_t ty = ya / kTile; ty <= yb / kTile; ++ty) {
+            const int from = ty == ya / kTile ? ya % kTile : 0, to = ty == yb / kTile ? yb % kTile : kTile - 1;
+            const uint64_t need = kColumn & (~uint64_t(0) >> (kTile * (kTile - 1 - to))) & (~uint64_t(0) << (kTile * from));
+            if (((blocks_[size_t(ty) * size_t(tw_) + size_t(tx)] >> (x % kTile)) & need) != need) return false;
+        }
+        return true;
+    }
     const uint64_t* w = bits_.data() + size_t(ya) * stride_ + (uint32_t(x) >> 6);
     const uint64_t bit = uint64_t(1) << (x & 63);
     for (int32_t y = ya; y <= yb; ++y, w += stride_)
@@ -408,7 +464,7 @@ void tableSpan(const std::vector<int32_t>& dev, int32_t lo, int32_t hi, int64_t&
 
 } // namespace
 
-int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count) {
+int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count, const PVpointBlockT* blocks) {
     if (!usable_ || i <= 0 || i >= count || !Inner(pts[i - 1])) return i;
     MakeTables(count - i);
     const uint32_t ix = uint32_t(inner_.left), iy = uint32_t(inner_.top);
@@ -451,16 +507,33 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count)
         // without a branch per point, as a point outside comes at no foreseeable place. They add nothing
         // to the points' box: the rectangle's pixels were inked by lines between points already in it
         // (to a tile's pixel), and a rectangle of whole blocks is far too wide for the box to matter.
+        // Where the segment has its blocks' extremes, a block lying in the rectangle is passed over from
+        // them, its points unread (a gap's extremes lie far outside).
         constexpr int kBunch = 8;
-        while (aSolid && i + kBunch <= count) {
-            unsigned all = 1;
-            for (int k = 0; k < kBunch; ++k)
-                all &= unsigned(solid(uint32_t(pts[i + k].x) - ix, uint32_t(pts[i + k].y) - iy));
-            if (!all) break;
-            seen += kBunch, dropped += kBunch;
-            i += kBunch;
-            ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
+        constexpr int64_t kBlock = PVtraceSegmentC::kBlockPoints;
+        const int64_t from = i;
+        while (aSolid) {
+            if (blocks && i % kBlock == 0 && i + kBlock <= count) {
+                const PVpointBlockT& b = blocks[i / kBlock];
+                if (solid(uint32_t(b.minX) - ix, uint32_t(b.minY) - iy) & solid(uint32_t(b.maxX) - ix, uint32_t(b.maxY) - iy)) {
+                    seen += kBlock, dropped += kBlock;
+                    i += kBlock;
+                    continue;
+                }
+            }
+            // Eight points, or fewer up to the next block's start, so that the blocks stay in step.
+            const int n = blocks ? int(std::min<int64_t>(kBunch, kBlock - i % kBlock)) : kBunch;
+            if (i + n > count) break;
+            unsigned in = 0;
+            for (int k = 0; k < n; ++k)
+                in |= unsigned(solid(uint32_t(pts[i + k].x) - ix, uint32_t(pts[i + k].y) - iy)) << k;
+            // The points before the first outside are passed over too, so that none is looked at twice.
+            const int lead = std::countr_one(in);
+            seen += lead, dropped += lead;
+            i += lead;
+            if (lead < n) break;
         }
+        if (i != from) ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
         if (i >= count) break;
         const PVpointT p = pts[i];
         const uint32_t bx = uint32_t(p.x) - ix, by = uint32_t(p.y) - iy;

@@ -37,6 +37,9 @@
 #include <cstdint>
 #include <vector>
 
+class PVtileColumnMasksT;
+struct PVpointBlockT;
+
 class PVinkCoverageT {
 public:
     // A segment of this many points and more is inked as it is decimated (in tiles), and a decimated
@@ -70,7 +73,8 @@ public:
     }
     // Inks the lines from pts[i - 1] (Inner) to pts[i] and on while the points are Inner, for a segment of
     // `count` points; the index of the first point not Inner (or count). Runs come with Filter(list, runs).
-    int64_t InkPoints(const PVpointT* pts, int64_t i, int64_t count);
+    // `blocks`, when given, are the extremes of the segment's blocks of PVtraceSegmentC::kBlockPoints.
+    int64_t InkPoints(const PVpointT* pts, int64_t i, int64_t count, const PVpointBlockT* blocks = nullptr);
     // The device pixels the points given to InkPoints span (empty: left above right).
     PVrectT InkedPointBox() const { return pointBox_; }
 
@@ -140,6 +144,7 @@ private:
     // Cells in tiles: each block of kTile x kTile cells as one word (bit r kTile + c for row r, column c),
     // where the walk marks them; the rows above are made from them before they are read.
     std::vector<uint64_t> blocks_;
+    const PVtileColumnMasksT* masks_ = nullptr; // a whole column's tiles at once
     // The device pixel of each world x and y of the candidates' box, when the lists are long enough to
     // pay for them.
     std::vector<int32_t> devX_, devY_;

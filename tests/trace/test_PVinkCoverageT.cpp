@@ -223,12 +223,14 @@ QImage strokeRaw(const std::vector<PVpointT>& pts, const QRect& clip, bool flip)
 }
 
 // The segment decimated with a map in tiles, as the complex trace draws it: the lines left stroked
-// (clipped), the runs painted. Whether the points went to the map.
-QImage drawNoisy(const std::vector<PVpointT>& pts, const QRect& clip, bool flip, bool& tiled) {
+// (clipped), the runs painted. Whether the points went to the map. With `summarized` the segment has
+// its blocks' extremes, as the complex trace's long segments do.
+QImage drawNoisy(const std::vector<PVpointT>& pts, const QRect& clip, bool flip, bool summarized, bool& tiled) {
     PVtraceSegmentC seg(int64_t(pts.size()));
     std::copy(pts.begin(), pts.end(), seg.Points().begin());
     for (const PVpointT& p : pts)
         seg.gapPoints += pvs_is_gap_point(p);
+    if (summarized) seg.SummarizeBlocks();
     seg.ResetOutputLists();
     PVtraceAccumulatorT acc;
     const PVcellMapperT map = tenUnitPixels(flip);
@@ -311,12 +313,15 @@ TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
         {"a short segment is decimated as ever", noise(2000, 300, 2900, 8), whole, false},
     };
     for (const auto& c : cases) {
-        bool tiled = false;
-        const QImage inked = drawNoisy(c.points, c.clip, c.flip, tiled);
         const QImage raw = strokeRaw(c.points, c.clip, c.flip);
-        EXPECT_EQ(tiled, c.tiled) << c.name;
-        const ImageDiffT d = diffImages(raw, inked);
-        EXPECT_EQ(d.far, 0) << c.name << ": " << d.differ << " pixels differ";
+        for (const bool summarized : {false, true}) {
+            bool tiled = false;
+            const QImage inked = drawNoisy(c.points, c.clip, c.flip, summarized, tiled);
+            EXPECT_EQ(tiled, c.tiled) << c.name;
+            const ImageDiffT d = diffImages(raw, inked);
+            EXPECT_EQ(d.far, 0) << c.name << (summarized ? " (blocks summarized)" : "") << ": " << d.differ
+                                << " pixels differ";
+        }
     }
 }
 

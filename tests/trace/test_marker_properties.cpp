@@ -8,6 +8,8 @@
 #include "model/XactionIDC.h"
 #include "plot/PVviewBoxC.h"
 #include "trace/PVmarkerIndicatorC.h"
+#include "trace/PVreadoutTextC.h"
+#include "view/TextC.h"
 
 #include <cstdio>
 #include <sstream>
