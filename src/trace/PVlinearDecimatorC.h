@@ -6,6 +6,7 @@
 
 #include "model/PVrectT.h"
 #include "trace/PVcellMapperT.h"
+#include "trace/PVpointWindowT.h"
 #include "trace/PVtraceSegmentC.h"
 
 #include <climits>
@@ -90,6 +91,11 @@ private:
     bool DenseColumn(const PVcolumnScanT& scan, const PVpointT* pts, int64_t n, int64_t& i, PVpointT& p,
                      PVpointT& last, PVcolumnRecT& col, PVtraceAccumulatorT& box) const;
 
+    // Whether the pass makes a segment's points as it reads them rather than a window at a time: it keeps
+    // none, has its block summary, and its cell columns hold at least this many points on average.
+    static constexpr int64_t kLazyColumnPoints = 8 * PVtraceSegmentC::kBlockPoints;
+    bool MakesLazily(const PVtraceSegmentC& seg) const;
+
     static PVrectT Normalize(const PVrectT& r) {
         return {r.top < r.bottom ? r.top : r.bottom, r.left < r.right ? r.left : r.right,
                 r.top < r.bottom ? r.bottom : r.top, r.left < r.right ? r.right : r.left};
@@ -101,8 +107,9 @@ private:
     PVcellMapperT map_;
     PVcellTableT table_; // refers to map_
     bool tables_ = true;
-    // A segment that makes its points is read a window at a time: its points are made into this.
-    PVpointVectorT window_;
+    // A segment that makes its points is read a window at a time: its points are made into this, those
+    // the pass reads where its cell columns are long and the summary passes over them, else all.
+    PVpointWindowT window_;
     int64_t windowPoints_ = 16384;
     PVrectT region_;
     int32_t spacing_;
