@@ -250,29 +250,29 @@ void storeColumn(const SweepT& s, int32_t at, const DoubleColumnT& c, std::vecto
     cols[size_t(at)] = {s.ay(c.first), s.ay(c.last), s.ay(down ? c.hi : c.lo), s.ay(down ? c.lo : c.hi)};
 }
 
-// Point by point, the open column in registers.
-void runningM4Doubles(const SweepT& s, std::vector<ColumnT>& cols) {
+// Point by point, the open column in registers (scalar, as runningM4 below).
+[[gnu::optimize("no-tree-slp-vectorize")]] void runningM4Doubles(const SweepT& s, std::vector<ColumnT>& cols) {
     std::fill(cols.begin(), cols.end(), kEmptyColumn);
     if (s.n == 0) return;
     const pvs_points::LinearAxis ax = s.ax;
     const double* xs = s.xs;
     const double* ys = s.ys;
     int32_t at = pixelOf(ax(xs[0]));
-    DoubleColumnT c{ys[0], ys[0], ys[0], ys[0]};
+    double first = ys[0], last = first, lo = first, hi = first;
     for (int64_t i = 1; i < s.n; ++i) {
         const int32_t x = pixelOf(ax(xs[i]));
         const double y = ys[i];
         if (x != at) [[unlikely]] {
-            storeColumn(s, at, c, cols);
+            storeColumn(s, at, {first, last, lo, hi}, cols);
             at = x;
-            c = {y, y, y, y};
+            first = last = lo = hi = y;
             continue;
         }
-        c.last = y;
-        c.lo = y < c.lo ? y : c.lo;
-        c.hi = y > c.hi ? y : c.hi;
+        last = y;
+        lo = y < lo ? y : lo;
+        hi = y > hi ? y : hi;
     }
-    storeColumn(s, at, c, cols);
+    storeColumn(s, at, {first, last, lo, hi}, cols);
 }
 
 // Four points at a time where all four stay in the open column: their x tested against the column's
@@ -349,26 +349,28 @@ void plainColumns(const SweepT& s, std::vector<ColumnT>& cols) {
 }
 
 // The floor over kept world points, printed beside: a running M4 pass over int32 points in x order.
-void runningM4(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
+// The scalar floors are kept scalar: left to itself, the compiler packs the column's four values into
+// one vector register for the column's store and shuffles it for every point, at several times the cost.
+[[gnu::optimize("no-tree-slp-vectorize")]] void runningM4(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
     const PVpointT* p = seg.Points().data();
     const int64_t n = seg.Count();
     std::fill(cols.begin(), cols.end(), kEmptyColumn);
     if (n == 0) return;
     int32_t at = columnOf(p[0]);
-    ColumnT c{p[0].y, p[0].y, p[0].y, p[0].y};
+    int32_t first = p[0].y, last = first, lo = first, hi = first;
     for (int64_t i = 1; i < n; ++i) {
         const int32_t x = columnOf(p[i]), y = p[i].y;
         if (x != at) [[unlikely]] {
-            cols[size_t(at)] = c;
+            cols[size_t(at)] = {first, last, lo, hi};
             at = x;
-            c = {y, y, y, y};
+            first = last = lo = hi = y;
             continue;
         }
-        c.last = y;
-        c.lo = y < c.lo ? y : c.lo;
-        c.hi = y > c.hi ? y : c.hi;
+        last = y;
+        lo = y < lo ? y : lo;
+        hi = y > hi ? y : hi;
     }
-    cols[size_t(at)] = c;
+    cols[size_t(at)] = {first, last, lo, hi};
 }
 
 // The same results the plain way (any order of x), to check the floor against once per row.
@@ -590,7 +592,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         }
     }
     double tQcp[3] = {}, tMiss[3] = {}, tHit = 0, tDec = 0, tFloor = 0, tClear = 0, tMissTrace1 = 0, tKeep = 0;
-    double tHitFloor = 0, tHitFloorPlain = 0;
+    double tHitFloor = 0, tHitFloorPlain = 0, tKept = 0, tPointFloor = 0;
     // Per repetition, for the floor's line: put back, floor, std::fill_n, and the floor's share of the trace's
     // part of a miss.
     std::vector<double> hits, floors, fillNs, floorShares;
@@ -677,6 +679,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
             }
         }
         keptOverPointFloor.push_back(kept / pointFloor);
+        tKept += kept, tPointFloor += pointFloor;
         for (int px : {1, 2}) {
             tQcp[px] += q[px], tMiss[px] += m[px];
             if (!oursOnly)
@@ -696,6 +699,8 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     }
     state.counters["m4_ms"] = tFloor * 1e3 / it;
     state.counters["decimate_ms"] = tDec * 1e3 / it;
+    state.counters["decimate_kept_ms"] = tKept * 1e3 / it;
+    state.counters["m4_points_ms"] = tPointFloor * 1e3 / it;
     state.counters["hit_ms"] = tHit * 1e3 / it;
     state.counters["hit_floor_ms"] = tHitFloor * 1e3 / it;
     state.counters["hit_floor_fill_n_ms"] = tHitFloorPlain * 1e3 / it;
