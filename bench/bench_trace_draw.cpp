@@ -128,8 +128,9 @@ DataT makeData(bool noisy, int64_t n) {
     source->mapX = {kAxisX.base, kAxisX.minimum, kAxisX.scale};
     source->mapY = {kAxisY.base, kAxisY.minimum, kAxisY.scale};
     d.made = std::make_unique<PVtraceSegmentC>();
-    int32_t lo = INT32_MAX, hi = INT32_MIN;
-    pvs_points::summarizeSource(*source, n, lo, hi, d.made->BlocksToWrite(n));
+    // Its x extent and block summary, as point creation makes them.
+    d.made->minX = INT32_MAX, d.made->maxX = INT32_MIN;
+    pvs_points::summarizeSource(*source, n, d.made->minX, d.made->maxX, d.made->BlocksToWrite(n));
     d.made->KeepNoPoints(n, std::move(source));
     d.made->BlocksWritten();
     return d;

@@ -295,8 +295,9 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
                     src->onX = xs.data(), src->onY = ys.data();
                     src->mapX = src->mapY = {0, 0, 1};
                     auto seg = std::make_unique<PVtraceSegmentC>();
-                    int32_t lo = INT32_MAX, hi = INT32_MIN;
-                    EXPECT_TRUE(pvs_points::summarizeSource(*src, n, lo, hi, seg->BlocksToWrite(n)));
+                    // The x extent too, from which the pass decides to make points lazily or not.
+                    seg->minX = INT32_MAX, seg->maxX = INT32_MIN;
+                    EXPECT_TRUE(pvs_points::summarizeSource(*src, n, seg->minX, seg->maxX, seg->BlocksToWrite(n)));
                     seg->KeepNoPoints(n, std::move(src));
                     if (summary) seg->BlocksWritten();
                     return seg;
