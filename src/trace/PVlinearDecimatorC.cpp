@@ -327,10 +327,10 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
 
 bool PVlinearDecimatorC::MakesLazily(const PVtraceSegmentC& seg) const {
     if (!seg.Blocks() || seg.maxX < seg.minX) return false;
-    // Points per cell column over the segment's x extent: with few blocks to a column, the pass reads
-    // nearly every block anyway, and making them all at once costs less.
+    // Points per cell column over the segment's x extent: with few blocks to a column, the blocks the pass
+    // reads lie close together, and making every point costs less than waiting for each block's data.
     const int64_t columns = std::llabs(int64_t(map_.DeviceX(2 * int64_t(seg.maxX))) - map_.DeviceX(2 * int64_t(seg.minX))) + 1;
-    return seg.Count() >= kLazyColumnPoints * columns;
+    return seg.Count() / columns >= lazyColumnPoints_;
 }
 
 bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* pts, int64_t n, int64_t& i,

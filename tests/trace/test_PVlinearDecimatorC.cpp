@@ -307,20 +307,25 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
                 PVtraceAccumulatorT wa;
                 PVlinearDecimatorC(m, window).DecimateSegment(*whole, wa);
                 const PVopcodeListT& y = *whole->LineList();
+                // Lazily made windows (only the blocks the pass reads), at every column length here, and
+                // windows made whole.
                 struct WindowT {
                     int64_t points;
                     bool summary;
+                    bool lazy;
                 };
-                for (const WindowT w : {WindowT{2, true}, {3, true}, {17, true}, {1000, true}, {16384, true},
-                                        {1 << 20, true}, {3, false}, {16384, false}}) {
+                for (const WindowT w : {WindowT{2, true, true}, {3, true, true}, {17, true, true}, {1000, true, true},
+                                        {16384, true, true}, {1 << 20, true, true}, {3, true, false},
+                                        {16384, true, false}, {3, false, true}, {16384, false, true}}) {
                     auto windowed = sourceSegment(w.summary);
                     ASSERT_EQ(windowed->Blocks() != nullptr, w.summary);
                     PVtraceAccumulatorT a;
                     PVlinearDecimatorC d(m, window);
                     d.UseWindow(w.points);
+                    d.MakeLazilyFrom(w.lazy ? 0 : INT64_MAX);
                     d.DecimateSegment(*windowed, a);
-                    const std::string how =
-                        what + ", window " + std::to_string(w.points) + (w.summary ? "" : ", no summary");
+                    const std::string how = what + ", window " + std::to_string(w.points) +
+                                            (w.summary ? "" : ", no summary") + (w.lazy ? "" : ", made whole");
                     EXPECT_TRUE(windowed->MakesPoints()) << how;
                     const PVopcodeListT& x = *windowed->LineList();
                     ASSERT_EQ(x.size(), y.size()) << how;
