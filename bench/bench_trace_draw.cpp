@@ -1,29 +1,32 @@
 // Drawing one linear trace into a 1920 x 1080 image, every figure a ratio measured in the same run, the
 // two sides taking turns within each of five repetitions (each aim is the median ratio), every interval
 // on the thread's CPU clock (another process's time slice is charged to neither side):
-// - ours on a cache miss (page cleared, the sweep's segment decimated, clipped to the plot, stroked) against
-//   QCustomPlot driven as its users drive it: replot() into its own paint buffer, default adaptive
-//   sampling, the fast-polyline hint on, for a smooth sweep and uniform noise of 10^5, 10^6 and 10^7 points with a 1-px
-//   and a 2-px pen (aim draw_..._vs_qcustomplot at most 0.5 in every row). Both draw the same picture:
-//   aliased lines on both sides, and QCustomPlot's axes, grid and margins left out (our plot frame is not
-//   drawn either). The two pictures are compared pixel by pixel once per row: the share of inked pixels
-//   that differ is printed (`# picture ...`), and the share with no ink of the other within one pixel;
-// - decimation alone against its floor. The trace is a real sweep on two linear axes, for which the program
-//   keeps no world points: it holds the x and y doubles (and the block summary point creation made of
-//   them at load, made here once with the data, as there), and its segment makes points from the doubles
-//   when read. Every aim row times that segment (`made`), the miss rows too. The floor starts from what the
-//   program holds: a running M4 pass over the doubles that puts each x through the same axis transform
-//   (base + (value - minimum) x scale, rounded half up as the program rounds) to find its pixel column and
-//   keeps the column's first, last, lowest and highest y in registers, y raw and transformed once per
-//   column (the transform is monotone, so the results are those of every y transformed and rounded);
-//   written point by point and four points at a time with vector compares and minima, the faster of the
-//   two in each repetition being the floor. Both are checked whole against a plain pass that transforms
-//   and rounds every point, and our decimation's records against a plain pass over the same points in
-//   its own half-pixel cell columns (the same extreme cells in every column). This is the fair floor: it is the least a program holding
-//   the same doubles must do to draw each column's extremes, and it gets no help from the summary, which
-//   our side paid for at load (bench_trace_points times that) and reads to pass over whole blocks inside
-//   one column (aim at most 1.5). Printed without an aim: decimating a segment that keeps its int32 world
-//   points (the path of every other sweep) against the same running pass over those points;
+// - ours on a cache miss (page cleared, the sweep's segment decimated, clipped to the plot, stroked)
+//   against QCustomPlot driven as its users drive it: replot() into its own paint buffer, default adaptive
+//   sampling, the fast-polyline hint on, for a smooth sweep and uniform noise of 10^5, 10^6 and 10^7
+//   points with a 1-px and a 2-px pen (aim draw_..._vs_qcustomplot at most 0.5 in every row). Both draw
+//   the same picture: aliased lines on both sides, and QCustomPlot's axes, grid and margins left out (our
+//   plot frame is not drawn either). The two pictures are compared pixel by pixel once per row: the share
+//   of inked pixels that differ is printed (`# picture ...`), and the share with no ink of the other
+//   within one pixel;
+// - decimation alone against its floor. The trace is a real sweep on two linear axes, for which the
+//   program keeps no world points: it holds the x and y doubles (and the block summary point creation
+//   made of them at load, made here once with the data, as there), and its segment makes points from the
+//   doubles when read. Every aim row times that segment (`made`), the miss rows too. The floor starts
+//   from what the program holds: a running M4 pass over the doubles that puts each x through the same
+//   axis transform (base + (value - minimum) x scale, rounded half up as the program rounds) to find its
+//   pixel column and keeps the column's first, last, lowest and highest y in registers, y raw and
+//   transformed once per column (the transform is monotone, so the results are those of every y
+//   transformed and rounded); written point by point and four points at a time with vector compares and
+//   minima, the faster of the two in each repetition being the floor. Both are checked whole against a
+//   plain pass that transforms and rounds every point, and our decimation's records against a plain pass
+//   over the same points in its own half-pixel cell columns (the same extreme cells in every column).
+//   This is the fair floor: it is the least a program holding the same doubles must do to find each
+//   column's extremes, and it gets no help from the summary, which our side paid for at load
+//   (bench_trace_points times that) and reads to pass over whole blocks inside one column (aim at most
+//   1.5). Printed without an aim: decimating a segment that keeps its int32 world points (the path of
+//   every other sweep) against the same running pass over those points, and the four-at-a-time pass
+//   against the point-by-point one;
 // - a redraw from the view cache (same window, same zoom: the layer kept by the first redraw put back)
 //   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
 //   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
