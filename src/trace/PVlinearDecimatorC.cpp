@@ -329,7 +329,8 @@ bool PVlinearDecimatorC::MakesLazily(const PVtraceSegmentC& seg) const {
     if (!seg.Blocks() || seg.maxX < seg.minX) return false;
     // Points per cell column over the segment's x extent: with few blocks to a column, the blocks the pass
     // reads lie close together, and making every point costs less than waiting for each block's data.
-    const int64_t columns = std::llabs(int64_t(map_.DeviceX(2 * int64_t(seg.maxX))) - map_.DeviceX(2 * int64_t(seg.minX))) + 1;
+    const int64_t right = map_.DeviceX(2 * int64_t(seg.maxX)), left = map_.DeviceX(2 * int64_t(seg.minX));
+    const int64_t columns = std::llabs(right - left) + 1;
     return seg.Count() / columns >= lazyColumnPoints_;
 }
 

@@ -255,7 +255,8 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
          [&](int i) { return PVpointT{std::max(0, i / 25 + noise(rng) % 61 - 30), noise(rng)}; }},
         {"flat stretches", [](int i) { return PVpointT{i / 25, 700 + 13 * ((i / 997) % 7) + (i % 1500 == 0)}; }},
         {"x reversed", [&](int i) { return PVpointT{(100000 - i) / 25, noise(rng)}; }},
-        {"smooth, x reversed", [](int i) { return PVpointT{(100000 - i) / 25, int32_t(1000 + 900 * std::cos(i * 0.0007))}; }},
+        {"smooth, x reversed",
+         [](int i) { return PVpointT{(100000 - i) / 25, int32_t(1000 + 900 * std::cos(i * 0.0007))}; }},
         {"long runs of one x", [&](int i) { return PVpointT{i / 700 * 13, noise(rng) / (1 + i % 3)}; }},
         {"off to the 32-bit limits",
          [&](int i) {
