@@ -30,6 +30,11 @@ public:
     // The smallest index k in [from, to] such that the y of every point in [k, to) lies in [ya, yb].
     int64_t TrailingYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
 
+    // Fetches ahead the data of points [from, to) that a window will make (nothing without one).
+    void Prefetch(int64_t from, int64_t to) const {
+        if (window_) window_->Prefetch(from, to);
+    }
+
 private:
     void Make(int64_t from, int64_t to) const {
         if (window_ && from < to) window_->Make(from, to);

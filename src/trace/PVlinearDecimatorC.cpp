@@ -325,6 +325,10 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     }
 }
 
+namespace {
+constexpr int64_t kPrefetchBlock = PVtraceSegmentC::kBlockPoints;
+} // namespace
+
 bool PVlinearDecimatorC::MakesLazily(const PVtraceSegmentC& seg) const {
     if (!seg.Blocks() || seg.maxX < seg.minX) return false;
     // Points per cell column over the segment's x extent: with few blocks to a column, the blocks the pass
@@ -350,6 +354,9 @@ bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* 
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
     // Of the points that move to another cell, the last one starts the trailing stretch of the last
     // point's cell; when that stretch reaches back to the column's cell at i, nothing moved.
+    // The next column likely ends as far on, where its last blocks will be made: their data fetched now
+    // arrives while this column is finished.
+    scan.Prefetch(2 * j - from - 4 * kPrefetchBlock, 2 * j - from + 2 * kPrefetchBlock);
     const int32_t endY = scan.At(j - 1).y;
     const int32_t lastCell = table_.CellY(endY);
     int32_t ya = 0, yb = -1;

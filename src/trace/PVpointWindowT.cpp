@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The storage of the last window closed on this thread.
@@ -47,8 +51,30 @@ void PVpointWindowT::MakeBlocks(int64_t first, int64_t last) {
         int64_t e = k;
         while (e <= last && !made[size_t(e)]) made[size_t(e++)] = 1;
         const int64_t from = base_ + k * kBlock, to = std::min(end_, base_ + e * kBlock);
-        const PVpointT* points = segment_->Window(from, to, storage_->scratch);
-        std::memcpy(storage_->points.data() + (from - base_), points + from, size_t(to - from) * sizeof(PVpointT));
+        // Made in place from the source; through Window (into scratch, then copied) when there is none.
+        if (const PVpointSourceT* source = segment_->Source()) {
+            source->Make(from, to, storage_->points.data() + (from - base_));
+        } else {
+            const PVpointT* points = segment_->Window(from, to, storage_->scratch);
+            std::memcpy(storage_->points.data() + (from - base_), points + from,
+                        size_t(to - from) * sizeof(PVpointT));
+        }
         k = e;
     }
+}
+
+void PVpointWindowT::Prefetch(int64_t from, int64_t to) const {
+#if defined(__SSE2__)
+    const PVpointSourceT* source = segment_ ? segment_->Source() : nullptr;
+    from = std::max<int64_t>(from, 0), to = std::min(to, segment_ ? segment_->Count() : 0);
+    if (!source || from >= to) return;
+    // One request per 64-byte line of each array.
+    constexpr int64_t kLine = 64 / sizeof(double);
+    for (int64_t k = from / kLine * kLine; k < to; k += kLine) {
+        _mm_prefetch(reinterpret_cast<const char*>(source->onX + k), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(source->onY + k), _MM_HINT_T0);
+    }
+#else
+    (void)from, (void)to;
+#endif
 }

@@ -33,6 +33,10 @@ public:
             if (!storage_->made[size_t(k)]) return MakeBlocks(k, b);
     }
 
+    // Asks the processor to fetch the data of the points [from, to) (clipped to the segment) ahead of
+    // their making.
+    void Prefetch(int64_t from, int64_t to) const;
+
     struct StorageT {
         PVpointVectorT points, scratch;
         std::vector<uint8_t> made;
