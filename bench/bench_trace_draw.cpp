@@ -1,20 +1,32 @@
 // Drawing one linear trace into a 1920 x 1080 image, every figure a ratio measured in the same run, the
 // two sides taking turns within each of five repetitions (each aim is the median ratio), every interval
 // on the thread's CPU clock (another process's time slice is charged to neither side):
-// - ours on a cache miss (page cleared, trace decimated, clipped to the plot, stroked) against QCustomPlot
-//   driven as its users drive it: replot() into its own paint buffer, default adaptive sampling, the
-//   fast-polyline hint on, for a smooth sweep and uniform noise of 10^5, 10^6 and 10^7 points with a 1-px
-//   and a 2-px pen (aim draw_..._vs_qcustomplot at most 0.5 in every row). Both draw the same picture:
-//   aliased lines on both sides, and QCustomPlot's axes, grid and margins left out (our plot frame is not
-//   drawn either). The two pictures are compared pixel by pixel once per row: the share of inked pixels
-//   that differ is printed (`# picture ...`), and the share with no ink of the other within one pixel;
-// - decimation alone against the memory floor: a running M4 pass over the same int32 world points that
-//   keeps first, last, lowest and highest of the current pixel column in registers and stores a column
-//   when the next begins (its results are checked whole against a plain per-column pass). Decimation
-//   reads the block summary that point creation makes for long sweeps (made here once with the data, as
-//   there), so it passes over most blocks without reading their points (aim at most 1.5). Printed
-//   without an aim: the same decimation of a segment that keeps no points and makes them from the
-//   sweep's doubles a window at a time, the program's path for real sweeps on linear axes;
+// - ours on a cache miss (page cleared, the sweep's segment decimated, clipped to the plot, stroked)
+//   against QCustomPlot driven as its users drive it: replot() into its own paint buffer, default adaptive
+//   sampling, the fast-polyline hint on, for a smooth sweep and uniform noise of 10^5, 10^6 and 10^7
+//   points with a 1-px and a 2-px pen (aim draw_..._vs_qcustomplot at most 0.5 in every row). Both draw
+//   the same picture: aliased lines on both sides, and QCustomPlot's axes, grid and margins left out (our
+//   plot frame is not drawn either). The two pictures are compared pixel by pixel once per row: the share
+//   of inked pixels that differ is printed (`# picture ...`), and the share with no ink of the other
+//   within one pixel;
+// - decimation alone against its floor. The trace is a real sweep on two linear axes, for which the
+//   program keeps no world points: it holds the x and y doubles (and the block summary point creation
+//   made of them at load, made here once with the data, as there), and its segment makes points from the
+//   doubles when read. Every aim row times that segment (`made`), the miss rows too. The floor starts
+//   from what the program holds: a running M4 pass over the doubles that puts each x through the same
+//   axis transform (base + (value - minimum) x scale, rounded half up as the program rounds) to find its
+//   pixel column and keeps the column's first, last, lowest and highest y in registers, y raw and
+//   transformed once per column (the transform is monotone, so the results are those of every y
+//   transformed and rounded); written point by point and four points at a time with vector compares and
+//   minima, the faster of the two in each repetition being the floor. Both are checked whole against a
+//   plain pass that transforms and rounds every point, and our decimation's records against a plain pass
+//   over the same points in its own half-pixel cell columns (the same extreme cells in every column).
+//   This is the fair floor: it is the least a program holding the same doubles must do to find each
+//   column's extremes, and it gets no help from the summary, which our side paid for at load
+//   (bench_trace_points times that) and reads to pass over whole blocks inside one column (aim at most
+//   1.5). Printed without an aim: decimating a segment that keeps its int32 world points (the path of
+//   every other sweep) against the same running pass over those points, and the four-at-a-time pass
+//   against the point-by-point one;
 // - a redraw from the view cache (same window, same zoom: the layer kept by the first redraw put back)
 //   against the trace's part of a miss (decimating, clipping, stroking); the page's clear, the same for
 //   both and for every trace of the page, is timed apart (aim at most 0.05). The first redraw, which
@@ -56,6 +68,7 @@
 #include "view/PVviewC.h"
 
 #include <QApplication>
+#include <emmintrin.h>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
@@ -83,6 +96,10 @@ std::string tagOf(bool noisy, int64_t n) {
     return std::string(noisy ? "noise_" : "smooth_") + std::to_string(int(std::log10(double(n)) + 0.5));
 }
 
+// The two axes as the program transforms them: x in [0, 1] across the page, y in [-1.2, 1.2] up it.
+constexpr pvs_points::LinearAxis kAxisX{0, 0, double(kW * kUnits)};
+constexpr pvs_points::LinearAxis kAxisY{1.2 / 2.4 * kH * kUnits, 0, -double(kH * kUnits) / 2.4};
+
 // The sweep as doubles (for QCustomPlot) and as world points (for us), the same curve; and as a segment
 // that makes its points from the doubles when read, as the program's real sweeps on linear axes do.
 struct DataT {
@@ -103,7 +120,7 @@ DataT makeData(bool noisy, int64_t n) {
         const double t = double(i) / double(n);
         const double v = noisy ? u(rng) : std::sin(t * 6.283185307 * 5);
         d.qcp[int(i)] = QCPGraphData(t, v);
-        p[i] = {int32_t(t * kW * kUnits), int32_t((1.2 - v) / 2.4 * kH * kUnits)};
+        p[i] = {kAxisX(t), kAxisY(v)};
     }
     // As point creation does for every long sweep.
     d.segment->SummarizeBlocks();
@@ -111,11 +128,12 @@ DataT makeData(bool noisy, int64_t n) {
     for (int64_t i = 0; i < n; ++i) d.xs[size_t(i)] = d.qcp[int(i)].key, d.ys[size_t(i)] = d.qcp[int(i)].value;
     auto source = std::make_unique<PVpointSourceT>();
     source->onX = d.xs.data(), source->onY = d.ys.data();
-    source->mapX = {0, 0, double(kW * kUnits)};
-    source->mapY = {1.2 / 2.4 * kH * kUnits, 0, -double(kH * kUnits) / 2.4};
+    source->mapX = {kAxisX.base, kAxisX.minimum, kAxisX.scale};
+    source->mapY = {kAxisY.base, kAxisY.minimum, kAxisY.scale};
     d.made = std::make_unique<PVtraceSegmentC>();
-    int32_t lo = INT32_MAX, hi = INT32_MIN;
-    pvs_points::summarizeSource(*source, n, lo, hi, d.made->BlocksToWrite(n));
+    // Its x extent and block summary, as point creation makes them.
+    d.made->minX = INT32_MAX, d.made->maxX = INT32_MIN;
+    pvs_points::summarizeSource(*source, n, d.made->minX, d.made->maxX, d.made->BlocksToWrite(n));
     d.made->KeepNoPoints(n, std::move(source));
     d.made->BlocksWritten();
     return d;
@@ -213,33 +231,154 @@ struct ColumnT {
 };
 constexpr ColumnT kEmptyColumn{INT32_MIN, 0, INT32_MAX, INT32_MIN};
 
-int32_t columnOf(const PVpointT& p) { return std::clamp(p.x / kUnits, 0, kW - 1); }
+int32_t pixelOf(int32_t worldX) { return std::clamp(worldX / kUnits, 0, kW - 1); }
+int32_t columnOf(const PVpointT& p) { return pixelOf(p.x); }
 
-// The memory floor: a running M4 pass over points in x order, the open column in registers.
-void runningM4(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
+// The sweep as the program holds it: x and y as doubles, and each axis's transform to world units.
+struct SweepT {
+    const double* xs;
+    const double* ys;
+    int64_t n;
+    pvs_points::LinearAxis ax, ay;
+};
+
+// The floor of decimation: a running M4 pass over the doubles. Each x goes through its axis transform,
+// rounded as the program rounds, to its pixel column; y is kept raw (lowest, highest, first, last) and
+// transformed once per column as it is stored: the transform is monotone (decreasing for a y axis that
+// runs down), so the rounded extremes are the extremes of the rounded values.
+struct DoubleColumnT {
+    double first, last, lo, hi;
+};
+void storeColumn(const SweepT& s, int32_t at, const DoubleColumnT& c, std::vector<ColumnT>& cols) {
+    const bool down = s.ay.scale < 0;
+    cols[size_t(at)] = {s.ay(c.first), s.ay(c.last), s.ay(down ? c.hi : c.lo), s.ay(down ? c.lo : c.hi)};
+}
+
+// Point by point, the open column in registers (scalar, as runningM4 below).
+[[gnu::optimize("no-tree-slp-vectorize")]] void runningM4Doubles(const SweepT& s, std::vector<ColumnT>& cols) {
+    std::fill(cols.begin(), cols.end(), kEmptyColumn);
+    if (s.n == 0) return;
+    const pvs_points::LinearAxis ax = s.ax;
+    const double* xs = s.xs;
+    const double* ys = s.ys;
+    int32_t at = pixelOf(ax(xs[0]));
+    double first = ys[0], last = first, lo = first, hi = first;
+    for (int64_t i = 1; i < s.n; ++i) {
+        const int32_t x = pixelOf(ax(xs[i]));
+        const double y = ys[i];
+        if (x != at) [[unlikely]] {
+            storeColumn(s, at, {first, last, lo, hi}, cols);
+            at = x;
+            first = last = lo = hi = y;
+            continue;
+        }
+        last = y;
+        lo = y < lo ? y : lo;
+        hi = y > hi ? y : hi;
+    }
+    storeColumn(s, at, {first, last, lo, hi}, cols);
+}
+
+// Four points at a time where all four stay in the open column: their x tested against the column's
+// bounds before rounding (round half up puts v in world column [a, b] exactly when a <= v + 0.5 < b + 1),
+// their y folded with vector minimum and maximum; the stretch where a column ends goes point by point.
+void runningM4DoublesBy4(const SweepT& s, std::vector<ColumnT>& cols) {
+    std::fill(cols.begin(), cols.end(), kEmptyColumn);
+    if (s.n == 0) return;
+    const pvs_points::LinearAxis ax = s.ax;
+    const double* xs = s.xs;
+    const double* ys = s.ys;
+    const __m128d bx = _mm_set1_pd(ax.base), mx = _mm_set1_pd(ax.minimum), sx = _mm_set1_pd(ax.scale);
+    const __m128d half = _mm_set1_pd(0.5);
+    int32_t at = pixelOf(ax(xs[0]));
+    double first = ys[0], last = ys[0];
+    __m128d lo = _mm_set1_pd(ys[0]), hi = lo;
+    // The half-up bounds of the open column (the outer columns take everything beyond them).
+    __m128d from, below;
+    auto bounds = [&] {
+        from = _mm_set1_pd(at == 0 ? -INFINITY : double(at) * kUnits);
+        below = _mm_set1_pd(at == kW - 1 ? INFINITY : double(at + 1) * kUnits);
+    };
+    auto store = [&] {
+        alignas(16) double l[2], h[2];
+        _mm_store_pd(l, lo), _mm_store_pd(h, hi);
+        storeColumn(s, at, {first, last, std::min(l[0], l[1]), std::max(h[0], h[1])}, cols);
+    };
+    auto step = [&](int64_t i) {
+        const int32_t x = pixelOf(ax(xs[i]));
+        const double y = ys[i];
+        if (x != at) {
+            store();
+            at = x;
+            bounds();
+            first = last = y;
+            lo = hi = _mm_set1_pd(y);
+            return;
+        }
+        last = y;
+        lo = _mm_min_sd(lo, _mm_set_sd(y)), hi = _mm_max_sd(hi, _mm_set_sd(y));
+    };
+    bounds();
+    int64_t i = 1;
+    for (; i + 4 <= s.n; i += 4) {
+        const __m128d t0 = _mm_add_pd(_mm_add_pd(bx, _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(xs + i), mx), sx)), half);
+        const __m128d t1 =
+            _mm_add_pd(_mm_add_pd(bx, _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(xs + i + 2), mx), sx)), half);
+        const __m128d in = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(t0, from), _mm_cmplt_pd(t0, below)),
+                                      _mm_and_pd(_mm_cmpge_pd(t1, from), _mm_cmplt_pd(t1, below)));
+        if (_mm_movemask_pd(in) != 3) [[unlikely]] {
+            for (int k = 0; k < 4; ++k) step(i + k);
+            continue;
+        }
+        const __m128d y0 = _mm_loadu_pd(ys + i), y1 = _mm_loadu_pd(ys + i + 2);
+        lo = _mm_min_pd(lo, _mm_min_pd(y0, y1));
+        hi = _mm_max_pd(hi, _mm_max_pd(y0, y1));
+        last = ys[i + 3];
+    }
+    for (; i < s.n; ++i) step(i);
+    store();
+}
+
+// The same results the plain way: every point transformed and rounded on both axes, any order of x.
+void plainColumns(const SweepT& s, std::vector<ColumnT>& cols) {
+    std::fill(cols.begin(), cols.end(), kEmptyColumn);
+    for (int64_t i = 0; i < s.n; ++i) {
+        ColumnT& c = cols[size_t(pixelOf(s.ax(s.xs[i])))];
+        const int32_t y = s.ay(s.ys[i]);
+        if (c.first == INT32_MIN) c.first = y;
+        c.last = y;
+        c.lo = std::min(c.lo, y);
+        c.hi = std::max(c.hi, y);
+    }
+}
+
+// The floor over kept world points, printed beside: a running M4 pass over int32 points in x order.
+// The scalar floors are kept scalar: left to itself, the compiler packs the column's four values into
+// one vector register for the column's store and shuffles it for every point, at several times the cost.
+[[gnu::optimize("no-tree-slp-vectorize")]] void runningM4(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
     const PVpointT* p = seg.Points().data();
     const int64_t n = seg.Count();
     std::fill(cols.begin(), cols.end(), kEmptyColumn);
     if (n == 0) return;
     int32_t at = columnOf(p[0]);
-    ColumnT c{p[0].y, p[0].y, p[0].y, p[0].y};
+    int32_t first = p[0].y, last = first, lo = first, hi = first;
     for (int64_t i = 1; i < n; ++i) {
         const int32_t x = columnOf(p[i]), y = p[i].y;
         if (x != at) [[unlikely]] {
-            cols[size_t(at)] = c;
+            cols[size_t(at)] = {first, last, lo, hi};
             at = x;
-            c = {y, y, y, y};
+            first = last = lo = hi = y;
             continue;
         }
-        c.last = y;
-        c.lo = y < c.lo ? y : c.lo;
-        c.hi = y > c.hi ? y : c.hi;
+        last = y;
+        lo = y < lo ? y : lo;
+        hi = y > hi ? y : hi;
     }
-    cols[size_t(at)] = c;
+    cols[size_t(at)] = {first, last, lo, hi};
 }
 
 // The same results the plain way (any order of x), to check the floor against once per row.
-void plainColumns(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
+void plainPointColumns(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
     std::fill(cols.begin(), cols.end(), kEmptyColumn);
     for (const PVpointT& p : seg.Points()) {
         ColumnT& c = cols[size_t(columnOf(p))];
@@ -248,6 +387,32 @@ void plainColumns(const PVtraceSegmentC& seg, std::vector<ColumnT>& cols) {
         c.lo = std::min(c.lo, p.y);
         c.hi = std::max(c.hi, p.y);
     }
+}
+
+// Our decimation's drawing records against the same data, cell column by cell column. Decimation works in
+// half-pixel cells (which straddle the pixel columns of the floor): each cell column keeps the first point
+// that reaches its highest and its lowest cell, so the records of every cell column span exactly the
+// cells the sweep's points span there, and a cell column without points has none. The points are the
+// doubles through the two axis transforms, mapped to cells as the view maps them. Answers the first cell
+// column that disagrees, or INT32_MIN.
+int32_t disagreeingCellColumn(const PVopcodeListT& lines, const SweepT& s, const PVcellMapperT& map) {
+    // Cell columns of the page and a few beyond it on either side.
+    constexpr int32_t kMargin = 8, kCells = 2 * kW + 2 * kMargin;
+    struct SpanT {
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        bool operator==(const SpanT&) const = default;
+    };
+    std::vector<SpanT> data(kCells), ours(kCells);
+    auto add = [&](std::vector<SpanT>& spans, const PVpointT& world) {
+        const PVpointT c = map.Cell(world);
+        SpanT& k = spans[size_t(std::clamp(c.x + kMargin, 0, kCells - 1))];
+        k.lo = std::min(k.lo, c.y), k.hi = std::max(k.hi, c.y);
+    };
+    for (int64_t i = 0; i < s.n; ++i) add(data, {s.ax(s.xs[i]), s.ay(s.ys[i])});
+    for (const PVopcodeRecT& r : lines) add(ours, {r.x, r.y});
+    for (int32_t k = 0; k < kCells; ++k)
+        if (!(data[size_t(k)] == ours[size_t(k)])) return k - kMargin;
+    return INT32_MIN;
 }
 
 // QCustomPlot as its users drive it: a widget of the picture's size replotted into its own paint
@@ -349,6 +514,14 @@ FloorInkT changedInk(const QImage& before, const QImage& after) {
 void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     DataT data = makeData(noisy, n);
     const std::string tag = tagOf(noisy, n);
+    // The segment as the program builds it for this sweep: every aim times it. The one that keeps its
+    // points is timed beside for `#` lines only.
+    PVtraceSegmentC& made = *data.made;
+    if (!made.MakesPoints()) {
+        bench::Aims().Fail(tag + ": the sweep's segment keeps its points");
+        return;
+    }
+    const SweepT sweep{data.xs.data(), data.ys.data(), n, kAxisX, kAxisY};
     OursT ours;
     std::vector<ColumnT> cols(kW), check(kW);
     QcpT qcp1(data.qcp, 1), qcp2(data.qcp, 2);
@@ -360,7 +533,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     for (int px : {1, 2}) {
         ours.Clear();
         const QRgb background = ours.Picture().pixel(0, 0);
-        ours.Miss(*data.segment, px);
+        ours.Miss(made, px);
         if (oursOnly) continue;
         qcp[px]->Replot();
         const QImage theirs = qcp[px]->Picture();
@@ -377,13 +550,32 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         state.counters["picture_differs_pct_" + std::to_string(px)] = 100 * d.exact;
         state.counters["picture_far_pct_" + std::to_string(px)] = 100 * d.beyondOnePixel;
     }
-    runningM4(*data.segment, cols);
-    plainColumns(*data.segment, check);
-    if (cols != check) {
-        state.SkipWithError("the running M4 pass disagrees with the plain per-column pass");
-        bench::Aims().Fail(tag + ": the running M4 pass disagrees with the plain per-column pass");
+    // The floors checked whole against the plain per-column pass over the same data, and our decimation's
+    // records against the floor's columns.
+    plainColumns(sweep, check);
+    for (auto floor : {runningM4Doubles, runningM4DoublesBy4}) {
+        floor(sweep, cols);
+        if (cols != check) {
+            state.SkipWithError("the running M4 pass disagrees with the plain per-column pass");
+            bench::Aims().Fail(tag + ": the running M4 pass disagrees with the plain per-column pass");
+            return;
+        }
+    }
+    ours.Decimate(made);
+    if (const int32_t k = disagreeingCellColumn(*made.LineList(), sweep, PVcellMapperT::FromView(ours.view));
+        k != INT32_MIN) {
+        state.SkipWithError("decimation's records disagree with the data");
+        bench::Aims().Fail(tag + ": decimation's records disagree with the data in cell column " + std::to_string(k));
         return;
     }
+    runningM4(*data.segment, cols);
+    plainPointColumns(*data.segment, check);
+    if (cols != check) {
+        state.SkipWithError("the running M4 pass over points disagrees with the plain per-column pass");
+        bench::Aims().Fail(tag + ": the running M4 pass over points disagrees with the plain per-column pass");
+        return;
+    }
+    ours.Miss(made, 2);
     ours.Stroke(1, true);
     // The floor of a redraw from the view cache: a plain program that knows exactly which pixels the layer
     // sets writes them, row by row as runs of one colour, into the same image after the same clear. Its
@@ -404,11 +596,13 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         }
     }
     double tQcp[3] = {}, tMiss[3] = {}, tHit = 0, tDec = 0, tFloor = 0, tClear = 0, tMissTrace1 = 0, tKeep = 0;
-    double tHitFloor = 0, tHitFloorPlain = 0;
+    double tHitFloor = 0, tHitFloorPlain = 0, tKept = 0, tPointFloor = 0;
     // Per repetition, for the floor's line: put back, floor, std::fill_n, and the floor's share of the trace's
     // part of a miss.
     std::vector<double> hits, floors, fillNs, floorShares;
-    std::vector<double> madeOverFloor;
+    // Per repetition: decimating kept points against the running M4 pass over them, and the faster of the
+    // two passes over the doubles against the plain one.
+    std::vector<double> keptOverPointFloor, by4OverPlain;
     int round = 0;
     for (auto _ : state) {
         const bool qcpFirst = (++round % 2) == 1;
@@ -425,7 +619,7 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
             auto s = Clock::now();
             ours.Clear();
             const auto t = Clock::now();
-            ours.Miss(*data.segment, px);
+            ours.Miss(made, px);
             m[px] = secondsSince(s);
             if (px == 1) trace1 = secondsSince(t);
             if (!qcpFirst) timeQcp();
@@ -456,22 +650,40 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
         const double hit = fills[kPutBack], hitFloor = std::min(fills[OursT::kWideRuns], fills[OursT::kWideSplit]);
         tHitFloor += hitFloor, tHitFloorPlain += fills[OursT::kFillN];
         hits.push_back(hit), floors.push_back(hitFloor), fillNs.push_back(fills[OursT::kFillN]);
-        double dec = 0, floor = 0, made = 0;
+        // Decimation and its floors in turns: ours of the sweep's segment, the two passes over the doubles;
+        // then, for the `#` line, ours of kept points and the pass over them.
+        double dec = 0, floor = 0, floorPlain = 0, floorBy4 = 0, kept = 0, pointFloor = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int what = (k + round) % 3;
+            s = Clock::now();
+            if (what == 0) {
+                ours.Decimate(made);
+                dec = secondsSince(s);
+            } else if (what == 1) {
+                runningM4Doubles(sweep, cols);
+                benchmark::DoNotOptimize(cols.data());
+                floorPlain = secondsSince(s);
+            } else {
+                runningM4DoublesBy4(sweep, cols);
+                benchmark::DoNotOptimize(cols.data());
+                floorBy4 = secondsSince(s);
+            }
+        }
+        floor = std::min(floorPlain, floorBy4);
+        by4OverPlain.push_back(floorBy4 / floorPlain);
         for (int k = 0; k < 2; ++k) {
             s = Clock::now();
             if ((k == 0) == qcpFirst) {
                 ours.Decimate(*data.segment);
-                dec = secondsSince(s);
-                s = Clock::now();
-                ours.Decimate(*data.made);
-                made = secondsSince(s);
+                kept = secondsSince(s);
             } else {
                 runningM4(*data.segment, cols);
                 benchmark::DoNotOptimize(cols.data());
-                floor = secondsSince(s);
+                pointFloor = secondsSince(s);
             }
         }
-        madeOverFloor.push_back(made / floor);
+        keptOverPointFloor.push_back(kept / pointFloor);
+        tKept += kept, tPointFloor += pointFloor;
         for (int px : {1, 2}) {
             tQcp[px] += q[px], tMiss[px] += m[px];
             if (!oursOnly)
@@ -491,6 +703,8 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
     }
     state.counters["m4_ms"] = tFloor * 1e3 / it;
     state.counters["decimate_ms"] = tDec * 1e3 / it;
+    state.counters["decimate_kept_ms"] = tKept * 1e3 / it;
+    state.counters["m4_points_ms"] = tPointFloor * 1e3 / it;
     state.counters["hit_ms"] = tHit * 1e3 / it;
     state.counters["hit_floor_ms"] = tHitFloor * 1e3 / it;
     state.counters["hit_floor_fill_n_ms"] = tHitFloorPlain * 1e3 / it;
@@ -499,13 +713,11 @@ void BM_TraceDraw(benchmark::State& state, bool noisy, int64_t n) {
                 "cleared picture take %.3f ms (%.3f with std::fill_n), the put back %.3f ms (medians)\n",
                 tag.c_str(), bench::AimsC::Median(floorShares), (long long)floorInk.count, floorInk.runs.size(),
                 floorInk.longRuns.size(), ms(floors), ms(fillNs), ms(hits));
-    // No aim: the program's own path on a miss for a real sweep, which makes each point again from its
-    // two doubles (16 bytes read where the floor reads 8), against the same floor.
-    std::nth_element(madeOverFloor.begin(), madeOverFloor.begin() + madeOverFloor.size() / 2, madeOverFloor.end());
-    if (!madeOverFloor.empty())
-        std::printf("# decimate_made_points_%s_vs_running_m4 %.3g (median; the segment makes its points from the "
-                    "data)\n",
-                    tag.c_str(), madeOverFloor[madeOverFloor.size() / 2]);
+    // No aim: a segment that keeps its world points (the program's path for sweeps that are not real
+    // sweeps on linear axes), against the running M4 pass over those points.
+    std::printf("# decimate_kept_points_%s_vs_running_m4_over_points %.3g (median); the floor's pass four "
+                "points at a time takes %.3g of its plain pass\n",
+                tag.c_str(), bench::AimsC::Median(keptOverPointFloor), bench::AimsC::Median(by4OverPlain));
     state.counters["clear_ms"] = tClear * 1e3 / it;
     state.counters["layer_kb"] = ours.layers[1] ? double(ours.layers[1]->runs.size() * sizeof(GPlotLayerT::RunT) +
                                                          ours.layers[1]->pixels.size() * sizeof(GPlotLayerT::PixelT)) /

@@ -113,42 +113,60 @@ int64_t PVcolumnScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
     if (!blocks_) return columnPoints(pts_, from, n, xa, xb, lowY, highY);
     // Most columns of a sweep of modest length end within a few blocks: those take one plain scan.
     const int64_t edge = std::min(n, (from + kShort) / kB * kB);
+    Make(from, edge);
     int64_t j = columnPoints(pts_, from, edge, xa, xb, lowY, highY);
     if (j < edge) return j;
-    // Whole blocks inside the column's x; the block where it ends is read point by point.
+    // Whole blocks inside the column's x; the block where it ends is read point by point (it holds a point
+    // outside the column, or is the short last one).
     for (; j + kB <= n; j += kB) {
         const PVpointBlockT& k = blocks_[j / kB];
         if (k.minX < xa || k.maxX > xb) break;
         lowY = std::min(lowY, k.minY);
         highY = std::max(highY, k.maxY);
     }
-    return columnPoints(pts_, j, n, xa, xb, lowY, highY);
+    const int64_t end = std::min(n, j + kB);
+    Make(j, end);
+    return columnPoints(pts_, j, end, xa, xb, lowY, highY);
 }
 
 int64_t PVcolumnScanT::FirstYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
-    if (!blocks_ || to - from <= kShort) return firstPoints(pts_, from, to, ya, yb);
+    if (!blocks_ || to - from <= kShort) {
+        Make(from, to);
+        return firstPoints(pts_, from, to, ya, yb);
+    }
     const int64_t edge = std::min(to, (from + kB - 1) / kB * kB);
+    Make(from, edge);
     int64_t j = firstPoints(pts_, from, edge, ya, yb);
     if (j < edge) return j;
     // Blocks whose y stays clear of [ya, yb] hold no such point.
     for (; j + kB <= to; j += kB) {
         const PVpointBlockT& k = blocks_[j / kB];
         if (k.maxY < ya || k.minY > yb) continue;
+        Make(j, j + kB);
         const int64_t f = firstPoints(pts_, j, j + kB, ya, yb);
         if (f < j + kB) return f;
     }
+    Make(j, to);
     return firstPoints(pts_, j, to, ya, yb);
 }
 
 int64_t PVcolumnScanT::TrailingYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
-    if (!blocks_ || to - from <= kShort) return trailingPoints(pts_, from, to, ya, yb);
+    if (!blocks_ || to - from <= kShort) {
+        Make(from, to);
+        return trailingPoints(pts_, from, to, ya, yb);
+    }
     const int64_t edge = std::max(from, to / kB * kB);
+    Make(edge, to);
     int64_t k = trailingPoints(pts_, edge, to, ya, yb);
     if (k > edge) return k;
     // Blocks wholly inside [ya, yb] keep the stretch going; the first one that is not ends it.
     for (; k - kB >= from; k -= kB) {
         const PVpointBlockT& b = blocks_[(k - kB) / kB];
-        if (b.minY < ya || b.maxY > yb) return trailingPoints(pts_, k - kB, k, ya, yb);
+        if (b.minY < ya || b.maxY > yb) {
+            Make(k - kB, k);
+            return trailingPoints(pts_, k - kB, k, ya, yb);
+        }
     }
+    Make(from, k);
     return trailingPoints(pts_, from, k, ya, yb);
 }

@@ -4,14 +4,23 @@
 // cell lookups are left to the few points that decide something.
 #pragma once
 
+#include "trace/PVpointWindowT.h"
 #include "trace/PVtraceSegmentC.h"
 
 #include <cstdint>
 
 class PVcolumnScanT {
 public:
-    // `blocks` is the segment's block summary of `pts`, or null.
-    PVcolumnScanT(const PVpointT* pts, const PVpointBlockT* blocks) : pts_(pts), blocks_(blocks) {}
+    // `blocks` is the segment's block summary of `pts`, or null. With a `window` (and a summary), `pts`
+    // is that window's and the scans make the points they read, and no others.
+    PVcolumnScanT(const PVpointT* pts, const PVpointBlockT* blocks, PVpointWindowT* window = nullptr)
+        : pts_(pts), blocks_(blocks), window_(blocks ? window : nullptr) {}
+
+    // Point k, made first when it comes from a window.
+    const PVpointT& At(int64_t k) const {
+        Make(k, k + 1);
+        return pts_[k];
+    }
 
     // The end of the stretch of points from `from` (before `n`) whose x lies in [xa, xb]; the lowest and
     // highest y over the stretch are folded into lowY and highY.
@@ -21,10 +30,20 @@ public:
     // The smallest index k in [from, to] such that the y of every point in [k, to) lies in [ya, yb].
     int64_t TrailingYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
 
+    // Fetches ahead the data of points [from, to) that a window will make (nothing without one).
+    void Prefetch(int64_t from, int64_t to) const {
+        if (window_) window_->Prefetch(from, to);
+    }
+
 private:
+    void Make(int64_t from, int64_t to) const {
+        if (window_ && from < to) window_->Make(from, to);
+    }
+
     static constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     // Stretches up to this long are scanned point by point: the blocks would save little there.
     static constexpr int64_t kShort = kB;
     const PVpointT* pts_;
     const PVpointBlockT* blocks_;
+    PVpointWindowT* window_;
 };

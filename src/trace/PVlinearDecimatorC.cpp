@@ -138,9 +138,13 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     // A segment that keeps no points is read a window at a time by the plain pass (points below `end`
     // are readable, from the one before the window's first); the other passes keep its points.
     const bool windowed = !Gaps && !Symbols && seg.MakesPoints();
+    const bool lazy = windowed && MakesLazily(seg);
     int64_t end = windowed ? std::min(n, windowPoints_) : n;
-    const PVpointT* pts = windowed ? seg.Window(0, end, window_) : seg.ConstPoints().data();
-    [[maybe_unused]] PVcolumnScanT scan(pts, seg.Blocks());
+    const PVpointT* pts = lazy       ? window_.Open(seg, 0, end)
+                          : windowed ? window_.OpenMade(seg, 0, end)
+                                     : seg.ConstPoints().data();
+    [[maybe_unused]] PVcolumnScanT scan(pts, seg.Blocks(), lazy ? &window_ : nullptr);
+    if (lazy) window_.Make(0, std::min(n, int64_t(2)));
     seg.Columns().clear();
     if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
     // The box is kept here and written back at every exit: the list appends would otherwise make the
@@ -193,9 +197,10 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         if constexpr (!Gaps && !Symbols) {
             if (i >= end) {
                 end = std::min(n, i - 1 + windowPoints_);
-                pts = seg.Window(i - 1, end, window_);
-                scan = PVcolumnScanT(pts, seg.Blocks());
+                pts = lazy ? window_.Open(seg, i - 1, end) : window_.OpenMade(seg, i - 1, end);
+                scan = PVcolumnScanT(pts, seg.Blocks(), lazy ? &window_ : nullptr);
             }
+            if (lazy) window_.Make(i - 1, i + 1);
         }
         const PVpointT P = pts[i];
         if constexpr (Gaps) {
@@ -272,7 +277,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
                 int32_t py = p.y, high = col[kHighCell].y, low = col[kLowCell].y;
                 PVpointT lastPt = last, highPt = col[kHighPt], lowPt = col[kLowPt], q;
                 bool moved = false;
-                for (; j < end && table_.Lookup(pts[j], q) && q.x == p.x; ++j) {
+                for (; j < end && table_.Lookup(scan.At(j), q) && q.x == p.x; ++j) {
                     if (q.y == py) continue;
                     const PVpointT Q = pts[j];
                     py = q.y;
@@ -320,6 +325,19 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     }
 }
 
+namespace {
+constexpr int64_t kPrefetchBlock = PVtraceSegmentC::kBlockPoints;
+} // namespace
+
+bool PVlinearDecimatorC::MakesLazily(const PVtraceSegmentC& seg) const {
+    if (!seg.Blocks() || seg.maxX < seg.minX) return false;
+    // Points per cell column over the segment's x extent: with few blocks to a column, the blocks the pass
+    // reads lie close together, and making every point costs less than waiting for each block's data.
+    const int64_t right = map_.DeviceX(2 * int64_t(seg.maxX)), left = map_.DeviceX(2 * int64_t(seg.minX));
+    const int64_t columns = std::llabs(right - left) + 1;
+    return seg.Count() / columns >= lazyColumnPoints_;
+}
+
 bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* pts, int64_t n, int64_t& i,
                                      PVpointT& p, PVpointT& last, PVcolumnRecT& col,
                                      PVtraceAccumulatorT& box) const {
@@ -336,9 +354,13 @@ bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* 
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
     // Of the points that move to another cell, the last one starts the trailing stretch of the last
     // point's cell; when that stretch reaches back to the column's cell at i, nothing moved.
-    const int32_t lastCell = table_.CellY(pts[j - 1].y);
+    // The next column likely ends as far on, where its last blocks will be made: their data fetched now
+    // arrives while this column is finished.
+    scan.Prefetch(2 * j - from - 4 * kPrefetchBlock, 2 * j - from + 2 * kPrefetchBlock);
+    const int32_t endY = scan.At(j - 1).y;
+    const int32_t lastCell = table_.CellY(endY);
     int32_t ya = 0, yb = -1;
-    table_.YSpan(pts[j - 1].y, ya, yb);
+    table_.YSpan(endY, ya, yb);
     const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
     i = j - 1;
     if (k == from && lastCell == p.y) return true;
@@ -346,17 +368,17 @@ bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* 
     if (highCell > col[kHighCell].y) {
         table_.YSpan(highCell == c1 ? highY : lowY, ya, yb);
         col[kHighCell] = {p.x, highCell};
-        col[kHighPt] = pts[scan.FirstYWithin(from, j, ya, yb)];
+        col[kHighPt] = scan.At(scan.FirstYWithin(from, j, ya, yb));
     }
     if (lowCell < col[kLowCell].y) {
         table_.YSpan(lowCell == c0 ? lowY : highY, ya, yb);
         col[kLowCell] = {p.x, lowCell};
-        col[kLowPt] = pts[scan.FirstYWithin(from, j, ya, yb)];
+        col[kLowPt] = scan.At(scan.FirstYWithin(from, j, ya, yb));
     }
     col[kLastCell] = {p.x, lastCell};
-    col[kLastPt] = pts[k];
+    col[kLastPt] = scan.At(k);
     p.y = lastCell;
-    last = pts[k];
+    last = col[kLastPt];
     box.Add(col[kHighCell]);
     box.Add(col[kLowCell]);
     return true;

@@ -6,6 +6,7 @@
 
 #include "model/PVrectT.h"
 #include "trace/PVcellMapperT.h"
+#include "trace/PVpointWindowT.h"
 #include "trace/PVtraceSegmentC.h"
 
 #include <climits>
@@ -62,6 +63,9 @@ public:
     void UseCellTables(bool on) { tables_ = on; }
     // Points made at a time from a segment that keeps none (at least 2; the records are the same).
     void UseWindow(int64_t points) { windowPoints_ = points < 2 ? 2 : points; }
+    // Points per cell column from which such a window makes only the points the pass reads (the records
+    // are the same).
+    void MakeLazilyFrom(int64_t columnPoints) { lazyColumnPoints_ = columnPoints; }
 
     // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
     static int32_t Tolerance(int32_t low, int32_t high);
@@ -90,6 +94,13 @@ private:
     bool DenseColumn(const PVcolumnScanT& scan, const PVpointT* pts, int64_t n, int64_t& i, PVpointT& p,
                      PVpointT& last, PVcolumnRecT& col, PVtraceAccumulatorT& box) const;
 
+    // Whether the pass makes a segment's points as it reads them rather than a window at a time: it keeps
+    // none, has its block summary, and its cell columns hold at least this many points on average (a
+    // sweep of 10^7 points across 1920 pixels holds 2,600, where this is about 1.7 times faster; one of
+    // 10^6 holds 260, where making them all is about 1.5 times faster).
+    static constexpr int64_t kLazyColumnPoints = 64 * PVtraceSegmentC::kBlockPoints;
+    bool MakesLazily(const PVtraceSegmentC& seg) const;
+
     static PVrectT Normalize(const PVrectT& r) {
         return {r.top < r.bottom ? r.top : r.bottom, r.left < r.right ? r.left : r.right,
                 r.top < r.bottom ? r.bottom : r.top, r.left < r.right ? r.right : r.left};
@@ -101,9 +112,11 @@ private:
     PVcellMapperT map_;
     PVcellTableT table_; // refers to map_
     bool tables_ = true;
-    // A segment that makes its points is read a window at a time: its points are made into this.
-    PVpointVectorT window_;
+    // A segment that makes its points is read a window at a time: its points are made into this, those
+    // the pass reads where its cell columns are long and the summary passes over them, else all.
+    PVpointWindowT window_;
     int64_t windowPoints_ = 16384;
+    int64_t lazyColumnPoints_ = kLazyColumnPoints;
     PVrectT region_;
     int32_t spacing_;
 };

@@ -10,7 +10,7 @@
 #include <sys/mman.h>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <smmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -130,8 +130,64 @@ void PVtraceSegmentC::SummarizeBlocks() {
     blocksValid_ = true;
 }
 
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four physical coordinates to the world as the transform rounds them: truncation, less one where it
+// rounded up (the low 32 bits of each 64-bit compare mask are the -1).
+__attribute__((target("avx2"), always_inline)) inline __m128i toWorldWide(__m256d r) {
+    const __m256d t = _mm256_add_pd(r, _mm256_set1_pd(0.5));
+    const __m128i i = _mm256_cvttpd_epi32(t);
+    const __m256d up = _mm256_cmp_pd(_mm256_cvtepi32_pd(i), t, _CMP_GT_OQ);
+    const __m128 halves = _mm_shuffle_ps(_mm_castpd_ps(_mm256_castpd256_pd128(up)),
+                                         _mm_castpd_ps(_mm256_extractf128_pd(up, 1)), _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm_add_epi32(i, _mm_castps_si128(halves));
+}
+
+// Points [0, n) from two arrays of reals four at a time (AVX2), with the transform's own arithmetic in the
+// same order (no fused multiply-add, which would round differently) and its saturation and half-up
+// rounding: the points fillLinear makes, at about half its instructions, as nothing else is kept. False
+// when a value is not a finite number (what was written is then made again).
+__attribute__((target("avx2"))) bool makeLinearWide(const double* xs, const double* ys,
+                                                     const pvs_points::LinearAxis& ax,
+                                                     const pvs_points::LinearAxis& ay, int64_t n, PVpointT* out) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
+    const __m256d bx = _mm256_set1_pd(ax.base), mx = _mm256_set1_pd(ax.minimum), sx = _mm256_set1_pd(ax.scale);
+    const __m256d by = _mm256_set1_pd(ay.base), my = _mm256_set1_pd(ay.minimum), sy = _mm256_set1_pd(ay.scale);
+    __m256d bad = zero;
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d u = _mm256_loadu_pd(xs + k), v = _mm256_loadu_pd(ys + k);
+        // x * 0 is 0 for every finite x, NaN otherwise (unordered with 0).
+        bad = _mm256_or_pd(bad, _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(u, zero), _mm256_mul_pd(v, zero)), zero,
+                                              _CMP_NEQ_UQ));
+        const __m256d rx = _mm256_max_pd(
+            _mm256_min_pd(_mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(u, mx), sx)), top), bottom);
+        const __m256d ry = _mm256_max_pd(
+            _mm256_min_pd(_mm256_add_pd(by, _mm256_mul_pd(_mm256_sub_pd(v, my), sy)), top), bottom);
+        const __m128i wx = toWorldWide(rx), wy = toWorldWide(ry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi32(wx, wy));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), _mm_unpackhi_epi32(wx, wy));
+    }
+    if (_mm256_movemask_pd(bad) != 0) return false;
+    for (; k < n; ++k) {
+        const double u = xs[k], v = ys[k];
+        if (u * 0.0 + v * 0.0 != 0.0) return false;
+        out[k] = {ax(u), ay(v)};
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
 void PVpointSourceT::Make(int64_t from, int64_t to, PVpointT* out) const {
     const pvs_points::LinearAxis ax{mapX.base, mapX.minimum, mapX.scale}, ay{mapY.base, mapY.minimum, mapY.scale};
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && makeLinearWide(onX + from, onY + from, ax, ay, to - from, out)) return;
+#endif
     int32_t lo = INT32_MAX, hi = INT32_MIN;
     if (pvs_points::fillLinear<false>(onX + from, onY + from, ax, ay, 0, to - from, out, lo, hi)) return;
     // Values that are no longer finite numbers (the data changed under the segment) break the line there.

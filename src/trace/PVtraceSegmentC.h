@@ -135,6 +135,8 @@ public:
     }
     // The segment keeps no points: ConstPoints makes and keeps them all, Window makes those asked for.
     bool MakesPoints() const { return source_ != nullptr; }
+    // What the points are made from, or null.
+    const PVpointSourceT* Source() const { return source_.get(); }
     // A pointer p with p[k] the segment's point k for every k in [from, to), to be read until the next
     // call with the same scratch: the segment's own points, or those of [from, to) made into `scratch`.
     const PVpointT* Window(int64_t from, int64_t to, PVpointVectorT& scratch) const;

@@ -225,8 +225,8 @@ namespace {
 
 // Cell tables, the dense-column steps and the block summary change nothing: a long segment gives the
 // same records as with every point mapped, for noise, a smooth sweep, repeated points, points that leave
-// the tables' window, x going back and forth, flat stretches and jumps to the 32-bit limits, at several
-// cell sizes and with y upward.
+// the tables' window, x going back and forth or running backwards, long runs of one x, flat stretches and
+// jumps to the 32-bit limits, at several cell sizes and with y upward.
 TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
     struct MappingT {
         const char* name;
@@ -254,6 +254,10 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
         {"back and forth",
          [&](int i) { return PVpointT{std::max(0, i / 25 + noise(rng) % 61 - 30), noise(rng)}; }},
         {"flat stretches", [](int i) { return PVpointT{i / 25, 700 + 13 * ((i / 997) % 7) + (i % 1500 == 0)}; }},
+        {"x reversed", [&](int i) { return PVpointT{(100000 - i) / 25, noise(rng)}; }},
+        {"smooth, x reversed",
+         [](int i) { return PVpointT{(100000 - i) / 25, int32_t(1000 + 900 * std::cos(i * 0.0007))}; }},
+        {"long runs of one x", [&](int i) { return PVpointT{i / 700 * 13, noise(rng) / (1 + i % 3)}; }},
         {"off to the 32-bit limits",
          [&](int i) {
              const int r = noise(rng);
@@ -286,15 +290,17 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
                 for (size_t i = 0; i < pts.size(); ++i) xs[i] = pts[i].x, ys[i] = pts[i].y;
                 const int64_t n = int64_t(pts.size());
                 // The points as the source makes them: the 32-bit limits saturate on the way.
-                auto sourceSegment = [&]() {
+                // Without the summary the window makes every point, with it only those the pass reads.
+                auto sourceSegment = [&](bool summary = true) {
                     auto src = std::make_unique<PVpointSourceT>();
                     src->onX = xs.data(), src->onY = ys.data();
                     src->mapX = src->mapY = {0, 0, 1};
                     auto seg = std::make_unique<PVtraceSegmentC>();
-                    int32_t lo = INT32_MAX, hi = INT32_MIN;
-                    EXPECT_TRUE(pvs_points::summarizeSource(*src, n, lo, hi, seg->BlocksToWrite(n)));
+                    // The x extent too, from which the pass decides to make points lazily or not.
+                    seg->minX = INT32_MAX, seg->maxX = INT32_MIN;
+                    EXPECT_TRUE(pvs_points::summarizeSource(*src, n, seg->minX, seg->maxX, seg->BlocksToWrite(n)));
                     seg->KeepNoPoints(n, std::move(src));
-                    seg->BlocksWritten();
+                    if (summary) seg->BlocksWritten();
                     return seg;
                 };
                 auto whole = sourceSegment();
@@ -302,13 +308,25 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
                 PVtraceAccumulatorT wa;
                 PVlinearDecimatorC(m, window).DecimateSegment(*whole, wa);
                 const PVopcodeListT& y = *whole->LineList();
-                for (const int64_t points : {2, 3, 1000, 16384}) {
-                    auto windowed = sourceSegment();
+                // Lazily made windows (only the blocks the pass reads), at every column length here, and
+                // windows made whole.
+                struct WindowT {
+                    int64_t points;
+                    bool summary;
+                    bool lazy;
+                };
+                for (const WindowT w : {WindowT{2, true, true}, {3, true, true}, {17, true, true}, {1000, true, true},
+                                        {16384, true, true}, {1 << 20, true, true}, {3, true, false},
+                                        {16384, true, false}, {3, false, true}, {16384, false, true}}) {
+                    auto windowed = sourceSegment(w.summary);
+                    ASSERT_EQ(windowed->Blocks() != nullptr, w.summary);
                     PVtraceAccumulatorT a;
                     PVlinearDecimatorC d(m, window);
-                    d.UseWindow(points);
+                    d.UseWindow(w.points);
+                    d.MakeLazilyFrom(w.lazy ? 0 : INT64_MAX);
                     d.DecimateSegment(*windowed, a);
-                    const std::string how = what + ", window " + std::to_string(points);
+                    const std::string how = what + ", window " + std::to_string(w.points) +
+                                            (w.summary ? "" : ", no summary") + (w.lazy ? "" : ", made whole");
                     EXPECT_TRUE(windowed->MakesPoints()) << how;
                     const PVopcodeListT& x = *windowed->LineList();
                     ASSERT_EQ(x.size(), y.size()) << how;

@@ -3,6 +3,11 @@
 #include "TraceTestSupport.h"
 
 #include "trace/PVtraceSegmentC.h"
+#include "trace/PVtracePointMaker.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -70,6 +75,48 @@ TEST_F(TraceSegment, ResetEmptiesTheListsAndReservesByTheHint) {
     EXPECT_GE(lists.symbols.capacity(), 500u);
     EXPECT_GE(lists.strings.capacity(), 16u);
     EXPECT_GE(s.Columns().capacity(), 500u);
+}
+
+// A segment that keeps no points makes each from its two reals as the axis transform does, whatever the
+// stretch (the wide path takes four at a time, the rest one by one): halves rounded up on both sides of
+// zero, saturation at both 32-bit limits, and a value that is not a finite number a gap point.
+TEST(PointSource, MakesThePointsTheTransformGives) {
+    std::vector<double> xs, ys;
+    for (int k = -40; k <= 40; ++k) xs.push_back(k * 0.5), ys.push_back(k * 0.25 - 0.125);
+    for (double v : {2147483646.5, 2147483647.49, 2147483647.5, 3e9, 1e300, -2147483647.5, -2147483648.5, -3e9,
+                     -1e300, 1e-300, -0.5, -1.5})
+        xs.push_back(v), ys.push_back(-v);
+    const size_t finite = xs.size();
+    xs.push_back(std::numeric_limits<double>::quiet_NaN()), ys.push_back(1);
+    xs.push_back(2), ys.push_back(std::numeric_limits<double>::infinity());
+    xs.push_back(3), ys.push_back(4);
+    struct AxesT {
+        const char* name;
+        PVpointSourceT::AxisT x, y;
+    };
+    const AxesT axesCases[] = {{"as they are", {0, 0, 1}, {0, 0, 1}},
+                               {"shifted and scaled, y reversed", {100.5, -3, 10}, {5400, 0.75, -4500}}};
+    for (const AxesT& a : axesCases) {
+        PVpointSourceT src;
+        src.onX = xs.data(), src.onY = ys.data();
+        src.mapX = a.x, src.mapY = a.y;
+        const pvs_points::LinearAxis ax{a.x.base, a.x.minimum, a.x.scale}, ay{a.y.base, a.y.minimum, a.y.scale};
+        const int64_t n = int64_t(xs.size());
+        for (const auto& [from, to] : std::vector<std::pair<int64_t, int64_t>>{
+                 {0, 1}, {0, 4}, {1, 6}, {3, 80}, {0, int64_t(finite)}, {7, n}, {0, n}, {n - 2, n}}) {
+            std::vector<PVpointT> out(size_t(to - from));
+            src.Make(from, to, out.data());
+            for (int64_t k = from; k < to; ++k) {
+                const double u = xs[size_t(k)], v = ys[size_t(k)];
+                const PVpointT want =
+                    std::isfinite(u) && std::isfinite(v) ? PVpointT{ax(u), ay(v)} : kPVgapPoint;
+                const PVpointT got = out[size_t(k - from)];
+                ASSERT_TRUE(got.x == want.x && got.y == want.y)
+                    << a.name << ", points " << from << ".." << to << ": point " << k << " (" << u << ", " << v
+                    << ") made (" << got.x << ", " << got.y << "), want (" << want.x << ", " << want.y << ")";
+            }
+        }
+    }
 }
 
 } // namespace
