@@ -1,6 +1,7 @@
 #include "plot/PVpolarGeometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -34,6 +35,27 @@ PVrectT pvs_polar_plot_square(int32_t width, int32_t height, const PVpolarMargin
     else if (w < h)
         s.top = s.bottom - w;
     return s;
+}
+
+PVrectT pvs_polar_title_box(const PVrectT& s, int32_t width, int32_t height, int32_t gap) {
+    const int64_t cx = (int64_t(s.left) + s.right) / 2;
+    PVrectT box;
+    if (int64_t(width) > int64_t(s.right) - s.left) {
+        box.bottom = int32_t(std::clamp<int64_t>(int64_t(s.top) - gap, INT32_MIN, INT32_MAX));
+        box.top = int32_t(std::clamp<int64_t>(int64_t(box.bottom) - height, INT32_MIN, INT32_MAX));
+        box.left = int32_t(std::clamp<int64_t>(cx - width / 2, INT32_MIN, INT32_MAX));
+        box.right = int32_t(std::clamp<int64_t>(int64_t(box.left) + width, INT32_MIN, INT32_MAX));
+        return box;
+    }
+    const int64_t cy = (int64_t(s.top) + s.bottom) / 2;
+    const double r = double(s.right) - double(cx);
+    // A corner on the circle itself would touch the outer circle.
+    const auto c = int64_t(std::trunc(std::sqrt((r + height / 2) * (r + height / 2) * 0.5) + 0.5));
+    box.bottom = int32_t(std::clamp<int64_t>(cy - c, INT32_MIN, INT32_MAX));
+    box.top = int32_t(std::clamp<int64_t>(int64_t(box.bottom) - height, INT32_MIN, INT32_MAX));
+    box.left = int32_t(std::clamp<int64_t>(cx + c, INT32_MIN, INT32_MAX));
+    box.right = int32_t(std::clamp<int64_t>(int64_t(box.left) + width, INT32_MIN, INT32_MAX));
+    return box;
 }
 
 int32_t pvs_polar_ring_count(int32_t radius, int32_t step) {

@@ -22,6 +22,12 @@ bool pvs_polar_square_box(PVrectT& box, const PVpolarMarginsT& m);
 // coordinates, anchored at the inner area's right and bottom edges.
 PVrectT pvs_polar_plot_square(int32_t width, int32_t height, const PVpolarMarginsT& m);
 
+// The title's box for a plot square: its lower left corner on the 45-degree line above and right of the
+// circle, half a line clear of it. A title wider than the circle goes centred above the square instead,
+// `gap` clear of it: beside a small chart it would run far out of the plot's box, over the labels of the
+// plots next to it.
+PVrectT pvs_polar_title_box(const PVrectT& square, int32_t width, int32_t height, int32_t gap);
+
 // The number of rings a grid of that radius and ring step shows (0 for a step or radius below 1).
 int32_t pvs_polar_ring_count(int32_t radius, int32_t step);
 

@@ -55,7 +55,7 @@ public:
     // Labels (PcsCLabels.cpp): each trace's independent name with the range it shows.
     void BuildXaxisLabel(const StringC& axisName) override;
     bool AllowXaxisPrefix(const StringC& axisName) override;
-    // The title at 45 degrees above and right of the circle.
+    // The title at 45 degrees above and right of the circle, or centred above it when wider than it.
     PVrectT LayoutPlotTitle(PVviewC* view) override;
     bool GetPlotLogoPosition(PVviewC* view, int32_t& x, int32_t& y) override;
     // Moves a logo at (x, y) below and left of a title that reaches down to it.

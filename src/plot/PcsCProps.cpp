@@ -6,7 +6,9 @@
 #include "model/PVdefaultsI.h"
 #include "model/pvs_point_value.h"
 #include "plot/PVaxisTraceI.h"
+#include "plot/PVplotUnits.h"
 #include "plot/PVpolarAxisC.h"
+#include "plot/PVpolarGeometry.h"
 #include "view/PVviewC.h"
 #include "view/PVviewDefaults.h"
 #include "view/TextC.h"
@@ -160,18 +162,7 @@ PVrectT PcsC::LayoutPlotTitle(PVviewC* view) {
     if (!title || title->GetString().IsEmpty()) return port;
     int32_t w = 0, h = kDefaultTitleHeight;
     if (view) title->MeasureText(view, w, h);
-    const PVrectT& s = plotSquare_;
-    const int32_t cx = int32_t((int64_t(s.left) + s.right) / 2);
-    const int32_t cy = int32_t((int64_t(s.top) + s.bottom) / 2);
-    const double r = double(s.right) - cx;
-    // The title's lower left corner sits on the 45-degree line above and right of the circle, half a
-    // line clear of it: a corner on the circle itself would touch the outer circle.
-    const int32_t c = int32_t(std::trunc(std::sqrt((r + h / 2) * (r + h / 2) * 0.5) + 0.5));
-    PVrectT box;
-    box.bottom = cy - c;
-    box.top = box.bottom - h;
-    box.left = cx + c;
-    box.right = box.left + w;
+    const PVrectT box = pvs_polar_title_box(plotSquare_, w, h, pvs_draw_resolution() / 8);
     title->SetTextBox(box);
     title->SetBbox(box);
     return port.Union(box);

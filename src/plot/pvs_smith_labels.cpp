@@ -125,7 +125,9 @@ void arcLabel(std::vector<PVsmithLabelT>& out, double x, double n, double rho, c
     }
 }
 
-// The box a label covers: from its anchor along its angle by its width and up by its height.
+// The box a label covers: from its anchor along its angle by its width and up by its height, and a
+// quarter of its height round it. Boxes that merely touched let the strokes of two labels run into one
+// another (the pen is drawn outside the measured box), which on a small chart read as one number.
 struct QuadT {
     double u[4], v[4];
 };
@@ -133,8 +135,9 @@ struct QuadT {
 QuadT boxOf(const PVsmithLabelT& l, const PVsmithTextMetricsT& m) {
     double w = 0, h = 0;
     m.Size(l.text, w, h);
+    const double g = h / 4;
     const double du = std::cos(l.angle), dv = std::sin(l.angle);
-    const double along[4] = {0, w, w, 0}, up[4] = {0, 0, h, h};
+    const double along[4] = {-g, w + g, w + g, -g}, up[4] = {-g, -g, h + g, h + g};
     QuadT q;
     for (int k = 0; k < 4; ++k) {
         q.u[k] = l.u + du * along[k] - dv * up[k];

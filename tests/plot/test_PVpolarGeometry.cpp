@@ -7,6 +7,7 @@
 #include "plot/PVpolarGeometry.h"
 #include "plot/PVpolarTickC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,47 @@ TEST(PolarGeometry, ThePlotSquareIsAnchoredAtTheInnerRightAndBottom) {
     const PVrectT t = pvs_polar_plot_square(10, 10, {20, 0, 20, 0});
     EXPECT_LE(t.left, t.right);
     EXPECT_EQ(t.right - t.left, t.bottom - t.top);
+}
+
+TEST(PolarGeometry, TheTitleClearsTheCircleAndItsLabelsAtEverySize) {
+    // A title of 4400 x 166 page units and radius labels 166 high, on squares from a large chart down to
+    // a few hundred pixels across; the gap is the one the plot uses (an eighth of 1000).
+    const int32_t w = 4400, h = 166, gap = 125, labelHeight = 166, labelWidth = 300;
+    const struct {
+        int32_t side;
+        bool above;
+    } cases[] = {{9000, false}, {6800, false}, {4401, false}, {4400, false},
+                 {4399, true},  {3000, true},  {1500, true},  {400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        const PVrectT s = PVrectT::Init(2000, 500, 2000 + c.side, 500 + c.side);
+        const PVrectT t = pvs_polar_title_box(s, w, h, gap);
+        EXPECT_EQ(t.right - t.left, w);
+        EXPECT_EQ(t.bottom - t.top, h);
+        const double cx = (s.left + s.right) / 2.0, cy = (s.top + s.bottom) / 2.0, r = c.side / 2.0;
+        // Clear of the circle: its nearest point lies outside it.
+        const double nx = std::clamp(cx, double(t.left), double(t.right));
+        const double ny = std::clamp(cy, double(t.top), double(t.bottom));
+        EXPECT_GT(std::hypot(nx - cx, ny - cy), r);
+        // Clear of the radius labels under the horizontal diameter, which reach half a label past the rim.
+        const PVrectT labels = PVrectT::Init(int32_t(cy), s.left - labelWidth / 2, int32_t(cy) + labelHeight,
+                                             s.right + labelWidth / 2);
+        EXPECT_FALSE(t.left < labels.right && labels.left < t.right && t.top < labels.bottom &&
+                     labels.top < t.bottom);
+        EXPECT_EQ(t.bottom <= s.top, c.above);
+        if (c.above) {
+            // Centred above the square and the gap clear of it: it reaches past either side by half
+            // of what it is wider, not a whole title's width into the plot to the right.
+            EXPECT_EQ(t.bottom, s.top - gap);
+            EXPECT_LE(std::abs((t.left + t.right) - (s.left + s.right)), 1);
+        }
+    }
+    // A title beside the circle keeps the place it always had: its lower left corner on the 45-degree
+    // line, half a line clear of the circle.
+    const PVrectT t = pvs_polar_title_box(PVrectT::Init(0, 0, 6000, 6000), 2000, 166, 125);
+    const auto c = int32_t(std::trunc(std::sqrt((3000.0 + 83) * (3000.0 + 83) * 0.5) + 0.5));
+    EXPECT_EQ(t.left, 3000 + c);
+    EXPECT_EQ(t.bottom, 3000 - c);
 }
 
 TEST(PolarGeometry, RingsAndTypedBounds) {

@@ -308,12 +308,15 @@ bool overlap(const QuadT& a, const QuadT& b, double slack) {
     return true;
 }
 
+// Each label stands clear of every other by at least half its height (less half a pixel):
+// labels whose boxes only touched ran into each other through the strokes' width on a small chart.
 TEST(SmithGridLabels, NoTwoLabelsCoverEachOtherAtAnyZoomOrSize) {
     struct Case {
         double pixels;
         double rho;
-    } cases[] = {{400, 1},   {1000, 1}, {400, 0.1}, {1000, 0.01}, {1000, 2},  {1000, 5},
-                 {1000, 25}, {400, 60}, {1000, 99}, {1000, 150},  {400, 1e3}, {1000, 1e6}};
+    } cases[] = {{400, 1},    {1000, 1},  {400, 0.1}, {1000, 0.01}, {1000, 2}, {1000, 5}, {1000, 25},
+                 {400, 60},   {1000, 99}, {1000, 150}, {400, 1e3},  {1000, 1e6}, {150, 1}, {200, 1},
+                 {250, 1},    {300, 1},   {450, 1},   {250, 3},     {200, 0.5}};
     size_t raw = 0, placed = 0;
     for (const Case& k : cases) {
         const ScreenMetricsT m(k.pixels, k.rho);
@@ -328,7 +331,7 @@ TEST(SmithGridLabels, NoTwoLabelsCoverEachOtherAtAnyZoomOrSize) {
             all.insert(all.end(), arcs.begin(), arcs.end());
             for (size_t i = 0; i < all.size(); ++i)
                 for (size_t j = i + 1; j < all.size(); ++j)
-                    EXPECT_FALSE(overlap(boxOf(all[i], m), boxOf(all[j], m), 0.5 / m.unit))
+                    EXPECT_FALSE(overlap(boxOf(all[i], m), boxOf(all[j], m), 0.5 / m.unit - 9 / m.unit / 2))
                         << "\"" << all[i].text.str() << "\" and \"" << all[j].text.str() << "\" at rho " << k.rho
                         << ", " << k.pixels << " px, density " << density << (admittance ? ", admittance" : "");
         }

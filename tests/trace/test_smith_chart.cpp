@@ -596,31 +596,52 @@ TEST_F(SmithChart, TheDeviceGetsTheCurvesOfTheDensityAtTheZoom) {
 }
 
 // The title stands above and right of the chart on the 45-degree line, with a gap of half its height to
-// the outer circle (its lower left corner, the point nearest the circle, once touched it).
+// the outer circle (its lower left corner, the point nearest the circle, once touched it). On a chart
+// narrower than the title it stands centred above the chart instead: beside it, it ran far out of the
+// plot's box, over the outer labels of the chart next to it.
 TEST_F(SmithChart, TheTitleStandsClearOfTheOuterCircle) {
-    MakePlot({"v(a)"}, "set(g, \"Title\", \"S11 and S22 on a Smith chart\"); set(g, \"TitleFontSize\", 140);"
-                       "set(g, \"TitleFont\", \"hersheyroman\");");
-    // On a device that measures text, so that the title has its height.
-    std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 600, 400),
-                                                 gplot_close);
-    ASSERT_TRUE(dev);
-    gplot_set_world(dev.get(), 0, 4000, 6000, 0);
-    auto holder = std::make_shared<PVdeviceRefT>();
-    holder->device = dev.get();
-    PVviewC view(PVrectT::Init(0, 0, 4000, 6000), PVrectT::Init(0, 0, 4000, 6000), 1.0, 1);
-    view.SetDevice(holder);
-    plot->Draw(&view, nullptr);
-    auto* title = dynamic_cast<TextC*>(plot->FindPlotTitle());
-    ASSERT_NE(title, nullptr);
-    const PVrectT t = title->GetBbox();
-    const PVsmithAxisC* x = Axis("X Axis");
-    const double cx = (double(x->StartPoint().x) + x->EndPoint().x) / 2, cy = x->StartPoint().y;
-    const double r = (double(x->EndPoint().x) - x->StartPoint().x) / 2;
-    const double h = double(t.bottom) - t.top;
-    ASSERT_GT(r, 0);
-    ASSERT_GT(h, 0);
-    EXPECT_NEAR(t.left - cx, cy - t.bottom, 1.5) << "on the 45-degree line";
-    EXPECT_NEAR(std::hypot(t.left - cx, cy - t.bottom), r + h / 2, 1.5) << "half a line clear of the circle";
+    const struct {
+        int side;
+        bool above;
+    } cases[] = {{9000, false}, {6000, false}, {3000, true}, {2000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        const std::string size = std::to_string(c.side);
+        MakePlot({"v(a)"}, "set(g, \"Right\", " + size + "); set(g, \"Bottom\", " + size + ");"
+                           "set(g, \"Title\", \"S11 and S22 on a Smith chart\");"
+                           "set(g, \"TitleFontSize\", 140); set(g, \"TitleFont\", \"hersheyroman\");");
+        // On a device that measures text, so that the title has its height.
+        std::unique_ptr<GPlot, int (*)(GPlot*)> dev(
+            gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 600, 400), gplot_close);
+        ASSERT_TRUE(dev);
+        gplot_set_world(dev.get(), 0, 10000, 15000, 0);
+        auto holder = std::make_shared<PVdeviceRefT>();
+        holder->device = dev.get();
+        PVviewC view(PVrectT::Init(0, 0, 10000, 15000), PVrectT::Init(0, 0, 10000, 15000), 1.0, 1);
+        view.SetDevice(holder);
+        plot->Draw(&view, nullptr);
+        auto* title = dynamic_cast<TextC*>(plot->FindPlotTitle());
+        ASSERT_NE(title, nullptr);
+        const PVrectT t = title->GetBbox();
+        const PVsmithAxisC* x = Axis("X Axis");
+        const double cx = (double(x->StartPoint().x) + x->EndPoint().x) / 2, cy = x->StartPoint().y;
+        const double r = (double(x->EndPoint().x) - x->StartPoint().x) / 2;
+        const double h = double(t.bottom) - t.top;
+        ASSERT_GT(r, 0);
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(t.right - t.left > 2 * r, c.above) << "title " << t.right - t.left << ", chart " << 2 * r;
+        if (c.above) {
+            EXPECT_LE(t.bottom, cy - r) << "above the chart";
+            EXPECT_NEAR((t.left + t.right) / 2.0, cx, 1) << "centred over it";
+        } else {
+            EXPECT_NEAR(t.left - cx, cy - t.bottom, 1.5) << "on the 45-degree line";
+            EXPECT_NEAR(std::hypot(t.left - cx, cy - t.bottom), r + h / 2, 1.5)
+                << "half a line clear of the circle";
+        }
+        Run("g = NULL; a = NULL; t = NULL;");
+        for (PVpageC* page : doc->PageOwner()->Pages())
+            page->DeleteAllKids();
+    }
 }
 
 // The impedance grid's values are written in the colour of the outer circle, not in the light colour of
