@@ -17,21 +17,27 @@
 
 namespace {
 
+// The data file folder/in.csv imported as the dataset "imp" of the folder.
+::testing::AssertionResult importCsv(const std::string& folder) {
+    QYdmParamsT params;
+    params.flags = QYdmParamsT::WriteF;
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, folder + "/imp.ds", params, &error);
+    if (!dm) return ::testing::AssertionFailure() << error;
+    DioFileEntryT entry;
+    entry.name = folder + "/in.csv";
+    entry.kind = DioCsvK;
+    if (dio_read_data_dftool(&entry, dm.get()) != DioOkE)
+        return ::testing::AssertionFailure() << dio_error_message(&entry);
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PVexpressLibrary, AnImportedDatasetReadsAsTheFileHoldsIt) {
     aexpr_initialize();
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     std::ofstream(folder + "/in.csv") << "freq,gain\n1e9,0.5\n2e9,0.75\n3e9,-1.25\n";
-    QYdmParamsT params;
-    params.flags = QYdmParamsT::WriteF;
-    std::string error;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, folder + "/imp.ds", params, &error);
-    ASSERT_TRUE(dm) << error;
-    DioFileEntryT entry;
-    entry.name = folder + "/in.csv";
-    entry.kind = DioCsvK;
-    ASSERT_EQ(dio_read_data_dftool(&entry, dm.get()), DioOkE) << dio_error_message(&entry);
-    dm.reset();
+    ASSERT_TRUE(importCsv(folder));
 
     DatasetLibraryC link(StringC(folder), "imp", nullptr);
     PVexpressC e(&link, "g", "gain", 0);
@@ -83,16 +89,7 @@ TEST(PVexpressLibrary, RealResultsAreReadWhereTheServerHoldsThem) {
         for (int i = 0; i < kRows; ++i)
             csv << i * 1e-9 << ',' << i << ',' << -i << '\n';
     }
-    QYdmParamsT params;
-    params.flags = QYdmParamsT::WriteF;
-    std::string error;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, folder + "/imp.ds", params, &error);
-    ASSERT_TRUE(dm) << error;
-    DioFileEntryT entry;
-    entry.name = folder + "/in.csv";
-    entry.kind = DioCsvK;
-    ASSERT_EQ(dio_read_data_dftool(&entry, dm.get()), DioOkE) << dio_error_message(&entry);
-    dm.reset();
+    ASSERT_TRUE(importCsv(folder));
 
     DatasetLibraryC link(StringC(folder), "imp", nullptr);
     PVexpressC a(&link, "ea", "a", 0), b(&link, "eb", "b", 0), twice(&link, "e2", "b * 2", 0);
@@ -111,7 +108,6 @@ TEST(PVexpressLibrary, RealResultsAreReadWhereTheServerHoldsThem) {
     EXPECT_EQ(a.GetDepMin(), 0);
 }
 
-} // namespace
 
 // A marker asks for its result again at every placing. While nothing the equation reads has changed, the
 // result read stays (no second read); once an equation it reads changes, the next ask reads the new
@@ -121,16 +117,7 @@ TEST(PVexpressLibrary, ARefreshWhenChangedKeepsOnlyAnUnchangedResult) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     std::ofstream(folder + "/in.csv") << "freq,gain\n1e9,0.5\n2e9,0.75\n3e9,-1.25\n";
-    QYdmParamsT params;
-    params.flags = QYdmParamsT::WriteF;
-    std::string error;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, folder + "/imp.ds", params, &error);
-    ASSERT_TRUE(dm) << error;
-    DioFileEntryT entry;
-    entry.name = folder + "/in.csv";
-    entry.kind = DioCsvK;
-    ASSERT_EQ(dio_read_data_dftool(&entry, dm.get()), DioOkE) << dio_error_message(&entry);
-    dm.reset();
+    ASSERT_TRUE(importCsv(folder));
 
     DatasetLibraryC link(StringC(folder), "imp", nullptr);
     PVexpressC base(&link, "base", "gain", 0);
@@ -163,3 +150,5 @@ TEST(PVexpressLibrary, ARefreshWhenChangedKeepsOnlyAnUnchangedResult) {
     twice.Refresh();
     EXPECT_EQ(values(twice), (std::vector<double>{6, 8.5, -11.5}));
 }
+
+} // namespace
