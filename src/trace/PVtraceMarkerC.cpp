@@ -459,8 +459,20 @@ StringC PVtraceMarkerC::AuxiliaryExpressionText() const {
     return StringC(auxType_ == 1 ? "(1/" + z + ")" : z);
 }
 
+PVexpressC* PVtraceMarkerC::ReadoutExpression() const {
+    // A plain marker's expression reads the search's result under the marker's name: evaluating,
+    // describing and reading it again would give that very result. Any other text, or either
+    // expression switched off or unregistered, is read as it stands.
+    PVexpressC* named = markerExpression_;
+    PVexpressC* search = primaryExpression_;
+    if (named && search && mode_ == kModeNormal && named->Handle() && !named->IsDeactivated() &&
+        !search->IsDeactivated() && named->Text() == search->Name())
+        return search;
+    return named ? named : search;
+}
+
 StringC PVtraceMarkerC::FormattedValue(int side) {
-    PVexpressC* e = markerExpression_ ? markerExpression_ : primaryExpression_;
+    PVexpressC* e = ReadoutExpression();
     if (!e || !e->ValidateHandle() || e->GetNumBlocks() <= 0 || e->GetNumPoints(0) <= 0)
         return StringC("<invalid>");
     return e->GetFormattedValue(0, 0, mainFormat_, side, StringC());

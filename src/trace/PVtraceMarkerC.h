@@ -185,6 +185,9 @@ public:
     // The value texts of the marker expression at its point (0 dependent, 1 independent) in the marker's
     // number format; "<invalid>" when the expression delivers nothing.
     StringC FormattedValue(int side);
+    // The expression the readout reads its values from: the marker expression, or the search itself
+    // while the marker expression is only the search's name (the same result, already evaluated).
+    PVexpressC* ReadoutExpression() const;
 
     // What the trace reads and writes.
     PVexpressC* PrimaryExpression() const { return primaryExpression_; }

@@ -293,7 +293,12 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     PVexpressC* named = m.MarkerExpression();
     if (!named) return 0;
     const int32_t plotType = PlotTypeOfTrace();
-    StringC w = named->GetVariableName(PVexpressC::kIndependent, 0);
+    PVexpressC* readout = m.ReadoutExpression();
+    StringC w = readout->GetVariableName(PVexpressC::kIndependent, 0);
+    // Without a named independent variable the name is made from the expression's own text or name,
+    // which the search and the marker expression do not share.
+    if (readout != named && w.str().rfind("indep(", 0) == 0)
+        w = named->GetVariableName(PVexpressC::kIndependent, 0);
     StringC x = (traceFlags_ & (kMemoryTraceE | kDimmedE)) ? legendName_ : displayName_;
     const StringC r = m.FormattedValue(PVexpressC::kDependent);
     const StringC i = m.FormattedValue(PVexpressC::kIndependent);

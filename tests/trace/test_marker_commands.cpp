@@ -5,6 +5,7 @@
 
 #include "model/IterIdC.h"
 #include "model/PVeventC.h"
+#include "trace/PVreadoutTextC.h"
 #include "view/TextC.h"
 
 #include <string>
@@ -262,4 +263,54 @@ TEST_F(MarkerCommands, DeltaReachesAcrossTracesOffsetDoesNot) {
     EXPECT_EQ(other->ReferenceName(), reference);
     // v(a)*2 at 30 against v(a) at 10.
     EXPECT_EQ(Dep(other), 50);
+}
+
+// The readout shows what the marker's own equation reads, whether that equation only names the search
+// (read from the search itself) or has a text of its own, after the equation the search reads changes,
+// and after the marker is deleted and brought back.
+TEST_F(MarkerCommands, TheReadoutShowsWhatTheMarkersOwnEquationReads) {
+    const StringC primary = m2->PrimaryExpression()->Name();
+    const StringC traceText = t->Expression()->Text();
+    auto line = [&](const char* role) {
+        PVreadoutTextC* text = m2->FindInternalTextKid(StringC(role));
+        return text ? text->GetString().str() : std::string("<none>");
+    };
+    // The marker's equation asked on its own, evaluated and read under its own name.
+    auto own = [&](int side) {
+        PVexpressC* named = m2->MarkerExpression();
+        named->Refresh();
+        return named->GetFormattedValue(0, 0, m2->MainFormat(), side, StringC()).str();
+    };
+    const struct {
+        const char* step;
+        double dep;
+    } steps[] = {{"plain", 20}, {"own text", 40}, {"own text back", 20}, {"searched equation", 60},
+                 {"deleted and back", 60}};
+    for (const auto& s : steps) {
+        const std::string step = s.step;
+        if (step == "own text") {
+            ASSERT_EQ(m2->MarkerExpression()->SetExpressionText(StringC(primary.str() + "*2")), 1);
+        } else if (step == "own text back") {
+            ASSERT_EQ(m2->MarkerExpression()->SetExpressionText(primary), 1);
+        } else if (step == "searched equation") {
+            // The document hears of the change and draws again.
+            ASSERT_EQ(t->Expression()->SetExpressionText(StringC("v(a)*3")), 1);
+            doc->PageOwner()->UpdateAllExpressions(0);
+            DrawOnce();
+        } else if (step == "deleted and back") {
+            IterIdC h = HandleOf(m2);
+            ASSERT_EQ(t->SetIter("Delete", PVvalT::InitInt(1), h, PVvalT::Null()), 1);
+            t->SetIter("Undelete", PVvalT::InitInt(0), h, PVvalT::Null());
+            ASSERT_FALSE(m2->IsDeleted());
+        }
+        PVvalT out;
+        ASSERT_EQ(t->Get("MarkerData", out, PVvalT::InitGo(m2)), 1);
+        EXPECT_EQ(Dep(m2), s.dep) << step;
+        EXPECT_EQ(Ind(m2), 20) << step;
+        const std::string dep = line("MarkerDependentVar");
+        EXPECT_EQ(line("MarkerIndependentVarName"), "time=") << step;
+        EXPECT_EQ(dep.substr(dep.find('=') + 1), own(PVexpressC::kDependent)) << step;
+        EXPECT_EQ(line("MarkerIndependentVarValue"), own(PVexpressC::kIndependent)) << step;
+    }
+    ASSERT_EQ(t->Expression()->SetExpressionText(traceText), 1);
 }
