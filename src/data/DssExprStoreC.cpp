@@ -334,6 +334,17 @@ bool DssExprStoreC::EvaluateRow(int64_t id) {
     return row->value != nullptr;
 }
 
+bool DssExprStoreC::HeldValueCurrent(int64_t id) {
+    DssRowT* row = Row(id);
+    // A value read as its independent is a value of its own; the next evaluation makes it again.
+    if (!row || !row->handle || !row->value || row->indepAsDep) return false;
+    const ExprValueP held = aexpr_data_value(row->value);
+    if (!held) return false;
+    // As an evaluation would: another dataset of the context drops every kept value.
+    AttachDataset(row->context);
+    return aexpr_keeps_value(Database(row->context), row->handle, held.get()) != 0;
+}
+
 void DssExprStoreC::MarkVolatileChanged() {
     for (DssRowT& r : rows_)
         if (r.used && r.isVolatile && ValidContext(r.context))

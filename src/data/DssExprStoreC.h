@@ -53,6 +53,8 @@ public:
     bool DeleteRow(int64_t id);
     // Evaluates the row into its value; true when it has one.
     bool EvaluateRow(int64_t id);
+    // Whether evaluating the row now would leave it holding the value it holds (see aexpr_keeps_value).
+    bool HeldValueCurrent(int64_t id);
     // Whether nothing of the context goes by this name (see AexprDbC::NameUnused); false for an alias.
     bool NameUnused(int64_t context, const std::string& name);
     // The used row of an id, or null.

@@ -236,9 +236,11 @@ void PVexpressC::RefreshIfChanged() {
     // Evaluating again answers the result the store kept while nothing it reads changed; the data read
     // from that result are that result's. A history keeps a block per read, so it always reads.
     const DssHandleT h = validated_ && !validatedResult_.expired() ? InProcessHandle() : nullptr;
-    if (h && !HistoryKept() && link_->IsValidExpression(handle_)) {
+    if (h && !HistoryKept()) {
         const std::shared_ptr<const void> described = validatedResult_.lock();
-        if (described && dss_held_result(h) == described) return;
+        // The store tells a result nothing changed under without evaluating it again.
+        if (described && dss_held_result(h) == described && dss_held_result_current(h)) return;
+        if (link_->IsValidExpression(handle_) && described && dss_held_result(h) == described) return;
     }
     Refresh();
 }

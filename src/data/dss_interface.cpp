@@ -193,6 +193,10 @@ std::shared_ptr<const void> dss_held_result(DssHandleT handle) {
     return row && row->value ? std::shared_ptr<const void>(aexpr_data_value(row->value)) : nullptr;
 }
 
+int dss_held_result_current(DssHandleT handle) {
+    return handle && Store().HeldValueCurrent(Id(handle)) ? 1 : 0;
+}
+
 DssHandleT dss_expression_from_handle(int64_t id) {
     auto it = Handles().find(id);
     return it == Handles().end() ? nullptr : it->second;

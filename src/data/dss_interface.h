@@ -34,6 +34,9 @@ int dss_evaluate_expression(DssHandleT handle);
 // The data result the store holds for the expression now, without evaluating; null for none or for a
 // plain value (made afresh at each read).
 std::shared_ptr<const void> dss_held_result(DssHandleT handle);
+// 1 when evaluating the expression now would leave it holding that very result, asked without
+// evaluating (nothing it reads changed); 0 when it must be evaluated to tell.
+int dss_held_result_current(DssHandleT handle);
 // 1 when nothing of the context goes by this plain name, so that a new equation may take it.
 int dss_name_unused(int64_t context, const char* name);
 DssHandleT dss_expression_from_handle(int64_t id);

@@ -46,6 +46,11 @@ const std::string* DSaliasTableC::Lookup(const std::string& name) const {
 }
 
 bool DSaliasTableC::Substitute(const std::string& text, std::string& out) const {
+    // Every equation registered and every name asked for passes here; most name no alias at all.
+    if (text.find('$') == std::string::npos) {
+        out = text;
+        return true;
+    }
     std::string result;
     char quote = 0;
     for (size_t i = 0; i < text.size(); ++i) {

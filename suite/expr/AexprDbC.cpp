@@ -182,6 +182,13 @@ ExprValueP AexprDbC::Evaluate(AexprEntryT& entry) {
     return nullptr;
 }
 
+bool AexprDbC::KeepsValue(AexprEntryT& entry, const ExprDataC* value) {
+    // The same checks Evaluate makes before it answers a kept value.
+    if (entry.constant && entry.constValue) return entry.constValue.get() == value;
+    CompareWords();
+    return entry.kept && entry.kept.get() == value && KeptValueGood(entry);
+}
+
 ExprValueP AexprDbC::EvaluateNested(AexprEntryT& entry) {
     if (entry.constant && entry.constValue) return entry.constValue;
     if (std::find(chain_.begin(), chain_.end(), &entry) != chain_.end()) {

@@ -60,6 +60,8 @@ public:
     AexprEntryT* Find(uint64_t serial);
     // Null on failure, with the message stored on the entry.
     ExprValueP Evaluate(AexprEntryT& entry);
+    // Whether Evaluate would answer exactly this kept value, asked without evaluating.
+    bool KeepsValue(AexprEntryT& entry, const ExprDataC* value);
     std::vector<std::string> Dependents(const std::string& name, bool hierarchy) const;
     // The equations the entry reads, in name order; none for a null entry.
     std::vector<std::string> Uses(const AexprEntryT* entry) const;

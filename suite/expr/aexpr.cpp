@@ -193,6 +193,11 @@ AvalT* aexpr_evaluate(AexprDbC* db, const AvalT* handle) {
     }
 }
 
+int aexpr_keeps_value(AexprDbC* db, const AvalT* handle, const ExprDataC* data) {
+    AexprEntryT* e = EntryOf(db, handle);
+    return e && data && db->KeepsValue(*e, data) ? 1 : 0;
+}
+
 void aexpr_reset_messages(const AvalT* handle) {
     if (AexprEntryT* e = AnyEntry(handle)) e->messages.clear();
 }

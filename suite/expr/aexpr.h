@@ -58,6 +58,9 @@ int aexpr_delete(AexprDbC* db, const AvalT* handle);
 // Evaluates: an integer, real, complex, string or boolean value, or a data value (aexpr_data_value);
 // null on failure, with an error message on the handle.
 AvalT* aexpr_evaluate(AexprDbC* db, const AvalT* handle);
+// 1 when evaluating the expression now would answer the data value `data` it keeps (nothing it reads
+// has changed since), found without evaluating; 0 when it would evaluate or answer anything else.
+int aexpr_keeps_value(AexprDbC* db, const AvalT* handle, const ExprDataC* data);
 
 void aexpr_reset_messages(const AvalT* handle);
 // The handle's latest message of that kind, or null.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -149,6 +150,19 @@ TEST(PVexpressLibrary, ARefreshWhenChangedKeepsOnlyAnUnchangedResult) {
     EXPECT_EQ(values(twice), (std::vector<double>{6, 8.5, -11.5}));
     twice.Refresh();
     EXPECT_EQ(values(twice), (std::vector<double>{6, 8.5, -11.5}));
+
+    // An equation it reads goes away: the result it read is not kept.
+    auto gone = std::make_unique<PVexpressC>(&link, "gone", "gain", 0);
+    PVexpressC reader(&link, "reader", "gone+1", 0);
+    ASSERT_EQ(gone->Activate(), 1);
+    ASSERT_EQ(reader.Activate(), 1) << reader.ErrorMessage().str();
+    ASSERT_EQ(values(reader), (std::vector<double>{1.5, 1.75, -0.25}));
+    reader.RefreshIfChanged();
+    EXPECT_EQ(values(reader), (std::vector<double>{1.5, 1.75, -0.25}));
+    gone.reset();
+    reader.RefreshIfChanged();
+    EXPECT_EQ(reader.Activate(), 0);
+    EXPECT_TRUE(values(reader).empty());
 }
 
 } // namespace
