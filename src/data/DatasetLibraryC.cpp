@@ -33,7 +33,11 @@ DssHandleT Handle(ExprHandleT h) {
 }
 
 StringC RegistrationText(const StringC& name, const StringC& text) {
-    return name + "=" + text;
+    // Made once per registration, in one allocation.
+    std::string out;
+    out.reserve(name.length() + 1 + text.length());
+    out.append(name.str()).append(1, '=').append(text.str());
+    return StringC(std::move(out));
 }
 
 void TraceLine(const char* format, const char* a, const void* b) {
