@@ -233,11 +233,11 @@ int PVtraceMarkerC::SetOrigin(const PVvalT& value) {
 void PVtraceMarkerC::SetLabelString(const StringC& name) {
     if (label_) label_->Set("String", PVvalT::InitString(name));
     markerName_ = name;
-    // The marker expression follows its marker's name where the name is free.
+    // The marker expression follows its marker's name where the name is free (the dataset object is
+    // looked for only then: it is found by walking up the owners).
+    if (!markerExpression_ || markerExpression_->Name() == name || name.IsEmpty()) return;
     PVdssObjC* dss = Datasets();
-    if (markerExpression_ && !(markerExpression_->Name() == name) && !name.IsEmpty() && dss &&
-        !dss->FindExpression(name))
-        markerExpression_->SetName(name);
+    if (dss && !dss->FindExpression(name)) markerExpression_->SetName(name);
 }
 
 StringC PVtraceMarkerC::TypesSnapshot(const StringC& variable) const {
