@@ -18,6 +18,18 @@ constexpr int maxHeight = 1000;
 
 using NodeP = std::unique_ptr<ExprNodeT>;
 
+// The value of an integer constant of a text. Values are never changed once made, so each thread keeps
+// one of each small integer for every text that writes it (marker equations write 0 for their
+// apertures and blocks, and hundreds of them are read when a document opens).
+ExprValueP IntegerConstant(int64_t v) {
+    constexpr int64_t kKept = 16;
+    if (v < 0 || v >= kKept) return ExprMakeInteger(v);
+    thread_local ExprValueP kept[kKept];
+    ExprValueP& at = kept[v];
+    if (!at) at = ExprMakeInteger(v);
+    return at;
+}
+
 // Binary operators with their precedence level, lowest first (as in ZSL).
 struct BinaryRowT {
     TokE token;
@@ -245,7 +257,7 @@ private:
     NodeP Primary() {
         switch (tok_.kind) {
         case TokE::Integer:
-            return Constant(ExprMakeInteger(tok_.integer));
+            return Constant(IntegerConstant(tok_.integer));
         case TokE::Real:
             return Constant(ExprMakeReal(tok_.real));
         case TokE::String:
