@@ -247,8 +247,20 @@ void GPlot::strokeLines(const QLine* lines, int count) {
 void GPlot::strokePolyline(const QPolygon& poly) {
     const int w = penWidthPx();
     GThinLinesC thin;
-    if (w <= 1 && !vector && thinLines(thin)) {
-        thin.Polyline(poly.constData(), poly.size(), false);
+    if (!vector && w <= kMaxStrands && thinLines(thin)) {
+        // Strands cross a line's minor axis: a line of no length (the minor axis is y) spreads down from
+        // the strand offset of the first strand.
+        const int strands = std::max(w, 1), from = -(strands - 1) / 2;
+        const std::vector<QPoint>& cut = columnRuns_.Cut(poly.constData(), poly.size(), from, from + strands - 1);
+        if (strands == 1) {
+            thin.Polyline(cut.data(), int(cut.size()), false);
+            return;
+        }
+        for (size_t i = 1; i < cut.size(); ++i)
+            for (int k = 0; k < strands; ++k) {
+                const QLine s = strand(QLine(cut[i - 1], cut[i]), strands, k);
+                thin.Line(s.p1(), s.p2());
+            }
         return;
     }
     if (vector || w <= 1) {
