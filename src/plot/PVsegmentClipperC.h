@@ -13,6 +13,16 @@ public:
     // Clips (x0, y0)-(x1, y1). On return (x0, y0) is the pen position where drawing continues and (x1, y1)
     // the new end; when the answer is true (viaX, viaY) must be visited between them.
     bool ClipSegment(int* x0, int* y0, int* x1, int* y1, int* viaX, int* viaY);
+    // ClipSegment's work for a segment that needs none: true, with the pen moved to (x1, y1), when both ends
+    // lie inside and the pen is at (x0, y0) (the answer then has no via point and leaves both ends as they
+    // are); false, changing nothing, otherwise.
+    bool PassInside(int x0, int y0, int x1, int y1) {
+        if (newPath_ || x0 != lastX_ || y0 != lastY_ || !Holds(x0, y0) || !Holds(x1, y1)) return false;
+        x0_ = x0, y0_ = y0, x1_ = lastX_ = x1, y1_ = lastY_ = y1;
+        entry_ = 0, exit_ = 1;
+        startClipped_ = endClipped_ = outside_ = viaPoint_ = 0;
+        return true;
+    }
     // The parametric clip of the stored segment; false when it lies wholly outside.
     bool Clip();
     void GetFlags(bool* startClipped, bool* endClipped, bool* viaPoint, bool* outside) const;
@@ -20,6 +30,8 @@ public:
     void NewPath() { newPath_ = 1; }
 
 private:
+    bool Holds(int x, int y) const { return x >= xMin_ && x <= xMax_ && y >= yMin_ && y <= yMax_; }
+
     int32_t xMin_, yMin_, xMax_, yMax_;
     double entry_ = 0;
     double exit_ = 1;

@@ -184,6 +184,12 @@ void PVtraceRegionClipperC::ClipList(const PVopcodeListT& in, PVopcodeListT& out
             afterMove = true;
             break;
         case PVopLineE: {
+            // Most lines of a trace lie well inside the plot and go on from the last one: kept as they are.
+            if (!afterMove && inner.PassInside(a.x, a.y, b.x, b.y)) {
+                pvs_append_record(out, b, PVopLineE);
+                a = b;
+                break;
+            }
             const ClipT k(inner, a, b);
             if (k.outside) {
                 const ClipT m(middle, a, b);
