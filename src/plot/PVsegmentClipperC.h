@@ -13,15 +13,15 @@ public:
     // Clips (x0, y0)-(x1, y1). On return (x0, y0) is the pen position where drawing continues and (x1, y1)
     // the new end; when the answer is true (viaX, viaY) must be visited between them.
     bool ClipSegment(int* x0, int* y0, int* x1, int* y1, int* viaX, int* viaY);
-    // ClipSegment's work for a segment that needs none: true, with the pen moved to (x1, y1), when both ends
-    // lie inside and the pen is at (x0, y0) (the answer then has no via point and leaves both ends as they
-    // are); false, changing nothing, otherwise.
-    bool PassInside(int x0, int y0, int x1, int y1) {
-        if (newPath_ || x0 != lastX_ || y0 != lastY_ || !Holds(x0, y0) || !Holds(x1, y1)) return false;
-        x0_ = x0, y0_ = y0, x1_ = lastX_ = x1, y1_ = lastY_ = y1;
+    // For a polyline's stretch that needs no clipping: whether the pen is at (x, y) with the path going
+    // on from it, whether a point lies inside, and ClipSegment's work for a segment from the pen to an
+    // inside point when the pen lies inside too (no via point, both ends as they are: the pen moves).
+    bool PenAt(int x, int y) const { return !newPath_ && x == lastX_ && y == lastY_; }
+    bool Holds(int x, int y) const { return x >= xMin_ && x <= xMax_ && y >= yMin_ && y <= yMax_; }
+    void PassTo(int x, int y) {
+        x0_ = lastX_, y0_ = lastY_, x1_ = lastX_ = x, y1_ = lastY_ = y;
         entry_ = 0, exit_ = 1;
         startClipped_ = endClipped_ = outside_ = viaPoint_ = 0;
-        return true;
     }
     // The parametric clip of the stored segment; false when it lies wholly outside.
     bool Clip();
@@ -30,8 +30,6 @@ public:
     void NewPath() { newPath_ = 1; }
 
 private:
-    bool Holds(int x, int y) const { return x >= xMin_ && x <= xMax_ && y >= yMin_ && y <= yMax_; }
-
     int32_t xMin_, yMin_, xMax_, yMax_;
     double entry_ = 0;
     double exit_ = 1;

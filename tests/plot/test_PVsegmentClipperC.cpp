@@ -122,7 +122,8 @@ TEST(PVsegmentClipperC, PassingInsideAgreesWithTheFullClip) {
         f.via = full.ClipSegment(&f.x0, &f.y0, &f.x1, &f.y1, &f.viaX, &f.viaY);
         full.GetFlags(&f.startClipped, &f.endClipped, &f.viaFlag, &f.outside);
         Out q{x, y, nx, ny, -1, -1, false, false, false, false, false};
-        if (quick.PassInside(x, y, nx, ny)) {
+        if (quick.PenAt(x, y) && quick.Holds(x, y) && quick.Holds(nx, ny)) {
+            quick.PassTo(nx, ny);
             ++passed;
         } else {
             q.via = quick.ClipSegment(&q.x0, &q.y0, &q.x1, &q.y1, &q.viaX, &q.viaY);
