@@ -3,9 +3,14 @@
 
 #include <algorithm>
 
-const std::vector<QPoint>& GColumnRunsC::Cut(const QPoint* points, int count, int footFrom, int footTo) {
-    out_.clear();
-    out_.reserve(size_t(std::max(count, 0)));
+const QPoint* GColumnRunsC::Cut(const QPoint* points, int count, int footFrom, int footTo) {
+    if (out_.size() < 3 * size_t(std::max(count, 0))) out_.resize(3 * size_t(count));
+    QPoint* const first = out_.data();
+    QPoint* out = first;
+    // Appends p unless it repeats the last vertex.
+    auto add = [&](const QPoint& p) {
+        if (out == first || out[-1] != p) *out++ = p;
+    };
     for (int i = 0; i < count;) {
         const int x = points[i].x();
         int j = i;
@@ -15,13 +20,13 @@ const std::vector<QPoint>& GColumnRunsC::Cut(const QPoint* points, int count, in
             lo = std::min(lo, points[j].y()), hi = std::max(hi, points[j].y());
         }
         if (j == i) {
-            out_.push_back(points[i]);
+            *out++ = points[i];
             i = j + 1;
             continue;
         }
         if (lo == hi) {
             // Every line of the run sets this one pixel (and the rows of its foot): one of them does.
-            out_.push_back(points[i]), out_.push_back(points[i]);
+            *out++ = points[i], *out++ = points[i];
             i = j + 1;
             continue;
         }
@@ -40,7 +45,7 @@ const std::vector<QPoint>& GColumnRunsC::Cut(const QPoint* points, int count, in
                 whole = true;
         }
         if (whole) {
-            out_.insert(out_.end(), points + i, points + j + 1);
+            out = std::copy(points + i, points + j + 1, out);
             i = j + 1;
             continue;
         }
@@ -49,13 +54,14 @@ const std::vector<QPoint>& GColumnRunsC::Cut(const QPoint* points, int count, in
         const bool lowFirst = points[i].y() <= points[j].y();
         const QPoint extremes[2] = {{x, lowFirst ? lo : hi}, {x, lowFirst ? hi : lo}};
         const bool keep[2] = {lowFirst ? keepLo : keepHi, lowFirst ? keepHi : keepLo};
-        Add(points[i]);
+        add(points[i]);
         for (int e = 0; e < 2; ++e) {
-            Add(extremes[e]);
-            if (keep[e]) out_.push_back(extremes[e]);
+            add(extremes[e]);
+            if (keep[e]) *out++ = extremes[e];
         }
-        Add(points[j]);
+        add(points[j]);
         i = j + 1;
     }
-    return out_;
+    count_ = int(out - first);
+    return first;
 }

@@ -18,12 +18,13 @@ public:
     // columns beside it, a lone point's (a line of no length) the rows from `footFrom` to `footTo` from
     // it. A lone point those rows take beyond the run's span is kept as a line of no length at its end
     // of the span, or the run kept whole when it lies within; a run on one pixel keeps one such line.
-    const std::vector<QPoint>& Cut(const QPoint* points, int count, int footFrom, int footTo);
+    // Answers the cut polyline's first vertex; Count() vertices follow, valid until the next cut.
+    const QPoint* Cut(const QPoint* points, int count, int footFrom, int footTo);
+    int Count() const { return count_; }
 
 private:
-    // Appends p unless it repeats the last vertex.
-    void Add(const QPoint& p) {
-        if (out_.empty() || out_.back() != p) out_.push_back(p);
-    }
+    // Kept between cuts (a trace's polyline of thousands of points is cut every frame), and sized to
+    // hold three vertices for each one cut: a run keeps at most six.
     std::vector<QPoint> out_;
+    int count_ = 0;
 };

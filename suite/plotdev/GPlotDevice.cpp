@@ -262,12 +262,13 @@ void GPlot::strokePolyline(const QPolygon& poly) {
         // Strands cross a line's minor axis: a line of no length (the minor axis is y) spreads down from
         // the strand offset of the first strand.
         const int strands = std::max(w, 1), from = -(strands - 1) / 2;
-        const std::vector<QPoint>& cut = columnRuns_.Cut(poly.constData(), poly.size(), from, from + strands - 1);
+        const QPoint* cut = columnRuns_.Cut(poly.constData(), poly.size(), from, from + strands - 1);
+        const int n = columnRuns_.Count();
         if (strands == 1) {
-            thin.Polyline(cut.data(), int(cut.size()), false);
+            thin.Polyline(cut, n, false);
             return;
         }
-        for (size_t i = 1; i < cut.size(); ++i)
+        for (int i = 1; i < n; ++i)
             for (int k = 0; k < strands; ++k) {
                 const QLine s = strand(QLine(cut[i - 1], cut[i]), strands, k);
                 thin.Line(s.p1(), s.p2());

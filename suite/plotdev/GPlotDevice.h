@@ -134,6 +134,8 @@ public:
     // Scratch of the monotone polygon fill, kept between calls.
     GSpanFillC spanFill;
     QVector<QRect> spanRects;
+    // Scratch of a polyline mapped to pixels, kept between calls.
+    QPolygon polylineScratch;
 
     struct PixelsT;
 

@@ -95,7 +95,8 @@ TEST(GColumnRuns, KeepsTheEndsAndExtremesOfEachRun) {
     GColumnRunsC runs;
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(runs.Cut(c.in.data(), int(c.in.size()), c.footFrom, c.footTo), c.out);
+        const QPoint* cut = runs.Cut(c.in.data(), int(c.in.size()), c.footFrom, c.footTo);
+        EXPECT_EQ(std::vector<QPoint>(cut, cut + runs.Count()), c.out);
     }
 }
 
