@@ -13,6 +13,16 @@ public:
     // Clips (x0, y0)-(x1, y1). On return (x0, y0) is the pen position where drawing continues and (x1, y1)
     // the new end; when the answer is true (viaX, viaY) must be visited between them.
     bool ClipSegment(int* x0, int* y0, int* x1, int* y1, int* viaX, int* viaY);
+    // For a polyline's stretch that needs no clipping: whether the pen is at (x, y) with the path going
+    // on from it, whether a point lies inside, and ClipSegment's work for a segment from the pen to an
+    // inside point when the pen lies inside too (no via point, both ends as they are: the pen moves).
+    bool PenAt(int x, int y) const { return !newPath_ && x == lastX_ && y == lastY_; }
+    bool Holds(int x, int y) const { return x >= xMin_ && x <= xMax_ && y >= yMin_ && y <= yMax_; }
+    void PassTo(int x, int y) {
+        x0_ = lastX_, y0_ = lastY_, x1_ = lastX_ = x, y1_ = lastY_ = y;
+        entry_ = 0, exit_ = 1;
+        startClipped_ = endClipped_ = outside_ = viaPoint_ = 0;
+    }
     // The parametric clip of the stored segment; false when it lies wholly outside.
     bool Clip();
     void GetFlags(bool* startClipped, bool* endClipped, bool* viaPoint, bool* outside) const;

@@ -174,7 +174,8 @@ void PVtraceRegionClipperC::ClipList(const PVopcodeListT& in, PVopcodeListT& out
     PVpointT a{};
     bool afterMove = true;
     polygonOpen_ = false;
-    for (const PVopcodeRecT& rec : in) {
+    for (size_t i = 0; i < in.size(); ++i) {
+        const PVopcodeRecT& rec = in[i];
         const PVpointT b{rec.x, rec.y};
         switch (rec.opcode) {
         case PVopMoveE:
@@ -184,6 +185,20 @@ void PVtraceRegionClipperC::ClipList(const PVopcodeListT& in, PVopcodeListT& out
             afterMove = true;
             break;
         case PVopLineE: {
+            // Most lines of a trace lie well inside the plot and go on from the last one: a stretch of them
+            // is kept as it is, the pen moved once.
+            if (!afterMove && inner.PenAt(a.x, a.y) && inner.Holds(a.x, a.y) && inner.Holds(b.x, b.y)) {
+                pvs_append_record(out, b, PVopLineE);
+                a = b;
+                // After a line at a, the lists' rule drops a line to a.
+                for (; i + 1 < in.size() && in[i + 1].opcode == PVopLineE && inner.Holds(in[i + 1].x, in[i + 1].y); ++i) {
+                    const PVpointT c{in[i + 1].x, in[i + 1].y};
+                    if (c != a) out.push_back({c.x, c.y, PVopLineE});
+                    a = c;
+                }
+                inner.PassTo(a.x, a.y);
+                break;
+            }
             const ClipT k(inner, a, b);
             if (k.outside) {
                 const ClipT m(middle, a, b);

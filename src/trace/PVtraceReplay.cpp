@@ -10,11 +10,13 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
             view.MoveTo(p);
             break;
         case PVopLineE: {
-            // Most of a decimated trace is runs of lines.
-            st.line.clear();
-            for (; i < list.size() && list[i].opcode == PVopLineE; ++i) st.line.push_back({list[i].x, list[i].y});
-            --i;
+            // Most of a decimated trace is runs of lines: each drawn in one call.
+            size_t end = i + 1;
+            while (end < list.size() && list[end].opcode == PVopLineE) ++end;
+            st.line.resize(end - i);
+            for (size_t k = i; k < end; ++k) st.line[k - i] = {list[k].x, list[k].y};
             view.DrawPolylineTo(st.line.data(), st.line.size());
+            i = end - 1;
             break;
         }
         case PVopPolygonVertexE:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <emmintrin.h>
 #include <limits>
 
 namespace {
@@ -223,9 +224,27 @@ inline PVpointT PVviewC::PortToExtentInline(const PVpointT& p) const {
 }
 
 void PVviewC::PortToExtentMany(const PVpointT* points, GPointT* out, size_t count) const {
+    // A point's x and y side by side in the vector unit, rounded at each step as PortToExtentInline
+    // rounds: the difference is exact in a double, so it becomes a float as the 64-bit integer does; a
+    // sum within 32 bits truncates there as in 64, and the anchor's sum is exact before it saturates.
+    // Every cast on its own costs a polyline of thousands of points most of its mapping time.
+    const __m128d port = _mm_set_pd(double(portAnchor_.y), double(portAnchor_.x));
+    const __m128d extent = _mm_set_pd(double(extentAnchor_.y), double(extentAnchor_.x));
+    const __m128d sign = _mm_set_pd(yInverted_ ? -1.0 : 1.0, 1.0);
+    const __m128 zoom = _mm_set1_ps(zoom_);
+    const __m128d half = _mm_set1_pd(0.5), reach = _mm_set1_pd(2147483648.0), magnitude = _mm_set1_pd(-0.0);
+    const __m128d low = _mm_set1_pd(-2147483648.0), high = _mm_set1_pd(2147483647.0);
     for (size_t i = 0; i < count; ++i) {
-        const PVpointT e = PortToExtentInline(points[i]);
-        out[i] = {e.x, e.y};
+        const __m128d p = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i)));
+        const __m128d v = _mm_add_pd(_mm_cvtps_pd(_mm_mul_ps(_mm_cvtpd_ps(_mm_sub_pd(p, port)), zoom)), half);
+        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(magnitude, v), reach)) != 3) [[unlikely]] {
+            const PVpointT e = PortToExtentInline(points[i]);
+            out[i] = {e.x, e.y};
+            continue;
+        }
+        const __m128d t = _mm_mul_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(v)), sign);
+        const __m128d e = _mm_min_pd(_mm_max_pd(_mm_add_pd(extent, t), low), high);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_cvttpd_epi32(e));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <emmintrin.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -123,7 +124,17 @@ QPoint GPlot::map(GPointT p) const {
 }
 
 void GPlot::mapMany(const GPointT* points, QPoint* out, int count) const {
-    for (int i = 0; i < count; ++i) out[i] = mapWith(ox_, sx_, oy_, sy_, points[i]);
+    // mapWith on x and y side by side in the vector unit: the same products, sums and limits, and the
+    // floor as a truncation taken one lower where it went up.
+    const __m128d origin = _mm_set_pd(oy_, ox_), scale = _mm_set_pd(sy_, sx_);
+    const __m128d low = _mm_set1_pd(-kPixelLimit), high = _mm_set1_pd(kPixelLimit), half = _mm_set1_pd(0.5);
+    for (int i = 0; i < count; ++i) {
+        const __m128d p = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(points + i)));
+        const __m128d v = _mm_add_pd(_mm_min_pd(_mm_max_pd(_mm_add_pd(origin, _mm_mul_pd(scale, p)), low), high), half);
+        const __m128i t = _mm_cvttpd_epi32(v);
+        const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(v, _mm_cvtepi32_pd(t))), _MM_SHUFFLE(3, 3, 2, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(t, up));
+    }
 }
 
 double GPlot::lengthScale() const {
@@ -247,8 +258,21 @@ void GPlot::strokeLines(const QLine* lines, int count) {
 void GPlot::strokePolyline(const QPolygon& poly) {
     const int w = penWidthPx();
     GThinLinesC thin;
-    if (w <= 1 && !vector && thinLines(thin)) {
-        thin.Polyline(poly.constData(), poly.size(), false);
+    if (!vector && w <= kMaxStrands && thinLines(thin)) {
+        // Strands cross a line's minor axis: a line of no length (the minor axis is y) spreads down from
+        // the strand offset of the first strand.
+        const int strands = std::max(w, 1), from = -(strands - 1) / 2;
+        const QPoint* cut = columnRuns_.Cut(poly.constData(), poly.size(), from, from + strands - 1);
+        const int n = columnRuns_.Count();
+        if (strands == 1) {
+            thin.Polyline(cut, n, false);
+            return;
+        }
+        for (int i = 1; i < n; ++i)
+            for (int k = 0; k < strands; ++k) {
+                const QLine s = strand(QLine(cut[i - 1], cut[i]), strands, k);
+                thin.Line(s.p1(), s.p2());
+            }
         return;
     }
     if (vector || w <= 1) {

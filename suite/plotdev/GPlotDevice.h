@@ -1,6 +1,7 @@
 // The device record behind a GPlot pointer: its output, world mapping, drawing state and call log.
 #pragma once
 
+#include "plotdev/GColumnRuns.h"
 #include "plotdev/GDirtyTiles.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GSpanFill.h"
@@ -133,6 +134,8 @@ public:
     // Scratch of the monotone polygon fill, kept between calls.
     GSpanFillC spanFill;
     QVector<QRect> spanRects;
+    // Scratch of a polyline mapped to pixels, kept between calls.
+    QPolygon polylineScratch;
 
     struct PixelsT;
 
@@ -142,6 +145,7 @@ private:
 
     double sx_ = 1, sy_ = -1, ox_ = 0, oy_ = 0;
     QVector<QLine> scratch_;
+    GColumnRunsC columnRuns_;
     // The pixels under `image` (each image over them holds a share, so that copies of it stay valid).
     std::shared_ptr<PixelsT> pixels_;
 };

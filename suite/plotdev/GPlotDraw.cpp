@@ -190,7 +190,11 @@ void gplot_draw_lines_world(GPlot* dev, const GPointT* points, int count) {
     dev->recordPoints("draw_lines_world", count, points, count, nullptr);
     dev->st.pen = points[count - 1];
     if (count < 2 || !dev->prepare(false)) return;
-    dev->strokePolyline(mapPoints(dev, points, count));
+    // A trace's polyline of thousands of points, mapped into the same memory every frame.
+    QPolygon& poly = dev->polylineScratch;
+    poly.resize(count);
+    dev->mapMany(points, poly.data(), count);
+    dev->strokePolyline(poly);
     dev->thinInkOnly();
 }
 

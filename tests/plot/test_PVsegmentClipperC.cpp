@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 
 namespace {
 
@@ -101,6 +103,40 @@ TEST_F(Clipper10, DegenerateSegmentInsideIsAccepted) {
     EXPECT_FALSE(o.via);
     EXPECT_FALSE(o.outside);
     EXPECT_EQ((std::array{o.x1, o.y1}), (std::array{3, 3}));
+}
+
+// The shortcut for segments that need no clipping leaves the clipper as the full clip would: a walk in
+// and out of the box, with jumps and new paths, taken by both and compared segment by segment.
+TEST(PVsegmentClipperC, PassingInsideAgreesWithTheFullClip) {
+    const int xa = 0, ya = 0, xb = 100, yb = 100;
+    PVsegmentClipperC full(&xa, &ya, &xb, &yb), quick(&xa, &ya, &xb, &yb);
+    std::mt19937 rng(5);
+    int x = 50, y = 50, passed = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int r = int(rng() % 100);
+        if (r < 3) full.NewPath(), quick.NewPath();
+        // Mostly small steps (the pen follows), now and then a jump (the pen stays behind).
+        if (r >= 3 && r < 8) x = int(rng() % 140) - 20, y = int(rng() % 140) - 20;
+        const int nx = std::clamp(x + int(rng() % 31) - 15, -30, 130), ny = std::clamp(y + int(rng() % 31) - 15, -30, 130);
+        Out f{x, y, nx, ny, -1, -1, false, false, false, false, false};
+        f.via = full.ClipSegment(&f.x0, &f.y0, &f.x1, &f.y1, &f.viaX, &f.viaY);
+        full.GetFlags(&f.startClipped, &f.endClipped, &f.viaFlag, &f.outside);
+        Out q{x, y, nx, ny, -1, -1, false, false, false, false, false};
+        if (quick.PenAt(x, y) && quick.Holds(x, y) && quick.Holds(nx, ny)) {
+            quick.PassTo(nx, ny);
+            ++passed;
+        } else {
+            q.via = quick.ClipSegment(&q.x0, &q.y0, &q.x1, &q.y1, &q.viaX, &q.viaY);
+        }
+        quick.GetFlags(&q.startClipped, &q.endClipped, &q.viaFlag, &q.outside);
+        ASSERT_EQ((std::array{f.x0, f.y0, f.x1, f.y1, f.viaX, f.viaY}), (std::array{q.x0, q.y0, q.x1, q.y1, q.viaX, q.viaY}))
+            << "segment " << i;
+        ASSERT_EQ((std::array{f.via, f.startClipped, f.endClipped, f.viaFlag, f.outside}),
+                  (std::array{q.via, q.startClipped, q.endClipped, q.viaFlag, q.outside}))
+            << "segment " << i;
+        x = nx, y = ny;
+    }
+    EXPECT_GT(passed, 1000) << "most segments take the shortcut";
 }
 
 TEST(PVsegmentClipperC, ClippedCoordinatesRoundTowardZeroAfterAddingAHalf) {

@@ -135,6 +135,29 @@ TEST(TraceClipping, AnEnvelopeInsideKeepsItsFilledAndOutlinedPolygon) {
     EXPECT_EQ(countOp(out, PVopThickCloseE), 0);
 }
 
+// Lines inside the plot pass as they are, repeats dropped, also on from an envelope's outline (which the
+// line after it continues, so its first point stays even where it repeats the outline's last) and after
+// a stretch outside.
+TEST(TraceClipping, LinesInsidePassAsTheyAre) {
+    const PVopcodeListT in = {{100, 500, 1}, {200, 500, 2}, {200, 500, 2}, {200, 500, 3}, {300, 400, 3},
+                              {400, 500, 3}, {300, 600, 3}, {200, 500, 4}, {200, 500, 2}, {300, 500, 2},
+                              {300, 500, 2}, {400, 450, 2}, {400, 1500, 2}, {500, 500, 2}, {600, 500, 2}};
+    const PVopcodeListT out = clip(in);
+    const PVopcodeListT head = {{100, 500, 1}, {200, 500, 2}, {200, 500, 3}, {300, 400, 3}, {400, 500, 3},
+                                {300, 600, 3}, {200, 500, 4}, {200, 500, 2}, {300, 500, 2}, {400, 450, 2}};
+    ASSERT_GE(out.size(), head.size());
+    for (size_t i = 0; i < head.size(); ++i) {
+        EXPECT_EQ(out[i].x, head[i].x) << i;
+        EXPECT_EQ(out[i].y, head[i].y) << i;
+        EXPECT_EQ(out[i].opcode, head[i].opcode) << i;
+    }
+    // Back inside after the excursion below the plot: a move to where the line comes in, then on.
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out.back().x, 600);
+    EXPECT_EQ(out.back().opcode, PVopLineE);
+    EXPECT_EQ(out[out.size() - 2].x, 500);
+}
+
 TEST(TraceClipping, MissingPointRecordsSurvive) {
     const PVopcodeListT out = clip({{5000, 0, 6}, {100, 100, 1}, {200, 200, 2}, {6000, 0, 6}});
     ASSERT_EQ(countOp(out, PVopMissingPointE), 2);

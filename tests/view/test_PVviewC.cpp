@@ -3,7 +3,9 @@
 
 #include <cctype>
 #include <climits>
+#include <random>
 #include <string>
+#include <vector>
 
 using viewtest::DefaultsScope;
 // Value makers for the view's "Get" and "Set".
@@ -69,6 +71,41 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, -5},
                  true,
                  {0, INT_MIN}}));
+
+// The mapping of a polyline's points, many at a time, gives each point what the mapping of one gives it:
+// zooms that round, inverted extents, anchors near the 32-bit ends and points far out, where sums
+// saturate and the fast path has to step aside.
+TEST(PVviewMapping, ManyPointsMapAsOne) {
+    struct ViewT {
+        double zoom;
+        PVrectT extent;
+    };
+    const ViewT views[] = {
+        {1, PVrectT::Init(0, 0, 100, 100)},           {0.5, PVrectT::Init(0, 0, 100, 100)},
+        {0.37, PVrectT::Init(1000, -50, 0, 1000)},    {3.3, PVrectT::Init(-7000, 20, 9000, 4000)},
+        {1e-3, PVrectT::Init(5, 5, 6, 6)},            {1e4, PVrectT::Init(0, 0, 100, 100)},
+        {1, PVrectT::Init(INT_MAX, 0, 0, 1000)},      {1, PVrectT::Init(INT_MIN, 0, INT_MIN + 10, 1000)},
+        {70000, PVrectT::Init(INT_MIN / 2, INT_MAX / 2, INT_MAX / 2, INT_MIN / 2)},
+    };
+    std::mt19937 rng(17);
+    std::vector<PVpointT> points = {{0, 0}, {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, {-1, 1}, {-3, 3}};
+    for (int i = 0; i < 400; ++i) {
+        // Mostly near the port, some anywhere in 32 bits.
+        const int32_t spread = i % 5 == 0 ? INT_MAX : 20000;
+        std::uniform_int_distribution<int32_t> d(-spread, spread);
+        points.push_back({d(rng), d(rng)});
+    }
+    for (const ViewT& w : views) {
+        PVviewC v(w.extent, PVrectT::Init(0, 0, 100, 100), float(w.zoom), 1);
+        std::vector<GPointT> many(points.size());
+        v.PortToExtentMany(points.data(), many.data(), points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            const PVpointT one = v.PortToExtent(points[i]);
+            ASSERT_EQ((PVpointT{many[i].x, many[i].y}), one)
+                << "zoom " << w.zoom << " point " << points[i].x << "," << points[i].y;
+        }
+    }
+}
 
 TEST(PVviewProperties, PortSetsZoomFromTheExtent) {
     PVviewC v(PVrectT::Init(0, 0, 100, 400), PVrectT::Init(0, 0, 100, 100), 1.0, 1);

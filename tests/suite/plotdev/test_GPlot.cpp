@@ -2,6 +2,7 @@
 #include "DevicePtrT.h"
 #include "plotdev/GFontTable.h"
 #include "plotdev/GPlot.h"
+#include "plotdev/GPlotDevice.h"
 #include "plotdev/GPlotStyles.h"
 
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,34 @@ TEST(GPlotWorld, MapsWorldCornersToDeviceCorners) {
     gplot_get_world(d.get(), &x0, &y0, &x1, &y1);
     EXPECT_EQ(x0, 1000);
     EXPECT_EQ(y1, 3000);
+}
+
+// A polyline's points mapped many at a time land where each mapped alone lands: worlds that scale up,
+// down, flip and sit far out, points on pixel edges (which round half up, also below zero) and points far
+// beyond the device, which are pulled in to the pixel limit.
+TEST(GPlotWorld, ManyPointsMapAsOne) {
+    struct WorldT {
+        int32_t x0, y0, x1, y1;
+    };
+    const WorldT worlds[] = {{0, 100, 200, 0},        {0, 0, 200, 100},      {1000, 2000, 3000, 3000},
+                             {-5, -5, 5, 5},          {0, 1000, 2000, 0},    {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                             {-300000, 70, 12, 900000}};
+    std::mt19937 rng(29);
+    std::vector<GPointT> points = {{0, 0}, {5, 5}, {-5, -5}, {15, 25}, {-15, -25}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}};
+    for (int i = 0; i < 400; ++i) {
+        const int32_t spread = i % 5 == 0 ? INT32_MAX : 5000;
+        std::uniform_int_distribution<int32_t> d(-spread, spread);
+        points.push_back({d(rng), d(rng)});
+    }
+    for (const WorldT& w : worlds) {
+        DevPtr d(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 200, 100));
+        ASSERT_EQ(gplot_set_world(d.get(), w.x0, w.y0, w.x1, w.y1), 0);
+        std::vector<QPoint> many(points.size());
+        d->mapMany(points.data(), many.data(), int(points.size()));
+        for (size_t i = 0; i < points.size(); ++i)
+            ASSERT_EQ(many[i], d->map(points[i])) << "world " << w.x0 << "," << w.y0 << " point " << points[i].x << ","
+                                                  << points[i].y;
+    }
 }
 
 TEST(GPlotWorld, RefusesDegenerateWorldAndKeepsTheOldOne) {
