@@ -6,7 +6,9 @@
 
 #include "view/TextC.h"
 
-class PVreadoutTextC : public TextC {
+#include <typeinfo>
+
+class PVreadoutTextC final : public TextC {
 public:
     explicit PVreadoutTextC(const StringC& role) : role_(role) {}
     PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize)
@@ -30,6 +32,13 @@ public:
         return 1;
     }
     const StringC& Role() const { return role_; }
+
+    // The readout line `kid` is, or null. The class has no subclasses, so its exact type decides: far
+    // cheaper than a cast through the object hierarchy, for the walks over a marker's kids that every
+    // font line, fill and layout makes.
+    static PVreadoutTextC* Of(PVbaseC* kid) {
+        return kid && typeid(*kid) == typeid(PVreadoutTextC) ? static_cast<PVreadoutTextC*>(kid) : nullptr;
+    }
 
     // The size last measured for the same text, font size and view scale: a layout of lines that did not
     // change measures nothing again.
