@@ -363,8 +363,11 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
                                                        : readoutColor_) = v;
             // The text's property name made once for the six lines, not once per line.
             const StringC property(n.text);
+            const auto style = font ? PVreadoutTextC::StyleE::Font
+                               : pvs_is_name(name, "MkrReadoutFontSize") ? PVreadoutTextC::StyleE::Size
+                                                                         : PVreadoutTextC::StyleE::Color;
             ForLiveKids([&](PVbaseC* kid) {
-                if (auto* t = PVreadoutTextC::Of(kid)) t->Set(property, v, arg);
+                if (auto* t = PVreadoutTextC::Of(kid)) t->SetStyle(style, property, v, arg);
             });
             RelayoutReadout();
             return 1;
@@ -376,8 +379,9 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
         const StringC property(font ? "Font" : "FontSize");
         (font ? readoutFont_ : readoutFontSize_) = v;
         if (label_) label_->Set(property, v, arg);
+        const auto style = font ? PVreadoutTextC::StyleE::Font : PVreadoutTextC::StyleE::Size;
         ForLiveKids([&](PVbaseC* kid) {
-            if (auto* t = PVreadoutTextC::Of(kid)) t->Set(property, v, arg);
+            if (auto* t = PVreadoutTextC::Of(kid)) t->SetStyle(style, property, v, arg);
         });
         RelayoutReadout();
         return 1;

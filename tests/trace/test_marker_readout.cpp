@@ -406,6 +406,8 @@ TEST_F(MarkerReadout, FontAndColourLinesStyleAllSixLinesAndALineStyledAloneKeeps
         {"MkrReadoutFont", PVvalT::InitChars("hersheygothic"), "Font", "hersheygothic",
          PVvalT::InitChars("hersheyscript"), false},
         {"MkrReadoutFontSize", PVvalT::InitInt(140), "FontSize", "140", PVvalT::InitInt(90), false},
+        // A negative size is none: the lines take 0.
+        {"MkrReadoutFontSize", PVvalT::InitInt(-5), "FontSize", "0", PVvalT::InitInt(90), false},
         {"MkrReadoutColor", PVvalT::InitInt(6), "TextColor", "6", PVvalT::InitInt(2), false},
         {"AllFonts", PVvalT::InitChars("hersheyitalic"), "Font", "hersheyitalic", PVvalT::InitChars("Roman"),
          true},
