@@ -58,8 +58,11 @@ int PVlineMarkerC::DragStep(int32_t x, PVviewC* view, int32_t& snapped) {
                                            e->IsMonotonic(b, PVexpressC::kIndependent) != 0, value);
             if (i < 0) continue;
             if (!lines.empty()) lines += "\n";
-            lines += e->Text().str() + (blocks > 1 ? "[" + std::to_string(b) + "]" : std::string()) + "=" +
-                     e->GetFormattedValue(b, i, format, PVexpressC::kDependent, StringC()).str();
+            // Appended piece by piece: the one expression of temporaries set off a false overlap warning.
+            lines += e->Text().str();
+            if (blocks > 1) lines.append("[").append(std::to_string(b)).append("]");
+            lines += '=';
+            lines += e->GetFormattedValue(b, i, format, PVexpressC::kDependent, StringC()).str();
         }
     }
     if (PVreadoutTextC* kid = FindInternalTextKid(StringC("MarkerIndependentVarValue")))

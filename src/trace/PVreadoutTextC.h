@@ -6,7 +6,10 @@
 
 #include "view/TextC.h"
 
-class PVreadoutTextC : public TextC {
+#include <algorithm>
+#include <typeinfo>
+
+class PVreadoutTextC final : public TextC {
 public:
     explicit PVreadoutTextC(const StringC& role) : role_(role) {}
     PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize)
@@ -30,6 +33,27 @@ public:
         return 1;
     }
     const StringC& Role() const { return role_; }
+
+    // The marker's font, size or colour for this line, set as `property` ("Font", "FontSize", "TextColor")
+    // would set it. A document's lines mostly repeat what the lines hold: nothing is set again then, unless
+    // the value carries a view that fits the box to the text.
+    enum class StyleE { Font, Size, Color };
+    void SetStyle(StyleE style, const StringC& property, const PVvalT& value, const PVvalT& arg) {
+        if (!value.GetContext()) {
+            const bool same = style == StyleE::Color  ? GetTextColor() == value.AsInt()
+                              : style == StyleE::Size ? GetFontSize() == std::max(0, value.AsInt())
+                                                      : value.IsText() && FontName() == value.AsString();
+            if (same) return;
+        }
+        Set(property, value, arg);
+    }
+
+    // The readout line `kid` is, or null. The class has no subclasses, so its exact type decides: far
+    // cheaper than a cast through the object hierarchy, for the walks over a marker's kids that every
+    // font line, fill and layout makes.
+    static PVreadoutTextC* Of(PVbaseC* kid) {
+        return kid && typeid(*kid) == typeid(PVreadoutTextC) ? static_cast<PVreadoutTextC*>(kid) : nullptr;
+    }
 
     // The size last measured for the same text, font size and view scale: a layout of lines that did not
     // change measures nothing again.

@@ -21,6 +21,7 @@
 #include "view/PolygonC.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <cmath>
 #include <cstdio>
@@ -40,7 +41,8 @@ constexpr int32_t kWhite = 8;
 constexpr int32_t kLineFlags = 0x2000 | 0x8000 | 0x10000 | 0x20000;
 constexpr int32_t kValueFlags = 0x2000 | 0x8000 | 0x10000;
 
-// The roles in kid order; the sixth is the value beside the independent name.
+// The roles in kid order (the last, "Readout", is the live text a drag shows); the sixth is the value
+// beside the independent name.
 const char* const kRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar",
                               "MarkerOtherStuff", "Readout"};
 
@@ -61,7 +63,7 @@ void measure(TextC& text, PVviewC* view, int32_t& w, int32_t& h) {
     const PVrectT port = view->Port(), extent = view->Extent();
     const double scale =
         port.right != port.left ? double(extent.right - extent.left) / (port.right - port.left) : 1.0;
-    auto* line = dynamic_cast<PVreadoutTextC*>(&text);
+    auto* line = PVreadoutTextC::Of(&text);
     if (line && line->CachedSize(scale, w, h)) return;
     text.MeasureText(view, w, h);
     if (line) line->KeepSize(scale, w, h);
@@ -85,7 +87,7 @@ PVreadoutTextC* PVtraceMarkerC::FindInternalTextKid(const StringC& role) const {
         PVbaseC* kid = slot->IsLive() ? slot->GetTarget() : nullptr;
         if (!kid || kid->GoTypeId() != kTextType) continue;
         // A readout line knows its role: asked for by name, it would make a string of it.
-        if (auto* line = dynamic_cast<PVreadoutTextC*>(kid)) {
+        if (auto* line = PVreadoutTextC::Of(kid)) {
             if (line->Role() == role) return line;
             continue;
         }
@@ -112,11 +114,14 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     int n = 0;
     for (const char* role : kRoles) {
         auto* text = new PVreadoutTextC(StringC(role), r, fontName, size, defaults);
+        const bool live = role == kRoles[std::size(kRoles) - 1];
         text->SetFlagBits(kLineFlags, true);
-        text->Set("FillPattern", PVvalT::InitInt(-1));
-        text->Set("OutlineOnOff", PVvalT::InitInt(0));
-        if (!readoutColor_.IsNull()) text->Set("TextColor", readoutColor_);
-        text->SetLayerId(StringC(role) == "Readout" ? -1 : layer);
+        // What setting "FillPattern", "OutlineOnOff" and "TextColor" on a new text does, without the
+        // look-up of each name.
+        text->SetFillPattern(-1);
+        text->SetOutlineOnOff(0);
+        if (!readoutColor_.IsNull()) text->SetTextColor(readoutColor_.AsInt());
+        text->SetLayerId(live ? -1 : layer);
         AddKid(text);
         if (n == 1) second = r;
         if (n < 4) r = PVrectT::Init(r.top + kReadoutFontSize, r.left, r.bottom + kReadoutFontSize, r.right);
@@ -125,17 +130,17 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     second = PVrectT::Init(second.top, second.right, second.bottom, second.right + 100);
     auto* value = new PVreadoutTextC(StringC("MarkerIndependentVarValue"), second, fontName, size, defaults);
     value->SetLayerId(layer);
-    value->Set("FillPattern", PVvalT::InitInt(-1));
-    value->Set("OutlineOnOff", PVvalT::InitInt(0));
-    if (!readoutColor_.IsNull()) value->Set("TextColor", readoutColor_);
+    value->SetFillPattern(-1);
+    value->SetOutlineOnOff(0);
+    if (!readoutColor_.IsNull()) value->SetTextColor(readoutColor_.AsInt());
     value->SetFlagBits(kValueFlags, true);
-    value->Set("EndOfEditChars", PVvalT::InitChars("\n"));
+    value->SetEndOfEditChars(StringC("\n"));
     AddKid(value);
 }
 
 void PVtraceMarkerC::SetReadoutTextLayer(int32_t layer) {
     ForLiveKids([layer](PVbaseC* kid) {
-        if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->SetLayerId(t->Role() == "Readout" ? -1 : layer);
+        if (auto* t = PVreadoutTextC::Of(kid)) t->SetLayerId(t->Role() == "Readout" ? -1 : layer);
     });
 }
 
@@ -263,7 +268,7 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
             previousBottom = -2000000000;
     bool emptyExtra = false;
     for (PVbaseC* kid : LiveKids()) {
-        auto* t = dynamic_cast<PVreadoutTextC*>(kid);
+        auto* t = PVreadoutTextC::Of(kid);
         if (!t || t->Role() == "Readout" || t == value) continue;
         if (t == indName && !Shows(IndeE)) continue;
         if (t->HasFlag(FlagInvisibleE)) continue;
@@ -660,7 +665,7 @@ void PVtraceMarkerC::DrawReadout(PVviewC* view) {
     // The box shows the live text alone until the lines are laid out again.
     readout->SetLayerId(box->Uid());
     for (PVbaseC* kid : LiveKids())
-        if (auto* t = dynamic_cast<PVreadoutTextC*>(kid); t && t != readout) t->SetLayerId(-1);
+        if (auto* t = PVreadoutTextC::Of(kid); t && t != readout) t->SetLayerId(-1);
     liveReadout_ = true;
     // The screen shows the new values now, not at the drop: the box is drawn again with the page under
     // it (the drag's outline is off the page while a motion is taken; the trace's load keeps a live

@@ -361,8 +361,13 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
             (font                                      ? readoutFont_
              : pvs_is_name(name, "MkrReadoutFontSize") ? readoutFontSize_
                                                        : readoutColor_) = v;
+            // The text's property name made once for the six lines, not once per line.
+            const StringC property(n.text);
+            const auto style = font ? PVreadoutTextC::StyleE::Font
+                               : pvs_is_name(name, "MkrReadoutFontSize") ? PVreadoutTextC::StyleE::Size
+                                                                         : PVreadoutTextC::StyleE::Color;
             ForLiveKids([&](PVbaseC* kid) {
-                if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->Set(n.text, v, arg);
+                if (auto* t = PVreadoutTextC::Of(kid)) t->SetStyle(style, property, v, arg);
             });
             RelayoutReadout();
             return 1;
@@ -371,11 +376,12 @@ int PVtraceMarkerC::SetLabelAndReadoutText(const StringC& name, const PVvalT& va
         const bool font = pvs_is_name(name, "AllFonts");
         if (font ? !value.IsText() : !isNumeric(value)) return 0;
         const PVvalT v = font ? value : PVvalT::InitInt(integerOf(value));
-        const char* property = font ? "Font" : "FontSize";
+        const StringC property(font ? "Font" : "FontSize");
         (font ? readoutFont_ : readoutFontSize_) = v;
         if (label_) label_->Set(property, v, arg);
+        const auto style = font ? PVreadoutTextC::StyleE::Font : PVreadoutTextC::StyleE::Size;
         ForLiveKids([&](PVbaseC* kid) {
-            if (auto* t = dynamic_cast<PVreadoutTextC*>(kid)) t->Set(property, v, arg);
+            if (auto* t = PVreadoutTextC::Of(kid)) t->SetStyle(style, property, v, arg);
         });
         RelayoutReadout();
         return 1;

@@ -329,7 +329,7 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     for (PVbaseC* kid : m.LiveKids()) {
         // A readout line knows its role: asked for by name, it would make a string of it.
         StringC which;
-        if (auto* line = dynamic_cast<PVreadoutTextC*>(kid)) {
+        if (auto* line = PVreadoutTextC::Of(kid)) {
             which = line->Role();
         } else {
             PVvalT role;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,20 +140,44 @@ void TextC::ApplyDefaults(const char* const* names, size_t count, const PVvalT* 
             "TextDataSeparator", [](TextC& t, const PVvalT& v) { t.textDataSeparator_ = v.AsString(); },
             true),
     };
-    // Every text made reads these: the lists name them in the rows' order, so each search starts at the
-    // row after the last one found (and goes round for a list in another order).
     const size_t n = std::size(rows);
+    auto apply = [&](const DefaultRowT& r, size_t i) {
+        if (given) {
+            if (!given[i].IsNull() || !r.keep) r.apply(*this, given[i]);
+        } else {
+            const PVvalT v = pvs_get_default(goType, names[i]);
+            if (!v.IsNull() || !r.keep) r.apply(*this, v);
+        }
+    };
+    // The two lists every made text reads: their rows are found once for all texts.
+    auto rowsOf = [&](const char* const* list, size_t size) {
+        std::vector<const DefaultRowT*> out(size, nullptr);
+        for (size_t i = 0; i < size; ++i)
+            for (const DefaultRowT& r : rows)
+                if (std::strcmp(r.name, list[i]) == 0) {
+                    out[i] = &r;
+                    break;
+                }
+        return out;
+    };
+    static const std::vector<const DefaultRowT*> firstRows = rowsOf(kFirstDefaults, std::size(kFirstDefaults));
+    static const std::vector<const DefaultRowT*> laterRows = rowsOf(kLaterDefaults, std::size(kLaterDefaults));
+    const std::vector<const DefaultRowT*>* known = names == kFirstDefaults   ? &firstRows
+                                                   : names == kLaterDefaults ? &laterRows
+                                                                             : nullptr;
+    if (known && count == known->size()) {
+        for (size_t i = 0; i < count; ++i)
+            if (const DefaultRowT* r = (*known)[i]) apply(*r, i);
+        return;
+    }
+    // Other lists name them in the rows' order, so each search starts at the row after the last one found
+    // (and goes round for a list in another order).
     size_t at = 0;
     for (size_t i = 0; i < count; ++i)
         for (size_t k = 0; k < n; ++k) {
             const DefaultRowT& r = rows[(at + k) % n];
             if (std::strcmp(r.name, names[i]) != 0) continue;
-            if (given) {
-                if (!given[i].IsNull() || !r.keep) r.apply(*this, given[i]);
-            } else {
-                const PVvalT v = pvs_get_default(goType, names[i]);
-                if (!v.IsNull() || !r.keep) r.apply(*this, v);
-            }
+            apply(r, i);
             at = (at + k + 1) % n;
             break;
         }

@@ -371,3 +371,109 @@ TEST_F(MarkerReadout, ACopiedPlotKeepsItsMarkersReadoutAtTheSameOffsetFromThePlo
         while (copy->GetNext(it));
     EXPECT_LE(boxes, 1);
 }
+
+namespace {
+
+// A line's property as text, for comparing fonts and numbers alike.
+std::string propertyOf(PVbaseC* line, const char* property) {
+    PVvalT v;
+    if (!line || !line->Get(property, v)) return "<none>";
+    return v.IsText() ? v.AsString().str() : std::to_string(v.AsInt());
+}
+
+constexpr const char* kReadoutRoles[] = {"MarkerName",       "MarkerIndependentVarName", "MarkerDependentVar",
+                                         "MarkerOtherStuff", "Readout",                  "MarkerIndependentVarValue"};
+
+} // namespace
+
+TEST_F(MarkerReadout, FontAndColourLinesStyleAllSixLinesAndALineStyledAloneKeepsItUntilTheNextLine) {
+    PVtraceMarkerC* m = PlaceAt(20);
+    ASSERT_NE(m, nullptr);
+    Load(m);
+    std::vector<PVreadoutTextC*> lines;
+    for (const char* role : kReadoutRoles) {
+        lines.push_back(m->FindInternalTextKid(StringC(role)));
+        ASSERT_NE(lines.back(), nullptr) << role;
+    }
+    struct CaseT {
+        const char* line;
+        PVvalT value;
+        const char* property;
+        std::string expected;
+        PVvalT alone; // set on one line by itself afterwards
+        bool label;   // the name label takes it too
+    } const cases[] = {
+        {"MkrReadoutFont", PVvalT::InitChars("hersheygothic"), "Font", "hersheygothic",
+         PVvalT::InitChars("hersheyscript"), false},
+        {"MkrReadoutFontSize", PVvalT::InitInt(140), "FontSize", "140", PVvalT::InitInt(90), false},
+        // A negative size is none: the lines take 0.
+        {"MkrReadoutFontSize", PVvalT::InitInt(-5), "FontSize", "0", PVvalT::InitInt(90), false},
+        {"MkrReadoutColor", PVvalT::InitInt(6), "TextColor", "6", PVvalT::InitInt(2), false},
+        {"AllFonts", PVvalT::InitChars("hersheyitalic"), "Font", "hersheyitalic", PVvalT::InitChars("Roman"),
+         true},
+        {"FontSize", PVvalT::InitReal(150.4), "FontSize", "150", PVvalT::InitInt(60), true},
+    };
+    for (const CaseT& c : cases) {
+        const std::string labelBefore = propertyOf(m->LabelText(), c.property);
+        ASSERT_EQ(m->Set(c.line, c.value), 1) << c.line;
+        for (size_t k = 0; k < lines.size(); ++k)
+            EXPECT_EQ(propertyOf(lines[k], c.property), c.expected) << c.line << " " << kReadoutRoles[k];
+        EXPECT_EQ(propertyOf(m->LabelText(), c.property), c.label ? c.expected : labelBefore) << c.line;
+        // One line styled by itself: the others keep the marker's style, and the marker still answers it.
+        ASSERT_EQ(lines[2]->Set(c.property, c.alone), 1);
+        const std::string alone = propertyOf(lines[2], c.property);
+        EXPECT_NE(alone, c.expected) << c.line;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (k == 2) continue;
+            EXPECT_EQ(propertyOf(lines[k], c.property), c.expected) << c.line << " " << kReadoutRoles[k];
+        }
+        Load(m);
+        EXPECT_EQ(propertyOf(lines[2], c.property), alone) << c.line << ": a load keeps the line's own style";
+        // The marker's line again: all six alike once more.
+        ASSERT_EQ(m->Set(c.line, c.value), 1);
+        for (size_t k = 0; k < lines.size(); ++k)
+            EXPECT_EQ(propertyOf(lines[k], c.property), c.expected) << c.line << " " << kReadoutRoles[k];
+    }
+    // Wrong types are refused and change no line.
+    EXPECT_EQ(m->Set("MkrReadoutFont", PVvalT::InitInt(3)), 0);
+    EXPECT_EQ(m->Set("MkrReadoutColor", PVvalT::InitChars("red")), 0);
+    for (PVreadoutTextC* line : lines) {
+        EXPECT_EQ(propertyOf(line, "Font"), "hersheyitalic");
+        EXPECT_EQ(propertyOf(line, "TextColor"), "6");
+    }
+}
+
+TEST_F(MarkerReadout, LinesSetWhileADocumentOpensStyleTheTextsAndALaterLineLaysTheBoxOutAgain) {
+    // While a document opens, the lines style the texts but lay nothing out; its load does.
+    PVtraceMarkerC* m = PlaceAt(20);
+    ASSERT_NE(m, nullptr);
+    {
+        struct OpeningT {
+            OpeningT() { documenttest::gMode = 6; }
+            ~OpeningT() { documenttest::gMode = 0; }
+        } opening;
+        EXPECT_EQ(m->Set("MkrReadoutFontSize", PVvalT::InitInt(100)), 1);
+        EXPECT_EQ(m->Set("MkrReadoutColor", PVvalT::InitInt(5)), 1);
+    }
+    for (const char* role : kReadoutRoles) {
+        PVreadoutTextC* line = m->FindInternalTextKid(StringC(role));
+        ASSERT_NE(line, nullptr) << role;
+        EXPECT_EQ(line->GetFontSize(), 100) << role;
+        EXPECT_EQ(line->GetTextColor(), 5) << role;
+    }
+    Load(m);
+    PVviewBoxC* box = Box(m);
+    ASSERT_NE(box, nullptr);
+    PVreadoutTextC* name = m->FindInternalTextKid(StringC("MarkerName"));
+    PVreadoutTextC* dep = m->FindInternalTextKid(StringC("MarkerDependentVar"));
+    const int32_t height = box->Extent().bottom - box->Extent().top;
+    EXPECT_GE(name->GetBbox().bottom - name->GetBbox().top, 130);
+
+    // After the open a larger size lays the readout out at once: taller lines, a taller box.
+    ASSERT_EQ(m->Set("MkrReadoutFontSize", PVvalT::InitInt(200)), 1);
+    EXPECT_GE(name->GetBbox().bottom - name->GetBbox().top, 260);
+    EXPECT_GT(box->Extent().bottom - box->Extent().top, height);
+    // A switch does too: the dependent line closes up under the name.
+    ASSERT_EQ(m->Set("ReadoutIndeVisualLabel", PVvalT::InitInt(0)), 1);
+    EXPECT_EQ(dep->GetBbox().top, name->GetBbox().bottom);
+}

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -27,7 +29,15 @@ RunT RunTool(const std::string& args) {
 }
 
 TEST(ZslrunTest, ExitCodesAndErrorLines) {
-    std::string dir = ::testing::TempDir();
+    // A folder of its own: with fixed names in the shared temporary folder, two runs of the suite at once
+    // overwrote each other's scripts.
+    std::string folder = ::testing::TempDir() + "zslrun_XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    struct RemovedT {
+        std::string path;
+        ~RemovedT() { std::filesystem::remove_all(path); }
+    } removed{folder};
+    const std::string dir = folder + "/";
     std::ofstream(dir + "zslrun_ok.zsl") << "decl x = 2;\nprint(\"x=\", x);\n";
     std::ofstream(dir + "zslrun_bad.zsl") << "print(1);\n  nosuch(2);\nprint(3);\n";
     std::ofstream(dir + "lib_dir_marker.zsl") << "defun from_lib() { return 7; }\n";
