@@ -43,6 +43,13 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     tw_ = (w_ + kTile - 1) / kTile;
     th_ = (h_ + kTile - 1) / kTile;
     stride_ = (size_t(w_) + 63) / 64;
+    if (shift_ > 0) masks_ = &PVtileColumnMasksT::Get();
+    usable_ = true;
+}
+
+// The map's words, made when the first line or point comes: a segment given a map may never use it.
+void PVinkCoverageT::Allocate() {
+    if (!bits_.empty()) return;
     bits_.assign(stride_ * size_t(th_) * kTile, 0);
     const int32_t tail = w_ % 64;
     for (int32_t y = 0; y < th_ * kTile; ++y) {
@@ -52,7 +59,6 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     }
     tileFull_.assign(size_t(tw_) * size_t(th_), 0);
     if (shift_ > 0) {
-        masks_ = &PVtileColumnMasksT::Get();
         // Cells are marked in the blocks' words; the rows are made from them when read.
         // The cells past the map in the last column and row of blocks are set, as the rows' are.
         blocks_.assign(tileFull_.size(), 0);
@@ -64,7 +70,6 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
         for (int32_t tx = 0; tx < tw_; ++tx)
             blocks_[size_t(th_ - 1) * size_t(tw_) + size_t(tx)] |= rowsPast;
     }
-    usable_ = true;
 }
 
 PVinkCoverageT::PixT PVinkCoverageT::Device(const PVpointT& p) const {
@@ -302,12 +307,22 @@ void PVinkCoverageT::FindSolidRect() {
         return true;
     };
     bool grew = false;
-    for (int32_t ty = 0; ty < th_; ++ty)
-        for (int32_t tx = 0; tx < tw_; ++tx) {
-            uint8_t& f = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)];
-            if (!f && (blocks_.empty() ? full(tx, ty) : blocks_[size_t(ty) * size_t(tw_) + size_t(tx)] == ~uint64_t(0)))
-                f = 1, grew = true;
+    if (!blocks_.empty()) {
+        // A block is full when its word is: all of them compared at once, without a branch per tile.
+        uint8_t fresh = 0;
+        for (size_t i = 0; i < blocks_.size(); ++i) {
+            const uint8_t now = blocks_[i] == ~uint64_t(0);
+            fresh |= uint8_t(now & (tileFull_[i] ^ 1));
+            tileFull_[i] |= now;
         }
+        grew = fresh != 0;
+    } else {
+        for (int32_t ty = 0; ty < th_; ++ty)
+            for (int32_t tx = 0; tx < tw_; ++tx) {
+                uint8_t& f = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)];
+                if (!f && full(tx, ty)) f = 1, grew = true;
+            }
+    }
     sinceFound_ = 0;
     if (grew) LargestFullTiles();
     // The ink's own edge seldom falls on a tile's: the rectangle grows a pixel row or column at a time
@@ -378,25 +393,39 @@ bool PVinkCoverageT::ColumnInked(int32_t x, int32_t ya, int32_t yb) const {
 
 void PVinkCoverageT::LargestFullTiles() {
     // The largest rectangle of full tiles: row by row, the full tiles above each one make a histogram
-    // whose largest rectangle a stack finds.
-    std::vector<int32_t> height(size_t(tw_) + 1, 0);
-    std::vector<int32_t> stack;
+    // whose largest rectangle a stack finds. A tile that is not full splits the row: only the stretches
+    // between such tiles are stacked, each from an empty stack (while the map fills, most are short).
+    struct BarT {
+        int32_t from, height; // the bar reaches left to `from`
+    };
+    std::vector<int32_t> height(size_t(tw_), 0);
+    std::vector<BarT> stack(size_t(tw_) + 1);
     int64_t best = 0;
     int32_t bx0 = 0, bx1 = -1, by0 = 0, by1 = -1;
     for (int32_t ty = 0; ty < th_; ++ty) {
+        const uint8_t* full = tileFull_.data() + size_t(ty) * size_t(tw_);
+        int32_t* h = height.data();
         for (int32_t tx = 0; tx < tw_; ++tx)
-            height[size_t(tx)] = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)] ? height[size_t(tx)] + 1 : 0;
-        stack.clear();
-        for (int32_t tx = 0; tx <= tw_; ++tx) {
-            const int32_t hgt = tx < tw_ ? height[size_t(tx)] : 0;
-            while (!stack.empty() && height[size_t(stack.back())] >= hgt) {
-                const int32_t top = height[size_t(stack.back())];
-                stack.pop_back();
-                const int32_t from = stack.empty() ? 0 : stack.back() + 1;
-                const int64_t area = int64_t(top) * (tx - from);
-                if (area > best) best = area, bx0 = from, bx1 = tx - 1, by0 = ty - top + 1, by1 = ty;
+            h[tx] = (h[tx] + 1) & -int32_t(full[tx]);
+        for (int32_t tx = 0; tx < tw_;) {
+            if (!h[tx]) {
+                ++tx;
+                continue;
             }
-            stack.push_back(tx);
+            // A stretch of full tiles from tx, closed by the first bar of height 0 (or the row's end).
+            size_t top = 0;
+            for (;; ++tx) {
+                const int32_t hgt = tx < tw_ ? h[tx] : 0;
+                int32_t from = tx;
+                while (top > 0 && stack[top - 1].height >= hgt) {
+                    const BarT bar = stack[--top];
+                    const int64_t area = int64_t(bar.height) * (tx - bar.from);
+                    if (area > best) best = area, bx0 = bar.from, bx1 = tx - 1, by0 = ty - bar.height + 1, by1 = ty;
+                    from = bar.from;
+                }
+                if (hgt == 0) break;
+                stack[top++] = {from, hgt};
+            }
         }
     }
     if (best > 0) SetSolid(bx0 * kTile, std::min(w_, (bx1 + 1) * kTile) - 1, by0 * kTile, std::min(h_, (by1 + 1) * kTile) - 1);
@@ -466,6 +495,7 @@ void tableSpan(const std::vector<int32_t>& dev, int32_t lo, int32_t hi, int64_t&
 
 int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count, const PVpointBlockT* blocks) {
     if (!usable_ || i <= 0 || i >= count || !Inner(pts[i - 1])) return i;
+    Allocate();
     MakeTables(count - i);
     const uint32_t ix = uint32_t(inner_.left), iy = uint32_t(inner_.top);
     const uint32_t iw = uint32_t(inner_.right) - ix, ih = uint32_t(inner_.bottom) - iy;
@@ -574,6 +604,7 @@ void PVinkCoverageT::Filter(PVopcodeListT& list, PVpixelRunListT& runs) { Run(li
 
 void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
     if (!usable_) return;
+    Allocate();
     MakeTables(int64_t(list.size()));
     size_t out = 0;
     PVpointT pen{};
@@ -618,25 +649,52 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
     if (runs) TakeRuns(*runs);
 }
 
-bool PVinkCoverageT::Covers(const PVopcodeListT& lines, const PVcellMapperT& mapper, const PVrectT& region,
-                            double cover) {
+double PVinkCoverageT::PlotPixels(const PVcellMapperT& mapper, const PVrectT& region) {
     const PVpointT a = mapper.Device({region.left, region.top}), b = mapper.Device({region.right, region.bottom});
-    const double area = (std::abs(double(b.x) - a.x) + 1) * (std::abs(double(b.y) - a.y) + 1);
-    // An estimate of cost, made on every drawing of a list: lengths from the world by the mapping's scale
-    // (it is linear) rather than each end mapped, and of a long list only evenly spaced records (with the
-    // one before each), their sum scaled up.
+    return (std::abs(double(b.x) - a.x) + 1) * (std::abs(double(b.y) - a.y) + 1);
+}
+
+namespace {
+
+// An estimate of cost, made on every drawing of a list: lengths from the world by the mapping's scale (it
+// is linear) rather than each end mapped, and of a long list only evenly spaced lines, their sum scaled
+// up. `line(i, from, to)` gives the line ending at i, or false.
+constexpr size_t kSamples = 1024;
+
+template <class LineF> double writesOf(size_t count, const PVcellMapperT& mapper, LineF line) {
     const double kx = std::abs(double(mapper.zoom) * (mapper.hasDevice ? mapper.sx : 1));
     const double ky = std::abs(double(mapper.zoom) * (mapper.hasDevice ? mapper.sy : 1));
-    constexpr size_t kSamples = 1024;
-    const size_t every = std::max<size_t>(1, lines.size() / kSamples);
+    const size_t every = std::max<size_t>(1, count / kSamples);
     double written = 0;
-    for (size_t i = 1; i < lines.size(); i += every) {
-        const PVopcodeRecT& from = lines[i - 1];
-        const PVopcodeRecT& to = lines[i];
-        if (to.opcode != PVopLineE || (from.opcode != PVopLineE && from.opcode != PVopMoveE)) continue;
-        written += std::max(std::abs(double(to.x) - from.x) * kx, std::abs(double(to.y) - from.y) * ky) + 1;
-    }
-    return written * double(every) >= cover * area;
+    PVpointT from{}, to{};
+    for (size_t i = 1; i < count; i += every)
+        if (line(i, from, to))
+            written += std::max(std::abs(double(to.x) - from.x) * kx, std::abs(double(to.y) - from.y) * ky) + 1;
+    return written * double(every);
+}
+
+} // namespace
+
+double PVinkCoverageT::Writes(const PVopcodeListT& lines, const PVcellMapperT& mapper) {
+    return writesOf(lines.size(), mapper, [&](size_t i, PVpointT& from, PVpointT& to) {
+        const PVopcodeRecT& a = lines[i - 1];
+        const PVopcodeRecT& b = lines[i];
+        if (b.opcode != PVopLineE || (a.opcode != PVopLineE && a.opcode != PVopMoveE)) return false;
+        from = {a.x, a.y}, to = {b.x, b.y};
+        return true;
+    });
+}
+
+double PVinkCoverageT::Writes(const std::vector<PVpointT>& polyline, const PVcellMapperT& mapper) {
+    return writesOf(polyline.size(), mapper, [&](size_t i, PVpointT& from, PVpointT& to) {
+        from = polyline[i - 1], to = polyline[i];
+        return true;
+    });
+}
+
+bool PVinkCoverageT::Covers(const PVopcodeListT& lines, const PVcellMapperT& mapper, const PVrectT& region,
+                            double cover) {
+    return Writes(lines, mapper) >= cover * PlotPixels(mapper, region);
 }
 
 bool PVinkCoverageT::InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, PVopcodeListT& lines,

@@ -311,6 +311,10 @@ TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
         {"noise between the plot's inset edges", edgeNoise(n, 6), whole, true},
         {"noise wholly outside the plot: every line stays", noise(n, 4000, 9000, 7), whole, true},
         {"a short segment is decimated as ever", noise(2000, 300, 2900, 8), whole, false},
+        // Shorter than a long sweep, as a window on one is: to the map when its lines write the plot over.
+        {"a window of a few thousand points writing the plot over", noise(6000, 300, 2900, 13), whole, true},
+        {"a window writing the plot over, y up, with gaps", noise(6000, 200, 3000, 14, 501), whole, true, true},
+        {"a few thousand points in a small cluster are decimated", noise(6000, 1000, 1100, 15), whole, false},
     };
     for (const auto& c : cases) {
         const QImage raw = strokeRaw(c.points, c.clip, c.flip);
