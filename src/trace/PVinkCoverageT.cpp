@@ -208,8 +208,26 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     const int64_t nextBlock = kFlat ? blocksAcross : 1; // from a block to the next along the minor axis
     constexpr int64_t kBlockSteps = int64_t(1) << kBlockShift;
     const PVtileColumnMasksT& masks = *masks_;
-    // One column of a block, the steps k..end (`whole`: all 16 from the block's edge) from g at step k.
-    auto column = [&](int64_t majorBlock, int64_t k, int64_t end, int64_t g, bool whole) {
+    // A column's mask (PVtileColumnMasksT.h) with its first tile in row cellA: row 0 of a rising line's
+    // mask is the column's first tile row, row 7 of a falling one's; shifted to its place in the two
+    // blocks (the lower first) it can reach.
+    auto place = [](uint64_t mask, int64_t cellA, uint64_t& low, uint64_t& high) {
+        const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
+        if constexpr (kFlat) {
+            // Rows of eight bits: by whole rows, split at the blocks' boundary (two shifts each, as one of
+            // 64 is not defined).
+            low = (mask << (4 * sh)) << (4 * sh);
+            high = (mask >> (32 - 4 * sh)) >> (32 - 4 * sh);
+        } else {
+            // Each byte is a row across the minor axis: its bits move up within it, those past it to the
+            // next block's byte.
+            constexpr uint64_t kBytes = 0x0101010101010101u;
+            low = (mask << sh) & (((0xffu << sh) & 0xffu) * kBytes);
+            high = (mask >> (8 - sh)) & (((1u << sh) - 1) * kBytes);
+        }
+    };
+    // One column of a block walked, the steps k..end from g at step k.
+    auto column = [&](int64_t majorBlock, int64_t k, int64_t end, int64_t g) {
         const int64_t gEnd = g + (end - k) * step;
         const int64_t cellA = g >> kTileFrac, cellB = gEnd >> kTileFrac;
         const int64_t minorBlock = cellA >> kTileBits;
@@ -220,42 +238,24 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) return;
         const int64_t lowBlock = kRising ? start : start - nextBlock;
         uint64_t low = 0, high = 0;
-        if (const uint64_t mask = whole ? masks.Mask<kFlat, kRising>(g, step) : 0) {
-            // Row 0 of a rising line's mask is the column's first tile row, row 7 of a falling one's:
-            // shifted to its place in the two blocks (the lower first) it can reach.
-            const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
-            if constexpr (kFlat) {
-                // Rows of eight bits: by whole rows, split at the blocks' boundary (two shifts each, as
-                // one of 64 is not defined).
-                low = (mask << (4 * sh)) << (4 * sh);
-                high = (mask >> (32 - 4 * sh)) >> (32 - 4 * sh);
-            } else {
-                // Each byte is a row across the minor axis: its bits move up within it, those past it to
-                // the next block's byte.
-                constexpr uint64_t kBytes = 0x0101010101010101u;
-                low = (mask << sh) & (((0xffu << sh) & 0xffu) * kBytes);
-                high = (mask >> (8 - sh)) & (((1u << sh) - 1) * kBytes);
-            }
-        } else {
-            // The two blocks' bits, the lower block's first.
-            const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
-            auto put = [&](int64_t c, int64_t cell) {
-                const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
-                const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
-                const uint64_t bit = uint64_t(1) << pos;
-                const bool upper = t >= kTile;
-                low |= upper ? 0 : bit;
-                high |= upper ? bit : 0;
-            };
-            // Pairs of steps, the first marked, then the column's last step.
-            int64_t c = ((major0 + k - majorOrigin) >> kShift) & (kTile - 1);
-            for (; k + 1 < end; k += 2, ++c) {
-                put(c, g >> kTileFrac);
-                g += 2 * step;
-            }
-            if (k < end) put(c, g >> kTileFrac), g += step, ++k;
-            put(((major0 + k - majorOrigin) >> kShift) & (kTile - 1), g >> kTileFrac);
+        // The two blocks' bits, the lower block's first.
+        const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
+        auto put = [&](int64_t c, int64_t cell) {
+            const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
+            const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
+            const uint64_t bit = uint64_t(1) << pos;
+            const bool upper = t >= kTile;
+            low |= upper ? 0 : bit;
+            high |= upper ? bit : 0;
+        };
+        // Pairs of steps, the first marked, then the column's last step.
+        int64_t c = ((major0 + k - majorOrigin) >> kShift) & (kTile - 1);
+        for (; k + 1 < end; k += 2, ++c) {
+            put(c, g >> kTileFrac);
+            g += 2 * step;
         }
+        if (k < end) put(c, g >> kTileFrac), g += step, ++k;
+        put(((major0 + k - majorOrigin) >> kShift) & (kTile - 1), g >> kTileFrac);
         if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
         if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
     };
@@ -263,15 +263,38 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         const int64_t majorPixel = major0 + k - majorOrigin;
         int64_t majorBlock = majorPixel >> kBlockShift;
         if ((majorPixel & (kBlockSteps - 1)) == 0 && k1 - k >= kBlockSteps - 1) {
-            // The whole columns between the line's first and last, in a loop of their own.
+            // The whole columns between the line's first and last, in a loop of their own, each column's
+            // tiles from the table: put into the two blocks it can reach without a branch (a full block
+            // takes them as it is; a block the mask leaves alone is not read, as it may lie outside the
+            // map: its half goes to the other block, as 0). A column the table leaves open is walked.
             const int64_t columns = (k1 - k + 1) >> kBlockShift;
-            for (int64_t n = 0; n < columns; ++n, ++majorBlock, k += kBlockSteps, g += kBlockSteps * step)
-                column(majorBlock, k, k + kBlockSteps - 1, g, true);
+            const uint64_t* const level = masks.Level<kFlat, kRising>(step);
+            const int64_t blockStep = kFlat ? 1 : blocksAcross; // from a block to the next along the major axis
+            for (int64_t n = 0; n < columns; ++n, ++majorBlock, k += kBlockSteps, g += kBlockSteps * step) {
+                const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(g)];
+                if (mask == 0) [[unlikely]] {
+                    column(majorBlock, k, k + kBlockSteps - 1, g);
+                    continue;
+                }
+                const int64_t cellA = g >> kTileFrac;
+                const int64_t minorBlock = cellA >> kTileBits;
+                const int64_t start = minorBlock * (kFlat ? blocksAcross : 1) + majorBlock * blockStep;
+                const int64_t a = kRising ? start : start - nextBlock, b = a + nextBlock;
+                uint64_t low, high;
+                place(mask, cellA, low, high);
+                const int64_t ia = low ? a : b, ib = high ? b : a;
+                const uint64_t va = blocks[ia];
+                blocks[ia] = va | low;
+                fresh |= low & ~va;
+                const uint64_t vb = blocks[ib];
+                blocks[ib] = vb | high;
+                fresh |= high & ~vb;
+            }
             if (k > k1) break;
             continue;
         }
         const int64_t end = std::min(k1, ((majorBlock + 1) << kBlockShift) - 1 - (major0 - majorOrigin));
-        column(majorBlock, k, end, g, false);
+        column(majorBlock, k, end, g);
         if (end == k1) break;
         g += (end - k + 1) * step;
         k = end + 1;
