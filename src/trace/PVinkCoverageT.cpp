@@ -267,28 +267,37 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
             // tiles from the table: put into the two blocks it can reach without a branch (a full block
             // takes them as it is; a block the mask leaves alone is not read, as it may lie outside the
             // map: its half goes to the other block, as 0). A column the table leaves open is walked.
-            const int64_t columns = (k1 - k + 1) >> kBlockShift;
+            // The loop's state in locals of its own, as the walk's lambda holds the others by reference;
+            // a column the table leaves open ends the loop, is walked, and the loop goes on after it.
+            int64_t columns = (k1 - k + 1) >> kBlockShift;
             const uint64_t* const level = masks.Level<kFlat, kRising>(step);
-            const int64_t blockStep = kFlat ? 1 : blocksAcross; // from a block to the next along the major axis
-            for (int64_t n = 0; n < columns; ++n, ++majorBlock, k += kBlockSteps, g += kBlockSteps * step) {
-                const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(g)];
-                if (mask == 0) [[unlikely]] {
-                    column(majorBlock, k, k + kBlockSteps - 1, g);
-                    continue;
+            const int64_t across = blocksAcross, advance = kBlockSteps * step;
+            const int64_t minorStride = kFlat ? across : 1, majorStride = kFlat ? 1 : across;
+            while (columns > 0) {
+                int64_t gc = g, mb = majorBlock, n = 0;
+                uint64_t added = 0;
+                for (; n < columns; ++n, ++mb, gc += advance) {
+                    const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(gc)];
+                    if (mask == 0) [[unlikely]]
+                        break;
+                    const int64_t cellA = gc >> kTileFrac;
+                    const int64_t start = (cellA >> kTileBits) * minorStride + mb * majorStride;
+                    const int64_t a = kRising ? start : start - minorStride, b = a + minorStride;
+                    uint64_t low, high;
+                    place(mask, cellA, low, high);
+                    const int64_t ia = low ? a : b, ib = high ? b : a;
+                    const uint64_t va = blocks[ia];
+                    blocks[ia] = va | low;
+                    added |= low & ~va;
+                    const uint64_t vb = blocks[ib];
+                    blocks[ib] = vb | high;
+                    added |= high & ~vb;
                 }
-                const int64_t cellA = g >> kTileFrac;
-                const int64_t minorBlock = cellA >> kTileBits;
-                const int64_t start = minorBlock * (kFlat ? blocksAcross : 1) + majorBlock * blockStep;
-                const int64_t a = kRising ? start : start - nextBlock, b = a + nextBlock;
-                uint64_t low, high;
-                place(mask, cellA, low, high);
-                const int64_t ia = low ? a : b, ib = high ? b : a;
-                const uint64_t va = blocks[ia];
-                blocks[ia] = va | low;
-                fresh |= low & ~va;
-                const uint64_t vb = blocks[ib];
-                blocks[ib] = vb | high;
-                fresh |= high & ~vb;
+                fresh |= added;
+                k += n * kBlockSteps, g = gc, majorBlock = mb, columns -= n;
+                if (columns == 0) break;
+                column(majorBlock, k, k + kBlockSteps - 1, g);
+                k += kBlockSteps, g += advance, ++majorBlock, --columns;
             }
             if (k > k1) break;
             continue;
