@@ -361,16 +361,21 @@ QImage strokeList(const PVopcodeListT& l, const PVpixelRunListT& runs = {}) {
 TEST(InkCoverageTiles, EachLineAloneIsPaintedWithinAPixelOfItsStroke) {
     // Every slope, rising and falling, steep and flat, from a pixel at even and at odd coordinates (the
     // tiles' corners and their middles), each line on a map of its own so that no other ink hides a
-    // cell marked a pixel off; and a line of a single pixel.
+    // cell marked a pixel off; and a line of a single pixel. Then fewer slopes from every place along a
+    // block's 16 pixels, where a line's first block column is walked from.
     std::vector<PVopcodeListT> lines;
-    for (const PVpointT c : {PVpointT{1600, 1200}, PVpointT{1610, 1210}}) {
-        for (int x = 10; x <= 3180; x += 70)
+    auto fan = [&](PVpointT c, int spacing) {
+        for (int x = 10; x <= 3180; x += spacing)
             for (const int y : {10, 2380})
                 lines.push_back(list({{c.x, c.y, PVopMoveE}, {x, y, PVopLineE}}));
-        for (int y = 10; y <= 2380; y += 70)
+        for (int y = 10; y <= 2380; y += spacing)
             for (const int x : {10, 3180})
                 lines.push_back(list({{c.x, c.y, PVopMoveE}, {x, y, PVopLineE}}));
-    }
+    };
+    for (const PVpointT c : {PVpointT{1600, 1200}, PVpointT{1610, 1210}})
+        fan(c, 70);
+    for (int d = 2; d < 16; ++d)
+        fan({1600 + 10 * d, 1200 + 10 * d}, 330);
     lines.push_back(list({{1610, 1210, PVopMoveE}, {1610, 1210, PVopLineE}}));
     for (const PVopcodeListT& line : lines) {
         PVopcodeListT l = line;
