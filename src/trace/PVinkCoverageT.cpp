@@ -164,8 +164,15 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
             klo = l + (double(l) < lo) + 1;
             khi = h - (double(h) > hi) - 1;
         }
+        // The steps left at an end that lies far enough inside the rectangle need no walk either: the
+        // walk's pixel at a step is within that many steps and a pixel of the end (a line from the
+        // fringe into the rectangle would otherwise walk a step or two at its inner end, on its own).
+        auto inside = [&](PixT p) {
+            return std::min(std::min(int64_t(p.x) - sx0_, int64_t(sx1_) - p.x), std::min(int64_t(p.y) - sy0_, int64_t(sy1_) - p.y));
+        };
         if (klo > khi) fresh = walk(0, dk);
-        else fresh = walk(0, klo - 1) | walk(khi + 1, dk);
+        else
+            fresh = (inside(a) >= klo ? false : walk(0, klo - 1)) | (inside(b) >= dk - khi ? false : walk(khi + 1, dk));
     }
     // The solid rectangle is looked for again once lines have inked since, not after every line; and
     // once lines have walked past it since, though inking nothing: its edge may have filled meanwhile.
