@@ -14,6 +14,12 @@
 
 namespace {
 
+// The bits sh .. 7 of every byte, for sh = 0 .. 8.
+constexpr uint64_t kBytesFrom[9] = {
+    0xffffffffffffffffu, 0xfefefefefefefefeu, 0xfcfcfcfcfcfcfcfcu, 0xf8f8f8f8f8f8f8f8u, 0xf0f0f0f0f0f0f0f0u,
+    0xe0e0e0e0e0e0e0e0u, 0xc0c0c0c0c0c0c0c0u, 0x8080808080808080u, 0,
+};
+
 // t[i] = f(i) for a monotone f, a few mappings per device pixel.
 template <class F> void fillMonotone(std::vector<int32_t>& t, int64_t n, F f) {
     t.resize(size_t(n));
@@ -221,16 +227,21 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     auto place = [](uint64_t mask, int64_t cellA, uint64_t& low, uint64_t& high) {
         const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
         if constexpr (kFlat) {
-            // Rows of eight bits: by whole rows, split at the blocks' boundary (two shifts each, as one of
-            // 64 is not defined).
-            low = (mask << (4 * sh)) << (4 * sh);
-            high = (mask >> (32 - 4 * sh)) >> (32 - 4 * sh);
+            // Rows of eight bits: by whole rows, split at the blocks' boundary (a shift of 64 is not
+            // defined: a rising line's sh is 0 .. 7, a falling one's 1 .. 8, so one side of each is
+            // shifted a bit first).
+            if constexpr (kRising) {
+                low = mask << (8 * sh);
+                high = (mask >> 1) >> (63 - 8 * sh);
+            } else {
+                low = (mask << 1) << (8 * sh - 1);
+                high = mask >> (64 - 8 * sh);
+            }
         } else {
             // Each byte is a row across the minor axis: its bits move up within it, those past it to the
             // next block's byte.
-            constexpr uint64_t kBytes = 0x0101010101010101u;
-            low = (mask << sh) & (((0xffu << sh) & 0xffu) * kBytes);
-            high = (mask >> (8 - sh)) & (((1u << sh) - 1) * kBytes);
+            low = (mask << sh) & kBytesFrom[sh];
+            high = (mask >> (8 - sh)) & ~kBytesFrom[sh];
         }
     };
     // One column of a block walked, the steps k..end from g at step k.
