@@ -284,9 +284,9 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
             // The whole columns between the line's first and last, in a loop of their own, each column's
             // tiles from the table: put into the two blocks it can reach without a branch (a full block
             // takes them as it is; a block the mask leaves alone is not read, as it may lie outside the
-            // map: its half goes to the other block, as 0). A column the table leaves open is walked.
-            // The loop's state in locals of its own, as the walk's lambda holds the others by reference;
-            // a column the table leaves open ends the loop, is walked, and the loop goes on after it.
+            // map: its half goes to the other block, as 0). The loop keeps its state in locals of its
+            // own, as the walk's lambda holds the others by reference; a column the table leaves open
+            // ends the loop, is walked, and the loop goes on after it.
             int64_t columns = (k1 - k + 1) >> kBlockShift;
             const uint64_t* const level = masks.Level<kFlat, kRising>(step);
             const int64_t across = blocksAcross, advance = kBlockSteps * step;
