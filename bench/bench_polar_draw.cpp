@@ -18,8 +18,9 @@
 //   across, gain up) through its column decimation (aim at most 1.5).
 // The polar and antenna misses decimate as the traces do on an image with a hairline pen: cells, their
 // straight stretches merged, and the lines inside the plot painted as the pixel runs they ink (the lines
-// that would ink no new pixel dropped); a noisy sweep long enough is inked in tiles of two pixels as it
-// is decimated, and so is a shorter list whose lines would write the plot's pixels over again. Once per
+// that would ink no new pixel dropped); a noisy sweep long enough, or a window of a few thousand points
+// whose lines would write the plot's pixels over again, is inked in tiles of two pixels as it is
+// decimated, and so is a shorter list whose lines would write them over. Once per
 // row, and once for its window, the ink step is checked to change no pixel of the decimated lines
 // stroked one by one (inked in tiles: to move none farther than a pixel, the share that differs
 // printed), and so is the view cache's layer of the same drawing put back (any pixel changed fails the
@@ -198,12 +199,12 @@ struct OursT {
         seg.ResetOutputLists();
         PVtraceAccumulatorT acc;
         if (byCells) {
-            // As the complex trace does for hairlines on an image: a long noisy sweep inked in tiles as it
-            // is decimated; of a long list left, the lines inside the plot become the pixel runs they ink,
+            // As the complex trace does for hairlines on an image: a noisy sweep inked in tiles as it is
+            // decimated (long, or a window of a few thousand points writing the plot over); of a long list left, the lines inside the plot become the pixel runs they ink,
             // the lines that ink nothing new gone; a shorter list whose lines would write the plot's
             // pixels over again (a noisy window) inked in tiles.
             std::optional<PVinkCoverageT> noisy;
-            if (ink && size_t(seg.Count()) >= PVinkCoverageT::kWorthFrom)
+            if (ink && size_t(seg.Count()) >= PVinkCoverageT::kInkPointsFrom)
                 noisy.emplace(PVcellMapperT::FromView(view), region, kUnits, PVinkCoverageT::kTiles);
             const bool inked = PVcellRunDecimatorC(PVcellMapperT::FromView(view), region)
                                    .DecimateSegment(seg, nullptr, acc, noisy ? &*noisy : nullptr);

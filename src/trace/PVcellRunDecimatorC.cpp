@@ -127,16 +127,25 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         open = false;
     };
     // Whether the points go to `noisy`: looked at every so many points, once the lines made so far
-    // foretell a list long enough for the ink map to pay.
+    // foretell a list long enough for the ink map to pay; a shorter segment (a window on a noise) is
+    // looked at sooner, and goes once its lines so far, scaled to all its points, would write the plot
+    // over as often as a list that InkList inks in tiles.
     constexpr int64_t kLookEvery = 2048;
+    const bool longSegment = n >= int64_t(PVinkCoverageT::kWorthFrom);
     bool inking = false;
-    int64_t nextLook = noisy && kAllPresent && n >= int64_t(PVinkCoverageT::kWorthFrom) ? kLookEvery : n;
+    int64_t nextLook = noisy && kAllPresent && n >= int64_t(PVinkCoverageT::kInkPointsFrom)
+                           ? (longSegment ? kLookEvery : kLookEvery / 2)
+                           : n;
     for (int64_t i = 0; i < n; ++i) {
         const PVpointT p = pts[i];
         if (i >= nextLook) {
             nextLook += kLookEvery;
             // The open line's vertices still wait in `kept_`.
-            inking = int64_t(seg.LineList()->size() + kept_.size()) * n >= int64_t(PVinkCoverageT::kWorthFrom) * i;
+            inking = longSegment
+                         ? int64_t(seg.LineList()->size() + kept_.size()) * n >= int64_t(PVinkCoverageT::kWorthFrom) * i
+                         : (PVinkCoverageT::Writes(*seg.LineList(), map_) + PVinkCoverageT::Writes(kept_, map_)) *
+                                   double(n) >=
+                               PVinkCoverageT::kTilesFromCover * PVinkCoverageT::PlotPixels(map_, region_) * double(i);
             if (inking) nextLook = n;
         }
         if (inking && open && noisy->Inner(p) && noisy->Inner(pts[i - 1])) {

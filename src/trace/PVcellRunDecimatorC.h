@@ -31,7 +31,9 @@ public:
     // all are) breaks the line. The segment's lists must be empty.
     //
     // With `noisy` (a map in tiles, for a hairline on an image) a segment whose lines are on course for
-    // more than PVinkCoverageT::kWorthFrom hands its points inside the map to it from then on, undecimated,
+    // more than PVinkCoverageT::kWorthFrom, or a shorter one of PVinkCoverageT::kInkPointsFrom points and
+    // more whose lines would write the plot over (counted as PVinkCoverageT::Covers counts, against kTilesFromCover), hands its
+    // points inside the map to it from then on, undecimated,
     // and at its end the lines of the list inside the map too: their pixel runs go to the segment's
     // InkRuns. Whether its list went through the map.
     bool DecimateSegment(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,

@@ -14,6 +14,12 @@
 
 namespace {
 
+// The bits sh .. 7 of every byte, for sh = 0 .. 8.
+constexpr uint64_t kBytesFrom[9] = {
+    0xffffffffffffffffu, 0xfefefefefefefefeu, 0xfcfcfcfcfcfcfcfcu, 0xf8f8f8f8f8f8f8f8u, 0xf0f0f0f0f0f0f0f0u,
+    0xe0e0e0e0e0e0e0e0u, 0xc0c0c0c0c0c0c0c0u, 0x8080808080808080u, 0,
+};
+
 // t[i] = f(i) for a monotone f, a few mappings per device pixel.
 template <class F> void fillMonotone(std::vector<int32_t>& t, int64_t n, F f) {
     t.resize(size_t(n));
@@ -43,6 +49,13 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     tw_ = (w_ + kTile - 1) / kTile;
     th_ = (h_ + kTile - 1) / kTile;
     stride_ = (size_t(w_) + 63) / 64;
+    if (shift_ > 0) masks_ = &PVtileColumnMasksT::Get();
+    usable_ = true;
+}
+
+// The map's words, made when the first line or point comes: a segment given a map may never use it.
+void PVinkCoverageT::Allocate() {
+    if (!bits_.empty()) return;
     bits_.assign(stride_ * size_t(th_) * kTile, 0);
     const int32_t tail = w_ % 64;
     for (int32_t y = 0; y < th_ * kTile; ++y) {
@@ -52,7 +65,6 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     }
     tileFull_.assign(size_t(tw_) * size_t(th_), 0);
     if (shift_ > 0) {
-        masks_ = &PVtileColumnMasksT::Get();
         // Cells are marked in the blocks' words; the rows are made from them when read.
         // The cells past the map in the last column and row of blocks are set, as the rows' are.
         blocks_.assign(tileFull_.size(), 0);
@@ -64,7 +76,6 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
         for (int32_t tx = 0; tx < tw_; ++tx)
             blocks_[size_t(th_ - 1) * size_t(tw_) + size_t(tx)] |= rowsPast;
     }
-    usable_ = true;
 }
 
 PVinkCoverageT::PixT PVinkCoverageT::Device(const PVpointT& p) const {
@@ -159,8 +170,15 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
             klo = l + (double(l) < lo) + 1;
             khi = h - (double(h) > hi) - 1;
         }
+        // The steps left at an end that lies far enough inside the rectangle need no walk either: the
+        // walk's pixel at a step is within that many steps and a pixel of the end (a line from the
+        // fringe into the rectangle would otherwise walk a step or two at its inner end, on its own).
+        auto inside = [&](PixT p) {
+            return std::min(std::min(int64_t(p.x) - sx0_, int64_t(sx1_) - p.x), std::min(int64_t(p.y) - sy0_, int64_t(sy1_) - p.y));
+        };
         if (klo > khi) fresh = walk(0, dk);
-        else fresh = walk(0, klo - 1) | walk(khi + 1, dk);
+        else
+            fresh = (inside(a) >= klo ? false : walk(0, klo - 1)) | (inside(b) >= dk - khi ? false : walk(khi + 1, dk));
     }
     // The solid rectangle is looked for again once lines have inked since, not after every line; and
     // once lines have walked past it since, though inking nothing: its edge may have filled meanwhile.
@@ -203,8 +221,31 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     const int64_t nextBlock = kFlat ? blocksAcross : 1; // from a block to the next along the minor axis
     constexpr int64_t kBlockSteps = int64_t(1) << kBlockShift;
     const PVtileColumnMasksT& masks = *masks_;
-    // One column of a block, the steps k..end (`whole`: all 16 from the block's edge) from g at step k.
-    auto column = [&](int64_t majorBlock, int64_t k, int64_t end, int64_t g, bool whole) {
+    // A column's mask (PVtileColumnMasksT.h) with its first tile in row cellA: row 0 of a rising line's
+    // mask is the column's first tile row, row 7 of a falling one's; shifted to its place in the two
+    // blocks (the lower first) it can reach.
+    auto place = [](uint64_t mask, int64_t cellA, uint64_t& low, uint64_t& high) {
+        const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
+        if constexpr (kFlat) {
+            // Rows of eight bits: by whole rows, split at the blocks' boundary (a shift of 64 is not
+            // defined: a rising line's sh is 0 .. 7, a falling one's 1 .. 8, so one side of each is
+            // shifted a bit first).
+            if constexpr (kRising) {
+                low = mask << (8 * sh);
+                high = (mask >> 1) >> (63 - 8 * sh);
+            } else {
+                low = (mask << 1) << (8 * sh - 1);
+                high = mask >> (64 - 8 * sh);
+            }
+        } else {
+            // Each byte is a row across the minor axis: its bits move up within it, those past it to the
+            // next block's byte.
+            low = (mask << sh) & kBytesFrom[sh];
+            high = (mask >> (8 - sh)) & ~kBytesFrom[sh];
+        }
+    };
+    // One column of a block walked, the steps k..end from g at step k.
+    auto column = [&](int64_t majorBlock, int64_t k, int64_t end, int64_t g) {
         const int64_t gEnd = g + (end - k) * step;
         const int64_t cellA = g >> kTileFrac, cellB = gEnd >> kTileFrac;
         const int64_t minorBlock = cellA >> kTileBits;
@@ -215,42 +256,24 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) return;
         const int64_t lowBlock = kRising ? start : start - nextBlock;
         uint64_t low = 0, high = 0;
-        if (const uint64_t mask = whole ? masks.Mask<kFlat, kRising>(g, step) : 0) {
-            // Row 0 of a rising line's mask is the column's first tile row, row 7 of a falling one's:
-            // shifted to its place in the two blocks (the lower first) it can reach.
-            const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
-            if constexpr (kFlat) {
-                // Rows of eight bits: by whole rows, split at the blocks' boundary (two shifts each, as
-                // one of 64 is not defined).
-                low = (mask << (4 * sh)) << (4 * sh);
-                high = (mask >> (32 - 4 * sh)) >> (32 - 4 * sh);
-            } else {
-                // Each byte is a row across the minor axis: its bits move up within it, those past it to
-                // the next block's byte.
-                constexpr uint64_t kBytes = 0x0101010101010101u;
-                low = (mask << sh) & (((0xffu << sh) & 0xffu) * kBytes);
-                high = (mask >> (8 - sh)) & (((1u << sh) - 1) * kBytes);
-            }
-        } else {
-            // The two blocks' bits, the lower block's first.
-            const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
-            auto put = [&](int64_t c, int64_t cell) {
-                const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
-                const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
-                const uint64_t bit = uint64_t(1) << pos;
-                const bool upper = t >= kTile;
-                low |= upper ? 0 : bit;
-                high |= upper ? bit : 0;
-            };
-            // Pairs of steps, the first marked, then the column's last step.
-            int64_t c = ((major0 + k - majorOrigin) >> kShift) & (kTile - 1);
-            for (; k + 1 < end; k += 2, ++c) {
-                put(c, g >> kTileFrac);
-                g += 2 * step;
-            }
-            if (k < end) put(c, g >> kTileFrac), g += step, ++k;
-            put(((major0 + k - majorOrigin) >> kShift) & (kTile - 1), g >> kTileFrac);
+        // The two blocks' bits, the lower block's first.
+        const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
+        auto put = [&](int64_t c, int64_t cell) {
+            const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
+            const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
+            const uint64_t bit = uint64_t(1) << pos;
+            const bool upper = t >= kTile;
+            low |= upper ? 0 : bit;
+            high |= upper ? bit : 0;
+        };
+        // Pairs of steps, the first marked, then the column's last step.
+        int64_t c = ((major0 + k - majorOrigin) >> kShift) & (kTile - 1);
+        for (; k + 1 < end; k += 2, ++c) {
+            put(c, g >> kTileFrac);
+            g += 2 * step;
         }
+        if (k < end) put(c, g >> kTileFrac), g += step, ++k;
+        put(((major0 + k - majorOrigin) >> kShift) & (kTile - 1), g >> kTileFrac);
         if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
         if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
     };
@@ -258,15 +281,47 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         const int64_t majorPixel = major0 + k - majorOrigin;
         int64_t majorBlock = majorPixel >> kBlockShift;
         if ((majorPixel & (kBlockSteps - 1)) == 0 && k1 - k >= kBlockSteps - 1) {
-            // The whole columns between the line's first and last, in a loop of their own.
-            const int64_t columns = (k1 - k + 1) >> kBlockShift;
-            for (int64_t n = 0; n < columns; ++n, ++majorBlock, k += kBlockSteps, g += kBlockSteps * step)
-                column(majorBlock, k, k + kBlockSteps - 1, g, true);
+            // The whole columns between the line's first and last, in a loop of their own, each column's
+            // tiles from the table: put into the two blocks it can reach without a branch (a full block
+            // takes them as it is; a block the mask leaves alone is not read, as it may lie outside the
+            // map: its half goes to the other block, as 0). The loop keeps its state in locals of its
+            // own, as the walk's lambda holds the others by reference; a column the table leaves open
+            // ends the loop, is walked, and the loop goes on after it.
+            int64_t columns = (k1 - k + 1) >> kBlockShift;
+            const uint64_t* const level = masks.Level<kFlat, kRising>(step);
+            const int64_t across = blocksAcross, advance = kBlockSteps * step;
+            const int64_t minorStride = kFlat ? across : 1, majorStride = kFlat ? 1 : across;
+            while (columns > 0) {
+                int64_t gc = g, mb = majorBlock, n = 0;
+                uint64_t added = 0;
+                for (; n < columns; ++n, ++mb, gc += advance) {
+                    const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(gc)];
+                    if (mask == 0) [[unlikely]]
+                        break;
+                    const int64_t cellA = gc >> kTileFrac;
+                    const int64_t start = (cellA >> kTileBits) * minorStride + mb * majorStride;
+                    const int64_t a = kRising ? start : start - minorStride, b = a + minorStride;
+                    uint64_t low, high;
+                    place(mask, cellA, low, high);
+                    const int64_t ia = low ? a : b, ib = high ? b : a;
+                    const uint64_t va = blocks[ia];
+                    blocks[ia] = va | low;
+                    added |= low & ~va;
+                    const uint64_t vb = blocks[ib];
+                    blocks[ib] = vb | high;
+                    added |= high & ~vb;
+                }
+                fresh |= added;
+                k += n * kBlockSteps, g = gc, majorBlock = mb, columns -= n;
+                if (columns == 0) break;
+                column(majorBlock, k, k + kBlockSteps - 1, g);
+                k += kBlockSteps, g += advance, ++majorBlock, --columns;
+            }
             if (k > k1) break;
             continue;
         }
         const int64_t end = std::min(k1, ((majorBlock + 1) << kBlockShift) - 1 - (major0 - majorOrigin));
-        column(majorBlock, k, end, g, false);
+        column(majorBlock, k, end, g);
         if (end == k1) break;
         g += (end - k + 1) * step;
         k = end + 1;
@@ -302,12 +357,22 @@ void PVinkCoverageT::FindSolidRect() {
         return true;
     };
     bool grew = false;
-    for (int32_t ty = 0; ty < th_; ++ty)
-        for (int32_t tx = 0; tx < tw_; ++tx) {
-            uint8_t& f = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)];
-            if (!f && (blocks_.empty() ? full(tx, ty) : blocks_[size_t(ty) * size_t(tw_) + size_t(tx)] == ~uint64_t(0)))
-                f = 1, grew = true;
+    if (!blocks_.empty()) {
+        // A block is full when its word is: all of them compared at once, without a branch per tile.
+        uint8_t fresh = 0;
+        for (size_t i = 0; i < blocks_.size(); ++i) {
+            const uint8_t now = blocks_[i] == ~uint64_t(0);
+            fresh |= uint8_t(now & (tileFull_[i] ^ 1));
+            tileFull_[i] |= now;
         }
+        grew = fresh != 0;
+    } else {
+        for (int32_t ty = 0; ty < th_; ++ty)
+            for (int32_t tx = 0; tx < tw_; ++tx) {
+                uint8_t& f = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)];
+                if (!f && full(tx, ty)) f = 1, grew = true;
+            }
+    }
     sinceFound_ = 0;
     if (grew) LargestFullTiles();
     // The ink's own edge seldom falls on a tile's: the rectangle grows a pixel row or column at a time
@@ -378,25 +443,39 @@ bool PVinkCoverageT::ColumnInked(int32_t x, int32_t ya, int32_t yb) const {
 
 void PVinkCoverageT::LargestFullTiles() {
     // The largest rectangle of full tiles: row by row, the full tiles above each one make a histogram
-    // whose largest rectangle a stack finds.
-    std::vector<int32_t> height(size_t(tw_) + 1, 0);
-    std::vector<int32_t> stack;
+    // whose largest rectangle a stack finds. A tile that is not full splits the row: only the stretches
+    // between such tiles are stacked, each from an empty stack (while the map fills, most are short).
+    struct BarT {
+        int32_t from, height; // the bar reaches left to `from`
+    };
+    std::vector<int32_t> height(size_t(tw_), 0);
+    std::vector<BarT> stack(size_t(tw_) + 1);
     int64_t best = 0;
     int32_t bx0 = 0, bx1 = -1, by0 = 0, by1 = -1;
     for (int32_t ty = 0; ty < th_; ++ty) {
+        const uint8_t* full = tileFull_.data() + size_t(ty) * size_t(tw_);
+        int32_t* h = height.data();
         for (int32_t tx = 0; tx < tw_; ++tx)
-            height[size_t(tx)] = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)] ? height[size_t(tx)] + 1 : 0;
-        stack.clear();
-        for (int32_t tx = 0; tx <= tw_; ++tx) {
-            const int32_t hgt = tx < tw_ ? height[size_t(tx)] : 0;
-            while (!stack.empty() && height[size_t(stack.back())] >= hgt) {
-                const int32_t top = height[size_t(stack.back())];
-                stack.pop_back();
-                const int32_t from = stack.empty() ? 0 : stack.back() + 1;
-                const int64_t area = int64_t(top) * (tx - from);
-                if (area > best) best = area, bx0 = from, bx1 = tx - 1, by0 = ty - top + 1, by1 = ty;
+            h[tx] = (h[tx] + 1) & -int32_t(full[tx]);
+        for (int32_t tx = 0; tx < tw_;) {
+            if (!h[tx]) {
+                ++tx;
+                continue;
             }
-            stack.push_back(tx);
+            // A stretch of full tiles from tx, closed by the first bar of height 0 (or the row's end).
+            size_t top = 0;
+            for (;; ++tx) {
+                const int32_t hgt = tx < tw_ ? h[tx] : 0;
+                int32_t from = tx;
+                while (top > 0 && stack[top - 1].height >= hgt) {
+                    const BarT bar = stack[--top];
+                    const int64_t area = int64_t(bar.height) * (tx - bar.from);
+                    if (area > best) best = area, bx0 = bar.from, bx1 = tx - 1, by0 = ty - bar.height + 1, by1 = ty;
+                    from = bar.from;
+                }
+                if (hgt == 0) break;
+                stack[top++] = {from, hgt};
+            }
         }
     }
     if (best > 0) SetSolid(bx0 * kTile, std::min(w_, (bx1 + 1) * kTile) - 1, by0 * kTile, std::min(h_, (by1 + 1) * kTile) - 1);
@@ -466,6 +545,7 @@ void tableSpan(const std::vector<int32_t>& dev, int32_t lo, int32_t hi, int64_t&
 
 int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count, const PVpointBlockT* blocks) {
     if (!usable_ || i <= 0 || i >= count || !Inner(pts[i - 1])) return i;
+    Allocate();
     MakeTables(count - i);
     const uint32_t ix = uint32_t(inner_.left), iy = uint32_t(inner_.top);
     const uint32_t iw = uint32_t(inner_.right) - ix, ih = uint32_t(inner_.bottom) - iy;
@@ -574,6 +654,7 @@ void PVinkCoverageT::Filter(PVopcodeListT& list, PVpixelRunListT& runs) { Run(li
 
 void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
     if (!usable_) return;
+    Allocate();
     MakeTables(int64_t(list.size()));
     size_t out = 0;
     PVpointT pen{};
@@ -618,25 +699,52 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
     if (runs) TakeRuns(*runs);
 }
 
-bool PVinkCoverageT::Covers(const PVopcodeListT& lines, const PVcellMapperT& mapper, const PVrectT& region,
-                            double cover) {
+double PVinkCoverageT::PlotPixels(const PVcellMapperT& mapper, const PVrectT& region) {
     const PVpointT a = mapper.Device({region.left, region.top}), b = mapper.Device({region.right, region.bottom});
-    const double area = (std::abs(double(b.x) - a.x) + 1) * (std::abs(double(b.y) - a.y) + 1);
-    // An estimate of cost, made on every drawing of a list: lengths from the world by the mapping's scale
-    // (it is linear) rather than each end mapped, and of a long list only evenly spaced records (with the
-    // one before each), their sum scaled up.
+    return (std::abs(double(b.x) - a.x) + 1) * (std::abs(double(b.y) - a.y) + 1);
+}
+
+namespace {
+
+// An estimate of cost, made on every drawing of a list: lengths from the world by the mapping's scale (it
+// is linear) rather than each end mapped, and of a long list only evenly spaced lines, their sum scaled
+// up. `line(i, from, to)` gives the line ending at i, or false.
+constexpr size_t kSamples = 1024;
+
+template <class LineF> double writesOf(size_t count, const PVcellMapperT& mapper, LineF line) {
     const double kx = std::abs(double(mapper.zoom) * (mapper.hasDevice ? mapper.sx : 1));
     const double ky = std::abs(double(mapper.zoom) * (mapper.hasDevice ? mapper.sy : 1));
-    constexpr size_t kSamples = 1024;
-    const size_t every = std::max<size_t>(1, lines.size() / kSamples);
+    const size_t every = std::max<size_t>(1, count / kSamples);
     double written = 0;
-    for (size_t i = 1; i < lines.size(); i += every) {
-        const PVopcodeRecT& from = lines[i - 1];
-        const PVopcodeRecT& to = lines[i];
-        if (to.opcode != PVopLineE || (from.opcode != PVopLineE && from.opcode != PVopMoveE)) continue;
-        written += std::max(std::abs(double(to.x) - from.x) * kx, std::abs(double(to.y) - from.y) * ky) + 1;
-    }
-    return written * double(every) >= cover * area;
+    PVpointT from{}, to{};
+    for (size_t i = 1; i < count; i += every)
+        if (line(i, from, to))
+            written += std::max(std::abs(double(to.x) - from.x) * kx, std::abs(double(to.y) - from.y) * ky) + 1;
+    return written * double(every);
+}
+
+} // namespace
+
+double PVinkCoverageT::Writes(const PVopcodeListT& lines, const PVcellMapperT& mapper) {
+    return writesOf(lines.size(), mapper, [&](size_t i, PVpointT& from, PVpointT& to) {
+        const PVopcodeRecT& a = lines[i - 1];
+        const PVopcodeRecT& b = lines[i];
+        if (b.opcode != PVopLineE || (a.opcode != PVopLineE && a.opcode != PVopMoveE)) return false;
+        from = {a.x, a.y}, to = {b.x, b.y};
+        return true;
+    });
+}
+
+double PVinkCoverageT::Writes(const std::vector<PVpointT>& polyline, const PVcellMapperT& mapper) {
+    return writesOf(polyline.size(), mapper, [&](size_t i, PVpointT& from, PVpointT& to) {
+        from = polyline[i - 1], to = polyline[i];
+        return true;
+    });
+}
+
+bool PVinkCoverageT::Covers(const PVopcodeListT& lines, const PVcellMapperT& mapper, const PVrectT& region,
+                            double cover) {
+    return Writes(lines, mapper) >= cover * PlotPixels(mapper, region);
 }
 
 bool PVinkCoverageT::InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, PVopcodeListT& lines,

@@ -50,6 +50,10 @@ public:
     // block once blocks are full) and paints the inked pixels once. Measured on noise across a plot of
     // a million pixels, the two cost the same at about 0.8.
     static constexpr double kTilesFromCover = 1.0;
+    // A segment of this many points and more is worth a map in tiles while it is decimated: it goes to
+    // the map once its lines are on course for kWorthFrom, or (a shorter one, such as a window on a long
+    // noise) to write the plot over kTilesFromCover times; its points then skip the decimation.
+    static constexpr size_t kInkPointsFrom = 4096;
 
     // Inks a decimated list of hairlines on an image whose lines are worth it (see above): the lines
     // inside the map leave the list and `runs` gets their pixels. Whether it did.
@@ -59,6 +63,11 @@ public:
     // `region`, counting a line's pixels along its longer side; of a long list, estimated from a sample
     // of a thousand or so.
     static bool Covers(const PVopcodeListT& lines, const PVcellMapperT& mapper, const PVrectT& region, double cover);
+    // The pixels the lines of `lines` (moves and lines), or of a polyline, would write, each counted along
+    // its longer side; of a long list, estimated from a thousand or so. The pixels of `region`.
+    static double Writes(const PVopcodeListT& lines, const PVcellMapperT& mapper);
+    static double Writes(const std::vector<PVpointT>& polyline, const PVcellMapperT& mapper);
+    static double PlotPixels(const PVcellMapperT& mapper, const PVrectT& region);
 
     // The map's cells: pixels (the picture unchanged) or tiles of two by two pixels (within a pixel).
     enum GrainE { kPixels = 0, kTiles = 1 };
@@ -100,6 +109,7 @@ private:
     PixT Device(const PVpointT& p) const;
     // The lookup tables of Device, once the lines to come pay for them.
     void MakeTables(int64_t lines);
+    void Allocate();
     // Marks the cell of pixel (x, y); whether it was new.
     uint64_t Mark(int64_t x, int64_t y) {
         const uint64_t cx = uint64_t(x - x0_) >> shift_;

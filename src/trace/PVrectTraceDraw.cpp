@@ -174,9 +174,10 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
         lastSegment = &seg;
         if (cells) {
             const PVpointPresentF present = SegmentPresence(int32_t(i));
-            // A long noisy sweep is inked in tiles as it is decimated (within a pixel, not to the pixel).
+            // A noisy sweep of a few thousand points and more is inked in tiles as it is decimated (within a
+            // pixel, not to the pixel), when its lines foretell a long list or write the plot over.
             std::optional<PVinkCoverageT> noisy;
-            if (dropCovered && size_t(seg.Count()) >= PVinkCoverageT::kWorthFrom)
+            if (dropCovered && size_t(seg.Count()) >= PVinkCoverageT::kInkPointsFrom)
                 noisy.emplace(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_, PVinkCoverageT::kTiles);
             const bool inked = cells->DecimateSegment(seg, present ? &present : nullptr, acc, noisy ? &*noisy : nullptr);
             // A list the decimation did not ink is inked when that costs less than stroking it; one it

@@ -32,11 +32,17 @@ public:
     // walk's fixed-point `g` at the column's first step and its `step` (negative when falling); 0 when the
     // column must be walked.
     template <bool kFlat, bool kRising> uint64_t Mask(int64_t g, int64_t step) const {
+        return Level<kFlat, kRising>(step)[Entry<kRising>(g)];
+    }
+    // The same in two steps, for a line's run of columns: its step's masks, then g's among them.
+    template <bool kFlat, bool kRising> const uint64_t* Level(int64_t step) const {
         constexpr int kFrac = kRising ? 16 : 32;
         const int64_t magnitude = kRising ? step : -step;
-        const size_t entry = size_t((g >> (kFrac + 1 - 5)) & (kEntryLevels - 1));
-        const size_t level = size_t(magnitude >> (kFrac - 7));
-        return masks_[Kind(kFlat, kRising)][level * kEntryLevels + entry];
+        return masks_[Kind(kFlat, kRising)].data() + size_t(magnitude >> (kFrac - 7)) * kEntryLevels;
+    }
+    template <bool kRising> static size_t Entry(int64_t g) {
+        constexpr int kFrac = kRising ? 16 : 32;
+        return size_t((g >> (kFrac + 1 - 5)) & (kEntryLevels - 1));
     }
 
     // The mask built for a cell without the table, for the tests: the same rule.

@@ -311,6 +311,10 @@ TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
         {"noise between the plot's inset edges", edgeNoise(n, 6), whole, true},
         {"noise wholly outside the plot: every line stays", noise(n, 4000, 9000, 7), whole, true},
         {"a short segment is decimated as ever", noise(2000, 300, 2900, 8), whole, false},
+        // Shorter than a long sweep, as a window on one is: to the map when its lines write the plot over.
+        {"a window of a few thousand points writing the plot over", noise(6000, 300, 2900, 13), whole, true},
+        {"a window writing the plot over, y up, with gaps", noise(6000, 200, 3000, 14, 501), whole, true, true},
+        {"a few thousand points in a small cluster are decimated", noise(6000, 1000, 1100, 15), whole, false},
     };
     for (const auto& c : cases) {
         const QImage raw = strokeRaw(c.points, c.clip, c.flip);
@@ -357,16 +361,21 @@ QImage strokeList(const PVopcodeListT& l, const PVpixelRunListT& runs = {}) {
 TEST(InkCoverageTiles, EachLineAloneIsPaintedWithinAPixelOfItsStroke) {
     // Every slope, rising and falling, steep and flat, from a pixel at even and at odd coordinates (the
     // tiles' corners and their middles), each line on a map of its own so that no other ink hides a
-    // cell marked a pixel off; and a line of a single pixel.
+    // cell marked a pixel off; and a line of a single pixel. Then fewer slopes from every place along a
+    // block's 16 pixels, where a line's first block column is walked from.
     std::vector<PVopcodeListT> lines;
-    for (const PVpointT c : {PVpointT{1600, 1200}, PVpointT{1610, 1210}}) {
-        for (int x = 10; x <= 3180; x += 70)
+    auto fan = [&](PVpointT c, int spacing) {
+        for (int x = 10; x <= 3180; x += spacing)
             for (const int y : {10, 2380})
                 lines.push_back(list({{c.x, c.y, PVopMoveE}, {x, y, PVopLineE}}));
-        for (int y = 10; y <= 2380; y += 70)
+        for (int y = 10; y <= 2380; y += spacing)
             for (const int x : {10, 3180})
                 lines.push_back(list({{c.x, c.y, PVopMoveE}, {x, y, PVopLineE}}));
-    }
+    };
+    for (const PVpointT c : {PVpointT{1600, 1200}, PVpointT{1610, 1210}})
+        fan(c, 70);
+    for (int d = 2; d < 16; ++d)
+        fan({1600 + 10 * d, 1200 + 10 * d}, 330);
     lines.push_back(list({{1610, 1210, PVopMoveE}, {1610, 1210, PVopLineE}}));
     for (const PVopcodeListT& line : lines) {
         PVopcodeListT l = line;
