@@ -196,11 +196,15 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     if (!readoutHandle_->IsValid()) a->GetIterOn(*readoutHandle_, "Kid", box);
     readoutViewBox_ = box;
     readoutPlaced_ = false;
-    if (FindInternalTextKid(StringC("Readout")))
+    const StringC readoutRole("Readout");
+    PVreadoutTextC* readout = FindInternalTextKid(readoutRole);
+    if (readout) {
         SetReadoutTextLayer(box->Uid());
-    else
+    } else {
         CreateReadoutTexts(box->Uid());
-    if (PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"))) readout->SetBbox(port);
+        readout = FindInternalTextKid(readoutRole);
+    }
+    if (readout) readout->SetBbox(port);
     if (undo) undo->SetXaction(record);
     return 1;
 }
@@ -514,6 +518,32 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         const std::span<const PVrectT> rects(all.rects);
         return OthersT{rects.first(from), rects.subspan(to)};
     };
+    // Where the box goes by the usual rules (a box a document placed is looked at first, below).
+    auto place = [&](const PVrectT& from) {
+        const PVrectT marker = markerBox(*this);
+        PVrectT out = from;
+        // A box the user has not moved since it was last placed follows its marker.
+        const bool followsMarker = !readoutPlaced_ || (from.top == lastPlaced_.top && from.left == lastPlaced_.left);
+        const bool hasOffsetPlace = !readoutPlaced_ && hasReadoutOffset_;
+        if (hasOffsetPlace) {
+            // A pasted marker's box keeps the offset from its plot that the copied one had.
+            const PVrectT r = plot->GetBbox();
+            const int32_t w = from.right - from.left, h = from.bottom - from.top;
+            out = PVrectT::Init(r.top + readoutOffset_.y, r.left + readoutOffset_.x, r.top + readoutOffset_.y + h,
+                                r.left + readoutOffset_.x + w);
+            hasReadoutOffset_ = false;
+        } else if (followsMarker) {
+            out = pvs_place_readout_beside(from, marker, area);
+            // Below the boxes and symbols of the plot's other markers that it would cover.
+            const OthersT others = otherBoxes();
+            out = pvs_place_readout_clear_of(out, others.before, area, others.after);
+        }
+        readoutPlaced_ = true;
+        out = pvs_keep_readout_inside(out, area);
+        // Only a placement remembers where it put the box: a box the user moved stays moved.
+        if (followsMarker || hasOffsetPlace) lastPlaced_ = out;
+        return out;
+    };
     // Not on its point yet: a box a document placed waits where it is.
     if (readoutRestored_ && !dataValid_) return extent;
     if (readoutRestored_) {
@@ -523,7 +553,7 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         readoutRestored_ = false;
         readoutPlaced_ = false;
         hasReadoutOffset_ = false;
-        const PVrectT automatic = PlaceReadoutExtent(extent);
+        const PVrectT automatic = place(extent);
         if (automatic.top == extent.top && automatic.left == extent.left) return automatic;
         const PVrectT inside = pvs_keep_readout_inside(extent, area);
         const OthersT others = otherBoxes();
@@ -531,29 +561,7 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         if (!(clear.top == inside.top && clear.left == inside.left)) return automatic;
         return inside;
     }
-    const PVrectT marker = markerBox(*this);
-    PVrectT out = extent;
-    // A box the user has not moved since it was last placed follows its marker.
-    const bool followsMarker = !readoutPlaced_ || (extent.top == lastPlaced_.top && extent.left == lastPlaced_.left);
-    const bool hasOffsetPlace = !readoutPlaced_ && hasReadoutOffset_;
-    if (hasOffsetPlace) {
-        // A pasted marker's box keeps the offset from its plot that the copied one had.
-        const PVrectT r = plot->GetBbox();
-        const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
-        out = PVrectT::Init(r.top + readoutOffset_.y, r.left + readoutOffset_.x, r.top + readoutOffset_.y + h,
-                            r.left + readoutOffset_.x + w);
-        hasReadoutOffset_ = false;
-    } else if (followsMarker) {
-        out = pvs_place_readout_beside(extent, marker, area);
-        // Below the boxes and symbols of the plot's other markers that it would cover.
-        const OthersT others = otherBoxes();
-        out = pvs_place_readout_clear_of(out, others.before, area, others.after);
-    }
-    readoutPlaced_ = true;
-    out = pvs_keep_readout_inside(out, area);
-    // Only a placement remembers where it put the box: a box the user moved stays moved.
-    if (followsMarker || hasOffsetPlace) lastPlaced_ = out;
-    return out;
+    return place(extent);
 }
 
 PVpointT PVtraceMarkerC::GetIndicatorAnchor() {

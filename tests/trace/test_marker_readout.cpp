@@ -254,8 +254,12 @@ TEST_F(MarkerReadout, BoxesStepDownBelowTheBoxesAndSymbolsTheyWouldCover) {
         {"boxes above it or beside its column are never in its way",
          {PVrectT::Init(0, 100, 100, 400), PVrectT::Init(150, 400, 250, 600), PVrectT::Init(150, 0, 250, 100)}, 100},
         // Equal tops go in the order given: below the first, then no room below the second.
-        {"equal tops, the short one first", {PVrectT::Init(150, 300, 250, 600), PVrectT::Init(150, 300, 900, 600)}, 261},
-        {"equal tops, the tall one first", {PVrectT::Init(150, 300, 900, 600), PVrectT::Init(150, 300, 250, 600)}, 100},
+        {"equal tops, the short one first",
+         {PVrectT::Init(150, 300, 250, 600), PVrectT::Init(150, 300, 900, 600)},
+         261},
+        {"equal tops, the tall one first",
+         {PVrectT::Init(150, 300, 900, 600), PVrectT::Init(150, 300, 250, 600)},
+         100},
     };
     for (const auto& c : cases) {
         const PVrectT r = pvs_place_readout_clear_of(box, c.others, area);
