@@ -210,8 +210,13 @@ PVvalT PVvalT::InitOwnedCopy(PVtypeE tag, const void* source) {
     return InitOwned(tag, copy ? copy(source) : nullptr);
 }
 
-bool PVvalT::OwnsPayload() const {
-    switch (tag_) {
+namespace {
+
+// Whether a value of the tag holding p (and size) owns what p points to. Kept here so that Release, which
+// every value's destruction calls, reads it inline: a call out for the numbers and nulls most values hold
+// cost about as much as the release itself.
+inline bool ownsPayload(PVtypeE tag, const void* p, int32_t size, int32_t ownedObjectMark) {
+    switch (tag) {
     case PVcharE:
     case PVstrE:
     case PVlistE:
@@ -227,18 +232,24 @@ bool PVvalT::OwnsPayload() const {
     case PVxactionE:
     case PVnumberFormatE:
     case PVzslE:
-        return v_.p != nullptr;
+        return p != nullptr;
     case PVvoidE:
-        return v_.p != nullptr && size_ != -1;
+        return p != nullptr && size != -1;
     case PVgoE:
-        return v_.p != nullptr && size_ == kOwnedObjectMark;
+        return p != nullptr && size == ownedObjectMark;
     default:
         return false;
     }
 }
 
+} // namespace
+
+bool PVvalT::OwnsPayload() const {
+    return ownsPayload(tag_, v_.p, size_, kOwnedObjectMark);
+}
+
 void PVvalT::Release() {
-    if (OwnsPayload()) {
+    if (ownsPayload(tag_, v_.p, size_, kOwnedObjectMark)) {
         switch (tag_) {
         case PVcharE:
         case PVvoidE:

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -200,11 +201,15 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     if (!readoutHandle_->IsValid()) a->GetIterOn(*readoutHandle_, "Kid", box);
     readoutViewBox_ = box;
     readoutPlaced_ = false;
-    if (FindInternalTextKid(StringC("Readout")))
+    const StringC readoutRole("Readout");
+    PVreadoutTextC* readout = FindInternalTextKid(readoutRole);
+    if (readout) {
         SetReadoutTextLayer(box->Uid());
-    else
+    } else {
         CreateReadoutTexts(box->Uid());
-    if (PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"))) readout->SetBbox(port);
+        readout = FindInternalTextKid(readoutRole);
+    }
+    if (readout) readout->SetBbox(port);
     if (undo) undo->SetXaction(record);
     return 1;
 }
@@ -353,6 +358,19 @@ struct PassMarkersT {
     bool made = false;
     std::vector<PVrectT> rects;
     std::vector<uint32_t> starts;
+    // Where the last look-up found its marker: a pass lays its markers out in their order, so the next
+    // one asked for is usually the one after it.
+    size_t cursor = 0;
+
+    // The marker's place in the list, or the list's size when it is not in it.
+    size_t Find(const PVtraceMarkerC* m) {
+        const size_t n = markers.size();
+        for (size_t step = 0; step < n; ++step) {
+            const size_t k = (cursor + step) % n;
+            if (markers[k].marker == m) return cursor = k;
+        }
+        return n;
+    }
 
     // Marker k's run now holds `run`.
     void ReplaceRun(size_t k, const PVrectT* run, size_t n) {
@@ -410,21 +428,20 @@ PVtraceMarkerC::PassMarkerT PVtraceMarkerC::PassEntry() {
 void PVtraceMarkerC::NoteLaidOutInPass() {
     if (gReadoutPass == 0 || gPassMarkers.pass != gReadoutPass) return;
     PassMarkersT& all = gPassMarkers;
-    for (size_t k = 0; k < all.markers.size(); ++k) {
-        if (all.markers[k].marker != this) continue;
-        all.markers[k] = PassEntry();
-        if (!all.made) continue;
-        // Its symbol stands still during the pass: worked out when the list was made.
-        if (dataValid_ && passBoxPass_ != gReadoutPass) {
-            all.made = false;
-            continue;
-        }
-        PVrectT run[2];
-        size_t n = 0;
-        if (all.markers[k].boxShown) run[n++] = all.markers[k].box;
-        if (dataValid_) run[n++] = passBox_;
-        all.ReplaceRun(k, run, n);
+    const size_t k = all.Find(this);
+    if (k == all.markers.size()) return;
+    all.markers[k] = PassEntry();
+    if (!all.made) return;
+    // Its symbol stands still during the pass: worked out when the list was made.
+    if (dataValid_ && passBoxPass_ != gReadoutPass) {
+        all.made = false;
+        return;
     }
+    PVrectT run[2];
+    size_t n = 0;
+    if (all.markers[k].boxShown) run[n++] = all.markers[k].box;
+    if (dataValid_) run[n++] = passBox_;
+    all.ReplaceRun(k, run, n);
 }
 
 PVtraceMarkerC::ReadoutPassC::ReadoutPassC() : outer_(gReadoutPass) {
@@ -481,9 +498,12 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         gPassMarkers.pass = gReadoutPass, gPassMarkers.plot = plot, gPassMarkers.markers = std::move(found);
         return gPassMarkers.markers;
     };
-    // The other markers' boxes and symbols on the plot, in the markers' order: the plot's list without
-    // this marker's run.
-    auto otherBoxes = [&]() {
+    // The other markers' boxes and symbols on the plot, in the markers' order: the plot's list before and
+    // after this marker's run.
+    struct OthersT {
+        std::span<const PVrectT> before, after;
+    };
+    auto otherBoxes = [&]() -> OthersT {
         plotMarkers();
         PassMarkersT& all = gPassMarkers;
         if (!all.made) {
@@ -499,13 +519,35 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
             all.made = gReadoutPass != 0;
         }
         size_t from = all.rects.size(), to = from;
-        for (size_t k = 0; k < all.markers.size(); ++k)
-            if (all.markers[k].marker == this) from = all.starts[k], to = all.starts[k + 1];
-        std::vector<PVrectT> others;
-        others.reserve(all.rects.size() - (to - from));
-        others.insert(others.end(), all.rects.begin(), all.rects.begin() + ptrdiff_t(from));
-        others.insert(others.end(), all.rects.begin() + ptrdiff_t(to), all.rects.end());
-        return others;
+        if (const size_t k = all.Find(this); k < all.markers.size()) from = all.starts[k], to = all.starts[k + 1];
+        const std::span<const PVrectT> rects(all.rects);
+        return OthersT{rects.first(from), rects.subspan(to)};
+    };
+    // Where the box goes by the usual rules (a box a document placed is looked at first, below).
+    auto place = [&](const PVrectT& from) {
+        const PVrectT marker = markerBox(*this);
+        PVrectT out = from;
+        // A box the user has not moved since it was last placed follows its marker.
+        const bool followsMarker = !readoutPlaced_ || (from.top == lastPlaced_.top && from.left == lastPlaced_.left);
+        const bool hasOffsetPlace = !readoutPlaced_ && hasReadoutOffset_;
+        if (hasOffsetPlace) {
+            // A pasted marker's box keeps the offset from its plot that the copied one had.
+            const PVrectT r = plot->GetBbox();
+            const int32_t w = from.right - from.left, h = from.bottom - from.top;
+            out = PVrectT::Init(r.top + readoutOffset_.y, r.left + readoutOffset_.x, r.top + readoutOffset_.y + h,
+                                r.left + readoutOffset_.x + w);
+            hasReadoutOffset_ = false;
+        } else if (followsMarker) {
+            out = pvs_place_readout_beside(from, marker, area);
+            // Below the boxes and symbols of the plot's other markers that it would cover.
+            const OthersT others = otherBoxes();
+            out = pvs_place_readout_clear_of(out, others.before, area, others.after);
+        }
+        readoutPlaced_ = true;
+        out = pvs_keep_readout_inside(out, area);
+        // Only a placement remembers where it put the box: a box the user moved stays moved.
+        if (followsMarker || hasOffsetPlace) lastPlaced_ = out;
+        return out;
     };
     // Not on its point yet: a box a document placed waits where it is.
     if (readoutRestored_ && !dataValid_) return extent;
@@ -516,35 +558,15 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
         readoutRestored_ = false;
         readoutPlaced_ = false;
         hasReadoutOffset_ = false;
-        const PVrectT automatic = PlaceReadoutExtent(extent);
+        const PVrectT automatic = place(extent);
         if (automatic.top == extent.top && automatic.left == extent.left) return automatic;
         const PVrectT inside = pvs_keep_readout_inside(extent, area);
-        const PVrectT clear = pvs_place_readout_clear_of(inside, otherBoxes(), area);
+        const OthersT others = otherBoxes();
+        const PVrectT clear = pvs_place_readout_clear_of(inside, others.before, area, others.after);
         if (!(clear.top == inside.top && clear.left == inside.left)) return automatic;
         return inside;
     }
-    const PVrectT marker = markerBox(*this);
-    PVrectT out = extent;
-    // A box the user has not moved since it was last placed follows its marker.
-    const bool followsMarker = !readoutPlaced_ || (extent.top == lastPlaced_.top && extent.left == lastPlaced_.left);
-    const bool hasOffsetPlace = !readoutPlaced_ && hasReadoutOffset_;
-    if (hasOffsetPlace) {
-        // A pasted marker's box keeps the offset from its plot that the copied one had.
-        const PVrectT r = plot->GetBbox();
-        const int32_t w = extent.right - extent.left, h = extent.bottom - extent.top;
-        out = PVrectT::Init(r.top + readoutOffset_.y, r.left + readoutOffset_.x, r.top + readoutOffset_.y + h,
-                            r.left + readoutOffset_.x + w);
-        hasReadoutOffset_ = false;
-    } else if (followsMarker) {
-        out = pvs_place_readout_beside(extent, marker, area);
-        // Below the boxes and symbols of the plot's other markers that it would cover.
-        out = pvs_place_readout_clear_of(out, otherBoxes(), area);
-    }
-    readoutPlaced_ = true;
-    out = pvs_keep_readout_inside(out, area);
-    // Only a placement remembers where it put the box: a box the user moved stays moved.
-    if (followsMarker || hasOffsetPlace) lastPlaced_ = out;
-    return out;
+    return place(extent);
 }
 
 PVpointT PVtraceMarkerC::GetIndicatorAnchor() {

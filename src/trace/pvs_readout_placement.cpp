@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 PVrectT pvs_place_readout_beside(const PVrectT& extent, const PVrectT& marker, const PVrectT& area) {
     const int64_t w = int64_t(extent.right) - extent.left, h = int64_t(extent.bottom) - extent.top;
@@ -19,12 +20,32 @@ PVrectT pvs_keep_readout_inside(const PVrectT& extent, const PVrectT& area) {
     return PVrectT::Init(int32_t(top), int32_t(left), int32_t(top + h), int32_t(left + w));
 }
 
-PVrectT pvs_place_readout_clear_of(const PVrectT& extent, std::vector<PVrectT> others, const PVrectT& area) {
-    std::sort(others.begin(), others.end(), [](const PVrectT& a, const PVrectT& b) { return a.top < b.top; });
+PVrectT pvs_place_readout_clear_of(const PVrectT& extent, std::span<const PVrectT> others, const PVrectT& area,
+                                   std::span<const PVrectT> moreOthers) {
+    // The box only moves down, so only the rectangles in its column reaching below its top can ever be in
+    // its way: a plot's many markers leave a few of those, and only they are ordered.
+    struct CandidateT {
+        int32_t top;
+        uint32_t order;
+    };
+    std::vector<CandidateT> column;
+    const auto gather = [&](std::span<const PVrectT> run, uint32_t first) {
+        for (size_t k = 0; k < run.size(); ++k) {
+            const PVrectT& o = run[k];
+            if (extent.left < o.right && o.left < extent.right && extent.top < o.bottom)
+                column.push_back({o.top, first + uint32_t(k)});
+        }
+    };
+    gather(others, 0);
+    gather(moreOthers, uint32_t(others.size()));
+    std::sort(column.begin(), column.end(), [](const CandidateT& a, const CandidateT& b) {
+        return a.top != b.top ? a.top < b.top : a.order < b.order;
+    });
     PVrectT out = extent;
     const int64_t h = int64_t(extent.bottom) - extent.top;
-    for (const PVrectT& o : others) {
-        const bool overlaps = out.left < o.right && o.left < out.right && out.top < o.bottom && o.top < out.bottom;
+    for (const CandidateT& c : column) {
+        const PVrectT& o = c.order < others.size() ? others[c.order] : moreOthers[c.order - others.size()];
+        const bool overlaps = out.top < o.bottom && o.top < out.bottom;
         if (!overlaps) continue;
         const int64_t top = int64_t(o.bottom) + h / 10 + 1;
         if (top + h > area.bottom) break;

@@ -4,15 +4,17 @@
 
 #include "model/PVrectT.h"
 
-#include <vector>
+#include <span>
 
 // The box of the given size (the extent's width and height) beside the marker: right of it with a gap of
 // half the marker's height, its top at the marker's top; left of it when it does not fit on the right.
 PVrectT pvs_place_readout_beside(const PVrectT& extent, const PVrectT& marker, const PVrectT& area);
 
-// The box moved down below every other box it overlaps, in the order of their tops, as long as it stays
-// inside the area.
-PVrectT pvs_place_readout_clear_of(const PVrectT& extent, std::vector<PVrectT> others, const PVrectT& area);
+// The box moved down below every other box it overlaps, in the order of their tops (equal tops in the
+// order given), as long as it stays inside the area. The others may come in two runs, a list with the
+// box's own entries cut out.
+PVrectT pvs_place_readout_clear_of(const PVrectT& extent, std::span<const PVrectT> others, const PVrectT& area,
+                                   std::span<const PVrectT> moreOthers = {});
 
 // The box moved (not resized) so that it lies inside the area; a box larger than the area keeps its
 // top-left corner on the area's.

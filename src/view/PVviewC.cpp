@@ -1,6 +1,7 @@
 // Views: construction, copying, coordinate mapping and the "Get" / "Set" properties.
 #include "view/PVviewC.h"
 
+#include "model/PVnameTableT.h"
 #include "plotdev/GPlot.h"
 #include "view/PVdrawBatch.h"
 #include "view/PVviewDefaults.h"
@@ -384,17 +385,29 @@ const std::vector<PVviewC::PropRowT>& PVviewC::PropRows() {
     return rows;
 }
 
+namespace {
+
+// The rows that answer Get (reading) or Set (writing), found by name: a view owner sets its views' extent,
+// port and anchors on every change, and a walk over the rows compared the name with each one before.
+template <class RowT> PVnameTableT<const RowT*> rowTable(const std::vector<RowT>& rows, bool reading) {
+    std::vector<std::pair<std::string_view, const RowT*>> named;
+    for (const RowT& row : rows)
+        if (reading ? row.get != nullptr : row.set != nullptr) named.emplace_back(row.name, &row);
+    return PVnameTableT<const RowT*>(named);
+}
+
+} // namespace
+
 int PVviewC::Get(const StringC& name, PVvalT& out, const PVvalT&) {
-    // Compared in place: a row's name made into a string for each compare cost an allocation.
-    for (const PropRowT& row : PropRows())
-        if (row.get && name.str() == row.name) return row.get(*this, out);
-    return 0;
+    static const PVnameTableT<const PropRowT*> readers = rowTable(PropRows(), true);
+    const PropRowT* row = readers.Find(name, nullptr);
+    return row ? row->get(*this, out) : 0;
 }
 
 int PVviewC::Set(const StringC& name, const PVvalT& value, const PVvalT&, PVvalT*) {
-    for (const PropRowT& row : PropRows())
-        if (row.set && name.str() == row.name) return row.set(*this, value);
-    return 0;
+    static const PVnameTableT<const PropRowT*> writers = rowTable(PropRows(), false);
+    const PropRowT* row = writers.Find(name, nullptr);
+    return row ? row->set(*this, value) : 0;
 }
 
 void PVviewC::SetPortRect(const PVrectT& r) {

@@ -37,8 +37,13 @@ std::vector<PVviewC*> PVvoC::Views() const {
 }
 
 PVviewC* PVvoC::ViewOfPage(int32_t pageId) const {
-    for (PVviewC* view : Views())
-        if (view->PageId() == pageId) return view;
+    // Read in place: a box's set-up asks this for each of its views, and a list each time cost an
+    // allocation.
+    if (const KidListT* kids = Kids())
+        for (const auto& slot : *kids)
+            if (slot->IsLive())
+                if (auto* view = dynamic_cast<PVviewC*>(slot->GetTarget()); view && view->PageId() == pageId)
+                    return view;
     return nullptr;
 }
 
@@ -54,9 +59,16 @@ PVviewC* PVvoC::ActiveView() {
     if (!active_.empty() && !SlotOfView(dynamic_cast<PVviewC*>(active_.front()->GetTarget())))
         active_.clear();
     if (active_.empty()) {
-        const std::vector<PVviewC*> views = Views();
-        if (views.empty()) return nullptr;
-        active_.push_back(SlotOfView(views.front()));
+        PVslotC* first = nullptr;
+        if (const KidListT* kids = Kids())
+            for (const auto& slot : *kids)
+                if (slot->IsLive() && dynamic_cast<PVviewC*>(slot->GetTarget())) {
+                    first = slot.get();
+                    break;
+                }
+        if (!first) return nullptr;
+        // The slot the first view is found in, as a walk for the view would find it.
+        active_.push_back(SlotOfView(dynamic_cast<PVviewC*>(first->GetTarget())));
     }
     return dynamic_cast<PVviewC*>(active_.front()->GetTarget());
 }

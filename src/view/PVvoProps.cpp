@@ -109,7 +109,11 @@ bool asksApplicationOwner(const PVvalT& arg) {
 } // namespace
 
 int PVvoC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
-    PVviewC* listed = active_.empty() ? nullptr : dynamic_cast<PVviewC*>(active_.front()->GetTarget());
+    // The view of the active slot as it stands, without making one active; looked up by the names that
+    // read it only.
+    const auto ListedView = [this]() -> PVviewC* {
+        return active_.empty() ? nullptr : dynamic_cast<PVviewC*>(active_.front()->GetTarget());
+    };
     switch (kGetNames.Find(name, GetE::None)) {
     case GetE::ActiveViewPageId: {
         PVviewC* v = ActiveView();
@@ -123,12 +127,18 @@ int PVvoC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         PVviewC* v = ActiveView();
         return v ? (out.SetInt(v->ViewId()), 1) : 0;
     }
-    case GetE::ActiveLayerId:
+    case GetE::ActiveLayerId: {
+        PVviewC* listed = ListedView();
         return listed ? listed->Get("LayerId", out) : 0;
-    case GetE::ActiveZoom:
+    }
+    case GetE::ActiveZoom: {
+        PVviewC* listed = ListedView();
         return listed ? listed->Get("Zoom", out) : 0;
-    case GetE::ActivePort:
-        return listed ? listed->Get("Port", out) : 0;
+    }
+    case GetE::ActivePort: {
+        PVviewC* listed = ListedView();
+        return listed ? (out.SetRect(listed->Port()), 1) : 0;
+    }
     case GetE::CalculatedActiveViews: {
         if (voFlags_ & ComputingViewsE) return 0;
         std::vector<PVviewC*> views = CalculatedActiveViews();
@@ -184,8 +194,24 @@ int PVvoC::Forward(const StringC& name, const PVvalT& value, const PVvalT& arg, 
 }
 
 int PVvoC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    PVviewC* listed = active_.empty() ? nullptr : dynamic_cast<PVviewC*>(active_.front()->GetTarget());
-    switch (kSetNames.Find(name, SetE::None)) {
+    // Only some names act on the active slot's view: it is looked up for those.
+    const SetE which = kSetNames.Find(name, SetE::None);
+    PVviewC* listed = nullptr;
+    const auto ListedView = [this]() -> PVviewC* {
+        return active_.empty() ? nullptr : dynamic_cast<PVviewC*>(active_.front()->GetTarget());
+    };
+    switch (which) {
+    case SetE::ActiveZoom:
+    case SetE::ActiveToDefaultZoom:
+    case SetE::ViewStatus:
+    case SetE::LayerId:
+    case SetE::PixelSize:
+        listed = ListedView();
+        break;
+    default:
+        break;
+    }
+    switch (which) {
     case SetE::ActiveView:
         return SetActiveView(value, arg, aux);
     case SetE::ActiveZoom:
@@ -291,10 +317,10 @@ bool PVvoC::PageShown(const PVviewC* view) const {
 int PVvoC::SetActiveView(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     const std::vector<PVviewC*> views = Views();
     if (views.empty()) return 0;
-    PVviewC* active = ActiveView();
     const int32_t v = value.AsInt();
     PVviewC* chosen = nullptr;
     if (v == -1 || v == -2) {
+        PVviewC* active = ActiveView();
         std::vector<PVviewC*> shown;
         for (PVviewC* view : views)
             if (PageShown(view)) shown.push_back(view);
@@ -312,7 +338,12 @@ int PVvoC::SetActiveView(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     } else if (v == 0) {
         chosen = views.front();
     } else {
-        chosen = ViewOfPage(v);
+        // The first view of the page, as ViewOfPage finds it.
+        for (PVviewC* view : views)
+            if (view->PageId() == v) {
+                chosen = view;
+                break;
+            }
     }
     if (!chosen) return 0;
     active_.clear();
@@ -328,10 +359,13 @@ int PVvoC::SetExtent(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
         NotifyContexts(NotifyExtentE, 0);
         return 1;
     }
-    for (PVviewC* v : Views()) {
-        v->Set("Extent", value);
-        if (voFlags_ & XformWithExtentE) v->Set("ExtentXformAnchor", PVvalT::InitPoint({r.left, r.top}));
-    }
+    const PVvalT anchor = (voFlags_ & XformWithExtentE) ? PVvalT::InitPoint({r.left, r.top}) : PVvalT();
+    if (const KidListT* kids = Kids())
+        for (const auto& slot : *kids)
+            if (auto* v = slot->IsLive() ? dynamic_cast<PVviewC*>(slot->GetTarget()) : nullptr) {
+                v->Set("Extent", value);
+                if (!anchor.IsNull()) v->Set("ExtentXformAnchor", anchor);
+            }
     Forward("ScrollBars", value, PVvalT::Null(), aux);
     NotifyContexts(NotifyExtentE, 0);
     return 1;
@@ -344,7 +378,15 @@ int PVvoC::SetPort(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
         NotifyContexts(NotifyZoomE, active ? active->PageId() : 0);
         return 1;
     }
-    if (Views().empty()) return 0;
+    // Without a view of a live page nothing is set, whatever the active slot still names.
+    bool anyView = false;
+    if (const KidListT* kids = Kids())
+        for (const auto& slot : *kids)
+            if (slot->IsLive() && dynamic_cast<PVviewC*>(slot->GetTarget())) {
+                anyView = true;
+                break;
+            }
+    if (!anyView) return 0;
     PVviewC* target = nullptr;
     if (arg.IsNull() || arg.Type() == PVintE) {
         target = ActiveView();

@@ -10,6 +10,8 @@
 #include "trace/PVreadoutTextC.h"
 #include "trace/pvs_readout_placement.h"
 
+#include <span>
+
 using markertest::MarkerWorld;
 using markertest::number;
 
@@ -249,12 +251,26 @@ TEST_F(MarkerReadout, BoxesStepDownBelowTheBoxesAndSymbolsTheyWouldCover) {
         {"two boxes in a column, given bottom first",
          {PVrectT::Init(262, 0, 400, 150), PVrectT::Init(150, 300, 250, 600)}, 411},
         {"no room below: it stays", {PVrectT::Init(150, 300, 950, 600)}, 100},
+        {"boxes above it or beside its column are never in its way",
+         {PVrectT::Init(0, 100, 100, 400), PVrectT::Init(150, 400, 250, 600), PVrectT::Init(150, 0, 250, 100)}, 100},
+        // Equal tops go in the order given: below the first, then no room below the second.
+        {"equal tops, the short one first",
+         {PVrectT::Init(150, 300, 250, 600), PVrectT::Init(150, 300, 900, 600)},
+         261},
+        {"equal tops, the tall one first",
+         {PVrectT::Init(150, 300, 900, 600), PVrectT::Init(150, 300, 250, 600)},
+         100},
     };
     for (const auto& c : cases) {
         const PVrectT r = pvs_place_readout_clear_of(box, c.others, area);
         EXPECT_EQ(r.top, c.top) << c.why;
         EXPECT_EQ(r.bottom - r.top, 100) << c.why;
         EXPECT_EQ(r.left, 100) << c.why;
+        // The same list given in two runs (a plot's list with the marker's own entries cut out).
+        const std::span<const PVrectT> all(c.others);
+        for (size_t cut = 0; cut <= all.size(); ++cut)
+            EXPECT_EQ(pvs_place_readout_clear_of(box, all.first(cut), area, all.subspan(cut)).top, c.top)
+                << c.why << ", cut at " << cut;
     }
 }
 

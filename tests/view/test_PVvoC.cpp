@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace pagetest;
 
 namespace {
@@ -165,6 +167,34 @@ TEST_F(PVvoTest, DeletedActivePageOfAWindowMovesTheWindowOn) {
     ASSERT_EQ(owner.SetIter("Delete", PVvalT::Null(), first, PVvalT::Null(), &record), 1);
     EXPECT_EQ(log(), (std::vector<std::string>{"window ActiveView -1", "window erase", "window draw"}));
     EXPECT_EQ(vo.Views().size(), 2u);
+}
+
+// The views of deleted pages are out of play: extent and port changes pass them by, and a port given when
+// no page is left sets nothing, not even on the view the owner last showed.
+TEST_F(PVvoTest, ViewsOfDeletedPagesTakeNoExtentOrPort) {
+    PVvoC vo;
+    owner.AddViewOwner(&vo);
+    const std::vector<PVviewC*> views = vo.Views();
+    ASSERT_EQ(views.size(), 3u);
+    std::vector<PVrectT> ports, extents;
+    for (PVviewC* v : views)
+        ports.push_back(v->Port()), extents.push_back(v->Extent());
+    for (size_t i = 0; i < 3; ++i)
+        vo.Set("PageDeleted", PVvalT::InitInt(pageId(i)));
+    EXPECT_TRUE(vo.Views().empty());
+    EXPECT_EQ(vo.ViewOfPage(pageId(0)), nullptr);
+    EXPECT_EQ(vo.Set("Port", PVvalT::InitRect(PVrectT::Init(0, 0, 100, 150)), PVvalT::InitInt(1)), 0);
+    vo.Set("Extent", PVvalT::InitRect(PVrectT::Init(0, 0, 200, 300)), PVvalT::InitInt(1));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(views[i]->Port(), ports[i]) << i;
+        EXPECT_EQ(views[i]->Extent(), extents[i]) << i;
+    }
+    // A page back in play takes the next change again.
+    vo.Set("PageUndeleted", PVvalT::InitInt(pageId(1)));
+    ASSERT_EQ(vo.ViewOfPage(pageId(1)), views[1]);
+    vo.Set("Extent", PVvalT::InitRect(PVrectT::Init(0, 0, 200, 300)), PVvalT::InitInt(1));
+    EXPECT_EQ(views[1]->Extent(), PVrectT::Init(0, 0, 200, 300));
+    EXPECT_EQ(views[0]->Extent(), extents[0]);
 }
 
 TEST_F(PVvoTest, ReleasedOwnerLivesWhileAContextHoldsIt) {
