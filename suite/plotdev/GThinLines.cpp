@@ -198,7 +198,8 @@ void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
 
 void GThinLinesC::Banded(const QPoint* points, int count) {
     // Every pixel is the same colour and ink marks only add up, so the lines may be drawn in any order
-    // and in pieces. Level lines go at once: their pixels share cache lines along a row.
+    // and in pieces. Level lines go at once, their pixels sharing cache lines along a row, and so do
+    // short lines, in their order along the curve: their neighbours are nearby.
     static thread_local std::vector<SteepT> steep, sorted;
     static thread_local std::vector<int> firstOfBlock, at;
     steep.clear();
@@ -212,8 +213,11 @@ void GThinLinesC::Banded(const QPoint* points, int count) {
             Stepwise(points[i - 1], points[i]);
             break;
         case PlanE::kWalk:
-            if (w.across) {
-                WalkRange<true>(w.a, w.start, w.step, w.k0, w.k1);
+            if (w.across || w.k1 - w.k0 < kBlockFrom) {
+                if (w.across)
+                    WalkRange<true>(w.a, w.start, w.step, w.k0, w.k1);
+                else
+                    WalkRange<false>(w.a, w.start, w.step, w.k0, w.k1);
             } else {
                 const int y0 = int(w.a.y() + w.k0), y1 = int(w.a.y() + w.k1);
                 steep.push_back(SteepT{w.start + w.k0 * w.step, w.step, y0, y1});

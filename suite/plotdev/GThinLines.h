@@ -55,12 +55,12 @@ public:
     // tall, one per row otherwise.
     void Line(QPoint a, QPoint b);
     // Every line from one point to the next; the last back to the first when `closed`. Of a polyline of
-    // kBandFrom points or more, the lines steeper than level are drawn kBlockRows rows at a time, every
-    // line crossing those rows taking its pixels there while their cache lines are still in the first
-    // level cache: a steep line's every pixel is a cache line of its own, and a noisy curve's lines
-    // cross each row hundreds of times.
+    // kBandFrom points or more, the steep lines over kBlockFrom rows or more are drawn kBlockRows rows at
+    // a time, every line crossing those rows taking its pixels there while their cache lines are still
+    // in the first level cache: a steep line's every pixel is a cache line of its own, and a noisy
+    // curve's lines cross each row hundreds of times.
     void Polyline(const QPoint* points, int count, bool closed);
-    static constexpr int kBandFrom = 64, kBlockRows = 8;
+    static constexpr int kBandFrom = 64, kBlockRows = 8, kBlockFrom = 4 * kBlockRows;
     // The pixels of each run, within the clip.
     void Runs(const GPixelRunT* runs, int count);
 

@@ -179,7 +179,8 @@ TEST(GThinLines, SetsTheStepwisePixelsAndMarksTheirTiles) {
 // A long polyline, whose steep lines are drawn a block of rows at a time, sets the pixels and ink tiles
 // of its lines drawn one by one, the closing line too, with ink tiles kept or not: noise across the
 // image with points outside the clip (two far enough out for the step-by-step path), a walk of short
-// steps (lines within one block), and lines starting and ending on the blocks' first and last rows.
+// steps (lines within one block), lines starting and ending on the blocks' first and last rows, and
+// lines of one or two pixels a row.
 TEST(GThinLines, APolylineDrawsItsLines) {
     constexpr int w = 300, h = 600, b = GThinLinesC::kBlockRows;
     const QRect clip(5, 3, 290, 590); // edges off the block grid
@@ -204,9 +205,21 @@ TEST(GThinLines, APolylineDrawsItsLines) {
     edges[11] = QPoint(110, h + 20);
     edges[12] = QPoint(110, 40);
     edges[13] = QPoint(110, 41);
+    // Lines of one or two pixels a row, rising and falling, half a pixel and a pixel a step and between,
+    // ending on block edges and between.
+    std::vector<QPoint> diagonals;
+    for (int i = 0; i < 100; ++i) {
+        const int r = b * (1 + int(rng() % 60)), dy = int(rng() % 60) + 1;
+        const int dxs[] = {dy, 2 * dy, 2 * dy - 1, dy + int(rng() % dy) + 1};
+        const int dx = dxs[rng() % 4];
+        const int ends[] = {r, r - 1, r + b - 1, r + 3};
+        const QPoint a(int(rng() % 100) + 100, ends[rng() % 4]);
+        diagonals.push_back(a);
+        diagonals.push_back(a + QPoint(rng() % 2 ? dx : -dx, rng() % 2 ? dy : -dy));
+    }
     ASSERT_GE(int(edges.size()), GThinLinesC::kBandFrom);
     QImage want(w, h, QImage::Format_RGB32), got(w, h, QImage::Format_RGB32);
-    for (const auto* points : {&noise, &walk, &edges})
+    for (const auto* points : {&noise, &walk, &edges, &diagonals})
         for (const bool closed : {false, true})
             for (const bool inked : {true, false}) {
                 want.fill(kThinWhite);
@@ -220,7 +233,7 @@ TEST(GThinLines, APolylineDrawsItsLines) {
                 for (size_t i = 1; i < points->size(); ++i) one.Line((*points)[i - 1], (*points)[i]);
                 if (closed) one.Line(points->back(), points->front());
                 all.Polyline(points->data(), int(points->size()), closed);
-                const int which = int(points == &walk) + 2 * int(points == &edges);
+                const int which = int(points == &walk) + 2 * int(points == &edges) + 3 * int(points == &diagonals);
                 EXPECT_EQ(got, want) << which << " " << closed << " " << inked;
                 EXPECT_EQ(marked(gotInk), marked(wantInk)) << which << " " << closed << " " << inked;
             }
