@@ -50,7 +50,8 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTil
     return bits_ != nullptr;
 }
 
-GThinLinesC::PlanE GThinLinesC::Plan(QPoint a, QPoint b, LineWalkT& lw) const {
+// Inlined: a short line costs little more than this and its walk.
+[[gnu::always_inline]] inline GThinLinesC::PlanE GThinLinesC::Plan(QPoint a, QPoint b, LineWalkT& lw) const {
     auto near = [](int64_t v) { return v > -kReach && v < kReach; };
     if (!near(a.x()) || !near(a.y()) || !near(b.x()) || !near(b.y()) || !near(clip_.right()) ||
         !near(clip_.bottom()))
@@ -97,7 +98,8 @@ bool GThinLinesC::Walk(QPoint a, QPoint b) {
     return true;
 }
 
-template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1) {
+template <bool kAcross>
+[[gnu::always_inline]] inline void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1) {
     // Held in locals: the image's stores might alias the members, which would then be read again for
     // every pixel.
     uchar* const bits = bits_;
