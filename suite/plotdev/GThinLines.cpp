@@ -99,7 +99,8 @@ bool GThinLinesC::Walk(QPoint a, QPoint b) {
 }
 
 template <bool kAcross>
-[[gnu::always_inline]] inline void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1) {
+[[gnu::always_inline]] inline void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0,
+                                                          int64_t k1) {
     // Held in locals: the image's stores might alias the members, which would then be read again for
     // every pixel.
     uchar* const bits = bits_;
@@ -194,11 +195,11 @@ void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
     if (count < kBandFrom || !bits_ || clip_.isEmpty())
         for (int i = 1; i < count; ++i) Line(points[i - 1], points[i]);
     else
-        Banded(points, count);
+        ByRowBlocks(points, count);
     if (closed && count > 2) Line(points[count - 1], points[0]);
 }
 
-void GThinLinesC::Banded(const QPoint* points, int count) {
+void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {
     // Every pixel is the same colour and ink marks only add up, so the lines may be drawn in any order
     // and in pieces. Level lines go at once, their pixels sharing cache lines along a row, and so do
     // short lines, in their order along the curve: their neighbours are nearby.

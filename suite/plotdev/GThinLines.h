@@ -55,8 +55,8 @@ public:
     // tall, one per row otherwise.
     void Line(QPoint a, QPoint b);
     // Every line from one point to the next; the last back to the first when `closed`. Of a polyline of
-    // kBandFrom points or more, the steep lines over kBlockFrom rows or more are drawn kBlockRows rows at
-    // a time, every line crossing those rows taking its pixels there while their cache lines are still
+    // kBandFrom points or more, the steep lines over more than kBlockFrom rows are drawn kBlockRows rows
+    // at a time, every line crossing those rows taking its pixels there while their cache lines are still
     // in the first level cache: a steep line's every pixel is a cache line of its own, and a noisy
     // curve's lines cross each row hundreds of times.
     void Polyline(const QPoint* points, int count, bool closed);
@@ -78,9 +78,10 @@ private:
     PlanE Plan(QPoint a, QPoint b, LineWalkT& w) const;
     // A line whose pixels the fixed-point walk finds exactly; false, with nothing drawn, for others.
     bool Walk(QPoint a, QPoint b);
+    // Any line, one step at a time.
     void Stepwise(QPoint a, QPoint b);
-    // The lines of a long polyline: level ones at once, steep ones a block of rows at a time.
-    void Banded(const QPoint* points, int count);
+    // The lines of a long polyline: level and short ones at once, long steep ones a block of rows at a time.
+    void ByRowBlocks(const QPoint* points, int count);
     // A steep line from row y0 to y1, its minor coordinate f >> 32 at row y0 (32 fractional bits).
     struct SteepT {
         int64_t f, step;
