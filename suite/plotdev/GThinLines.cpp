@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -49,16 +50,17 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTil
     return bits_ != nullptr;
 }
 
-bool GThinLinesC::Walk(QPoint a, QPoint b) {
+// Inlined: a short line costs little more than this and its walk.
+[[gnu::always_inline]] inline GThinLinesC::PlanE GThinLinesC::Plan(QPoint a, QPoint b, LineWalkT& lw) const {
     auto near = [](int64_t v) { return v > -kReach && v < kReach; };
     if (!near(a.x()) || !near(a.y()) || !near(b.x()) || !near(b.y()) || !near(clip_.right()) ||
         !near(clip_.bottom()))
-        return false;
+        return PlanE::kStepwise;
     int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
     const bool across = std::llabs(dx) >= std::llabs(dy);
     if (across ? dx < 0 : dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
     const int64_t dk = across ? dx : dy, dm = across ? dy : dx;
-    if (dk >= kExactBelow) return false;
+    if (dk >= kExactBelow) return PlanE::kStepwise;
     const int64_t major = across ? a.x() : a.y();
     const int64_t minorLo = across ? clip_.top() : clip_.left(), minorHi = across ? clip_.bottom() : clip_.right();
     const WalkT w(across ? a.y() : a.x(), dm, std::max<int64_t>(dk, 1));
@@ -72,17 +74,33 @@ bool GThinLinesC::Walk(QPoint a, QPoint b) {
         k0 = std::max(k0, floorDiv(w.start - (minorHi + 1) * kOne, -w.step) + 1);
         k1 = std::min(k1, floorDiv(w.start - minorLo * kOne, -w.step));
     } else if ((w.start >> 32) < minorLo || (w.start >> 32) > minorHi) {
-        return true;
+        return PlanE::kNothing;
     }
-    if (k0 > k1) return true;
-    if (across)
-        WalkRange<true>(a, w.start, w.step, k0, k1);
+    if (k0 > k1) return PlanE::kNothing;
+    lw = LineWalkT{a, w.start, w.step, k0, k1, across};
+    return PlanE::kWalk;
+}
+
+bool GThinLinesC::Walk(QPoint a, QPoint b) {
+    LineWalkT w;
+    switch (Plan(a, b, w)) {
+    case PlanE::kStepwise:
+        return false;
+    case PlanE::kNothing:
+        return true;
+    case PlanE::kWalk:
+        break;
+    }
+    if (w.across)
+        WalkRange<true>(w.a, w.start, w.step, w.k0, w.k1);
     else
-        WalkRange<false>(a, w.start, w.step, k0, k1);
+        WalkRange<false>(w.a, w.start, w.step, w.k0, w.k1);
     return true;
 }
 
-template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1) {
+template <bool kAcross>
+[[gnu::always_inline]] inline void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0,
+                                                          int64_t k1) {
     // Held in locals: the image's stores might alias the members, which would then be read again for
     // every pixel.
     uchar* const bits = bits_;
@@ -143,7 +161,10 @@ template <bool kAcross> void GThinLinesC::WalkRange(QPoint a, int64_t start, int
 void GThinLinesC::Line(QPoint a, QPoint b) {
     if (!bits_ || clip_.isEmpty()) return;
     // Lines too long or too far out for the walk's exact sums take the step-by-step path.
-    if (Walk(a, b)) return;
+    if (!Walk(a, b)) Stepwise(a, b);
+}
+
+void GThinLinesC::Stepwise(QPoint a, QPoint b) {
     const int l = clip_.left(), r = clip_.right(), t = clip_.top(), btm = clip_.bottom();
     int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y();
     const bool inside = std::min(a.x(), b.x()) >= l && std::max(a.x(), b.x()) <= r &&
@@ -171,28 +192,107 @@ void GThinLinesC::Line(QPoint a, QPoint b) {
 
 void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
     if (count == 1) Line(points[0], points[0]);
-    const int rows = int(std::clamp<qsizetype>(kBandBytes / std::max<qsizetype>(stride_, 1), kBandMinRows, 1 << 20));
-    int top = clip_.bottom() + 1, bottom = clip_.top() - 1;
-    if (count >= kBandFrom && bits_ && !clip_.isEmpty())
-        for (int i = 0; i < count; ++i) top = std::min(top, points[i].y()), bottom = std::max(bottom, points[i].y());
-    top = std::max(top, clip_.top());
-    bottom = std::min(bottom, clip_.bottom());
-    if (int64_t(bottom) - top < rows) {
+    if (count < kBandFrom || !bits_ || clip_.isEmpty())
         for (int i = 1; i < count; ++i) Line(points[i - 1], points[i]);
-    } else {
-        // A band's clip gives each line's pixels within it, the same as the whole line's there.
-        const QRect clip = clip_;
-        for (int b0 = top; b0 <= bottom; b0 += rows) {
-            const int b1 = b0 + (std::min(rows, bottom - b0 + 1) - 1);
-            clip_ = QRect(QPoint(clip.left(), b0), QPoint(clip.right(), b1));
-            for (int i = 1; i < count; ++i) {
-                const int y0 = points[i - 1].y(), y1 = points[i].y();
-                if (std::max(y0, y1) >= b0 && std::min(y0, y1) <= b1) Line(points[i - 1], points[i]);
-            }
-        }
-        clip_ = clip;
-    }
+    else
+        ByRowBlocks(points, count);
     if (closed && count > 2) Line(points[count - 1], points[0]);
+}
+
+void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {
+    // Every pixel is the same colour and ink marks only add up, so the lines may be drawn in any order
+    // and in pieces. Level lines go at once, their pixels sharing cache lines along a row, and so do
+    // short lines, in their order along the curve: their neighbours are nearby.
+    static thread_local std::vector<SteepT> steep, sorted;
+    static thread_local std::vector<int> firstOfBlock, at;
+    steep.clear();
+    int top = clip_.bottom() + 1, bottom = clip_.top() - 1;
+    for (int i = 1; i < count; ++i) {
+        LineWalkT w;
+        switch (Plan(points[i - 1], points[i], w)) {
+        case PlanE::kNothing:
+            break;
+        case PlanE::kStepwise:
+            Stepwise(points[i - 1], points[i]);
+            break;
+        case PlanE::kWalk:
+            if (w.across || w.k1 - w.k0 < kBlockFrom) {
+                if (w.across)
+                    WalkRange<true>(w.a, w.start, w.step, w.k0, w.k1);
+                else
+                    WalkRange<false>(w.a, w.start, w.step, w.k0, w.k1);
+            } else {
+                const int y0 = int(w.a.y() + w.k0), y1 = int(w.a.y() + w.k1);
+                steep.push_back(SteepT{w.start + w.k0 * w.step, w.step, y0, y1});
+                top = std::min(top, y0), bottom = std::max(bottom, y1);
+            }
+            break;
+        }
+    }
+    if (steep.empty()) return;
+    // The steep lines by the block of their first row: a counting sort (the rows lie in the clip, on the
+    // image).
+    const int block0 = top / kBlockRows, blocks = bottom / kBlockRows - block0 + 1;
+    firstOfBlock.assign(size_t(blocks) + 1, 0);
+    for (const SteepT& l : steep) ++firstOfBlock[size_t(l.y0 / kBlockRows - block0) + 1];
+    for (int b = 0; b < blocks; ++b) firstOfBlock[size_t(b) + 1] += firstOfBlock[size_t(b)];
+    at.assign(firstOfBlock.begin(), firstOfBlock.end() - 1);
+    sorted.resize(steep.size());
+    for (const SteepT& l : steep) sorted[size_t(at[size_t(l.y0 / kBlockRows - block0)]++)] = l;
+    // `steep` is free again: room for the lines crossing a block.
+    if (ink_)
+        SteepBlocks<true>(sorted, firstOfBlock, block0, steep);
+    else
+        SteepBlocks<false>(sorted, firstOfBlock, block0, steep);
+}
+
+template <bool kInk>
+void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vector<int>& firstOfBlock, int block0,
+                              std::vector<SteepT>& active) {
+    constexpr int kShiftX = GDirtyTilesC::kTileShiftX, kShiftY = GDirtyTilesC::kTileShiftY;
+    // A block is two tile rows, whose marks the whole-block step below takes from its pixels 0, 3, 4, 7.
+    static_assert(kBlockRows == 8 && kShiftY == 2);
+    uchar* const bits = bits_;
+    const qsizetype stride = stride_;
+    const uint32_t colour = colour_;
+    uint8_t* const tiles = kInk ? ink_->Table() : nullptr;
+    const size_t columns = kInk ? size_t(ink_->Columns()) : 0;
+    active.clear();
+    const int blocks = int(firstOfBlock.size()) - 1;
+    for (int b = 0; b < blocks; ++b) {
+        const int r0 = (block0 + b) * kBlockRows, r1 = r0 + kBlockRows - 1;
+        // The lines going on from earlier blocks: a whole block in one unrolled step, the last rows of a
+        // line by the walk.
+        uchar* const rows = bits + qsizetype(r0) * stride;
+        uint8_t* const tileRow = kInk ? tiles + (size_t(r0) >> kShiftY) * columns : nullptr;
+        size_t kept = 0;
+        for (const SteepT& l : active) {
+            if (l.y1 < r1) {
+                WalkRange<false>(QPoint(0, r0), l.f, l.step, 0, l.y1 - r0);
+                continue;
+            }
+            int64_t f = l.f;
+            int64_t x[kBlockRows];
+            for (int j = 0; j < kBlockRows; ++j, f += l.step) x[j] = f >> 32;
+            for (int j = 0; j < kBlockRows; ++j) reinterpret_cast<uint32_t*>(rows + j * stride)[x[j]] = colour;
+            if (kInk) {
+                // The minor coordinate moves at most one a row, one way: a tile row's first and last
+                // pixels have the tiles of those between.
+                tileRow[size_t(x[0]) >> kShiftX] = 1;
+                tileRow[size_t(x[3]) >> kShiftX] = 1;
+                tileRow[columns + (size_t(x[4]) >> kShiftX)] = 1;
+                tileRow[columns + (size_t(x[7]) >> kShiftX)] = 1;
+            }
+            if (l.y1 > r1) active[kept++] = SteepT{f, l.step, r1 + 1, l.y1};
+        }
+        active.resize(kept);
+        // The lines starting in this block: their rows here by the walk, the rest in the next blocks.
+        for (int j = firstOfBlock[size_t(b)]; j < firstOfBlock[size_t(b) + 1]; ++j) {
+            const SteepT& l = sorted[size_t(j)];
+            WalkRange<false>(QPoint(0, l.y0), l.f, l.step, 0, std::min(l.y1, r1) - l.y0);
+            if (l.y1 > r1) active.push_back(SteepT{l.f + (r1 + 1 - l.y0) * l.step, l.step, r1 + 1, l.y1});
+        }
+    }
 }
 
 void GThinLinesC::Runs(const GPixelRunT* runs, int count) {

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <vector>
 
 // The minor coordinate of a line at each step along its major one, which increases: the pixels the
 // painter's own thin lines take. Falling lines take m0 + dm k / dk rounded down, kept as a quotient and a
@@ -53,19 +54,44 @@ public:
     // The pixels nearest the line from a to b, both ends included: one per column of a line wider than
     // tall, one per row otherwise.
     void Line(QPoint a, QPoint b);
-    // Every line from one point to the next; the last back to the first when `closed`. A polyline of
-    // kBandFrom points or more over more rows than kBandBytes hold is drawn a band of that many rows at a
-    // time, so that the rows its lines cross again and again are still cached: a steep line's every pixel
-    // is a cache line of its own.
+    // Every line from one point to the next; the last back to the first when `closed`. Of a polyline of
+    // kBandFrom points or more, the steep lines over more than kBlockFrom rows are drawn kBlockRows rows
+    // at a time, every line crossing those rows taking its pixels there while their cache lines are still
+    // in the first level cache: a steep line's every pixel is a cache line of its own, and a noisy
+    // curve's lines cross each row hundreds of times.
     void Polyline(const QPoint* points, int count, bool closed);
-    static constexpr int kBandFrom = 64, kBandMinRows = 32;
-    static constexpr qsizetype kBandBytes = qsizetype(2) << 20;
+    static constexpr int kBandFrom = 64, kBlockRows = 8, kBlockFrom = 4 * kBlockRows;
     // The pixels of each run, within the clip.
     void Runs(const GPixelRunT* runs, int count);
 
 private:
+    // A line's fixed-point walk within the clip: its major coordinate from a's plus k0 to a's plus k1,
+    // the minor one (start + k * step) >> 32 at step k.
+    struct LineWalkT {
+        QPoint a;
+        int64_t start, step, k0, k1;
+        bool across;
+    };
+    enum class PlanE { kNothing, kWalk, kStepwise };
+    // Whether the line from a to b has pixels in the clip and the fixed-point walk finds them exactly
+    // (kWalk, `w` set), or only the step-by-step path does.
+    PlanE Plan(QPoint a, QPoint b, LineWalkT& w) const;
     // A line whose pixels the fixed-point walk finds exactly; false, with nothing drawn, for others.
     bool Walk(QPoint a, QPoint b);
+    // Any line, one step at a time.
+    void Stepwise(QPoint a, QPoint b);
+    // The lines of a long polyline: level and short ones at once, long steep ones a block of rows at a time.
+    void ByRowBlocks(const QPoint* points, int count);
+    // A steep line from row y0 to y1, its minor coordinate f >> 32 at row y0 (32 fractional bits).
+    struct SteepT {
+        int64_t f, step;
+        int y0, y1;
+    };
+    // The steep lines, sorted by the block of their first row, `firstOfBlock` indexing them by block from
+    // block0; `active` is room for the lines crossing a block.
+    template <bool kInk>
+    void SteepBlocks(const std::vector<SteepT>& sorted, const std::vector<int>& firstOfBlock, int block0,
+                     std::vector<SteepT>& active);
     template <bool kAcross> void WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1);
 
     void Put(int x, int y) {

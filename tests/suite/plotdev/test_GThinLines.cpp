@@ -176,41 +176,67 @@ TEST(GThinLines, SetsTheStepwisePixelsAndMarksTheirTiles) {
         check.Expect(l.p1(), l.p2(), clip, "edge case");
 }
 
-// A long polyline over more rows than a band holds, drawn a band at a time, sets the pixels and ink tiles
-// of its lines drawn one by one, the closing line too; some of its points lie outside the clip, two far
-// enough out for the step-by-step path, and one touches a band with its first pixel only.
-TEST(GThinLines, ABandedPolylineDrawsItsLines) {
-    constexpr int w = 300, h = 6000;
-    ASSERT_GT(h, 3 * GThinLinesC::kBandBytes / (4 * w)); // several bands
-    const QRect clip(5, 3, 290, 5990);
+// A long polyline, whose steep lines are drawn a block of rows at a time, sets the pixels and ink tiles
+// of its lines drawn one by one, the closing line too, with ink tiles kept or not: noise across the
+// image with points outside the clip (two far enough out for the step-by-step path), a walk of short
+// steps (lines within one block), lines starting and ending on the blocks' first and last rows, and
+// lines of one or two pixels a row.
+TEST(GThinLines, APolylineDrawsItsLines) {
+    constexpr int w = 300, h = 600, b = GThinLinesC::kBlockRows;
+    const QRect clip(5, 3, 290, 590); // edges off the block grid
     std::mt19937 rng(9);
-    std::vector<QPoint> points;
-    for (int i = 0; i < 400; ++i) points.emplace_back(int(rng() % 250) + 100, int(rng() % (h + 100)) - 50);
-    points[100] = QPoint(-200000, 1500);
-    points[200] = QPoint(150, 190000);
-    // The first line has only its first pixel on the second band's first row, left of the others (the
-    // bands start at the clip's top, which the third point lies above).
-    const int second = clip.top() + int(GThinLinesC::kBandBytes / (4 * w));
-    points[0] = QPoint(10, second);
-    points[1] = QPoint(50, second - 30);
-    points[2] = QPoint(200, -40);
-    ASSERT_GE(int(points.size()), GThinLinesC::kBandFrom);
-    QImage want(w, h, QImage::Format_RGB32), got(w, h, QImage::Format_RGB32);
-    for (const bool closed : {false, true}) {
-        want.fill(kThinWhite);
-        got.fill(kThinWhite);
-        GDirtyTilesC wantInk, gotInk;
-        wantInk.Reset(w, h, true);
-        gotInk.Reset(w, h, true);
-        GThinLinesC one, all;
-        ASSERT_TRUE(one.Begin(want, qRgb(0, 0, 0), clip, &wantInk));
-        ASSERT_TRUE(all.Begin(got, qRgb(0, 0, 0), clip, &gotInk));
-        for (size_t i = 1; i < points.size(); ++i) one.Line(points[i - 1], points[i]);
-        if (closed) one.Line(points.back(), points.front());
-        all.Polyline(points.data(), int(points.size()), closed);
-        EXPECT_EQ(got, want) << closed;
-        EXPECT_EQ(marked(gotInk), marked(wantInk)) << closed;
+    std::vector<QPoint> noise, walk, edges;
+    for (int i = 0; i < 400; ++i) noise.emplace_back(int(rng() % 330) - 15, int(rng() % (h + 100)) - 50);
+    noise[100] = QPoint(-200000, 150);
+    noise[200] = QPoint(150, 190000);
+    QPoint p(150, 300);
+    for (int i = 0; i < 400; ++i) {
+        walk.push_back(p);
+        p += QPoint(int(rng() % 9) - 4, int(rng() % 25) - 12);
     }
+    // Steep lines up and down between block edges (a block's first row, its last, the next's first),
+    // one row only, vertical, and from above the clip's top to below its bottom.
+    for (int i = 0; i < 100; ++i) {
+        const int r = b * (1 + int(rng() % 70)), x = 20 + int(rng() % 260);
+        const int ends[] = {r, r - 1, r + b - 1, r + b, r + 2 * b - 1, r + 3 * b};
+        edges.emplace_back(x, ends[rng() % 6]);
+    }
+    edges[10] = QPoint(100, -20);
+    edges[11] = QPoint(110, h + 20);
+    edges[12] = QPoint(110, 40);
+    edges[13] = QPoint(110, 41);
+    // Lines of one or two pixels a row, rising and falling, half a pixel and a pixel a step and between,
+    // ending on block edges and between.
+    std::vector<QPoint> diagonals;
+    for (int i = 0; i < 100; ++i) {
+        const int r = b * (1 + int(rng() % 60)), dy = int(rng() % 60) + 1;
+        const int dxs[] = {dy, 2 * dy, 2 * dy - 1, dy + int(rng() % dy) + 1};
+        const int dx = dxs[rng() % 4];
+        const int ends[] = {r, r - 1, r + b - 1, r + 3};
+        const QPoint a(int(rng() % 100) + 100, ends[rng() % 4]);
+        diagonals.push_back(a);
+        diagonals.push_back(a + QPoint(rng() % 2 ? dx : -dx, rng() % 2 ? dy : -dy));
+    }
+    ASSERT_GE(int(edges.size()), GThinLinesC::kBandFrom);
+    QImage want(w, h, QImage::Format_RGB32), got(w, h, QImage::Format_RGB32);
+    for (const auto* points : {&noise, &walk, &edges, &diagonals})
+        for (const bool closed : {false, true})
+            for (const bool inked : {true, false}) {
+                want.fill(kThinWhite);
+                got.fill(kThinWhite);
+                GDirtyTilesC wantInk, gotInk;
+                wantInk.Reset(w, h, true);
+                gotInk.Reset(w, h, true);
+                GThinLinesC one, all;
+                ASSERT_TRUE(one.Begin(want, qRgb(0, 0, 0), clip, inked ? &wantInk : nullptr));
+                ASSERT_TRUE(all.Begin(got, qRgb(0, 0, 0), clip, inked ? &gotInk : nullptr));
+                for (size_t i = 1; i < points->size(); ++i) one.Line((*points)[i - 1], (*points)[i]);
+                if (closed) one.Line(points->back(), points->front());
+                all.Polyline(points->data(), int(points->size()), closed);
+                const int which = int(points == &walk) + 2 * int(points == &edges) + 3 * int(points == &diagonals);
+                EXPECT_EQ(got, want) << which << " " << closed << " " << inked;
+                EXPECT_EQ(marked(gotInk), marked(wantInk)) << which << " " << closed << " " << inked;
+            }
 }
 
 TEST(GThinLines, LeavesOtherFormatsToThePainter) {
