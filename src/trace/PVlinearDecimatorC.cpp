@@ -484,10 +484,15 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     // stretch of the last point's cell; a new extreme is taken by the first point that reaches its cell.
     const int32_t c0 = table_.CellY(lowY), c1 = table_.CellY(highY);
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-    // A long column passed over by blocks: the next one likely ends as far on, where its last blocks will
-    // be read; their data fetched now arrives while this column is finished.
+    // A column passed over by blocks: the next one likely ends as far on, where its last blocks will be
+    // read; their data fetched now arrives while this column is finished. Where columns hold a few hundred
+    // points, the first reaches of its extreme cells read most of its y as well (read on demand, each
+    // line would wait for memory in turn); longer ones pass over most of their y by the summary.
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-    if (j - from > 16 * kB) scan.Prefetch(2 * j - from - 4 * kB, 2 * j - from + 2 * kB, n);
+    if (j - from > 4 * kB) {
+        if (j - from <= 64 * kB) scan.PrefetchY(j + 4 * kB, 2 * j - from - 4 * kB, n);
+        scan.Prefetch(2 * j - from - 4 * kB, 2 * j - from + 2 * kB, n);
+    }
     const int32_t endY = scan.At(j - 1).y;
     const int32_t lastCell = table_.CellY(endY);
     int32_t ya = 0, yb = -1;

@@ -1,7 +1,9 @@
 #include "trace/PVsourceScanT.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -182,6 +184,13 @@ namespace {
 // v >= t are those whose unrounded value is at least w; with a falling one, the values v <= t. Found
 // from the transform's inverse and corrected a representable step at a time, since the inverse rounds
 // differently. False when that does not settle within a few steps (the caller transforms every value).
+// The next double from a finite g toward +infinity (`up`) or -infinity.
+double stepToward(double g, bool up) {
+    if (g == 0) return up ? std::numeric_limits<double>::denorm_min() : -std::numeric_limits<double>::denorm_min();
+    const uint64_t b = std::bit_cast<uint64_t>(g);
+    return std::bit_cast<double>((g > 0) == up ? b + 1 : b - 1);
+}
+
 bool rawThreshold(const AxisT& a, double w, double& t) {
     if (!(a.scale != 0)) return false;
     const bool rising = a.scale > 0;
@@ -189,17 +198,16 @@ bool rawThreshold(const AxisT& a, double w, double& t) {
     if (!finiteValue(g)) return false;
     // Inside: the unrounded value of g reaches w. The threshold is the last inside value toward the
     // outside.
-    const double out = rising ? -INFINITY : INFINITY, in = rising ? INFINITY : -INFINITY;
-    for (int k = 0; k < 64; ++k) {
+    for (int k = 0; k < 64 && finiteValue(g); ++k) {
         if (a.Unrounded(g) >= w) {
-            const double next = std::nextafter(g, out);
-            if (a.Unrounded(next) < w) {
+            const double next = stepToward(g, !rising);
+            if (!(a.Unrounded(next) >= w)) {
                 t = g;
                 return true;
             }
             g = next;
         } else {
-            g = std::nextafter(g, in);
+            g = stepToward(g, rising);
         }
     }
     return false;
@@ -249,7 +257,9 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
         return firstY<true>(ys_, ay_, a, b, atLeast ? BoundsT(w, INT32_MAX - 1) : BoundsT(INT32_MIN + 1, w));
 #endif
     };
-    if (!blocks_ || to - from <= 4 * kB) return scan(from, to);
+    // The summary pays where it passes over many blocks; a stretch of a few hundred points is scanned
+    // whole, which costs less than a decision per block.
+    if (!blocks_ || to - from <= 64 * kB) return scan(from, to);
     const int64_t edge = std::min(to, (from + kB - 1) / kB * kB);
     int64_t j = scan(from, edge);
     if (j < edge) return j;
@@ -279,6 +289,17 @@ int64_t PVsourceScanT::TrailingYWithin(int64_t from, int64_t to, int32_t ya, int
         if (blk.minY < ya || blk.maxY > yb) return trailingY(ys_, ay_, k - kB, k, b);
     }
     return trailingY(ys_, ay_, from, k, b);
+}
+
+void PVsourceScanT::PrefetchY(int64_t from, int64_t to, int64_t n) const {
+#if defined(__SSE2__)
+    from = std::max<int64_t>(from, 0), to = std::min(to, n);
+    constexpr int64_t kLine = 64 / sizeof(double);
+    for (int64_t k = from / kLine * kLine; k < to; k += kLine)
+        _mm_prefetch(reinterpret_cast<const char*>(ys_ + k), _MM_HINT_T0);
+#else
+    (void)from, (void)to, (void)n;
+#endif
 }
 
 void PVsourceScanT::Prefetch(int64_t from, int64_t to, int64_t n) const {
