@@ -373,8 +373,15 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
     PVcellMapperT m;
     m.hasDevice = true;
     m.sx = m.sy = 1.0 / kUnits;
-    // x in [0, 1] across the page, y in [-1.2, 1.2] up it; the page's world in tenths of pixels.
-    const PVpointSourceT::AxisT ax{0, 0, double(kW * kUnits)}, ay{1.2 / 2.4 * kH * kUnits, 0, -double(kH * kUnits) / 2.4};
+    // x in [0, 1] across the page, y in [-1.2, 1.2] up it; the page's world in tenths of pixels. And the
+    // two the other way round (x from the right, y downward), as a vertical plot's axes run.
+    struct AxesT {
+        PVpointSourceT::AxisT x, y;
+    };
+    const AxesT axes[] = {
+        {{0, 0, double(kW * kUnits)}, {1.2 / 2.4 * kH * kUnits, 0, -double(kH * kUnits) / 2.4}},
+        {{double(kW * kUnits), 0, -double(kW * kUnits)}, {1.2 / 2.4 * kH * kUnits, 0, double(kH * kUnits) / 2.4}},
+    };
     const PVrectT page = PVrectT::Init(0, 0, kH * kUnits, kW * kUnits);
     const PVrectT inner = PVrectT::Init(kH * kUnits / 4, kW * kUnits / 4, kH * kUnits * 3 / 4, kW * kUnits * 3 / 4);
     std::mt19937 rng(11);
@@ -393,6 +400,10 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
          }},
         {"repeated x", [&](int64_t i, int64_t n, double& x, double& y) {
              x = double(i / 200 * 200) / double(n), y = (i / 7) % 3 ? 0.25 : u(rng);
+         }},
+        // Columns of thousands of points, where the summary's blocks are passed over.
+        {"long columns", [&](int64_t i, int64_t n, double& x, double& y) {
+             x = double(i / 3000 * 3000) / double(n), y = (i / 5000) % 2 ? u(rng) : std::sin(double(i) * 1e-3);
          }},
         // World coordinates k + 0.5 exactly and just below: the rounding's edges, where a transformed
         // bound and the rounded point must agree.
@@ -413,8 +424,10 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
              else if (r < -0.9995) x = std::nan("");
          }},
     };
-    for (const int64_t n : {int64_t(4095), int64_t(4096), int64_t(100000), int64_t(1000000)}) {
+    for (const int64_t n : {int64_t(4095), int64_t(4096), int64_t(100000), int64_t(400000)}) {
         for (const SweepT& s : sweeps) {
+          for (const AxesT& axis : axes) {
+            const PVpointSourceT::AxisT ax = axis.x, ay = axis.y;
             std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
             for (int64_t i = 0; i < n; ++i) s.at(i, n, xs[size_t(i)], ys[size_t(i)]);
             auto segment = [&](bool summary) {
@@ -441,6 +454,7 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
                 for (const int how : {0, 1, 2}) {
                     const bool summary = how != 1, data = how != 2;
                     const std::string what = std::string(s.name) + ", " + std::to_string(n) + " points" +
+                                             (&axis == &axes[0] ? "" : ", axes reversed") +
                                              (whole ? "" : ", inner window") + (summary ? "" : ", no summary") +
                                              (data ? "" : ", windows");
                     auto made = segment(summary);
@@ -459,6 +473,7 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
                     EXPECT_TRUE(a.last.x == b.last.x && a.last.y == b.last.y && a.singleCell == b.singleCell) << what;
                 }
             }
+          }
         }
     }
 }
