@@ -496,18 +496,18 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     const int32_t endY = scan.At(j - 1).y;
     const int32_t lastCell = table_.CellY(endY);
     int32_t ya = 0, yb = -1;
-    table_.YSpan(endY, ya, yb);
+    table_.CellYSpan(lastCell, ya, yb);
     const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
     i = j - 1;
     if (k == from && lastCell == p.y) return true;
     if (highCell > col[kHighCell].y) {
         // Its span holds the stretch's highest or lowest world y: no point lies beyond it.
-        table_.YSpan(highCell == c1 ? highY : lowY, ya, yb);
+        table_.CellYSpan(highCell, ya, yb);
         col[kHighCell] = {p.x, highCell};
         col[kHighPt] = scan.At(highCell == c1 ? scan.FirstYAtLeast(from, j, ya) : scan.FirstYAtMost(from, j, yb));
     }
     if (lowCell < col[kLowCell].y) {
-        table_.YSpan(lowCell == c0 ? lowY : highY, ya, yb);
+        table_.CellYSpan(lowCell, ya, yb);
         col[kLowCell] = {p.x, lowCell};
         col[kLowPt] = scan.At(lowCell == c0 ? scan.FirstYAtMost(from, j, yb) : scan.FirstYAtLeast(from, j, ya));
     }
