@@ -493,24 +493,30 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
         if (j - from <= 64 * kB) scan.PrefetchY(j + 4 * kB, 2 * j - from - 4 * kB, n);
         scan.Prefetch(2 * j - from - 4 * kB, 2 * j - from + 2 * kB, n);
     }
-    const int32_t endY = scan.At(j - 1).y;
-    const int32_t lastCell = table_.CellY(endY);
-    int32_t ya = 0, yb = -1;
-    table_.CellYSpan(lastCell, ya, yb);
-    const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
     i = j - 1;
-    if (k == from && lastCell == p.y) return true;
+    // The points that take a new extreme are found first: their x, which the scans passed over, is
+    // fetched while the last cell's stretch is found.
+    int32_t ya = 0, yb = -1;
+    int64_t highAt = -1, lowAt = -1;
     if (highCell > col[kHighCell].y) {
         // Its span holds the stretch's highest or lowest world y: no point lies beyond it.
         table_.CellYSpan(highCell, ya, yb);
-        col[kHighCell] = {p.x, highCell};
-        col[kHighPt] = scan.At(highCell == c1 ? scan.FirstYAtLeast(from, j, ya) : scan.FirstYAtMost(from, j, yb));
+        highAt = highCell == c1 ? scan.FirstYAtLeast(from, j, ya) : scan.FirstYAtMost(from, j, yb);
+        scan.Prefetch(highAt, highAt + 1, n);
     }
     if (lowCell < col[kLowCell].y) {
         table_.CellYSpan(lowCell, ya, yb);
-        col[kLowCell] = {p.x, lowCell};
-        col[kLowPt] = scan.At(lowCell == c0 ? scan.FirstYAtMost(from, j, yb) : scan.FirstYAtLeast(from, j, ya));
+        lowAt = lowCell == c0 ? scan.FirstYAtMost(from, j, yb) : scan.FirstYAtLeast(from, j, ya);
+        scan.Prefetch(lowAt, lowAt + 1, n);
     }
+    const int32_t endY = scan.At(j - 1).y;
+    const int32_t lastCell = table_.CellY(endY);
+    table_.CellYSpan(lastCell, ya, yb);
+    const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
+    // Every point stayed in the cell at i (no extreme is new then either).
+    if (k == from && lastCell == p.y) return true;
+    if (highAt >= 0) col[kHighCell] = {p.x, highCell}, col[kHighPt] = scan.At(highAt);
+    if (lowAt >= 0) col[kLowCell] = {p.x, lowCell}, col[kLowPt] = scan.At(lowAt);
     col[kLastCell] = {p.x, lastCell};
     col[kLastPt] = scan.At(k);
     p.y = lastCell;
