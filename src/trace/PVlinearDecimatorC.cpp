@@ -485,14 +485,9 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     const int32_t c0 = table_.CellY(lowY), c1 = table_.CellY(highY);
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
     // A column passed over by blocks: the next one likely ends as far on, where its last blocks will be
-    // read; their data fetched now arrives while this column is finished. Where columns hold a few hundred
-    // points, the first reaches of its extreme cells read most of its y as well (read on demand, each
-    // line would wait for memory in turn); longer ones pass over most of their y by the summary.
+    // read; their data fetched now arrives while this column is finished.
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-    if (j - from > 4 * kB) {
-        if (j - from <= 64 * kB) scan.PrefetchY(j + 4 * kB, 2 * j - from - 4 * kB, n);
-        scan.Prefetch(2 * j - from - 4 * kB, 2 * j - from + 2 * kB, n);
-    }
+    if (j - from > 4 * kB) scan.Prefetch(2 * j - from - 4 * kB, 2 * j - from + 2 * kB, n);
     i = j - 1;
     // The points that take a new extreme are found first: their x, which the scans passed over, is
     // fetched while the last cell's stretch is found.

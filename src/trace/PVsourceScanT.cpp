@@ -257,9 +257,8 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
         return firstY<true>(ys_, ay_, a, b, atLeast ? BoundsT(w, INT32_MAX - 1) : BoundsT(INT32_MIN + 1, w));
 #endif
     };
-    // The summary pays where it passes over many blocks; a stretch of a few hundred points is scanned
-    // whole, which costs less than a decision per block.
-    if (!blocks_ || to - from <= 64 * kB) return scan(from, to);
+    // A block whose y reaches w holds such a point: the summary finds it without reading the y before it.
+    if (!blocks_ || to - from <= 4 * kB) return scan(from, to);
     const int64_t edge = std::min(to, (from + kB - 1) / kB * kB);
     int64_t j = scan(from, edge);
     if (j < edge) return j;
@@ -289,17 +288,6 @@ int64_t PVsourceScanT::TrailingYWithin(int64_t from, int64_t to, int32_t ya, int
         if (blk.minY < ya || blk.maxY > yb) return trailingY(ys_, ay_, k - kB, k, b);
     }
     return trailingY(ys_, ay_, from, k, b);
-}
-
-void PVsourceScanT::PrefetchY(int64_t from, int64_t to, int64_t n) const {
-#if defined(__SSE2__)
-    from = std::max<int64_t>(from, 0), to = std::min(to, n);
-    constexpr int64_t kLine = 64 / sizeof(double);
-    for (int64_t k = from / kLine * kLine; k < to; k += kLine)
-        _mm_prefetch(reinterpret_cast<const char*>(ys_ + k), _MM_HINT_T0);
-#else
-    (void)from, (void)to, (void)n;
-#endif
 }
 
 void PVsourceScanT::Prefetch(int64_t from, int64_t to, int64_t n) const {

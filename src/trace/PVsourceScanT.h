@@ -32,10 +32,8 @@ public:
     // The smallest index k in [from, to] such that the world y of every point in [k, to) lies in [ya, yb].
     int64_t TrailingYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
 
-    // Asks the processor to fetch the data of points [from, to) (clipped to [0, n)): both values, or
-    // only the y.
+    // Asks the processor to fetch the data of points [from, to) (clipped to [0, n)).
     void Prefetch(int64_t from, int64_t to, int64_t n) const;
-    void PrefetchY(int64_t from, int64_t to, int64_t n) const;
 
     // A transform to world units as the source's axis does it, split at its rounding: world w holds a
     // value exactly when w <= Unrounded(value) < w + 1.
