@@ -110,8 +110,9 @@ int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t n, int32_t xa, int32_t
 int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY,
                               int32_t& highY) const {
     if (!blocks_) return ColumnPoints(from, n, xa, xb, lowY, highY);
-    // Most columns of a sweep of modest length end within a few blocks: those take one plain scan.
-    const int64_t edge = std::min(n, (from + 4 * kB) / kB * kB);
+    // The points up to the next block's start, then whole blocks: the columns read this way hold a hundred
+    // points or more.
+    const int64_t edge = std::min(n, (from + kB) / kB * kB);
     int64_t j = ColumnPoints(from, edge, xa, xb, lowY, highY);
     if (j < edge) return j;
     // Whole blocks inside the column's x; the block where it ends is read point by point.
