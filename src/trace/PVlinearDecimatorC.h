@@ -115,8 +115,8 @@ private:
     // Points per cell column over the segment's x extent.
     int64_t ColumnPoints(const PVtraceSegmentC& seg) const;
     // From this many points per cell column on, reading the doubles costs less than making the points
-    // (10^6 points across 1920 pixels hold 260: about 1.5 times faster; 10^5 hold 26: about 1.5 times
-    // slower, as the steps of each column outweigh the points' making there).
+    // (10^6 points across 1920 pixels hold 260: about 1.2 to 1.45 times faster; 10^5 hold 26: 1.3 to 1.4
+    // times slower, as the steps of each column outweigh the points' making there).
     static constexpr int64_t kDataColumnPoints = 128;
 
     static PVrectT Normalize(const PVrectT& r) {
