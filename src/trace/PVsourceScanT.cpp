@@ -161,30 +161,6 @@ int64_t trailingY(const double* ys, const AxisT& ay, int64_t from, int64_t to, c
     return k;
 }
 
-} // namespace
-
-int64_t PVsourceScanT::FirstYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
-    const BoundsT b(ya, yb);
-    if (!blocks_ || to - from <= kB) return firstY<true>(ys_, ay_, from, to, b);
-    const int64_t edge = std::min(to, (from + kB - 1) / kB * kB);
-    int64_t j = firstY<true>(ys_, ay_, from, edge, b);
-    if (j < edge) return j;
-    // Blocks whose y stays clear of [ya, yb] hold no such point.
-    for (; j + kB <= to; j += kB) {
-        const PVpointBlockT& k = blocks_[j / kB];
-        if (k.maxY < ya || k.minY > yb) continue;
-        const int64_t f = firstY<true>(ys_, ay_, j, j + kB, b);
-        if (f < j + kB) return f;
-    }
-    return firstY<true>(ys_, ay_, j, to, b);
-}
-
-namespace {
-
-// The raw value t where the unrounded value of an axis reaches w: with a rising transform, the values
-// v >= t are those whose unrounded value is at least w; with a falling one, the values v <= t. Found
-// from the transform's inverse and corrected a representable step at a time, since the inverse rounds
-// differently. False when that does not settle within a few steps (the caller transforms every value).
 // The next double from a finite g toward +infinity (`up`) or -infinity.
 double stepToward(double g, bool up) {
     if (g == 0) return up ? std::numeric_limits<double>::denorm_min() : -std::numeric_limits<double>::denorm_min();
@@ -192,6 +168,10 @@ double stepToward(double g, bool up) {
     return std::bit_cast<double>((g > 0) == up ? b + 1 : b - 1);
 }
 
+// The raw value t where the unrounded value of an axis reaches w: with a rising transform, the values
+// v >= t are those whose unrounded value is at least w; with a falling one, the values v <= t. Found
+// from the transform's inverse and corrected a representable step at a time, since the inverse rounds
+// differently. False when that does not settle within a few steps (the caller transforms every value).
 bool rawThreshold(const AxisT& a, double w, double& t) {
     if (!(a.scale != 0)) return false;
     const bool rising = a.scale > 0;

@@ -21,8 +21,6 @@ public:
     // The end of the stretch of points from `from` (before `n`) whose world x lies in [xa, xb] (and whose
     // values are finite numbers); the lowest and highest world y over it are folded into lowY and highY.
     int64_t Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
-    // The first index in [from, to) whose world y lies in [ya, yb]; `to` when none does.
-    int64_t FirstYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
     // The first index in [from, to) whose world y is at least w (at most w); `to` when none is. The
     // first point to reach the highest (lowest) cell of a stretch: one compare of the raw y per point.
     int64_t FirstYAtLeast(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond(from, to, w, true); }
