@@ -124,6 +124,7 @@ public:
             Fill(t->cy, t->ry, [&](int64_t i) { return map.DeviceY(2 * (y0_ + i)); });
             PixelRuns(t->cx, t->px);
             PixelRuns(t->cy, t->py);
+            CellRuns(t->cy, t->ry, t->cellY0, t->cellRy);
             last = std::move(t);
         }
         tables_ = last;
@@ -133,6 +134,9 @@ public:
         ry_ = tables_->ry.data();
         px_ = tables_->px.data();
         py_ = tables_->py.data();
+        cellRy_ = tables_->cellRy.data();
+        cellY0_ = tables_->cellY0;
+        ncy_ = uint64_t(tables_->cellRy.size());
         nx_ = uint64_t(w);
         ny_ = uint64_t(h);
     }
@@ -153,6 +157,16 @@ public:
     bool PixelXSpan(int32_t x, int32_t& a, int32_t& b) const { return span(px_, nx_, int64_t(x) - x0_, x0_, a, b); }
     // The same for world y.
     bool PixelYSpan(int32_t y, int32_t& a, int32_t& b) const { return span(py_, ny_, int64_t(y) - y0_, y0_, a, b); }
+    // The world y whose cell y is `cell`, [a, b], from a table by cell: a column's few cells are looked up
+    // there rather than in the table by world y, which is several times larger and mostly out of the cache
+    // by the time a dense sweep's next column asks. False when no world y of the tables has that cell.
+    bool CellYSpan(int32_t cell, int32_t& a, int32_t& b) const {
+        const uint64_t i = uint64_t(int64_t(cell) - cellY0_);
+        if (i >= ncy_ || cellRy_[i].first > cellRy_[i].last) return false;
+        a = int32_t(y0_ + cellRy_[i].first);
+        b = int32_t(y0_ + cellRy_[i].last);
+        return true;
+    }
     bool HasY(int32_t y) const { return uint64_t(int64_t(y) - y0_) < ny_; }
     // The cell y of a world y inside the tables.
     int32_t CellY(int32_t y) const { return cy_[int64_t(y) - y0_]; }
@@ -192,11 +206,24 @@ private:
         }
     }
 
+    // byCell[c - c0]: the run of t's entries equal to c (empty where none is).
+    static void CellRuns(const std::vector<int32_t>& t, const std::vector<SpanT>& runs, int64_t& c0,
+                         std::vector<SpanT>& byCell) {
+        byCell.clear();
+        if (t.empty()) return;
+        const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
+        c0 = *lo;
+        byCell.assign(size_t(int64_t(*hi) - *lo + 1), SpanT{0, -1});
+        for (size_t i = 0; i < t.size(); ++i) byCell[size_t(int64_t(t[i]) - c0)] = runs[i];
+    }
+
     struct TablesT {
         PVcellMapperT map;
         int64_t x0 = 0, y0 = 0;
         std::vector<int32_t> cx, cy;
         std::vector<SpanT> rx, ry, px, py;
+        int64_t cellY0 = 0;
+        std::vector<SpanT> cellRy;
     };
 
     const PVcellMapperT* map_ = nullptr;
@@ -209,4 +236,7 @@ private:
     const SpanT* ry_ = nullptr;
     const SpanT* px_ = nullptr;
     const SpanT* py_ = nullptr;
+    const SpanT* cellRy_ = nullptr;
+    int64_t cellY0_ = 0;
+    uint64_t ncy_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "trace/PVlinearDecimatorC.h"
 
 #include "trace/PVcolumnScanT.h"
+#include "trace/PVsourceScanT.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +54,25 @@ struct SymbolPlacerT {
         s = q;
     }
 };
+
+// The box of a pass, kept in the pass and written back at every exit: the list appends would otherwise
+// make the compiler store it to memory for every point.
+struct BoxKeeperT {
+    PVtraceAccumulatorT box;
+    PVtraceAccumulatorT* acc;
+    explicit BoxKeeperT(PVtraceAccumulatorT* a) : box(a ? *a : PVtraceAccumulatorT{}), acc(a) {}
+    ~BoxKeeperT() {
+        if (acc) {
+            acc->minX = box.minX, acc->minY = box.minY, acc->maxX = box.maxX, acc->maxY = box.maxY;
+            acc->empty = box.empty;
+        }
+    }
+};
+
+// A region whose coordinates and the next ones past them are 32-bit numbers.
+bool insideInt32(const PVrectT& r) {
+    return r.left > INT32_MIN && r.top > INT32_MIN && r.right < INT32_MAX && r.bottom < INT32_MAX;
+}
 
 } // namespace
 
@@ -135,6 +155,13 @@ template <bool Gaps, bool Symbols>
 void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* present, PVtraceAccumulatorT* acc) {
     const int64_t n = seg.Count();
     if (n <= 0) return;
+    if constexpr (!Gaps && !Symbols) {
+        if (seg.MakesPoints() && n >= 2) {
+            if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
+            if (table_.Built() && insideInt32(region_) && ColumnPoints(seg) >= dataColumnPoints_)
+                return PassFromSource(seg, acc);
+        }
+    }
     // A segment that keeps no points is read a window at a time by the plain pass (points below `end`
     // are readable, from the one before the window's first); the other passes keep its points.
     const bool windowed = !Gaps && !Symbols && seg.MakesPoints();
@@ -147,19 +174,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     if (lazy) window_.Make(0, std::min(n, int64_t(2)));
     seg.Columns().clear();
     if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
-    // The box is kept here and written back at every exit: the list appends would otherwise make the
-    // compiler store it to memory for every point.
-    struct BoxT {
-        PVtraceAccumulatorT box;
-        PVtraceAccumulatorT* acc;
-        explicit BoxT(PVtraceAccumulatorT* a) : box(a ? *a : PVtraceAccumulatorT{}), acc(a) {}
-        ~BoxT() {
-            if (acc) {
-                acc->minX = box.minX, acc->minY = box.minY, acc->maxX = box.maxX, acc->maxY = box.maxY;
-                acc->empty = box.empty;
-            }
-        }
-    } keep(acc);
+    BoxKeeperT keep(acc);
     PVtraceAccumulatorT& box = keep.box;
     SymbolPlacerT sym;
     sym.f = spacing_;
@@ -329,13 +344,16 @@ namespace {
 constexpr int64_t kPrefetchBlock = PVtraceSegmentC::kBlockPoints;
 } // namespace
 
-bool PVlinearDecimatorC::MakesLazily(const PVtraceSegmentC& seg) const {
-    if (!seg.Blocks() || seg.maxX < seg.minX) return false;
-    // Points per cell column over the segment's x extent: with few blocks to a column, the blocks the pass
-    // reads lie close together, and making every point costs less than waiting for each block's data.
+int64_t PVlinearDecimatorC::ColumnPoints(const PVtraceSegmentC& seg) const {
+    if (seg.maxX < seg.minX) return 0;
     const int64_t right = map_.DeviceX(2 * int64_t(seg.maxX)), left = map_.DeviceX(2 * int64_t(seg.minX));
-    const int64_t columns = std::llabs(right - left) + 1;
-    return seg.Count() / columns >= lazyColumnPoints_;
+    return seg.Count() / (std::llabs(right - left) + 1);
+}
+
+bool PVlinearDecimatorC::MakesLazily(const PVtraceSegmentC& seg) const {
+    // With few blocks to a column, the blocks the pass reads lie close together, and making every point
+    // costs less than waiting for each block's data.
+    return seg.Blocks() && ColumnPoints(seg) >= lazyColumnPoints_;
 }
 
 bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* pts, int64_t n, int64_t& i,
@@ -375,6 +393,125 @@ bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* 
         col[kLowCell] = {p.x, lowCell};
         col[kLowPt] = scan.At(scan.FirstYWithin(from, j, ya, yb));
     }
+    col[kLastCell] = {p.x, lastCell};
+    col[kLastPt] = scan.At(k);
+    p.y = lastCell;
+    last = col[kLastPt];
+    box.Add(col[kHighCell]);
+    box.Add(col[kLowCell]);
+    return true;
+}
+
+void PVlinearDecimatorC::PassFromSource(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
+    const int64_t n = seg.Count();
+    const PVsourceScanT scan(*seg.Source(), seg.Blocks());
+    seg.Columns().clear();
+    outsideEnd_ = 0;
+    BoxKeeperT keep(acc);
+    PVtraceAccumulatorT& box = keep.box;
+    // The plain pass's steps (Pass), each point made where it is read; the dense columns between.
+    PVpointT last = scan.At(0);
+    PVpointT p = table_.Cell(last);
+    seg.AppendLine(last, PVopMoveE);
+    box.Add(p);
+    PVcolumnRecT col;
+    bool open = false;
+    if (table_.Cell(scan.At(1)).x == p.x) {
+        openColumn(col, p, last);
+        open = true;
+    }
+    RunT run;
+    int32_t single = 1;
+    for (int64_t i = 1; i < n; ++i) {
+        const PVpointT P = scan.At(i);
+        const PVpointT c = table_.Cell(P);
+        if (c.x == p.x && c.y == p.y) continue;
+        last = P;
+        box.Add(c);
+        if (c.x == p.x) {
+            if (open) {
+                col[kLastCell] = c;
+                col[kLastPt] = P;
+                if (c.y > col[kHighCell].y) col[kHighCell] = c, col[kHighPt] = P;
+                if (c.y < col[kLowCell].y) col[kLowCell] = c, col[kLowPt] = P;
+            } else {
+                openColumn(col, c, P);
+                open = true;
+            }
+        } else if (!open) {
+            FlushColumnRun(seg);
+            seg.AppendLine(P, PVopLineE);
+            single = 0;
+        } else {
+            AddColumn(seg, col, run, P, false);
+            if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
+            single = 0;
+            openColumn(col, c, P);
+        }
+        p = c;
+        if (open) DenseSourceColumn(scan, n, i, p, last, col, box);
+    }
+    if (open) {
+        if (!sameCell(col[kFirstCell], col[kLastCell])) single = 0;
+        AddColumn(seg, col, run, PVpointT{}, true);
+    }
+    FlushColumnRun(seg);
+    if (single == 1 && InRegion(last)) seg.AppendSymbol(last, PVopSinglePointSymbolE);
+    if (acc) {
+        acc->last = last;
+        if (acc->singleCell == 1) acc->singleCell = single;
+    }
+}
+
+bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n, int64_t& i, PVpointT& p,
+                                           PVpointT& last, PVcolumnRecT& col, PVtraceAccumulatorT& box) {
+    int32_t xa, xb;
+    if (!table_.XSpan(last.x, xa, xb)) return false;
+    const int64_t from = i + 1;
+    const int64_t end = from < outsideEnd_ ? scan.FirstYOutside(from, outsideEnd_, region_.top, region_.bottom) : n;
+    int32_t lowY = INT32_MAX, highY = INT32_MIN;
+    int64_t j = scan.Column(from, end, xa, xb, lowY, highY);
+    if (j == from) return true; // the column ends at i
+    if (!table_.HasY(lowY) || !table_.HasY(highY)) {
+        // Cells from the tables only: the stretch before the first point outside them.
+        outsideEnd_ = j;
+        const int64_t k = scan.FirstYOutside(from, j, region_.top, region_.bottom);
+        if (k == from) return false;
+        lowY = INT32_MAX, highY = INT32_MIN;
+        j = scan.Column(from, k, xa, xb, lowY, highY);
+    }
+    // As in DenseColumn: the extreme cells are those of the extreme y; the last point starts the trailing
+    // stretch of the last point's cell; a new extreme is taken by the first point that reaches its cell.
+    const int32_t c0 = table_.CellY(lowY), c1 = table_.CellY(highY);
+    const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+    // A column passed over by blocks: the next one likely ends as far on, where its last blocks will be
+    // read; their data fetched now arrives while this column is finished.
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    if (j - from > 4 * kB) scan.Prefetch(2 * j - from - 4 * kB, 2 * j - from + 2 * kB, n);
+    i = j - 1;
+    // The points that take a new extreme are found first: their x, which the scans passed over, is
+    // fetched while the last cell's stretch is found.
+    int32_t ya = 0, yb = -1;
+    int64_t highAt = -1, lowAt = -1;
+    if (highCell > col[kHighCell].y) {
+        // Its span holds the stretch's highest or lowest world y: no point lies beyond it.
+        table_.CellYSpan(highCell, ya, yb);
+        highAt = highCell == c1 ? scan.FirstYAtLeast(from, j, ya) : scan.FirstYAtMost(from, j, yb);
+        scan.Prefetch(highAt, highAt + 1, n);
+    }
+    if (lowCell < col[kLowCell].y) {
+        table_.CellYSpan(lowCell, ya, yb);
+        lowAt = lowCell == c0 ? scan.FirstYAtMost(from, j, yb) : scan.FirstYAtLeast(from, j, ya);
+        scan.Prefetch(lowAt, lowAt + 1, n);
+    }
+    const int32_t endY = scan.At(j - 1).y;
+    const int32_t lastCell = table_.CellY(endY);
+    table_.CellYSpan(lastCell, ya, yb);
+    const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
+    // Every point stayed in the cell at i (no extreme is new then either).
+    if (k == from && lastCell == p.y) return true;
+    if (highAt >= 0) col[kHighCell] = {p.x, highCell}, col[kHighPt] = scan.At(highAt);
+    if (lowAt >= 0) col[kLowCell] = {p.x, lowCell}, col[kLowPt] = scan.At(lowAt);
     col[kLastCell] = {p.x, lastCell};
     col[kLastPt] = scan.At(k);
     p.y = lastCell;

@@ -14,6 +14,7 @@
 #include <functional>
 
 class PVcolumnScanT;
+class PVsourceScanT;
 
 // What the segments of one filtering share: the trace's cell box, its last point and whether every
 // segment so far stayed in one cell (a trace covering only a few pixels shows as one symbol).
@@ -67,6 +68,10 @@ public:
     // are the same).
     void MakeLazilyFrom(int64_t columnPoints) { lazyColumnPoints_ = columnPoints; }
 
+    // Points per cell column from which a segment that makes its points is decimated straight from its
+    // data rather than from points made a window at a time (the records are the same).
+    void ReadDataFrom(int64_t columnPoints) { dataColumnPoints_ = columnPoints; }
+
     // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
     static int32_t Tolerance(int32_t low, int32_t high);
 
@@ -94,12 +99,25 @@ private:
     bool DenseColumn(const PVcolumnScanT& scan, const PVpointT* pts, int64_t n, int64_t& i, PVpointT& p,
                      PVpointT& last, PVcolumnRecT& col, PVtraceAccumulatorT& box) const;
 
+    // The plain pass over a segment that makes its points, read straight from its data: the records of
+    // the plain pass over the points it makes. Needs the cell tables, and a region inside the 32-bit range.
+    void PassFromSource(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc);
+    // DenseColumn's steps over the data. A point whose y leaves the tables ends the stretch taken.
+    bool DenseSourceColumn(const PVsourceScanT& scan, int64_t n, int64_t& i, PVpointT& p, PVpointT& last,
+                           PVcolumnRecT& col, PVtraceAccumulatorT& box);
+
     // Whether the pass makes a segment's points as it reads them rather than a window at a time: it keeps
     // none, has its block summary, and its cell columns hold at least this many points on average (a
     // sweep of 10^7 points across 1920 pixels holds 2,600, where this is about 1.7 times faster; one of
     // 10^6 holds 260, where making them all is about 1.5 times faster).
     static constexpr int64_t kLazyColumnPoints = 64 * PVtraceSegmentC::kBlockPoints;
     bool MakesLazily(const PVtraceSegmentC& seg) const;
+    // Points per cell column over the segment's x extent.
+    int64_t ColumnPoints(const PVtraceSegmentC& seg) const;
+    // From this many points per cell column on, reading the doubles costs less than making the points
+    // (10^6 points across 1920 pixels hold 260: about 1.2 to 1.45 times faster; 10^5 hold 26: 1.3 to 1.4
+    // times slower, as the steps of each column outweigh the points' making there).
+    static constexpr int64_t kDataColumnPoints = 128;
 
     static PVrectT Normalize(const PVrectT& r) {
         return {r.top < r.bottom ? r.top : r.bottom, r.left < r.right ? r.left : r.right,
@@ -117,6 +135,10 @@ private:
     PVpointWindowT window_;
     int64_t windowPoints_ = 16384;
     int64_t lazyColumnPoints_ = kLazyColumnPoints;
+    int64_t dataColumnPoints_ = kDataColumnPoints;
     PVrectT region_;
     int32_t spacing_;
+    // Where the last column that held a point outside the tables ended: up to there, the stretches taken
+    // end at each such point instead of at the column's end (each would otherwise read on to it).
+    int64_t outsideEnd_ = 0;
 };

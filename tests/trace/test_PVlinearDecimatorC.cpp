@@ -310,23 +310,28 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
                 const PVopcodeListT& y = *whole->LineList();
                 // Lazily made windows (only the blocks the pass reads), at every column length here, and
                 // windows made whole.
+                // Read straight from the data too, with and without the summary.
                 struct WindowT {
                     int64_t points;
                     bool summary;
                     bool lazy;
+                    bool data = false;
                 };
                 for (const WindowT w : {WindowT{2, true, true}, {3, true, true}, {17, true, true}, {1000, true, true},
                                         {16384, true, true}, {1 << 20, true, true}, {3, true, false},
-                                        {16384, true, false}, {3, false, true}, {16384, false, true}}) {
+                                        {16384, true, false}, {3, false, true}, {16384, false, true},
+                                        {16384, true, true, true}, {16384, false, true, true}}) {
                     auto windowed = sourceSegment(w.summary);
                     ASSERT_EQ(windowed->Blocks() != nullptr, w.summary);
                     PVtraceAccumulatorT a;
                     PVlinearDecimatorC d(m, window);
                     d.UseWindow(w.points);
                     d.MakeLazilyFrom(w.lazy ? 0 : INT64_MAX);
+                    d.ReadDataFrom(w.data ? 0 : INT64_MAX);
                     d.DecimateSegment(*windowed, a);
                     const std::string how = what + ", window " + std::to_string(w.points) +
-                                            (w.summary ? "" : ", no summary") + (w.lazy ? "" : ", made whole");
+                                            (w.summary ? "" : ", no summary") + (w.lazy ? "" : ", made whole") +
+                                            (w.data ? ", from the data" : "");
                     EXPECT_TRUE(windowed->MakesPoints()) << how;
                     const PVopcodeListT& x = *windowed->LineList();
                     ASSERT_EQ(x.size(), y.size()) << how;
@@ -354,6 +359,121 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
                 EXPECT_TRUE(a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY) << how;
                 EXPECT_TRUE(a.last.x == b.last.x && a.last.y == b.last.y) << how;
             }
+        }
+    }
+}
+
+// A segment that makes its points from data is decimated from the doubles: the records, the cell box and
+// the last point are those of the same points kept, for axes that scale by fractions (y downward), values
+// that land on the rounding's edges, points beyond the window on either axis, values that are no longer
+// finite numbers (data changed under the segment), with and without the block summary, at the lengths
+// around the summary's threshold and for a long sweep.
+TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
+    constexpr int kW = 1920, kH = 1080, kUnits = 10;
+    PVcellMapperT m;
+    m.hasDevice = true;
+    m.sx = m.sy = 1.0 / kUnits;
+    // x in [0, 1] across the page, y in [-1.2, 1.2] up it; the page's world in tenths of pixels. And the
+    // two the other way round (x from the right, y downward), as a vertical plot's axes run.
+    struct AxesT {
+        PVpointSourceT::AxisT x, y;
+    };
+    const AxesT axes[] = {
+        {{0, 0, double(kW * kUnits)}, {1.2 / 2.4 * kH * kUnits, 0, -double(kH * kUnits) / 2.4}},
+        {{double(kW * kUnits), 0, -double(kW * kUnits)}, {1.2 / 2.4 * kH * kUnits, 0, double(kH * kUnits) / 2.4}},
+    };
+    const PVrectT page = PVrectT::Init(0, 0, kH * kUnits, kW * kUnits);
+    const PVrectT inner = PVrectT::Init(kH * kUnits / 4, kW * kUnits / 4, kH * kUnits * 3 / 4, kW * kUnits * 3 / 4);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    struct SweepT {
+        const char* name;
+        std::function<void(int64_t i, int64_t n, double& x, double& y)> at;
+    };
+    const SweepT sweeps[] = {
+        {"smooth", [](int64_t i, int64_t n, double& x, double& y) {
+             x = double(i) / double(n), y = std::sin(x * 6.283185307 * 5);
+         }},
+        {"noise", [&](int64_t i, int64_t n, double& x, double& y) { x = double(i) / double(n), y = u(rng); }},
+        {"x reversed", [&](int64_t i, int64_t n, double& x, double& y) {
+             x = 1 - double(i) / double(n), y = std::cos(x * 40) + 0.01 * u(rng);
+         }},
+        {"repeated x", [&](int64_t i, int64_t n, double& x, double& y) {
+             x = double(i / 200 * 200) / double(n), y = (i / 7) % 3 ? 0.25 : u(rng);
+         }},
+        // Columns of thousands of points, where the summary's blocks are passed over.
+        {"long columns", [&](int64_t i, int64_t n, double& x, double& y) {
+             x = double(i / 3000 * 3000) / double(n), y = (i / 5000) % 2 ? u(rng) : std::sin(double(i) * 1e-3);
+         }},
+        // World coordinates k + 0.5 exactly and just below: the rounding's edges, where a transformed
+        // bound and the rounded point must agree.
+        {"rounding edges", [&](int64_t i, int64_t n, double& x, double& y) {
+             const double w = std::floor(double(i) * kW * kUnits / double(n)) + 0.5 - (i % 2) * 1e-9;
+             x = w / (kW * kUnits);
+             const double wy = std::floor((u(rng) + 1) * kH * kUnits / 2) + 0.5 - (i % 3 == 0) * 1e-9;
+             y = (1.2 / 2.4 * kH * kUnits - wy) / (double(kH * kUnits) / 2.4);
+         }},
+        {"leaving the page", [&](int64_t i, int64_t n, double& x, double& y) {
+             x = double(i) / double(n), y = 3 * u(rng);
+         }},
+        {"not finite", [&](int64_t i, int64_t n, double& x, double& y) {
+             x = double(i) / double(n), y = std::sin(x * 30);
+             const double r = u(rng);
+             if (r > 0.999) y = std::nan("");
+             else if (r > 0.998) y = r > 0.9985 ? INFINITY : -INFINITY;
+             else if (r < -0.9995) x = std::nan("");
+         }},
+    };
+    for (const int64_t n : {int64_t(4095), int64_t(4096), int64_t(100000), int64_t(400000)}) {
+        for (const SweepT& s : sweeps) {
+          for (const AxesT& axis : axes) {
+            const PVpointSourceT::AxisT ax = axis.x, ay = axis.y;
+            std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+            for (int64_t i = 0; i < n; ++i) s.at(i, n, xs[size_t(i)], ys[size_t(i)]);
+            auto segment = [&](bool summary) {
+                auto src = std::make_unique<PVpointSourceT>();
+                src->onX = xs.data(), src->onY = ys.data();
+                src->mapX = ax, src->mapY = ay;
+                auto seg = std::make_unique<PVtraceSegmentC>();
+                // The summary of the points as the data makes them now (gap points included).
+                std::vector<PVpointT> pts(static_cast<size_t>(n));
+                src->Make(0, n, pts.data());
+                pvs_summarize_points(pts.data(), n, seg->BlocksToWrite(n));
+                seg->KeepNoPoints(n, std::move(src));
+                if (summary) seg->BlocksWritten();
+                return seg;
+            };
+            for (const bool whole : {true, false}) {
+                const PVrectT region = whole ? page : inner;
+                auto kept = segment(true);
+                ASSERT_FALSE(kept->ConstPoints().empty());
+                PVtraceAccumulatorT b;
+                PVlinearDecimatorC(m, region).DecimateSegment(*kept, b);
+                const PVopcodeListT& y = *kept->LineList();
+                // Read from the data, and from points made a window at a time.
+                for (const int how : {0, 1, 2}) {
+                    const bool summary = how != 1, data = how != 2;
+                    const std::string what = std::string(s.name) + ", " + std::to_string(n) + " points" +
+                                             (&axis == &axes[0] ? "" : ", axes reversed") +
+                                             (whole ? "" : ", inner window") + (summary ? "" : ", no summary") +
+                                             (data ? "" : ", windows");
+                    auto made = segment(summary);
+                    PVtraceAccumulatorT a;
+                    PVlinearDecimatorC d(m, region);
+                    d.ReadDataFrom(data ? 0 : INT64_MAX);
+                    d.DecimateSegment(*made, a);
+                    ASSERT_TRUE(made->MakesPoints()) << what;
+                    const PVopcodeListT& x = *made->LineList();
+                    ASSERT_EQ(x.size(), y.size()) << what;
+                    for (size_t i = 0; i < x.size(); ++i)
+                        ASSERT_TRUE(x[i].x == y[i].x && x[i].y == y[i].y && x[i].opcode == y[i].opcode)
+                            << what << " record " << i;
+                    EXPECT_TRUE(a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY)
+                        << what;
+                    EXPECT_TRUE(a.last.x == b.last.x && a.last.y == b.last.y && a.singleCell == b.singleCell) << what;
+                }
+            }
+          }
         }
     }
 }
