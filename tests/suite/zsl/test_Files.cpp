@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace zsltest;
 
@@ -13,12 +15,17 @@ namespace {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = ::testing::TempDir() + "zsl_files_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "/sub'").c_str());
+        // A folder of its own: a fixed name is shared with a run of the same tests from another build.
+        std::string pattern = ::testing::TempDir() + "zsl_files_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+        dir_ = pattern;
+        ASSERT_EQ(0, mkdir((dir_ + "/sub").c_str(), 0700));
         savedPath_ = AutilPath;
     }
-    void TearDown() override { AutilPath = savedPath_; }
+    void TearDown() override {
+        AutilPath = savedPath_;
+        std::filesystem::remove_all(dir_);
+    }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name) << text; }
     std::string dir_;
     std::string savedPath_;
