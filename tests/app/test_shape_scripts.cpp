@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <typeinfo>
+#include <unistd.h>
 
 namespace {
 
@@ -198,7 +199,7 @@ TEST_F(ShapeScripts, CreationJoinsTheOpenTransactionWhenAsked) {
 }
 
 TEST_F(ShapeScripts, TemplateRequestRunsTheFile) {
-    const std::string path = ::testing::TempDir() + "shape_template.zsl";
+    const std::string path = ::testing::TempDir() + "shape_template_" + std::to_string(getpid()) + ".zsl";
     {
         std::ofstream out(path);
         out << "set(get_first(get_pvs(), \"Kid\"), \"Name\", \"from template\");\n";

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
 using namespace zsltest;
 
 namespace {
@@ -140,7 +144,7 @@ TEST(LanguageTest, ZslWordsVisibleFromEveryModuleAndModulesKeepTheirGlobals) {
 
 TEST(LanguageTest, TextFilesReadAndWrite) {
     CaptureC capture;
-    std::string path = ::testing::TempDir() + "zsl_text_file.txt";
+    std::string path = ::testing::TempDir() + "zsl_text_file_" + std::to_string(getpid()) + ".txt";
     std::string script = "f = fopen(\"" + path +
                          "\", \"w\"); fputs(f, \"one\\ntwo\"); fclose(f);"
                          "f = fopen(\"" +
@@ -150,6 +154,7 @@ TEST(LanguageTest, TextFilesReadAndWrite) {
                          "print(is_null(fopen(\"/nonexistent/dir/x\", \"r\")));";
     ASSERT_EQ(1, autil_perform("Files", script.c_str())) << capture.messages();
     EXPECT_EQ("\"one\\n\"\n\"two\"\nNULL\n1\n", capture.output());
+    std::remove(path.c_str());
 }
 
 } // namespace
