@@ -143,9 +143,9 @@ double GPlot::lengthScale() const {
 
 void GPlot::updateMapping() {
     sx_ = widthPx / static_cast<double>(static_cast<int64_t>(world[2]) - world[0]);
-    ox_ = -world[0] * sx_;
+    ox_ = -static_cast<double>(world[0]) * sx_; // world[0] may be INT_MIN
     sy_ = -heightPx / static_cast<double>(static_cast<int64_t>(world[3]) - world[1]);
-    oy_ = -world[3] * sy_;
+    oy_ = -static_cast<double>(world[3]) * sy_;
 }
 
 int GPlot::penWidthPxFor(double lineWidth) const {
