@@ -89,6 +89,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
     auto isPresent = [&](int64_t i) { return kAllPresent || (*present)(i); };
     const double unit = map_.zoom;
     PVstraightRunT run(unit * (map_.hasDevice ? map_.sx : 1), unit * (map_.hasDevice ? map_.sy : 1), straight_, kept_);
+    const PVstraightRunT::NearT nearLeaving = run.NearWithin(0.05);
     PVpointT cell{}, runLast{};
     CellBoxT box;
     // The cells' extremes in registers while the loop runs: the caller's accumulator may be anywhere.
@@ -108,7 +109,9 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         minY = c.y < minY ? c.y : minY;
         maxY = c.y > maxY ? c.y : maxY;
     };
-    // The points after pts[i] that stay in the box (a gap point never does) join its run at once.
+    // The points after pts[i] that stay in the box (a gap point never does) join its run at once; the
+    // point after them is then known to lie outside it (`leftBox`), and is not tested again.
+    bool leftBox = false;
     auto stayInBox = [&](int64_t& i) {
         if (!kAllPresent || box.xa > box.xb) return;
         // Whether any point stayed is as likely as not: taken without a branch.
@@ -116,6 +119,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         runLast = pts[j - 1];
         runMore |= j != i + 1;
         i = j - 1;
+        leftBox = true;
     };
     // A piece that never left its first cell shows as one symbol, as the rectangular trace's does.
     auto closePiece = [&]() {
@@ -138,6 +142,8 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
                            : n;
     for (int64_t i = 0; i < n; ++i) {
         const PVpointT p = pts[i];
+        const bool outsideBox = leftBox;
+        leftBox = false;
         if (i >= nextLook) {
             nextLook += kLookEvery;
             // The open line's vertices still wait in `kept_`.
@@ -184,7 +190,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
             stayInBox(i);
             continue;
         }
-        if (box.Holds(p)) {
+        if (!outsideBox && box.Holds(p)) {
             runLast = p;
             runMore = true;
             stayInBox(i);
@@ -206,7 +212,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         // point that leaves it (a dense curve's neighbours), or within a tenth of a pixel of the chord
         // from the vertex before to that point (a smooth curve crossing pixels): the stretch passes it
         // as near as it passes them, give or take that much, which spares a vertex test at most crossings.
-        if (runMore && !run.Near(runLast, p, 0.05) && !run.OnChord(runLast, p, 0.1)) run.LineTo(runLast);
+        if (runMore && !PVstraightRunT::Near(nearLeaving, runLast, p) && !run.OnChord(runLast, p, 0.1)) run.LineTo(runLast);
         run.LineTo(p);
         if (known) box = next;
         enter(c, known);

@@ -12,6 +12,7 @@
 #include "trace/PVtraceSegmentC.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 class PVstraightRunT {
@@ -32,8 +33,9 @@ public:
         reach2_ = 0;
     }
     // The line goes on to p; vertices become line records of the segment once the stretch they end is
-    // known and the line is finished.
-    void LineTo(const PVpointT& p) {
+    // known and the line is finished. Inlined into the decimation's loop, which calls it at every pixel
+    // a curve crosses: as a call, the run's state went through memory each time.
+    [[gnu::always_inline]] void LineTo(const PVpointT& p) {
         if (eps_ <= 0) {
             kept_.push_back(p);
             return;
@@ -48,10 +50,19 @@ public:
         last_ = p;
         pending_ = true;
     }
-    // Whether a and b lie within `pixels` of each other on both axes (always false without a
-    // tolerance, when every vertex is kept).
-    bool Near(const PVpointT& a, const PVpointT& b, double pixels) const {
-        return eps_ > 0 && std::fabs(double(a.x) - b.x) * kx_ <= pixels && std::fabs(double(a.y) - b.y) * ky_ <= pixels;
+    // Whether two points lie within so many pixels of each other on both axes (never without a
+    // tolerance, when every vertex is kept), asked at every pixel a curve crosses: the pixels become the
+    // largest whole world distance on each axis once (-1: none), and each test compares integers.
+    struct NearT {
+        int64_t x = -1, y = -1;
+    };
+    NearT NearWithin(double pixels) const {
+        if (!(eps_ > 0)) return {};
+        return {Reach(kx_, pixels), Reach(ky_, pixels)};
+    }
+    static bool Near(const NearT& within, const PVpointT& a, const PVpointT& b) {
+        const int64_t dx = int64_t(a.x) - b.x, dy = int64_t(a.y) - b.y;
+        return (dx <= within.x) & (-dx <= within.x) & (dy <= within.y) & (-dy <= within.y);
     }
     // Whether q lies within `pixels` of the line from the last vertex taken to p, between them.
     bool OnChord(const PVpointT& q, const PVpointT& p, double pixels) const {
@@ -71,11 +82,25 @@ public:
     }
 
 private:
+    // The largest d in [0, 2^33] with d * k <= pixels (the product rises with d), -1 when not even 0.
+    static int64_t Reach(double k, double pixels) {
+        constexpr int64_t kMax = int64_t(1) << 33; // beyond any difference of two world coordinates
+        auto within = [&](int64_t d) { return double(d) * k <= pixels; };
+        if (!within(0)) return -1;
+        if (within(kMax)) return kMax;
+        int64_t in = 0, out = kMax;
+        while (out - in > 1) {
+            const int64_t mid = in + (out - in) / 2;
+            (within(mid) ? in : out) = mid;
+        }
+        return in;
+    }
+
     // Whether p keeps the stretch straight; narrows the cone when it does. This runs for every vertex of
     // every drawing, so the cone is kept as two slopes across the stretch's first direction: each vertex
     // takes one division that nothing waits on, and the cone narrows by a max and a min instead of a
     // chain of cross products from one vertex to the next.
-    bool Extends(const PVpointT& p) {
+    [[gnu::always_inline]] bool Extends(const PVpointT& p) {
         const double dx = (double(p.x) - anchor_.x) * kx_, dy = (double(p.y) - anchor_.y) * ky_;
         const double r2 = dx * dx + dy * dy;
         if (r2 <= e2_) return reach2_ <= e2_; // within reach of the kept vertex: on any line from it

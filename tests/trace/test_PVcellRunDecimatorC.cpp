@@ -260,6 +260,41 @@ TEST(StraightRun, LongCurvesMergeWithinTheTolerance) {
     }
 }
 
+// The nearness test in whole world units takes exactly the distances whose pixels, as the scale
+// gives them, lie within the limit: on both sides of its bound, on each axis, at scales that do not
+// divide the limit evenly, and never without a tolerance.
+TEST(StraightRun, NearnessInWorldUnitsTakesTheDistancesWithinThePixels) {
+    struct CaseT {
+        double kx, ky, tolerance, pixels;
+    };
+    const CaseT cases[] = {
+        {0.1, 0.1, 0.15, 0.05},      // ten units a pixel: only the same point
+        {0.01, 0.03, 0.15, 0.05},    // five and one unit either way
+        {1.0 / 3, 0.0999, 0.15, 0.5}, // bounds where the product rounds
+        {7.3e-5, 2.5, 0.15, 0.05},
+        {0, 0.1, 0.15, 0.05},        // a scale of nothing: every distance on that axis
+        {0.1, 0.1, 0, 0.05},         // every vertex kept: never near
+    };
+    for (const CaseT& c : cases) {
+        std::vector<PVpointT> kept;
+        const PVstraightRunT run(c.kx, c.ky, c.tolerance, kept);
+        const PVstraightRunT::NearT within = run.NearWithin(c.pixels);
+        auto expected = [&](int64_t dx, int64_t dy) {
+            return c.tolerance > 0 && std::fabs(double(dx)) * c.kx <= c.pixels && std::fabs(double(dy)) * c.ky <= c.pixels;
+        };
+        const PVpointT o{1000, -2000};
+        for (const int64_t bound : {within.x, within.y, int64_t(0), int64_t(5), int64_t(1000000)})
+            for (int64_t d = bound - 2; d <= bound + 2; ++d) {
+                if (d < 0 || d > 100000000) continue;
+                for (const int sign : {1, -1}) {
+                    const int32_t v = int32_t(sign * d);
+                    EXPECT_EQ(PVstraightRunT::Near(within, o, {o.x + v, o.y}), expected(v, 0)) << c.kx << " dx " << v;
+                    EXPECT_EQ(PVstraightRunT::Near(within, o, {o.x, o.y + v}), expected(0, v)) << c.ky << " dy " << v;
+                }
+            }
+    }
+}
+
 TEST(StraightRun, TheDecimatorMergesTheCellsOfAStraightLine) {
     // A line across forty cells: by default one record after the move, not one per cell.
     PVtraceSegmentC seg(401);
