@@ -30,6 +30,14 @@ void openColumn(PVcolumnRecT& c, const PVpointT& cell, const PVpointT& p) {
     c[kFirstPt] = c[kLastPt] = c[kHighPt] = c[kLowPt] = p;
 }
 
+// A later point of the open column: its last, and its highest or lowest where it reaches past them.
+inline void extendColumn(PVcolumnRecT& c, const PVpointT& cell, const PVpointT& p) {
+    c[kLastCell] = cell;
+    c[kLastPt] = p;
+    if (cell.y > c[kHighCell].y) c[kHighCell] = cell, c[kHighPt] = p;
+    if (cell.y < c[kLowCell].y) c[kLowCell] = cell, c[kLowPt] = p;
+}
+
 // Symbol placement at a minimum spacing f from two reference points.
 struct SymbolPlacerT {
     int64_t f = 0;
@@ -252,10 +260,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         box.Add(c);
         if (c.x == p.x) {
             if (open) {
-                col[kLastCell] = c;
-                col[kLastPt] = P;
-                if (c.y > col[kHighCell].y) col[kHighCell] = c, col[kHighPt] = P;
-                if (c.y < col[kLowCell].y) col[kLowCell] = c, col[kLowPt] = P;
+                extendColumn(col, c, P);
             } else {
                 openColumn(col, c, P);
                 open = true;
@@ -430,10 +435,7 @@ void PVlinearDecimatorC::PassFromSource(PVtraceSegmentC& seg, PVtraceAccumulator
         box.Add(c);
         if (c.x == p.x) {
             if (open) {
-                col[kLastCell] = c;
-                col[kLastPt] = P;
-                if (c.y > col[kHighCell].y) col[kHighCell] = c, col[kHighPt] = P;
-                if (c.y < col[kLowCell].y) col[kLowCell] = c, col[kLowPt] = P;
+                extendColumn(col, c, P);
             } else {
                 openColumn(col, c, P);
                 open = true;
