@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -115,12 +116,12 @@ int ErrorOf(int64_t id, int64_t context, bool valid, char** message, int64_t* lo
 // A variable keeps its own type, named or not: computed values (vs(v(out), time*1)) and the values of a
 // vector literal have no name, and taken as an index they would read as 0, 1, 2 ... or come out as
 // integers instead of themselves. A sweep of point numbers says so by its own type.
-DexprVarInfoT VarInfo(const QYcolumnInfoT& c) {
+DexprVarInfoT VarInfo(QYcolumnInfoT&& c) {
     DexprVarInfoT v;
     v.hasName = !c.name.empty();
-    v.name = c.name;
+    v.name = std::move(c.name);
     v.type = c.type;
-    v.attrs = c.attrs;
+    v.attrs = std::move(c.attrs);
     return v;
 }
 
@@ -323,12 +324,16 @@ DexprInfoT* dss_get_expression_info(DssHandleT handle) {
     auto info = std::make_unique<DexprInfoT>();
     if (result.Kind() == DssResultC::VariableE) {
         info->attrs = result.Data().attrs;
-        const std::vector<QYcolumnInfoT> indeps = result.Indeps();
-        for (const QYcolumnInfoT& c : indeps)
-            info->indeps.push_back(VarInfo(c));
+        // The columns' descriptions are copies made for this answer: their names and attributes move.
+        std::vector<QYcolumnInfoT> indeps = result.Indeps();
+        info->indeps.reserve(indeps.size());
+        for (QYcolumnInfoT& c : indeps)
+            info->indeps.push_back(VarInfo(std::move(c)));
         if (result.Row()->indepAsDep && !info->indeps.empty()) info->indeps.back() = Nameless();
-        for (const QYcolumnInfoT& c : result.Deps())
-            info->deps.push_back(VarInfo(c));
+        std::vector<QYcolumnInfoT> deps = result.Deps();
+        info->deps.reserve(deps.size());
+        for (QYcolumnInfoT& c : deps)
+            info->deps.push_back(VarInfo(std::move(c)));
         for (int64_t extent : result.Data().dims)
             info->dims.emplace_back(1, extent);
     } else if (result.Kind() == DssResultC::ScalarE) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -168,11 +169,18 @@ int PVmarkerIndicatorC::ReplaceSymbol(PVgocC* symbol) {
 
 void PVmarkerIndicatorC::BuildSymbol() {
     const PVpointT o = GetOrigin();
+    PVmarkerSymbolT symbol = pvs_marker_symbol(type_, delta_ != 0, OnLineMarker(), size_, resolution(), o);
     PolygonC* polygon = GetSymbol();
     if (polygon) {
         polygon->Set("ClearPointList", PVvalT::InitInt(0));
+        for (const PVpointT& p : symbol.vertices) {
+            IterIdC handle;
+            polygon->GetNew("Point", handle, PVvalT::InitPoint(p), PVvalT::InitInt(0));
+        }
     } else {
-        polygon = new PolygonC();
+        // A new symbol takes its vertices whole: every marker of an opened document makes one, and a
+        // vertex added through a handle costs a handle and its position each.
+        polygon = new PolygonC(std::move(symbol.vertices));
         polygon->Set("VertexSelect", PVvalT::InitInt(0));
         polygon->Set("HighliteArea", PVvalT::InitInt(1));
         polygon->Set("LineThick", PVvalT::InitInt(0));
@@ -183,15 +191,9 @@ void PVmarkerIndicatorC::BuildSymbol() {
         polygon->SetFlagBits(kIndicatorFlags, true);
         ReplaceSymbol(polygon);
     }
-    const PVmarkerSymbolT symbol =
-        pvs_marker_symbol(type_, delta_ != 0, OnLineMarker(), size_, resolution(), o);
     if (!symbol.keepStyle) {
         polygon->Set("FillPattern", PVvalT::InitInt(symbol.fillPattern));
         polygon->Set("LineWidth", PVvalT::InitInt(symbol.lineWidth));
-    }
-    for (const PVpointT& p : symbol.vertices) {
-        IterIdC handle;
-        polygon->GetNew("Point", handle, PVvalT::InitPoint(p), PVvalT::InitInt(0));
     }
     polygon->UpdateBbox();
     SetOrigin(o);

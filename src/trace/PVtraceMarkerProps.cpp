@@ -99,6 +99,42 @@ bool isNumber(const PVvalT* v) {
     return v && (v->Type() == PVintE || v->Type() == PVrealE || v->Type() == PVunsignedE);
 }
 
+// The names of a saved marker block that only a later stage of Set knows (the label and readout styles,
+// the indicator and switches, the format fields, the marker's own rows): the stages before it do not
+// know them, so a live marker goes straight to the one that does. An opened document sets some thirty
+// of these on every marker.
+enum class StageE { Chain, Label, Indicator, Format, Own };
+const PVnameTableT<StageE> kLaterStages = {
+    {"MkrLabelFont", StageE::Label},
+    {"MkrLabelFontSize", StageE::Label},
+    {"MkrLabelColor", StageE::Label},
+    {"MkrReadoutFont", StageE::Label},
+    {"MkrReadoutFontSize", StageE::Label},
+    {"MkrReadoutColor", StageE::Label},
+    {"MkrIndicatorColor", StageE::Label},
+    {"DrawApertureOnOff", StageE::Indicator},
+    {"NameVisualLabel", StageE::Indicator},
+    {"SymbolVisualLabel", StageE::Indicator},
+    {"ReadoutVisualLabel", StageE::Indicator},
+    {"ReadoutNameVisualLabel", StageE::Indicator},
+    {"ReadoutIndeVisualLabel", StageE::Indicator},
+    {"ReadoutDepeVisualLabel", StageE::Indicator},
+    {"ReadoutTypeVisualLabel", StageE::Indicator},
+    {"ReadoutOutlineVisualLabel", StageE::Indicator},
+    {"ReadoutChartVisualLabel", StageE::Indicator},
+    {"ReadoutSweepVisualLabel", StageE::Indicator},
+    {"MkrIndicatorSize", StageE::Indicator},
+    {"MkrIndicatorType", StageE::Indicator},
+    {"Format", StageE::Format},
+    {"NumDigits", StageE::Format},
+    {"ComplexNumberFormat", StageE::Format},
+    {"AuxFormat", StageE::Format},
+    {"AuxNumDigits", StageE::Format},
+    {"AuxComplexNumberFormat", StageE::Format},
+    {"AuxType", StageE::Format},
+    {"MkrOffsetValue", StageE::Own},
+};
+
 } // namespace
 
 bool PVtraceMarkerC::GetFormatField(const StringC& name, PVvalT& out) const {
@@ -338,10 +374,16 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
 }
 
 int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    if (const int answer = SetVocabulary(name, value, arg, aux); answer >= 0) return answer;
-    if (const int answer = SetUpkeep(name, value, arg, aux); answer >= 0) return answer;
-    if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
-    const int format = SetFormatField(name, value);
+    // A deleted marker hands what is set on it to the object that took its place (SetVocabulary).
+    const StageE stage = IsDeleted() ? StageE::Chain : kLaterStages.Find(name, StageE::Chain);
+    if (stage == StageE::Label) return SetLabelAndReadoutText(name, value, arg);
+    if (stage == StageE::Chain) {
+        if (const int answer = SetVocabulary(name, value, arg, aux); answer >= 0) return answer;
+        if (const int answer = SetUpkeep(name, value, arg, aux); answer >= 0) return answer;
+    }
+    if (stage == StageE::Chain || stage == StageE::Indicator)
+        if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
+    const int format = stage == StageE::Own ? -1 : SetFormatField(name, value);
     if (format >= 0) {
         mainFormat_.upperCase = auxFormat_.upperCase = 1;
         return format;

@@ -326,14 +326,15 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     }
     StringC modeLine;
     if (m.GetModeText(modeLine) && m.Shows(PVtraceMarkerC::TypeE)) add(modeLine);
-    for (PVbaseC* kid : m.LiveKids()) {
+    // Walked in place: filling a line's text adds or removes no kid of the marker.
+    m.ForLiveKids([&](PVbaseC* kid) {
         // A readout line knows its role: asked for by name, it would make a string of it.
         StringC which;
         if (auto* line = PVreadoutTextC::Of(kid)) {
             which = line->Role();
         } else {
             PVvalT role;
-            if (!kid || !kid->Get("PVSinternalReadoutObjName", role) || !role.IsText()) continue;
+            if (!kid || !kid->Get("PVSinternalReadoutObjName", role) || !role.IsText()) return;
             which = role.AsString();
         }
         StringC text;
@@ -348,9 +349,9 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
         else if (which == "MarkerIndependentVarValue")
             text = i;
         else
-            continue;
+            return;
         kid->Set("String", PVvalT::InitString(text));
-    }
+    });
     if (!(m.MarkerName() == n)) m.Set("MkrLabelString", PVvalT::InitString(n));
     return 1;
 }
