@@ -133,7 +133,9 @@ const std::vector<std::vector<int64_t>>* ExprDataC::DepExtremes(bool peaks) cons
     const int k = peaks ? 0 : 1;
     const std::lock_guard<std::mutex> lock(depExtremes.guard);
     if (depExtremes.known[k]) return &depExtremes.points[k];
-    if (depExtremes.walked[k] < Points()) return nullptr;
+    // A quarter: the list costs one pass over the points, and a document's markers on one trace each
+    // walk thousands of points to their peak before a whole pass's worth is reached.
+    if (4 * depExtremes.walked[k] < Points()) return nullptr;
     const double* v = Dep().num.data();
     auto& out = depExtremes.points[k];
     out.clear();

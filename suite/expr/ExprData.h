@@ -80,9 +80,9 @@ struct ExprLazyRangesT {
 };
 
 // The local extremes of a value's first dependent per innermost node, one list for peaks and one for
-// valleys, kept like ExprLazyRangesT. Each list is made once the searches of the value have walked as
-// many points as it holds: a few markers walking to their nearest peak cost less than the list, many
-// markers on one trace share it.
+// valleys, kept like ExprLazyRangesT. Each list is made once the searches of the value have walked a
+// quarter of the points it holds: a few markers walking to their nearest peak cost less than the list,
+// the many markers of an opened document share it instead of each walking first.
 struct ExprLazyPeaksT {
     mutable std::mutex guard;
     mutable int64_t walked[2] = {0, 0};
@@ -146,7 +146,7 @@ public:
     std::vector<std::pair<double, double>> DepMagnitudeRanges() const;
     // Per innermost node, in order, the points i (not a node's first or last) of a first dependent of real
     // numbers with v[i] > v[i - 1] and v[i] >= v[i + 1] (for valleys: < and <=); null while the searches
-    // have walked fewer points than the value holds (NoteExtremeWalk), and for other values.
+    // have walked less than a quarter of the value's points (NoteExtremeWalk), and for other values.
     const std::vector<std::vector<int64_t>>* DepExtremes(bool peaks) const;
     // A search walked this many points of the value looking for an extreme.
     void NoteExtremeWalk(bool peaks, int64_t points) const;

@@ -388,8 +388,11 @@ ExprValueP ExprPickPoints(const ExprValueP& v, const std::vector<int64_t>& point
     const ExprLevelT& inner = s.levels.back();
     o->levels.push_back(ExprLevelT{inner.name, ExprColumnT{inner.values.type, {}, {}}, inner.attrs});
     std::vector<int64_t> starts{0};
-    auto out = ExprShell(*v);
-    out->attrs.clear();
+    // The value's shape without its attributes, which the picked points do not keep: not copied to be
+    // cleared again (every marker's search ends here).
+    auto out = std::make_shared<ExprDataC>();
+    out->depNames = v->depNames;
+    out->dims = v->dims;
     out->deps.assign(v->deps.size(), ExprColumnT{});
     for (size_t d = 0; d < v->deps.size(); ++d)
         out->deps[d].type = v->deps[d].type;

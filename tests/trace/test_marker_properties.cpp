@@ -156,6 +156,50 @@ TEST_F(MarkerProperties, EachPropertyReadsBackWhatWasSetAndRefusesTheWrongKind) 
     EXPECT_EQ(m->LabelText()->GetFontSize(), 200);
 }
 
+// A live marker takes some names of its saved block straight to the part of Set that knows them; a deleted
+// one with no object in its place still asks every part in turn. Both answer each of those names alike and
+// read back the same, for a good value and for a wrong kind: a name that an earlier part learns to take
+// shows up here.
+TEST_F(MarkerProperties, NamesTakenStraightToTheirPartAnswerAsTheWholeVocabularyDoes) {
+    PVtraceMarkerC* live = FromLine("\"m1\", \"20\", 0, \"\", \"\", 1, \"\"");
+    PVtraceMarkerC* gone = FromLine("\"m2\", \"30\", 0, \"\", \"\", 1, \"\"");
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(gone, nullptr);
+    DrawOnce();
+    IterIdC h;
+    t->GetIterOn(h, "Kid", gone);
+    ASSERT_EQ(t->SetIter("Delete", PVvalT::InitInt(1), h, PVvalT::Null()), 1);
+    ASSERT_TRUE(gone->IsDeleted());
+    const struct {
+        const char* name;
+        PVvalT value;
+    } rows[] = {
+        {"MkrLabelFont", PVvalT::InitChars("hersheyscript")}, {"MkrLabelFont", PVvalT::InitInt(2)},
+        {"MkrLabelFontSize", PVvalT::InitInt(180)},           {"MkrLabelFontSize", PVvalT::InitChars("9")},
+        {"MkrLabelColor", PVvalT::InitInt(5)},                {"MkrReadoutFont", PVvalT::InitChars("hersheygothic")},
+        {"MkrReadoutFontSize", PVvalT::InitInt(130)},         {"MkrReadoutColor", PVvalT::InitChars("red")},
+        {"MkrReadoutColor", PVvalT::InitInt(3)},              {"MkrIndicatorColor", PVvalT::InitInt(6)},
+        {"MkrIndicatorColor", PVvalT::InitChars("6")},        {"DrawApertureOnOff", PVvalT::InitInt(1)},
+        {"DrawApertureOnOff", PVvalT::InitChars("1")},        {"NameVisualLabel", PVvalT::InitInt(0)},
+        {"SymbolVisualLabel", PVvalT::InitReal(0.0)},         {"ReadoutVisualLabel", PVvalT::InitInt(0)},
+        {"ReadoutNameVisualLabel", PVvalT::InitChars("0")},   {"ReadoutIndeVisualLabel", PVvalT::InitInt(0)},
+        {"ReadoutDepeVisualLabel", PVvalT::InitInt(2)},       {"ReadoutTypeVisualLabel", PVvalT::InitInt(0)},
+        {"ReadoutOutlineVisualLabel", PVvalT::InitInt(0)},    {"ReadoutChartVisualLabel", PVvalT::InitInt(0)},
+        {"ReadoutSweepVisualLabel", PVvalT::InitInt(0)},      {"MkrIndicatorSize", PVvalT::InitInt(9)},
+        {"MkrIndicatorSize", PVvalT::InitReal(9.0)},          {"MkrIndicatorType", PVvalT::InitInt(2)},
+        {"Format", PVvalT::InitInt(3)},                       {"Format", PVvalT::InitReal(2.0)},
+        {"NumDigits", PVvalT::InitInt(4)},                    {"ComplexNumberFormat", PVvalT::InitInt(2)},
+        {"AuxFormat", PVvalT::InitInt(1)},                    {"AuxNumDigits", PVvalT::InitChars("5")},
+        {"AuxComplexNumberFormat", PVvalT::InitInt(3)},       {"AuxType", PVvalT::InitInt(1)},
+        {"MkrOffsetValue", PVvalT::InitReal(-6.5)},           {"MkrOffsetValue", PVvalT::InitChars("-6")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + " set to " + render(r.value));
+        EXPECT_EQ(live->Set(r.name, r.value), gone->Set(r.name, r.value));
+        EXPECT_EQ(Text(live, r.name), Text(gone, r.name));
+    }
+}
+
 // The answers the edges of the vocabulary give: what the root answers, what is ignored, what is clamped,
 // what a query of the other markers collects and what a marker of another plot kind becomes.
 TEST_F(MarkerProperties, EdgesOfTheVocabulary) {
