@@ -102,7 +102,7 @@ bool isNumber(const PVvalT* v) {
 // The names of a saved marker block that only a later stage of Set knows (the label and readout styles,
 // the indicator and switches, the format fields, the marker's own rows): the stages before it do not
 // know them, so a live marker goes straight to the one that does. An opened document sets some thirty
-// of these on every marker.
+// of these on every marker, and its trace makes and places each marker through the last four.
 enum class StageE { Chain, Label, Indicator, Format, Own };
 const PVnameTableT<StageE> kLaterStages = {
     {"MkrLabelFont", StageE::Label},
@@ -133,6 +133,10 @@ const PVnameTableT<StageE> kLaterStages = {
     {"AuxComplexNumberFormat", StageE::Format},
     {"AuxType", StageE::Format},
     {"MkrOffsetValue", StageE::Own},
+    {"MkrOrigin", StageE::Own},
+    {"InitMarker", StageE::Own},
+    {"MarkerPlaced", StageE::Own},
+    {"SearchType", StageE::Own},
 };
 
 } // namespace

@@ -192,6 +192,9 @@ TEST_F(MarkerProperties, NamesTakenStraightToTheirPartAnswerAsTheWholeVocabulary
         {"AuxFormat", PVvalT::InitInt(1)},                    {"AuxNumDigits", PVvalT::InitChars("5")},
         {"AuxComplexNumberFormat", PVvalT::InitInt(3)},       {"AuxType", PVvalT::InitInt(1)},
         {"MkrOffsetValue", PVvalT::InitReal(-6.5)},           {"MkrOffsetValue", PVvalT::InitChars("-6")},
+        {"SearchType", PVvalT::InitInt(2)},                   {"SearchType", PVvalT::InitReal(2.0)},
+        {"MarkerPlaced", PVvalT::InitInt(1)},                 {"InitMarker", PVvalT::InitInt(0)},
+        {"MkrOrigin", PVvalT::InitPoint(PVpointT::Init(1200, 3400))},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.name) + " set to " + render(r.value));
