@@ -166,8 +166,10 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     if constexpr (!Gaps && !Symbols) {
         if (seg.MakesPoints() && n >= 2) {
             if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
-            if (table_.Built() && insideInt32(region_) && ColumnPoints(seg) >= dataColumnPoints_)
-                return PassFromSource(seg, acc);
+            if (table_.Built() && insideInt32(region_)) {
+                if (ColumnPoints(seg) >= dataColumnPoints_) return PassFromSource(seg, acc);
+                if (readDataBelow_) return PassOverDoubles(seg, acc);
+            }
         }
     }
     // A segment that keeps no points is read a window at a time by the plain pass (points below `end`

@@ -1,0 +1,241 @@
+// The plain pass over a segment that makes its points, read from its doubles in one pass: a cell
+// column's points are passed over with a compare of each transformed x against the column's bounds and the
+// raw y extremes kept, as a running M4 pass does; the column's few decisions (its extreme cells, the first
+// point to reach each, its last cell's first point) are taken once where it ends, and only the points
+// the records keep are made.
+#include "trace/PVlinearDecimatorC.h"
+
+#include "trace/PVtracePointMaker.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+enum : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHighPt, kLowPt };
+
+// A point's value transformed to world units before its rounding: world w holds it exactly when
+// w <= value < w + 1 (the rounding is half up).
+struct UnroundedT {
+    double base, minimum, scale;
+    double operator()(double v) const { return (base + (v - minimum) * scale) + 0.5; }
+};
+
+// The segment's doubles and their two axes.
+struct DoublesT {
+    const double* xs;
+    const double* ys;
+    pvs_points::LinearAxis ax, ay;
+    UnroundedT ux, uy;
+
+    explicit DoublesT(const PVpointSourceT& s)
+        : xs(s.onX), ys(s.onY), ax{s.mapX.base, s.mapX.minimum, s.mapX.scale},
+          ay{s.mapY.base, s.mapY.minimum, s.mapY.scale}, ux{s.mapX.base, s.mapX.minimum, s.mapX.scale},
+          uy{s.mapY.base, s.mapY.minimum, s.mapY.scale} {}
+    static bool Finite(double v) { return v - v == 0.0; }
+    // Point k as the source makes it.
+    PVpointT At(int64_t k) const {
+        const double u = xs[k], v = ys[k];
+        if (!Finite(u) || !Finite(v)) return kPVgapPoint;
+        return {ax(u), ay(v)};
+    }
+};
+
+// The end of the stretch from `from` (before `n`) whose transformed x lies in [xFrom, xBelow) and whose y
+// is a number; its raw y extremes are folded into lo and hi. Four points at a time where all four stay,
+// then point by point.
+int64_t columnEnd(const DoublesT& d, int64_t from, int64_t n, double xFrom, double xBelow, double& lo,
+                  double& hi) {
+    int64_t j = from;
+#if defined(__SSE2__)
+    if (n - j >= 4) {
+        const __m128d base = _mm_set1_pd(d.ux.base), minimum = _mm_set1_pd(d.ux.minimum),
+                      scale = _mm_set1_pd(d.ux.scale), half = _mm_set1_pd(0.5);
+        const __m128d a = _mm_set1_pd(xFrom), b = _mm_set1_pd(xBelow);
+        auto holds = [&](__m128d u) {
+            // The same operations in the same order as UnroundedT (no fused multiply-add).
+            const __m128d t = _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(u, minimum), scale)), half);
+            return _mm_and_pd(_mm_cmpge_pd(t, a), _mm_cmplt_pd(t, b));
+        };
+        __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+        for (; j + 4 <= n; j += 4) {
+            const __m128d y0 = _mm_loadu_pd(d.ys + j), y1 = _mm_loadu_pd(d.ys + j + 2);
+            const __m128d in = _mm_and_pd(_mm_and_pd(holds(_mm_loadu_pd(d.xs + j)), holds(_mm_loadu_pd(d.xs + j + 2))),
+                                          _mm_cmpord_pd(y0, y1));
+            if (_mm_movemask_pd(in) != 3) break;
+            vlo = _mm_min_pd(vlo, _mm_min_pd(y0, y1));
+            vhi = _mm_max_pd(vhi, _mm_max_pd(y0, y1));
+        }
+        alignas(16) double l[2], h[2];
+        _mm_store_pd(l, vlo), _mm_store_pd(h, vhi);
+        lo = std::min(l[0], l[1]), hi = std::max(h[0], h[1]);
+    }
+#endif
+    for (; j < n; ++j) {
+        const double t = d.ux(d.xs[j]), v = d.ys[j];
+        if (!(t >= xFrom && t < xBelow) || v != v) break;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    return j;
+}
+
+// The first index in [from, to) whose transformed y lies in [a, b); `to` when none does.
+int64_t firstWithin(const DoublesT& d, int64_t from, int64_t to, double a, double b) {
+    int64_t j = from;
+#if defined(__SSE2__)
+    const __m128d base = _mm_set1_pd(d.uy.base), minimum = _mm_set1_pd(d.uy.minimum), scale = _mm_set1_pd(d.uy.scale),
+                  half = _mm_set1_pd(0.5), va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    for (; j + 2 <= to; j += 2) {
+        const __m128d t =
+            _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(d.ys + j), minimum), scale)), half);
+        const int m = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(t, va), _mm_cmplt_pd(t, vb)));
+        if (m) return j + ((m & 1) ? 0 : 1);
+    }
+#endif
+    for (; j < to; ++j) {
+        const double t = d.uy(d.ys[j]);
+        if (t >= a && t < b) return j;
+    }
+    return to;
+}
+
+// The smallest index k in [from, to] such that the transformed y of every point in [k, to) lies in [a, b).
+int64_t trailingWithin(const DoublesT& d, int64_t from, int64_t to, double a, double b) {
+    int64_t k = to;
+    while (k > from) {
+        const double t = d.uy(d.ys[k - 1]);
+        if (!(t >= a && t < b)) break;
+        --k;
+    }
+    return k;
+}
+
+// The first point of a stretch outside the tables' y (or not a finite number), and the raw y extremes
+// before it.
+int64_t firstOutside(const DoublesT& d, const PVcellTableT& table, int64_t from, int64_t to, double& lo,
+                     double& hi) {
+    lo = INFINITY, hi = -INFINITY;
+    for (int64_t k = from; k < to; ++k) {
+        const double v = d.ys[k];
+        if (!DoublesT::Finite(v) || !table.HasY(d.ay(v))) return k;
+        lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    return to;
+}
+
+} // namespace
+
+void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
+    const int64_t n = seg.Count();
+    const DoublesT d(*seg.Source());
+    seg.Columns().clear();
+    // The box in registers, written back at the end (the list appends would make it go to memory).
+    PVtraceAccumulatorT box = acc ? *acc : PVtraceAccumulatorT{};
+    PVpointT last = d.At(0);
+    PVpointT p = table_.Cell(last);
+    seg.AppendLine(last, PVopMoveE);
+    box.Add(p);
+    PVcolumnRecT col;
+    auto openColumn = [&](const PVpointT& cell, const PVpointT& pt) {
+        col[kFirstCell] = col[kLastCell] = col[kHighCell] = col[kLowCell] = cell;
+        col[kFirstPt] = col[kLastPt] = col[kHighPt] = col[kLowPt] = pt;
+    };
+    bool open = false;
+    if (table_.Cell(d.At(1)).x == p.x) {
+        openColumn(p, last);
+        open = true;
+    }
+    RunT run;
+    int32_t single = 1;
+    // Up to here a column held a point outside the tables: its points take the plain steps.
+    int64_t slowUntil = 0;
+    for (int64_t i = 1; i < n; ++i) {
+        const PVpointT P = d.At(i);
+        const PVpointT c = table_.Cell(P);
+        if (c.x == p.x && c.y == p.y) continue;
+        last = P;
+        box.Add(c);
+        if (c.x == p.x) {
+            if (open) {
+                col[kLastCell] = c;
+                col[kLastPt] = P;
+                if (c.y > col[kHighCell].y) col[kHighCell] = c, col[kHighPt] = P;
+                if (c.y < col[kLowCell].y) col[kLowCell] = c, col[kLowPt] = P;
+            } else {
+                openColumn(c, P);
+                open = true;
+            }
+        } else if (!open) {
+            FlushColumnRun(seg);
+            seg.AppendLine(P, PVopLineE);
+            single = 0;
+        } else {
+            AddColumn(seg, col, run, P, false);
+            if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
+            single = 0;
+            openColumn(c, P);
+        }
+        p = c;
+        if (!open || i + 1 < slowUntil) continue;
+        // The points that follow in the open column's cell column, in one stretch.
+        int32_t xa, xb;
+        if (!table_.XSpan(last.x, xa, xb)) continue;
+        const int64_t from = i + 1;
+        double lo = INFINITY, hi = -INFINITY;
+        int64_t j = columnEnd(d, from, n, double(xa), double(xb) + 1.0, lo, hi);
+        if (j == from) continue;
+        int32_t wLo = d.ay(lo), wHi = d.ay(hi);
+        if (!table_.HasY(wLo) || !table_.HasY(wHi)) {
+            // Cells from the tables only: the stretch before the first point outside them.
+            slowUntil = j;
+            j = firstOutside(d, table_, from, j, lo, hi);
+            if (j == from) continue;
+            wLo = d.ay(lo), wHi = d.ay(hi);
+        }
+        i = j - 1;
+        // The mapping is monotone: the extreme cells are those of the extreme y, in one order or the other.
+        const int32_t c0 = table_.CellY(wLo), c1 = table_.CellY(wHi);
+        const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+        // The last point's cell and the trailing stretch of points in it.
+        const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
+        int32_t ya = 0, yb = -1;
+        table_.CellYSpan(lastCell, ya, yb);
+        const int64_t k = trailingWithin(d, from, j, double(ya), double(yb) + 1.0);
+        // Every point stayed in the cell of the one before the stretch.
+        if (k == from && lastCell == p.y) continue;
+        // A new extreme is taken by the first point that reaches its cell.
+        if (highCell > col[kHighCell].y) {
+            table_.CellYSpan(highCell, ya, yb);
+            col[kHighCell] = {p.x, highCell};
+            col[kHighPt] = d.At(firstWithin(d, from, j, double(ya), double(yb) + 1.0));
+        }
+        if (lowCell < col[kLowCell].y) {
+            table_.CellYSpan(lowCell, ya, yb);
+            col[kLowCell] = {p.x, lowCell};
+            col[kLowPt] = d.At(firstWithin(d, from, j, double(ya), double(yb) + 1.0));
+        }
+        col[kLastCell] = {p.x, lastCell};
+        col[kLastPt] = d.At(k);
+        p.y = lastCell;
+        last = col[kLastPt];
+        box.Add(col[kHighCell]);
+        box.Add(col[kLowCell]);
+    }
+    if (open) {
+        if (!(col[kFirstCell].x == col[kLastCell].x && col[kFirstCell].y == col[kLastCell].y)) single = 0;
+        AddColumn(seg, col, run, PVpointT{}, true);
+    }
+    FlushColumnRun(seg);
+    if (single == 1 && InRegion(last)) seg.AppendSymbol(last, PVopSinglePointSymbolE);
+    if (acc) {
+        acc->minX = box.minX, acc->minY = box.minY, acc->maxX = box.maxX, acc->maxY = box.maxY;
+        acc->empty = box.empty;
+        acc->last = last;
+        if (acc->singleCell == 1) acc->singleCell = single;
+    }
+}
