@@ -43,36 +43,80 @@ struct DoublesT {
         if (!Finite(u) || !Finite(v)) return kPVgapPoint;
         return {ax(u), ay(v)};
     }
+    // The same for a point known to have finite values that land inside the 32-bit range (the rounding
+    // without its saturation).
+    PVpointT InRange(int64_t k) const { return {floorOf(ux(xs[k])), floorOf(uy(ys[k]))}; }
+    static int32_t floorOf(double t) {
+        const int32_t i = int32_t(t);
+        return i - (double(i) > t ? 1 : 0);
+    }
+};
+
+#if defined(__SSE2__)
+// An axis's transform before rounding, two values at a time: the same operations in the same order as
+// UnroundedT (no fused multiply-add).
+struct UnroundedVecT {
+    __m128d base, minimum, scale, half;
+    explicit UnroundedVecT(const UnroundedT& u)
+        : base(_mm_set1_pd(u.base)), minimum(_mm_set1_pd(u.minimum)), scale(_mm_set1_pd(u.scale)),
+          half(_mm_set1_pd(0.5)) {}
+    __m128d operator()(__m128d v) const {
+        return _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(v, minimum), scale)), half);
+    }
+};
+inline __m128d within(__m128d t, __m128d a, __m128d b) { return _mm_and_pd(_mm_cmpge_pd(t, a), _mm_cmplt_pd(t, b)); }
+#endif
+
+// Both transforms, two values at a time where the processor allows.
+struct VecAxesT {
+#if defined(__SSE2__)
+    UnroundedVecT x, y;
+    explicit VecAxesT(const DoublesT& d) : x(d.ux), y(d.uy) {}
+#else
+    explicit VecAxesT(const DoublesT&) {}
+#endif
 };
 
 // The end of the stretch from `from` (before `n`) whose transformed x lies in [xFrom, xBelow) and whose y
-// is a number; its raw y extremes are folded into lo and hi. Four points at a time where all four stay,
-// then point by point.
-int64_t columnEnd(const DoublesT& d, int64_t from, int64_t n, double xFrom, double xBelow, double& lo,
-                  double& hi) {
+// is a number; its raw y extremes are folded into lo and hi. Four points at a time; where one of the four
+// leaves, those before it are folded in under a mask (no loop whose length varies from column to column:
+// its end would be mispredicted once a column). Point by point over the last few points.
+inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t n,
+                         double xFrom, double xBelow, double& lo, double& hi) {
     int64_t j = from;
 #if defined(__SSE2__)
     if (n - j >= 4) {
-        const __m128d base = _mm_set1_pd(d.ux.base), minimum = _mm_set1_pd(d.ux.minimum),
-                      scale = _mm_set1_pd(d.ux.scale), half = _mm_set1_pd(0.5);
+        const UnroundedVecT& u = vec.x;
         const __m128d a = _mm_set1_pd(xFrom), b = _mm_set1_pd(xBelow);
-        auto holds = [&](__m128d u) {
-            // The same operations in the same order as UnroundedT (no fused multiply-add).
-            const __m128d t = _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(u, minimum), scale)), half);
-            return _mm_and_pd(_mm_cmpge_pd(t, a), _mm_cmplt_pd(t, b));
-        };
         __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+        bool ended = false;
         for (; j + 4 <= n; j += 4) {
             const __m128d y0 = _mm_loadu_pd(d.ys + j), y1 = _mm_loadu_pd(d.ys + j + 2);
-            const __m128d in = _mm_and_pd(_mm_and_pd(holds(_mm_loadu_pd(d.xs + j)), holds(_mm_loadu_pd(d.xs + j + 2))),
-                                          _mm_cmpord_pd(y0, y1));
-            if (_mm_movemask_pd(in) != 3) break;
+            const __m128d in0 = _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j)), a, b), _mm_cmpord_pd(y0, y0));
+            const __m128d in1 = _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j + 2)), a, b), _mm_cmpord_pd(y1, y1));
+            const int m = _mm_movemask_pd(in0) | _mm_movemask_pd(in1) << 2;
+            if (m != 15) [[unlikely]] {
+                // The first k of the four stay.
+                const int k = __builtin_ctz(unsigned(~m));
+                const __m128d kk = _mm_set1_pd(double(k));
+                const __m128d keep0 = _mm_cmplt_pd(_mm_set_pd(1, 0), kk), keep1 = _mm_cmplt_pd(_mm_set_pd(3, 2), kk);
+                const __m128d inf = _mm_set1_pd(INFINITY), minf = _mm_set1_pd(-INFINITY);
+                auto sel = [](__m128d keep, __m128d v, __m128d other) {
+                    return _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, other));
+                };
+                vlo = _mm_min_pd(vlo, _mm_min_pd(sel(keep0, y0, inf), sel(keep1, y1, inf)));
+                vhi = _mm_max_pd(vhi, _mm_max_pd(sel(keep0, y0, minf), sel(keep1, y1, minf)));
+                j += k;
+                ended = true;
+                break;
+            }
             vlo = _mm_min_pd(vlo, _mm_min_pd(y0, y1));
             vhi = _mm_max_pd(vhi, _mm_max_pd(y0, y1));
         }
-        alignas(16) double l[2], h[2];
-        _mm_store_pd(l, vlo), _mm_store_pd(h, vhi);
-        lo = std::min(l[0], l[1]), hi = std::max(h[0], h[1]);
+        vlo = _mm_min_sd(vlo, _mm_unpackhi_pd(vlo, vlo));
+        vhi = _mm_max_sd(vhi, _mm_unpackhi_pd(vhi, vhi));
+        lo = _mm_cvtsd_f64(vlo), hi = _mm_cvtsd_f64(vhi);
+        if (ended) return j;
     }
 #endif
     for (; j < n; ++j) {
@@ -84,23 +128,31 @@ int64_t columnEnd(const DoublesT& d, int64_t from, int64_t n, double xFrom, doub
     return j;
 }
 
-// The first index in [from, to) whose transformed y lies in [a, b); `to` when none does.
-int64_t firstWithin(const DoublesT& d, int64_t from, int64_t to, double a, double b) {
+// The first index in [from, to) whose transformed y is at least `a` (below `b`); `to` when none is. The
+// first point to reach a stretch's highest or lowest cell: every point lies on one side of that cell's
+// far bound, so one compare a point finds it.
+inline int64_t firstAtLeast(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t to,
+                            double a) {
     int64_t j = from;
 #if defined(__SSE2__)
-    const __m128d base = _mm_set1_pd(d.uy.base), minimum = _mm_set1_pd(d.uy.minimum), scale = _mm_set1_pd(d.uy.scale),
-                  half = _mm_set1_pd(0.5), va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
-    for (; j + 2 <= to; j += 2) {
-        const __m128d t =
-            _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(d.ys + j), minimum), scale)), half);
-        const int m = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(t, va), _mm_cmplt_pd(t, vb)));
-        if (m) return j + ((m & 1) ? 0 : 1);
-    }
+    const __m128d va = _mm_set1_pd(a);
+    for (; j + 2 <= to; j += 2)
+        if (const int m = _mm_movemask_pd(_mm_cmpge_pd(vec.y(_mm_loadu_pd(d.ys + j)), va))) return j + (~m & 1);
 #endif
-    for (; j < to; ++j) {
-        const double t = d.uy(d.ys[j]);
-        if (t >= a && t < b) return j;
-    }
+    for (; j < to; ++j)
+        if (d.uy(d.ys[j]) >= a) return j;
+    return to;
+}
+inline int64_t firstBelow(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t to,
+                          double b) {
+    int64_t j = from;
+#if defined(__SSE2__)
+    const __m128d vb = _mm_set1_pd(b);
+    for (; j + 2 <= to; j += 2)
+        if (const int m = _mm_movemask_pd(_mm_cmplt_pd(vec.y(_mm_loadu_pd(d.ys + j)), vb))) return j + (~m & 1);
+#endif
+    for (; j < to; ++j)
+        if (d.uy(d.ys[j]) < b) return j;
     return to;
 }
 
@@ -133,6 +185,7 @@ int64_t firstOutside(const DoublesT& d, const PVcellTableT& table, int64_t from,
 void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
     const int64_t n = seg.Count();
     const DoublesT d(*seg.Source());
+    const VecAxesT vec(d);
     seg.Columns().clear();
     // The box in registers, written back at the end (the list appends would make it go to memory).
     PVtraceAccumulatorT box = acc ? *acc : PVtraceAccumulatorT{};
@@ -187,7 +240,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         if (!table_.XSpan(last.x, xa, xb)) continue;
         const int64_t from = i + 1;
         double lo = INFINITY, hi = -INFINITY;
-        int64_t j = columnEnd(d, from, n, double(xa), double(xb) + 1.0, lo, hi);
+        int64_t j = columnEnd(d, vec, from, n, double(xa), double(xb) + 1.0, lo, hi);
         if (j == from) continue;
         int32_t wLo = d.ay(lo), wHi = d.ay(hi);
         if (!table_.HasY(wLo) || !table_.HasY(wHi)) {
@@ -199,7 +252,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         }
         i = j - 1;
         // The mapping is monotone: the extreme cells are those of the extreme y, in one order or the other.
-        const int32_t c0 = table_.CellY(wLo), c1 = table_.CellY(wHi);
+        const int32_t c0 = table_.CellY(std::min(wLo, wHi)), c1 = table_.CellY(std::max(wLo, wHi));
         const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
         // The last point's cell and the trailing stretch of points in it.
         const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
@@ -208,19 +261,27 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         const int64_t k = trailingWithin(d, from, j, double(ya), double(yb) + 1.0);
         // Every point stayed in the cell of the one before the stretch.
         if (k == from && lastCell == p.y) continue;
-        // A new extreme is taken by the first point that reaches its cell.
+        // A new extreme is taken by the first point that reaches its cell; the points the records keep
+        // are made (they lie in the tables).
+        // Cells rise with world y where the highest world y has the highest cell: the highest cell is then
+        // reached from below, at its first world y, and the lowest from above.
+        const bool rising = c1 >= c0;
         if (highCell > col[kHighCell].y) {
             table_.CellYSpan(highCell, ya, yb);
+            const int64_t at = rising ? firstAtLeast(d, vec, from, j, double(ya))
+                                      : firstBelow(d, vec, from, j, double(yb) + 1.0);
             col[kHighCell] = {p.x, highCell};
-            col[kHighPt] = d.At(firstWithin(d, from, j, double(ya), double(yb) + 1.0));
+            col[kHighPt] = d.InRange(at);
         }
         if (lowCell < col[kLowCell].y) {
             table_.CellYSpan(lowCell, ya, yb);
+            const int64_t at = rising ? firstBelow(d, vec, from, j, double(yb) + 1.0)
+                                      : firstAtLeast(d, vec, from, j, double(ya));
             col[kLowCell] = {p.x, lowCell};
-            col[kLowPt] = d.At(firstWithin(d, from, j, double(ya), double(yb) + 1.0));
+            col[kLowPt] = d.InRange(at);
         }
         col[kLastCell] = {p.x, lastCell};
-        col[kLastPt] = d.At(k);
+        col[kLastPt] = d.InRange(k);
         p.y = lastCell;
         last = col[kLastPt];
         box.Add(col[kHighCell]);
