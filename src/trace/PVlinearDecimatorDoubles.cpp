@@ -157,8 +157,16 @@ inline int64_t firstBelow(const DoublesT& d, [[maybe_unused]] const VecAxesT& ve
 }
 
 // The smallest index k in [from, to] such that the transformed y of every point in [k, to) lies in [a, b).
-int64_t trailingWithin(const DoublesT& d, int64_t from, int64_t to, double a, double b) {
+inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t to,
+                              double a, double b) {
     int64_t k = to;
+#if defined(__SSE2__)
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    for (; k - 2 >= from; k -= 2) {
+        const int m = _mm_movemask_pd(within(vec.y(_mm_loadu_pd(d.ys + k - 2)), va, vb));
+        if (m != 3) return (m & 2) ? k - 1 : k;
+    }
+#endif
     while (k > from) {
         const double t = d.uy(d.ys[k - 1]);
         if (!(t >= a && t < b)) break;
@@ -258,7 +266,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
         int32_t ya = 0, yb = -1;
         table_.CellYSpan(lastCell, ya, yb);
-        const int64_t k = trailingWithin(d, from, j, double(ya), double(yb) + 1.0);
+        const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
         // Every point stayed in the cell of the one before the stretch.
         if (k == from && lastCell == p.y) continue;
         // A new extreme is taken by the first point that reaches its cell; the points the records keep
