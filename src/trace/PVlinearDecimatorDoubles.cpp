@@ -250,17 +250,18 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         double lo = INFINITY, hi = -INFINITY;
         int64_t j = columnEnd(d, vec, from, n, double(xa), double(xb) + 1.0, lo, hi);
         if (j == from) continue;
-        int32_t wLo = d.ay(lo), wHi = d.ay(hi);
-        if (!table_.HasY(wLo) || !table_.HasY(wHi)) {
+        // The world y of the raw extremes (the lower one is the higher world y on an axis that runs down).
+        int32_t wa = d.ay(lo), wb = d.ay(hi);
+        if (!table_.HasY(wa) || !table_.HasY(wb)) {
             // Cells from the tables only: the stretch before the first point outside them.
             slowUntil = j;
             j = firstOutside(d, table_, from, j, lo, hi);
             if (j == from) continue;
-            wLo = d.ay(lo), wHi = d.ay(hi);
+            wa = d.ay(lo), wb = d.ay(hi);
         }
         i = j - 1;
         // The mapping is monotone: the extreme cells are those of the extreme y, in one order or the other.
-        const int32_t c0 = table_.CellY(std::min(wLo, wHi)), c1 = table_.CellY(std::max(wLo, wHi));
+        const int32_t c0 = table_.CellY(std::min(wa, wb)), c1 = table_.CellY(std::max(wa, wb));
         const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
         // The last point's cell and the trailing stretch of points in it.
         const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
@@ -269,10 +270,9 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
         // Every point stayed in the cell of the one before the stretch.
         if (k == from && lastCell == p.y) continue;
-        // A new extreme is taken by the first point that reaches its cell; the points the records keep
-        // are made (they lie in the tables).
-        // Cells rise with world y where the highest world y has the highest cell: the highest cell is then
-        // reached from below, at its first world y, and the lowest from above.
+        // A new extreme is taken by the first point that reaches its cell. Where cells rise with world y,
+        // the highest cell is reached from below, at its first world y, and the lowest from above. Only
+        // the points the records keep are made (they lie in the tables).
         const bool rising = c1 >= c0;
         if (highCell > col[kHighCell].y) {
             table_.CellYSpan(highCell, ya, yb);
