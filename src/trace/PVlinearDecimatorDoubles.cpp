@@ -136,8 +136,11 @@ inline int64_t firstAtLeast(const DoublesT& d, [[maybe_unused]] const VecAxesT& 
     int64_t j = from;
 #if defined(__SSE2__)
     const __m128d va = _mm_set1_pd(a);
-    for (; j + 2 <= to; j += 2)
-        if (const int m = _mm_movemask_pd(_mm_cmpge_pd(vec.y(_mm_loadu_pd(d.ys + j)), va))) return j + (~m & 1);
+    for (; j + 4 <= to; j += 4) {
+        const int m = _mm_movemask_pd(_mm_cmpge_pd(vec.y(_mm_loadu_pd(d.ys + j)), va)) |
+                      _mm_movemask_pd(_mm_cmpge_pd(vec.y(_mm_loadu_pd(d.ys + j + 2)), va)) << 2;
+        if (m) return j + __builtin_ctz(unsigned(m));
+    }
 #endif
     for (; j < to; ++j)
         if (d.uy(d.ys[j]) >= a) return j;
@@ -148,8 +151,11 @@ inline int64_t firstBelow(const DoublesT& d, [[maybe_unused]] const VecAxesT& ve
     int64_t j = from;
 #if defined(__SSE2__)
     const __m128d vb = _mm_set1_pd(b);
-    for (; j + 2 <= to; j += 2)
-        if (const int m = _mm_movemask_pd(_mm_cmplt_pd(vec.y(_mm_loadu_pd(d.ys + j)), vb))) return j + (~m & 1);
+    for (; j + 4 <= to; j += 4) {
+        const int m = _mm_movemask_pd(_mm_cmplt_pd(vec.y(_mm_loadu_pd(d.ys + j)), vb)) |
+                      _mm_movemask_pd(_mm_cmplt_pd(vec.y(_mm_loadu_pd(d.ys + j + 2)), vb)) << 2;
+        if (m) return j + __builtin_ctz(unsigned(m));
+    }
 #endif
     for (; j < to; ++j)
         if (d.uy(d.ys[j]) < b) return j;
@@ -162,9 +168,11 @@ inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT
     int64_t k = to;
 #if defined(__SSE2__)
     const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
-    for (; k - 2 >= from; k -= 2) {
-        const int m = _mm_movemask_pd(within(vec.y(_mm_loadu_pd(d.ys + k - 2)), va, vb));
-        if (m != 3) return (m & 2) ? k - 1 : k;
+    for (; k - 4 >= from; k -= 4) {
+        // Bit i: point k - 4 + i lies within; the stretch starts after the last one that does not.
+        const int m = _mm_movemask_pd(within(vec.y(_mm_loadu_pd(d.ys + k - 4)), va, vb)) |
+                      _mm_movemask_pd(within(vec.y(_mm_loadu_pd(d.ys + k - 2)), va, vb)) << 2;
+        if (m != 15) return k - 3 + (31 - __builtin_clz(unsigned(~m & 15)));
     }
 #endif
     while (k > from) {
@@ -267,7 +275,8 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
         int32_t ya = 0, yb = -1;
         table_.CellYSpan(lastCell, ya, yb);
-        const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
+        // A stretch in one cell is all of that cell's trailing stretch.
+        const int64_t k = highCell == lowCell ? from : trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
         // Every point stayed in the cell of the one before the stretch.
         if (k == from && lastCell == p.y) continue;
         // A new extreme is taken by the first point that reaches its cell. Where cells rise with world y,
