@@ -168,6 +168,17 @@ inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT
     int64_t k = to;
 #if defined(__SSE2__)
     const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    // The last eight points at once: the stretch mostly begins among them, and the answer then comes
+    // without a loop whose length varies from column to column.
+    if (k - 8 >= from) {
+        const double* y = d.ys + k - 8;
+        const int m = _mm_movemask_pd(within(vec.y(_mm_loadu_pd(y)), va, vb)) |
+                      _mm_movemask_pd(within(vec.y(_mm_loadu_pd(y + 2)), va, vb)) << 2 |
+                      _mm_movemask_pd(within(vec.y(_mm_loadu_pd(y + 4)), va, vb)) << 4 |
+                      _mm_movemask_pd(within(vec.y(_mm_loadu_pd(y + 6)), va, vb)) << 6;
+        if (m != 255) return k - 7 + (31 - __builtin_clz(unsigned(~m & 255)));
+        k -= 8;
+    }
     for (; k - 4 >= from; k -= 4) {
         // Bit i: point k - 4 + i lies within; the stretch starts after the last one that does not.
         const int m = _mm_movemask_pd(within(vec.y(_mm_loadu_pd(d.ys + k - 4)), va, vb)) |
@@ -275,10 +286,11 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
         int32_t ya = 0, yb = -1;
         table_.CellYSpan(lastCell, ya, yb);
-        // A stretch in one cell is all of that cell's trailing stretch.
-        const int64_t k = highCell == lowCell ? from : trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
-        // Every point stayed in the cell of the one before the stretch.
-        if (k == from && lastCell == p.y) continue;
+        const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
+        // Unless every point stayed in the cell of the one before the stretch, the last cell's first point
+        // is the stretch's (chosen without a branch: which it is varies from column to column).
+        const bool moved = k != from || lastCell != p.y;
+        const PVpointT lastPt = d.InRange(k);
         // A new extreme is taken by the first point that reaches its cell. Where cells rise with world y,
         // the highest cell is reached from below, at its first world y, and the lowest from above. Only
         // the points the records keep are made (they lie in the tables).
@@ -298,9 +310,9 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
             col[kLowPt] = d.InRange(at);
         }
         col[kLastCell] = {p.x, lastCell};
-        col[kLastPt] = d.InRange(k);
+        last = moved ? lastPt : last;
+        col[kLastPt] = last;
         p.y = lastCell;
-        last = col[kLastPt];
         box.Add(col[kHighCell]);
         box.Add(col[kLowCell]);
     }
