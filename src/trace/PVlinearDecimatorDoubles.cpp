@@ -33,9 +33,9 @@ struct DoublesT {
     UnroundedT ux, uy;
 
     explicit DoublesT(const PVpointSourceT& s)
-        : xs(s.onX), ys(s.onY), ax{s.mapX.base, s.mapX.minimum, s.mapX.scale},
-          ay{s.mapY.base, s.mapY.minimum, s.mapY.scale}, ux{s.mapX.base, s.mapX.minimum, s.mapX.scale},
-          uy{s.mapY.base, s.mapY.minimum, s.mapY.scale} {}
+        : xs(s.onX), ys(s.onY), ax{s.mapX.base, s.mapX.minimum, s.mapX.scale}, ay{s.mapY.base, s.mapY.minimum,
+                                                                                  s.mapY.scale},
+          ux{s.mapX.base, s.mapX.minimum, s.mapX.scale}, uy{s.mapY.base, s.mapY.minimum, s.mapY.scale} {}
     static bool Finite(double v) { return v - v == 0.0; }
     // Point k as the source makes it.
     PVpointT At(int64_t k) const {
@@ -64,7 +64,9 @@ struct UnroundedVecT {
         return _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(v, minimum), scale)), half);
     }
 };
-inline __m128d within(__m128d t, __m128d a, __m128d b) { return _mm_and_pd(_mm_cmpge_pd(t, a), _mm_cmplt_pd(t, b)); }
+inline __m128d within(__m128d t, __m128d a, __m128d b) {
+    return _mm_and_pd(_mm_cmpge_pd(t, a), _mm_cmplt_pd(t, b));
+}
 #endif
 
 // Both transforms, two values at a time where the processor allows.
@@ -93,13 +95,15 @@ inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec
         for (; j + 4 <= n; j += 4) {
             const __m128d y0 = _mm_loadu_pd(d.ys + j), y1 = _mm_loadu_pd(d.ys + j + 2);
             const __m128d in0 = _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j)), a, b), _mm_cmpord_pd(y0, y0));
-            const __m128d in1 = _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j + 2)), a, b), _mm_cmpord_pd(y1, y1));
+            const __m128d in1 =
+                _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j + 2)), a, b), _mm_cmpord_pd(y1, y1));
             const int m = _mm_movemask_pd(in0) | _mm_movemask_pd(in1) << 2;
             if (m != 15) [[unlikely]] {
                 // The first k of the four stay.
                 const int k = __builtin_ctz(unsigned(~m));
                 const __m128d kk = _mm_set1_pd(double(k));
-                const __m128d keep0 = _mm_cmplt_pd(_mm_set_pd(1, 0), kk), keep1 = _mm_cmplt_pd(_mm_set_pd(3, 2), kk);
+                const __m128d keep0 = _mm_cmplt_pd(_mm_set_pd(1, 0), kk),
+                              keep1 = _mm_cmplt_pd(_mm_set_pd(3, 2), kk);
                 const __m128d inf = _mm_set1_pd(INFINITY), minf = _mm_set1_pd(-INFINITY);
                 auto sel = [](__m128d keep, __m128d v, __m128d other) {
                     return _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, other));
@@ -163,8 +167,8 @@ inline int64_t firstBelow(const DoublesT& d, [[maybe_unused]] const VecAxesT& ve
 }
 
 // The smallest index k in [from, to] such that the transformed y of every point in [k, to) lies in [a, b).
-inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t to,
-                              double a, double b) {
+inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from,
+                              int64_t to, double a, double b) {
     int64_t k = to;
 #if defined(__SSE2__)
     const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
