@@ -14,6 +14,18 @@ enum : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHig
 
 bool sameCell(const PVpointT& a, const PVpointT& b) { return a.x == b.x && a.y == b.y; }
 
+// AppendLine inline (a move or line record repeating the last move or line point is dropped): a dense
+// sweep appends a few records for each of thousands of columns.
+inline void appendLine(PVtraceSegmentC& seg, const PVpointT& p, int32_t opcode) {
+    PVopcodeListT* l = seg.LineList();
+    if (!l) return seg.AppendLine(p, opcode);
+    if ((opcode == PVopMoveE || opcode == PVopLineE) && !l->empty()) {
+        const PVopcodeRecT& b = l->back();
+        if ((b.opcode == PVopMoveE || b.opcode == PVopLineE) && b.x == p.x && b.y == p.y) return;
+    }
+    l->push_back({p.x, p.y, opcode});
+}
+
 // A point the data marks missing shows a marker at its x; a gap point (no finite value) only breaks the
 // line, as it has no place to mark.
 void appendMissing(PVtraceSegmentC& seg, const PVpointT& p) {
@@ -92,39 +104,39 @@ int32_t PVlinearDecimatorC::Tolerance(int32_t low, int32_t high) {
 
 void PVlinearDecimatorC::EmitColumnPoints(PVtraceSegmentC& seg, const PVcolumnRecT& c, const PVpointT& next,
                                           bool skipExtremes, bool noNext) {
-    seg.AppendLine(c[kFirstPt], PVopLineE);
+    appendLine(seg, c[kFirstPt], PVopLineE);
     if (!skipExtremes) {
         const PVpointT &first = c[kFirstCell], &last = c[kLastCell], &high = c[kHighCell], &low = c[kLowCell];
         if (sameCell(first, high)) {
-            seg.AppendLine(c[kLowPt], PVopLineE);
-            if (!sameCell(last, low)) seg.AppendLine(c[kLastPt], PVopLineE);
+            appendLine(seg, c[kLowPt], PVopLineE);
+            if (!sameCell(last, low)) appendLine(seg, c[kLastPt], PVopLineE);
         } else if (sameCell(first, low)) {
-            seg.AppendLine(c[kHighPt], PVopLineE);
-            if (!sameCell(last, high)) seg.AppendLine(c[kLastPt], PVopLineE);
+            appendLine(seg, c[kHighPt], PVopLineE);
+            if (!sameCell(last, high)) appendLine(seg, c[kLastPt], PVopLineE);
         } else if (sameCell(last, high)) {
-            seg.AppendLine(c[kLowPt], PVopLineE);
-            seg.AppendLine(c[kLastPt], PVopLineE);
+            appendLine(seg, c[kLowPt], PVopLineE);
+            appendLine(seg, c[kLastPt], PVopLineE);
         } else if (sameCell(last, low)) {
-            seg.AppendLine(c[kHighPt], PVopLineE);
-            seg.AppendLine(c[kLastPt], PVopLineE);
+            appendLine(seg, c[kHighPt], PVopLineE);
+            appendLine(seg, c[kLastPt], PVopLineE);
         } else {
-            seg.AppendLine(c[kHighPt], PVopLineE);
-            seg.AppendLine(c[kLowPt], PVopLineE);
-            seg.AppendLine(c[kLastPt], PVopLineE);
+            appendLine(seg, c[kHighPt], PVopLineE);
+            appendLine(seg, c[kLowPt], PVopLineE);
+            appendLine(seg, c[kLastPt], PVopLineE);
         }
     }
-    if (!noNext) seg.AppendLine(next, PVopLineE);
+    if (!noNext) appendLine(seg, next, PVopLineE);
 }
 
 void PVlinearDecimatorC::EmitRunEnvelope(PVtraceSegmentC& seg) {
     const auto& run = seg.Columns();
     const PVpointT start = run.front()[kFirstPt];
-    seg.AppendLine(start, PVopLineE);
-    seg.AppendLine(start, PVopPolygonVertexE);
-    for (const auto& c : run) seg.AppendLine(c[kHighPt], PVopPolygonVertexE);
-    for (auto it = run.rbegin(); it != run.rend(); ++it) seg.AppendLine((*it)[kLowPt], PVopPolygonVertexE);
-    seg.AppendLine(start, PVopPolygonCloseE);
-    seg.AppendLine(run.back()[kLastPt], PVopMoveE);
+    appendLine(seg, start, PVopLineE);
+    appendLine(seg, start, PVopPolygonVertexE);
+    for (const auto& c : run) appendLine(seg, c[kHighPt], PVopPolygonVertexE);
+    for (auto it = run.rbegin(); it != run.rend(); ++it) appendLine(seg, (*it)[kLowPt], PVopPolygonVertexE);
+    appendLine(seg, start, PVopPolygonCloseE);
+    appendLine(seg, run.back()[kLastPt], PVopMoveE);
 }
 
 void PVlinearDecimatorC::FlushColumnRun(PVtraceSegmentC& seg) {
@@ -142,8 +154,8 @@ void PVlinearDecimatorC::AddColumn(PVtraceSegmentC& seg, const PVcolumnRecT& c, 
                                    bool noNext) {
     if (singleCell(c)) {
         FlushColumnRun(seg);
-        seg.AppendLine(c[kFirstPt], PVopLineE);
-        if (!noNext) seg.AppendLine(next, PVopLineE);
+        appendLine(seg, c[kFirstPt], PVopLineE);
+        if (!noNext) appendLine(seg, next, PVopLineE);
         return;
     }
     const int32_t low = c[kLowCell].y, high = c[kHighCell].y;
@@ -166,8 +178,10 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     if constexpr (!Gaps && !Symbols) {
         if (seg.MakesPoints() && n >= 2) {
             if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
-            if (table_.Built() && insideInt32(region_) && ColumnPoints(seg) >= dataColumnPoints_)
-                return PassFromSource(seg, acc);
+            if (table_.Built() && insideInt32(region_)) {
+                if (ColumnPoints(seg) >= dataColumnPoints_) return PassFromSource(seg, acc);
+                if (readDataBelow_) return PassOverDoubles(seg, acc);
+            }
         }
     }
     // A segment that keeps no points is read a window at a time by the plain pass (points below `end`

@@ -71,6 +71,9 @@ public:
     // Points per cell column from which a segment that makes its points is decimated straight from its
     // data rather than from points made a window at a time (the records are the same).
     void ReadDataFrom(int64_t columnPoints) { dataColumnPoints_ = columnPoints; }
+    // Whether such a segment with fewer points per cell column is decimated from its data in one pass
+    // (on by default) rather than from points made a window at a time (the records are the same).
+    void ReadDataBelow(bool on) { readDataBelow_ = on; }
 
     // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
     static int32_t Tolerance(int32_t low, int32_t high);
@@ -102,6 +105,9 @@ private:
     // The plain pass over a segment that makes its points, read straight from its data: the records of
     // the plain pass over the points it makes. Needs the cell tables, and a region inside the 32-bit range.
     void PassFromSource(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc);
+    // The plain pass over such a segment below that many points per cell column: a cell column's points
+    // passed over as a running M4 pass does, its decisions taken where it ends (PVlinearDecimatorDoubles).
+    void PassOverDoubles(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc);
     // DenseColumn's steps over the data. A point whose y leaves the tables ends the stretch taken.
     bool DenseSourceColumn(const PVsourceScanT& scan, int64_t n, int64_t& i, PVpointT& p, PVpointT& last,
                            PVcolumnRecT& col, PVtraceAccumulatorT& box);
@@ -136,6 +142,7 @@ private:
     int64_t windowPoints_ = 16384;
     int64_t lazyColumnPoints_ = kLazyColumnPoints;
     int64_t dataColumnPoints_ = kDataColumnPoints;
+    bool readDataBelow_ = true;
     PVrectT region_;
     int32_t spacing_;
     // Where the last column that held a point outside the tables ended: up to there, the stretches taken

@@ -310,17 +310,20 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
                 const PVopcodeListT& y = *whole->LineList();
                 // Lazily made windows (only the blocks the pass reads), at every column length here, and
                 // windows made whole.
-                // Read straight from the data too, with and without the summary.
+                // Read straight from the data too, with and without the summary, and in one pass over the
+                // data below the points per column from which it is read so.
                 struct WindowT {
                     int64_t points;
                     bool summary;
                     bool lazy;
                     bool data = false;
+                    bool dataBelow = false;
                 };
                 for (const WindowT w : {WindowT{2, true, true}, {3, true, true}, {17, true, true}, {1000, true, true},
                                         {16384, true, true}, {1 << 20, true, true}, {3, true, false},
                                         {16384, true, false}, {3, false, true}, {16384, false, true},
-                                        {16384, true, true, true}, {16384, false, true, true}}) {
+                                        {16384, true, true, true}, {16384, false, true, true},
+                                        {16384, true, true, false, true}, {16384, false, true, false, true}}) {
                     auto windowed = sourceSegment(w.summary);
                     ASSERT_EQ(windowed->Blocks() != nullptr, w.summary);
                     PVtraceAccumulatorT a;
@@ -328,10 +331,11 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
                     d.UseWindow(w.points);
                     d.MakeLazilyFrom(w.lazy ? 0 : INT64_MAX);
                     d.ReadDataFrom(w.data ? 0 : INT64_MAX);
+                    d.ReadDataBelow(w.dataBelow);
                     d.DecimateSegment(*windowed, a);
                     const std::string how = what + ", window " + std::to_string(w.points) +
                                             (w.summary ? "" : ", no summary") + (w.lazy ? "" : ", made whole") +
-                                            (w.data ? ", from the data" : "");
+                                            (w.data ? ", from the data" : "") + (w.dataBelow ? ", one pass" : "");
                     EXPECT_TRUE(windowed->MakesPoints()) << how;
                     const PVopcodeListT& x = *windowed->LineList();
                     ASSERT_EQ(x.size(), y.size()) << how;
@@ -450,17 +454,19 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
                 PVtraceAccumulatorT b;
                 PVlinearDecimatorC(m, region).DecimateSegment(*kept, b);
                 const PVopcodeListT& y = *kept->LineList();
-                // Read from the data, and from points made a window at a time.
-                for (const int how : {0, 1, 2}) {
-                    const bool summary = how != 1, data = how != 2;
+                // Read from the data, from points made a window at a time, and from the data in one pass
+                // (below the points per column from which the data is read with the summary).
+                for (const int how : {0, 1, 2, 3}) {
+                    const bool summary = how != 1, data = how < 2, onePass = how == 3;
                     const std::string what = std::string(s.name) + ", " + std::to_string(n) + " points" +
                                              (&axis == &axes[0] ? "" : ", axes reversed") +
                                              (whole ? "" : ", inner window") + (summary ? "" : ", no summary") +
-                                             (data ? "" : ", windows");
+                                             (data ? "" : onePass ? ", one pass" : ", windows");
                     auto made = segment(summary);
                     PVtraceAccumulatorT a;
                     PVlinearDecimatorC d(m, region);
                     d.ReadDataFrom(data ? 0 : INT64_MAX);
+                    d.ReadDataBelow(onePass);
                     d.DecimateSegment(*made, a);
                     ASSERT_TRUE(made->MakesPoints()) << what;
                     const PVopcodeListT& x = *made->LineList();

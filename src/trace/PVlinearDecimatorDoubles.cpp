@@ -1,0 +1,335 @@
+// The plain pass over a segment that makes its points, read from its doubles in one pass: a cell
+// column's points are passed over with a compare of each transformed x against the column's bounds and the
+// raw y extremes kept, as a running M4 pass does; the column's few decisions (its extreme cells, the first
+// point to reach each, its last cell's first point) are taken once where it ends, and only the points
+// the records keep are made.
+#include "trace/PVlinearDecimatorC.h"
+
+#include "trace/PVtracePointMaker.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+enum : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHighPt, kLowPt };
+
+// A point's value transformed to world units before its rounding: world w holds it exactly when
+// w <= value < w + 1 (the rounding is half up).
+struct UnroundedT {
+    double base, minimum, scale;
+    double operator()(double v) const { return (base + (v - minimum) * scale) + 0.5; }
+};
+
+// The segment's doubles and their two axes.
+struct DoublesT {
+    const double* xs;
+    const double* ys;
+    pvs_points::LinearAxis ax, ay;
+    UnroundedT ux, uy;
+
+    explicit DoublesT(const PVpointSourceT& s)
+        : xs(s.onX), ys(s.onY), ax{s.mapX.base, s.mapX.minimum, s.mapX.scale}, ay{s.mapY.base, s.mapY.minimum,
+                                                                                  s.mapY.scale},
+          ux{s.mapX.base, s.mapX.minimum, s.mapX.scale}, uy{s.mapY.base, s.mapY.minimum, s.mapY.scale} {}
+    static bool Finite(double v) { return v - v == 0.0; }
+    // Point k as the source makes it.
+    PVpointT At(int64_t k) const {
+        const double u = xs[k], v = ys[k];
+        if (!Finite(u) || !Finite(v)) return kPVgapPoint;
+        return {ax(u), ay(v)};
+    }
+    // The same for a point known to have finite values that land inside the 32-bit range (the rounding
+    // without its saturation).
+    PVpointT InRange(int64_t k) const { return {floorOf(ux(xs[k])), floorOf(uy(ys[k]))}; }
+    static int32_t floorOf(double t) {
+        const int32_t i = int32_t(t);
+        return i - (double(i) > t ? 1 : 0);
+    }
+};
+
+#if defined(__SSE2__)
+// An axis's transform before rounding, two values at a time: the same operations in the same order as
+// UnroundedT (no fused multiply-add).
+struct UnroundedVecT {
+    __m128d base, minimum, scale, half;
+    explicit UnroundedVecT(const UnroundedT& u)
+        : base(_mm_set1_pd(u.base)), minimum(_mm_set1_pd(u.minimum)), scale(_mm_set1_pd(u.scale)),
+          half(_mm_set1_pd(0.5)) {}
+    __m128d operator()(__m128d v) const {
+        return _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(v, minimum), scale)), half);
+    }
+};
+inline __m128d within(__m128d t, __m128d a, __m128d b) {
+    return _mm_and_pd(_mm_cmpge_pd(t, a), _mm_cmplt_pd(t, b));
+}
+#endif
+
+// Both transforms, two values at a time where the processor allows.
+struct VecAxesT {
+#if defined(__SSE2__)
+    UnroundedVecT x, y;
+    explicit VecAxesT(const DoublesT& d) : x(d.ux), y(d.uy) {}
+#else
+    explicit VecAxesT(const DoublesT&) {}
+#endif
+};
+
+// The end of the stretch from `from` (before `n`) whose transformed x lies in [xFrom, xBelow) and whose y
+// is a number; its raw y extremes are folded into lo and hi. Four points at a time; where one of the four
+// leaves, those before it are folded in under a mask (no loop whose length varies from column to column:
+// its end would be mispredicted once a column). Point by point over the last few points.
+inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t n,
+                         double xFrom, double xBelow, double& lo, double& hi) {
+    int64_t j = from;
+#if defined(__SSE2__)
+    if (n - j >= 4) {
+        const UnroundedVecT& u = vec.x;
+        const __m128d a = _mm_set1_pd(xFrom), b = _mm_set1_pd(xBelow);
+        __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+        bool ended = false;
+        for (; j + 4 <= n; j += 4) {
+            const __m128d y0 = _mm_loadu_pd(d.ys + j), y1 = _mm_loadu_pd(d.ys + j + 2);
+            const __m128d in0 = _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j)), a, b), _mm_cmpord_pd(y0, y0));
+            const __m128d in1 =
+                _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j + 2)), a, b), _mm_cmpord_pd(y1, y1));
+            const int m = _mm_movemask_pd(in0) | _mm_movemask_pd(in1) << 2;
+            if (m != 15) [[unlikely]] {
+                // The first k of the four stay.
+                const int k = __builtin_ctz(unsigned(~m));
+                const __m128d kk = _mm_set1_pd(double(k));
+                const __m128d keep0 = _mm_cmplt_pd(_mm_set_pd(1, 0), kk),
+                              keep1 = _mm_cmplt_pd(_mm_set_pd(3, 2), kk);
+                const __m128d inf = _mm_set1_pd(INFINITY), minf = _mm_set1_pd(-INFINITY);
+                auto sel = [](__m128d keep, __m128d v, __m128d other) {
+                    return _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, other));
+                };
+                vlo = _mm_min_pd(vlo, _mm_min_pd(sel(keep0, y0, inf), sel(keep1, y1, inf)));
+                vhi = _mm_max_pd(vhi, _mm_max_pd(sel(keep0, y0, minf), sel(keep1, y1, minf)));
+                j += k;
+                ended = true;
+                break;
+            }
+            vlo = _mm_min_pd(vlo, _mm_min_pd(y0, y1));
+            vhi = _mm_max_pd(vhi, _mm_max_pd(y0, y1));
+        }
+        vlo = _mm_min_sd(vlo, _mm_unpackhi_pd(vlo, vlo));
+        vhi = _mm_max_sd(vhi, _mm_unpackhi_pd(vhi, vhi));
+        lo = _mm_cvtsd_f64(vlo), hi = _mm_cvtsd_f64(vhi);
+        if (ended) return j;
+    }
+#endif
+    for (; j < n; ++j) {
+        const double t = d.ux(d.xs[j]), v = d.ys[j];
+        if (!(t >= xFrom && t < xBelow) || v != v) break;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    return j;
+}
+
+// The first index in [from, to) whose transformed y is at least `a` (below `b`); `to` when none is. The
+// first point to reach a stretch's highest or lowest cell: every point lies on one side of that cell's
+// far bound, so one compare a point finds it.
+inline int64_t firstAtLeast(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t to,
+                            double a) {
+    int64_t j = from;
+#if defined(__SSE2__)
+    const __m128d va = _mm_set1_pd(a);
+    for (; j + 4 <= to; j += 4) {
+        const int m = _mm_movemask_pd(_mm_cmpge_pd(vec.y(_mm_loadu_pd(d.ys + j)), va)) |
+                      _mm_movemask_pd(_mm_cmpge_pd(vec.y(_mm_loadu_pd(d.ys + j + 2)), va)) << 2;
+        if (m) return j + __builtin_ctz(unsigned(m));
+    }
+#endif
+    for (; j < to; ++j)
+        if (d.uy(d.ys[j]) >= a) return j;
+    return to;
+}
+inline int64_t firstBelow(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t to,
+                          double b) {
+    int64_t j = from;
+#if defined(__SSE2__)
+    const __m128d vb = _mm_set1_pd(b);
+    for (; j + 4 <= to; j += 4) {
+        const int m = _mm_movemask_pd(_mm_cmplt_pd(vec.y(_mm_loadu_pd(d.ys + j)), vb)) |
+                      _mm_movemask_pd(_mm_cmplt_pd(vec.y(_mm_loadu_pd(d.ys + j + 2)), vb)) << 2;
+        if (m) return j + __builtin_ctz(unsigned(m));
+    }
+#endif
+    for (; j < to; ++j)
+        if (d.uy(d.ys[j]) < b) return j;
+    return to;
+}
+
+// The smallest index k in [from, to] such that the transformed y of every point in [k, to) lies in [a, b).
+inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from,
+                              int64_t to, double a, double b) {
+    int64_t k = to;
+#if defined(__SSE2__)
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    // The last eight points at once: the stretch mostly begins among them, and the answer then comes
+    // without a loop whose length varies from column to column.
+    if (k - 8 >= from) {
+        const double* y = d.ys + k - 8;
+        const int m = _mm_movemask_pd(within(vec.y(_mm_loadu_pd(y)), va, vb)) |
+                      _mm_movemask_pd(within(vec.y(_mm_loadu_pd(y + 2)), va, vb)) << 2 |
+                      _mm_movemask_pd(within(vec.y(_mm_loadu_pd(y + 4)), va, vb)) << 4 |
+                      _mm_movemask_pd(within(vec.y(_mm_loadu_pd(y + 6)), va, vb)) << 6;
+        if (m != 255) return k - 7 + (31 - __builtin_clz(unsigned(~m & 255)));
+        k -= 8;
+    }
+    for (; k - 4 >= from; k -= 4) {
+        // Bit i: point k - 4 + i lies within; the stretch starts after the last one that does not.
+        const int m = _mm_movemask_pd(within(vec.y(_mm_loadu_pd(d.ys + k - 4)), va, vb)) |
+                      _mm_movemask_pd(within(vec.y(_mm_loadu_pd(d.ys + k - 2)), va, vb)) << 2;
+        if (m != 15) return k - 3 + (31 - __builtin_clz(unsigned(~m & 15)));
+    }
+#endif
+    while (k > from) {
+        const double t = d.uy(d.ys[k - 1]);
+        if (!(t >= a && t < b)) break;
+        --k;
+    }
+    return k;
+}
+
+// The first point of a stretch outside the tables' y (or not a finite number), and the raw y extremes
+// before it.
+int64_t firstOutside(const DoublesT& d, const PVcellTableT& table, int64_t from, int64_t to, double& lo,
+                     double& hi) {
+    lo = INFINITY, hi = -INFINITY;
+    for (int64_t k = from; k < to; ++k) {
+        const double v = d.ys[k];
+        if (!DoublesT::Finite(v) || !table.HasY(d.ay(v))) return k;
+        lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    return to;
+}
+
+} // namespace
+
+void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
+    const int64_t n = seg.Count();
+    const DoublesT d(*seg.Source());
+    const VecAxesT vec(d);
+    seg.Columns().clear();
+    // The box in registers, written back at the end (the list appends would make it go to memory).
+    PVtraceAccumulatorT box = acc ? *acc : PVtraceAccumulatorT{};
+    PVpointT last = d.At(0);
+    PVpointT p = table_.Cell(last);
+    seg.AppendLine(last, PVopMoveE);
+    box.Add(p);
+    PVcolumnRecT col;
+    auto openColumn = [&](const PVpointT& cell, const PVpointT& pt) {
+        col[kFirstCell] = col[kLastCell] = col[kHighCell] = col[kLowCell] = cell;
+        col[kFirstPt] = col[kLastPt] = col[kHighPt] = col[kLowPt] = pt;
+    };
+    bool open = false;
+    if (table_.Cell(d.At(1)).x == p.x) {
+        openColumn(p, last);
+        open = true;
+    }
+    RunT run;
+    int32_t single = 1;
+    // Up to here a column held a point outside the tables: its points take the plain steps.
+    int64_t slowUntil = 0;
+    for (int64_t i = 1; i < n; ++i) {
+        const PVpointT P = d.At(i);
+        const PVpointT c = table_.Cell(P);
+        if (c.x == p.x && c.y == p.y) continue;
+        last = P;
+        box.Add(c);
+        if (c.x == p.x) {
+            if (open) {
+                col[kLastCell] = c;
+                col[kLastPt] = P;
+                if (c.y > col[kHighCell].y) col[kHighCell] = c, col[kHighPt] = P;
+                if (c.y < col[kLowCell].y) col[kLowCell] = c, col[kLowPt] = P;
+            } else {
+                openColumn(c, P);
+                open = true;
+            }
+        } else if (!open) {
+            FlushColumnRun(seg);
+            seg.AppendLine(P, PVopLineE);
+            single = 0;
+        } else {
+            AddColumn(seg, col, run, P, false);
+            if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
+            single = 0;
+            openColumn(c, P);
+        }
+        p = c;
+        if (!open || i + 1 < slowUntil) continue;
+        // The points that follow in the open column's cell column, in one stretch.
+        int32_t xa, xb;
+        if (!table_.XSpan(last.x, xa, xb)) continue;
+        const int64_t from = i + 1;
+        double lo = INFINITY, hi = -INFINITY;
+        int64_t j = columnEnd(d, vec, from, n, double(xa), double(xb) + 1.0, lo, hi);
+        if (j == from) continue;
+        // The world y of the raw extremes (the lower one is the higher world y on an axis that runs down).
+        int32_t wa = d.ay(lo), wb = d.ay(hi);
+        if (!table_.HasY(wa) || !table_.HasY(wb)) {
+            // Cells from the tables only: the stretch before the first point outside them.
+            slowUntil = j;
+            j = firstOutside(d, table_, from, j, lo, hi);
+            if (j == from) continue;
+            wa = d.ay(lo), wb = d.ay(hi);
+        }
+        i = j - 1;
+        // The mapping is monotone: the extreme cells are those of the extreme y, in one order or the other.
+        const int32_t c0 = table_.CellY(std::min(wa, wb)), c1 = table_.CellY(std::max(wa, wb));
+        const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+        // The last point's cell and the trailing stretch of points in it.
+        const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
+        int32_t ya = 0, yb = -1;
+        table_.CellYSpan(lastCell, ya, yb);
+        const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
+        // Unless every point stayed in the cell of the one before the stretch, the last cell's first point
+        // is the stretch's (chosen without a branch: which it is varies from column to column).
+        const bool moved = k != from || lastCell != p.y;
+        const PVpointT lastPt = d.InRange(k);
+        // A new extreme is taken by the first point that reaches its cell. Where cells rise with world y,
+        // the highest cell is reached from below, at its first world y, and the lowest from above. Only
+        // the points the records keep are made (they lie in the tables).
+        const bool rising = c1 >= c0;
+        if (highCell > col[kHighCell].y) {
+            table_.CellYSpan(highCell, ya, yb);
+            const int64_t at = rising ? firstAtLeast(d, vec, from, j, double(ya))
+                                      : firstBelow(d, vec, from, j, double(yb) + 1.0);
+            col[kHighCell] = {p.x, highCell};
+            col[kHighPt] = d.InRange(at);
+        }
+        if (lowCell < col[kLowCell].y) {
+            table_.CellYSpan(lowCell, ya, yb);
+            const int64_t at = rising ? firstBelow(d, vec, from, j, double(yb) + 1.0)
+                                      : firstAtLeast(d, vec, from, j, double(ya));
+            col[kLowCell] = {p.x, lowCell};
+            col[kLowPt] = d.InRange(at);
+        }
+        col[kLastCell] = {p.x, lastCell};
+        last = moved ? lastPt : last;
+        col[kLastPt] = last;
+        p.y = lastCell;
+        box.Add(col[kHighCell]);
+        box.Add(col[kLowCell]);
+    }
+    if (open) {
+        if (!(col[kFirstCell].x == col[kLastCell].x && col[kFirstCell].y == col[kLastCell].y)) single = 0;
+        AddColumn(seg, col, run, PVpointT{}, true);
+    }
+    FlushColumnRun(seg);
+    if (single == 1 && InRegion(last)) seg.AppendSymbol(last, PVopSinglePointSymbolE);
+    if (acc) {
+        acc->minX = box.minX, acc->minY = box.minY, acc->maxX = box.maxX, acc->maxY = box.maxY;
+        acc->empty = box.empty;
+        acc->last = last;
+        if (acc->singleCell == 1) acc->singleCell = single;
+    }
+}
