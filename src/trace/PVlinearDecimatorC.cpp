@@ -423,7 +423,7 @@ bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* 
 
 void PVlinearDecimatorC::PassFromSource(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
     const int64_t n = seg.Count();
-    const PVsourceScanT scan(*seg.Source(), seg.Blocks());
+    const PVsourceScanT scan(*seg.Source(), n, seg.Blocks());
     seg.Columns().clear();
     outsideEnd_ = 0;
     BoxKeeperT keep(acc);
@@ -512,12 +512,14 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     if (highCell > col[kHighCell].y) {
         // Its span holds the stretch's highest or lowest world y: no point lies beyond it.
         table_.CellYSpan(highCell, ya, yb);
-        highAt = highCell == c1 ? scan.FirstYAtLeast(from, j, ya) : scan.FirstYAtMost(from, j, yb);
+        highAt = highCell == c1 ? scan.FirstYAtLeast(scan.TopFrom(ya), j, ya)
+                                : scan.FirstYAtMost(scan.BottomFrom(yb), j, yb);
         scan.Prefetch(highAt, highAt + 1, n);
     }
     if (lowCell < col[kLowCell].y) {
         table_.CellYSpan(lowCell, ya, yb);
-        lowAt = lowCell == c0 ? scan.FirstYAtMost(from, j, yb) : scan.FirstYAtLeast(from, j, ya);
+        lowAt = lowCell == c0 ? scan.FirstYAtMost(scan.BottomFrom(yb), j, yb)
+                              : scan.FirstYAtLeast(scan.TopFrom(ya), j, ya);
         scan.Prefetch(lowAt, lowAt + 1, n);
     }
     const int32_t endY = scan.At(j - 1).y;

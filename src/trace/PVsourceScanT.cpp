@@ -49,12 +49,25 @@ struct BoundsVecT {
     explicit BoundsVecT(const BoundsT& b) : from(_mm_set1_pd(b.from)), below(_mm_set1_pd(b.below)) {}
     __m128d Holds(__m128d t) const { return _mm_and_pd(_mm_cmpge_pd(t, from), _mm_cmplt_pd(t, below)); }
 };
+// The lanes of four values set in two pairs' compares, lane 0 the lowest bit.
+inline unsigned mask4(__m128d a, __m128d b) { return unsigned(_mm_movemask_pd(a) | (_mm_movemask_pd(b) << 2)); }
+// The lanes of a pair picked by two bits, as a mask of all ones.
+inline __m128d pairMask(unsigned bits) {
+    return _mm_castsi128_pd(_mm_set_epi64x(-int64_t((bits >> 1) & 1), -int64_t(bits & 1)));
+}
+// v where `m` is set, else `fill`.
+inline __m128d pick(__m128d m, __m128d v, __m128d fill) { return _mm_or_pd(_mm_and_pd(m, v), _mm_andnot_pd(m, fill)); }
+// The finite lanes: v - v is 0 for those and NaN for the infinities and NaN.
+inline __m128d finite2(__m128d v) { return _mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd()); }
 #endif
+
+// The lanes [a, b) of four, for 0 <= a and b <= 4 (none when b <= a).
+inline unsigned lanes(int64_t a, int64_t b) { return b <= a ? 0u : ((1u << b) - 1u) & ~((1u << a) - 1u); }
 
 } // namespace
 
-PVsourceScanT::PVsourceScanT(const PVpointSourceT& source, const PVpointBlockT* blocks)
-    : xs_(source.onX), ys_(source.onY),
+PVsourceScanT::PVsourceScanT(const PVpointSourceT& source, int64_t n, const PVpointBlockT* blocks)
+    : xs_(source.onX), ys_(source.onY), n_(n),
       ax_{source.mapX.base, source.mapX.minimum, source.mapX.scale},
       ay_{source.mapY.base, source.mapY.minimum, source.mapY.scale}, blocks_(blocks) {}
 
@@ -64,36 +77,50 @@ PVpointT PVsourceScanT::At(int64_t k) const {
     return {worldOf(ax_, u), worldOf(ay_, v)};
 }
 
-int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY,
+int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
                                    int32_t& highY) const {
-    if (from >= n) return from;
+    if (from >= to) return from;
     const BoundsT in(xa, xb);
     int64_t j = from;
     double lo = INFINITY, hi = -INFINITY;
 #if defined(__SSE2__)
-    if (n - j >= 4) {
+    if (n_ >= 4) {
+        // Four points at a time, the x through the transform and y finite. The stretch's end is found from
+        // the lanes' bits, and the last four lanes are read from the array's last four values where fewer
+        // remain: no point-by-point tail, whose length the processor cannot foresee.
         const AxisVecT ax(ax_);
         const BoundsVecT inV(in);
-        __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
-        for (; j + 4 <= n; j += 4) {
-            const __m128d t0 = ax.Unrounded(_mm_loadu_pd(xs_ + j)), t1 = ax.Unrounded(_mm_loadu_pd(xs_ + j + 2));
-            const __m128d y0 = _mm_loadu_pd(ys_ + j), y1 = _mm_loadu_pd(ys_ + j + 2);
-            // A NaN y ends the stretch here too (its point is a gap point); an infinite one is found below.
-            const __m128d ok = _mm_and_pd(_mm_and_pd(inV.Holds(t0), inV.Holds(t1)), _mm_cmpord_pd(y0, y1));
-            if (_mm_movemask_pd(ok) != 3) break;
+        __m128d vlo = _mm_set1_pd(INFINITY), vhi = _mm_set1_pd(-INFINITY);
+        auto stays = [&](int64_t k, __m128d& y0, __m128d& y1) {
+            y0 = _mm_loadu_pd(ys_ + k), y1 = _mm_loadu_pd(ys_ + k + 2);
+            const __m128d t0 = ax.Unrounded(_mm_loadu_pd(xs_ + k)), t1 = ax.Unrounded(_mm_loadu_pd(xs_ + k + 2));
+            return mask4(_mm_and_pd(inV.Holds(t0), finite2(y0)), _mm_and_pd(inV.Holds(t1), finite2(y1)));
+        };
+        __m128d y0, y1;
+        for (; j + 4 <= to; j += 4) {
+            if (stays(j, y0, y1) != 15) break;
             vlo = _mm_min_pd(vlo, _mm_min_pd(y0, y1));
             vhi = _mm_max_pd(vhi, _mm_max_pd(y0, y1));
+        }
+        if (j < to) {
+            // The lanes from j up to the first that leaves (or to `to`).
+            const int64_t k = std::min(j, n_ - 4);
+            const unsigned below = lanes(0, j - k);
+            const int64_t run = std::countr_one((stays(k, y0, y1) | below) & 15u);
+            const int64_t stop = std::min<int64_t>(run, to - k);
+            const unsigned take = lanes(j - k, stop);
+            const __m128d m0 = pairMask(take), m1 = pairMask(take >> 2);
+            const __m128d inf = _mm_set1_pd(INFINITY), ninf = _mm_set1_pd(-INFINITY);
+            vlo = _mm_min_pd(vlo, _mm_min_pd(pick(m0, y0, inf), pick(m1, y1, inf)));
+            vhi = _mm_max_pd(vhi, _mm_max_pd(pick(m0, y0, ninf), pick(m1, y1, ninf)));
+            j = k + stop;
         }
         alignas(16) double l[2], h[2];
         _mm_store_pd(l, vlo), _mm_store_pd(h, vhi);
         lo = std::min(l[0], l[1]), hi = std::max(h[0], h[1]);
-        // An infinite y makes a gap point as well: the stretch is taken again point by point, which stops
-        // there.
-        if (!finiteValue(lo) && lo != INFINITY) j = from, lo = INFINITY, hi = -INFINITY;
-        else if (!finiteValue(hi) && hi != -INFINITY) j = from, lo = INFINITY, hi = -INFINITY;
     }
 #endif
-    for (; j < n; ++j) {
+    for (; j < to; ++j) {
         const double v = ys_[j];
         if (!in.Holds(ax_.Unrounded(xs_[j])) || !finiteValue(v)) break;
         lo = std::min(lo, v);
@@ -109,19 +136,24 @@ int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t n, int32_t xa, int32_t
 
 int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY,
                               int32_t& highY) const {
+    from_ = lead_.end = from;
     if (!blocks_) return ColumnPoints(from, n, xa, xb, lowY, highY);
     // The points up to the next block's start, then whole blocks: the columns read this way hold a hundred
     // points or more.
     const int64_t edge = std::min(n, (from + kB) / kB * kB);
-    int64_t j = ColumnPoints(from, edge, xa, xb, lowY, highY);
+    int32_t leadLow = INT32_MAX, leadHigh = INT32_MIN;
+    int64_t j = ColumnPoints(from, edge, xa, xb, leadLow, leadHigh);
+    lead_ = {j, leadLow, leadHigh};
+    lowY = std::min(lowY, leadLow), highY = std::max(highY, leadHigh);
     if (j < edge) return j;
     // Whole blocks inside the column's x; the block where it ends is read point by point.
-    for (; j + kB <= n; j += kB) {
-        const PVpointBlockT& k = blocks_[j / kB];
-        if (k.minX < xa || k.maxX > xb) break;
-        lowY = std::min(lowY, k.minY);
-        highY = std::max(highY, k.maxY);
+    int32_t lo = lowY, hi = highY;
+    for (const PVpointBlockT* k = blocks_ + j / kB; j + kB <= n; j += kB, ++k) {
+        if (k->minX < xa || k->maxX > xb) break;
+        lo = std::min(lo, k->minY);
+        hi = std::max(hi, k->maxY);
     }
+    lowY = lo, highY = hi;
     return ColumnPoints(j, std::min(n, j + kB), xa, xb, lowY, highY);
 }
 
@@ -145,16 +177,28 @@ int64_t firstY(const double* ys, const AxisT& ay, int64_t from, int64_t to, cons
     return j;
 }
 
-int64_t trailingY(const double* ys, const AxisT& ay, int64_t from, int64_t to, const BoundsT& b) {
+int64_t trailingY(const double* ys, int64_t size, const AxisT& ay, int64_t from, int64_t to, const BoundsT& b) {
     int64_t k = to;
 #if defined(__SSE2__)
-    const AxisVecT a(ay);
-    const BoundsVecT bv(b);
-    while (k - 4 >= from) {
-        const __m128d h0 = bv.Holds(a.Unrounded(_mm_loadu_pd(ys + k - 4)));
-        const __m128d h1 = bv.Holds(a.Unrounded(_mm_loadu_pd(ys + k - 2)));
-        if ((_mm_movemask_pd(h0) & _mm_movemask_pd(h1)) != 3) break;
-        k -= 4;
+    if (size >= 4) {
+        // Four at a time from the end; where the stretch ends inside four lanes, the lanes' bits say where
+        // (the first four read from the array's first values where fewer remain).
+        const AxisVecT a(ay);
+        const BoundsVecT bv(b);
+        auto held = [&](int64_t at) {
+            return mask4(bv.Holds(a.Unrounded(_mm_loadu_pd(ys + at))), bv.Holds(a.Unrounded(_mm_loadu_pd(ys + at + 2))));
+        };
+        for (; k - 4 >= from; k -= 4) {
+            const unsigned h = held(k - 4);
+            if (h != 15) return k - std::countl_one(h << 28);
+        }
+        if (k > from) {
+            const int64_t at = std::max<int64_t>(k - 4, 0);
+            const unsigned h = held(at) & lanes(from - at, k - at);
+            // The held lanes just below k, the lane of k - 1 being k - at - 1.
+            return k - std::countl_one(h << (32 - (k - at)));
+        }
+        return k;
     }
 #endif
     while (k > from && b.Holds(ay.Unrounded(ys[k - 1]))) --k;
@@ -194,29 +238,77 @@ bool rawThreshold(const AxisT& a, double w, double& t) {
     return false;
 }
 
-// The first index of [from, to) whose raw y passes `pass` (four at a time), or `to`.
+// The first index of [from, to) whose raw y passes `pass` (four at a time, the lane from the bits), or `to`.
 template <class PassT, class PassVecT>
-int64_t firstRaw(const double* ys, int64_t from, int64_t to, PassT pass, PassVecT passVec) {
+int64_t firstRaw(const double* ys, int64_t size, int64_t from, int64_t to, PassT pass, PassVecT passVec) {
     int64_t j = from;
 #if defined(__SSE2__)
-    for (; j + 4 <= to; j += 4) {
-        const __m128d p = _mm_or_pd(passVec(_mm_loadu_pd(ys + j)), passVec(_mm_loadu_pd(ys + j + 2)));
-        if (_mm_movemask_pd(p) != 0) break;
+    if (size >= 4) {
+        for (; j + 4 <= to; j += 4) {
+            const unsigned m = mask4(passVec(_mm_loadu_pd(ys + j)), passVec(_mm_loadu_pd(ys + j + 2)));
+            if (m != 0) return j + std::countr_zero(m);
+        }
+        if (j < to) {
+            const int64_t k = std::min(j, size - 4);
+            const unsigned m =
+                mask4(passVec(_mm_loadu_pd(ys + k)), passVec(_mm_loadu_pd(ys + k + 2))) & lanes(j - k, to - k);
+            return m != 0 ? k + std::countr_zero(m) : to;
+        }
+        return to;
     }
 #else
-    (void)passVec;
+    (void)passVec, (void)size;
 #endif
     while (j < to && !pass(ys[j])) ++j;
     return j;
 }
 
+// The start of the first whole block of [j, to) (j at a block's start) whose highest y is at least w
+// (lowest y at most w), or where the whole blocks end. Four blocks to a branch: one a block made the
+// search for a noisy column's extremes a long run of branches that the processor mispredicted.
+int64_t firstBlockReaching(const PVpointBlockT* blocks, int64_t j, int64_t to, int32_t w, bool atLeast) {
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    const PVpointBlockT* k = blocks + j / kB;
+    auto reaches = [&](const PVpointBlockT& b) { return atLeast ? b.maxY >= w : b.minY <= w; };
+#if defined(__SSE2__)
+    static_assert(sizeof(PVpointBlockT) == 16);
+    // minY <= w as w + 1 > minY, maxY >= w as maxY > w - 1; at the 32-bit limits every block reaches.
+    if (atLeast ? w > INT32_MIN : w < INT32_MAX) {
+        const __m128i bound = atLeast ? _mm_set_epi32(w - 1, INT32_MAX, INT32_MAX, INT32_MAX)
+                                      : _mm_set_epi32(INT32_MIN, w + 1, INT32_MIN, INT32_MIN);
+        auto bit = [&](const PVpointBlockT* b) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            return unsigned(_mm_movemask_ps(_mm_castsi128_ps(atLeast ? _mm_cmpgt_epi32(v, bound)
+                                                                     : _mm_cmpgt_epi32(bound, v))));
+        };
+        for (; j + 4 * kB <= to; j += 4 * kB, k += 4) {
+            const unsigned m = bit(k) | (bit(k + 1) << 4) | (bit(k + 2) << 8) | (bit(k + 3) << 12);
+            if (m != 0) return j + std::countr_zero(m) / 4 * kB;
+        }
+    }
+#endif
+    for (; j + kB <= to && !reaches(*k); j += kB, ++k) {
+    }
+    return j;
+}
+
 } // namespace
+
+bool PVsourceScanT::Threshold(double bound, double& raw) const {
+    ThresholdT& slot = thresholds_[uint64_t(int64_t(bound)) % kThresholds];
+    if (!(slot.bound == bound)) {
+        slot.bound = bound;
+        slot.exact = rawThreshold(ay_, bound, slot.raw);
+    }
+    raw = slot.raw;
+    return slot.exact;
+}
 
 int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool atLeast) const {
     // World y at most w: an unrounded value below w + 1.
     const double bound = atLeast ? double(w) : double(w) + 1.0;
     double t = 0;
-    const bool exact = rawThreshold(ay_, bound, t);
+    const bool exact = Threshold(bound, t);
     auto scan = [&](int64_t a, int64_t b) -> int64_t {
         if (!exact)
             return atLeast ? firstY<true>(ys_, ay_, a, b, BoundsT(w, INT32_MAX - 1))
@@ -226,13 +318,13 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
 #if defined(__SSE2__)
         const __m128d tv = _mm_set1_pd(t);
         if (above)
-            return atLeast ? firstRaw(ys_, a, b, [&](double v) { return v >= t; },
+            return atLeast ? firstRaw(ys_, n_, a, b, [&](double v) { return v >= t; },
                                       [&](__m128d v) { return _mm_cmpge_pd(v, tv); })
-                           : firstRaw(ys_, a, b, [&](double v) { return v > t; },
+                           : firstRaw(ys_, n_, a, b, [&](double v) { return v > t; },
                                       [&](__m128d v) { return _mm_cmpgt_pd(v, tv); });
-        return atLeast ? firstRaw(ys_, a, b, [&](double v) { return v <= t; },
+        return atLeast ? firstRaw(ys_, n_, a, b, [&](double v) { return v <= t; },
                                   [&](__m128d v) { return _mm_cmple_pd(v, tv); })
-                       : firstRaw(ys_, a, b, [&](double v) { return v < t; },
+                       : firstRaw(ys_, n_, a, b, [&](double v) { return v < t; },
                                   [&](__m128d v) { return _mm_cmplt_pd(v, tv); });
 #else
         return firstY<true>(ys_, ay_, a, b, atLeast ? BoundsT(w, INT32_MAX - 1) : BoundsT(INT32_MIN + 1, w));
@@ -244,11 +336,12 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
     int64_t j = scan(from, edge);
     if (j < edge) return j;
     // Blocks whose y stays short of w hold no such point.
-    for (; j + kB <= to; j += kB) {
-        const PVpointBlockT& k = blocks_[j / kB];
-        if (atLeast ? k.maxY < w : k.minY > w) continue;
+    while (j + kB <= to) {
+        j = firstBlockReaching(blocks_, j, to, w, atLeast);
+        if (j + kB > to) break;
         const int64_t f = scan(j, j + kB);
         if (f < j + kB) return f;
+        j += kB;
     }
     return scan(j, to);
 }
@@ -259,16 +352,16 @@ int64_t PVsourceScanT::FirstYOutside(int64_t from, int64_t to, int32_t ya, int32
 
 int64_t PVsourceScanT::TrailingYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
     const BoundsT b(ya, yb);
-    if (!blocks_ || to - from <= kB) return trailingY(ys_, ay_, from, to, b);
+    if (!blocks_ || to - from <= kB) return trailingY(ys_, n_, ay_, from, to, b);
     const int64_t edge = std::max(from, to / kB * kB);
-    int64_t k = trailingY(ys_, ay_, edge, to, b);
+    int64_t k = trailingY(ys_, n_, ay_, edge, to, b);
     if (k > edge) return k;
     // Blocks wholly inside [ya, yb] keep the stretch going; the first one that is not ends it.
     for (; k - kB >= from; k -= kB) {
         const PVpointBlockT& blk = blocks_[(k - kB) / kB];
-        if (blk.minY < ya || blk.maxY > yb) return trailingY(ys_, ay_, k - kB, k, b);
+        if (blk.minY < ya || blk.maxY > yb) return trailingY(ys_, n_, ay_, k - kB, k, b);
     }
-    return trailingY(ys_, ay_, from, k, b);
+    return trailingY(ys_, n_, ay_, from, k, b);
 }
 
 void PVsourceScanT::Prefetch(int64_t from, int64_t to, int64_t n) const {

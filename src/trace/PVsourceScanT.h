@@ -8,12 +8,13 @@
 
 #include "trace/PVtraceSegmentC.h"
 
+#include <cmath>
 #include <cstdint>
 
 class PVsourceScanT {
 public:
-    // `blocks` is the segment's block summary of the source's points, or null.
-    PVsourceScanT(const PVpointSourceT& source, const PVpointBlockT* blocks);
+    // `blocks` is the segment's block summary of the source's n points, or null.
+    PVsourceScanT(const PVpointSourceT& source, int64_t n, const PVpointBlockT* blocks);
 
     // Point k as the source makes it (a gap point where a value is not a finite number).
     PVpointT At(int64_t k) const;
@@ -21,6 +22,11 @@ public:
     // The end of the stretch of points from `from` (before `n`) whose world x lies in [xa, xb] (and whose
     // values are finite numbers); the lowest and highest world y over it are folded into lowY and highY.
     int64_t Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
+    // For the stretch the last Column took: an index at or before the first of its points whose world y is
+    // at least w (at most w). Its leading points, up to the first block it passes over whole, are
+    // skipped where their extremes do not reach w: the scans below start from there.
+    int64_t TopFrom(int32_t w) const { return lead_.high >= w ? from_ : lead_.end; }
+    int64_t BottomFrom(int32_t w) const { return lead_.low <= w ? from_ : lead_.end; }
     // The first index in [from, to) whose world y is at least w (at most w); `to` when none is. The
     // first point to reach the highest (lowest) cell of a stretch: one compare of the raw y per point.
     int64_t FirstYAtLeast(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond(from, to, w, true); }
@@ -42,11 +48,32 @@ public:
 
 private:
     int64_t FirstYBeyond(int64_t from, int64_t to, int32_t w, bool atLeast) const;
-    int64_t ColumnPoints(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
+    int64_t ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
+
+    // The raw y where the unrounded y reaches a bound (see rawThreshold), kept for the bounds of the cells
+    // the columns reach: the columns of noise reach the same few top and bottom cells. A slot by bound; a
+    // NaN bound marks an empty one.
+    struct ThresholdT {
+        double bound = NAN, raw = 0;
+        bool exact = false;
+    };
+    bool Threshold(double bound, double& raw) const;
+
+    // The last stretch Column took: where it starts, and where its leading points end with their extremes
+    // (none skipped without the summary).
+    struct LeadT {
+        int64_t end;
+        int32_t low, high;
+    };
+    mutable int64_t from_ = 0;
+    mutable LeadT lead_{0, INT32_MIN, INT32_MAX};
 
     static constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    static constexpr int kThresholds = 64;
+    mutable ThresholdT thresholds_[kThresholds];
     const double* xs_;
     const double* ys_;
+    int64_t n_;
     AxisT ax_, ay_;
     const PVpointBlockT* blocks_;
 };

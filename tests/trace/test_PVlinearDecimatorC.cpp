@@ -370,8 +370,8 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
 // A segment that makes its points from data is decimated from the doubles: the records, the cell box and
 // the last point are those of the same points kept, for axes that scale by fractions (y downward), values
 // that land on the rounding's edges, points beyond the window on either axis, values that are no longer
-// finite numbers (data changed under the segment), with and without the block summary, at the lengths
-// around the summary's threshold and for a long sweep.
+// finite numbers (data changed under the segment), with and without the block summary, at a few points,
+// at the lengths around the summary's threshold and for a long sweep.
 TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
     constexpr int kW = 1920, kH = 1080, kUnits = 10;
     PVcellMapperT m;
@@ -409,6 +409,12 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
         {"long columns", [&](int64_t i, int64_t n, double& x, double& y) {
              x = double(i / 3000 * 3000) / double(n), y = (i / 5000) % 2 ? u(rng) : std::sin(double(i) * 1e-3);
          }},
+        // Long columns creeping up or down within a cell or two: every block reaches past the ones before,
+        // mostly inside the cell the first of them reached, where that first point is found.
+        {"creeping columns", [&](int64_t i, int64_t n, double& x, double& y) {
+             x = double(i / 3000 * 3000) / double(n);
+             y = 0.3 + ((i / 3000) % 2 ? 1 : -1) * 2e-7 * double(i % 3000) + (i % 3001 == 700 ? 1e-3 : 0);
+         }},
         // World coordinates k + 0.5 exactly and just below: the rounding's edges, where a transformed
         // bound and the rounded point must agree.
         {"rounding edges", [&](int64_t i, int64_t n, double& x, double& y) {
@@ -428,7 +434,9 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
              else if (r < -0.9995) x = std::nan("");
          }},
     };
-    for (const int64_t n : {int64_t(4095), int64_t(4096), int64_t(100000), int64_t(400000)}) {
+    // Down to a few points, where the scans' last four lanes are the array's last four values.
+    for (const int64_t n : {int64_t(2), int64_t(3), int64_t(5), int64_t(18), int64_t(4095), int64_t(4096),
+                            int64_t(100000), int64_t(400000)}) {
         for (const SweepT& s : sweeps) {
           for (const AxesT& axis : axes) {
             const PVpointSourceT::AxisT ax = axis.x, ay = axis.y;
