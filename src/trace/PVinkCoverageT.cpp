@@ -391,11 +391,15 @@ void PVinkCoverageT::FindSolidRect() {
 
 void PVinkCoverageT::SetSolid(int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
     cx0_ = cx0, cx1_ = cx1, cy0_ = cy0, cy1_ = cy1;
-    // In pixels, only those of the map: the last cell of an odd map reaches past it.
-    sx0_ = x0_ + (cx0 << shift_);
-    sx1_ = x0_ + std::min(pw_, (cx1 + 1) << shift_) - 1;
-    sy0_ = y0_ + (cy0 << shift_);
-    sy1_ = y0_ + std::min(ph_, (cy1 + 1) << shift_) - 1;
+    // In pixels, only those of the map: the last cell of an odd map reaches past it. In tiles, grown by
+    // a pixel each way: every pixel of that ring touches a painted one of the rectangle, and a line with
+    // both ends in the grown rectangle stays in it (its pixels lie in its ends' box), so it needs no
+    // walk; to the pixel, the ring's pixels are not set, and lines through it must be.
+    const int32_t ring = shift_ > 0 ? 1 : 0;
+    sx0_ = x0_ + (cx0 << shift_) - ring;
+    sx1_ = x0_ + std::min(pw_, (cx1 + 1) << shift_) - 1 + ring;
+    sy0_ = y0_ + (cy0 << shift_) - ring;
+    sy1_ = y0_ + std::min(ph_, (cy1 + 1) << shift_) - 1 + ring;
 }
 
 bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
@@ -586,7 +590,8 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
         // Past the rectangle's filling most points stay in it: eight at a time are settled together,
         // without a branch per point, as a point outside comes at no foreseeable place. They add nothing
         // to the points' box: the rectangle's pixels were inked by lines between points already in it
-        // (to a tile's pixel), and a rectangle of whole blocks is far too wide for the box to matter.
+        // (to a tile's pixel, and a pixel for its ring), and a rectangle of whole blocks is far too wide
+        // for the box to matter.
         // Where the segment has its blocks' extremes, a block lying in the rectangle is passed over from
         // them, its points unread (a gap's extremes lie far outside).
         constexpr int kBunch = 8;

@@ -159,7 +159,8 @@ private:
     // pay for them.
     std::vector<int32_t> devX_, devY_;
     int32_t cx0_ = 1, cx1_ = 0, cy0_ = 1, cy1_ = 0; // the solid rectangle (cells from the map's corner)
-    int32_t sx0_ = 1, sx1_ = 0, sy0_ = 1, sy1_ = 0; // the same in pixels, empty at first
+    // The same in pixels (in tiles with a ring of a pixel round it), empty at first.
+    int32_t sx0_ = 1, sx1_ = 0, sy0_ = 1, sy1_ = 0;
     PVrectT pointBox_ = PVrectT::Init(0, 1, 0, 0);
     int64_t sinceFound_ = 0;                        // lines walked since it was found, inking ones 4
     int64_t seen_ = 0, dropped_ = 0;
