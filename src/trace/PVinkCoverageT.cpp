@@ -50,6 +50,7 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     th_ = (h_ + kTile - 1) / kTile;
     stride_ = (size_t(w_) + 63) / 64;
     if (shift_ > 0) masks_ = &PVtileColumnMasksT::Get();
+    findEvery_ = std::max<int64_t>(4096, 4 * int64_t(tw_) * th_);
     usable_ = true;
 }
 
@@ -182,8 +183,13 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
     }
     // The solid rectangle is looked for again once lines have inked since, not after every line; and
     // once lines have walked past it since, though inking nothing: its edge may have filled meanwhile.
+    // A search passes over every tile, so it comes the less often the more tiles there are; between
+    // searches the rectangle is grown from its sides (a row or column of cells each), as late in the
+    // filling the tiles round it fill faster than the searches come.
     sinceFound_ += fresh ? 4 : 1;
-    if (sinceFound_ >= 4096) FindSolidRect();
+    sinceGrown_ += fresh ? 4 : 1;
+    if (sinceFound_ >= findEvery_) FindSolidRect();
+    else if (sinceGrown_ >= kGrowEvery) GrowSolid();
     return fresh;
 }
 
@@ -375,8 +381,13 @@ void PVinkCoverageT::FindSolidRect() {
     }
     sinceFound_ = 0;
     if (grew) LargestFullTiles();
+    GrowSolid();
+}
+
+void PVinkCoverageT::GrowSolid() {
     // The ink's own edge seldom falls on a tile's: the rectangle grows a pixel row or column at a time
     // while the next one is inked, so that lines ending between it and that edge walk a few steps.
+    sinceGrown_ = 0;
     if (cx0_ > cx1_) return;
     int32_t x0 = cx0_, x1 = cx1_, y0 = cy0_, y1 = cy1_;
     for (bool grown = true; grown;) {
