@@ -50,6 +50,7 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     th_ = (h_ + kTile - 1) / kTile;
     stride_ = (size_t(w_) + 63) / 64;
     if (shift_ > 0) masks_ = &PVtileColumnMasksT::Get();
+    findEvery_ = std::max<int64_t>(4096, 4 * int64_t(tw_) * th_);
     usable_ = true;
 }
 
@@ -182,8 +183,13 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
     }
     // The solid rectangle is looked for again once lines have inked since, not after every line; and
     // once lines have walked past it since, though inking nothing: its edge may have filled meanwhile.
+    // A search passes over every tile, so it comes the less often the more tiles there are; between
+    // searches the rectangle is grown from its sides (a row or column of cells each), as late in the
+    // filling the tiles round it fill faster than the searches come.
     sinceFound_ += fresh ? 4 : 1;
-    if (sinceFound_ >= 4096) FindSolidRect();
+    sinceGrown_ += fresh ? 4 : 1;
+    if (sinceFound_ >= findEvery_) FindSolidRect();
+    else if (sinceGrown_ >= kGrowEvery) GrowSolid();
     return fresh;
 }
 
@@ -375,8 +381,13 @@ void PVinkCoverageT::FindSolidRect() {
     }
     sinceFound_ = 0;
     if (grew) LargestFullTiles();
+    GrowSolid();
+}
+
+void PVinkCoverageT::GrowSolid() {
     // The ink's own edge seldom falls on a tile's: the rectangle grows a pixel row or column at a time
     // while the next one is inked, so that lines ending between it and that edge walk a few steps.
+    sinceGrown_ = 0;
     if (cx0_ > cx1_) return;
     int32_t x0 = cx0_, x1 = cx1_, y0 = cy0_, y1 = cy1_;
     for (bool grown = true; grown;) {
@@ -391,11 +402,15 @@ void PVinkCoverageT::FindSolidRect() {
 
 void PVinkCoverageT::SetSolid(int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1) {
     cx0_ = cx0, cx1_ = cx1, cy0_ = cy0, cy1_ = cy1;
-    // In pixels, only those of the map: the last cell of an odd map reaches past it.
-    sx0_ = x0_ + (cx0 << shift_);
-    sx1_ = x0_ + std::min(pw_, (cx1 + 1) << shift_) - 1;
-    sy0_ = y0_ + (cy0 << shift_);
-    sy1_ = y0_ + std::min(ph_, (cy1 + 1) << shift_) - 1;
+    // In pixels, only those of the map: the last cell of an odd map reaches past it. In tiles, grown by
+    // a pixel each way: every pixel of that ring touches a painted one of the rectangle, and a line with
+    // both ends in the grown rectangle stays in it (its pixels lie in its ends' box), so it needs no
+    // walk; to the pixel, the ring's pixels are not set, and lines through it must be.
+    const int32_t ring = shift_ > 0 ? 1 : 0;
+    sx0_ = x0_ + (cx0 << shift_) - ring;
+    sx1_ = x0_ + std::min(pw_, (cx1 + 1) << shift_) - 1 + ring;
+    sy0_ = y0_ + (cy0 << shift_) - ring;
+    sy1_ = y0_ + std::min(ph_, (cy1 + 1) << shift_) - 1 + ring;
 }
 
 bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
@@ -586,7 +601,8 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
         // Past the rectangle's filling most points stay in it: eight at a time are settled together,
         // without a branch per point, as a point outside comes at no foreseeable place. They add nothing
         // to the points' box: the rectangle's pixels were inked by lines between points already in it
-        // (to a tile's pixel), and a rectangle of whole blocks is far too wide for the box to matter.
+        // (to a tile's pixel, and a pixel for its ring), and a rectangle of whole blocks is far too wide
+        // for the box to matter.
         // Where the segment has its blocks' extremes, a block lying in the rectangle is passed over from
         // them, its points unread (a gap's extremes lie far outside).
         constexpr int kBunch = 8;

@@ -131,6 +131,8 @@ private:
     // The solid rectangle (pixels): the largest rectangle of full tiles, grown to the inked rows and
     // columns around it.
     void FindSolidRect();
+    // Grows it by the inked rows and columns round it.
+    void GrowSolid();
     void SyncRows();
     void LargestFullTiles();
     // Whether the cells of row y from xa to xb, or of column x from ya to yb, are all inked (map cells).
@@ -159,8 +161,12 @@ private:
     // pay for them.
     std::vector<int32_t> devX_, devY_;
     int32_t cx0_ = 1, cx1_ = 0, cy0_ = 1, cy1_ = 0; // the solid rectangle (cells from the map's corner)
-    int32_t sx0_ = 1, sx1_ = 0, sy0_ = 1, sy1_ = 0; // the same in pixels, empty at first
+    // The same in pixels (in tiles with a ring of a pixel round it), empty at first.
+    int32_t sx0_ = 1, sx1_ = 0, sy0_ = 1, sy1_ = 0;
     PVrectT pointBox_ = PVrectT::Init(0, 1, 0, 0);
     int64_t sinceFound_ = 0;                        // lines walked since it was found, inking ones 4
+    int64_t sinceGrown_ = 0;                        // the same since it was grown
+    int64_t findEvery_ = 4096;                      // sinceFound_ at which it is looked for again
+    static constexpr int64_t kGrowEvery = 512;
     int64_t seen_ = 0, dropped_ = 0;
 };

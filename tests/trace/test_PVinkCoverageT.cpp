@@ -288,6 +288,16 @@ std::vector<PVpointT> edgeNoise(int n, int seed) {
     return pts;
 }
 
+// Dense noise over the pixels 41 .. 160 each way (whole tiles from the map's corner at pixel 1), which
+// the map finds solid, then a line down its left side two pixels out: only a pixel round the solid part
+// touches its paint, so a line there must be walked.
+std::vector<PVpointT> solidThenEdgeLine(int n, int seed) {
+    std::vector<PVpointT> pts = noise(n, 410, 1600, seed);
+    for (const PVpointT p : {PVpointT{390, 450}, PVpointT{390, 1550}, PVpointT{1000, 1000}})
+        pts.push_back(p);
+    return pts;
+}
+
 } // namespace
 
 TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
@@ -309,6 +319,7 @@ TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
         {"gaps breaking the runs", noise(n, 200, 3000, 4, 501), whole, true},
         {"a clip narrower than the plot", noise(n, 300, 2900, 5), QRect(53, 27, 130, 95), true},
         {"noise between the plot's inset edges", edgeNoise(n, 6), whole, true},
+        {"a line two pixels beside the solid part", solidThenEdgeLine(n, 16), whole, true},
         {"noise wholly outside the plot: every line stays", noise(n, 4000, 9000, 7), whole, true},
         {"a short segment is decimated as ever", noise(2000, 300, 2900, 8), whole, false},
         // Shorter than a long sweep, as a window on one is: to the map when its lines write the plot over.
