@@ -12,12 +12,20 @@
 class PVreadoutTextC final : public TextC {
 public:
     // The roles a marker makes its lines with, in kid order ("Readout" is the live text a drag shows).
-    enum RoleE : int8_t { MarkerNameE, IndependentNameE, DependentE, OtherStuffE, ReadoutE, IndependentValueE,
-                          RoleCountE, OtherRoleE = -1 };
+    enum RoleE : int8_t {
+        MarkerNameE,
+        IndependentNameE,
+        DependentE,
+        OtherStuffE,
+        ReadoutE,
+        IndependentValueE,
+        RoleCountE,
+        OtherRoleE = -1
+    };
     static const StringC& RoleName(RoleE role) {
-        static const StringC names[RoleCountE] = {"MarkerName",       "MarkerIndependentVarName",
-                                                  "MarkerDependentVar", "MarkerOtherStuff",
-                                                  "Readout",          "MarkerIndependentVarValue"};
+        static const StringC names[RoleCountE] = {
+            "MarkerName", "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff",
+            "Readout",    "MarkerIndependentVarValue"};
         return names[role];
     }
 
@@ -74,7 +82,8 @@ public:
     // The size last measured for the same text, font size and view scale: a layout of lines that did not
     // change measures nothing again.
     bool CachedSize(double scale, int32_t& w, int32_t& h) {
-        if (!(measured_ == HeldString()) || measuredFont_ != GetFontSize() || measuredScale_ != scale || !hasSize_)
+        if (!(measured_ == HeldString()) || measuredFont_ != GetFontSize() || measuredScale_ != scale ||
+            !hasSize_)
             return false;
         w = width_, h = height_;
         return true;

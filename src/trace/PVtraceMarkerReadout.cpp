@@ -88,7 +88,8 @@ struct ReadoutLinesT {
             PVvalT v;
             if (!kid->Get("PVSinternalReadoutObjName", v)) continue;
             for (int role = 0; role < PVreadoutTextC::RoleCountE; ++role)
-                if (v.AsString() == PVreadoutTextC::RoleName(PVreadoutTextC::RoleE(role))) found |= 1u << role;
+                if (v.AsString() == PVreadoutTextC::RoleName(PVreadoutTextC::RoleE(role)))
+                    found |= 1u << role;
         }
     }
     PVreadoutTextC* operator[](PVreadoutTextC::RoleE role) const { return line[role]; }
@@ -139,8 +140,9 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     int n = 0;
     // The five laid-out lines in kid order, the live "Readout" last; the sixth is the value beside the
     // independent name.
-    for (const auto role : {PVreadoutTextC::MarkerNameE, PVreadoutTextC::IndependentNameE,
-                            PVreadoutTextC::DependentE, PVreadoutTextC::OtherStuffE, PVreadoutTextC::ReadoutE}) {
+    for (const auto role :
+         {PVreadoutTextC::MarkerNameE, PVreadoutTextC::IndependentNameE, PVreadoutTextC::DependentE,
+          PVreadoutTextC::OtherStuffE, PVreadoutTextC::ReadoutE}) {
         auto* text = new PVreadoutTextC(PVreadoutTextC::RoleName(role), r, fontName, size, defaults);
         const bool live = role == PVreadoutTextC::ReadoutE;
         text->SetFlagBits(kLineFlags, true);

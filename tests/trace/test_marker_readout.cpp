@@ -218,10 +218,14 @@ TEST(ReadoutLineRole, ReadsBackAsGivenThroughChangesAndCopies) {
     const struct {
         const char* role;
         bool own;
-    } cases[] = {{"MarkerName", true},       {"MarkerIndependentVarName", true},
-                 {"MarkerDependentVar", true}, {"MarkerOtherStuff", true},
-                 {"Readout", true},          {"MarkerIndependentVarValue", true},
-                 {"MarkerNames", false},     {"", false},
+    } cases[] = {{"MarkerName", true},
+                 {"MarkerIndependentVarName", true},
+                 {"MarkerDependentVar", true},
+                 {"MarkerOtherStuff", true},
+                 {"Readout", true},
+                 {"MarkerIndependentVarValue", true},
+                 {"MarkerNames", false},
+                 {"", false},
                  {"A role of a script's own", false}};
     for (const auto& c : cases) {
         const char* role = c.role;

@@ -61,9 +61,9 @@ TEST(MachineMemory, ALoadFitsWhenNoLargerThanTheMemory) {
         int64_t setting, bytes;
         bool fits;
     } cases[] = {
-        {0, 0, true},         {0, 4000, true},        {0, (1 << 20) + 1, true},
-        {0, machine, true},   {0, machine + 1, false}, {4000, 4000, true},
-        {4000, 4001, false},  {4000, 64, true},        {12345678, 12345679, false},
+        {0, 0, true},        {0, 4000, true},         {0, (1 << 20) + 1, true},
+        {0, machine, true},  {0, machine + 1, false}, {4000, 4000, true},
+        {4000, 4001, false}, {4000, 64, true},        {12345678, 12345679, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.setting) + " " + std::to_string(c.bytes));
