@@ -87,7 +87,7 @@ void PVexpressC::ReadAllData() {
     // A load the machine could never hold is refused before anything is read; a large one shows its
     // progress and may be cancelled.
     const int64_t points = CountPoints(indices, 0);
-    if (points > gmem_machine_bytes() / kBytesPerPoint) {
+    if (!gmem_machine_holds(points * kBytesPerPoint)) {
         char need[32], have[32];
         loadRefusal_ = StringC(std::to_string(points) + " points need " +
                                gmem_size_text(points * kBytesPerPoint, need, sizeof need) + ", more than the " +

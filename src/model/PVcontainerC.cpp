@@ -38,12 +38,12 @@ StringC withInt(const char* format, int32_t v) {
 
 } // namespace
 
-PVcontainerC::PVcontainerC() {
-    EnsureProps();
-}
+// The property map is made on the first property, as for any object: an empty map answers every
+// read, write and walk as no map does, and most containers (the texts and boxes of every marker among
+// them) never hold a property, so an eager one cost each an allocation, a uid and their memory.
+PVcontainerC::PVcontainerC() = default;
 
 PVcontainerC::PVcontainerC(const PVcontainerC& o) : PVbaseC(o) {
-    EnsureProps();
     kidMask_[0] = o.kidMask_[0];
     kidMask_[1] = o.kidMask_[1];
 }

@@ -35,31 +35,26 @@ std::string formatReal(double d) {
 
 } // namespace
 
-PVpropsC::PVpropsC(const PVpropsC& o) : PVbaseC() {
-    if (o.map_) map_ = std::make_unique<MapT>(*o.map_);
-}
+PVpropsC::PVpropsC(const PVpropsC& o) : PVbaseC(), map_(o.map_) {}
 
 PVpropsC::~PVpropsC() {
     IterIdC::InvalidateObject(this);
-    map_.reset();
+    map_.clear();
 }
 
 int PVpropsC::AddProp(const StringC& name, const PVvalT& value, int32_t flags) {
-    if (!map_) map_ = std::make_unique<MapT>();
-    return map_->try_emplace(name, value, flags).second ? 1 : 0;
+    return map_.try_emplace(name, value, flags).second ? 1 : 0;
 }
 
 int PVpropsC::AddPropAt(const StringC& name, const PVvalT& value, PositionT& out) {
-    if (!map_) map_ = std::make_unique<MapT>();
-    auto [pos, inserted] = map_->try_emplace(name, value, 0);
+    auto [pos, inserted] = map_.try_emplace(name, value, 0);
     out = pos;
     return inserted ? 1 : 0;
 }
 
 const PVpropValC* PVpropsC::FindProp(const StringC& name) const {
-    if (!map_) return nullptr;
-    auto it = map_->find(name);
-    return it == map_->end() ? nullptr : &it->second;
+    auto it = map_.find(name);
+    return it == map_.end() ? nullptr : &it->second;
 }
 
 PVvalT PVpropsC::GetProp(const StringC& name) const {
@@ -72,31 +67,31 @@ void PVpropsC::Erase(PositionT pos) {
         PositionT* at = h->Issuer() == this ? HandlePosition(*h) : nullptr;
         if (at && *at == pos) h->Reset();
     }
-    map_->erase(pos);
+    map_.erase(pos);
 }
 
 int PVpropsC::RemoveProp(const StringC& name) {
-    if (!map_) return 0;
-    auto it = map_->find(name);
-    if (it == map_->end()) return 0;
+    auto it = map_.find(name);
+    if (it == map_.end()) return 0;
     Erase(it);
     return 1;
 }
 
 int PVpropsC::FirstEntry(PositionT& out) const {
-    if (!map_ || map_->empty()) return 0;
-    out = map_->begin();
+    if (map_.empty()) return 0;
+    out = map_.begin();
     return 1;
 }
 
 int PVpropsC::NextEntry(PositionT& pos) const {
-    if (!map_ || pos == map_->end()) return 0;
+    // An empty map has no position but its end: a position from elsewhere is never followed.
+    if (map_.empty() || pos == map_.end()) return 0;
     ++pos;
-    return pos != map_->end() ? 1 : 0;
+    return pos != map_.end() ? 1 : 0;
 }
 
 int PVpropsC::GetEntry(PositionT pos, StringC& name, PVvalT& value) const {
-    if (!map_ || pos == map_->end()) return 0;
+    if (map_.empty() || pos == map_.end()) return 0;
     name = pos->first;
     value = pos->second.Value();
     return 1;
@@ -109,7 +104,7 @@ int PVpropsC::GetEntryFlags(PositionT pos, StringC& name, PVvalT& value, int32_t
 }
 
 int PVpropsC::SetEntryValue(PositionT pos, const PVvalT& value) {
-    if (!map_ || pos == map_->end()) return 0;
+    if (map_.empty() || pos == map_.end()) return 0;
     pos->second.Value() = value;
     return 1;
 }
@@ -153,9 +148,8 @@ int PVpropsC::FormatEntry(const StringC& variable, PositionT pos, StringC& line)
 
 void PVpropsC::WriteSnapshot(StringC& out, const StringC& variable) const {
     out.Clear();
-    if (!map_) return;
     StringC line;
-    for (auto it = map_->begin(); it != map_->end(); ++it)
+    for (auto it = map_.begin(); it != map_.end(); ++it)
         if (FormatEntry(variable, it, line)) out += line;
 }
 
@@ -170,9 +164,9 @@ bool PVpropsC::IsOurHandle(const IterIdC& it) const {
 }
 
 PVpropsC::PositionT* PVpropsC::HandlePosition(const IterIdC& it) const {
-    if (!map_ || it.Kind() != IterIdC::KindPropertyE || !it.Position()) return nullptr;
+    if (map_.empty() || it.Kind() != IterIdC::KindPropertyE || !it.Position()) return nullptr;
     auto* pos = static_cast<PositionT*>(it.Position());
-    return *pos == map_->end() ? nullptr : pos;
+    return *pos == map_.end() ? nullptr : pos;
 }
 
 void PVpropsC::PlaceOn(IterIdC& it, PositionT pos, const StringC& relation) {
@@ -181,11 +175,11 @@ void PVpropsC::PlaceOn(IterIdC& it, PositionT pos, const StringC& relation) {
 
 int PVpropsC::GetFirst(const StringC& relation, IterIdC& it) {
     if (!isPropertyRelation(relation)) return 0;
-    if (!map_ || map_->empty()) {
+    if (map_.empty()) {
         it.Reset();
         return 0;
     }
-    PlaceOn(it, map_->begin(), relation);
+    PlaceOn(it, map_.begin(), relation);
     return 1;
 }
 
@@ -194,7 +188,7 @@ int PVpropsC::GetNext(IterIdC& it) {
     if (!pos) return 0;
     PositionT next = std::next(*pos);
     it.SetPosition(new PositionT(next));
-    return next != map_->end() ? 1 : 0;
+    return next != map_.end() ? 1 : 0;
 }
 
 int PVpropsC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, const PVvalT& aux) {
@@ -254,9 +248,8 @@ int PVpropsC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, con
 
 int PVpropsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     (void)aux;
-    if (!map_) return 0;
-    auto it = map_->find(name);
-    if (it == map_->end() || !it->second.Value().NotEquals(value)) return 0;
+    auto it = map_.find(name);
+    if (it == map_.end() || !it->second.Value().NotEquals(value)) return 0;
     PVpropValC& entry = it->second;
     entry.Value() = value;
     int32_t flags = entry.Flags() & ~PROPcommentedOut;

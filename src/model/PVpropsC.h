@@ -49,7 +49,7 @@ public:
     // The stored entry of that name, or null.
     const PVpropValC* FindProp(const StringC& name) const;
     int RemoveProp(const StringC& name);
-    int Count() const { return map_ ? int(map_->size()) : 0; }
+    int Count() const { return int(map_.size()); }
     int FirstEntry(PositionT& out) const;
     int NextEntry(PositionT& pos) const;
     int GetEntry(PositionT pos, StringC& name, PVvalT& value) const;
@@ -81,5 +81,7 @@ private:
     // Erases an entry after resetting every handle standing on it.
     void Erase(PositionT pos);
 
-    std::unique_ptr<MapT> map_;
+    // Held in place: an empty map allocates nothing, and a separate one cost every object's first property
+    // an allocation more. Mutable as the pointer was: positions given out by const reads can write.
+    mutable MapT map_;
 };

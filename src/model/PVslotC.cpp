@@ -35,17 +35,6 @@ PVslotC::~PVslotC() {
             if (adapter->OwnerLink() == this) adapter->SetOwner(nullptr);
 }
 
-PVbaseC* PVslotC::GetTarget() const {
-    if (slotState_ & SlotAdaptedE)
-        if (PVbaseC* adapter = FirstAdapter()) return adapter;
-    return held_;
-}
-
-bool PVslotC::IsLive() const {
-    PVbaseC* target = GetTarget();
-    return target && !target->IsDeleted() && !IsDormant();
-}
-
 int PVslotC::AddAdapter(PVbaseC* adapter) {
     if (!adapter) return 0;
     if (!adapters_) adapters_ = std::make_shared<AdapterListT>();

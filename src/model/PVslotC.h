@@ -18,8 +18,13 @@ public:
     ~PVslotC() override;
 
     PVslotC* AsSlot() override { return this; }
-    // The kid as the slot presents it: its first adapter when adapted, else the held object.
-    PVbaseC* GetTarget() const;
+    // The kid as the slot presents it: its first adapter when adapted, else the held object. Inline with
+    // IsLive: every walk over a container's kids asks both of each slot.
+    PVbaseC* GetTarget() const {
+        if (slotState_ & SlotAdaptedE)
+            if (PVbaseC* adapter = FirstAdapter()) return adapter;
+        return held_;
+    }
     PVbaseC* Held() const { return held_; }
     PVbaseC* FirstAdapter() const {
         return adapters_ && !adapters_->empty() ? adapters_->front().get() : nullptr;
@@ -29,7 +34,10 @@ public:
     bool IsDormant() const { return slotState_ & SlotDormantE; }
     void SetDormant(bool on) { slotState_ = on ? (slotState_ | SlotDormantE) : (slotState_ & ~SlotDormantE); }
     // Walks and counts see the kid: it exists, is not deleted and its slot is not dormant.
-    bool IsLive() const;
+    bool IsLive() const {
+        PVbaseC* target = GetTarget();
+        return target && !target->IsDeleted() && !IsDormant();
+    }
     int32_t SequenceNumber() const { return sequenceNumber_; }
     int32_t KidUid() const { return kidUid_; }
 

@@ -6,6 +6,7 @@
 #include "model/PVvalT.h"
 #include "sys/StringC.h"
 
+#include <utility>
 #include <vector>
 
 class XactionIDC {
@@ -44,6 +45,8 @@ public:
     const PVvalT& RedoContexts() const { return redoContexts_; }
     const StringC& Name() const { return name_; }
     void SetName(const StringC& name) { name_ = name; }
+    // Every kid's add names its record: a name made for it is taken, not copied.
+    void SetName(StringC&& name) { name_ = std::move(name); }
     int32_t Number() const { return number_; }
     void SetNumber(int32_t n) { number_ = n; }
     int32_t Flags() const { return flags_; }

@@ -11,28 +11,52 @@
 
 class PVreadoutTextC final : public TextC {
 public:
-    explicit PVreadoutTextC(const StringC& role) : role_(role) {}
+    // The roles a marker makes its lines with, in kid order ("Readout" is the live text a drag shows).
+    enum RoleE : int8_t {
+        MarkerNameE,
+        IndependentNameE,
+        DependentE,
+        OtherStuffE,
+        ReadoutE,
+        IndependentValueE,
+        RoleCountE,
+        OtherRoleE = -1
+    };
+    static const StringC& RoleName(RoleE role) {
+        static const StringC names[RoleCountE] = {
+            "MarkerName", "MarkerIndependentVarName", "MarkerDependentVar", "MarkerOtherStuff",
+            "Readout",    "MarkerIndependentVarValue"};
+        return names[role];
+    }
+
+    explicit PVreadoutTextC(const StringC& role) { SetRole(role); }
     PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize)
-        : TextC(role, rect, font, fontSize), role_(role) {}
+        : TextC(role, rect, font, fontSize) {
+        SetRole(role);
+    }
     PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize,
                    const SharedDefaultsT& defaults)
-        : TextC(role, rect, font, fontSize, defaults), role_(role) {}
+        : TextC(role, rect, font, fontSize, defaults) {
+        SetRole(role);
+    }
     PVreadoutTextC(const PVreadoutTextC& o) = default;
 
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override {
-        if (name == "PVSinternalReadoutObjName") return out.SetString(role_), 1;
+        if (name == "PVSinternalReadoutObjName") return out.SetString(Role()), 1;
         return TextC::Get(name, out, arg);
     }
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override {
-        if (name == "PVSinternalReadoutObjName") return role_ = value.AsString(), 1;
+        if (name == "PVSinternalReadoutObjName") return SetRole(value.AsString()), 1;
         return TextC::Set(name, value, arg, aux);
     }
     int Copy(PVgocC*& out, CallContextT*) override {
         out = new PVreadoutTextC(*this);
         return 1;
     }
-    const StringC& Role() const { return role_; }
+    const StringC& Role() const { return role_ == OtherRoleE ? otherRole_ : RoleName(role_); }
+    // The role as one of the marker's own, or OtherRoleE.
+    RoleE RoleId() const { return role_; }
 
     // The marker's font, size or colour for this line, set as `property` ("Font", "FontSize", "TextColor")
     // would set it. A document's lines mostly repeat what the lines hold: nothing is set again then, unless
@@ -58,18 +82,29 @@ public:
     // The size last measured for the same text, font size and view scale: a layout of lines that did not
     // change measures nothing again.
     bool CachedSize(double scale, int32_t& w, int32_t& h) {
-        if (!(measured_ == GetString()) || measuredFont_ != GetFontSize() || measuredScale_ != scale || !hasSize_)
+        if (!(measured_ == HeldString()) || measuredFont_ != GetFontSize() || measuredScale_ != scale ||
+            !hasSize_)
             return false;
         w = width_, h = height_;
         return true;
     }
     void KeepSize(double scale, int32_t w, int32_t h) {
-        measured_ = GetString(), measuredFont_ = GetFontSize(), measuredScale_ = scale;
+        measured_ = HeldString(), measuredFont_ = GetFontSize(), measuredScale_ = scale;
         width_ = w, height_ = h, hasSize_ = true;
     }
 
 private:
-    StringC role_;
+    // A marker's own roles are held by number: four of their names are too long to be copied into each
+    // line without an allocation, and every marker makes six lines.
+    void SetRole(const StringC& role) {
+        role_ = OtherRoleE;
+        for (int8_t k = 0; k < RoleCountE && role_ == OtherRoleE; ++k)
+            if (RoleName(RoleE(k)) == role) role_ = RoleE(k);
+        otherRole_ = role_ == OtherRoleE ? role : StringC();
+    }
+
+    RoleE role_ = OtherRoleE;
+    StringC otherRole_;
     StringC measured_;
     int32_t measuredFont_ = 0;
     double measuredScale_ = 0;

@@ -42,11 +42,6 @@ constexpr int32_t kWhite = 8;
 constexpr int32_t kLineFlags = 0x2000 | 0x8000 | 0x10000 | 0x20000;
 constexpr int32_t kValueFlags = 0x2000 | 0x8000 | 0x10000;
 
-// The roles in kid order (the last, "Readout", is the live text a drag shows); the sixth is the value
-// beside the independent name.
-const char* const kRoles[] = {"MarkerName", "MarkerIndependentVarName", "MarkerDependentVar",
-                              "MarkerOtherStuff", "Readout"};
-
 // The height of a line of text over its font size, as the drawing's fonts set it.
 constexpr double kLineHeightOfFont = 1.3;
 
@@ -69,6 +64,36 @@ void measure(TextC& text, PVviewC* view, int32_t& w, int32_t& h) {
     text.MeasureText(view, w, h);
     if (line) line->KeepSize(scale, w, h);
 }
+
+// The line of each of the marker's own roles, as FindInternalTextKid finds it (the first live text kid
+// that answers the role, none when that text is not a readout line), in one walk over the kids instead
+// of one for each role.
+struct ReadoutLinesT {
+    PVreadoutTextC* line[PVreadoutTextC::RoleCountE] = {};
+
+    explicit ReadoutLinesT(const PVcontainerC& marker) {
+        const PVcontainerC::KidListT* kids = marker.Kids();
+        if (!kids) return;
+        uint32_t found = 0;
+        constexpr uint32_t all = (1u << PVreadoutTextC::RoleCountE) - 1;
+        for (auto slot = kids->begin(); slot != kids->end() && found != all; ++slot) {
+            PVbaseC* kid = (*slot)->IsLive() ? (*slot)->GetTarget() : nullptr;
+            if (!kid || kid->GoTypeId() != kTextType) continue;
+            if (auto* t = PVreadoutTextC::Of(kid)) {
+                const int role = t->RoleId();
+                if (role != PVreadoutTextC::OtherRoleE && !(found & (1u << role)))
+                    line[role] = t, found |= 1u << role;
+                continue;
+            }
+            PVvalT v;
+            if (!kid->Get("PVSinternalReadoutObjName", v)) continue;
+            for (int role = 0; role < PVreadoutTextC::RoleCountE; ++role)
+                if (v.AsString() == PVreadoutTextC::RoleName(PVreadoutTextC::RoleE(role)))
+                    found |= 1u << role;
+        }
+    }
+    PVreadoutTextC* operator[](PVreadoutTextC::RoleE role) const { return line[role]; }
+};
 
 } // namespace
 
@@ -113,9 +138,13 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     const TextC::SharedDefaultsT defaults;
     PVrectT second = r;
     int n = 0;
-    for (const char* role : kRoles) {
-        auto* text = new PVreadoutTextC(StringC(role), r, fontName, size, defaults);
-        const bool live = role == kRoles[std::size(kRoles) - 1];
+    // The five laid-out lines in kid order, the live "Readout" last; the sixth is the value beside the
+    // independent name.
+    for (const auto role :
+         {PVreadoutTextC::MarkerNameE, PVreadoutTextC::IndependentNameE, PVreadoutTextC::DependentE,
+          PVreadoutTextC::OtherStuffE, PVreadoutTextC::ReadoutE}) {
+        auto* text = new PVreadoutTextC(PVreadoutTextC::RoleName(role), r, fontName, size, defaults);
+        const bool live = role == PVreadoutTextC::ReadoutE;
         text->SetFlagBits(kLineFlags, true);
         // What setting "FillPattern", "OutlineOnOff" and "TextColor" on a new text does, without the
         // look-up of each name.
@@ -129,7 +158,8 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
         ++n;
     }
     second = PVrectT::Init(second.top, second.right, second.bottom, second.right + 100);
-    auto* value = new PVreadoutTextC(StringC("MarkerIndependentVarValue"), second, fontName, size, defaults);
+    auto* value = new PVreadoutTextC(PVreadoutTextC::RoleName(PVreadoutTextC::IndependentValueE), second,
+                                     fontName, size, defaults);
     value->SetLayerId(layer);
     value->SetFillPattern(-1);
     value->SetOutlineOnOff(0);
@@ -255,10 +285,11 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     auto show = [](PVreadoutTextC* t, bool on) {
         if (t) t->SetFlagBits(FlagInvisibleE, !on);
     };
-    PVreadoutTextC* name = FindInternalTextKid(StringC("MarkerName"));
-    PVreadoutTextC* indName = FindInternalTextKid(StringC("MarkerIndependentVarName"));
-    PVreadoutTextC* dep = FindInternalTextKid(StringC("MarkerDependentVar"));
-    PVreadoutTextC* value = FindInternalTextKid(StringC("MarkerIndependentVarValue"));
+    const ReadoutLinesT lines(*this);
+    PVreadoutTextC* name = lines[PVreadoutTextC::MarkerNameE];
+    PVreadoutTextC* indName = lines[PVreadoutTextC::IndependentNameE];
+    PVreadoutTextC* dep = lines[PVreadoutTextC::DependentE];
+    PVreadoutTextC* value = lines[PVreadoutTextC::IndependentValueE];
     show(name, Shows(NameE));
     show(dep, Shows(DepeE));
     show(indName, Shows(IndeE));
@@ -272,14 +303,15 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     int64_t smallestTop = 2000000000, smallestLeft = 2000000000, total = 0, widest = 0,
             previousBottom = -2000000000;
     bool emptyExtra = false;
-    for (PVbaseC* kid : LiveKids()) {
+    // Read in place: laying a line out changes its box, never the marker's kids.
+    ForLiveKids([&](PVbaseC* kid) {
         auto* t = PVreadoutTextC::Of(kid);
-        if (!t || t->Role() == "Readout" || t == value) continue;
-        if (t == indName && !Shows(IndeE)) continue;
-        if (t->HasFlag(FlagInvisibleE)) continue;
-        const StringC s = t->GetString();
-        if (t->Role() == "MarkerOtherStuff" && s.IsEmpty()) emptyExtra = true;
-        if (s.IsEmpty()) continue;
+        if (!t || t->RoleId() == PVreadoutTextC::ReadoutE || t == value) return;
+        if (t == indName && !Shows(IndeE)) return;
+        if (t->HasFlag(FlagInvisibleE)) return;
+        const StringC& s = t->HeldString();
+        if (t->RoleId() == PVreadoutTextC::OtherStuffE && s.IsEmpty()) emptyExtra = true;
+        if (s.IsEmpty()) return;
         PVrectT r = t->GetBbox();
         smallestTop = std::min<int64_t>(smallestTop, r.top);
         if (r.top != smallestTop) r.top = int32_t(previousBottom);
@@ -295,7 +327,7 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
         previousBottom = r.bottom;
         widest = std::max<int64_t>(widest, w);
         t->SetBbox(r);
-    }
+    });
     if (value && indName && Shows(IndeE)) {
         int32_t w = 0, h = 0;
         measure(*value, view, w, h);

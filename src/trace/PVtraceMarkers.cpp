@@ -328,15 +328,18 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     if (m.GetModeText(modeLine) && m.Shows(PVtraceMarkerC::TypeE)) add(modeLine);
     // Walked in place: filling a line's text adds or removes no kid of the marker.
     m.ForLiveKids([&](PVbaseC* kid) {
-        // A readout line knows its role: asked for by name, it would make a string of it.
-        StringC which;
+        // A readout line knows its role: asked for by name, it would make a string of it (and a copy of
+        // the name, most of them too long to be held without an allocation).
+        StringC asked;
+        const StringC* role = &asked;
         if (auto* line = PVreadoutTextC::Of(kid)) {
-            which = line->Role();
+            role = &line->Role();
         } else {
-            PVvalT role;
-            if (!kid || !kid->Get("PVSinternalReadoutObjName", role) || !role.IsText()) return;
-            which = role.AsString();
+            PVvalT v;
+            if (!kid || !kid->Get("PVSinternalReadoutObjName", v) || !v.IsText()) return;
+            asked = v.AsString();
         }
+        const StringC& which = *role;
         StringC text;
         if (which == "MarkerName")
             text = n;

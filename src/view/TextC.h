@@ -84,6 +84,8 @@ public:
     virtual int32_t GetFontSize() { return fontSize_; }
     virtual void SetFontSize(int32_t size) { fontSize_ = size; }
     virtual StringC GetString() { return string_; }
+    // The String as held, without the copy GetString makes: for classes that read their own.
+    const StringC& HeldString() const { return string_; }
     virtual void SetString(const StringC& s) { string_ = s; }
     virtual int32_t GetOutlineOnOff() { return outline_; }
     virtual void SetOutlineOnOff(int32_t on) { outline_ = on; }

@@ -29,7 +29,11 @@ public:
     StringC& operator+=(const StringC& o) { s_ += o.s_; return *this; }
     StringC& operator+=(const char* o) { if (o) s_ += o; return *this; }
     StringC& operator+=(char c) { s_ += c; return *this; }
-    friend StringC operator+(StringC a, const StringC& b) { return a += b; }
+    // The left text is handed back moved: returning `a += b` (a reference) copied the joined text again.
+    friend StringC operator+(StringC a, const StringC& b) {
+        a += b;
+        return a;
+    }
     friend bool operator==(const StringC& a, const StringC& b) { return a.s_ == b.s_; }
     // Against a literal without making a StringC of it (a null pointer is the empty text, as converted):
     // property names are matched this way in long chains, so the lengths are compared first, and always

@@ -100,6 +100,13 @@ int64_t gmem_machine_bytes() {
     return bytes;
 }
 
+bool gmem_machine_holds(int64_t bytes) {
+    if (gMachineBytes > 0) return bytes <= gMachineBytes;
+    // The limits are two system calls: every marker's small read asked them.
+    constexpr int64_t kAlwaysHeld = int64_t(1) << 20;
+    return bytes < kAlwaysHeld || bytes <= gmem_machine_bytes();
+}
+
 void gmem_set_machine_bytes(int64_t bytes) {
     gMachineBytes = bytes > 0 ? bytes : 0;
 }

@@ -212,10 +212,36 @@ TEST_F(Kids, FindKidsAndUserPropertiesOfTheContainer) {
     EXPECT_EQ(box.FindKidByName("second"), kids[1]);
     EXPECT_EQ(box.FindKidByUid(kids[2]->Uid()), kids[2]);
     EXPECT_EQ(box.FindKidByUid(-5), nullptr);
-    ASSERT_NE(box.Props(), nullptr);
     IterIdC h;
     EXPECT_EQ(box.GetFirst("Asc", h), 0);
     EXPECT_EQ(box.GetNew("Association", h, PVvalT::Null()), 0);
+}
+
+// The container's property map is made with its first property: before, every read, write and walk
+// answers as over an empty map; after, the property reads back, walks, and goes with a copy.
+TEST_F(Kids, UserPropertiesOfTheContainerFromTheFirstOn) {
+    PVvalT out = PVvalT::InitInt(7);
+    EXPECT_EQ(box.Get("Colour", out), 0);
+    EXPECT_TRUE(out.IsInt(7)) << "an unanswered read leaves the value alone";
+    EXPECT_EQ(box.Set("Colour", PVvalT::InitInt(3)), 0) << "a write makes no property";
+    IterIdC h;
+    EXPECT_EQ(box.GetFirst("Property", h), 0);
+    ASSERT_EQ(box.GetNew("Property", h, PVvalT::InitChars("Colour")), 1);
+    EXPECT_EQ(box.GetNew("Property", h, PVvalT::InitChars("Colour")), 0) << "one entry of a name";
+    EXPECT_EQ(box.Set("Colour", PVvalT::InitInt(3)), 1);
+    ASSERT_EQ(box.Get("Colour", out), 1);
+    EXPECT_TRUE(out.IsInt(3));
+    ASSERT_EQ(box.GetFirst("Property", h), 1);
+    PVvalT name;
+    ASSERT_TRUE(h.Issuer()->GetIter("Name", name, h, PVvalT::Null()));
+    EXPECT_EQ(name.AsString(), StringC("Colour"));
+    EXPECT_EQ(box.GetNext(h), 0);
+    PVcontainerC copy(box);
+    ASSERT_EQ(copy.Get("Colour", out), 1);
+    EXPECT_TRUE(out.IsInt(3));
+    PVcontainerC bare;
+    PVcontainerC bareCopy(bare);
+    EXPECT_EQ(bareCopy.Get("Colour", out), 0);
 }
 
 TEST_F(Kids, KidSnapshotJoinsTheKidsBlocks) {

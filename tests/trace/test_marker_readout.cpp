@@ -212,6 +212,47 @@ TEST_F(MarkerReadout, TheBoxStandsBesideTheMarkerInsideThePlot) {
 
 // A drag's readout goes beside the point being dragged: below and right of it, on the other side of the
 // point where it would leave the data area, always inside the area; with no area it is not held back.
+// A line's role is kept by number for the marker's own six and as text for any other: both read back
+// as given, by Role and by name, through a change of role and in a copy.
+TEST(ReadoutLineRole, ReadsBackAsGivenThroughChangesAndCopies) {
+    const struct {
+        const char* role;
+        bool own;
+    } cases[] = {{"MarkerName", true},
+                 {"MarkerIndependentVarName", true},
+                 {"MarkerDependentVar", true},
+                 {"MarkerOtherStuff", true},
+                 {"Readout", true},
+                 {"MarkerIndependentVarValue", true},
+                 {"MarkerNames", false},
+                 {"", false},
+                 {"A role of a script's own", false}};
+    for (const auto& c : cases) {
+        const char* role = c.role;
+        SCOPED_TRACE(role);
+        PVreadoutTextC line{StringC(role)};
+        EXPECT_EQ(line.Role(), StringC(role));
+        const bool own = line.RoleId() != PVreadoutTextC::OtherRoleE;
+        EXPECT_EQ(own, c.own);
+        if (own) {
+            EXPECT_EQ(PVreadoutTextC::RoleName(line.RoleId()), StringC(role));
+        }
+        PVvalT out;
+        ASSERT_EQ(line.Get("PVSinternalReadoutObjName", out), 1);
+        EXPECT_EQ(out.AsString(), StringC(role));
+        // Renamed to a role of the other kind and back.
+        const StringC other(own ? "Elsewhere" : "Readout");
+        ASSERT_EQ(line.Set("PVSinternalReadoutObjName", PVvalT::InitString(other)), 1);
+        EXPECT_EQ(line.Role(), other);
+        PVreadoutTextC renamed(line);
+        EXPECT_EQ(renamed.Role(), other);
+        line.Set("PVSinternalReadoutObjName", PVvalT::InitString(StringC(role)));
+        const PVreadoutTextC copy(line);
+        EXPECT_EQ(copy.Role(), StringC(role));
+        EXPECT_EQ(copy.RoleId(), line.RoleId());
+    }
+}
+
 TEST(DragReadoutPlacement, BesideThePointOnTheSideWhereItFits) {
     const PVrectT area = PVrectT::Init(0, 0, 1000, 2000);
     const struct {

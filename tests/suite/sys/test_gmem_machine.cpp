@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,26 @@ TEST(MachineMemory, AResourceLimitBelowTheMachineIsTheMemoryAProcessHas) {
     EXPECT_EQ(gmem_machine_bytes(), 12345678);
     gmem_set_machine_bytes(0);
     EXPECT_EQ(gmem_machine_bytes(), machine);
+}
+
+// A load fits when it is no larger than the memory the process has; a size put in place of the machine's
+// holds small loads to it as well, while the machine's own is not asked about loads under a megabyte.
+TEST(MachineMemory, ALoadFitsWhenNoLargerThanTheMemory) {
+    const int64_t machine = gmem_machine_bytes();
+    const struct {
+        int64_t setting, bytes;
+        bool fits;
+    } cases[] = {
+        {0, 0, true},        {0, 4000, true},         {0, (1 << 20) + 1, true},
+        {0, machine, true},  {0, machine + 1, false}, {4000, 4000, true},
+        {4000, 4001, false}, {4000, 64, true},        {12345678, 12345679, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.setting) + " " + std::to_string(c.bytes));
+        gmem_set_machine_bytes(c.setting);
+        EXPECT_EQ(gmem_machine_holds(c.bytes), c.fits);
+    }
+    gmem_set_machine_bytes(0);
 }
 
 } // namespace
