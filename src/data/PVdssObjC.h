@@ -18,6 +18,9 @@ class PVexpressC;
 
 class PVdssObjC : public PVcontainerC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVdssObjC>() ? this : PVcontainerC::AsKind(key);
+    }
     using ExpressionListT = std::vector<PVexpressC*>;
     // Iterator kinds of the equation relations.
     static constexpr int32_t kIterExpression = 1;

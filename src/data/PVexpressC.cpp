@@ -75,7 +75,7 @@ void PVexpressC::StoreError() {
 }
 
 PVdssObjC* PVexpressC::DatasetObject() const {
-    return dynamic_cast<PVdssObjC*>(OwnerLink());
+    return pvs_kind_cast<PVdssObjC>(OwnerLink());
 }
 
 PVexpressC* PVexpressC::FindSibling(const StringC& name) const {
@@ -340,7 +340,7 @@ int PVexpressC::InitNewExpression(const PVvalT& value) {
     if (!items || items->size() != 3 || !(*items)[1]->IsText() || !(*items)[2]->IsText()) return 0;
     const PVvalT& handleValue = *(*items)[0];
     PVbaseC* object = handleValue.IterPtr() ? handleValue.IterPtr()->GetObject() : handleValue.GetGo();
-    auto* go = dynamic_cast<PVgocC*>(object);
+    auto* go = pvs_kind_cast<PVgocC>(object);
     if (!go) return 0;
     PVdssObjC* dss = go->GetDatasetObject();
     DSScommC* link = dss ? dss->GetLink() : nullptr;

@@ -11,6 +11,9 @@
 
 class GraphObjC : public PVgocC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<GraphObjC>() ? this : PVgocC::AsKind(key);
+    }
     // Object flags of this class.
     static constexpr int32_t kFlagNoSnapE = 0x1000000;
     static constexpr int32_t kFlagAutoPlotE = 0x4000000;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/IterIdC.h"
+#include "model/PVkindT.h"
 #include "model/PVtriggerListT.h"
 #include "model/PVvalT.h"
 #include "sys/StringC.h"
@@ -64,6 +65,8 @@ public:
     virtual void DeleteIteratorPtr(IterIdC& it);
     // The kid slot this object is, or null: a type test, since flag bit 1 is reused by subclasses.
     virtual PVslotC* AsSlot() { return nullptr; }
+    // This object as the class the key names, or null (see pvs_kind_cast).
+    virtual void* AsKind(PVkindKeyT) { return nullptr; }
 
     PVbaseC* FindApplicationOwner() const;
     static int32_t NewRandomUid();

@@ -102,7 +102,7 @@ struct DepthScope {
 };
 
 int32_t layerOf(const PVbaseC* kid) {
-    const auto* goc = dynamic_cast<const PVgocC*>(kid);
+    const auto* goc = pvs_kind_cast<PVgocC>(kid);
     return goc ? goc->LayerId() : 0;
 }
 
@@ -134,7 +134,7 @@ PVgocC::PVgocC(const PVgocC& o) : PVcontainerC(o), auxRect_(o.auxRect_) {
     if (!o.Kids()) return;
     for (const auto& slot : *o.Kids()) {
         if (!slot->IsLive()) continue;
-        auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget());
+        auto* kid = pvs_kind_cast<PVgocC>(slot->GetTarget());
         if (!kid || kid->HasFlag(kFlagNotCopiedE)) continue;
         PVgocC* copy = nullptr;
         if (!kid->Copy(copy, nullptr) || !copy) continue;
@@ -151,7 +151,7 @@ PVgocC::~PVgocC() {
 }
 
 PVgocC* PVgocC::OwnerGoc() const {
-    return dynamic_cast<PVgocC*>(GetOwner());
+    return pvs_kind_cast<PVgocC>(GetOwner());
 }
 
 XactionIDC PVgocC::AddKid(PVbaseC* object) {
@@ -352,7 +352,7 @@ int PVgocC::SetDisplayOrder(const PVvalT& value) {
         if (entry.IsLive()) kids.push_back(entry.Kid());
     for (PVbaseC* kid : kids) {
         kid->Set("DisplayOrderChanged", PVvalT::Null());
-        if (auto* goc = dynamic_cast<PVgocC*>(kid)) MarkForRedraw(goc->GetOuterBbox(), 0, MarkRedrawE);
+        if (auto* goc = pvs_kind_cast<PVgocC>(kid)) MarkForRedraw(goc->GetOuterBbox(), 0, MarkRedrawE);
     }
     return 1;
 }
@@ -556,7 +556,7 @@ std::vector<PVgocC*> PVgocC::LiveKids() const {
     if (Kids())
         for (const auto& slot : *Kids())
             if (slot->IsLive())
-                if (auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget())) kids.push_back(kid);
+                if (auto* kid = pvs_kind_cast<PVgocC>(slot->GetTarget())) kids.push_back(kid);
     return kids;
 }
 
@@ -567,7 +567,7 @@ int PVgocC::ForDrawnKids(PVviewC* view, CallContextT* context, KidOpT op, KidOpT
     std::vector<PVgocC*> kids;
     for (const GOdrawC& entry : drawList_)
         if (entry.IsLive())
-            if (auto* kid = dynamic_cast<PVgocC*>(entry.Kid())) kids.push_back(kid);
+            if (auto* kid = pvs_kind_cast<PVgocC>(entry.Kid())) kids.push_back(kid);
     for (PVgocC* kid : kids) {
         if (kid->LayerId() == layer) {
             if (ops.setExtentClip && view) ops.setExtentClip(view, false);
@@ -703,7 +703,7 @@ PVbaseC* PVgocC::FindDocumentObject() const {
         PVbaseC* answer = at->GetApplicationOwner();
         if (!answer) return nullptr;
         if (answer->TypeName() == StringC("PVobject")) return answer;
-        at = dynamic_cast<const PVgocC*>(answer);
+        at = pvs_kind_cast<PVgocC>(answer);
     }
     return nullptr;
 }

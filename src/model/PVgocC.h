@@ -63,6 +63,9 @@ private:
 
 class PVgocC : public PVcontainerC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVgocC>() ? this : PVcontainerC::AsKind(key);
+    }
     using DrawListT = std::list<GOdrawC>;
     using DrawPosT = DrawListT::iterator;
 

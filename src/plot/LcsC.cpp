@@ -103,7 +103,7 @@ XactionIDC LcsC::AddKid(PVbaseC* object) {
     switch (object->GoTypeId()) {
     case kGoTypeTraceMarker: {
         // The marker goes to the trace nearest to a corner of its box; a tie goes to the first trace.
-        auto* marker = dynamic_cast<PVgocC*>(object);
+        auto* marker = pvs_kind_cast<PVgocC>(object);
         const PVrectT box = marker ? marker->GetBbox() : PVrectT();
         const PVpointT probe = PVpointT::Init(box.left, box.top);
         PVviewC view;
@@ -123,7 +123,7 @@ XactionIDC LcsC::AddKid(PVbaseC* object) {
         return PVgocC::AddKid(object);
     default: {
         XactionIDC record = PVpagedGoC::AddKid(object);
-        if (auto* axis = dynamic_cast<PVaxisC*>(object); axis && !record.IsEmpty()) axis->SetPlot(this);
+        if (auto* axis = pvs_kind_cast<PVaxisC>(object); axis && !record.IsEmpty()) axis->SetPlot(this);
         return record;
     }
     }
@@ -133,7 +133,7 @@ void LcsC::BindAxes() {
     for (PVpageC* page : InnerPageOwner()->Pages())
         if (page->Kids())
             for (const auto& slot : *page->Kids())
-                if (auto* axis = dynamic_cast<PVaxisC*>(slot->GetTarget())) axis->SetPlot(this);
+                if (auto* axis = pvs_kind_cast<PVaxisC>(slot->GetTarget())) axis->SetPlot(this);
 }
 
 XactionIDC LcsC::InsertKid(PVbaseC* object) {

@@ -26,6 +26,9 @@ class PVxformLogPhysC;
 
 class LcsC : public PVpagedGoC, public PVaxisPlotI, public PVmemoryTraceI {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<LcsC>() ? this : PVpagedGoC::AsKind(key);
+    }
     static constexpr int32_t kGoType = 9;
     static constexpr int32_t kGoTypeTrace = 14;
     static constexpr int32_t kGoTypeAxis = 15;

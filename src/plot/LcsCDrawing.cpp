@@ -105,7 +105,7 @@ PVrectT LcsC::GetTotalBbox() {
     if (Kids())
         for (const auto& slot : *Kids())
             if (slot->IsLive())
-                if (auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget());
+                if (auto* kid = pvs_kind_cast<PVgocC>(slot->GetTarget());
                     kid && (kid->GoTypeId() == kGoTypeViewBox || kid->GoTypeId() == kGoTypePlotLogo))
                     total = total.Union(kid->GetBbox());
     return total;
@@ -119,7 +119,7 @@ int LcsC::Erase(PVviewC* view, const PVvalT& arg) {
         if (Kids())
             for (const auto& slot : *Kids())
                 if (slot->IsLive())
-                    if (auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget())) out.push_back(kid);
+                    if (auto* kid = pvs_kind_cast<PVgocC>(slot->GetTarget())) out.push_back(kid);
         return out;
     }();
     if (TuneState() == 0) {
@@ -202,7 +202,7 @@ void LcsC::AddViewBoxDragImages(DragC* drag) {
     if (!drag || !Kids()) return;
     for (const auto& slot : *Kids())
         if (slot->IsLive())
-            if (auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget());
+            if (auto* kid = pvs_kind_cast<PVgocC>(slot->GetTarget());
                 kid && kid->GoTypeId() == kGoTypeViewBox && !kid->HasFlag(FlagInvisibleE))
                 addBoxImage(drag, kid->GetBbox(), SnapOffset());
 }
@@ -242,7 +242,7 @@ void LcsC::PlacePlotLogo(PVviewC*, PVviewC* innerView) {
     // A copy carries a clone of the logo kid without knowing it; it takes that one.
     if (!plotLogo_ && Kids())
         for (const auto& slot : *Kids())
-            if (auto* kid = dynamic_cast<GraphObjC*>(slot->GetTarget());
+            if (auto* kid = pvs_kind_cast<GraphObjC>(slot->GetTarget());
                 kid && kid->GoTypeId() == kGoTypePlotLogo)
                 plotLogo_ = kid;
     if (!IsPlotLogoShown()) return;
@@ -269,7 +269,7 @@ void LcsC::RedrawViewBoxesAndLogos() {
     if (!Kids()) return;
     for (const auto& slot : *Kids())
         if (slot->IsLive())
-            if (auto* kid = dynamic_cast<PVgocC*>(slot->GetTarget());
+            if (auto* kid = pvs_kind_cast<PVgocC>(slot->GetTarget());
                 kid && (kid->GoTypeId() == kGoTypeViewBox || kid->GoTypeId() == kGoTypePlotLogo))
                 kid->MarkForRedraw(kid->GetOuterBbox(), 0, GOdrawC::EraseFirstE);
 }

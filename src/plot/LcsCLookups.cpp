@@ -15,7 +15,7 @@
 std::vector<PVaxisC*> LcsC::Axes() const {
     std::vector<PVaxisC*> out;
     for (GraphObjC* kid : InnerKids(kGoTypeAxis))
-        if (auto* axis = dynamic_cast<PVaxisC*>(kid)) out.push_back(axis);
+        if (auto* axis = pvs_kind_cast<PVaxisC>(kid)) out.push_back(axis);
     return out;
 }
 
@@ -25,7 +25,7 @@ std::vector<GraphObjC*> LcsC::InnerKids(int32_t goType) const {
     if (!page || !page->Kids()) return out;
     for (const auto& slot : *page->Kids()) {
         if (!slot->IsLive()) continue;
-        auto* kid = dynamic_cast<GraphObjC*>(slot->GetTarget());
+        auto* kid = pvs_kind_cast<GraphObjC>(slot->GetTarget());
         if (kid && (goType == -1 || kid->GoTypeId() == goType)) out.push_back(kid);
     }
     return out;
@@ -38,7 +38,7 @@ std::vector<GraphObjC*> LcsC::Traces() const {
     if (!page) return out;
     for (const GOdrawC& entry : page->DrawList()) {
         if (!entry.IsLive()) continue;
-        auto* kid = dynamic_cast<GraphObjC*>(entry.Kid());
+        auto* kid = pvs_kind_cast<GraphObjC>(entry.Kid());
         if (kid && kid->GoTypeId() == kGoTypeTrace) out.push_back(kid);
     }
     return out;
@@ -52,8 +52,8 @@ static PVaxisC* firstAxis(const PVpageC* page, TestT&& test) {
     if (!page || !page->Kids()) return nullptr;
     for (const auto& slot : *page->Kids()) {
         if (!slot->IsLive()) continue;
-        auto* kid = dynamic_cast<GraphObjC*>(slot->GetTarget());
-        auto* axis = kid && kid->GoTypeId() == LcsC::kGoTypeAxis ? dynamic_cast<PVaxisC*>(kid) : nullptr;
+        auto* kid = pvs_kind_cast<GraphObjC>(slot->GetTarget());
+        auto* axis = kid && kid->GoTypeId() == LcsC::kGoTypeAxis ? pvs_kind_cast<PVaxisC>(kid) : nullptr;
         if (axis && test(*axis)) return axis;
     }
     return nullptr;

@@ -17,6 +17,9 @@ class PVviewC;
 
 class PVaxisC : public GraphObjC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVaxisC>() ? this : GraphObjC::AsKind(key);
+    }
     static constexpr int32_t kGoType = 15;
     // Orientation codes.
     static constexpr int32_t kXAxis = 1;

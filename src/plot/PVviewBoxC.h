@@ -11,6 +11,9 @@ class PVvoC;
 
 class PVviewBoxC : public BoxC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVviewBoxC>() ? this : BoxC::AsKind(key);
+    }
     static constexpr int32_t kGoType = 23;
     // Flags: a draw of the box is under way (a box showing its own page must not draw itself inside
     // itself); the outline is off.

@@ -118,7 +118,7 @@ void RcsC::DrawKids(PVviewC* view, CallContextT* context) {
     std::vector<GraphObjC*> kids;
     for (const auto& slot : *Kids())
         if (slot->IsLive())
-            if (auto* kid = dynamic_cast<GraphObjC*>(slot->GetTarget())) kids.push_back(kid);
+            if (auto* kid = pvs_kind_cast<GraphObjC>(slot->GetTarget())) kids.push_back(kid);
     for (GraphObjC* kid : kids)
         if (!tuning || ownerDrawsWhileTuning(kid)) kid->Draw(view, context);
 }

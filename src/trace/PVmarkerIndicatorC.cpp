@@ -134,7 +134,7 @@ PVmarkerIndicatorC::~PVmarkerIndicatorC() {
 }
 
 PVtraceMarkerC* PVmarkerIndicatorC::Marker() const {
-    return dynamic_cast<PVtraceMarkerC*>(GetOwner());
+    return pvs_kind_cast<PVtraceMarkerC>(GetOwner());
 }
 
 bool PVmarkerIndicatorC::OnLineMarker() const {
@@ -146,7 +146,7 @@ PolygonC* PVmarkerIndicatorC::GetSymbol() const {
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
             if (slot->IsLive())
-                if (auto* p = dynamic_cast<PolygonC*>(slot->GetTarget())) return p;
+                if (auto* p = pvs_kind_cast<PolygonC>(slot->GetTarget())) return p;
     return nullptr;
 }
 
@@ -282,7 +282,7 @@ int PVmarkerIndicatorC::Set(const StringC& name, const PVvalT& value, const PVva
         if (polygon) polygon->Set(name, value, arg, aux);
         return 0;
     case SetE::IndDpyObj: {
-        auto* symbol = dynamic_cast<PVgocC*>(value.GetGo());
+        auto* symbol = pvs_kind_cast<PVgocC>(value.GetGo());
         if (symbol) ReplaceSymbol(symbol);
         return 0;
     }

@@ -11,6 +11,9 @@ class PVtraceMarkerC;
 
 class PVmarkerIndicatorC : public GraphObjC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVmarkerIndicatorC>() ? this : GraphObjC::AsKind(key);
+    }
     static constexpr int32_t kGoType = 16;
     static constexpr int32_t kMarkerType = 19;
     static constexpr int32_t kLineMarkerType = 34;

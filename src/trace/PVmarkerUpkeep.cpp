@@ -133,7 +133,7 @@ int PVtraceMarkerC::ExpressionEvaluate() {
     bool traceInvalid = false;
     if (markerExpression_ && markerExpression_->IsDeactivated() && revalidate(markerExpression_)) changed = 1;
     // Only a search over a trace is bound here; a line marker's plot makes its own again.
-    auto* trace = dynamic_cast<PVtraceC*>(GetOwner());
+    auto* trace = pvs_kind_cast<PVtraceC>(GetOwner());
     PVexpressC* traceExpression = trace && trace->GoTypeId() == kGoTypeTrace ? trace->Expression() : nullptr;
     if (primaryExpression_ && traceExpression &&
         (primaryExpression_->IsDeactivated() || !primaryExpression_->ValidateHandle())) {
@@ -181,7 +181,7 @@ int PVtraceMarkerC::ResolveReference(const StringC& name) {
     if (!owner || name.IsEmpty()) return 0;
     PVvalT found;
     if (!owner->Get("ReferenceMarker", found, PVvalT::InitString(name)) || !found.IterPtr()) return 0;
-    auto* reference = dynamic_cast<PVtraceMarkerC*>(found.IterPtr()->GetObject());
+    auto* reference = pvs_kind_cast<PVtraceMarkerC>(found.IterPtr()->GetObject());
     if (!reference || reference == this || !reference->PrimaryExpression()) return 0;
     const StringC referencePrimary = reference->PrimaryExpression()->Name();
     referenceName_ = referencePrimary;

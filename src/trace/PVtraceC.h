@@ -32,6 +32,9 @@ struct PVtraceAxisRangeT {
 class PVtraceC : public GraphObjC, public PVexprTraceI, public PVplotTraceI, public PVaxisTraceI,
                  public PVtuneTraceI {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVtraceC>() ? this : GraphObjC::AsKind(key);
+    }
     static constexpr int32_t kGoType = 14;
     static constexpr int32_t kGoTypeMarker = 19;
     static constexpr int32_t kGoTypeTraceMarker = 20;

@@ -26,7 +26,7 @@ int PVtraceC::LoadData(PVviewC*, PVviewC* innerView, CallContextT* context) {
     loadingMarkers_ = true;
     for (PVbaseC* kid : markers) {
         kid->Set("ExprChanged", PVvalT::InitInt(3));
-        if (auto* g = dynamic_cast<GraphObjC*>(kid))
+        if (auto* g = pvs_kind_cast<GraphObjC>(kid))
             if (g->LoadData(innerView, context)) answer = 1;
     }
     loadingMarkers_ = false;
@@ -34,7 +34,7 @@ int PVtraceC::LoadData(PVviewC*, PVviewC* innerView, CallContextT* context) {
     const PVtraceMarkerC::ReadoutPassC pass;
     for (PVbaseC* kid : markers)
         // A readout a drag shows live stays until the drop lays it out.
-        if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid); m && !m->ShowsLiveReadout()) m->LoadViewboxData(innerView);
+        if (auto* m = pvs_kind_cast<PVtraceMarkerC>(kid); m && !m->ShowsLiveReadout()) m->LoadViewboxData(innerView);
     SetDataChanged(0);
     return answer;
 }

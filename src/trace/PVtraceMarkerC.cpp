@@ -166,12 +166,12 @@ PVtraceMarkerC::~PVtraceMarkerC() {
 
 PVtraceC* PVtraceMarkerC::OwnerTrace() const {
     PVbaseC* owner = GetOwner();
-    return owner ? dynamic_cast<PVtraceC*>(owner) : hostTrace_;
+    return owner ? pvs_kind_cast<PVtraceC>(owner) : hostTrace_;
 }
 
 GraphObjC* PVtraceMarkerC::OwnerPlot() const {
     PVtraceC* trace = OwnerTrace();
-    return trace ? dynamic_cast<GraphObjC*>(trace->GetApplicationOwner()) : nullptr;
+    return trace ? pvs_kind_cast<GraphObjC>(trace->GetApplicationOwner()) : nullptr;
 }
 
 int32_t PVtraceMarkerC::PlotType() const {
@@ -347,10 +347,10 @@ void PVtraceMarkerC::RequestExpressions() {
         // Not on a trace: a line marker of its plot.
         SetGoTypeId(kGoTypeLineMarker);
         SetTypeName(GoTypeName(kGoTypeLineMarker));
-        auto* app = dynamic_cast<GraphObjC*>(GetApplicationOwner());
+        auto* app = pvs_kind_cast<GraphObjC>(GetApplicationOwner());
         IterIdC it;
         if (app && app->GoTypeId() == kGoTypeRectPlot && app->GetFirst("Trace", it))
-            trace = dynamic_cast<PVtraceC*>(it.GetObject());
+            trace = pvs_kind_cast<PVtraceC>(it.GetObject());
         if (app && app->GoTypeId() == kGoTypeRectPlot && !trace) {
             PVdssObjC* dss = GetDatasetObject();
             dataScript_ = "trcdata";
@@ -383,8 +383,8 @@ void PVtraceMarkerC::CreateEditExpression() {
     PVtraceC* trace = OwnerTrace();
     if (!trace) {
         IterIdC it;
-        auto* app = dynamic_cast<GraphObjC*>(GetApplicationOwner());
-        if (app && app->GetFirst("Trace", it)) trace = dynamic_cast<PVtraceC*>(it.GetObject());
+        auto* app = pvs_kind_cast<GraphObjC>(GetApplicationOwner());
+        if (app && app->GetFirst("Trace", it)) trace = pvs_kind_cast<PVtraceC>(it.GetObject());
     }
     PVdssObjC* dss = trace ? trace->Datasets() : nullptr;
     if (!dss) return;

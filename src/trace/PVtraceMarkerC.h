@@ -19,6 +19,9 @@ class PVviewC;
 
 class PVtraceMarkerC : public PVmarkerC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVtraceMarkerC>() ? this : PVmarkerC::AsKind(key);
+    }
     static constexpr int32_t kGoTypeLineMarker = 34;
     static constexpr int32_t kGoTypeTrace = 14;
     static constexpr int32_t kGoTypeRectPlot = 9;

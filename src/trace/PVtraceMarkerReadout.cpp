@@ -102,7 +102,7 @@ PVmarkerIndicatorC* PVtraceMarkerC::Indicator() const {
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
             if (slot->IsLive())
-                if (auto* i = dynamic_cast<PVmarkerIndicatorC*>(slot->GetTarget())) return i;
+                if (auto* i = pvs_kind_cast<PVmarkerIndicatorC>(slot->GetTarget())) return i;
     return nullptr;
 }
 
@@ -189,7 +189,7 @@ int32_t PVtraceMarkerC::ReadoutLineCount() {
 int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     PVtraceC* o = OwnerTrace();
     PVbaseC* p = o ? o->GetOwner() : nullptr;
-    auto* a = o ? dynamic_cast<LcsC*>(o->GetApplicationOwner()) : nullptr;
+    auto* a = o ? pvs_kind_cast<LcsC>(o->GetApplicationOwner()) : nullptr;
     if (!o || !p || !a || !GetOwner() || readoutViewBox_) return 0;
     auto* box = new PVviewBoxC();
     box->EnsureProps().AddProp("PVSoverrideTypeId", PVvalT::InitInt(kOverrideType), 2);
@@ -269,7 +269,7 @@ int PVtraceMarkerC::LoadData(PVviewC* view, CallContextT* context) {
     LoadMarkerData();
     if (nameLabelVisible_ && dataValid_) {
         const PVrectT r = GetLabelRect(view);
-        if (auto* plot = dynamic_cast<LcsC*>(OwnerPlot()); plot && view) plot->FitMargins(r, view, context);
+        if (auto* plot = pvs_kind_cast<LcsC>(OwnerPlot()); plot && view) plot->FitMargins(r, view, context);
     }
     if (!(flags_ & kDataIndexKnownE)) SetMarkerFlag(kDataIndexKnownE | kSweepRefreshE, true);
     RefreshSweepExpressions();
@@ -295,7 +295,7 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     show(indName, Shows(IndeE));
     show(value, Shows(IndeE));
     if (value && !Shows(IndeE)) value->SetFlagBits(FlagNotSelectableE, true);
-    auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
+    auto* box = pvs_kind_cast<PVviewBoxC>(readoutViewBox_);
     // After a drag's live readout the lines are shown again.
     if (box && liveReadout_) SetReadoutTextLayer(box->Uid());
     if (box) box->Set("ViewBoxBorderOnOff", PVvalT::InitInt(Shows(OutlineE) ? 1 : 0));
@@ -452,7 +452,7 @@ const PassAreaT& plotArea(LcsC& plot, PassAreaT& local) {
 
 PVtraceMarkerC::PassMarkerT PVtraceMarkerC::PassEntry() {
     // Only a placed box counts: the others are not looked at.
-    auto* box = readoutPlaced_ ? dynamic_cast<PVviewBoxC*>(readoutViewBox_) : nullptr;
+    auto* box = readoutPlaced_ ? pvs_kind_cast<PVviewBoxC>(readoutViewBox_) : nullptr;
     const bool shown = box && !box->HasFlag(FlagInvisibleE);
     return PassMarkerT{this, shown, shown ? box->Extent() : PVrectT{}};
 }
@@ -488,7 +488,7 @@ PVtraceMarkerC::ReadoutPassC::~ReadoutPassC() {
 }
 
 PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
-    auto* plot = dynamic_cast<LcsC*>(OwnerPlot());
+    auto* plot = pvs_kind_cast<LcsC>(OwnerPlot());
     if (!plot) return extent;
     PassAreaT local;
     const PassAreaT& where = plotArea(*plot, local);
@@ -517,13 +517,13 @@ PVrectT PVtraceMarkerC::PlaceReadoutExtent(const PVrectT& extent) {
             return gPassMarkers.markers;
         std::vector<PassMarkerT> found;
         for (GraphObjC* g : plot->Traces()) {
-            auto* trace = dynamic_cast<PVtraceC*>(g);
+            auto* trace = pvs_kind_cast<PVtraceC>(g);
             const KidListT* kids = trace ? trace->Kids() : nullptr;
             if (!kids) continue;
             for (const auto& slot : *kids) {
                 PVbaseC* kid = slot->IsLive() ? slot->GetTarget() : nullptr;
                 if (!kid || kid->GoTypeId() != PVtraceC::kGoTypeMarker) continue;
-                if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) found.push_back(m->PassEntry());
+                if (auto* m = pvs_kind_cast<PVtraceMarkerC>(kid)) found.push_back(m->PassEntry());
             }
         }
         gPassMarkers = PassMarkersT{};
@@ -628,7 +628,7 @@ PVrectT PVtraceMarkerC::GetLabelRect(PVviewC* view) {
     out.bottom = at.y - gap;
     out.top = out.bottom - h;
     // Above the data area the name would run into the plot's title: it goes beside the symbol instead.
-    auto* plot = dynamic_cast<LcsC*>(OwnerPlot());
+    auto* plot = pvs_kind_cast<LcsC>(OwnerPlot());
     const PVrectT region = plot ? plot->GetPlotRegion() : PVrectT();
     if (plot && region.bottom > region.top && out.top < region.top) {
         PVrectT symbol = PVrectT::Init(at.y, at.x, at.y, at.x);
@@ -700,7 +700,7 @@ bool PVtraceMarkerC::GetFormattedSweepValues(StringC& out) {
 
 void PVtraceMarkerC::DrawReadout(PVviewC* view) {
     PVreadoutTextC* readout = FindInternalTextKid(StringC("Readout"));
-    auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
+    auto* box = pvs_kind_cast<PVviewBoxC>(readoutViewBox_);
     if (!readout || !box) return;
     int32_t w = 0, h = 0;
     measure(*readout, view, w, h);

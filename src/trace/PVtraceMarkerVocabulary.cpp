@@ -322,7 +322,7 @@ int PVtraceMarkerC::SetModeProperty(const StringC& name, const PVvalT& value) {
 
 int PVtraceMarkerC::SetReadoutEdge(const StringC& name, const PVvalT& value) {
     if (!isNumeric(value)) return 0;
-    auto* box = dynamic_cast<PVviewBoxC*>(readoutViewBox_);
+    auto* box = pvs_kind_cast<PVviewBoxC>(readoutViewBox_);
     if (!box) return 1;
     const int32_t v = integerOf(value);
     if (pvs_is_name(name, "MkrReadoutLeft")) restoredExtent_.left = v;

@@ -11,7 +11,7 @@
 
 namespace {
 
-LcsC* plotBase(GraphObjC* plot) { return dynamic_cast<LcsC*>(plot); }
+LcsC* plotBase(GraphObjC* plot) { return pvs_kind_cast<LcsC>(plot); }
 
 } // namespace
 

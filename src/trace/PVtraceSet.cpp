@@ -161,13 +161,13 @@ int PVtraceC::SetByName(const StringC& name, const PVvalT& value, const PVvalT& 
     case SetE::ExprChanged: {
         // One marker named by the value, else every marker, placed again on its expression's point.
         PVtraceMarkerC* one = nullptr;
-        if (value.Type() == PVvoidPtrE) one = dynamic_cast<PVtraceMarkerC*>(static_cast<PVbaseC*>(value.GetPointer()));
-        else if (value.Type() == PVgoE) one = dynamic_cast<PVtraceMarkerC*>(value.GetGo());
+        if (value.Type() == PVvoidPtrE) one = pvs_kind_cast<PVtraceMarkerC>(static_cast<PVbaseC*>(value.GetPointer()));
+        else if (value.Type() == PVgoE) one = pvs_kind_cast<PVtraceMarkerC>(value.GetGo());
         if (one && WaitsForLoad(*one)) return 1;
         if (one) ReplaceMarker(*one);
         else
             for (PVbaseC* kid : LiveKidsOfType(kGoTypeMarker))
-                if (auto* m = dynamic_cast<PVtraceMarkerC*>(kid)) ReplaceMarker(*m);
+                if (auto* m = pvs_kind_cast<PVtraceMarkerC>(kid)) ReplaceMarker(*m);
         return 1;
     }
     case SetE::EventIn:
@@ -455,6 +455,6 @@ int PVtraceC::UpdateExpression(const PVvalT& arg) {
     }
     int answer = 0;
     for (PVbaseC* kid : LiveKidsOfType(kGoTypeMarker))
-        if (auto* g = dynamic_cast<PVgocC*>(kid); g && g->UpdateExpression(arg)) answer = 1;
+        if (auto* g = pvs_kind_cast<PVgocC>(kid); g && g->UpdateExpression(arg)) answer = 1;
     return answer;
 }

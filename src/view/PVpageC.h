@@ -12,6 +12,9 @@ class PVpageOwnerC;
 
 class PVpageC : public GraphObjC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVpageC>() ? this : GraphObjC::AsKind(key);
+    }
     enum StateE : int32_t { KidAddedE = 0x1, OwnerSelectionE = 0x4 };
     static constexpr int32_t kGoTypePage = 25;
     // Marker of a handle on a named-view walk.

@@ -278,7 +278,7 @@ std::vector<PVpageC*> PVpageOwnerC::Pages() const {
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
             if (slot->IsLive())
-                if (auto* page = dynamic_cast<PVpageC*>(slot->GetTarget())) out.push_back(page);
+                if (auto* page = pvs_kind_cast<PVpageC>(slot->GetTarget())) out.push_back(page);
     return out;
 }
 
@@ -415,7 +415,7 @@ int PVpageOwnerC::GetFirst(const StringC& relation, IterIdC& it) {
 
 int PVpageOwnerC::GetNext(IterIdC& it) {
     if (it.SpareInt() != PVpageC::kNamedViewWalk) return PVgocC::GetNext(it);
-    auto* page = dynamic_cast<PVpageC*>(it.Issuer());
+    auto* page = pvs_kind_cast<PVpageC>(it.Issuer());
     const std::vector<PVpageC*> pages = Pages();
     const auto at = std::find(pages.begin(), pages.end(), page);
     if (!page || at == pages.end()) {
@@ -643,7 +643,7 @@ int PVpageOwnerC::DeletePage(const PVvalT& value, IterIdC& it, const PVvalT& arg
     if (Pages().size() <= 1) return 0;
     PVbaseC* designated = it.Designated();
     PVslotC* slot = designated ? designated->AsSlot() : nullptr;
-    auto* page = dynamic_cast<PVpageC*>(slot ? slot->GetTarget() : designated);
+    auto* page = pvs_kind_cast<PVpageC>(slot ? slot->GetTarget() : designated);
     if (!page || page->IsDeleted()) return 0;
     XactionIDC record = PVgocC::DeleteKid(page);
     designated->Set("Delete", value, arg, aux);
@@ -658,7 +658,7 @@ int PVpageOwnerC::DeletePage(const PVvalT& value, IterIdC& it, const PVvalT& arg
 int PVpageOwnerC::UndeletePage(const PVvalT& value, IterIdC& it, const PVvalT& arg, PVvalT* aux) {
     PVbaseC* designated = it.Designated();
     PVslotC* slot = designated ? designated->AsSlot() : nullptr;
-    auto* page = dynamic_cast<PVpageC*>(slot ? slot->GetTarget() : designated);
+    auto* page = pvs_kind_cast<PVpageC>(slot ? slot->GetTarget() : designated);
     if (!page) return 0;
     for (PVvoC* vo : ViewOwners())
         vo->Set("PageUndeleted", PVvalT::InitInt(page->Uid()));

@@ -27,6 +27,9 @@ struct PVviewFontT {
 
 class PVviewC : public PVbaseC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PVviewC>() ? this : PVbaseC::AsKind(key);
+    }
     enum ViewStatusE : int32_t {
         ZoomFollowsExtentE = 2,
         HighliteNoXorE = 4,

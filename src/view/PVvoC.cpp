@@ -32,7 +32,7 @@ std::vector<PVviewC*> PVvoC::Views() const {
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
             if (slot->IsLive())
-                if (auto* view = dynamic_cast<PVviewC*>(slot->GetTarget())) out.push_back(view);
+                if (auto* view = pvs_kind_cast<PVviewC>(slot->GetTarget())) out.push_back(view);
     return out;
 }
 
@@ -42,7 +42,7 @@ PVviewC* PVvoC::ViewOfPage(int32_t pageId) const {
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
             if (slot->IsLive())
-                if (auto* view = dynamic_cast<PVviewC*>(slot->GetTarget()); view && view->PageId() == pageId)
+                if (auto* view = pvs_kind_cast<PVviewC>(slot->GetTarget()); view && view->PageId() == pageId)
                     return view;
     return nullptr;
 }
@@ -56,21 +56,21 @@ PVslotC* PVvoC::SlotOfView(const PVviewC* view) const {
 
 PVviewC* PVvoC::ActiveView() {
     // The slot may have gone with its view; the first view takes its place then.
-    if (!active_.empty() && !SlotOfView(dynamic_cast<PVviewC*>(active_.front()->GetTarget())))
+    if (!active_.empty() && !SlotOfView(pvs_kind_cast<PVviewC>(active_.front()->GetTarget())))
         active_.clear();
     if (active_.empty()) {
         PVslotC* first = nullptr;
         if (const KidListT* kids = Kids())
             for (const auto& slot : *kids)
-                if (slot->IsLive() && dynamic_cast<PVviewC*>(slot->GetTarget())) {
+                if (slot->IsLive() && pvs_kind_cast<PVviewC>(slot->GetTarget())) {
                     first = slot.get();
                     break;
                 }
         if (!first) return nullptr;
         // The slot the first view is found in, as a walk for the view would find it.
-        active_.push_back(SlotOfView(dynamic_cast<PVviewC*>(first->GetTarget())));
+        active_.push_back(SlotOfView(pvs_kind_cast<PVviewC>(first->GetTarget())));
     }
-    return dynamic_cast<PVviewC*>(active_.front()->GetTarget());
+    return pvs_kind_cast<PVviewC>(active_.front()->GetTarget());
 }
 
 void PVvoC::Equip(PVviewC& view) const {

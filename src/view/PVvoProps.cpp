@@ -112,7 +112,7 @@ int PVvoC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     // The view of the active slot as it stands, without making one active; looked up by the names that
     // read it only.
     const auto ListedView = [this]() -> PVviewC* {
-        return active_.empty() ? nullptr : dynamic_cast<PVviewC*>(active_.front()->GetTarget());
+        return active_.empty() ? nullptr : pvs_kind_cast<PVviewC>(active_.front()->GetTarget());
     };
     switch (kGetNames.Find(name, GetE::None)) {
     case GetE::ActiveViewPageId: {
@@ -198,7 +198,7 @@ int PVvoC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVva
     const SetE which = kSetNames.Find(name, SetE::None);
     PVviewC* listed = nullptr;
     const auto ListedView = [this]() -> PVviewC* {
-        return active_.empty() ? nullptr : dynamic_cast<PVviewC*>(active_.front()->GetTarget());
+        return active_.empty() ? nullptr : pvs_kind_cast<PVviewC>(active_.front()->GetTarget());
     };
     switch (which) {
     case SetE::ActiveZoom:
@@ -362,7 +362,7 @@ int PVvoC::SetExtent(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     const PVvalT anchor = (voFlags_ & XformWithExtentE) ? PVvalT::InitPoint({r.left, r.top}) : PVvalT();
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
-            if (auto* v = slot->IsLive() ? dynamic_cast<PVviewC*>(slot->GetTarget()) : nullptr) {
+            if (auto* v = slot->IsLive() ? pvs_kind_cast<PVviewC>(slot->GetTarget()) : nullptr) {
                 v->Set("Extent", value);
                 if (!anchor.IsNull()) v->Set("ExtentXformAnchor", anchor);
             }
@@ -382,7 +382,7 @@ int PVvoC::SetPort(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     bool anyView = false;
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
-            if (slot->IsLive() && dynamic_cast<PVviewC*>(slot->GetTarget())) {
+            if (slot->IsLive() && pvs_kind_cast<PVviewC>(slot->GetTarget())) {
                 anyView = true;
                 break;
             }
@@ -430,7 +430,7 @@ int PVvoC::PageDeleted(int32_t pageId) {
 int PVvoC::PageUndeleted(int32_t pageId) {
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
-            if (auto* view = dynamic_cast<PVviewC*>(slot->GetTarget()); view && view->PageId() == pageId) {
+            if (auto* view = pvs_kind_cast<PVviewC>(slot->GetTarget()); view && view->PageId() == pageId) {
                 slot->SetDormant(false);
                 NotifyContexts(NotifyPageE, pageId);
                 break;

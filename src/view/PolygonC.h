@@ -7,6 +7,9 @@
 
 class PolygonC : public PolylineC {
 public:
+    void* AsKind(PVkindKeyT key) override {
+        return key == PVkindKey<PolygonC>() ? this : PolylineC::AsKind(key);
+    }
     static constexpr int32_t kGoType = 6;
 
     PolygonC();
