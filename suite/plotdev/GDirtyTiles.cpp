@@ -35,7 +35,18 @@ void GDirtyTilesC::MarkRuns(const std::vector<GTileRunT>& runs, size_t tableSize
         MarkAll();
         return;
     }
-    for (const GTileRunT& r : runs) std::memset(tiles_.data() + r.first, 1, r.count);
+    // A thin curve's runs are mostly one or two tiles: stored in place, as a call each would cost more.
+    uint8_t* const tiles = tiles_.data();
+    for (const GTileRunT& r : runs) {
+        uint8_t* t = tiles + r.first;
+        if (r.count == 0) continue;
+        if (r.count <= 2) {
+            t[0] = 1;
+            t[r.count - 1] = 1;
+        } else {
+            std::memset(t, 1, r.count);
+        }
+    }
 }
 
 void GDirtyTilesC::Mark(const QRect& rect) {

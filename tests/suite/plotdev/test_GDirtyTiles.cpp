@@ -201,4 +201,19 @@ TEST(GDirtyTiles, ThinTraceMarksFewTiles) {
     EXPECT_LT(d->ink.MarkedShare(), 0.2);
 }
 
+// Runs handed back by a kept layer mark exactly their tiles, short ones (written in place) as long ones.
+TEST(GDirtyTiles, MarkedRunsComeBackAsTheyWere) {
+    GDirtyTilesC tiles;
+    tiles.Reset(kImageW, kImageH, true);
+    const size_t size = tiles.TableSize();
+    // One, two and three tiles, longer, at the table's start and end, and one empty run.
+    const std::vector<GTileRunT> runs = {{0, 1}, {3, 2}, {7, 3}, {20, 1}, {22, 17}, {60, 0}, {uint32_t(size) - 2, 2}};
+    tiles.MarkRuns(runs, size);
+    std::vector<std::pair<uint32_t, uint32_t>> want, got;
+    for (const GTileRunT& r : runs)
+        if (r.count) want.emplace_back(r.first, r.count);
+    for (const GTileRunT& r : tiles.MarkedRuns()) got.emplace_back(r.first, r.count);
+    EXPECT_EQ(got, want);
+}
+
 } // namespace dirty_tiles_test
