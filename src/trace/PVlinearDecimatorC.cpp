@@ -9,8 +9,7 @@
 
 namespace {
 
-// Column record slots: cells, then the points of the same four.
-enum : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHighPt, kLowPt };
+using enum PVlinearDecimatorC::ColumnSlotE;
 
 bool sameCell(const PVpointT& a, const PVpointT& b) { return a.x == b.x && a.y == b.y; }
 
@@ -35,19 +34,6 @@ void appendMissing(PVtraceSegmentC& seg, const PVpointT& p) {
 bool singleCell(const PVcolumnRecT& c) {
     return sameCell(c[kFirstCell], c[kLastCell]) && sameCell(c[kFirstCell], c[kHighCell]) &&
            sameCell(c[kFirstCell], c[kLowCell]);
-}
-
-void openColumn(PVcolumnRecT& c, const PVpointT& cell, const PVpointT& p) {
-    c[kFirstCell] = c[kLastCell] = c[kHighCell] = c[kLowCell] = cell;
-    c[kFirstPt] = c[kLastPt] = c[kHighPt] = c[kLowPt] = p;
-}
-
-// A later point of the open column: its last, and its highest or lowest where it reaches past them.
-inline void extendColumn(PVcolumnRecT& c, const PVpointT& cell, const PVpointT& p) {
-    c[kLastCell] = cell;
-    c[kLastPt] = p;
-    if (cell.y > c[kHighCell].y) c[kHighCell] = cell, c[kHighPt] = p;
-    if (cell.y < c[kLowCell].y) c[kLowCell] = cell, c[kLowPt] = p;
 }
 
 // Symbol placement at a minimum spacing f from two reference points.
@@ -224,7 +210,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     PVcolumnRecT col;
     bool open = false;
     if (i + 1 < n && table_.Cell(pts[i + 1]).x == p.x) {
-        openColumn(col, p, last);
+        OpenColumn(col, p, last);
         open = true;
     }
     RunT run;
@@ -274,9 +260,9 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         box.Add(c);
         if (c.x == p.x) {
             if (open) {
-                extendColumn(col, c, P);
+                ExtendColumn(col, c, P);
             } else {
-                openColumn(col, c, P);
+                OpenColumn(col, c, P);
                 open = true;
             }
         } else if (!open) {
@@ -294,7 +280,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
             }
             if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
             single = 0;
-            openColumn(col, c, P);
+            OpenColumn(col, c, P);
         }
         p = c;
         if constexpr (Symbols) {
@@ -436,7 +422,7 @@ void PVlinearDecimatorC::PassFromSource(PVtraceSegmentC& seg, PVtraceAccumulator
     PVcolumnRecT col;
     bool open = false;
     if (table_.Cell(scan.At(1)).x == p.x) {
-        openColumn(col, p, last);
+        OpenColumn(col, p, last);
         open = true;
     }
     RunT run;
@@ -449,9 +435,9 @@ void PVlinearDecimatorC::PassFromSource(PVtraceSegmentC& seg, PVtraceAccumulator
         box.Add(c);
         if (c.x == p.x) {
             if (open) {
-                extendColumn(col, c, P);
+                ExtendColumn(col, c, P);
             } else {
-                openColumn(col, c, P);
+                OpenColumn(col, c, P);
                 open = true;
             }
         } else if (!open) {
@@ -462,7 +448,7 @@ void PVlinearDecimatorC::PassFromSource(PVtraceSegmentC& seg, PVtraceAccumulator
             AddColumn(seg, col, run, P, false);
             if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
             single = 0;
-            openColumn(col, c, P);
+            OpenColumn(col, c, P);
         }
         p = c;
         if (open) DenseSourceColumn(scan, n, i, p, last, col, box);

@@ -88,6 +88,20 @@ public:
     static void AddColumn(PVtraceSegmentC& segment, const PVcolumnRecT& column, RunT& run, const PVpointT& next,
                           bool noNext);
     static void FlushColumnRun(PVtraceSegmentC& segment);
+    // Column record slots: cells, then the points of the same four.
+    enum ColumnSlotE : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHighPt, kLowPt };
+    // A column's first point, which is also its last, highest and lowest so far.
+    static void OpenColumn(PVcolumnRecT& c, const PVpointT& cell, const PVpointT& p) {
+        c[kFirstCell] = c[kLastCell] = c[kHighCell] = c[kLowCell] = cell;
+        c[kFirstPt] = c[kLastPt] = c[kHighPt] = c[kLowPt] = p;
+    }
+    // A later point of the open column: its last, and its highest or lowest where it reaches past them.
+    static void ExtendColumn(PVcolumnRecT& c, const PVpointT& cell, const PVpointT& p) {
+        c[kLastCell] = cell;
+        c[kLastPt] = p;
+        if (cell.y > c[kHighCell].y) c[kHighCell] = cell, c[kHighPt] = p;
+        if (cell.y < c[kLowCell].y) c[kLowCell] = cell, c[kLowPt] = p;
+    }
     static void EmitRunEnvelope(PVtraceSegmentC& segment);
     static void EmitColumnPoints(PVtraceSegmentC& segment, const PVcolumnRecT& column, const PVpointT& next,
                                  bool skipExtremes, bool noNext);

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHighPt, kLowPt };
+using enum PVlinearDecimatorC::ColumnSlotE;
 
 // A point's value transformed to world units before its rounding: world w holds it exactly when
 // w <= value < w + 1 (the rounding is half up).
@@ -225,13 +225,9 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
     seg.AppendLine(last, PVopMoveE);
     box.Add(p);
     PVcolumnRecT col;
-    auto openColumn = [&](const PVpointT& cell, const PVpointT& pt) {
-        col[kFirstCell] = col[kLastCell] = col[kHighCell] = col[kLowCell] = cell;
-        col[kFirstPt] = col[kLastPt] = col[kHighPt] = col[kLowPt] = pt;
-    };
     bool open = false;
     if (table_.Cell(d.At(1)).x == p.x) {
-        openColumn(p, last);
+        OpenColumn(col, p, last);
         open = true;
     }
     RunT run;
@@ -246,12 +242,9 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         box.Add(c);
         if (c.x == p.x) {
             if (open) {
-                col[kLastCell] = c;
-                col[kLastPt] = P;
-                if (c.y > col[kHighCell].y) col[kHighCell] = c, col[kHighPt] = P;
-                if (c.y < col[kLowCell].y) col[kLowCell] = c, col[kLowPt] = P;
+                ExtendColumn(col, c, P);
             } else {
-                openColumn(c, P);
+                OpenColumn(col, c, P);
                 open = true;
             }
         } else if (!open) {
@@ -262,7 +255,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
             AddColumn(seg, col, run, P, false);
             if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
             single = 0;
-            openColumn(c, P);
+            OpenColumn(col, c, P);
         }
         p = c;
         if (!open || i + 1 < slowUntil) continue;
