@@ -256,33 +256,14 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         if (P.x == pts[i - 1].x && P.y == pts[i - 1].y) continue;
         const PVpointT c = table_.Cell(P);
         if (c.x == p.x && c.y == p.y) continue;
-        last = P;
-        box.Add(c);
-        if (c.x == p.x) {
-            if (open) {
-                ExtendColumn(col, c, P);
-            } else {
-                OpenColumn(col, c, P);
-                open = true;
-            }
-        } else if (!open) {
-            FlushColumnRun(seg);
-            seg.AppendLine(P, PVopLineE);
-            single = 0;
-        } else {
-            const size_t before = seg.Columns().size();
-            AddColumn(seg, col, run, P, false);
+        StepToCell(seg, col, run, open, single, box, p, last, c, P, [&](size_t before) {
             if constexpr (Symbols) {
                 if (seg.Columns().size() > before) {
                     if (InRegion(col[kHighPt])) sym.OfferAgainst(seg, col[kHighPt], sym.s1);
                     if (InRegion(col[kLowPt])) sym.OfferAgainst(seg, col[kLowPt], sym.s2);
                 }
             }
-            if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
-            single = 0;
-            OpenColumn(col, c, P);
-        }
-        p = c;
+        });
         if constexpr (Symbols) {
             if (seg.Columns().empty() && InRegion(P)) sym.Offer(seg, P);
         }
@@ -431,26 +412,7 @@ void PVlinearDecimatorC::PassFromSource(PVtraceSegmentC& seg, PVtraceAccumulator
         const PVpointT P = scan.At(i);
         const PVpointT c = table_.Cell(P);
         if (c.x == p.x && c.y == p.y) continue;
-        last = P;
-        box.Add(c);
-        if (c.x == p.x) {
-            if (open) {
-                ExtendColumn(col, c, P);
-            } else {
-                OpenColumn(col, c, P);
-                open = true;
-            }
-        } else if (!open) {
-            FlushColumnRun(seg);
-            seg.AppendLine(P, PVopLineE);
-            single = 0;
-        } else {
-            AddColumn(seg, col, run, P, false);
-            if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
-            single = 0;
-            OpenColumn(col, c, P);
-        }
-        p = c;
+        StepToCell(seg, col, run, open, single, box, p, last, c, P, [](size_t) {});
         if (open) DenseSourceColumn(scan, n, i, p, last, col, box);
     }
     if (open) {

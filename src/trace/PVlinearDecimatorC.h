@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 class PVcolumnScanT;
@@ -101,6 +102,38 @@ public:
         c[kLastPt] = p;
         if (cell.y > c[kHighCell].y) c[kHighCell] = cell, c[kHighPt] = p;
         if (cell.y < c[kLowCell].y) c[kLowCell] = cell, c[kLowPt] = p;
+    }
+    // A point `P` reaching a new cell `c` after cell `p`: the box takes the cell; in the same cell column the
+    // open column takes the point (or it opens one), otherwise the open column is added, `closed` seeing it
+    // and the column records' size before the add, and the point opens the next; a point alone in its cell
+    // column is a line. Every pass takes this step, so each decimates to the same records.
+    template <class ClosedF>
+    [[gnu::always_inline]] static void StepToCell(PVtraceSegmentC& seg, PVcolumnRecT& col, RunT& run, bool& open,
+                                                  int32_t& single, PVtraceAccumulatorT& box, PVpointT& p,
+                                                  PVpointT& last, const PVpointT& c, const PVpointT& P,
+                                                  ClosedF&& closed) {
+        last = P;
+        box.Add(c);
+        if (c.x == p.x) {
+            if (open) {
+                ExtendColumn(col, c, P);
+            } else {
+                OpenColumn(col, c, P);
+                open = true;
+            }
+        } else if (!open) {
+            FlushColumnRun(seg);
+            seg.AppendLine(P, PVopLineE);
+            single = 0;
+        } else {
+            const size_t before = seg.Columns().size();
+            AddColumn(seg, col, run, P, false);
+            closed(before);
+            if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
+            single = 0;
+            OpenColumn(col, c, P);
+        }
+        p = c;
     }
     static void EmitRunEnvelope(PVtraceSegmentC& segment);
     static void EmitColumnPoints(PVtraceSegmentC& segment, const PVcolumnRecT& column, const PVpointT& next,

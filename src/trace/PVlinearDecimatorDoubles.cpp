@@ -238,26 +238,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         const PVpointT P = d.At(i);
         const PVpointT c = table_.Cell(P);
         if (c.x == p.x && c.y == p.y) continue;
-        last = P;
-        box.Add(c);
-        if (c.x == p.x) {
-            if (open) {
-                ExtendColumn(col, c, P);
-            } else {
-                OpenColumn(col, c, P);
-                open = true;
-            }
-        } else if (!open) {
-            FlushColumnRun(seg);
-            seg.AppendLine(P, PVopLineE);
-            single = 0;
-        } else {
-            AddColumn(seg, col, run, P, false);
-            if (std::llabs(int64_t(c.x) - p.x) > 2) FlushColumnRun(seg);
-            single = 0;
-            OpenColumn(col, c, P);
-        }
-        p = c;
+        StepToCell(seg, col, run, open, single, box, p, last, c, P, [](size_t) {});
         if (!open || i + 1 < slowUntil) continue;
         // The points that follow in the open column's cell column, in one stretch.
         int32_t xa, xb;
