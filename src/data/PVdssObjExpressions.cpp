@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <string>
 
@@ -19,6 +20,35 @@ constexpr size_t kScanWidth = 5;
 
 int compareNames(const StringC& a, const StringC& b) {
     return a.str().compare(b.str());
+}
+
+// The letters, '_' and (after the first) digits of a text, "X" when none: the base of a free name. Kept
+// apart from the search, which every marker of a document runs, so that its code stays small.
+[[gnu::noinline]] std::string validNameBase(const std::string& given) {
+    std::string base;
+    if (std::all_of(given.begin(), given.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // Plain ASCII, as the program's own bases are.
+        for (const char c : given)
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                (c >= '0' && c <= '9' && !base.empty()))
+                base += c;
+    } else {
+        for (const QChar c : QString::fromStdString(given))
+            if (c.isLetter() || c == QChar('_') || (c.isDigit() && !base.empty()))
+                base += QString(c).toStdString();
+    }
+    return base.empty() ? std::string(1, 'X') : base;
+}
+
+// The number from which free names of the base counting from `first` are searched for.
+[[gnu::noinline]] int64_t& searchStart(std::unordered_map<std::string, int64_t>& starts, const std::string& base,
+                                       int64_t first) {
+    char number[24];
+    const char* end = std::to_chars(number, number + sizeof number, first).ptr;
+    std::string key;
+    key.reserve(base.size() + 1 + size_t(end - number));
+    key.append(base).append(1, '\n').append(number, size_t(end - number));
+    return starts[std::move(key)];
 }
 
 } // namespace
@@ -168,23 +198,9 @@ int PVdssObjC::CheckUniqueExpressionName(const StringC& name, int64_t& index) {
 }
 
 StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
-    std::string base;
-    const std::string& given = text.str();
-    if (std::all_of(given.begin(), given.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        // Plain ASCII, as the program's own bases are: letters, '_' and digits after the first.
-        for (const char c : given)
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                (c >= '0' && c <= '9' && !base.empty()))
-                base += c;
-    } else {
-        for (const QChar c : QString::fromStdString(given))
-            if (c.isLetter() || c == QChar('_') || (c.isDigit() && !base.empty()))
-                base += QString(c).toStdString();
-    }
-    if (base.empty()) base = "X";
+    std::string base = validNameBase(text.str());
     int64_t baseIndex = 0;
-    if (CheckUniqueExpressionName(StringC(base), baseIndex)) return StringC(base);
+    if (CheckUniqueExpressionName(StringC(base), baseIndex)) return StringC(std::move(base));
     int64_t n = 1;
     size_t digits = 0;
     while (base.size() - digits >= 2 &&
@@ -192,19 +208,24 @@ StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
         ++digits;
     // A run of digits too long to count up stays part of the base.
     if (digits > 0 && digits <= 18) {
-        n = std::stoll(base.substr(base.size() - digits)) + 1;
+        std::from_chars(base.data() + base.size() - digits, base.data() + base.size(), n);
+        ++n;
         base.erase(base.size() - digits);
     }
     // A document making many markers asks for the same base again and again: the numbers an earlier
     // search found among the equations' names are not counted through again while they stay there.
-    int64_t& from = uniqueFrom_[base + '\n' + std::to_string(n)];
+    int64_t& from = searchStart(uniqueFrom_, base, n);
     if (from > n) n = from;
     bool listed = true;
     // Each search starts near the previous candidate's place; every tenth one from the base's place.
     int64_t index = baseIndex;
+    StringC candidate;
+    std::string& name = candidate.str();
     for (;; ++n) {
         index = n % 10 == 0 ? baseIndex : index + 1;
-        const StringC candidate(base + std::to_string(n));
+        char number[24];
+        const char* numberEnd = std::to_chars(number, number + sizeof number, n).ptr;
+        name.assign(base).append(number, size_t(numberEnd - number));
         if (listed) {
             size_t position = 0;
             int64_t found = index;

@@ -175,6 +175,19 @@ int normalize(double& d) {
     return e;
 }
 
+// d (finite, not negative) with `decimals` digits after the point, as printf's "%.*f" writes it in the
+// "C" locale: the exact value rounded half to even. Readouts format two numbers a marker; printf's
+// general engine is many times the code and the time of this one.
+std::string_view fixedDigits(std::vector<char>& buffer, double d, int decimals) {
+    // The integer part of a double has at most 309 digits.
+    const size_t need = 312 + size_t(decimals);
+    if (buffer.size() < need) buffer.resize(need);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), d, std::chars_format::fixed, decimals);
+    if (error != std::errc()) return printfToBuffer(buffer, "%.*f", decimals, d);
+    return std::string_view(buffer.data(), size_t(end - buffer.data()));
+}
+
 } // namespace
 
 bool formatPictureNumber(const char* picture, double x, char* buffer, size_t size) {
@@ -192,8 +205,7 @@ bool formatPictureNumber(const char* picture, double x, char* buffer, size_t siz
     double d = std::fabs(x);
     const int exponent = pic.hasExponent ? normalize(d) : 0;
 
-    const std::string_view digits =
-        printfToBuffer(w.printed, "%.*f", static_cast<int>(std::min<long>(pic.fractionPlaces, 1000000)), d);
+    const std::string_view digits = fixedDigits(w.printed, d, int(std::min<long>(pic.fractionPlaces, 1000000)));
     if (digits.empty()) return false;
     const size_t point = std::min(digits.find('.'), digits.size());
     size_t fractionEnd = digits.size();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -459,6 +461,33 @@ TEST(FormatPictureNumber, LongPictures) {
     std::vector<char> buffer(4096);
     ASSERT_TRUE(formatPictureNumber(picture.c_str(), 0.5, buffer.data(), buffer.size()));
     EXPECT_EQ(std::string(buffer.data()), "0.5" + std::string(1999, '0'));
+}
+
+// A picture of plain digit places writes what printf's "%.*f" writes: the exact value rounded half to
+// even (ties exact in binary, carries into a new digit, the largest and the smallest doubles), at every
+// number of decimals a readout asks for.
+TEST(FormatPictureNumber, DigitsAsPrintfWritesThem) {
+    std::vector<double> values = {0.125, 0.375, 2.5, 3.5, 0.0625, 1e22, 9.9995, 0.05, 0.15, 0.25, 1.0 / 3,
+                                  0.1 + 0.2, 999.9999999, 123456789.125, 1e300, 1.7976931348623157e308,
+                                  4.9406564584124654e-324, 2.2250738585072014e-308, 0, kNegZero};
+    uint64_t state = 88172645463325252ull;
+    for (int i = 0; i < 400; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(double(state % 2000000) / 1024 - 900);
+    }
+    std::vector<char> buffer(2048), expected(2048);
+    for (const int decimals : {0, 1, 2, 3, 6, 12, 17, 30}) {
+        const std::string picture = decimals ? "0." + std::string(size_t(decimals), '0') : "0";
+        for (const double v : values) {
+            if (std::fabs(v) > 1e200 && decimals > 6) continue;
+            std::snprintf(expected.data(), expected.size(), "%.*f", decimals, v);
+            ASSERT_TRUE(formatPictureNumber(picture.c_str(), v, buffer.data(), buffer.size())) << v;
+            EXPECT_STREQ(buffer.data(), expected.data()) << picture << " " << v;
+        }
+    }
 }
 
 // Texts keep "." as the decimal point whatever numeric locale the application runs in.
