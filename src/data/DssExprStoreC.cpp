@@ -189,13 +189,14 @@ AvalT* DssExprStoreC::Compile(DssRowT& row, const std::string& text, bool consta
     AvalT* handle = nullptr;
     {
         CaptureT capture(record);
-        int position = -1;
+        bool parsed = false;
         std::string message;
-        if (aexpr_syntax_check(text.c_str(), &position, &message)) {
-            handle = modify     ? aexpr_modify(db, row.handle, text.c_str())
-                     : constant ? aexpr_read_const_expression(db, text.c_str())
-                                : aexpr_read(db, text.c_str());
-        } else {
+        handle = aexpr_read_checked(db, text.c_str(),
+                                    modify     ? AexprModifyE
+                                    : constant ? AexprReadConstE
+                                               : AexprReadE,
+                                    row.handle, parsed, message);
+        if (!parsed) {
             if (record.messages.empty()) report_gsl_error_location(kSyntaxSource, -1, message.c_str());
             if (modify && callInterface && row.handle) {
                 ZslMessageRecordT scratch;

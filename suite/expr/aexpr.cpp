@@ -33,13 +33,16 @@ struct CheckedParseT {
 };
 thread_local CheckedParseT gChecked;
 
-AvalT* ReadInto(AexprDbC* db, const char* text, bool constant, AexprEntryT* reuse) {
+// Reads the text, parsed already when `parse` is given.
+AvalT* ReadInto(AexprDbC* db, const char* text, bool constant, AexprEntryT* reuse, ExprParseT* parse = nullptr) {
     if (!db || !text) return nullptr;
     std::string error;
     int position = -1;
     AexprEntryT* e = nullptr;
     try {
-        if (gChecked.held && gChecked.text == text) {
+        if (parse) {
+            e = db->Read(std::move(*parse), text, constant, reuse, error, position);
+        } else if (gChecked.held && gChecked.text == text) {
             gChecked.held = false;
             e = db->Read(std::move(gChecked.parse), text, constant, reuse, error, position);
         } else {
@@ -160,6 +163,19 @@ int aexpr_syntax_check(const char* text, int* position, std::string* message) {
     gChecked.text = text ? text : "";
     gChecked.parse = std::move(p);
     return 1;
+}
+
+AvalT* aexpr_read_checked(AexprDbC* db, const char* text, AexprReadKindE kind, const AvalT* previous, bool& parsed,
+                          std::string& message) {
+    ExprParseT p = ExprParse(text ? text : "");
+    parsed = p.ok;
+    if (!p.ok) {
+        message = std::move(p.error);
+        return nullptr;
+    }
+    AexprEntryT* e = kind == AexprModifyE ? EntryOf(db, previous) : nullptr;
+    const bool constant = kind == AexprModifyE ? e && e->constant : kind == AexprReadConstE;
+    return ReadInto(db, text, constant, e, &p);
 }
 
 AvalT* aexpr_read(AexprDbC* db, const char* text) {

@@ -51,6 +51,13 @@ AvalT* aexpr_read(AexprDbC* db, const char* text);
 // As aexpr_read; the expression is evaluated at once and keeps that value (or, when that fails, the value
 // of its first successful evaluation).
 AvalT* aexpr_read_const_expression(AexprDbC* db, const char* text);
+// What aexpr_read_checked does with a text that parses.
+enum AexprReadKindE : int { AexprReadE, AexprReadConstE, AexprModifyE };
+// aexpr_syntax_check followed by aexpr_read, aexpr_read_const_expression or aexpr_modify (of previous), the
+// text parsed once. A text that does not parse answers null with parsed false and the fault in message,
+// reported nowhere; once parsed, it is read and its faults reported as those functions do.
+AvalT* aexpr_read_checked(AexprDbC* db, const char* text, AexprReadKindE kind, const AvalT* previous, bool& parsed,
+                          std::string& message);
 // Replaces the text of the expression of previous (read anew when it is unknown); the new handle or null.
 AvalT* aexpr_modify(AexprDbC* db, const AvalT* previous, const char* text);
 // Removes the expression and its word; non-zero when it existed.

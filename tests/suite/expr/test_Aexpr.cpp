@@ -72,6 +72,38 @@ TEST_F(ExprTest, AReadAfterASyntaxCheckReadsItsOwnText) {
     EXPECT_EQ(IntegerOf(aexpr_evaluate(db, second)), 9);
 }
 
+// A checked read parses once and then reads as the plain, constant and modifying reads do; a text that
+// does not parse is refused with its fault, and a modify refused so leaves the old equation as it was.
+TEST_F(ExprTest, ACheckedReadActsAsTheReadOfItsKind) {
+    bool parsed = false;
+    std::string message;
+    AvalT* x = aexpr_read_checked(db, "x = 1", AexprReadE, nullptr, parsed, message);
+    ASSERT_TRUE(x && parsed);
+    AvalT* kept = aexpr_read_checked(db, "kept = x * 10", AexprReadConstE, nullptr, parsed, message);
+    ASSERT_TRUE(kept && parsed);
+    AvalT* x2 = aexpr_read_checked(db, "x = 2", AexprModifyE, x, parsed, message);
+    ASSERT_TRUE(x2 && parsed);
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, kept)), 10) << "a constant keeps its first value";
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, x2)), 2);
+
+    EXPECT_EQ(aexpr_read_checked(db, "x = 2 +", AexprModifyE, x2, parsed, message), nullptr);
+    EXPECT_FALSE(parsed);
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, x2)), 2) << "a refused text leaves the equation";
+    // Parsed but refused when read: the name belongs to another equation.
+    message.clear();
+    EXPECT_EQ(aexpr_read_checked(db, "kept = 3", AexprReadE, nullptr, parsed, message), nullptr);
+    EXPECT_TRUE(parsed);
+    EXPECT_TRUE(message.empty());
+    // Modifying a constant keeps it constant.
+    AvalT* kept2 = aexpr_read_checked(db, "kept = x * 100", AexprModifyE, kept, parsed, message);
+    ASSERT_TRUE(kept2);
+    AvalT* x3 = aexpr_modify(db, x2, "x = 3");
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, kept2)), 200);
+    for (AvalT* h : {x, kept, x2, kept2, x3})
+        aval_free_value(h);
+}
+
 // Binary operators bind by their level and run left to right within one level.
 TEST_F(ExprTest, OperatorsBindByLevelAndRunLeftToRight) {
     const struct {
