@@ -328,18 +328,26 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     if (m.GetModeText(modeLine) && m.Shows(PVtraceMarkerC::TypeE)) add(modeLine);
     // Walked in place: filling a line's text adds or removes no kid of the marker.
     m.ForLiveKids([&](PVbaseC* kid) {
-        // A readout line knows its role: asked for by name, it would make a string of it (and a copy of
-        // the name, most of them too long to be held without an allocation).
-        StringC asked;
-        const StringC* role = &asked;
+        // A readout line knows its role and takes its text directly, as its "String" would set it.
         if (auto* line = PVreadoutTextC::Of(kid)) {
-            role = &line->Role();
-        } else {
-            PVvalT v;
-            if (!kid || !kid->Get("PVSinternalReadoutObjName", v) || !v.IsText()) return;
-            asked = v.AsString();
+            switch (line->RoleId()) {
+            case PVreadoutTextC::MarkerNameE:
+                return line->SetStringShown(n);
+            case PVreadoutTextC::IndependentNameE:
+                return line->SetStringShown(w + "=");
+            case PVreadoutTextC::DependentE:
+                return line->SetStringShown(x + "=" + r);
+            case PVreadoutTextC::OtherStuffE:
+                return line->SetStringShown(StringC(other));
+            case PVreadoutTextC::IndependentValueE:
+                return line->SetStringShown(i);
+            default:
+                return;
+            }
         }
-        const StringC& which = *role;
+        PVvalT v;
+        if (!kid || !kid->Get("PVSinternalReadoutObjName", v) || !v.IsText()) return;
+        const StringC& which = v.AsString();
         StringC text;
         if (which == "MarkerName")
             text = n;
@@ -360,6 +368,12 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
 }
 
 int32_t PVtraceC::PlotTypeOfTrace() {
+    // A trace with its expression answers "PlotType" with its plot's type, and no kind of trace answers
+    // the name otherwise: asked directly, not through the property tables of every kind.
+    if (expression_ || IsDeactivatedGo()) {
+        PVbaseC* plot = plot_ ? plot_ : FindApplicationOwner();
+        return plot ? plot->GoTypeId() : 0;
+    }
     PVvalT v;
     return Get("PlotType", v) ? v.AsInt() : 0;
 }

@@ -87,6 +87,12 @@ public:
     // The String as held, without the copy GetString makes: for classes that read their own.
     const StringC& HeldString() const { return string_; }
     virtual void SetString(const StringC& s) { string_ = s; }
+    // The String as Set("String") sets it from a value without a view (no box to fit): for owners that
+    // fill their texts' lines, the property's name and a value made for it spared.
+    void SetStringShown(StringC s) {
+        string_ = std::move(s);
+        needsEvaluation_ = 1;
+    }
     virtual int32_t GetOutlineOnOff() { return outline_; }
     virtual void SetOutlineOnOff(int32_t on) { outline_ = on; }
     virtual int32_t GetFillColor() { return fillColor_; }
