@@ -219,6 +219,8 @@ private:
             Next();
             return;
         }
+        // Room for a marker search's seven arguments at once, not grown one doubling at a time.
+        call.kids.reserve(8);
         for (;;) {
             if (tok_.kind == TokE::Comma || tok_.kind == TokE::RParen)
                 Adopt(call, Make(ExprNodeT::EmptyE, Offset(tok_)));
