@@ -191,7 +191,7 @@ AvalT* DssExprStoreC::Compile(DssRowT& row, const std::string& text, bool consta
         CaptureT capture(record);
         bool parsed = false;
         std::string message;
-        handle = aexpr_read_checked(db, text.c_str(),
+        handle = aexpr_read_checked(db, text,
                                     modify     ? AexprModifyE
                                     : constant ? AexprReadConstE
                                                : AexprReadE,

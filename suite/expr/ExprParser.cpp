@@ -345,15 +345,21 @@ std::unique_ptr<ExprNodeT> RawFileText(const std::string& body, int offset) {
 
 ExprParseT ExprParse(const std::string& text) {
     ExprParseT out;
-    out.body = text;
+    // The body is written once: every equation a document registers is a definition.
+    bool defined = false;
     try {
         ParserC p(text);
         size_t bodyStart = 0;
-        if (p.Definition(out.name, bodyStart)) out.body = text.substr(bodyStart);
+        defined = p.Definition(out.name, bodyStart);
+        if (defined)
+            out.body.assign(text, bodyStart);
+        else
+            out.body = text;
         out.tree = RawFileText(out.body, int(bodyStart));
         if (!out.tree) out.tree = p.Whole();
         out.ok = true;
     } catch (const FailT& f) {
+        if (!defined) out.body = text;
         out.errorPosition = f.position;
         out.error = f.message;
     }

@@ -34,8 +34,9 @@ struct CheckedParseT {
 thread_local CheckedParseT gChecked;
 
 // Reads the text, parsed already when `parse` is given.
-AvalT* ReadInto(AexprDbC* db, const char* text, bool constant, AexprEntryT* reuse, ExprParseT* parse = nullptr) {
-    if (!db || !text) return nullptr;
+AvalT* ReadInto(AexprDbC* db, const std::string& text, bool constant, AexprEntryT* reuse,
+                ExprParseT* parse = nullptr) {
+    if (!db) return nullptr;
     std::string error;
     int position = -1;
     AexprEntryT* e = nullptr;
@@ -165,9 +166,9 @@ int aexpr_syntax_check(const char* text, int* position, std::string* message) {
     return 1;
 }
 
-AvalT* aexpr_read_checked(AexprDbC* db, const char* text, AexprReadKindE kind, const AvalT* previous, bool& parsed,
-                          std::string& message) {
-    ExprParseT p = ExprParse(text ? text : "");
+AvalT* aexpr_read_checked(AexprDbC* db, const std::string& text, AexprReadKindE kind, const AvalT* previous,
+                          bool& parsed, std::string& message) {
+    ExprParseT p = ExprParse(text);
     parsed = p.ok;
     if (!p.ok) {
         message = std::move(p.error);
@@ -179,16 +180,16 @@ AvalT* aexpr_read_checked(AexprDbC* db, const char* text, AexprReadKindE kind, c
 }
 
 AvalT* aexpr_read(AexprDbC* db, const char* text) {
-    return ReadInto(db, text, false, nullptr);
+    return db && text ? ReadInto(db, text, false, nullptr) : nullptr;
 }
 
 AvalT* aexpr_read_const_expression(AexprDbC* db, const char* text) {
-    return ReadInto(db, text, true, nullptr);
+    return db && text ? ReadInto(db, text, true, nullptr) : nullptr;
 }
 
 AvalT* aexpr_modify(AexprDbC* db, const AvalT* previous, const char* text) {
     AexprEntryT* e = EntryOf(db, previous);
-    return ReadInto(db, text, e && e->constant, e);
+    return db && text ? ReadInto(db, text, e && e->constant, e) : nullptr;
 }
 
 int aexpr_delete(AexprDbC* db, const AvalT* handle) {

@@ -56,8 +56,8 @@ enum AexprReadKindE : int { AexprReadE, AexprReadConstE, AexprModifyE };
 // aexpr_syntax_check followed by aexpr_read, aexpr_read_const_expression or aexpr_modify (of previous), the
 // text parsed once. A text that does not parse answers null with parsed false and the fault in message,
 // reported nowhere; once parsed, it is read and its faults reported as those functions do.
-AvalT* aexpr_read_checked(AexprDbC* db, const char* text, AexprReadKindE kind, const AvalT* previous, bool& parsed,
-                          std::string& message);
+AvalT* aexpr_read_checked(AexprDbC* db, const std::string& text, AexprReadKindE kind, const AvalT* previous,
+                          bool& parsed, std::string& message);
 // Replaces the text of the expression of previous (read anew when it is unknown); the new handle or null.
 AvalT* aexpr_modify(AexprDbC* db, const AvalT* previous, const char* text);
 // Removes the expression and its word; non-zero when it existed.
