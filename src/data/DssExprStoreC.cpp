@@ -293,10 +293,12 @@ bool DssExprStoreC::DeleteRow(int64_t id) {
 }
 
 bool DssExprStoreC::NameUnused(int64_t context, const std::string& name) {
-    std::string substituted;
-    if (!ValidContext(context) || !Data(context) || !DSexpr_ifc_substitute_aliases(name, substituted) ||
-        substituted != name)
-        return false;
+    if (!ValidContext(context) || !Data(context)) return false;
+    // Only a "$" names an alias: a name without one stands for itself, and is not copied to be compared.
+    if (name.find('$') != std::string::npos) {
+        std::string substituted;
+        if (!DSexpr_ifc_substitute_aliases(name, substituted) || substituted != name) return false;
+    }
     AttachDataset(context);
     AexprDbC* db = Database(context);
     return db && db->NameUnused(name);
