@@ -173,6 +173,8 @@ public:
     bool WaitsForLoad(PVtraceMarkerC& marker);
     // Fills the marker's readout lines from its expressions; 0 when it has no marker expression.
     int MarkerData(PVtraceMarkerC& marker);
+    // The type of the trace's plot, as its "PlotType" answers it; 0 when it answers none.
+    int32_t PlotTypeOfTrace();
     // Markers moved on the trace (PVtraceMarkerMove.cpp). The marker expression for the trace's nearest
     // point (empty when the marker cannot be placed); a marker moved to a page point, from a list of the
     // point, the marker and an optional mode (the marker's placed flag, 2 without an expression); a marker
@@ -402,7 +404,6 @@ private:
     int LineMarkerRequest(IterIdC& it, const PVvalT& args, const PVvalT& aux);
     void AttachAuxiliaryExpression(PVtraceMarkerC& marker);
     void EnsureReadoutTexts(PVtraceMarkerC& marker);
-    int32_t PlotTypeOfTrace();
     StringC CurrentPrimaryName(const StringC& savedName, int32_t mode);
     int GetMarkerValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool& handled);
     int SetColorProperty(const PVvalT& value, const PVvalT& arg, PVvalT* aux);

@@ -175,9 +175,12 @@ GraphObjC* PVtraceMarkerC::OwnerPlot() const {
 }
 
 int32_t PVtraceMarkerC::PlotType() const {
-    PVvalT v;
     PVtraceC* trace = OwnerTrace();
-    return trace && trace->Get("PlotType", v) ? v.AsInt() : kGoTypeRectPlot;
+    if (!trace) return kGoTypeRectPlot;
+    if (const int32_t type = trace->PlotTypeOfTrace()) return type;
+    // A trace without a plot and a plot of type 0 both read 0 there: the property tells them apart.
+    PVvalT v;
+    return trace->Get("PlotType", v) ? v.AsInt() : kGoTypeRectPlot;
 }
 
 int32_t PVtraceMarkerC::TraceType() const {
