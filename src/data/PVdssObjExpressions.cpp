@@ -40,6 +40,22 @@ int compareNames(const StringC& a, const StringC& b) {
     return base.empty() ? std::string(1, 'X') : base;
 }
 
+// True when no alias, server expression or script word goes by the name (the equations are asked apart).
+bool freeBesideEquations(const StringC& name, const std::vector<PVexpressC*>& aliases, DSScommC* link) {
+    for (const PVexpressC* alias : aliases)
+        if (alias->Name() == name) return false;
+    if (link && (link->IsUsedExpression(name) || !link->LookupAlias(name).IsEmpty())) return false;
+    // Before the script library is loaded there is no such function, and no script word either.
+    if (!avoc_find_word(avoc_find("PVS_ZSL"), "pvs_is_word_defined")) return true;
+    AvalPtrT argument(aval_copy_string(name.c_str()));
+    const AvalT* arguments[] = {argument.get()};
+    AvalT* result = nullptr;
+    const bool ran = autil_callv("PVS_ZSL", "pvs_is_word_defined", &result, 1, arguments) != 0;
+    AvalPtrT answer(result);
+    int defined = 0;
+    return !(ran && answer && aval_boolean_value(answer.get(), &defined) && defined);
+}
+
 // The number from which free names of the base counting from `first` are searched for.
 [[gnu::noinline]] int64_t& searchStart(std::unordered_map<std::string, int64_t>& starts, const std::string& base,
                                        int64_t first) {
@@ -181,20 +197,7 @@ int PVdssObjC::CheckUniqueExpressionName(const StringC& name, int64_t& index) {
     int64_t found = index;
     const bool taken = LookupExpression(name, position, found);
     index = found <= INT_MAX ? found : 0;
-    if (taken) return 0;
-    for (const PVexpressC* alias : Aliases())
-        if (alias->Name() == name) return 0;
-    if (link_ && (link_->IsUsedExpression(name) || !link_->LookupAlias(name).IsEmpty())) return 0;
-    // Before the script library is loaded there is no such function, and no script word either.
-    if (!avoc_find_word(avoc_find("PVS_ZSL"), "pvs_is_word_defined")) return 1;
-    AvalPtrT argument(aval_copy_string(name.c_str()));
-    const AvalT* arguments[] = {argument.get()};
-    AvalT* result = nullptr;
-    const bool ran = autil_callv("PVS_ZSL", "pvs_is_word_defined", &result, 1, arguments) != 0;
-    AvalPtrT answer(result);
-    int defined = 0;
-    if (ran && answer && aval_boolean_value(answer.get(), &defined) && defined) return 0;
-    return 1;
+    return !taken && freeBesideEquations(name, Aliases(), link_.get()) ? 1 : 0;
 }
 
 StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
@@ -235,6 +238,10 @@ StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
             }
             listed = false;
             from = n;
+            // Not among the equations, as the search just found: only the rest is asked.
+            index = 0;
+            if (freeBesideEquations(candidate, Aliases(), link_.get())) return candidate;
+            continue;
         }
         if (CheckUniqueExpressionName(candidate, index)) return candidate;
     }

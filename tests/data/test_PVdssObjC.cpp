@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,37 @@ TEST_F(DatasetObjectTest, RepeatedUniqueNamesFollowTheEquationsThatComeAndGo) {
     EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m"));
     Add(dss, "m");
     EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m1")) << "and so are those deleted by prefix";
+}
+
+// Names the server uses (its variables) are no free names, though no equation has them: the first
+// candidate past the equations' names is asked about them too, and so is every later one.
+TEST(DatasetObjectUniqueNames, NamesTheServerUsesAreSkipped) {
+    static std::set<std::string> used;
+    struct UsedNamesLinkC : TableLinkC {
+        bool IsUsedExpression(const StringC& text) override { return used.count(text.str()) > 0; }
+    };
+    SetServerLinkMaker([](const StringC&, const StringC&) -> std::unique_ptr<DSScommC> {
+        auto link = std::make_unique<UsedNamesLinkC>();
+        link->results["1"] = TableLinkC::Sweep({1});
+        link->results["\"\""] = TableLinkC::Sweep({1});
+        return link;
+    });
+    {
+        PVdssObjC dss(".", "");
+        for (const char* name : {"m", "m1", "m2"}) {
+            auto* e = new PVexpressC(dss.GetLink(), name, "1", 0);
+            e->Activate();
+            dss.AddExpression(e);
+        }
+        used = {"m3", "m4"};
+        EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m5"));
+        used = {"m4"};
+        EXPECT_EQ(dss.MakeUniqueExpressionName("m"), StringC("m3"));
+        used = {"m3"};
+        EXPECT_EQ(dss.MakeUniqueExpressionName("m2"), StringC("m4")) << "a base with digits counts on from them";
+        used.clear();
+    }
+    SetServerLinkMaker(nullptr);
 }
 
 TEST_F(DatasetObjectTest, EquationsStaySortedAndAreFoundByName) {
