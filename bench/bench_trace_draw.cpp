@@ -282,7 +282,9 @@ void storeColumn(const SweepT& s, int32_t at, const DoubleColumnT& c, std::vecto
 // Four points at a time where all four stay in the open column: their x tested against the column's
 // bounds before rounding (round half up puts v in world column [a, b] exactly when a <= v + 0.5 < b + 1),
 // their y folded with vector minimum and maximum; the stretch where a column ends goes point by point.
-void runningM4DoublesBy4(const SweepT& s, std::vector<ColumnT>& cols) {
+// Its steps are inlined at every level: at -O2 the compiler left the point step out of line, which kept
+// the open column in memory and made the floor about a third slower than at -O3, flattering us.
+[[gnu::flatten]] void runningM4DoublesBy4(const SweepT& s, std::vector<ColumnT>& cols) {
     std::fill(cols.begin(), cols.end(), kEmptyColumn);
     if (s.n == 0) return;
     const pvs_points::LinearAxis ax = s.ax;
