@@ -82,9 +82,8 @@ void PVvoC::Equip(PVviewC& view) const {
 }
 
 void PVvoC::AddView(PVviewC* view) {
-    // A view is never undone on its own: its add writes no undo lines.
-    const UnrecordedAddsT unrecorded(*this);
-    PVcontainerC::AddKid(view);
+    // A view is never undone on its own: nobody records its add.
+    PVcontainerC::AdoptKid(view);
 }
 
 void PVvoC::SetPageOwner(PVpageOwnerC* owner) {
