@@ -110,9 +110,8 @@ StringC PVcontainerC::SlotSnapshotThrough(IterIdC& handle) {
     return line.AsString();
 }
 
-XactionIDC PVcontainerC::AddKid(PVbaseC* object) {
-    XactionIDC record;
-    if (!object) return record;
+PVslotC* PVcontainerC::AdoptKid(PVbaseC* object) {
+    if (!object) return nullptr;
     if (!kids_) kids_ = std::make_unique<KidListT>();
     state_ |= kStateHasKidsE;
     auto slot = std::make_unique<PVslotC>(object, ++kidCounter_);
@@ -121,6 +120,13 @@ XactionIDC PVcontainerC::AddKid(PVbaseC* object) {
     object->AddReference();
     PVslotC* added = slot.get();
     kids_->push_back(std::move(slot));
+    return added;
+}
+
+XactionIDC PVcontainerC::AddKid(PVbaseC* object) {
+    XactionIDC record;
+    PVslotC* added = AdoptKid(object);
+    if (!added) return record;
 
     // The new slot is the last one, so the handle is placed on it directly instead of by a walk.
     PlaceKidHandle(record.Object(), std::prev(kids_->end()), "Kid");

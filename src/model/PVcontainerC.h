@@ -21,6 +21,10 @@ public:
     ~PVcontainerC() override;
 
     virtual XactionIDC AddKid(PVbaseC* object);
+    // Adds a kid whose add nobody records or keeps a handle on (the parts an object makes of itself: a
+    // marker's readout lines and indicator, a view owner's views): the slot AddKid makes, without the
+    // record, its handle and its name, which such callers dropped at once. The new slot, or null.
+    PVslotC* AdoptKid(PVbaseC* object);
     // While one lives, a kid added to the container gets a record that names it without its undo and
     // redo lines (a snapshot of the kid each): for callers that keep no record, such as a document's
     // marker being opened and the readout lines a marker makes for itself.

@@ -154,13 +154,25 @@ PVgocC* PVgocC::OwnerGoc() const {
     return pvs_kind_cast<PVgocC>(GetOwner());
 }
 
-XactionIDC PVgocC::AddKid(PVbaseC* object) {
+bool PVgocC::KidAdmitted(const PVbaseC* object) const {
     uint32_t low, high, typeLow, typeHigh;
     // The container's own mask: a graphic object that keeps kids elsewhere answers GetKidMask for them.
     PVcontainerC::GetKidMask(low, high);
-    if (!object || (low == 0 && high == 0)) return XactionIDC();
+    if (!object || (low == 0 && high == 0)) return false;
     KidMaskForType(object->GoTypeId(), typeLow, typeHigh);
-    if (!(low & typeLow) && !(high & typeHigh)) return XactionIDC();
+    return (low & typeLow) || (high & typeHigh);
+}
+
+PVslotC* PVgocC::AdoptKid(PVbaseC* object) {
+    if (!KidAdmitted(object)) return nullptr;
+    PVslotC* slot = PVcontainerC::AdoptKid(object);
+    gocState_ |= GocHasKidsE;
+    drawList_.emplace_back(slot);
+    return slot;
+}
+
+XactionIDC PVgocC::AddKid(PVbaseC* object) {
+    if (!KidAdmitted(object)) return XactionIDC();
     // One named record returned from its own function: handed back in place. Beside the empty records
     // above it was copied, undo scripts and all, on every add.
     return [&] {

@@ -137,6 +137,11 @@ public:
     ~PVgocC() override;
 
     XactionIDC AddKid(PVbaseC* object) override;
+    // AddKid's kid-mask test and draw-list entry for a kid whose add nobody records (see
+    // PVcontainerC::AdoptKid); only for a class that keeps this AddKid.
+    PVslotC* AdoptKid(PVbaseC* object);
+    // The kid mask takes the object's type (an object at all).
+    bool KidAdmitted(const PVbaseC* object) const;
     using PVcontainerC::DeleteKid;
     using PVcontainerC::MoveKid;
     int RemoveKid(PVbaseC* object) override;

@@ -128,9 +128,11 @@ void PVpagedGoC::SetBbox(const PVrectT& box) {
 }
 
 bool PVpagedGoC::ActivePageId(int32_t& id) const {
-    PVvalT answer;
-    if (!viewOwner_ || !viewOwner_->Get("ActiveViewPageId", answer)) return false;
-    id = answer.AsInt();
+    // What the view owner answers for "ActiveViewPageId", asked directly: an axis look-up asks it, once
+    // for each readout a plot's markers lay out.
+    const PVviewC* active = viewOwner_ ? viewOwner_->ActiveView() : nullptr;
+    if (!active) return false;
+    id = active->PageId();
     return true;
 }
 

@@ -178,8 +178,9 @@ PVvalT PVviewBoxC::PageOwnerValue() const {
 }
 
 int32_t PVviewBoxC::ActiveViewPageId() const {
-    PVvalT id;
-    return viewOwner_ && viewOwner_->Get("ActiveViewPageId", id) ? id.AsInt() : 0;
+    // As the view owner answers "ActiveViewPageId", without the look-up of the name.
+    const PVviewC* active = viewOwner_ ? viewOwner_->ActiveView() : nullptr;
+    return active ? active->PageId() : 0;
 }
 
 PVrectT PVviewBoxC::Extent() const {

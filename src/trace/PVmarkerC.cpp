@@ -36,8 +36,10 @@ PVmarkerC::PVmarkerC(const PVmarkerC& o)
 PVmarkerC::~PVmarkerC() = default;
 
 void PVmarkerC::SetUpLabel() {
-    label_->Set("FillPattern", PVvalT::InitInt(-1));
-    label_->Set("OutlineOnOff", PVvalT::InitInt(0));
+    // What setting "FillPattern" and "OutlineOnOff" does (a value without a view fits no box), without
+    // the look-up of each name: every marker made or copied sets up its label so.
+    label_->SetFillPattern(-1);
+    label_->SetOutlineOnOff(0);
 }
 
 void PVmarkerC::SetUpKidMask() {

@@ -162,8 +162,7 @@ int PVmarkerIndicatorC::ReplaceSymbol(PVgocC* symbol) {
     }
     if (!symbol) return 1;
     // The symbol belongs to its indicator: its add is never undone on its own.
-    const UnrecordedAddsT unrecorded(*this);
-    AddKid(symbol);
+    AdoptKid(symbol);
     return 1;
 }
 

@@ -42,11 +42,8 @@ void PVtraceMarkerC::UpdateIndicator() {
     PVmarkerIndicatorC* indicator = Indicator();
     if (!indicator) {
         indicator = new PVmarkerIndicatorC();
-        {
-            // The indicator belongs to the marker: its add is never undone on its own.
-            const UnrecordedAddsT unrecorded(*this);
-            AddKid(indicator);
-        }
+        // The indicator belongs to the marker: its add is never undone on its own.
+        AdoptKid(indicator);
         indicator->SetOrigin(position_);
         // A new indicator takes its size and type from the marker defaults.
         for (const char* name : {"MkrIndicatorSize", "MkrIndicatorType"}) {

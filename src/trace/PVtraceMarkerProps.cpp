@@ -99,12 +99,14 @@ bool isNumber(const PVvalT* v) {
     return v && (v->Type() == PVintE || v->Type() == PVrealE || v->Type() == PVunsignedE);
 }
 
-// The names of a saved marker block that only a later stage of Set knows (the label and readout styles,
-// the indicator and switches, the format fields, the marker's own rows): the stages before it do not
-// know them, so a live marker goes straight to the one that does. An opened document sets some thirty
-// of these on every marker, and its trace makes and places each marker through the last four.
-enum class StageE { Chain, Label, Indicator, Format, Own };
-const PVnameTableT<StageE> kLaterStages = {
+// Every name a stage of the marker's own Set knows, with the first stage that knows it: the label and
+// readout styles, the indicator and switches, the format fields and the marker's own rows go straight to
+// their stage, the names of the vocabulary's long chain (its commands, the upkeep) to that chain, and a
+// name none of them knows (the base lines of a saved block, "Name", "Status", "LineColor" and the rest)
+// straight to the graphic object. An opened document sets some fifty names on every marker, each of
+// which walked the whole chain before the base took it.
+enum class StageE { Chain, Label, Indicator, Format, Own, Base };
+const PVnameTableT<StageE> kStages = {
     {"MkrLabelFont", StageE::Label},
     {"MkrLabelFontSize", StageE::Label},
     {"MkrLabelColor", StageE::Label},
@@ -137,6 +139,65 @@ const PVnameTableT<StageE> kLaterStages = {
     {"InitMarker", StageE::Own},
     {"MarkerPlaced", StageE::Own},
     {"SearchType", StageE::Own},
+    {"AllFonts", StageE::Label},
+    {"FontSize", StageE::Label},
+    // The vocabulary's chain: its commands, then its own names, then the upkeep's and the indicator's.
+    {"DeltaMode", StageE::Chain},
+    {"DeltaModeOn", StageE::Chain},
+    {"OffsetModeOn", StageE::Chain},
+    {"MkrType", StageE::Chain},
+    {"MkrMove", StageE::Chain},
+    {"Expression", StageE::Chain},
+    {"ExprChanged", StageE::Chain},
+    {"MkrLabelString", StageE::Chain},
+    {"EventIn", StageE::Chain},
+    {"MarkedObjPath", StageE::Chain},
+    {"Delete", StageE::Chain},
+    {"ContainerDelete", StageE::Chain},
+    {"Undelete", StageE::Chain},
+    {"ContainerUndelete", StageE::Chain},
+    {"DrawReadout", StageE::Chain},
+    {"Left", StageE::Chain},
+    {"Right", StageE::Chain},
+    {"Top", StageE::Chain},
+    {"Bottom", StageE::Chain},
+    {"DataObjName", StageE::Chain},
+    {"EditScript", StageE::Chain},
+    {"MkrLocLabel", StageE::Chain},
+    {"PreUndoRedo", StageE::Chain},
+    {"OriginX", StageE::Chain},
+    {"OriginY", StageE::Chain},
+    {"One5Xorigin", StageE::Chain},
+    {"One5Yorigin", StageE::Chain},
+    {"DragImage", StageE::Chain},
+    {"DeltaModeStatus", StageE::Chain},
+    {"OffsetModeOff", StageE::Chain},
+    {"MkrMode", StageE::Chain},
+    {"MkrModeString", StageE::Chain},
+    {"MkrDeltaIndicator", StageE::Chain},
+    {"MarkerRefName", StageE::Chain},
+    {"DataIndex", StageE::Chain},
+    {"SubIndex", StageE::Chain},
+    {"AuxZ", StageE::Chain},
+    {"DataScript", StageE::Chain},
+    {"DepName", StageE::Chain},
+    {"IndName", StageE::Chain},
+    {"MkrAperturePercentX", StageE::Chain},
+    {"MkrAperturePercentY", StageE::Chain},
+    {"MkrSweepExpressionsEnabled", StageE::Chain},
+    {"MkrDontMoveReadoutWithPlot", StageE::Chain},
+    {"MkrReadoutLeft", StageE::Chain},
+    {"MkrReadoutRight", StageE::Chain},
+    {"MkrReadoutBottom", StageE::Chain},
+    {"MkrReadoutTop", StageE::Chain},
+    {"ExpressionEvaluate", StageE::Chain},
+    {"UpdateMarkerSweepExpressions", StageE::Chain},
+    {"DeleteMarkerSweepExpressions", StageE::Chain},
+    {"ReferenceMarkerName", StageE::Chain},
+    {"MkrIndicatorMoved", StageE::Chain},
+    {"MarkerLabelMoved", StageE::Chain},
+    {"ReadoutString", StageE::Chain},
+    {"MkrEraseLabel", StageE::Chain},
 };
 
 } // namespace
@@ -379,7 +440,7 @@ int PVtraceMarkerC::SetIndicatorValue(const StringC& name, const PVvalT& value, 
 
 int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
     // A deleted marker hands what is set on it to the object that took its place (SetVocabulary).
-    const StageE stage = IsDeleted() ? StageE::Chain : kLaterStages.Find(name, StageE::Chain);
+    const StageE stage = IsDeleted() ? StageE::Chain : kStages.Find(name, StageE::Base);
     if (stage == StageE::Label) return SetLabelAndReadoutText(name, value, arg);
     if (stage == StageE::Chain) {
         if (const int answer = SetVocabulary(name, value, arg, aux); answer >= 0) return answer;
@@ -387,7 +448,7 @@ int PVtraceMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& 
     }
     if (stage == StageE::Chain || stage == StageE::Indicator)
         if (const int answer = SetIndicatorValue(name, value, arg, aux); answer >= 0) return answer;
-    const int format = stage == StageE::Own ? -1 : SetFormatField(name, value);
+    const int format = stage == StageE::Own || stage == StageE::Base ? -1 : SetFormatField(name, value);
     if (format >= 0) {
         mainFormat_.upperCase = auxFormat_.upperCase = 1;
         return format;

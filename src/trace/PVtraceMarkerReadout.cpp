@@ -132,8 +132,7 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     const int32_t size = readoutFontSize_.Type() == PVintE && readoutFontSize_.AsInt() > 0
                              ? readoutFontSize_.AsInt()
                              : kReadoutFontSize;
-    // The lines belong to the marker: their adds are never undone on their own.
-    const UnrecordedAddsT unrecorded(*this);
+    // The lines belong to the marker: their adds are never undone on their own, and nobody records them.
     // The six lines read the same text defaults: once for all of them.
     const TextC::SharedDefaultsT defaults;
     PVrectT second = r;
@@ -152,7 +151,7 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
         text->SetOutlineOnOff(0);
         if (!readoutColor_.IsNull()) text->SetTextColor(readoutColor_.AsInt());
         text->SetLayerId(live ? -1 : layer);
-        AddKid(text);
+        AdoptKid(text);
         if (n == 1) second = r;
         if (n < 4) r = PVrectT::Init(r.top + kReadoutFontSize, r.left, r.bottom + kReadoutFontSize, r.right);
         ++n;
@@ -166,7 +165,7 @@ void PVtraceMarkerC::CreateReadoutTexts(int32_t layer) {
     if (!readoutColor_.IsNull()) value->SetTextColor(readoutColor_.AsInt());
     value->SetFlagBits(kValueFlags, true);
     value->SetEndOfEditChars(StringC("\n"));
-    AddKid(value);
+    AdoptKid(value);
 }
 
 void PVtraceMarkerC::SetReadoutTextLayer(int32_t layer) {

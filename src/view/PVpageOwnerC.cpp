@@ -283,8 +283,12 @@ std::vector<PVpageC*> PVpageOwnerC::Pages() const {
 }
 
 PVpageC* PVpageOwnerC::FindPage(int32_t pageId) const {
-    for (PVpageC* page : Pages())
-        if (page->Uid() == pageId) return page;
+    // The live pages read in place: a plot finds its inner page so for every axis it looks up.
+    if (const KidListT* kids = Kids())
+        for (const auto& slot : *kids)
+            if (slot->IsLive())
+                if (auto* page = pvs_kind_cast<PVpageC>(slot->GetTarget()); page && page->Uid() == pageId)
+                    return page;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "view/PVvoC.h"
 
 #include "model/CallContextT.h"
+#include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
 #include "view/PVvoContextI.h"
@@ -81,34 +82,36 @@ void PVvoC::Equip(PVviewC& view) const {
 }
 
 void PVvoC::AddView(PVviewC* view) {
-    // A view is never undone on its own: its add writes no undo lines.
-    const UnrecordedAddsT unrecorded(*this);
-    PVcontainerC::AddKid(view);
+    // A view is never undone on its own: nobody records its add.
+    PVcontainerC::AdoptKid(view);
 }
 
 void PVvoC::SetPageOwner(PVpageOwnerC* owner) {
     pageOwner_ = owner;
     if (!owner) return;
     bool first = true;
-    int32_t firstId = 0;
-    IterIdC it;
-    for (int ok = owner->GetFirst("Kid", it); ok && it.IsValid(); ok = owner->GetNext(it)) {
-        PVbaseC* page = it.GetObject();
+    // The owner's live kids read in place, as its "Kid" walk gives them: every readout box and legend
+    // panel of a document is registered so, and the walk's handles cost an allocation a page. The views
+    // go to this owner, so the owner's list does not change under the walk.
+    const KidListT* pages = owner->Kids();
+    if (!pages) return;
+    for (const auto& slot : *pages) {
+        PVbaseC* page = slot->IsLive() ? slot->GetTarget() : nullptr;
         PVvalT uid;
         if (!page || !page->Get("Uid", uid)) continue;
         const int anchor = first ? (voFlags_ & XformWithExtentE) : !(voFlags_ & WindowVoE);
         auto* view = new PVviewC(extent_, PVrectT(), defaultScale_, anchor);
         PVvalT color;
-        page->Get("PageColor", color);
+        if (const auto* shown = pvs_kind_cast<PVpageC>(page))
+            color.SetInt(shown->PageColor());
+        else
+            page->Get("PageColor", color);
         view->SetStoredBackgroundColor(color.AsInt());
         view->SetBackgroundColor(color.AsInt());
         view->Set("PageId", uid);
         Equip(*view);
         AddView(view);
-        if (first) {
-            firstId = uid.AsInt();
-            Set("ActiveView", PVvalT::InitInt(firstId));
-        }
+        if (first) Set("ActiveView", uid);
         first = false;
     }
 }

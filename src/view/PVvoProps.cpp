@@ -315,9 +315,26 @@ bool PVvoC::PageShown(const PVviewC* view) const {
 }
 
 int PVvoC::SetActiveView(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
+    const int32_t v = value.AsInt();
+    if (v >= 0) {
+        // The first view, or the first of the page, as ViewOfPage finds it: read in place, since every
+        // view box made activates its page so and a list of the views cost an allocation.
+        PVslotC* chosen = nullptr;
+        if (const KidListT* kids = Kids())
+            for (const auto& slot : *kids)
+                if (auto* view = slot->IsLive() ? pvs_kind_cast<PVviewC>(slot->GetTarget()) : nullptr;
+                    view && (v == 0 || view->PageId() == v)) {
+                    chosen = SlotOfView(view);
+                    break;
+                }
+        if (!chosen) return 0;
+        active_.clear();
+        active_.push_back(chosen);
+        Set("ScrollBars", value, arg, aux);
+        return 1;
+    }
     const std::vector<PVviewC*> views = Views();
     if (views.empty()) return 0;
-    const int32_t v = value.AsInt();
     PVviewC* chosen = nullptr;
     if (v == -1 || v == -2) {
         PVviewC* active = ActiveView();
@@ -335,8 +352,6 @@ int PVvoC::SetActiveView(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
                 if (PageShown(views[k])) chosen = views[k];
             if (!chosen) chosen = shown.back();
         }
-    } else if (v == 0) {
-        chosen = views.front();
     } else {
         // The first view of the page, as ViewOfPage finds it.
         for (PVviewC* view : views)

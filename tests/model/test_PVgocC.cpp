@@ -61,6 +61,45 @@ TEST(PVgocC, KidMaskDecidesWhatIsAdded) {
     EXPECT_EQ(drawOrder(page), std::vector<PVbaseC*>{box});
 }
 
+// A kid adopted (added with no record) is taken or refused as an add would take it, and stands where an
+// add would put it: in the kid walk and the draw list, owned and referenced, no handle left behind.
+TEST(PVgocC, AdoptedKidsAreTakenAsAddedOnes) {
+    const struct {
+        uint32_t mask;
+        int32_t type;
+        bool taken;
+    } cases[] = {{0, 2, false}, {1u << 2, 1, false}, {1u << 2, 2, true}, {0xffffffffu, 7, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask) + ", type " + std::to_string(c.type));
+        PVgocC added, adopted;
+        for (PVgocC* page : {&added, &adopted}) {
+            page->SetKidMaskWord(int32_t(c.mask));
+            page->AddKid(new ShapeC(2)); // an earlier kid, where the mask takes it
+        }
+        auto* one = new ShapeC(c.type);
+        auto* other = new ShapeC(c.type);
+        EXPECT_EQ(!added.AddKid(one).IsEmpty(), c.taken);
+        PVslotC* slot = adopted.AdoptKid(other);
+        EXPECT_EQ(slot != nullptr, c.taken);
+        EXPECT_EQ(adopted.DrawList().size(), added.DrawList().size());
+        EXPECT_EQ(adopted.CountKids(), added.CountKids());
+        EXPECT_EQ(adopted.GocState(), added.GocState());
+        EXPECT_EQ(adopted.HandleRefs(), added.HandleRefs());
+        if (!c.taken) {
+            delete one;
+            delete other;
+            continue;
+        }
+        EXPECT_EQ(slot->GetTarget(), other);
+        EXPECT_EQ(other->GetOwner(), &adopted);
+        EXPECT_EQ(other->RefCount(), one->RefCount());
+        EXPECT_EQ(drawOrder(adopted).back(), other);
+        IterIdC h;
+        EXPECT_EQ(adopted.GetIterOn(h, "Kid", other), 1);
+        EXPECT_EQ(h.GetObject(), other);
+    }
+}
+
 TEST(PVgocC, RemovingKidsDropsTheirEntriesAndHandles) {
     PVgocC page;
     page.SetKidMaskWord(-1);

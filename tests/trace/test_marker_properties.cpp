@@ -156,10 +156,10 @@ TEST_F(MarkerProperties, EachPropertyReadsBackWhatWasSetAndRefusesTheWrongKind) 
     EXPECT_EQ(m->LabelText()->GetFontSize(), 200);
 }
 
-// A live marker takes some names of its saved block straight to the part of Set that knows them; a deleted
-// one with no object in its place still asks every part in turn. Both answer each of those names alike and
-// read back the same, for a good value and for a wrong kind: a name that an earlier part learns to take
-// shows up here.
+// A live marker takes each name straight to the part of Set that knows it (the graphic object's names
+// past all of them); a deleted one with no object in its place still asks every part in turn. Both answer
+// each name alike and read back the same, for a good value and for a wrong kind: a name that a part learns
+// to take without the marker's table of names shows up here.
 TEST_F(MarkerProperties, NamesTakenStraightToTheirPartAnswerAsTheWholeVocabularyDoes) {
     PVtraceMarkerC* live = FromLine("\"m1\", \"20\", 0, \"\", \"\", 1, \"\"");
     PVtraceMarkerC* gone = FromLine("\"m2\", \"30\", 0, \"\", \"\", 1, \"\"");
@@ -195,6 +195,25 @@ TEST_F(MarkerProperties, NamesTakenStraightToTheirPartAnswerAsTheWholeVocabulary
         {"SearchType", PVvalT::InitInt(2)},                   {"SearchType", PVvalT::InitReal(2.0)},
         {"MarkerPlaced", PVvalT::InitInt(1)},                 {"InitMarker", PVvalT::InitInt(0)},
         {"MkrOrigin", PVvalT::InitPoint(PVpointT::Init(1200, 3400))},
+        {"AllFonts", PVvalT::InitChars("hersheyscript")},     {"AllFonts", PVvalT::InitInt(1)},
+        {"FontSize", PVvalT::InitInt(150)},                   {"FontSize", PVvalT::InitChars("x")},
+        // The vocabulary's chain, which a live marker still walks for these.
+        {"DataScript", PVvalT::InitChars("trcdata")},         {"DataScript", PVvalT::InitInt(3)},
+        {"AuxZ", PVvalT::InitChars("50")},                    {"AuxZ", PVvalT::InitReal(2.5)},
+        {"MkrAperturePercentX", PVvalT::InitInt(150)},        {"MkrAperturePercentY", PVvalT::InitChars("5")},
+        {"MkrDontMoveReadoutWithPlot", PVvalT::InitInt(1)},   {"MkrSweepExpressionsEnabled", PVvalT::InitInt(0)},
+        {"MarkerRefName", PVvalT::InitChars("m9")},           {"MarkerRefName", PVvalT::InitInt(9)},
+        {"OriginX", PVvalT::InitReal(5.5)},                   {"OriginY", PVvalT::InitChars("5")},
+        {"Left", PVvalT::InitInt(12345)},                     {"Bottom", PVvalT::InitChars("1")},
+        {"MkrReadoutLeft", PVvalT::InitChars("x")},           {"ReadoutString", PVvalT::InitInt(3)},
+        {"MarkerLabelMoved", PVvalT::InitInt(1)},             {"SubIndex", PVvalT::InitReal(3.0)},
+        // Names no stage of the marker knows, which a live marker takes straight to the graphic object.
+        {"Moveable", PVvalT::InitInt(1)},                     {"Zrot", PVvalT::InitReal(1.5)},
+        {"Xrot", PVvalT::InitInt(2)},                         {"Yrot", PVvalT::InitChars("3")},
+        {"LineColor", PVvalT::InitInt(4)},                    {"LineType", PVvalT::InitInt(2)},
+        {"LineWidth", PVvalT::InitReal(3.0)},                 {"MkrLabelBboxString", PVvalT::InitChars("x")},
+        {"CheckForRedraw", PVvalT::Null()},                   {"NoSuchMarkerProperty", PVvalT::InitInt(1)},
+        {"mkrReadoutFont", PVvalT::InitChars("lower case")},  {"", PVvalT::InitInt(1)},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.name) + " set to " + render(r.value));

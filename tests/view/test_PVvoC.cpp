@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace pagetest;
@@ -54,6 +55,35 @@ TEST_F(PVvoTest, BuildsOneViewPerPageWithTheFirstActive) {
     owner.AddViewOwner(&window);
     for (PVviewC* v : window.Views())
         EXPECT_EQ(v->WindowId(), 57);
+}
+
+// Views only for the pages in play, each in its page's colour, the first of them active: whichever
+// page is out of play (deleted), the views skip it as a walk over the owner's kids does.
+TEST_F(PVvoTest, ViewsOnlyOfLivePagesInTheirColours) {
+    for (size_t gone = 0; gone < 3; ++gone) {
+        SCOPED_TRACE("page " + std::to_string(gone) + " deleted");
+        PVpageOwnerC pages;
+        // The owner's first page and two more, each in a colour of its own.
+        addPage(pages);
+        addPage(pages);
+        for (size_t i = 0; i < 3; ++i)
+            pages.Pages()[i]->Set("PageColor", PVvalT::InitInt(3 + int(i)));
+        pages.Pages()[gone]->SetFlagBits(PVbaseC::FlagDeletedE, true);
+        std::vector<int32_t> ids, colours;
+        for (PVpageC* page : pages.Pages())
+            ids.push_back(page->Uid()), colours.push_back(page->PageColor());
+        ASSERT_EQ(ids.size(), 2u);
+        PVvoC vo;
+        pages.AddViewOwner(&vo);
+        const std::vector<PVviewC*> views = vo.Views();
+        ASSERT_EQ(views.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(views[i]->PageId(), ids[i]);
+            EXPECT_EQ(views[i]->StoredBackgroundColor(), colours[i]);
+        }
+        EXPECT_EQ(activePage(vo), ids[0]);
+        pages.RemoveViewOwner(&vo);
+    }
 }
 
 TEST_F(PVvoTest, ActiveViewCyclesOverShownPages) {
