@@ -308,11 +308,24 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
     // World y at most w: an unrounded value below w + 1.
     const double bound = atLeast ? double(w) : double(w) + 1.0;
     double t = 0;
-    const bool exact = Threshold(bound, t);
+    // With the summary, the scans read a few dozen values a column: the transform on the way costs less
+    // than finding the raw threshold, which each column of a smooth sweep asks anew.
+    const bool exact = !blocks_ && Threshold(bound, t);
     auto scan = [&](int64_t a, int64_t b) -> int64_t {
-        if (!exact)
+        if (!exact) {
+#if defined(__SSE2__)
+            const AxisVecT av(ay_);
+            const __m128d bv = _mm_set1_pd(bound);
+            if (atLeast)
+                return firstRaw(ys_, n_, a, b, [&](double v) { return ay_.Unrounded(v) >= bound; },
+                                [&](__m128d v) { return _mm_cmpge_pd(av.Unrounded(v), bv); });
+            return firstRaw(ys_, n_, a, b, [&](double v) { return ay_.Unrounded(v) < bound; },
+                            [&](__m128d v) { return _mm_cmplt_pd(av.Unrounded(v), bv); });
+#else
             return atLeast ? firstY<true>(ys_, ay_, a, b, BoundsT(w, INT32_MAX - 1))
                            : firstY<true>(ys_, ay_, a, b, BoundsT(INT32_MIN + 1, w));
+#endif
+        }
         // Which side of t passes: the values that reach the bound (at least w) or those that do not.
         const bool above = (ay_.scale > 0) == atLeast;
 #if defined(__SSE2__)
