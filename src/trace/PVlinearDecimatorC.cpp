@@ -448,10 +448,11 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     // stretch of the last point's cell; a new extreme is taken by the first point that reaches its cell.
     const int32_t c0 = table_.CellY(lowY), c1 = table_.CellY(highY);
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-    // A column passed over by blocks: the next one likely ends as far on, where its last blocks will be
-    // read; their data fetched now arrives while this column is finished.
+    // A column passed over by blocks: the next ones likely end as far on each, where their last blocks
+    // will be read. The data of the one after next is fetched now: one column's work is too short to
+    // cover the wait for the next one's.
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-    if (j - from > 4 * kB) scan.Prefetch(2 * j - from - 4 * kB, 2 * j - from + 2 * kB, n);
+    if (j - from > 4 * kB) scan.Prefetch(3 * j - 2 * from - 4 * kB, 3 * j - 2 * from + 2 * kB, n);
     i = j - 1;
     // The points that take a new extreme are found first: their x, which the scans passed over, is
     // fetched while the last cell's stretch is found.
