@@ -328,7 +328,7 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
 
 namespace {
 constexpr int64_t kPrefetchBlock = PVtraceSegmentC::kBlockPoints;
-// Columns up to this many points have the whole column after next fetched ahead (at 260 points a noisy
+// Columns up to this many points have a whole column further on fetched ahead (at 260 points a noisy
 // sweep's pass takes 0.75 to 0.85 of the time with its data out of the caches; at 2,600, where the summary
 // passes over most of the data, fetching it all takes 1.6 times as long).
 constexpr int64_t kPrefetchWhole = 32 * PVtraceSegmentC::kBlockPoints;
@@ -452,13 +452,13 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     // stretch of the last point's cell; a new extreme is taken by the first point that reaches its cell.
     const int32_t c0 = table_.CellY(lowY), c1 = table_.CellY(highY);
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-    // A column passed over by blocks: the next ones likely end as far on each. The data of the one after
-    // next is fetched now, one column's work being too short to cover the wait for the next one's: all of
-    // it where columns are short (the scans for a noisy column's extremes read its blocks anywhere, and a
+    // A column passed over by blocks: the next ones likely end as far on each. The data of the third one
+    // on is fetched now, one column's work being too short to cover the wait for the next one's: all of it
+    // where columns are short (the scans for a noisy column's extremes read its blocks anywhere, and a
     // whole stream keeps the processor's own fetching going), else the blocks where it will end.
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     if (const int64_t length = j - from; length > 4 * kB) {
-        const int64_t end = 3 * j - 2 * from;
+        const int64_t end = 4 * j - 3 * from;
         scan.Prefetch(length <= kPrefetchWhole ? end - length : end - 4 * kB, end + 2 * kB, n);
     }
     i = j - 1;
