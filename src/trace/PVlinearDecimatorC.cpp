@@ -479,7 +479,7 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
                               : scan.FirstYAtLeast(scan.TopFrom(ya), j, ya);
         scan.Prefetch(lowAt, lowAt + 1, n);
     }
-    const int32_t endY = scan.At(j - 1).y;
+    const int32_t endY = scan.YAt(j - 1);
     const int32_t lastCell = table_.CellY(endY);
     table_.CellYSpan(lastCell, ya, yb);
     const int64_t k = scan.TrailingYWithin(from, j, ya, yb);

@@ -20,16 +20,6 @@ struct BoundsT {
     bool Holds(double t) const { return t >= from && t < below; }
 };
 
-// World y of a raw y, rounded as the source rounds it.
-int32_t worldOf(const AxisT& a, double v) {
-    double r = a.base + (v - a.minimum) * a.scale;
-    r = r > 2147483647.0 ? 2147483647.0 : r;
-    r = r < -2147483648.0 ? -2147483648.0 : r;
-    const double t = r + 0.5;
-    const int32_t i = int32_t(t);
-    return i - (double(i) > t ? 1 : 0);
-}
-
 // A finite value: v - v is 0 for those and NaN for the infinities and NaN.
 bool finiteValue(double v) { return v - v == 0.0; }
 
@@ -70,12 +60,6 @@ PVsourceScanT::PVsourceScanT(const PVpointSourceT& source, int64_t n, const PVpo
     : xs_(source.onX), ys_(source.onY), n_(n),
       ax_{source.mapX.base, source.mapX.minimum, source.mapX.scale},
       ay_{source.mapY.base, source.mapY.minimum, source.mapY.scale}, blocks_(blocks) {}
-
-PVpointT PVsourceScanT::At(int64_t k) const {
-    const double u = xs_[k], v = ys_[k];
-    if (!finiteValue(u) || !finiteValue(v)) return kPVgapPoint;
-    return {worldOf(ax_, u), worldOf(ay_, v)};
-}
 
 int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
                                    int32_t& highY) const {
@@ -127,7 +111,7 @@ int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_
         hi = std::max(hi, v);
     }
     if (j > from) {
-        const int32_t a = worldOf(ay_, lo), b = worldOf(ay_, hi);
+        const int32_t a = ay_.World(lo), b = ay_.World(hi);
         lowY = std::min({lowY, a, b});
         highY = std::max({highY, a, b});
     }
