@@ -457,13 +457,15 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     // where columns are short (the scans for a noisy column's extremes read its blocks anywhere, and a
     // whole stream keeps the processor's own fetching going), else the blocks where it will end.
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-    if (const int64_t length = j - from; length > 4 * kB) {
+    const int64_t length = j - from;
+    const bool fetchedWhole = length <= kPrefetchWhole;
+    if (length > 4 * kB) {
         const int64_t end = 4 * j - 3 * from;
-        scan.Prefetch(length <= kPrefetchWhole ? end - length : end - 4 * kB, end + 2 * kB, n);
+        scan.Prefetch(fetchedWhole ? end - length : end - 4 * kB, end + 2 * kB, n);
     }
     i = j - 1;
     // The points that take a new extreme are found first: their x, which the scans passed over, is
-    // fetched while the last cell's stretch is found.
+    // fetched while the last cell's stretch is found (unless the whole column was fetched ahead).
     int32_t ya = 0, yb = -1;
     int64_t highAt = -1, lowAt = -1;
     if (highCell > col[kHighCell].y) {
@@ -471,13 +473,13 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
         table_.CellYSpan(highCell, ya, yb);
         highAt = highCell == c1 ? scan.FirstYAtLeast(scan.TopFrom(ya), j, ya)
                                 : scan.FirstYAtMost(scan.BottomFrom(yb), j, yb);
-        scan.Prefetch(highAt, highAt + 1, n);
+        if (!fetchedWhole) scan.Prefetch(highAt, highAt + 1, n);
     }
     if (lowCell < col[kLowCell].y) {
         table_.CellYSpan(lowCell, ya, yb);
         lowAt = lowCell == c0 ? scan.FirstYAtMost(scan.BottomFrom(yb), j, yb)
                               : scan.FirstYAtLeast(scan.TopFrom(ya), j, ya);
-        scan.Prefetch(lowAt, lowAt + 1, n);
+        if (!fetchedWhole) scan.Prefetch(lowAt, lowAt + 1, n);
     }
     const int32_t endY = scan.YAt(j - 1);
     const int32_t lastCell = table_.CellY(endY);
