@@ -51,7 +51,7 @@ inline __m128d pick(__m128d m, __m128d v, __m128d fill) { return _mm_or_pd(_mm_a
 inline __m128d finite2(__m128d v) { return _mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd()); }
 #endif
 
-// The lanes [a, b) of four, for 0 <= a and b <= 4 (none when b <= a).
+// The lanes [a, b) of four or sixteen, for 0 <= a and b <= 16 (none when b <= a).
 inline unsigned lanes(int64_t a, int64_t b) { return b <= a ? 0u : ((1u << b) - 1u) & ~((1u << a) - 1u); }
 
 } // namespace
@@ -247,6 +247,20 @@ int64_t firstRaw(const double* ys, int64_t size, int64_t from, int64_t to, PassT
     return j;
 }
 
+#if defined(__SSE2__)
+// The lanes of a block's values whose unrounded value is at least `bound` (below it), lane 0 the lowest bit.
+template <bool AtLeast>
+unsigned blockPasses(const double* ys, const AxisVecT& a, __m128d bound) {
+    static_assert(PVtraceSegmentC::kBlockPoints == 16);
+    unsigned m = 0;
+    for (int q = 0; q < 8; ++q) {
+        const __m128d t = a.Unrounded(_mm_loadu_pd(ys + 2 * q));
+        m |= unsigned(_mm_movemask_pd(AtLeast ? _mm_cmpge_pd(t, bound) : _mm_cmplt_pd(t, bound))) << (2 * q);
+    }
+    return m;
+}
+#endif
+
 // The start of the first whole block of [j, to) (j at a block's start) whose highest y is at least w
 // (lowest y at most w), or where the whole blocks end. Four blocks to a branch: one a block made the
 // search for a noisy column's extremes a long run of branches that the processor mispredicted.
@@ -329,18 +343,33 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
     };
     // A block whose y reaches w holds such a point: the summary finds it without reading the y before it.
     if (!blocks_ || to - from <= 4 * kB) return scan(from, to);
+#if defined(__SSE2__)
+    // [a, b) inside one block: its sixteen values compared at once, the first lane passing taken from
+    // the bits (a loop stopping where it lies would be mispredicted at nearly every call).
+    const AxisVecT av(ay_);
+    const __m128d bv = _mm_set1_pd(bound);
+    auto inBlock = [&](int64_t a, int64_t b) -> int64_t {
+        const int64_t base = a / kB * kB;
+        if (base + kB > n_) return scan(a, b);
+        const unsigned m = (atLeast ? blockPasses<true>(ys_ + base, av, bv) : blockPasses<false>(ys_ + base, av, bv)) &
+                           lanes(a - base, b - base);
+        return m != 0 ? base + std::countr_zero(m) : b;
+    };
+#else
+    const auto& inBlock = scan;
+#endif
     const int64_t edge = std::min(to, (from + kB - 1) / kB * kB);
-    int64_t j = scan(from, edge);
+    int64_t j = from < edge ? inBlock(from, edge) : from;
     if (j < edge) return j;
     // Blocks whose y stays short of w hold no such point.
     while (j + kB <= to) {
         j = firstBlockReaching(blocks_, j, to, w, atLeast);
         if (j + kB > to) break;
-        const int64_t f = scan(j, j + kB);
+        const int64_t f = inBlock(j, j + kB);
         if (f < j + kB) return f;
         j += kB;
     }
-    return scan(j, to);
+    return j < to ? inBlock(j, to) : to;
 }
 
 int64_t PVsourceScanT::FirstYOutside(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
