@@ -118,6 +118,47 @@ int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_
     return j;
 }
 
+int64_t PVsourceScanT::BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
+                                  int32_t& highY) const {
+    const int64_t base = from / kB * kB;
+#if defined(__SSE2__)
+    static_assert(kB == 16);
+    if (from < to && base + kB <= n_) {
+        // The block's sixteen points at once, the stretch's end taken from the lanes' bits and its y
+        // extremes over the lanes it holds: a column's first and last block without a loop whose length
+        // changes from column to column.
+        const AxisVecT ax(ax_);
+        const BoundsVecT inV(BoundsT(xa, xb));
+        __m128d y[8];
+        unsigned stays = 0;
+        for (int q = 0; q < 8; ++q) {
+            y[q] = _mm_loadu_pd(ys_ + base + 2 * q);
+            const __m128d t = ax.Unrounded(_mm_loadu_pd(xs_ + base + 2 * q));
+            stays |= unsigned(_mm_movemask_pd(_mm_and_pd(inV.Holds(t), finite2(y[q])))) << (2 * q);
+        }
+        const int64_t first = from - base;
+        const int64_t stop = std::min<int64_t>(std::countr_one(stays | lanes(0, first)), to - base);
+        if (stop <= first) return from;
+        const __m128d a = _mm_set1_pd(double(first)), b = _mm_set1_pd(double(stop));
+        const __m128d inf = _mm_set1_pd(INFINITY), ninf = _mm_set1_pd(-INFINITY);
+        __m128d vlo = inf, vhi = ninf;
+        for (int q = 0; q < 8; ++q) {
+            const __m128d lane = _mm_set_pd(double(2 * q + 1), double(2 * q));
+            const __m128d m = _mm_and_pd(_mm_cmpge_pd(lane, a), _mm_cmplt_pd(lane, b));
+            vlo = _mm_min_pd(vlo, pick(m, y[q], inf));
+            vhi = _mm_max_pd(vhi, pick(m, y[q], ninf));
+        }
+        alignas(16) double l[2], h[2];
+        _mm_store_pd(l, vlo), _mm_store_pd(h, vhi);
+        const int32_t lw = ay_.World(std::min(l[0], l[1])), hw = ay_.World(std::max(h[0], h[1]));
+        lowY = std::min({lowY, lw, hw});
+        highY = std::max({highY, lw, hw});
+        return base + stop;
+    }
+#endif
+    return ColumnPoints(from, to, xa, xb, lowY, highY);
+}
+
 int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY,
                               int32_t& highY) const {
     from_ = lead_.end = from;
@@ -126,7 +167,7 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
     // points or more.
     const int64_t edge = std::min(n, (from + kB) / kB * kB);
     int32_t leadLow = INT32_MAX, leadHigh = INT32_MIN;
-    int64_t j = ColumnPoints(from, edge, xa, xb, leadLow, leadHigh);
+    int64_t j = BlockPoints(from, edge, xa, xb, leadLow, leadHigh);
     lead_ = {j, leadLow, leadHigh};
     lowY = std::min(lowY, leadLow), highY = std::max(highY, leadHigh);
     if (j < edge) return j;
@@ -138,7 +179,7 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
         hi = std::max(hi, k->maxY);
     }
     lowY = lo, highY = hi;
-    return ColumnPoints(j, std::min(n, j + kB), xa, xb, lowY, highY);
+    return BlockPoints(j, std::min(n, j + kB), xa, xb, lowY, highY);
 }
 
 namespace {

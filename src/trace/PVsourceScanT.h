@@ -66,6 +66,8 @@ public:
 private:
     int64_t FirstYBeyond(int64_t from, int64_t to, int32_t w, bool atLeast) const;
     int64_t ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
+    // ColumnPoints over [from, to) inside one block of the summary.
+    int64_t BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
 
     // The raw y where the unrounded y reaches a bound (see rawThreshold), kept for the bounds of the cells
     // the columns reach: the columns of noise reach the same few top and bottom cells. A slot by bound; a
