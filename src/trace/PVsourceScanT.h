@@ -62,7 +62,6 @@ public:
     // Asks the processor to fetch the data of points [from, to) (clipped to [0, n)).
     void Prefetch(int64_t from, int64_t to, int64_t n) const;
 
-
 private:
     int64_t FirstYBeyond(int64_t from, int64_t to, int32_t w, bool atLeast) const;
     int64_t ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
@@ -70,8 +69,9 @@ private:
     int64_t BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
 
     // The raw y where the unrounded y reaches a bound (see rawThreshold), kept for the bounds of the cells
-    // the columns reach: the columns of noise reach the same few top and bottom cells. A slot by bound; a
-    // NaN bound marks an empty one.
+    // the columns reach: without the summary the scans read whole columns, one compare a value, and the
+    // columns of noise reach the same few top and bottom cells. A slot by bound; a NaN bound marks an empty
+    // one.
     struct ThresholdT {
         double bound = NAN, raw = 0;
         bool exact = false;

@@ -440,7 +440,7 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
          }},
     };
     // Down to a few points, where the scans' last four lanes are the array's last four values; and long
-    // columns whose last block is short (100,007 points: the creeping columns reach their top cell there).
+    // columns whose last block is short (100,007 points: the ramps' last column reaches its top cell there).
     for (const int64_t n : {int64_t(2), int64_t(3), int64_t(5), int64_t(18), int64_t(4095), int64_t(4096),
                             int64_t(100000), int64_t(100007), int64_t(400000)}) {
         for (const SweepT& s : sweeps) {
