@@ -328,6 +328,10 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
 
 namespace {
 constexpr int64_t kPrefetchBlock = PVtraceSegmentC::kBlockPoints;
+// Columns up to this many points have a whole column further on fetched ahead (at 260 points a noisy
+// sweep's pass takes 0.75 to 0.85 of the time with its data out of the caches; at 2,600, where the summary
+// passes over most of the data, fetching it all takes 1.6 times as long).
+constexpr int64_t kPrefetchWhole = 32 * PVtraceSegmentC::kBlockPoints;
 } // namespace
 
 int64_t PVlinearDecimatorC::ColumnPoints(const PVtraceSegmentC& seg) const {
@@ -448,13 +452,20 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     // stretch of the last point's cell; a new extreme is taken by the first point that reaches its cell.
     const int32_t c0 = table_.CellY(lowY), c1 = table_.CellY(highY);
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-    // A column passed over by blocks: the next one likely ends as far on, where its last blocks will be
-    // read; their data fetched now arrives while this column is finished.
+    // A column passed over by blocks: the next ones likely end as far on each. The data of the third one
+    // on is fetched now, one column's work being too short to cover the wait for the next one's: all of it
+    // where columns are short (the scans for a noisy column's extremes read its blocks anywhere, and a
+    // whole stream keeps the processor's own fetching going), else the blocks where it will end.
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-    if (j - from > 4 * kB) scan.Prefetch(2 * j - from - 4 * kB, 2 * j - from + 2 * kB, n);
+    const int64_t length = j - from;
+    const bool fetchedWhole = length <= kPrefetchWhole;
+    if (length > 4 * kB) {
+        const int64_t end = 4 * j - 3 * from;
+        scan.Prefetch(fetchedWhole ? end - length : end - 4 * kB, end + 2 * kB, n);
+    }
     i = j - 1;
     // The points that take a new extreme are found first: their x, which the scans passed over, is
-    // fetched while the last cell's stretch is found.
+    // fetched while the last cell's stretch is found (unless the whole column was fetched ahead).
     int32_t ya = 0, yb = -1;
     int64_t highAt = -1, lowAt = -1;
     if (highCell > col[kHighCell].y) {
@@ -462,15 +473,15 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
         table_.CellYSpan(highCell, ya, yb);
         highAt = highCell == c1 ? scan.FirstYAtLeast(scan.TopFrom(ya), j, ya)
                                 : scan.FirstYAtMost(scan.BottomFrom(yb), j, yb);
-        scan.Prefetch(highAt, highAt + 1, n);
+        if (!fetchedWhole) scan.Prefetch(highAt, highAt + 1, n);
     }
     if (lowCell < col[kLowCell].y) {
         table_.CellYSpan(lowCell, ya, yb);
         lowAt = lowCell == c0 ? scan.FirstYAtMost(scan.BottomFrom(yb), j, yb)
                               : scan.FirstYAtLeast(scan.TopFrom(ya), j, ya);
-        scan.Prefetch(lowAt, lowAt + 1, n);
+        if (!fetchedWhole) scan.Prefetch(lowAt, lowAt + 1, n);
     }
-    const int32_t endY = scan.At(j - 1).y;
+    const int32_t endY = scan.YAt(j - 1);
     const int32_t lastCell = table_.CellY(endY);
     table_.CellYSpan(lastCell, ya, yb);
     const int64_t k = scan.TrailingYWithin(from, j, ya, yb);

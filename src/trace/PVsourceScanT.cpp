@@ -20,16 +20,6 @@ struct BoundsT {
     bool Holds(double t) const { return t >= from && t < below; }
 };
 
-// World y of a raw y, rounded as the source rounds it.
-int32_t worldOf(const AxisT& a, double v) {
-    double r = a.base + (v - a.minimum) * a.scale;
-    r = r > 2147483647.0 ? 2147483647.0 : r;
-    r = r < -2147483648.0 ? -2147483648.0 : r;
-    const double t = r + 0.5;
-    const int32_t i = int32_t(t);
-    return i - (double(i) > t ? 1 : 0);
-}
-
 // A finite value: v - v is 0 for those and NaN for the infinities and NaN.
 bool finiteValue(double v) { return v - v == 0.0; }
 
@@ -61,7 +51,7 @@ inline __m128d pick(__m128d m, __m128d v, __m128d fill) { return _mm_or_pd(_mm_a
 inline __m128d finite2(__m128d v) { return _mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd()); }
 #endif
 
-// The lanes [a, b) of four, for 0 <= a and b <= 4 (none when b <= a).
+// The lanes [a, b) of four or sixteen, for 0 <= a and b <= 16 (none when b <= a).
 inline unsigned lanes(int64_t a, int64_t b) { return b <= a ? 0u : ((1u << b) - 1u) & ~((1u << a) - 1u); }
 
 } // namespace
@@ -70,12 +60,6 @@ PVsourceScanT::PVsourceScanT(const PVpointSourceT& source, int64_t n, const PVpo
     : xs_(source.onX), ys_(source.onY), n_(n),
       ax_{source.mapX.base, source.mapX.minimum, source.mapX.scale},
       ay_{source.mapY.base, source.mapY.minimum, source.mapY.scale}, blocks_(blocks) {}
-
-PVpointT PVsourceScanT::At(int64_t k) const {
-    const double u = xs_[k], v = ys_[k];
-    if (!finiteValue(u) || !finiteValue(v)) return kPVgapPoint;
-    return {worldOf(ax_, u), worldOf(ay_, v)};
-}
 
 int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
                                    int32_t& highY) const {
@@ -127,11 +111,52 @@ int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_
         hi = std::max(hi, v);
     }
     if (j > from) {
-        const int32_t a = worldOf(ay_, lo), b = worldOf(ay_, hi);
+        const int32_t a = ay_.World(lo), b = ay_.World(hi);
         lowY = std::min({lowY, a, b});
         highY = std::max({highY, a, b});
     }
     return j;
+}
+
+int64_t PVsourceScanT::BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
+                                  int32_t& highY) const {
+    const int64_t base = from / kB * kB;
+#if defined(__SSE2__)
+    static_assert(kB == 16);
+    if (from < to && base + kB <= n_) {
+        // The block's sixteen points at once, the stretch's end taken from the lanes' bits and its y
+        // extremes over the lanes it holds: a column's first and last block without a loop whose length
+        // changes from column to column.
+        const AxisVecT ax(ax_);
+        const BoundsVecT inV(BoundsT(xa, xb));
+        __m128d y[8];
+        unsigned stays = 0;
+        for (int q = 0; q < 8; ++q) {
+            y[q] = _mm_loadu_pd(ys_ + base + 2 * q);
+            const __m128d t = ax.Unrounded(_mm_loadu_pd(xs_ + base + 2 * q));
+            stays |= unsigned(_mm_movemask_pd(_mm_and_pd(inV.Holds(t), finite2(y[q])))) << (2 * q);
+        }
+        const int64_t first = from - base;
+        const int64_t stop = std::min<int64_t>(std::countr_one(stays | lanes(0, first)), to - base);
+        if (stop <= first) return from;
+        const __m128d a = _mm_set1_pd(double(first)), b = _mm_set1_pd(double(stop));
+        const __m128d inf = _mm_set1_pd(INFINITY), ninf = _mm_set1_pd(-INFINITY);
+        __m128d vlo = inf, vhi = ninf;
+        for (int q = 0; q < 8; ++q) {
+            const __m128d lane = _mm_set_pd(double(2 * q + 1), double(2 * q));
+            const __m128d m = _mm_and_pd(_mm_cmpge_pd(lane, a), _mm_cmplt_pd(lane, b));
+            vlo = _mm_min_pd(vlo, pick(m, y[q], inf));
+            vhi = _mm_max_pd(vhi, pick(m, y[q], ninf));
+        }
+        alignas(16) double l[2], h[2];
+        _mm_store_pd(l, vlo), _mm_store_pd(h, vhi);
+        const int32_t lw = ay_.World(std::min(l[0], l[1])), hw = ay_.World(std::max(h[0], h[1]));
+        lowY = std::min({lowY, lw, hw});
+        highY = std::max({highY, lw, hw});
+        return base + stop;
+    }
+#endif
+    return ColumnPoints(from, to, xa, xb, lowY, highY);
 }
 
 int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY,
@@ -142,7 +167,7 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
     // points or more.
     const int64_t edge = std::min(n, (from + kB) / kB * kB);
     int32_t leadLow = INT32_MAX, leadHigh = INT32_MIN;
-    int64_t j = ColumnPoints(from, edge, xa, xb, leadLow, leadHigh);
+    int64_t j = BlockPoints(from, edge, xa, xb, leadLow, leadHigh);
     lead_ = {j, leadLow, leadHigh};
     lowY = std::min(lowY, leadLow), highY = std::max(highY, leadHigh);
     if (j < edge) return j;
@@ -154,7 +179,7 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
         hi = std::max(hi, k->maxY);
     }
     lowY = lo, highY = hi;
-    return ColumnPoints(j, std::min(n, j + kB), xa, xb, lowY, highY);
+    return BlockPoints(j, std::min(n, j + kB), xa, xb, lowY, highY);
 }
 
 namespace {
@@ -263,6 +288,20 @@ int64_t firstRaw(const double* ys, int64_t size, int64_t from, int64_t to, PassT
     return j;
 }
 
+#if defined(__SSE2__)
+// The lanes of a block's values whose unrounded value is at least `bound` (below it), lane 0 the lowest bit.
+template <bool AtLeast>
+unsigned blockPasses(const double* ys, const AxisVecT& a, __m128d bound) {
+    static_assert(PVtraceSegmentC::kBlockPoints == 16);
+    unsigned m = 0;
+    for (int q = 0; q < 8; ++q) {
+        const __m128d t = a.Unrounded(_mm_loadu_pd(ys + 2 * q));
+        m |= unsigned(_mm_movemask_pd(AtLeast ? _mm_cmpge_pd(t, bound) : _mm_cmplt_pd(t, bound))) << (2 * q);
+    }
+    return m;
+}
+#endif
+
 // The start of the first whole block of [j, to) (j at a block's start) whose highest y is at least w
 // (lowest y at most w), or where the whole blocks end. Four blocks to a branch: one a block made the
 // search for a noisy column's extremes a long run of branches that the processor mispredicted.
@@ -308,11 +347,24 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
     // World y at most w: an unrounded value below w + 1.
     const double bound = atLeast ? double(w) : double(w) + 1.0;
     double t = 0;
-    const bool exact = Threshold(bound, t);
+    // With the summary, the scans read a few dozen values a column: the transform on the way costs less
+    // than finding the raw threshold, which each column of a smooth sweep asks anew.
+    const bool exact = !blocks_ && Threshold(bound, t);
     auto scan = [&](int64_t a, int64_t b) -> int64_t {
-        if (!exact)
+        if (!exact) {
+#if defined(__SSE2__)
+            const AxisVecT av(ay_);
+            const __m128d bv = _mm_set1_pd(bound);
+            if (atLeast)
+                return firstRaw(ys_, n_, a, b, [&](double v) { return ay_.Unrounded(v) >= bound; },
+                                [&](__m128d v) { return _mm_cmpge_pd(av.Unrounded(v), bv); });
+            return firstRaw(ys_, n_, a, b, [&](double v) { return ay_.Unrounded(v) < bound; },
+                            [&](__m128d v) { return _mm_cmplt_pd(av.Unrounded(v), bv); });
+#else
             return atLeast ? firstY<true>(ys_, ay_, a, b, BoundsT(w, INT32_MAX - 1))
                            : firstY<true>(ys_, ay_, a, b, BoundsT(INT32_MIN + 1, w));
+#endif
+        }
         // Which side of t passes: the values that reach the bound (at least w) or those that do not.
         const bool above = (ay_.scale > 0) == atLeast;
 #if defined(__SSE2__)
@@ -332,18 +384,33 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
     };
     // A block whose y reaches w holds such a point: the summary finds it without reading the y before it.
     if (!blocks_ || to - from <= 4 * kB) return scan(from, to);
+#if defined(__SSE2__)
+    // [a, b) inside one block: its sixteen values compared at once, the first lane passing taken from
+    // the bits (a loop stopping where it lies would be mispredicted at nearly every call).
+    const AxisVecT av(ay_);
+    const __m128d bv = _mm_set1_pd(bound);
+    auto inBlock = [&](int64_t a, int64_t b) -> int64_t {
+        const int64_t base = a / kB * kB;
+        if (base + kB > n_) return scan(a, b);
+        const unsigned m = (atLeast ? blockPasses<true>(ys_ + base, av, bv) : blockPasses<false>(ys_ + base, av, bv)) &
+                           lanes(a - base, b - base);
+        return m != 0 ? base + std::countr_zero(m) : b;
+    };
+#else
+    const auto& inBlock = scan;
+#endif
     const int64_t edge = std::min(to, (from + kB - 1) / kB * kB);
-    int64_t j = scan(from, edge);
+    int64_t j = from < edge ? inBlock(from, edge) : from;
     if (j < edge) return j;
     // Blocks whose y stays short of w hold no such point.
     while (j + kB <= to) {
         j = firstBlockReaching(blocks_, j, to, w, atLeast);
         if (j + kB > to) break;
-        const int64_t f = scan(j, j + kB);
+        const int64_t f = inBlock(j, j + kB);
         if (f < j + kB) return f;
         j += kB;
     }
-    return scan(j, to);
+    return j < to ? inBlock(j, to) : to;
 }
 
 int64_t PVsourceScanT::FirstYOutside(int64_t from, int64_t to, int32_t ya, int32_t yb) const {

@@ -13,11 +13,34 @@
 
 class PVsourceScanT {
 public:
+    // A transform to world units as the source's axis does it, split at its rounding: world w holds a
+    // value exactly when w <= Unrounded(value) < w + 1.
+    struct AxisT {
+        double base, minimum, scale;
+        double Unrounded(double v) const { return (base + (v - minimum) * scale) + 0.5; }
+        // The world coordinate of a finite value, rounded as the source rounds it.
+        int32_t World(double v) const {
+            double r = base + (v - minimum) * scale;
+            r = r > 2147483647.0 ? 2147483647.0 : r;
+            r = r < -2147483648.0 ? -2147483648.0 : r;
+            const double t = r + 0.5;
+            const int32_t i = int32_t(t);
+            return i - (double(i) > t ? 1 : 0);
+        }
+    };
+
     // `blocks` is the segment's block summary of the source's n points, or null.
     PVsourceScanT(const PVpointSourceT& source, int64_t n, const PVpointBlockT* blocks);
 
-    // Point k as the source makes it (a gap point where a value is not a finite number).
-    PVpointT At(int64_t k) const;
+    // Point k as the source makes it (a gap point where a value is not a finite number). Inline: a column
+    // makes a few of its points, each in a short chain of its steps.
+    PVpointT At(int64_t k) const {
+        const double u = xs_[k], v = ys_[k];
+        if (u - u != 0.0 || v - v != 0.0) return kPVgapPoint;
+        return {ax_.World(u), ay_.World(v)};
+    }
+    // The world y of point k, whose values are finite numbers.
+    int32_t YAt(int64_t k) const { return ay_.World(ys_[k]); }
 
     // The end of the stretch of points from `from` (before `n`) whose world x lies in [xa, xb] (and whose
     // values are finite numbers); the lowest and highest world y over it are folded into lowY and highY.
@@ -39,20 +62,16 @@ public:
     // Asks the processor to fetch the data of points [from, to) (clipped to [0, n)).
     void Prefetch(int64_t from, int64_t to, int64_t n) const;
 
-    // A transform to world units as the source's axis does it, split at its rounding: world w holds a
-    // value exactly when w <= Unrounded(value) < w + 1.
-    struct AxisT {
-        double base, minimum, scale;
-        double Unrounded(double v) const { return (base + (v - minimum) * scale) + 0.5; }
-    };
-
 private:
     int64_t FirstYBeyond(int64_t from, int64_t to, int32_t w, bool atLeast) const;
     int64_t ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
+    // ColumnPoints over [from, to) inside one block of the summary.
+    int64_t BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
 
     // The raw y where the unrounded y reaches a bound (see rawThreshold), kept for the bounds of the cells
-    // the columns reach: the columns of noise reach the same few top and bottom cells. A slot by bound; a
-    // NaN bound marks an empty one.
+    // the columns reach: without the summary the scans read whole columns, one compare a value, and the
+    // columns of noise reach the same few top and bottom cells. A slot by bound; a NaN bound marks an empty
+    // one.
     struct ThresholdT {
         double bound = NAN, raw = 0;
         bool exact = false;

@@ -415,6 +415,11 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
              x = double(i / 3000 * 3000) / double(n);
              y = 0.3 + ((i / 3000) % 2 ? 1 : -1) * 2e-7 * double(i % 3000) + (i % 3001 == 700 ? 1e-3 : 0);
          }},
+        // Long columns rising a cell or so a point: each column's top cell is first reached by its last
+        // points, in the data's last block for the last column.
+        {"ramps", [&](int64_t i, int64_t n, double& x, double& y) {
+             x = double(i / 3000 * 3000) / double(n), y = -1 + 2 * double(i % 3000) / 3000;
+         }},
         // World coordinates k + 0.5 exactly and just below: the rounding's edges, where a transformed
         // bound and the rounded point must agree.
         {"rounding edges", [&](int64_t i, int64_t n, double& x, double& y) {
@@ -434,9 +439,10 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
              else if (r < -0.9995) x = std::nan("");
          }},
     };
-    // Down to a few points, where the scans' last four lanes are the array's last four values.
+    // Down to a few points, where the scans' last four lanes are the array's last four values; and long
+    // columns whose last block is short (100,007 points: the ramps' last column reaches its top cell there).
     for (const int64_t n : {int64_t(2), int64_t(3), int64_t(5), int64_t(18), int64_t(4095), int64_t(4096),
-                            int64_t(100000), int64_t(400000)}) {
+                            int64_t(100000), int64_t(100007), int64_t(400000)}) {
         for (const SweepT& s : sweeps) {
           for (const AxesT& axis : axes) {
             const PVpointSourceT::AxisT ax = axis.x, ay = axis.y;
