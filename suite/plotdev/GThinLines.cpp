@@ -51,8 +51,6 @@ struct SteepWalkT {
         at += inc + (next < frac);
         frac = next;
     }
-    // The sum at row y, which the walk has reached.
-    int64_t Fixed(int64_t y) const { return int64_t((at - uint64_t(y) * rowPixels) << 32) | int64_t(frac); }
 };
 
 } // namespace
@@ -260,6 +258,7 @@ void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {
     // and in pieces. Level lines go at once, their pixels sharing cache lines along a row, and so do
     // short lines, in their order along the curve: their neighbours are nearby.
     static thread_local std::vector<SteepT> steep, sorted;
+    static thread_local std::vector<ActiveT> active;
     static thread_local std::vector<int> firstOfBlock, at;
     steep.clear();
     int top = clip_.bottom() + 1, bottom = clip_.top() - 1;
@@ -295,27 +294,31 @@ void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {
     at.assign(firstOfBlock.begin(), firstOfBlock.end() - 1);
     sorted.resize(steep.size());
     for (const SteepT& l : steep) sorted[size_t(at[size_t(l.y0 / kBlockRows - block0)]++)] = l;
-    // `steep` is free again: room for the lines crossing a block.
     if (ink_)
-        SteepBlocks<true>(sorted, firstOfBlock, block0, steep);
+        SteepBlocks<true>(sorted, firstOfBlock, block0, active);
     else
-        SteepBlocks<false>(sorted, firstOfBlock, block0, steep);
+        SteepBlocks<false>(sorted, firstOfBlock, block0, active);
 }
 
 template <bool kInk>
-size_t GThinLinesC::BlockRows(SteepT* lines, size_t n, uint32_t* px, uint64_t rowPixels, uint32_t colour,
-                              uint8_t* tileRow, size_t columns, int last) {
+size_t GThinLinesC::BlockRows(ActiveT* lines, size_t n, uint32_t* px, uint64_t rowPixels, uint64_t rowAt,
+                              uint32_t colour, uint8_t* tileRow, size_t columns, int last) {
     static_assert(kBlockRows == 8 && GDirtyTilesC::kTileShiftY == 2);
     for (size_t i = 0; i < n;) {
-        SteepT& l = lines[i];
-        SteepWalkT w(rowPixels, 0, l.f, l.step);
+        ActiveT& l = lines[i];
+        uint64_t at = l.at;
+        uint32_t frac = l.frac;
+        const uint32_t fracStep = l.fracStep;
+        const uint64_t inc = l.inc;
         // The minor coordinate moves at most one a row, one way: a tile row's first and last pixels (0 and
         // 3, 4 and 7) have the tiles of those between. A pixel's column is its place less its row's start.
         auto put = [&](int j) {
-            px[w.at] = colour;
+            px[at] = colour;
             if (kInk && (j == 0 || j == 3 || j == 4 || j == 7))
-                tileRow[(j < 4 ? 0 : columns) + ((w.at - uint64_t(j) * rowPixels) >> GDirtyTilesC::kTileShiftX)] = 1;
-            w.Next();
+                tileRow[(j < 4 ? 0 : columns) + ((at - rowAt - uint64_t(j) * rowPixels) >> GDirtyTilesC::kTileShiftX)] = 1;
+            const uint32_t next = frac + fracStep;
+            at += inc + (next < frac);
+            frac = next;
         };
 #pragma GCC unroll 8
         for (int j = 0; j < kBlockRows; ++j) put(j);
@@ -323,7 +326,8 @@ size_t GThinLinesC::BlockRows(SteepT* lines, size_t n, uint32_t* px, uint64_t ro
             l = lines[--n];
             continue;
         }
-        l.f = w.Fixed(kBlockRows);
+        l.at = at;
+        l.frac = frac;
         ++i;
     }
     return n;
@@ -331,10 +335,12 @@ size_t GThinLinesC::BlockRows(SteepT* lines, size_t n, uint32_t* px, uint64_t ro
 
 template <bool kInk>
 void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vector<int>& firstOfBlock, int block0,
-                              std::vector<SteepT>& active) {
+                              std::vector<ActiveT>& active) {
     constexpr int kShiftY = GDirtyTilesC::kTileShiftY;
     uchar* const bits = bits_;
     const qsizetype stride = stride_;
+    const uint64_t rowPixels = uint64_t(stride) / 4;
+    uint32_t* const px = reinterpret_cast<uint32_t*>(bits);
     const uint32_t colour = colour_;
     uint8_t* const tiles = kInk ? ink_->Table() : nullptr;
     const size_t columns = kInk ? size_t(ink_->Columns()) : 0;
@@ -342,25 +348,30 @@ void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vect
     const int blocks = int(firstOfBlock.size()) - 1;
     for (int b = 0; b < blocks; ++b) {
         const int r0 = (block0 + b) * kBlockRows, r1 = r0 + kBlockRows - 1;
+        const uint64_t rowAt = uint64_t(r0) * rowPixels;
         // The lines ending inside the block by the walk, each taking the last line's place (their order
         // does not matter), then the others' eight rows.
         size_t n = active.size();
         for (size_t i = 0; i < n;) {
-            if (const SteepT& l = active[i]; l.y1 < r1) {
-                WalkRange<false>(QPoint(0, r0), l.f, l.step, 0, l.y1 - r0);
+            if (const ActiveT& l = active[i]; l.y1 < r1) {
+                const int64_t f = int64_t((l.at - rowAt) << 32) | int64_t(l.frac);
+                const int64_t step = int64_t((l.inc - rowPixels) << 32) | int64_t(l.fracStep);
+                WalkRange<false>(QPoint(0, r0), f, step, 0, l.y1 - r0);
                 active[i] = active[--n];
             } else {
                 ++i;
             }
         }
-        uint32_t* const px = reinterpret_cast<uint32_t*>(bits + qsizetype(r0) * stride);
         uint8_t* const tileRow = kInk ? tiles + (size_t(r0) >> kShiftY) * columns : nullptr;
-        active.resize(BlockRows<kInk>(active.data(), n, px, uint64_t(stride) / 4, colour, tileRow, columns, r1));
+        active.resize(BlockRows<kInk>(active.data(), n, px, rowPixels, rowAt, colour, tileRow, columns, r1));
         // The lines starting in this block: their rows here by the walk, the rest in the next blocks.
         for (int j = firstOfBlock[size_t(b)]; j < firstOfBlock[size_t(b) + 1]; ++j) {
             const SteepT& l = sorted[size_t(j)];
             WalkRange<false>(QPoint(0, l.y0), l.f, l.step, 0, std::min(l.y1, r1) - l.y0);
-            if (l.y1 > r1) active.push_back(SteepT{l.f + (r1 + 1 - l.y0) * l.step, l.step, r1 + 1, l.y1});
+            if (l.y1 > r1) {
+                const SteepWalkT w(rowPixels, r1 + 1, l.f + (r1 + 1 - l.y0) * l.step, l.step);
+                active.push_back(ActiveT{w.at, w.inc, w.frac, w.fracStep, l.y1});
+            }
         }
     }
 }

@@ -94,18 +94,28 @@ private:
         int64_t f, step;
         int y0, y1;
     };
+    // A steep line going on through the blocks: its pixel's place from the image's start (row times the
+    // pixels of a row, plus column), the column's 32 fractional bits, what a row adds to each, and its
+    // last row.
+    struct ActiveT {
+        uint64_t at, inc;
+        uint32_t frac, fracStep;
+        int y1;
+    };
     // The steep lines, sorted by the block of their first row, `firstOfBlock` indexing them by block from
     // block0; `active` is room for the lines crossing a block.
     template <bool kInk>
     void SteepBlocks(const std::vector<SteepT>& sorted, const std::vector<int>& firstOfBlock, int block0,
-                     std::vector<SteepT>& active);
-    // The kBlockRows rows of a block for each of `n` steep lines going through its last row `last` at
-    // least, the block's first row at `px`: the lines that end there leave the list (the last line taking
-    // their place), the others go on from the next block's first row. The lines left. Kept apart from the
-    // rest of the polyline's code, whose walks would take the registers this loop needs.
+                     std::vector<ActiveT>& active);
+    // The kBlockRows rows from row `rowAt` / `rowPixels` (the block's first) of the image at `px` for each
+    // of `n` lines going through its last row `last` at least: the lines that end there leave the list
+    // (the last line taking their place), the others go on from the next block's first row. The lines
+    // left. Kept apart from the rest of the polyline's code, whose walks would take the registers this
+    // loop needs.
     template <bool kInk>
-    [[gnu::noinline]] static size_t BlockRows(SteepT* lines, size_t n, uint32_t* px, uint64_t rowPixels,
-                                              uint32_t colour, uint8_t* tileRow, size_t columns, int last);
+    [[gnu::noinline]] static size_t BlockRows(ActiveT* lines, size_t n, uint32_t* px, uint64_t rowPixels,
+                                              uint64_t rowAt, uint32_t colour, uint8_t* tileRow, size_t columns,
+                                              int last);
     template <bool kAcross> void WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1);
 
     void Put(int x, int y) {
