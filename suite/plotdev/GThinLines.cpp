@@ -135,9 +135,11 @@ template <bool kAcross>
     uchar* row = kAcross ? nullptr : bits + qsizetype(first) * stride; // down: the next pixel's row
     if (!ink_) {
         if (kAcross) {
+            // The column's address moves with the pixel: the store takes only the row's offset.
+            uchar* at = bits + 4 * first;
 #pragma GCC unroll 4
-            for (qsizetype x = first; x <= end; ++x, f += step)
-                reinterpret_cast<uint32_t*>(bits + qsizetype(f >> 32) * stride)[x] = colour;
+            for (qsizetype x = first; x <= end; ++x, f += step, at += 4)
+                *reinterpret_cast<uint32_t*>(at + qsizetype(f >> 32) * stride) = colour;
         } else {
             uint32_t* const px = reinterpret_cast<uint32_t*>(bits);
             SteepWalkT w(uint64_t(stride) / 4, first, f, step);
@@ -158,9 +160,10 @@ template <bool kAcross>
         size_t q = 0;
         if (kAcross) {
             uint8_t* const column = tiles + (size_t(m) >> kShiftX);
+            uchar* const at = bits + 4 * m;
             for (int64_t j = 0; j < int64_t(count); ++j, f += step) {
                 q = size_t(f >> 32);
-                reinterpret_cast<uint32_t*>(bits + qsizetype(q) * stride)[m + j] = colour;
+                reinterpret_cast<uint32_t*>(at + qsizetype(q) * stride)[j] = colour;
                 if (j % kEvery == 0) column[(q >> kShiftY) * columns] = 1;
             }
             column[(q >> kShiftY) * columns] = 1;
