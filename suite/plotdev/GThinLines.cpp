@@ -238,22 +238,21 @@ void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
 bool GThinLinesC::CoversBox(const QPoint* points, int count, QRect& box) const {
     const int l = clip_.left(), r = clip_.right(), t = clip_.top(), b = clip_.bottom();
     int x0 = r, x1 = l, y0 = b, y1 = t;
-    int64_t pixels = 0;
-    QPoint last;
-    bool lastInside = false;
     for (int i = 0; i < count; ++i) {
-        const QPoint p = points[i];
-        const int x = std::clamp(p.x(), l, r), y = std::clamp(p.y(), t, b);
+        const int x = std::clamp(points[i].x(), l, r), y = std::clamp(points[i].y(), t, b);
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-        // Lines with both ends inside count their pixels, one per step along the longer side.
-        const bool inside = x == p.x() && y == p.y();
-        if (inside && lastInside)
-            pixels += std::max(std::llabs(int64_t(x) - last.x()), std::llabs(int64_t(y) - last.y())) + 1;
-        last = p;
-        lastInside = inside;
     }
     box = QRect(QPoint(x0, y0), QPoint(x1, y1));
-    return pixels * kCoverShare >= int64_t(box.width()) * box.height();
+    // The pixels of every kSampleEvery-th line with both ends inside, a pixel per step along its longer
+    // side: an estimate is enough to choose, the box holds every pixel either way.
+    constexpr int kSampleEvery = 8;
+    int64_t pixels = 0;
+    for (int i = 1; i < count; i += kSampleEvery) {
+        const QPoint p = points[i - 1], q = points[i];
+        if (clip_.contains(p) && clip_.contains(q))
+            pixels += std::max(std::abs(q.x() - p.x()), std::abs(q.y() - p.y())) + 1;
+    }
+    return pixels * kSampleEvery * kCoverShare >= int64_t(box.width()) * box.height();
 }
 
 void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {

@@ -85,7 +85,7 @@ private:
     // Any line, one step at a time.
     void Stepwise(QPoint a, QPoint b);
     // Whether the lines between the points write at least 1 / kCoverShare of the pixels of `box`, the box
-    // of the points held to the clip (counting the lines with both ends inside, a pixel per step).
+    // of the points held to the clip (estimated from a sample of the lines with both ends inside).
     bool CoversBox(const QPoint* points, int count, QRect& box) const;
     // The lines of a long polyline: level and short ones at once, long steep ones a block of rows at a time.
     void ByRowBlocks(const QPoint* points, int count);

@@ -186,7 +186,7 @@ TEST(GThinLines, APolylineDrawsItsLines) {
     const QRect clip(5, 3, 290, 590); // edges off the block grid
     std::mt19937 rng(9);
     std::vector<QPoint> noise, walk, edges;
-    for (int i = 0; i < 400; ++i) noise.emplace_back(int(rng() % 330) - 15, int(rng() % (h + 100)) - 50);
+    for (int i = 0; i < 1200; ++i) noise.emplace_back(int(rng() % 330) - 15, int(rng() % (h + 100)) - 50);
     noise[100] = QPoint(-200000, 150);
     noise[200] = QPoint(150, 190000);
     QPoint p(150, 300);
