@@ -137,7 +137,7 @@ template <bool kAcross>
         if (kAcross) {
             // The column's address moves with the pixel: the store takes only the row's offset.
             uchar* at = bits + 4 * first;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (qsizetype x = first; x <= end; ++x, f += step, at += 4)
                 *reinterpret_cast<uint32_t*>(at + qsizetype(f >> 32) * stride) = colour;
         } else {
