@@ -44,8 +44,8 @@ struct SteepWalkT {
     uint32_t frac, fracStep;
     // Row y, its column f >> 32 (32 fractional bits), stepping `step` a row.
     SteepWalkT(uint64_t rowPixels, int64_t y, int64_t f, int64_t step)
-        : rowPixels(rowPixels), at(uint64_t(y) * rowPixels + uint64_t(f >> 32)), inc(rowPixels + uint64_t(step >> 32)),
-          frac(uint32_t(f)), fracStep(uint32_t(step)) {}
+        : rowPixels(rowPixels), at(uint64_t(y) * rowPixels + uint64_t(f >> 32)),
+          inc(rowPixels + uint64_t(step >> 32)), frac(uint32_t(f)), fracStep(uint32_t(step)) {}
     void Next() {
         const uint32_t next = frac + fracStep;
         at += inc + (next < frac);
@@ -316,8 +316,10 @@ size_t GThinLinesC::BlockRows(ActiveT* lines, size_t n, uint32_t* px, uint64_t r
         // 3, 4 and 7) have the tiles of those between. A pixel's column is its place less its row's start.
         auto put = [&](int j) {
             px[at] = colour;
-            if (kInk && (j == 0 || j == 3 || j == 4 || j == 7))
-                tileRow[(j < 4 ? 0 : columns) + ((at - rowAt - uint64_t(j) * rowPixels) >> GDirtyTilesC::kTileShiftX)] = 1;
+            if (kInk && (j == 0 || j == 3 || j == 4 || j == 7)) {
+                const uint64_t x = at - rowAt - uint64_t(j) * rowPixels;
+                tileRow[(j < 4 ? 0 : columns) + (x >> GDirtyTilesC::kTileShiftX)] = 1;
+            }
             const uint32_t next = frac + fracStep;
             at += inc + (next < frac);
             frac = next;
