@@ -35,6 +35,24 @@ struct WalkT {
     }
 };
 
+// A steep line's walk with its place in the image as one index, pixels from the image's start (its row
+// times the pixels of a row, plus its column), and the column's 32 fractional bits apart: a row is an add
+// and an add with carry, where the one 64-bit sum cost a copy, a shift and the row's address a pixel.
+// The halves add up exactly as the sum does.
+struct SteepWalkT {
+    uint64_t rowPixels, at, inc;
+    uint32_t frac, fracStep;
+    // Row y, its column f >> 32 (32 fractional bits), stepping `step` a row.
+    SteepWalkT(uint64_t rowPixels, int64_t y, int64_t f, int64_t step)
+        : rowPixels(rowPixels), at(uint64_t(y) * rowPixels + uint64_t(f >> 32)),
+          inc(rowPixels + uint64_t(step >> 32)), frac(uint32_t(f)), fracStep(uint32_t(step)) {}
+    void Next() {
+        const uint32_t next = frac + fracStep;
+        at += inc + (next < frac);
+        frac = next;
+    }
+};
+
 } // namespace
 
 bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTilesC* ink) {
@@ -44,6 +62,12 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTil
     }
     bits_ = image.bits();
     stride_ = image.bytesPerLine();
+    // The block walk indexes pixels from the image's start: its rows must hold whole pixels (a 32-bit
+    // image's always do).
+    if (stride_ % 4 != 0) {
+        bits_ = nullptr;
+        return false;
+    }
     colour_ = 0xff000000u | colour; // opaque: the same word in all three formats
     clip_ = clip & image.rect();
     ink_ = ink;
@@ -111,13 +135,16 @@ template <bool kAcross>
     uchar* row = kAcross ? nullptr : bits + qsizetype(first) * stride; // down: the next pixel's row
     if (!ink_) {
         if (kAcross) {
-#pragma GCC unroll 4
-            for (qsizetype x = first; x <= end; ++x, f += step)
-                reinterpret_cast<uint32_t*>(bits + qsizetype(f >> 32) * stride)[x] = colour;
+            // The column's address moves with the pixel: the store takes only the row's offset.
+            uchar* at = bits + 4 * first;
+#pragma GCC unroll 8
+            for (qsizetype x = first; x <= end; ++x, f += step, at += 4)
+                *reinterpret_cast<uint32_t*>(at + qsizetype(f >> 32) * stride) = colour;
         } else {
+            uint32_t* const px = reinterpret_cast<uint32_t*>(bits);
+            SteepWalkT w(uint64_t(stride) / 4, first, f, step);
 #pragma GCC unroll 4
-            for (int64_t y = first; y <= end; ++y, f += step, row += stride)
-                reinterpret_cast<uint32_t*>(row)[f >> 32] = colour;
+            for (int64_t y = first; y <= end; ++y, w.Next()) px[w.at] = colour;
         }
         return;
     }
@@ -133,9 +160,10 @@ template <bool kAcross>
         size_t q = 0;
         if (kAcross) {
             uint8_t* const column = tiles + (size_t(m) >> kShiftX);
+            uchar* const at = bits + 4 * m;
             for (int64_t j = 0; j < int64_t(count); ++j, f += step) {
                 q = size_t(f >> 32);
-                reinterpret_cast<uint32_t*>(bits + qsizetype(q) * stride)[m + j] = colour;
+                reinterpret_cast<uint32_t*>(at + qsizetype(q) * stride)[j] = colour;
                 if (j % kEvery == 0) column[(q >> kShiftY) * columns] = 1;
             }
             column[(q >> kShiftY) * columns] = 1;
@@ -192,11 +220,39 @@ void GThinLinesC::Stepwise(QPoint a, QPoint b) {
 
 void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
     if (count == 1) Line(points[0], points[0]);
-    if (count < kBandFrom || !bits_ || clip_.isEmpty())
+    if (count < kBandFrom || !bits_ || clip_.isEmpty()) {
         for (int i = 1; i < count; ++i) Line(points[i - 1], points[i]);
-    else
+    } else {
+        QRect box;
+        GDirtyTilesC* const ink = ink_;
+        if (ink && CoversBox(points, count, box)) ink_ = nullptr;
         ByRowBlocks(points, count);
+        if (ink_ != ink) {
+            ink_ = ink;
+            ink->Mark(box);
+        }
+    }
     if (closed && count > 2) Line(points[count - 1], points[0]);
+}
+
+bool GThinLinesC::CoversBox(const QPoint* points, int count, QRect& box) const {
+    const int l = clip_.left(), r = clip_.right(), t = clip_.top(), b = clip_.bottom();
+    int x0 = r, x1 = l, y0 = b, y1 = t;
+    for (int i = 0; i < count; ++i) {
+        const int x = std::clamp(points[i].x(), l, r), y = std::clamp(points[i].y(), t, b);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    box = QRect(QPoint(x0, y0), QPoint(x1, y1));
+    // The pixels of every kSampleEvery-th line with both ends inside, a pixel per step along its longer
+    // side: an estimate is enough to choose, the box holds every pixel either way.
+    constexpr int kSampleEvery = 8;
+    int64_t pixels = 0;
+    for (int i = 1; i < count; i += kSampleEvery) {
+        const QPoint p = points[i - 1], q = points[i];
+        if (clip_.contains(p) && clip_.contains(q))
+            pixels += std::max(std::abs(q.x() - p.x()), std::abs(q.y() - p.y())) + 1;
+    }
+    return pixels * kSampleEvery * kCoverShare >= int64_t(box.width()) * box.height();
 }
 
 void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {
@@ -204,6 +260,7 @@ void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {
     // and in pieces. Level lines go at once, their pixels sharing cache lines along a row, and so do
     // short lines, in their order along the curve: their neighbours are nearby.
     static thread_local std::vector<SteepT> steep, sorted;
+    static thread_local std::vector<ActiveT> active;
     static thread_local std::vector<int> firstOfBlock, at;
     steep.clear();
     int top = clip_.bottom() + 1, bottom = clip_.top() - 1;
@@ -239,21 +296,55 @@ void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {
     at.assign(firstOfBlock.begin(), firstOfBlock.end() - 1);
     sorted.resize(steep.size());
     for (const SteepT& l : steep) sorted[size_t(at[size_t(l.y0 / kBlockRows - block0)]++)] = l;
-    // `steep` is free again: room for the lines crossing a block.
     if (ink_)
-        SteepBlocks<true>(sorted, firstOfBlock, block0, steep);
+        SteepBlocks<true>(sorted, firstOfBlock, block0, active);
     else
-        SteepBlocks<false>(sorted, firstOfBlock, block0, steep);
+        SteepBlocks<false>(sorted, firstOfBlock, block0, active);
+}
+
+template <bool kInk>
+size_t GThinLinesC::BlockRows(ActiveT* lines, size_t n, uint32_t* px, uint64_t rowPixels, uint64_t rowAt,
+                              uint32_t colour, uint8_t* tileRow, size_t columns, int last) {
+    static_assert(kBlockRows == 8 && GDirtyTilesC::kTileShiftY == 2);
+    for (size_t i = 0; i < n;) {
+        ActiveT& l = lines[i];
+        uint64_t at = l.at;
+        uint32_t frac = l.frac;
+        const uint32_t fracStep = l.fracStep;
+        const uint64_t inc = l.inc;
+        // The minor coordinate moves at most one a row, one way: a tile row's first and last pixels (0 and
+        // 3, 4 and 7) have the tiles of those between. A pixel's column is its place less its row's start.
+        auto put = [&](int j) {
+            px[at] = colour;
+            if (kInk && (j == 0 || j == 3 || j == 4 || j == 7)) {
+                const uint64_t x = at - rowAt - uint64_t(j) * rowPixels;
+                tileRow[(j < 4 ? 0 : columns) + (x >> GDirtyTilesC::kTileShiftX)] = 1;
+            }
+            const uint32_t next = frac + fracStep;
+            at += inc + (next < frac);
+            frac = next;
+        };
+#pragma GCC unroll 8
+        for (int j = 0; j < kBlockRows; ++j) put(j);
+        if (l.y1 == last) {
+            l = lines[--n];
+            continue;
+        }
+        l.at = at;
+        l.frac = frac;
+        ++i;
+    }
+    return n;
 }
 
 template <bool kInk>
 void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vector<int>& firstOfBlock, int block0,
-                              std::vector<SteepT>& active) {
-    constexpr int kShiftX = GDirtyTilesC::kTileShiftX, kShiftY = GDirtyTilesC::kTileShiftY;
-    // A block is two tile rows, whose marks the whole-block step below takes from its pixels 0, 3, 4, 7.
-    static_assert(kBlockRows == 8 && kShiftY == 2);
+                              std::vector<ActiveT>& active) {
+    constexpr int kShiftY = GDirtyTilesC::kTileShiftY;
     uchar* const bits = bits_;
     const qsizetype stride = stride_;
+    const uint64_t rowPixels = uint64_t(stride) / 4;
+    uint32_t* const px = reinterpret_cast<uint32_t*>(bits);
     const uint32_t colour = colour_;
     uint8_t* const tiles = kInk ? ink_->Table() : nullptr;
     const size_t columns = kInk ? size_t(ink_->Columns()) : 0;
@@ -261,36 +352,30 @@ void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vect
     const int blocks = int(firstOfBlock.size()) - 1;
     for (int b = 0; b < blocks; ++b) {
         const int r0 = (block0 + b) * kBlockRows, r1 = r0 + kBlockRows - 1;
-        // The lines going on from earlier blocks: a whole block in one unrolled step, the last rows of a
-        // line by the walk.
-        uchar* const rows = bits + qsizetype(r0) * stride;
-        uint8_t* const tileRow = kInk ? tiles + (size_t(r0) >> kShiftY) * columns : nullptr;
-        size_t kept = 0;
-        for (const SteepT& l : active) {
-            if (l.y1 < r1) {
-                WalkRange<false>(QPoint(0, r0), l.f, l.step, 0, l.y1 - r0);
-                continue;
+        const uint64_t rowAt = uint64_t(r0) * rowPixels;
+        // The lines ending inside the block by the walk, each taking the last line's place (their order
+        // does not matter), then the others' eight rows.
+        size_t n = active.size();
+        for (size_t i = 0; i < n;) {
+            if (const ActiveT& l = active[i]; l.y1 < r1) {
+                const int64_t f = int64_t((l.at - rowAt) << 32) | int64_t(l.frac);
+                const int64_t step = int64_t((l.inc - rowPixels) << 32) | int64_t(l.fracStep);
+                WalkRange<false>(QPoint(0, r0), f, step, 0, l.y1 - r0);
+                active[i] = active[--n];
+            } else {
+                ++i;
             }
-            int64_t f = l.f;
-            int64_t x[kBlockRows];
-            for (int j = 0; j < kBlockRows; ++j, f += l.step) x[j] = f >> 32;
-            for (int j = 0; j < kBlockRows; ++j) reinterpret_cast<uint32_t*>(rows + j * stride)[x[j]] = colour;
-            if (kInk) {
-                // The minor coordinate moves at most one a row, one way: a tile row's first and last
-                // pixels have the tiles of those between.
-                tileRow[size_t(x[0]) >> kShiftX] = 1;
-                tileRow[size_t(x[3]) >> kShiftX] = 1;
-                tileRow[columns + (size_t(x[4]) >> kShiftX)] = 1;
-                tileRow[columns + (size_t(x[7]) >> kShiftX)] = 1;
-            }
-            if (l.y1 > r1) active[kept++] = SteepT{f, l.step, r1 + 1, l.y1};
         }
-        active.resize(kept);
+        uint8_t* const tileRow = kInk ? tiles + (size_t(r0) >> kShiftY) * columns : nullptr;
+        active.resize(BlockRows<kInk>(active.data(), n, px, rowPixels, rowAt, colour, tileRow, columns, r1));
         // The lines starting in this block: their rows here by the walk, the rest in the next blocks.
         for (int j = firstOfBlock[size_t(b)]; j < firstOfBlock[size_t(b) + 1]; ++j) {
             const SteepT& l = sorted[size_t(j)];
             WalkRange<false>(QPoint(0, l.y0), l.f, l.step, 0, std::min(l.y1, r1) - l.y0);
-            if (l.y1 > r1) active.push_back(SteepT{l.f + (r1 + 1 - l.y0) * l.step, l.step, r1 + 1, l.y1});
+            if (l.y1 > r1) {
+                const SteepWalkT w(rowPixels, r1 + 1, l.f + (r1 + 1 - l.y0) * l.step, l.step);
+                active.push_back(ActiveT{w.at, w.inc, w.frac, w.fracStep, l.y1});
+            }
         }
     }
 }

@@ -59,8 +59,12 @@ public:
     // at a time, every line crossing those rows taking its pixels there while their cache lines are still
     // in the first level cache: a steep line's every pixel is a cache line of its own, and a noisy
     // curve's lines cross each row hundreds of times.
+    // A long polyline whose lines write at least 1 / kCoverShare of the pixels of their box within the clip
+    // (noise across the plot) marks the box's ink tiles at once instead of each line's: its lines leave
+    // few tiles of it unmarked, and marking took a fifth of their walk. The next clear then writes at most
+    // kCoverShare times the pixels drawn, each far cheaper to clear than to draw.
     void Polyline(const QPoint* points, int count, bool closed);
-    static constexpr int kBandFrom = 64, kBlockRows = 8, kBlockFrom = 4 * kBlockRows;
+    static constexpr int kBandFrom = 64, kBlockRows = 8, kBlockFrom = 4 * kBlockRows, kCoverShare = 4;
     // The pixels of each run, within the clip.
     void Runs(const GPixelRunT* runs, int count);
 
@@ -80,6 +84,9 @@ private:
     bool Walk(QPoint a, QPoint b);
     // Any line, one step at a time.
     void Stepwise(QPoint a, QPoint b);
+    // Whether the lines between the points write at least 1 / kCoverShare of the pixels of `box`, the box
+    // of the points held to the clip (estimated from a sample of the lines with both ends inside).
+    bool CoversBox(const QPoint* points, int count, QRect& box) const;
     // The lines of a long polyline: level and short ones at once, long steep ones a block of rows at a time.
     void ByRowBlocks(const QPoint* points, int count);
     // A steep line from row y0 to y1, its minor coordinate f >> 32 at row y0 (32 fractional bits).
@@ -87,11 +94,28 @@ private:
         int64_t f, step;
         int y0, y1;
     };
+    // A steep line going on through the blocks: its pixel's place from the image's start (row times the
+    // pixels of a row, plus column), the column's 32 fractional bits, what a row adds to each, and its
+    // last row.
+    struct ActiveT {
+        uint64_t at, inc;
+        uint32_t frac, fracStep;
+        int y1;
+    };
     // The steep lines, sorted by the block of their first row, `firstOfBlock` indexing them by block from
     // block0; `active` is room for the lines crossing a block.
     template <bool kInk>
     void SteepBlocks(const std::vector<SteepT>& sorted, const std::vector<int>& firstOfBlock, int block0,
-                     std::vector<SteepT>& active);
+                     std::vector<ActiveT>& active);
+    // The kBlockRows rows from row `rowAt` / `rowPixels` (the block's first) of the image at `px` for each
+    // of `n` lines going through its last row `last` at least: the lines that end there leave the list
+    // (the last line taking their place), the others go on from the next block's first row. The lines
+    // left. Kept apart from the rest of the polyline's code, whose walks would take the registers this
+    // loop needs.
+    template <bool kInk>
+    [[gnu::noinline]] static size_t BlockRows(ActiveT* lines, size_t n, uint32_t* px, uint64_t rowPixels,
+                                              uint64_t rowAt, uint32_t colour, uint8_t* tileRow, size_t columns,
+                                              int last);
     template <bool kAcross> void WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1);
 
     void Put(int x, int y) {

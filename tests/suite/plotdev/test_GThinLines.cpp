@@ -178,15 +178,15 @@ TEST(GThinLines, SetsTheStepwisePixelsAndMarksTheirTiles) {
 
 // A long polyline, whose steep lines are drawn a block of rows at a time, sets the pixels and ink tiles
 // of its lines drawn one by one, the closing line too, with ink tiles kept or not: noise across the
-// image with points outside the clip (two far enough out for the step-by-step path), a walk of short
-// steps (lines within one block), lines starting and ending on the blocks' first and last rows, and
-// lines of one or two pixels a row.
+// image with points outside the clip (two far enough out for the step-by-step path; dense enough that
+// its whole box is marked), a walk of short steps (lines within one block), lines starting and ending on
+// the blocks' first and last rows, and lines of one or two pixels a row.
 TEST(GThinLines, APolylineDrawsItsLines) {
     constexpr int w = 300, h = 600, b = GThinLinesC::kBlockRows;
     const QRect clip(5, 3, 290, 590); // edges off the block grid
     std::mt19937 rng(9);
     std::vector<QPoint> noise, walk, edges;
-    for (int i = 0; i < 400; ++i) noise.emplace_back(int(rng() % 330) - 15, int(rng() % (h + 100)) - 50);
+    for (int i = 0; i < 1200; ++i) noise.emplace_back(int(rng() % 330) - 15, int(rng() % (h + 100)) - 50);
     noise[100] = QPoint(-200000, 150);
     noise[200] = QPoint(150, 190000);
     QPoint p(150, 300);
@@ -232,6 +232,15 @@ TEST(GThinLines, APolylineDrawsItsLines) {
                 ASSERT_TRUE(all.Begin(got, qRgb(0, 0, 0), clip, inked ? &gotInk : nullptr));
                 for (size_t i = 1; i < points->size(); ++i) one.Line((*points)[i - 1], (*points)[i]);
                 if (closed) one.Line(points->back(), points->front());
+                // The noise writes more than a quarter of its box's pixels: the polyline marks the box's
+                // tiles whole (the points held to the clip). The others mark exactly their lines' tiles.
+                if (points == &noise && inked) {
+                    QRect box;
+                    for (const QPoint& q : *points)
+                        box |= QRect(std::clamp(q.x(), clip.left(), clip.right()),
+                                     std::clamp(q.y(), clip.top(), clip.bottom()), 1, 1);
+                    wantInk.Mark(box);
+                }
                 all.Polyline(points->data(), int(points->size()), closed);
                 const int which = int(points == &walk) + 2 * int(points == &edges) + 3 * int(points == &diagonals);
                 EXPECT_EQ(got, want) << which << " " << closed << " " << inked;
