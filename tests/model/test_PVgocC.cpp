@@ -74,7 +74,8 @@ TEST(PVgocC, AdoptedKidsAreTakenAsAddedOnes) {
         PVgocC added, adopted;
         for (PVgocC* page : {&added, &adopted}) {
             page->SetKidMaskWord(int32_t(c.mask));
-            page->AddKid(new ShapeC(2)); // an earlier kid, where the mask takes it
+            auto* earlier = new ShapeC(2); // an earlier kid, where the mask takes it
+            if (page->AddKid(earlier).IsEmpty()) delete earlier;
         }
         auto* one = new ShapeC(c.type);
         auto* other = new ShapeC(c.type);
