@@ -28,6 +28,12 @@ public:
             "Readout",    "MarkerIndependentVarValue"};
         return names[role];
     }
+    // The marker's own role of that name, or OtherRoleE.
+    static RoleE RoleOf(const StringC& role) {
+        for (int8_t k = 0; k < RoleCountE; ++k)
+            if (RoleName(RoleE(k)) == role) return RoleE(k);
+        return OtherRoleE;
+    }
 
     explicit PVreadoutTextC(const StringC& role) { SetRole(role); }
     PVreadoutTextC(const StringC& role, const PVrectT& rect, const StringC& font, int32_t fontSize)
@@ -97,9 +103,7 @@ private:
     // A marker's own roles are held by number: four of their names are too long to be copied into each
     // line without an allocation, and every marker makes six lines.
     void SetRole(const StringC& role) {
-        role_ = OtherRoleE;
-        for (int8_t k = 0; k < RoleCountE && role_ == OtherRoleE; ++k)
-            if (RoleName(RoleE(k)) == role) role_ = RoleE(k);
+        role_ = RoleOf(role);
         otherRole_ = role_ == OtherRoleE ? role : StringC();
     }
 

@@ -19,6 +19,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <cmath>
 #include <string>
 
@@ -328,40 +329,30 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     if (m.GetModeText(modeLine) && m.Shows(PVtraceMarkerC::TypeE)) add(modeLine);
     // Walked in place: filling a line's text adds or removes no kid of the marker.
     m.ForLiveKids([&](PVbaseC* kid) {
-        // A readout line knows its role and takes its text directly, as its "String" would set it.
-        if (auto* line = PVreadoutTextC::Of(kid)) {
-            switch (line->RoleId()) {
+        // Each role's text, handed to `put`.
+        auto fill = [&](PVreadoutTextC::RoleE role, auto&& put) {
+            switch (role) {
             case PVreadoutTextC::MarkerNameE:
-                return line->SetStringShown(n);
+                return put(n);
             case PVreadoutTextC::IndependentNameE:
-                return line->SetStringShown(w + "=");
+                return put(w + "=");
             case PVreadoutTextC::DependentE:
-                return line->SetStringShown(x + "=" + r);
+                return put(x + "=" + r);
             case PVreadoutTextC::OtherStuffE:
-                return line->SetStringShown(StringC(other));
+                return put(StringC(other));
             case PVreadoutTextC::IndependentValueE:
-                return line->SetStringShown(i);
+                return put(i);
             default:
                 return;
             }
-        }
+        };
+        // A readout line knows its role and takes its text directly, as its "String" would set it.
+        if (auto* line = PVreadoutTextC::Of(kid))
+            return fill(line->RoleId(), [&](StringC text) { line->SetStringShown(std::move(text)); });
         PVvalT v;
         if (!kid || !kid->Get("PVSinternalReadoutObjName", v) || !v.IsText()) return;
-        const StringC& which = v.AsString();
-        StringC text;
-        if (which == "MarkerName")
-            text = n;
-        else if (which == "MarkerIndependentVarName")
-            text = w + "=";
-        else if (which == "MarkerDependentVar")
-            text = x + "=" + r;
-        else if (which == "MarkerOtherStuff")
-            text = StringC(other);
-        else if (which == "MarkerIndependentVarValue")
-            text = i;
-        else
-            return;
-        kid->Set("String", PVvalT::InitString(text));
+        fill(PVreadoutTextC::RoleOf(v.AsString()),
+             [&](const StringC& text) { kid->Set("String", PVvalT::InitString(text)); });
     });
     if (!(m.MarkerName() == n)) m.Set("MkrLabelString", PVvalT::InitString(n));
     return 1;
