@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -120,37 +121,39 @@ int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_
 
 int64_t PVsourceScanT::BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
                                   int32_t& highY) const {
-    const int64_t base = from / kB * kB;
+    const int64_t base = from & ~(kB - 1); // from >= 0
 #if defined(__SSE2__)
     static_assert(kB == 16);
     if (from < to && base + kB <= n_) {
         // The block's sixteen points at once, the stretch's end taken from the lanes' bits and its y
         // extremes over the lanes it holds: a column's first and last block without a loop whose length
         // changes from column to column.
+        const double* xs = xs_ + base;
+        const double* ys = ys_ + base;
         const AxisVecT ax(ax_);
         const BoundsVecT inV(BoundsT(xa, xb));
-        __m128d y[8];
         unsigned stays = 0;
         for (int q = 0; q < 8; ++q) {
-            y[q] = _mm_loadu_pd(ys_ + base + 2 * q);
-            const __m128d t = ax.Unrounded(_mm_loadu_pd(xs_ + base + 2 * q));
-            stays |= unsigned(_mm_movemask_pd(_mm_and_pd(inV.Holds(t), finite2(y[q])))) << (2 * q);
+            const __m128d t = ax.Unrounded(_mm_loadu_pd(xs + 2 * q));
+            stays |= unsigned(_mm_movemask_pd(_mm_and_pd(inV.Holds(t), finite2(_mm_loadu_pd(ys + 2 * q))))) << (2 * q);
         }
         const int64_t first = from - base;
         const int64_t stop = std::min<int64_t>(std::countr_one(stays | lanes(0, first)), to - base);
         if (stop <= first) return from;
-        const __m128d a = _mm_set1_pd(double(first)), b = _mm_set1_pd(double(stop));
-        const __m128d inf = _mm_set1_pd(INFINITY), ninf = _mm_set1_pd(-INFINITY);
-        __m128d vlo = inf, vhi = ninf;
+        // The lanes left out made NaN, which the minimum and maximum pass over (they answer their second
+        // operand when either is NaN): no mask per bound.
+        const __m128i take = _mm_set1_epi32(int(lanes(first, stop)));
+        __m128d vlo = _mm_set1_pd(INFINITY), vhi = _mm_set1_pd(-INFINITY);
         for (int q = 0; q < 8; ++q) {
-            const __m128d lane = _mm_set_pd(double(2 * q + 1), double(2 * q));
-            const __m128d m = _mm_and_pd(_mm_cmpge_pd(lane, a), _mm_cmplt_pd(lane, b));
-            vlo = _mm_min_pd(vlo, pick(m, y[q], inf));
-            vhi = _mm_max_pd(vhi, pick(m, y[q], ninf));
+            const __m128i bit = _mm_set_epi32(2 << (2 * q), 2 << (2 * q), 1 << (2 * q), 1 << (2 * q));
+            const __m128d out = _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(take, bit), _mm_setzero_si128()));
+            const __m128d y = _mm_or_pd(_mm_loadu_pd(ys + 2 * q), out);
+            vlo = _mm_min_pd(y, vlo);
+            vhi = _mm_max_pd(y, vhi);
         }
-        alignas(16) double l[2], h[2];
-        _mm_store_pd(l, vlo), _mm_store_pd(h, vhi);
-        const int32_t lw = ay_.World(std::min(l[0], l[1])), hw = ay_.World(std::max(h[0], h[1]));
+        const double lo = std::min(_mm_cvtsd_f64(vlo), _mm_cvtsd_f64(_mm_unpackhi_pd(vlo, vlo)));
+        const double hi = std::max(_mm_cvtsd_f64(vhi), _mm_cvtsd_f64(_mm_unpackhi_pd(vhi, vhi)));
+        const int32_t lw = ay_.World(lo), hw = ay_.World(hi);
         lowY = std::min({lowY, lw, hw});
         highY = std::max({highY, lw, hw});
         return base + stop;
@@ -165,20 +168,32 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
     if (!blocks_) return ColumnPoints(from, n, xa, xb, lowY, highY);
     // The points up to the next block's start, then whole blocks: the columns read this way hold a hundred
     // points or more.
-    const int64_t edge = std::min(n, (from + kB) / kB * kB);
+    const int64_t edge = std::min(n, (from + kB) & ~(kB - 1));
     int32_t leadLow = INT32_MAX, leadHigh = INT32_MIN;
     int64_t j = BlockPoints(from, edge, xa, xb, leadLow, leadHigh);
     lead_ = {j, leadLow, leadHigh};
     lowY = std::min(lowY, leadLow), highY = std::max(highY, leadHigh);
     if (j < edge) return j;
-    // Whole blocks inside the column's x; the block where it ends is read point by point.
-    int32_t lo = lowY, hi = highY;
-    for (const PVpointBlockT* k = blocks_ + j / kB; j + kB <= n; j += kB, ++k) {
-        if (k->minX < xa || k->maxX > xb) break;
-        lo = std::min(lo, k->minY);
-        hi = std::max(hi, k->maxY);
+    // Whole blocks inside the column's x; the block where it ends is read point by point. The y extremes
+    // as doubles (exact for 32-bit values), which take one instruction each for a pair.
+    const PVpointBlockT* k = blocks_ + j / kB;
+    const PVpointBlockT* const whole = k + (n - j) / kB;
+    const PVpointBlockT* const start = k;
+#if defined(__SSE2__)
+    static_assert(offsetof(PVpointBlockT, maxY) == offsetof(PVpointBlockT, minY) + sizeof(int32_t));
+    __m128d ext = _mm_set_pd(double(INT32_MIN), double(INT32_MAX)); // (low, high)
+    __m128d extHigh = ext;
+    for (; k < whole && k->minX >= xa && k->maxX <= xb; ++k) {
+        const __m128d v = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&k->minY)));
+        ext = _mm_min_pd(ext, v), extHigh = _mm_max_pd(extHigh, v);
     }
-    lowY = lo, highY = hi;
+    const int32_t lo = int32_t(_mm_cvtsd_f64(ext)), hi = int32_t(_mm_cvtsd_f64(_mm_unpackhi_pd(extHigh, extHigh)));
+#else
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (; k < whole && k->minX >= xa && k->maxX <= xb; ++k) lo = std::min(lo, k->minY), hi = std::max(hi, k->maxY);
+#endif
+    lowY = std::min(lowY, lo), highY = std::max(highY, hi);
+    j += (k - start) * kB;
     return BlockPoints(j, std::min(n, j + kB), xa, xb, lowY, highY);
 }
 
@@ -305,7 +320,8 @@ unsigned blockPasses(const double* ys, const AxisVecT& a, __m128d bound) {
 // The start of the first whole block of [j, to) (j at a block's start) whose highest y is at least w
 // (lowest y at most w), or where the whole blocks end. Four blocks to a branch: one a block made the
 // search for a noisy column's extremes a long run of branches that the processor mispredicted.
-int64_t firstBlockReaching(const PVpointBlockT* blocks, int64_t j, int64_t to, int32_t w, bool atLeast) {
+template <bool atLeast>
+int64_t firstBlockReaching(const PVpointBlockT* blocks, int64_t j, int64_t to, int32_t w) {
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     const PVpointBlockT* k = blocks + j / kB;
     auto reaches = [&](const PVpointBlockT& b) { return atLeast ? b.maxY >= w : b.minY <= w; };
@@ -343,68 +359,73 @@ bool PVsourceScanT::Threshold(double bound, double& raw) const {
     return slot.exact;
 }
 
-int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool atLeast) const {
+int64_t PVsourceScanT::FirstYScan(int64_t from, int64_t to, int32_t w, bool atLeast) const {
     // World y at most w: an unrounded value below w + 1.
     const double bound = atLeast ? double(w) : double(w) + 1.0;
     double t = 0;
     // With the summary, the scans read a few dozen values a column: the transform on the way costs less
     // than finding the raw threshold, which each column of a smooth sweep asks anew.
     const bool exact = !blocks_ && Threshold(bound, t);
-    auto scan = [&](int64_t a, int64_t b) -> int64_t {
-        if (!exact) {
+    if (!exact) {
 #if defined(__SSE2__)
-            const AxisVecT av(ay_);
-            const __m128d bv = _mm_set1_pd(bound);
-            if (atLeast)
-                return firstRaw(ys_, n_, a, b, [&](double v) { return ay_.Unrounded(v) >= bound; },
-                                [&](__m128d v) { return _mm_cmpge_pd(av.Unrounded(v), bv); });
-            return firstRaw(ys_, n_, a, b, [&](double v) { return ay_.Unrounded(v) < bound; },
-                            [&](__m128d v) { return _mm_cmplt_pd(av.Unrounded(v), bv); });
+        const AxisVecT av(ay_);
+        const __m128d bv = _mm_set1_pd(bound);
+        if (atLeast)
+            return firstRaw(ys_, n_, from, to, [&](double v) { return ay_.Unrounded(v) >= bound; },
+                            [&](__m128d v) { return _mm_cmpge_pd(av.Unrounded(v), bv); });
+        return firstRaw(ys_, n_, from, to, [&](double v) { return ay_.Unrounded(v) < bound; },
+                        [&](__m128d v) { return _mm_cmplt_pd(av.Unrounded(v), bv); });
 #else
-            return atLeast ? firstY<true>(ys_, ay_, a, b, BoundsT(w, INT32_MAX - 1))
-                           : firstY<true>(ys_, ay_, a, b, BoundsT(INT32_MIN + 1, w));
+        return atLeast ? firstY<true>(ys_, ay_, from, to, BoundsT(w, INT32_MAX - 1))
+                       : firstY<true>(ys_, ay_, from, to, BoundsT(INT32_MIN + 1, w));
 #endif
-        }
-        // Which side of t passes: the values that reach the bound (at least w) or those that do not.
-        const bool above = (ay_.scale > 0) == atLeast;
+    }
+    // Which side of t passes: the values that reach the bound (at least w) or those that do not.
+    const bool above = (ay_.scale > 0) == atLeast;
 #if defined(__SSE2__)
-        const __m128d tv = _mm_set1_pd(t);
-        if (above)
-            return atLeast ? firstRaw(ys_, n_, a, b, [&](double v) { return v >= t; },
-                                      [&](__m128d v) { return _mm_cmpge_pd(v, tv); })
-                           : firstRaw(ys_, n_, a, b, [&](double v) { return v > t; },
-                                      [&](__m128d v) { return _mm_cmpgt_pd(v, tv); });
-        return atLeast ? firstRaw(ys_, n_, a, b, [&](double v) { return v <= t; },
-                                  [&](__m128d v) { return _mm_cmple_pd(v, tv); })
-                       : firstRaw(ys_, n_, a, b, [&](double v) { return v < t; },
-                                  [&](__m128d v) { return _mm_cmplt_pd(v, tv); });
+    const __m128d tv = _mm_set1_pd(t);
+    if (above)
+        return atLeast ? firstRaw(ys_, n_, from, to, [&](double v) { return v >= t; },
+                                  [&](__m128d v) { return _mm_cmpge_pd(v, tv); })
+                       : firstRaw(ys_, n_, from, to, [&](double v) { return v > t; },
+                                  [&](__m128d v) { return _mm_cmpgt_pd(v, tv); });
+    return atLeast ? firstRaw(ys_, n_, from, to, [&](double v) { return v <= t; },
+                              [&](__m128d v) { return _mm_cmple_pd(v, tv); })
+                   : firstRaw(ys_, n_, from, to, [&](double v) { return v < t; },
+                              [&](__m128d v) { return _mm_cmplt_pd(v, tv); });
 #else
-        return firstY<true>(ys_, ay_, a, b, atLeast ? BoundsT(w, INT32_MAX - 1) : BoundsT(INT32_MIN + 1, w));
+    return firstY<true>(ys_, ay_, from, to, atLeast ? BoundsT(w, INT32_MAX - 1) : BoundsT(INT32_MIN + 1, w));
 #endif
-    };
-    // A block whose y reaches w holds such a point: the summary finds it without reading the y before it.
-    if (!blocks_ || to - from <= 4 * kB) return scan(from, to);
+}
+
+namespace {
+
+// FirstYBeyond over a summary's blocks, `scan` taking the stretches its blocks cannot (the short last one).
+template <bool atLeast, class ScanF>
+int64_t firstYByBlocks(const PVpointBlockT* blocks, const double* ys, int64_t n, const AxisT& ay, int64_t from,
+                       int64_t to, int32_t w, ScanF scan) {
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
 #if defined(__SSE2__)
     // [a, b) inside one block: its sixteen values compared at once, the first lane passing taken from
     // the bits (a loop stopping where it lies would be mispredicted at nearly every call).
-    const AxisVecT av(ay_);
-    const __m128d bv = _mm_set1_pd(bound);
+    const AxisVecT av(ay);
+    const __m128d bv = _mm_set1_pd(atLeast ? double(w) : double(w) + 1.0);
     auto inBlock = [&](int64_t a, int64_t b) -> int64_t {
-        const int64_t base = a / kB * kB;
-        if (base + kB > n_) return scan(a, b);
-        const unsigned m = (atLeast ? blockPasses<true>(ys_ + base, av, bv) : blockPasses<false>(ys_ + base, av, bv)) &
-                           lanes(a - base, b - base);
+        const int64_t base = a & ~(kB - 1);
+        if (base + kB > n) return scan(a, b);
+        const unsigned m = blockPasses<atLeast>(ys + base, av, bv) & lanes(a - base, b - base);
         return m != 0 ? base + std::countr_zero(m) : b;
     };
 #else
+    (void)ys, (void)n, (void)ay;
     const auto& inBlock = scan;
 #endif
-    const int64_t edge = std::min(to, (from + kB - 1) / kB * kB);
+    const int64_t edge = std::min(to, (from + kB - 1) & ~(kB - 1));
     int64_t j = from < edge ? inBlock(from, edge) : from;
     if (j < edge) return j;
     // Blocks whose y stays short of w hold no such point.
     while (j + kB <= to) {
-        j = firstBlockReaching(blocks_, j, to, w, atLeast);
+        j = firstBlockReaching<atLeast>(blocks, j, to, w);
         if (j + kB > to) break;
         const int64_t f = inBlock(j, j + kB);
         if (f < j + kB) return f;
@@ -412,6 +433,18 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w, bool at
     }
     return j < to ? inBlock(j, to) : to;
 }
+
+} // namespace
+
+template <bool atLeast>
+int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w) const {
+    // A block whose y reaches w holds such a point: the summary finds it without reading the y before it.
+    if (!blocks_ || to - from <= 4 * kB) return FirstYScan(from, to, w, atLeast);
+    return firstYByBlocks<atLeast>(blocks_, ys_, n_, ay_, from, to, w,
+                                   [this, w](int64_t a, int64_t b) { return FirstYScan(a, b, w, atLeast); });
+}
+template int64_t PVsourceScanT::FirstYBeyond<true>(int64_t, int64_t, int32_t) const;
+template int64_t PVsourceScanT::FirstYBeyond<false>(int64_t, int64_t, int32_t) const;
 
 int64_t PVsourceScanT::FirstYOutside(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
     return firstY<false>(ys_, ay_, from, to, BoundsT(ya, yb));
@@ -434,12 +467,16 @@ int64_t PVsourceScanT::TrailingYWithin(int64_t from, int64_t to, int32_t ya, int
 void PVsourceScanT::Prefetch(int64_t from, int64_t to, int64_t n) const {
 #if defined(__SSE2__)
     from = std::max<int64_t>(from, 0), to = std::min(to, n);
-    // One request per 64-byte line of each array.
+    // One request per 64-byte line of each array, four lines to a step: a noisy column's whole data is
+    // fetched so, and the loop's own steps were most of the cost.
     constexpr int64_t kLine = 64 / sizeof(double);
-    for (int64_t k = from / kLine * kLine; k < to; k += kLine) {
+    auto line = [&](int64_t k) {
         _mm_prefetch(reinterpret_cast<const char*>(xs_ + k), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(ys_ + k), _MM_HINT_T0);
-    }
+    };
+    int64_t k = from & ~(kLine - 1);
+    for (; k + 3 * kLine < to; k += 4 * kLine) line(k), line(k + kLine), line(k + 2 * kLine), line(k + 3 * kLine);
+    for (; k < to; k += kLine) line(k);
 #else
     (void)from, (void)to, (void)n;
 #endif

@@ -52,8 +52,8 @@ public:
     int64_t BottomFrom(int32_t w) const { return lead_.low <= w ? from_ : lead_.end; }
     // The first index in [from, to) whose world y is at least w (at most w); `to` when none is. The
     // first point to reach the highest (lowest) cell of a stretch: one compare of the raw y per point.
-    int64_t FirstYAtLeast(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond(from, to, w, true); }
-    int64_t FirstYAtMost(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond(from, to, w, false); }
+    int64_t FirstYAtLeast(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond<true>(from, to, w); }
+    int64_t FirstYAtMost(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond<false>(from, to, w); }
     // The first index in [from, to) whose world y lies outside [ya, yb]; `to` when none does.
     int64_t FirstYOutside(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
     // The smallest index k in [from, to] such that the world y of every point in [k, to) lies in [ya, yb].
@@ -63,7 +63,9 @@ public:
     void Prefetch(int64_t from, int64_t to, int64_t n) const;
 
 private:
-    int64_t FirstYBeyond(int64_t from, int64_t to, int32_t w, bool atLeast) const;
+    template <bool atLeast> int64_t FirstYBeyond(int64_t from, int64_t to, int32_t w) const;
+    // The same over [from, to) value by value, four at a time (without the summary, or a short stretch).
+    int64_t FirstYScan(int64_t from, int64_t to, int32_t w, bool atLeast) const;
     int64_t ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
     // ColumnPoints over [from, to) inside one block of the summary.
     int64_t BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
