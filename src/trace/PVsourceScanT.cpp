@@ -52,6 +52,24 @@ inline __m128d pick(__m128d m, __m128d v, __m128d fill) { return _mm_or_pd(_mm_a
 inline __m128d finite2(__m128d v) { return _mm_cmpeq_pd(_mm_sub_pd(v, v), _mm_setzero_pd()); }
 #endif
 
+#if defined(__SSE2__)
+// The tests of a block's points against a column: x from its start, x below its end, y finite.
+constexpr unsigned kTestFrom = 1, kTestBelow = 2, kTestFinite = 4;
+// The lanes of a block's sixteen points that pass the tests, lane 0 the lowest bit.
+template <unsigned Tests>
+unsigned staying(const double* xs, const double* ys, const AxisVecT& ax, const BoundsVecT& in) {
+    unsigned stays = 0;
+    for (int q = 0; q < 8; ++q) {
+        const __m128d t = ax.Unrounded(_mm_loadu_pd(xs + 2 * q));
+        __m128d m = (Tests & kTestFrom) ? _mm_cmpge_pd(t, in.from) : _mm_cmplt_pd(t, in.below);
+        if constexpr ((Tests & kTestFrom) && (Tests & kTestBelow)) m = _mm_and_pd(m, _mm_cmplt_pd(t, in.below));
+        if constexpr ((Tests & kTestFinite) != 0) m = _mm_and_pd(m, finite2(_mm_loadu_pd(ys + 2 * q)));
+        stays |= unsigned(_mm_movemask_pd(m)) << (2 * q);
+    }
+    return stays;
+}
+#endif
+
 // The lanes [a, b) of four or sixteen, for 0 <= a and b <= 16 (none when b <= a).
 inline unsigned lanes(int64_t a, int64_t b) { return b <= a ? 0u : ((1u << b) - 1u) & ~((1u << a) - 1u); }
 
@@ -130,12 +148,20 @@ int64_t PVsourceScanT::BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t
         // changes from column to column.
         const double* xs = xs_ + base;
         const double* ys = ys_ + base;
+        // Only the tests the block's summary leaves open: a side of the column's x that every point of
+        // the block keeps, and whether a value may not be a finite number (a gap point in the block).
+        const PVpointBlockT& blk = blocks_[base / kB];
         const AxisVecT ax(ax_);
         const BoundsVecT inV(BoundsT(xa, xb));
-        unsigned stays = 0;
-        for (int q = 0; q < 8; ++q) {
-            const __m128d t = ax.Unrounded(_mm_loadu_pd(xs + 2 * q));
-            stays |= unsigned(_mm_movemask_pd(_mm_and_pd(inV.Holds(t), finite2(_mm_loadu_pd(ys + 2 * q))))) << (2 * q);
+        const unsigned tests = (blk.minX < xa ? kTestFrom : 0u) | (blk.maxX > xb ? kTestBelow : 0u) |
+                               (blk.minX == INT32_MIN ? kTestFinite : 0u);
+        unsigned stays = 0xffffu;
+        switch (tests) {
+        case 0: break;
+        case kTestFrom: stays = staying<kTestFrom>(xs, ys, ax, inV); break;
+        case kTestBelow: stays = staying<kTestBelow>(xs, ys, ax, inV); break;
+        case kTestFrom | kTestBelow: stays = staying<kTestFrom | kTestBelow>(xs, ys, ax, inV); break;
+        default: stays = staying<kTestFrom | kTestBelow | kTestFinite>(xs, ys, ax, inV); break;
         }
         const int64_t first = from - base;
         const int64_t stop = std::min<int64_t>(std::countr_one(stays | lanes(0, first)), to - base);
@@ -467,16 +493,22 @@ int64_t PVsourceScanT::TrailingYWithin(int64_t from, int64_t to, int32_t ya, int
 void PVsourceScanT::Prefetch(int64_t from, int64_t to, int64_t n) const {
 #if defined(__SSE2__)
     from = std::max<int64_t>(from, 0), to = std::min(to, n);
-    // One request per 64-byte line of each array, four lines to a step: a noisy column's whole data is
-    // fetched so, and the loop's own steps were most of the cost.
-    constexpr int64_t kLine = 64 / sizeof(double);
+    // One request per 64-byte line of each array, eight lines to a step, the stretch widened toward its
+    // start to whole steps: the steps' count then stays the same from column to column of a sweep (a
+    // count that changes by one now and then was a mispredicted branch a column), and the loop's own
+    // steps were most of the cost.
+    constexpr int64_t kLine = 64 / sizeof(double), kStep = 8 * kLine;
     auto line = [&](int64_t k) {
         _mm_prefetch(reinterpret_cast<const char*>(xs_ + k), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(ys_ + k), _MM_HINT_T0);
     };
-    int64_t k = from & ~(kLine - 1);
-    for (; k + 3 * kLine < to; k += 4 * kLine) line(k), line(k + kLine), line(k + 2 * kLine), line(k + 3 * kLine);
-    for (; k < to; k += kLine) line(k);
+    const int64_t start = from & ~(kLine - 1), end = (to + kLine - 1) & ~(kLine - 1);
+    if (start >= end) return;
+    int64_t k = std::max<int64_t>(0, end - (end - start + kStep - 1) / kStep * kStep);
+    for (; k + kStep <= n && k < end; k += kStep) {
+        for (int64_t l = 0; l < kStep; l += kLine) line(k + l);
+    }
+    for (; k < n && k < end; k += kLine) line(k);
 #else
     (void)from, (void)to, (void)n;
 #endif
