@@ -80,12 +80,12 @@ PVsourceScanT::PVsourceScanT(const PVpointSourceT& source, int64_t n, const PVpo
       ax_{source.mapX.base, source.mapX.minimum, source.mapX.scale},
       ay_{source.mapY.base, source.mapY.minimum, source.mapY.scale}, blocks_(blocks) {}
 
-int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
-                                   int32_t& highY) const {
+int64_t PVsourceScanT::ColumnRaw(int64_t from, int64_t to, int32_t xa, int32_t xb, double& rawLow,
+                                 double& rawHigh) const {
     if (from >= to) return from;
     const BoundsT in(xa, xb);
     int64_t j = from;
-    double lo = INFINITY, hi = -INFINITY;
+    double lo = rawLow, hi = rawHigh;
 #if defined(__SSE2__)
     if (n_ >= 4) {
         // Four points at a time, the x through the transform and y finite. The stretch's end is found from
@@ -120,7 +120,7 @@ int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_
         }
         alignas(16) double l[2], h[2];
         _mm_store_pd(l, vlo), _mm_store_pd(h, vhi);
-        lo = std::min(l[0], l[1]), hi = std::max(h[0], h[1]);
+        lo = std::min({lo, l[0], l[1]}), hi = std::max({hi, h[0], h[1]});
     }
 #endif
     for (; j < to; ++j) {
@@ -129,16 +129,27 @@ int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    if (j > from) {
-        const int32_t a = ay_.World(lo), b = ay_.World(hi);
-        lowY = std::min({lowY, a, b});
-        highY = std::max({highY, a, b});
-    }
+    rawLow = lo, rawHigh = hi;
     return j;
 }
 
-int64_t PVsourceScanT::BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
-                                  int32_t& highY) const {
+void PVsourceScanT::FoldWorld(double rawLow, double rawHigh, int32_t& lowY, int32_t& highY) const {
+    if (!(rawLow <= rawHigh)) return; // no value taken
+    const int32_t a = ay_.World(rawLow), b = ay_.World(rawHigh);
+    lowY = std::min({lowY, a, b});
+    highY = std::max({highY, a, b});
+}
+
+int64_t PVsourceScanT::ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY,
+                                   int32_t& highY) const {
+    double lo = INFINITY, hi = -INFINITY;
+    const int64_t j = ColumnRaw(from, to, xa, xb, lo, hi);
+    FoldWorld(lo, hi, lowY, highY);
+    return j;
+}
+
+int64_t PVsourceScanT::BlockRaw(int64_t from, int64_t to, int32_t xa, int32_t xb, double& rawLow,
+                                double& rawHigh) const {
     const int64_t base = from & ~(kB - 1); // from >= 0
 #if defined(__SSE2__)
     static_assert(kB == 16);
@@ -169,7 +180,7 @@ int64_t PVsourceScanT::BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t
         // The lanes left out made NaN, which the minimum and maximum pass over (they answer their second
         // operand when either is NaN): no mask per bound.
         const __m128i take = _mm_set1_epi32(int(lanes(first, stop)));
-        __m128d vlo = _mm_set1_pd(INFINITY), vhi = _mm_set1_pd(-INFINITY);
+        __m128d vlo = _mm_set1_pd(rawLow), vhi = _mm_set1_pd(rawHigh);
         for (int q = 0; q < 8; ++q) {
             const __m128i bit = _mm_set_epi32(2 << (2 * q), 2 << (2 * q), 1 << (2 * q), 1 << (2 * q));
             const __m128d out = _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(take, bit), _mm_setzero_si128()));
@@ -177,29 +188,31 @@ int64_t PVsourceScanT::BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t
             vlo = _mm_min_pd(y, vlo);
             vhi = _mm_max_pd(y, vhi);
         }
-        const double lo = std::min(_mm_cvtsd_f64(vlo), _mm_cvtsd_f64(_mm_unpackhi_pd(vlo, vlo)));
-        const double hi = std::max(_mm_cvtsd_f64(vhi), _mm_cvtsd_f64(_mm_unpackhi_pd(vhi, vhi)));
-        const int32_t lw = ay_.World(lo), hw = ay_.World(hi);
-        lowY = std::min({lowY, lw, hw});
-        highY = std::max({highY, lw, hw});
+        rawLow = std::min(_mm_cvtsd_f64(vlo), _mm_cvtsd_f64(_mm_unpackhi_pd(vlo, vlo)));
+        rawHigh = std::max(_mm_cvtsd_f64(vhi), _mm_cvtsd_f64(_mm_unpackhi_pd(vhi, vhi)));
         return base + stop;
     }
 #endif
-    return ColumnPoints(from, to, xa, xb, lowY, highY);
+    return ColumnRaw(from, to, xa, xb, rawLow, rawHigh);
 }
 
 int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, int32_t& lowY,
                               int32_t& highY) const {
-    from_ = lead_.end = from;
-    if (!blocks_) return ColumnPoints(from, n, xa, xb, lowY, highY);
+    from_ = from;
+    if (!blocks_) {
+        lead_ = {from, -INFINITY, INFINITY}; // no leading points skipped
+        return ColumnPoints(from, n, xa, xb, lowY, highY);
+    }
     // The points up to the next block's start, then whole blocks: the columns read this way hold a hundred
-    // points or more.
+    // points or more. The y of the first and last block are kept raw and rounded once for both.
     const int64_t edge = std::min(n, (from + kB) & ~(kB - 1));
-    int32_t leadLow = INT32_MAX, leadHigh = INT32_MIN;
-    int64_t j = BlockPoints(from, edge, xa, xb, leadLow, leadHigh);
-    lead_ = {j, leadLow, leadHigh};
-    lowY = std::min(lowY, leadLow), highY = std::max(highY, leadHigh);
-    if (j < edge) return j;
+    double lo = INFINITY, hi = -INFINITY;
+    int64_t j = BlockRaw(from, edge, xa, xb, lo, hi);
+    lead_ = {j, lo, hi};
+    if (j < edge) {
+        FoldWorld(lo, hi, lowY, highY);
+        return j;
+    }
     // Whole blocks inside the column's x; the block where it ends is read point by point. The y extremes
     // as doubles (exact for 32-bit values), which take one instruction each for a pair.
     const PVpointBlockT* k = blocks_ + j / kB;
@@ -213,14 +226,18 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
         const __m128d v = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&k->minY)));
         ext = _mm_min_pd(ext, v), extHigh = _mm_max_pd(extHigh, v);
     }
-    const int32_t lo = int32_t(_mm_cvtsd_f64(ext)), hi = int32_t(_mm_cvtsd_f64(_mm_unpackhi_pd(extHigh, extHigh)));
+    const int32_t blockLow = int32_t(_mm_cvtsd_f64(ext));
+    const int32_t blockHigh = int32_t(_mm_cvtsd_f64(_mm_unpackhi_pd(extHigh, extHigh)));
 #else
-    int32_t lo = INT32_MAX, hi = INT32_MIN;
-    for (; k < whole && k->minX >= xa && k->maxX <= xb; ++k) lo = std::min(lo, k->minY), hi = std::max(hi, k->maxY);
+    int32_t blockLow = INT32_MAX, blockHigh = INT32_MIN;
+    for (; k < whole && k->minX >= xa && k->maxX <= xb; ++k)
+        blockLow = std::min(blockLow, k->minY), blockHigh = std::max(blockHigh, k->maxY);
 #endif
-    lowY = std::min(lowY, lo), highY = std::max(highY, hi);
+    lowY = std::min(lowY, blockLow), highY = std::max(highY, blockHigh);
     j += (k - start) * kB;
-    return BlockPoints(j, std::min(n, j + kB), xa, xb, lowY, highY);
+    j = BlockRaw(j, std::min(n, j + kB), xa, xb, lo, hi);
+    FoldWorld(lo, hi, lowY, highY);
+    return j;
 }
 
 namespace {

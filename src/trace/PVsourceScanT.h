@@ -48,8 +48,8 @@ public:
     // For the stretch the last Column took: an index at or before the first of its points whose world y is
     // at least w (at most w). Its leading points, up to the first block it passes over whole, are
     // skipped where their extremes do not reach w: the scans below start from there.
-    int64_t TopFrom(int32_t w) const { return lead_.high >= w ? from_ : lead_.end; }
-    int64_t BottomFrom(int32_t w) const { return lead_.low <= w ? from_ : lead_.end; }
+    int64_t TopFrom(int32_t w) const { return LeadReaches(w, true) ? from_ : lead_.end; }
+    int64_t BottomFrom(int32_t w) const { return LeadReaches(w, false) ? from_ : lead_.end; }
     // The first index in [from, to) whose world y is at least w (at most w); `to` when none is. The
     // first point to reach the highest (lowest) cell of a stretch: one compare of the raw y per point.
     int64_t FirstYAtLeast(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond<true>(from, to, w); }
@@ -67,8 +67,19 @@ private:
     // The same over [from, to) value by value, four at a time (without the summary, or a short stretch).
     int64_t FirstYScan(int64_t from, int64_t to, int32_t w, bool atLeast) const;
     int64_t ColumnPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
-    // ColumnPoints over [from, to) inside one block of the summary.
-    int64_t BlockPoints(int64_t from, int64_t to, int32_t xa, int32_t xb, int32_t& lowY, int32_t& highY) const;
+    // ColumnPoints with the y extremes folded raw into rawLow and rawHigh.
+    int64_t ColumnRaw(int64_t from, int64_t to, int32_t xa, int32_t xb, double& rawLow, double& rawHigh) const;
+    // ColumnRaw over [from, to) inside one block of the summary.
+    int64_t BlockRaw(int64_t from, int64_t to, int32_t xa, int32_t xb, double& rawLow, double& rawHigh) const;
+    // Folds the world y of raw extremes into lowY and highY (nothing when rawLow > rawHigh: none taken).
+    void FoldWorld(double rawLow, double rawHigh, int32_t& lowY, int32_t& highY) const;
+    // Whether a leading point of the last stretch has a world y at least w (at most w): the transform is
+    // monotone, so its extremes decide, unrounded against the bound as the rounding reaches w.
+    bool LeadReaches(int32_t w, bool atLeast) const {
+        const bool up = ay_.scale > 0;
+        return atLeast ? ay_.Unrounded(up ? lead_.high : lead_.low) >= double(w)
+                       : ay_.Unrounded(up ? lead_.low : lead_.high) < double(w) + 1.0;
+    }
 
     // The raw y where the unrounded y reaches a bound (see rawThreshold), kept for the bounds of the cells
     // the columns reach: without the summary the scans read whole columns, one compare a value, and the
@@ -80,14 +91,14 @@ private:
     };
     bool Threshold(double bound, double& raw) const;
 
-    // The last stretch Column took: where it starts, and where its leading points end with their extremes
-    // (none skipped without the summary).
+    // The last stretch Column took: where it starts, and where its leading points end with their raw
+    // y extremes (none skipped without the summary: extremes then reach everything).
     struct LeadT {
         int64_t end;
-        int32_t low, high;
+        double low, high;
     };
     mutable int64_t from_ = 0;
-    mutable LeadT lead_{0, INT32_MIN, INT32_MAX};
+    mutable LeadT lead_{0, -INFINITY, INFINITY};
 
     static constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     static constexpr int kThresholds = 64;
