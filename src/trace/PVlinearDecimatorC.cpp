@@ -468,18 +468,32 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     // fetched while the last cell's stretch is found (unless the whole column was fetched ahead).
     int32_t ya = 0, yb = -1;
     int64_t highAt = -1, lowAt = -1;
-    if (highCell > col[kHighCell].y) {
+    const bool newHigh = highCell > col[kHighCell].y, newLow = lowCell < col[kLowCell].y;
+    if (newHigh && newLow) {
+        // One search for the highest world y's cell from its lower bound, one for the lowest's from its
+        // upper bound, whichever way the cells run: both at once.
+        int32_t hya = 0, hyb = -1, lya = 0, lyb = -1;
+        table_.CellYSpan(highCell, hya, hyb);
+        table_.CellYSpan(lowCell, lya, lyb);
+        const bool up = highCell == c1;
+        const int32_t wTop = up ? hya : lya, wBottom = up ? lyb : hyb;
+        int64_t atTop = 0, atBottom = 0;
+        scan.FirstYReaching(scan.TopFrom(wTop), scan.BottomFrom(wBottom), j, wTop, wBottom, atTop, atBottom);
+        highAt = up ? atTop : atBottom;
+        lowAt = up ? atBottom : atTop;
+    } else if (newHigh) {
         // Its span holds the stretch's highest or lowest world y: no point lies beyond it.
         table_.CellYSpan(highCell, ya, yb);
         highAt = highCell == c1 ? scan.FirstYAtLeast(scan.TopFrom(ya), j, ya)
                                 : scan.FirstYAtMost(scan.BottomFrom(yb), j, yb);
-        if (!fetchedWhole) scan.Prefetch(highAt, highAt + 1, n);
-    }
-    if (lowCell < col[kLowCell].y) {
+    } else if (newLow) {
         table_.CellYSpan(lowCell, ya, yb);
         lowAt = lowCell == c0 ? scan.FirstYAtMost(scan.BottomFrom(yb), j, yb)
                               : scan.FirstYAtLeast(scan.TopFrom(ya), j, ya);
-        if (!fetchedWhole) scan.Prefetch(lowAt, lowAt + 1, n);
+    }
+    if (!fetchedWhole) {
+        if (highAt >= 0) scan.Prefetch(highAt, highAt + 1, n);
+        if (lowAt >= 0) scan.Prefetch(lowAt, lowAt + 1, n);
     }
     const int32_t endY = scan.YAt(j - 1);
     const int32_t lastCell = table_.CellY(endY);

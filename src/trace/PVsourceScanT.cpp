@@ -489,6 +489,57 @@ int64_t PVsourceScanT::FirstYBeyond(int64_t from, int64_t to, int32_t w) const {
 template int64_t PVsourceScanT::FirstYBeyond<true>(int64_t, int64_t, int32_t) const;
 template int64_t PVsourceScanT::FirstYBeyond<false>(int64_t, int64_t, int32_t) const;
 
+void PVsourceScanT::FirstYReaching(int64_t top, int64_t bottom, int64_t to, int32_t wTop, int32_t wBottom,
+                                   int64_t& atTop, int64_t& atBottom) const {
+#if defined(__SSE2__)
+    // Both from the same block's start, the summary searched for both bounds in one walk: a noisy
+    // column's two searches then cost one walk to the later of the two blocks, and one branch leaving it.
+    // At the 32-bit limits every block reaches, and the searches apart find that at once.
+    if (blocks_ && top == bottom && (top & (kB - 1)) == 0 && to - top > 4 * kB && wTop > INT32_MIN &&
+        wBottom < INT32_MAX) {
+        static_assert(sizeof(PVpointBlockT) == 16 && offsetof(PVpointBlockT, maxY) == 12);
+        // maxY >= wTop as maxY > wTop - 1; minY <= wBottom as ~minY > ~(wBottom + 1), the bitwise
+        // complement reversing the signed order without overflow: one compare for both, lanes 2 and 3.
+        const __m128i flip = _mm_set_epi32(0, -1, 0, 0);
+        const __m128i bound = _mm_set_epi32(wTop - 1, ~(wBottom + 1), INT32_MAX, INT32_MAX);
+        auto bits = [&](const PVpointBlockT* b) {
+            const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), flip);
+            return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, bound))));
+        };
+        constexpr unsigned kTop = 0x8888u, kBottom = 0x4444u;
+        unsigned want = kTop | kBottom;
+        int64_t topBlock = -1, bottomBlock = -1, j = top;
+        auto take = [&](unsigned m) {
+            if (m & kTop) topBlock = j + std::countr_zero(m & kTop) / 4 * kB, want &= ~kTop;
+            if (m & kBottom) bottomBlock = j + std::countr_zero(m & kBottom) / 4 * kB, want &= ~kBottom;
+        };
+        const PVpointBlockT* k = blocks_ + j / kB;
+        for (; j + 4 * kB <= to; j += 4 * kB, k += 4) {
+            const unsigned m = (bits(k) | (bits(k + 1) << 4) | (bits(k + 2) << 8) | (bits(k + 3) << 12)) & want;
+            if (m == 0) continue;
+            take(m);
+            if (want == 0) break;
+        }
+        // The last whole blocks one at a time.
+        for (; want != 0 && j + kB <= to; j += kB, ++k) take(bits(k) & want);
+        // The first lane reaching the bound in the block found (which holds one), else the search goes on
+        // past the blocks walked.
+        const AxisVecT av(ay_);
+        auto firstIn = [&](bool atLeast, int64_t b, int32_t w) -> int64_t {
+            const __m128d bv = _mm_set1_pd(atLeast ? double(w) : double(w) + 1.0);
+            const unsigned m = atLeast ? blockPasses<true>(ys_ + b, av, bv) : blockPasses<false>(ys_ + b, av, bv);
+            if (m != 0) return b + std::countr_zero(m);
+            return atLeast ? FirstYBeyond<true>(b + kB, to, w) : FirstYBeyond<false>(b + kB, to, w);
+        };
+        atTop = topBlock >= 0 ? firstIn(true, topBlock, wTop) : FirstYBeyond<true>(j, to, wTop);
+        atBottom = bottomBlock >= 0 ? firstIn(false, bottomBlock, wBottom) : FirstYBeyond<false>(j, to, wBottom);
+        return;
+    }
+#endif
+    atTop = FirstYBeyond<true>(top, to, wTop);
+    atBottom = FirstYBeyond<false>(bottom, to, wBottom);
+}
+
 int64_t PVsourceScanT::FirstYOutside(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
     return firstY<false>(ys_, ay_, from, to, BoundsT(ya, yb));
 }

@@ -54,6 +54,9 @@ public:
     // first point to reach the highest (lowest) cell of a stretch: one compare of the raw y per point.
     int64_t FirstYAtLeast(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond<true>(from, to, w); }
     int64_t FirstYAtMost(int64_t from, int64_t to, int32_t w) const { return FirstYBeyond<false>(from, to, w); }
+    // Both at once: atTop = FirstYAtLeast(top, to, wTop), atBottom = FirstYAtMost(bottom, to, wBottom).
+    void FirstYReaching(int64_t top, int64_t bottom, int64_t to, int32_t wTop, int32_t wBottom, int64_t& atTop,
+                        int64_t& atBottom) const;
     // The first index in [from, to) whose world y lies outside [ya, yb]; `to` when none does.
     int64_t FirstYOutside(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
     // The smallest index k in [from, to] such that the world y of every point in [k, to) lies in [ya, yb].
