@@ -546,6 +546,14 @@ int64_t PVsourceScanT::FirstYOutside(int64_t from, int64_t to, int32_t ya, int32
 
 int64_t PVsourceScanT::TrailingYWithin(int64_t from, int64_t to, int32_t ya, int32_t yb) const {
     const BoundsT b(ya, yb);
+#if defined(__SSE2__)
+    if (to - from >= 2) {
+        // The last two points first: a noisy column's last cell holds its last point alone.
+        const __m128d t = AxisVecT(ay_).Unrounded(_mm_loadu_pd(ys_ + to - 2));
+        const unsigned held = unsigned(_mm_movemask_pd(BoundsVecT(b).Holds(t)));
+        if (held != 3) return (held & 2) ? to - 1 : to;
+    }
+#endif
     if (!blocks_ || to - from <= kB) return trailingY(ys_, n_, ay_, from, to, b);
     const int64_t edge = std::max(from, to / kB * kB);
     int64_t k = trailingY(ys_, n_, ay_, edge, to, b);

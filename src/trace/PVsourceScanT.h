@@ -73,7 +73,9 @@ private:
     // ColumnPoints with the y extremes folded raw into rawLow and rawHigh.
     int64_t ColumnRaw(int64_t from, int64_t to, int32_t xa, int32_t xb, double& rawLow, double& rawHigh) const;
     // ColumnRaw over [from, to) inside one block of the summary.
-    int64_t BlockRaw(int64_t from, int64_t to, int32_t xa, int32_t xb, double& rawLow, double& rawHigh) const;
+    // (Inline in Column, whose first and last block then share its set-up.)
+    [[gnu::always_inline]] inline int64_t BlockRaw(int64_t from, int64_t to, int32_t xa, int32_t xb,
+                                                   double& rawLow, double& rawHigh) const;
     // Folds the world y of raw extremes into lowY and highY (nothing when rawLow > rawHigh: none taken).
     void FoldWorld(double rawLow, double rawHigh, int32_t& lowY, int32_t& highY) const;
     // Whether a leading point of the last stretch has a world y at least w (at most w): the transform is
