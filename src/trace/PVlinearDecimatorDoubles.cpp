@@ -57,9 +57,11 @@ struct DoublesT {
 // UnroundedT (no fused multiply-add).
 struct UnroundedVecT {
     __m128d base, minimum, scale, half;
-    explicit UnroundedVecT(const UnroundedT& u)
-        : base(_mm_set1_pd(u.base)), minimum(_mm_set1_pd(u.minimum)), scale(_mm_set1_pd(u.scale)),
-          half(_mm_set1_pd(0.5)) {}
+    explicit UnroundedVecT(const UnroundedT& u) : UnroundedVecT(u, u) {}
+    // The first lane through `u`, the second through `v`.
+    UnroundedVecT(const UnroundedT& u, const UnroundedT& v)
+        : base(_mm_set_pd(v.base, u.base)), minimum(_mm_set_pd(v.minimum, u.minimum)),
+          scale(_mm_set_pd(v.scale, u.scale)), half(_mm_set1_pd(0.5)) {}
     __m128d operator()(__m128d v) const {
         return _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(v, minimum), scale)), half);
     }
@@ -69,11 +71,25 @@ inline __m128d within(__m128d t, __m128d a, __m128d b) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The world coordinates of two values transformed before their rounding (the rounding without its
+// saturation): a value outside the 32-bit range or not a number gives INT32_MIN or INT32_MAX, which no
+// table holds.
+inline void floorTwo(__m128d t, int32_t& a, int32_t& b) {
+    const __m128i i = _mm_cvttpd_epi32(t);
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), t)), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i w = _mm_add_epi32(i, up);
+    a = _mm_cvtsi128_si32(w);
+    b = _mm_cvtsi128_si32(_mm_shuffle_epi32(w, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+#endif
+
 // Both transforms, two values at a time where the processor allows.
 struct VecAxesT {
 #if defined(__SSE2__)
-    UnroundedVecT x, y;
-    explicit VecAxesT(const DoublesT& d) : x(d.ux), y(d.uy) {}
+    // A point's x and y at once.
+    UnroundedVecT x, y, xy;
+    explicit VecAxesT(const DoublesT& d) : x(d.ux), y(d.uy), xy(d.ux, d.uy) {}
 #else
     explicit VecAxesT(const DoublesT&) {}
 #endif
@@ -94,13 +110,15 @@ inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec
         bool ended = false;
         for (; j + 4 <= n; j += 4) {
             const __m128d y0 = _mm_loadu_pd(d.ys + j), y1 = _mm_loadu_pd(d.ys + j + 2);
-            const __m128d in0 = _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j)), a, b), _mm_cmpord_pd(y0, y0));
-            const __m128d in1 =
-                _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j + 2)), a, b), _mm_cmpord_pd(y1, y1));
-            const int m = _mm_movemask_pd(in0) | _mm_movemask_pd(in1) << 2;
-            if (m != 15) [[unlikely]] {
+            const __m128d x0 = u(_mm_loadu_pd(d.xs + j)), x1 = u(_mm_loadu_pd(d.xs + j + 2));
+            // All four stay, tested at once (a lane of the y compare fails where either of its two is
+            // not a number); where one leaves, which one is found apart.
+            const __m128d all = _mm_and_pd(_mm_and_pd(within(x0, a, b), within(x1, a, b)), _mm_cmpord_pd(y0, y1));
+            if (_mm_movemask_pd(all) != 3) [[unlikely]] {
+                const int m = _mm_movemask_pd(_mm_and_pd(within(x0, a, b), _mm_cmpord_pd(y0, y0))) |
+                              _mm_movemask_pd(_mm_and_pd(within(x1, a, b), _mm_cmpord_pd(y1, y1))) << 2;
                 // The first k of the four stay.
-                const int k = __builtin_ctz(unsigned(~m));
+                const int k = __builtin_ctz(unsigned(~m) | 16u);
                 const __m128d kk = _mm_set1_pd(double(k));
                 const __m128d keep0 = _mm_cmplt_pd(_mm_set_pd(1, 0), kk),
                               keep1 = _mm_cmplt_pd(_mm_set_pd(3, 2), kk);
@@ -164,6 +182,33 @@ inline int64_t firstBelow(const DoublesT& d, [[maybe_unused]] const VecAxesT& ve
     for (; j < to; ++j)
         if (d.uy(d.ys[j]) < b) return j;
     return to;
+}
+
+// The first index in [from, to) whose transformed y is at least `a`, and the first whose transformed y is
+// below `b` (`to` where none is), in one pass that ends once both are found: a column's two new extremes
+// cost one loop whose end is mispredicted, not two. A bound that is not looked for is given as an
+// infinity, which the first point meets.
+inline void firstReaching(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t to,
+                          double a, double b, int64_t& atA, int64_t& atB) {
+    int64_t j = from;
+#if defined(__SSE2__)
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    // Bit k: point from + k meets the bound.
+    uint64_t ma = 0, mb = 0;
+    for (; j + 4 <= to && j - from <= 60; j += 4) {
+        const __m128d t0 = vec.y(_mm_loadu_pd(d.ys + j)), t1 = vec.y(_mm_loadu_pd(d.ys + j + 2));
+        ma |= uint64_t(_mm_movemask_pd(_mm_cmpge_pd(t0, va)) | _mm_movemask_pd(_mm_cmpge_pd(t1, va)) << 2)
+              << (j - from);
+        mb |= uint64_t(_mm_movemask_pd(_mm_cmplt_pd(t0, vb)) | _mm_movemask_pd(_mm_cmplt_pd(t1, vb)) << 2)
+              << (j - from);
+        if (ma && mb) break;
+    }
+    atA = ma ? from + __builtin_ctzll(ma) : firstAtLeast(d, vec, j, to, a);
+    atB = mb ? from + __builtin_ctzll(mb) : firstBelow(d, vec, j, to, b);
+#else
+    atA = firstAtLeast(d, vec, j, to, a);
+    atB = firstBelow(d, vec, j, to, b);
+#endif
 }
 
 // The smallest index k in [from, to] such that the transformed y of every point in [k, to) lies in [a, b).
@@ -240,59 +285,79 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         if (c.x == p.x && c.y == p.y) continue;
         StepToCell(seg, col, run, open, single, box, p, last, c, P, [](size_t) {});
         if (!open || i + 1 < slowUntil) continue;
-        // The points that follow in the open column's cell column, in one stretch.
-        int32_t xa, xb;
-        if (!table_.XSpan(last.x, xa, xb)) continue;
-        const int64_t from = i + 1;
-        double lo = INFINITY, hi = -INFINITY;
-        int64_t j = columnEnd(d, vec, from, n, double(xa), double(xb) + 1.0, lo, hi);
-        if (j == from) continue;
-        // The world y of the raw extremes (the lower one is the higher world y on an axis that runs down).
-        int32_t wa = d.ay(lo), wb = d.ay(hi);
-        if (!table_.HasY(wa) || !table_.HasY(wb)) {
-            // Cells from the tables only: the stretch before the first point outside them.
-            slowUntil = j;
-            j = firstOutside(d, table_, from, j, lo, hi);
-            if (j == from) continue;
-            wa = d.ay(lo), wb = d.ay(hi);
+        // The points that follow in the open column's cell column, in one stretch; then, while the point
+        // that ends it opens the next cell column inside the tables, that column's step and stretch.
+        for (;;) {
+            int32_t xa, xb;
+            if (!table_.XSpan(last.x, xa, xb)) break;
+            const int64_t from = i + 1;
+            double lo = INFINITY, hi = -INFINITY;
+            int64_t j = columnEnd(d, vec, from, n, double(xa), double(xb) + 1.0, lo, hi);
+            if (j == from) break;
+            // The world y of the raw extremes (the lower one is the higher world y on an axis that runs
+            // down).
+            int32_t wa, wb;
+            floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
+            bool outside = !table_.HasY(wa) || !table_.HasY(wb);
+            if (outside) [[unlikely]] {
+                // Cells from the tables only: the stretch before the first point outside them.
+                slowUntil = j;
+                j = firstOutside(d, table_, from, j, lo, hi);
+                if (j == from) break;
+                wa = d.ay(lo), wb = d.ay(hi);
+            }
+            i = j - 1;
+            // The mapping is monotone: the extreme cells are those of the extreme y, in one order or the
+            // other.
+            const int32_t c0 = table_.CellY(std::min(wa, wb)), c1 = table_.CellY(std::max(wa, wb));
+            const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+            // The last point's cell and the trailing stretch of points in it.
+            const int32_t lastCell = table_.CellY(DoublesT::floorOf(d.uy(d.ys[j - 1])));
+            int32_t ya = 0, yb = -1;
+            table_.CellYSpan(lastCell, ya, yb);
+            const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
+            // Unless every point stayed in the cell of the one before the stretch, the last cell's first
+            // point is the stretch's (chosen without a branch: which it is varies from column to column).
+            const bool moved = k != from || lastCell != p.y;
+            const PVpointT lastPt = d.InRange(k);
+            // A new extreme is taken by the first point that reaches its cell. Where cells rise with world
+            // y, the highest cell is reached from below, at its first world y, and the lowest from above.
+            // Only the points the records keep are made (they lie in the tables).
+            const bool rising = c1 >= c0;
+            const bool newHigh = highCell > col[kHighCell].y, newLow = lowCell < col[kLowCell].y;
+            if (newHigh || newLow) {
+                // Rising, the highest cell is the first y at least its first world y and the lowest the
+                // first below its last one past; falling, the other way round.
+                double a = -INFINITY, b = INFINITY;
+                if (newHigh && table_.CellYSpan(highCell, ya, yb)) {
+                    if (rising) a = double(ya);
+                    else b = double(yb) + 1.0;
+                }
+                if (newLow && table_.CellYSpan(lowCell, ya, yb)) {
+                    if (rising) b = double(yb) + 1.0;
+                    else a = double(ya);
+                }
+                int64_t atA, atB;
+                firstReaching(d, vec, from, j, a, b, atA, atB);
+                if (newHigh) col[kHighCell] = {p.x, highCell}, col[kHighPt] = d.InRange(rising ? atA : atB);
+                if (newLow) col[kLowCell] = {p.x, lowCell}, col[kLowPt] = d.InRange(rising ? atB : atA);
+            }
+            col[kLastCell] = {p.x, lastCell};
+            last = moved ? lastPt : last;
+            col[kLastPt] = last;
+            p.y = lastCell;
+            box.Add(col[kHighCell]);
+            box.Add(col[kLowCell]);
+            if (outside || j == n) break;
+            // The point that ended the stretch, made and looked up here when it lies inside the tables (else
+            // the plain steps take it): it opens the next cell column.
+            int32_t wx, wy;
+            floorTwo(vec.xy(_mm_set_pd(d.ys[j], d.xs[j])), wx, wy);
+            PVpointT C;
+            if (!table_.Lookup({wx, wy}, C) || C.x == p.x) break;
+            StepToCell(seg, col, run, open, single, box, p, last, C, PVpointT{wx, wy}, [](size_t) {});
+            i = j;
         }
-        i = j - 1;
-        // The mapping is monotone: the extreme cells are those of the extreme y, in one order or the other.
-        const int32_t c0 = table_.CellY(std::min(wa, wb)), c1 = table_.CellY(std::max(wa, wb));
-        const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-        // The last point's cell and the trailing stretch of points in it.
-        const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
-        int32_t ya = 0, yb = -1;
-        table_.CellYSpan(lastCell, ya, yb);
-        const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
-        // Unless every point stayed in the cell of the one before the stretch, the last cell's first point
-        // is the stretch's (chosen without a branch: which it is varies from column to column).
-        const bool moved = k != from || lastCell != p.y;
-        const PVpointT lastPt = d.InRange(k);
-        // A new extreme is taken by the first point that reaches its cell. Where cells rise with world y,
-        // the highest cell is reached from below, at its first world y, and the lowest from above. Only
-        // the points the records keep are made (they lie in the tables).
-        const bool rising = c1 >= c0;
-        if (highCell > col[kHighCell].y) {
-            table_.CellYSpan(highCell, ya, yb);
-            const int64_t at = rising ? firstAtLeast(d, vec, from, j, double(ya))
-                                      : firstBelow(d, vec, from, j, double(yb) + 1.0);
-            col[kHighCell] = {p.x, highCell};
-            col[kHighPt] = d.InRange(at);
-        }
-        if (lowCell < col[kLowCell].y) {
-            table_.CellYSpan(lowCell, ya, yb);
-            const int64_t at = rising ? firstBelow(d, vec, from, j, double(yb) + 1.0)
-                                      : firstAtLeast(d, vec, from, j, double(ya));
-            col[kLowCell] = {p.x, lowCell};
-            col[kLowPt] = d.InRange(at);
-        }
-        col[kLastCell] = {p.x, lastCell};
-        last = moved ? lastPt : last;
-        col[kLastPt] = last;
-        p.y = lastCell;
-        box.Add(col[kHighCell]);
-        box.Add(col[kLowCell]);
     }
     if (open) {
         if (!(col[kFirstCell].x == col[kLastCell].x && col[kFirstCell].y == col[kLastCell].y)) single = 0;
