@@ -215,6 +215,12 @@ inline void firstReaching(const DoublesT& d, [[maybe_unused]] const VecAxesT& ve
 inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from,
                               int64_t to, double a, double b) {
     int64_t k = to;
+    // Mostly, in a noisy column, the last point is alone in its cell: one compare tells.
+    if (k - 2 >= from) {
+        // One branch on both compares (on the first alone it would go either way in a noisy sweep).
+        const double t = d.uy(d.ys[k - 2]);
+        if (!(int(t >= a) & int(t < b))) return k - 1;
+    }
 #if defined(__SSE2__)
     const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
     // The last eight points at once: the stretch mostly begins among them, and the answer then comes
@@ -256,6 +262,190 @@ int64_t firstOutside(const DoublesT& d, const PVcellTableT& table, int64_t from,
     return to;
 }
 
+#if defined(__SSE2__)
+// A batch of cell columns that lie inside the tables, taken in two passes: first the columns' ends and
+// raw y extremes, one after the other (each column's end is found from the one before, as a running M4
+// pass finds them), then each column's decisions. The second pass's steps hang on no column but their
+// own, and its loops run over a column's length, the same from column to column; a mispredicted decision
+// no longer throws away the scan of the columns after it.
+struct BatchColumnT {
+    int64_t s, e;     // its points [s, e)
+    PVpointT first;   // its first point
+    PVpointT cell;    // that point's cell
+    int32_t wa, wb;   // the world y of its lowest and highest raw y
+};
+constexpr int kBatchColumns = 32;
+
+// Why the first pass stopped: the batch is full (the next column's first point is inside the tables),
+// the data ended, the next point lies outside the tables or in the same cell column, or the next
+// column holds a point outside the tables (its first point is inside).
+enum BatchStopE { kBatchFull, kBatchEnd, kBatchNextOutside, kBatchDirty };
+
+// The first pass from the column that starts at s with point P in cell C (inside the tables): the batch's
+// columns into out, their count returned; `P` and `C` become the first point and cell of the column after
+// the batch (kBatchFull), or of the column that holds a point outside the tables (kBatchDirty), and `s`
+// its index.
+inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n, int64_t& s,
+                     PVpointT& P, PVpointT& C, BatchColumnT* out, BatchStopE& why) {
+    int m = 0;
+    for (;;) {
+        int32_t xa = 0, xb = -1;
+        table.XSpan(P.x, xa, xb);
+        double lo = d.ys[s], hi = lo;
+        const int64_t e = columnEnd(d, vec, s + 1, n, double(xa), double(xb) + 1.0, lo, hi);
+        int32_t wa, wb;
+        floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
+        if (!table.HasY(wa) || !table.HasY(wb)) [[unlikely]] {
+            why = kBatchDirty;
+            return m;
+        }
+        out[m++] = {s, e, P, C, wa, wb};
+        if (e == n) {
+            why = kBatchEnd;
+            return m;
+        }
+        int32_t wx, wy;
+        floorTwo(vec.xy(_mm_set_pd(d.ys[e], d.xs[e])), wx, wy);
+        PVpointT c;
+        if (!table.Lookup({wx, wy}, c) || c.x == C.x) [[unlikely]] {
+            why = kBatchNextOutside;
+            return m;
+        }
+        s = e, P = {wx, wy}, C = c;
+        if (m == kBatchColumns) {
+            why = kBatchFull;
+            return m;
+        }
+    }
+}
+
+// The points in [from, to) (at most 64, with three more readable after `to`) whose transformed y is at
+// least `a`, and those below `b`, as bits from `from` on: the loop runs over the column whatever it finds.
+inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t to, double a, double b,
+                       uint64_t& ma, uint64_t& mb) {
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    uint64_t x = 0, y = 0;
+    for (int64_t j = from; j < to; j += 4) {
+        const __m128d t0 = vec.y(_mm_loadu_pd(d.ys + j)), t1 = vec.y(_mm_loadu_pd(d.ys + j + 2));
+        x |= uint64_t(_mm_movemask_pd(_mm_cmpge_pd(t0, va)) | _mm_movemask_pd(_mm_cmpge_pd(t1, va)) << 2)
+             << (j - from);
+        y |= uint64_t(_mm_movemask_pd(_mm_cmplt_pd(t0, vb)) | _mm_movemask_pd(_mm_cmplt_pd(t1, vb)) << 2)
+             << (j - from);
+    }
+    const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
+    ma = x & valid, mb = y & valid;
+}
+
+// The pass's state, which the batches carry on: the open column, the run of columns waiting, the last cell
+// and point, whether all points so far shared one cell, the box.
+struct PassStateT {
+    PVtraceSegmentC& seg;
+    PVcolumnRecT& col;
+    PVlinearDecimatorC::RunT& run;
+    PVpointT& p;
+    PVpointT& last;
+    int32_t& single;
+    PVtraceAccumulatorT& box;
+};
+
+// A batch column's decisions: the open column's record as the plain steps over its points leave it.
+inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n,
+                          const BatchColumnT& b, PVcolumnRecT& col) {
+    using C = PVlinearDecimatorC;
+    C::OpenColumn(col, b.cell, b.first);
+    const int64_t from = b.s + 1, to = b.e;
+    if (to == from) return;
+    const int32_t x = b.cell.x;
+    const int32_t c0 = table.CellY(std::min(b.wa, b.wb)), c1 = table.CellY(std::max(b.wa, b.wb));
+    const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+    const int32_t lastCell = table.CellY(DoublesT::floorOf(d.uy(d.ys[to - 1])));
+    int32_t ya = 0, yb = -1;
+    table.CellYSpan(lastCell, ya, yb);
+    const int64_t k = trailingWithin(d, vec, from, to, double(ya), double(yb) + 1.0);
+    const bool moved = k != from || lastCell != b.cell.y;
+    col[C::kLastCell] = {x, lastCell};
+    if (moved) col[C::kLastPt] = d.InRange(k);
+    const bool rising = c1 >= c0;
+    const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
+    if (!newHigh && !newLow) return;
+    // Rising, the highest cell is first reached at its first world y and the lowest below its last one
+    // past; falling, the other way round.
+    double a = -INFINITY, bb = INFINITY;
+    if (newHigh && table.CellYSpan(highCell, ya, yb)) {
+        if (rising) a = double(ya);
+        else bb = double(yb) + 1.0;
+    }
+    if (newLow && table.CellYSpan(lowCell, ya, yb)) {
+        if (rising) bb = double(yb) + 1.0;
+        else a = double(ya);
+    }
+    int64_t atA = from, atB = from;
+    if (newHigh && newLow && to - from <= 64 && to + 3 <= n) {
+        // Both (a noisy column): over the whole column, without a loop end to mispredict.
+        uint64_t ma, mb;
+        reachMasks(d, vec, from, to, a, bb, ma, mb);
+        atA = ma ? from + __builtin_ctzll(ma) : to;
+        atB = mb ? from + __builtin_ctzll(mb) : to;
+    } else if (newHigh && newLow) {
+        firstReaching(d, vec, from, to, a, bb, atA, atB);
+    } else if (newHigh == rising) {
+        atA = firstAtLeast(d, vec, from, to, a);
+    } else {
+        atB = firstBelow(d, vec, from, to, bb);
+    }
+    if (newHigh) col[C::kHighCell] = {x, highCell}, col[C::kHighPt] = d.InRange(rising ? atA : atB);
+    if (newLow) col[C::kLowCell] = {x, lowCell}, col[C::kLowPt] = d.InRange(rising ? atB : atA);
+}
+
+// Batches from the column just opened at s (point P in cell C, inside the tables) for as long as the
+// columns lie inside the tables. Answers the index the plain steps go on after, and whether the column
+// open there still needs its stretch taken (it holds a point outside the tables); else the open column
+// holds every point up to that index.
+inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n, int64_t s,
+                       PVpointT P, PVpointT C, PassStateT& st, bool& stretch) {
+    using Dec = PVlinearDecimatorC;
+    BatchColumnT cols[kBatchColumns];
+    for (;;) {
+        BatchStopE why;
+        const int m = batchEnds(d, vec, table, n, s, P, C, cols, why);
+        // Every column but the batch's last is closed by the next one's first point; the last by the
+        // point after the batch where the batch is full or stopped at a column outside the tables.
+        const bool closesLast = why == kBatchFull || why == kBatchDirty;
+        for (int q = 0; q < m; ++q) {
+            const BatchColumnT& b = cols[q];
+            resolveColumn(d, vec, table, n, b, st.col);
+            st.box.Add(b.cell);
+            st.box.Add(st.col[Dec::kHighCell]);
+            st.box.Add(st.col[Dec::kLowCell]);
+            if (q + 1 == m && !closesLast) break;
+            const PVpointT& nextP = q + 1 < m ? cols[q + 1].first : P;
+            const PVpointT& nextC = q + 1 < m ? cols[q + 1].cell : C;
+            Dec::AddColumn(st.seg, st.col, st.run, nextP, false);
+            if (std::llabs(int64_t(nextC.x) - b.cell.x) > 2) Dec::FlushColumnRun(st.seg);
+            st.single = 0;
+        }
+        if (closesLast || m == 0) {
+            // The column at s opens (or stays open, when the batch is empty).
+            if (m > 0) {
+                Dec::OpenColumn(st.col, C, P);
+                st.box.Add(C);
+            }
+            st.p = C;
+            st.last = P;
+            if (why == kBatchFull) continue;
+            stretch = true;
+            return s;
+        }
+        // The batch's last column stays open.
+        const BatchColumnT& b = cols[m - 1];
+        st.p = st.col[Dec::kLastCell];
+        st.last = st.col[Dec::kLastPt];
+        stretch = false;
+        return b.e - 1;
+    }
+}
+#endif
+
 } // namespace
 
 void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
@@ -277,87 +467,83 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
     }
     RunT run;
     int32_t single = 1;
+#if defined(__SSE2__)
+    PassStateT state{seg, col, run, p, last, single, box};
+#endif
     // Up to here a column held a point outside the tables: its points take the plain steps.
     int64_t slowUntil = 0;
     for (int64_t i = 1; i < n; ++i) {
         const PVpointT P = d.At(i);
         const PVpointT c = table_.Cell(P);
         if (c.x == p.x && c.y == p.y) continue;
+        const int32_t before = p.x;
         StepToCell(seg, col, run, open, single, box, p, last, c, P, [](size_t) {});
         if (!open || i + 1 < slowUntil) continue;
-        // The points that follow in the open column's cell column, in one stretch; then, while the point
-        // that ends it opens the next cell column inside the tables, that column's step and stretch.
-        for (;;) {
-            int32_t xa, xb;
-            if (!table_.XSpan(last.x, xa, xb)) break;
-            const int64_t from = i + 1;
-            double lo = INFINITY, hi = -INFINITY;
-            int64_t j = columnEnd(d, vec, from, n, double(xa), double(xb) + 1.0, lo, hi);
-            if (j == from) break;
-            // The world y of the raw extremes (the lower one is the higher world y on an axis that runs
-            // down).
-            int32_t wa, wb;
-            floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
-            bool outside = !table_.HasY(wa) || !table_.HasY(wb);
-            if (outside) [[unlikely]] {
-                // Cells from the tables only: the stretch before the first point outside them.
-                slowUntil = j;
-                j = firstOutside(d, table_, from, j, lo, hi);
-                if (j == from) break;
-                wa = d.ay(lo), wb = d.ay(hi);
-            }
-            i = j - 1;
-            // The mapping is monotone: the extreme cells are those of the extreme y, in one order or the
-            // other.
-            const int32_t c0 = table_.CellY(std::min(wa, wb)), c1 = table_.CellY(std::max(wa, wb));
-            const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-            // The last point's cell and the trailing stretch of points in it.
-            const int32_t lastCell = table_.CellY(DoublesT::floorOf(d.uy(d.ys[j - 1])));
-            int32_t ya = 0, yb = -1;
-            table_.CellYSpan(lastCell, ya, yb);
-            const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
-            // Unless every point stayed in the cell of the one before the stretch, the last cell's first
-            // point is the stretch's (chosen without a branch: which it is varies from column to column).
-            const bool moved = k != from || lastCell != p.y;
-            const PVpointT lastPt = d.InRange(k);
-            // A new extreme is taken by the first point that reaches its cell. Where cells rise with world
-            // y, the highest cell is reached from below, at its first world y, and the lowest from above.
-            // Only the points the records keep are made (they lie in the tables).
-            const bool rising = c1 >= c0;
-            const bool newHigh = highCell > col[kHighCell].y, newLow = lowCell < col[kLowCell].y;
-            if (newHigh || newLow) {
-                // Rising, the highest cell is the first y at least its first world y and the lowest the
-                // first below its last one past; falling, the other way round.
-                double a = -INFINITY, b = INFINITY;
-                if (newHigh && table_.CellYSpan(highCell, ya, yb)) {
-                    if (rising) a = double(ya);
-                    else b = double(yb) + 1.0;
-                }
-                if (newLow && table_.CellYSpan(lowCell, ya, yb)) {
-                    if (rising) b = double(yb) + 1.0;
-                    else a = double(ya);
-                }
-                int64_t atA, atB;
-                firstReaching(d, vec, from, j, a, b, atA, atB);
-                if (newHigh) col[kHighCell] = {p.x, highCell}, col[kHighPt] = d.InRange(rising ? atA : atB);
-                if (newLow) col[kLowCell] = {p.x, lowCell}, col[kLowPt] = d.InRange(rising ? atB : atA);
-            }
-            col[kLastCell] = {p.x, lastCell};
-            last = moved ? lastPt : last;
-            col[kLastPt] = last;
-            p.y = lastCell;
-            box.Add(col[kHighCell]);
-            box.Add(col[kLowCell]);
-            if (outside || j == n) break;
-            // The point that ended the stretch, made and looked up here when it lies inside the tables (else
-            // the plain steps take it): it opens the next cell column.
-            int32_t wx, wy;
-            floorTwo(vec.xy(_mm_set_pd(d.ys[j], d.xs[j])), wx, wy);
-            PVpointT C;
-            if (!table_.Lookup({wx, wy}, C) || C.x == p.x) break;
-            StepToCell(seg, col, run, open, single, box, p, last, C, PVpointT{wx, wy}, [](size_t) {});
-            i = j;
+#if defined(__SSE2__)
+        // A column opened inside the tables: it and the columns after it in batches, as far as they stay
+        // inside the tables.
+        PVpointT inside;
+        if (c.x != before && table_.Lookup(P, inside)) {
+            bool stretch = false;
+            i = batches(d, vec, table_, n, i, P, c, state, stretch);
+            if (!stretch) continue;
         }
+#endif
+        // The points that follow in the open column's cell column, in one stretch.
+        int32_t xa, xb;
+        if (!table_.XSpan(last.x, xa, xb)) continue;
+        const int64_t from = i + 1;
+        double lo = INFINITY, hi = -INFINITY;
+        int64_t j = columnEnd(d, vec, from, n, double(xa), double(xb) + 1.0, lo, hi);
+        if (j == from) continue;
+        // The world y of the raw extremes (the lower one is the higher world y on an axis that runs down).
+        int32_t wa = d.ay(lo), wb = d.ay(hi);
+        if (!table_.HasY(wa) || !table_.HasY(wb)) {
+            // Cells from the tables only: the stretch before the first point outside them.
+            slowUntil = j;
+            j = firstOutside(d, table_, from, j, lo, hi);
+            if (j == from) continue;
+            wa = d.ay(lo), wb = d.ay(hi);
+        }
+        i = j - 1;
+        // The mapping is monotone: the extreme cells are those of the extreme y, in one order or the other.
+        const int32_t c0 = table_.CellY(std::min(wa, wb)), c1 = table_.CellY(std::max(wa, wb));
+        const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+        // The last point's cell and the trailing stretch of points in it.
+        const int32_t lastCell = table_.CellY(d.ay(d.ys[j - 1]));
+        int32_t ya = 0, yb = -1;
+        table_.CellYSpan(lastCell, ya, yb);
+        const int64_t k = trailingWithin(d, vec, from, j, double(ya), double(yb) + 1.0);
+        // Unless every point stayed in the cell of the one before the stretch, the last cell's first point
+        // is the stretch's (chosen without a branch: which it is varies from column to column).
+        const bool moved = k != from || lastCell != p.y;
+        const PVpointT lastPt = d.InRange(k);
+        // A new extreme is taken by the first point that reaches its cell. Where cells rise with world y,
+        // the highest cell is reached from below, at its first world y, and the lowest from above. Only
+        // the points the records keep are made (they lie in the tables).
+        const bool rising = c1 >= c0;
+        const bool newHigh = highCell > col[kHighCell].y, newLow = lowCell < col[kLowCell].y;
+        if (newHigh || newLow) {
+            double a = -INFINITY, b = INFINITY;
+            if (newHigh && table_.CellYSpan(highCell, ya, yb)) {
+                if (rising) a = double(ya);
+                else b = double(yb) + 1.0;
+            }
+            if (newLow && table_.CellYSpan(lowCell, ya, yb)) {
+                if (rising) b = double(yb) + 1.0;
+                else a = double(ya);
+            }
+            int64_t atA, atB;
+            firstReaching(d, vec, from, j, a, b, atA, atB);
+            if (newHigh) col[kHighCell] = {p.x, highCell}, col[kHighPt] = d.InRange(rising ? atA : atB);
+            if (newLow) col[kLowCell] = {p.x, lowCell}, col[kLowPt] = d.InRange(rising ? atB : atA);
+        }
+        col[kLastCell] = {p.x, lastCell};
+        last = moved ? lastPt : last;
+        col[kLastPt] = last;
+        p.y = lastCell;
+        box.Add(col[kHighCell]);
+        box.Add(col[kLowCell]);
     }
     if (open) {
         if (!(col[kFirstCell].x == col[kLastCell].x && col[kFirstCell].y == col[kLastCell].y)) single = 0;
