@@ -218,8 +218,13 @@ inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT
     // Mostly, in a noisy column, the last point is alone in its cell: one compare tells.
     if (k - 2 >= from) {
         // One branch on both compares (on the first alone it would go either way in a noisy sweep).
+#if defined(__SSE2__)
+        const __m128d t = vec.y(_mm_load_sd(d.ys + k - 2));
+        if (!(_mm_movemask_pd(within(t, _mm_set_sd(a), _mm_set_sd(b))) & 1)) return k - 1;
+#else
         const double t = d.uy(d.ys[k - 2]);
-        if (!(int(t >= a) & int(t < b))) return k - 1;
+        if (!(t >= a && t < b)) return k - 1;
+#endif
     }
 #if defined(__SSE2__)
     const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
