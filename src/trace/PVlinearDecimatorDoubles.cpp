@@ -2,7 +2,8 @@
 // column's points are passed over with a compare of each transformed x against the column's bounds and the
 // raw y extremes kept, as a running M4 pass does; the column's few decisions (its extreme cells, the first
 // point to reach each, its last cell's first point) are taken once where it ends, and only the points
-// the records keep are made.
+// the records keep are made. Columns inside the cell tables go in batches: their ends first, then their
+// decisions (batches below).
 #include "trace/PVlinearDecimatorC.h"
 
 #include "trace/PVtracePointMaker.h"
