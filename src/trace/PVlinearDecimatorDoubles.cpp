@@ -282,18 +282,15 @@ struct BatchColumnT {
 };
 constexpr int kBatchColumns = 32;
 
-// Why the first pass stopped: the batch is full (the next column's first point is inside the tables),
-// the data ended, the next point lies outside the tables or in the same cell column, or the next
-// column holds a point outside the tables (its first point is inside).
-enum BatchStopE { kBatchFull, kBatchEnd, kBatchNextOutside, kBatchDirty };
-
 // The first pass from the column that starts at s with point P in cell C (inside the tables): the batch's
-// columns into out, their count returned; `P` and `C` become the first point and cell of the column after
-// the batch (kBatchFull), or of the column that holds a point outside the tables (kBatchDirty), and `s`
-// its index.
+// columns into out, their count returned. It stops where the data ends, where a column holds a point outside
+// the tables (before that column), where the point after a column lies outside the tables or in its cell
+// column, and where the batch is full: then `full` is set, and `P`, `C` and `s` become the first point, cell
+// and index of the column after it.
 inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n, int64_t& s,
-                     PVpointT& P, PVpointT& C, BatchColumnT* out, BatchStopE& why) {
+                     PVpointT& P, PVpointT& C, BatchColumnT* out, bool& full) {
     int m = 0;
+    full = false;
     for (;;) {
         int32_t xa = 0, xb = -1;
         table.XSpan(P.x, xa, xb);
@@ -301,25 +298,16 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         const int64_t e = columnEnd(d, vec, s + 1, n, double(xa), double(xb) + 1.0, lo, hi);
         int32_t wa, wb;
         floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
-        if (!table.HasY(wa) || !table.HasY(wb)) [[unlikely]] {
-            why = kBatchDirty;
-            return m;
-        }
+        if (!table.HasY(wa) || !table.HasY(wb)) [[unlikely]] return m;
         out[m++] = {s, e, P, C, wa, wb};
-        if (e == n) {
-            why = kBatchEnd;
-            return m;
-        }
+        if (e == n) return m;
         int32_t wx, wy;
         floorTwo(vec.xy(_mm_set_pd(d.ys[e], d.xs[e])), wx, wy);
         PVpointT c;
-        if (!table.Lookup({wx, wy}, c) || c.x == C.x) [[unlikely]] {
-            why = kBatchNextOutside;
-            return m;
-        }
+        if (!table.Lookup({wx, wy}, c) || c.x == C.x) [[unlikely]] return m;
         s = e, P = {wx, wy}, C = c;
         if (m == kBatchColumns) {
-            why = kBatchFull;
+            full = true;
             return m;
         }
     }
@@ -404,50 +392,44 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
 }
 
 // Batches from the column just opened at s (point P in cell C, inside the tables) for as long as the
-// columns lie inside the tables. Answers the index the plain steps go on after, and whether the column
-// open there still needs its stretch taken (it holds a point outside the tables); else the open column
-// holds every point up to that index.
+// columns lie inside the tables. Answers the index the plain steps go on after: the open column then holds
+// every point up to it, unless `stretch` says that the column opened at s holds a point outside the tables
+// and none was taken (its stretch is the plain steps' to take).
 inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n, int64_t s,
                        PVpointT P, PVpointT C, PassStateT& st, bool& stretch) {
     using Dec = PVlinearDecimatorC;
     BatchColumnT cols[kBatchColumns];
     for (;;) {
-        BatchStopE why;
-        const int m = batchEnds(d, vec, table, n, s, P, C, cols, why);
-        // Every column but the batch's last is closed by the next one's first point; the last by the
-        // point after the batch where the batch is full or stopped at a column outside the tables.
-        const bool closesLast = why == kBatchFull || why == kBatchDirty;
+        bool full;
+        const int m = batchEnds(d, vec, table, n, s, P, C, cols, full);
+        stretch = m == 0;
+        if (stretch) return s;
+        // Every column but the batch's last is closed by the next one's first point; the last by the point
+        // after the batch where the batch is full. Otherwise it stays open, and the plain steps take the
+        // point after it.
         for (int q = 0; q < m; ++q) {
             const BatchColumnT& b = cols[q];
             resolveColumn(d, vec, table, n, b, st.col);
             st.box.Add(b.cell);
             st.box.Add(st.col[Dec::kHighCell]);
             st.box.Add(st.col[Dec::kLowCell]);
-            if (q + 1 == m && !closesLast) break;
+            if (q + 1 == m && !full) break;
             const PVpointT& nextP = q + 1 < m ? cols[q + 1].first : P;
             const PVpointT& nextC = q + 1 < m ? cols[q + 1].cell : C;
             Dec::AddColumn(st.seg, st.col, st.run, nextP, false);
             if (std::llabs(int64_t(nextC.x) - b.cell.x) > 2) Dec::FlushColumnRun(st.seg);
             st.single = 0;
         }
-        if (closesLast || m == 0) {
-            // The column at s opens (or stays open, when the batch is empty).
-            if (m > 0) {
-                Dec::OpenColumn(st.col, C, P);
-                st.box.Add(C);
-            }
+        if (full) {
+            Dec::OpenColumn(st.col, C, P);
+            st.box.Add(C);
             st.p = C;
             st.last = P;
-            if (why == kBatchFull) continue;
-            stretch = true;
-            return s;
+            continue;
         }
-        // The batch's last column stays open.
-        const BatchColumnT& b = cols[m - 1];
         st.p = st.col[Dec::kLastCell];
         st.last = st.col[Dec::kLastPt];
-        stretch = false;
-        return b.e - 1;
+        return cols[m - 1].e - 1;
     }
 }
 #endif
