@@ -331,14 +331,13 @@ inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int
 }
 
 // The pass's state, which the batches carry on: the open column, the run of columns waiting, the last cell
-// and point, whether all points so far shared one cell, the box.
+// and point, the box. (A batch starts at a step to another cell column, which ended the single cell.)
 struct PassStateT {
     PVtraceSegmentC& seg;
     PVcolumnRecT& col;
     PVlinearDecimatorC::RunT& run;
     PVpointT& p;
     PVpointT& last;
-    int32_t& single;
     PVtraceAccumulatorT& box;
 };
 
@@ -418,7 +417,6 @@ inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTable
             const PVpointT& nextC = q + 1 < m ? cols[q + 1].cell : C;
             Dec::AddColumn(st.seg, st.col, st.run, nextP, false);
             if (std::llabs(int64_t(nextC.x) - b.cell.x) > 2) Dec::FlushColumnRun(st.seg);
-            st.single = 0;
         }
         if (full) {
             Dec::OpenColumn(st.col, C, P);
@@ -456,7 +454,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
     RunT run;
     int32_t single = 1;
 #if defined(__SSE2__)
-    PassStateT state{seg, col, run, p, last, single, box};
+    PassStateT state{seg, col, run, p, last, box};
 #endif
     // Up to here a column held a point outside the tables: its points take the plain steps.
     int64_t slowUntil = 0;
