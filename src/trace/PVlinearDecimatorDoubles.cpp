@@ -2,7 +2,8 @@
 // column's points are passed over with a compare of each transformed x against the column's bounds and the
 // raw y extremes kept, as a running M4 pass does; the column's few decisions (its extreme cells, the first
 // point to reach each, its last cell's first point) are taken once where it ends, and only the points
-// the records keep are made.
+// the records keep are made. Columns inside the cell tables go in batches: their ends first, then their
+// decisions (batches below).
 #include "trace/PVlinearDecimatorC.h"
 
 #include "trace/PVtracePointMaker.h"
@@ -57,9 +58,11 @@ struct DoublesT {
 // UnroundedT (no fused multiply-add).
 struct UnroundedVecT {
     __m128d base, minimum, scale, half;
-    explicit UnroundedVecT(const UnroundedT& u)
-        : base(_mm_set1_pd(u.base)), minimum(_mm_set1_pd(u.minimum)), scale(_mm_set1_pd(u.scale)),
-          half(_mm_set1_pd(0.5)) {}
+    explicit UnroundedVecT(const UnroundedT& u) : UnroundedVecT(u, u) {}
+    // The first lane through `u`, the second through `v`.
+    UnroundedVecT(const UnroundedT& u, const UnroundedT& v)
+        : base(_mm_set_pd(v.base, u.base)), minimum(_mm_set_pd(v.minimum, u.minimum)),
+          scale(_mm_set_pd(v.scale, u.scale)), half(_mm_set1_pd(0.5)) {}
     __m128d operator()(__m128d v) const {
         return _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(v, minimum), scale)), half);
     }
@@ -69,11 +72,25 @@ inline __m128d within(__m128d t, __m128d a, __m128d b) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The world coordinates of two values transformed before their rounding (the rounding without its
+// saturation): a value outside the 32-bit range or not a number gives INT32_MIN or INT32_MAX, which no
+// table holds.
+inline void floorTwo(__m128d t, int32_t& a, int32_t& b) {
+    const __m128i i = _mm_cvttpd_epi32(t);
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), t)), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i w = _mm_add_epi32(i, up);
+    a = _mm_cvtsi128_si32(w);
+    b = _mm_cvtsi128_si32(_mm_shuffle_epi32(w, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+#endif
+
 // Both transforms, two values at a time where the processor allows.
 struct VecAxesT {
 #if defined(__SSE2__)
-    UnroundedVecT x, y;
-    explicit VecAxesT(const DoublesT& d) : x(d.ux), y(d.uy) {}
+    // A point's x and y at once.
+    UnroundedVecT x, y, xy;
+    explicit VecAxesT(const DoublesT& d) : x(d.ux), y(d.uy), xy(d.ux, d.uy) {}
 #else
     explicit VecAxesT(const DoublesT&) {}
 #endif
@@ -94,13 +111,15 @@ inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec
         bool ended = false;
         for (; j + 4 <= n; j += 4) {
             const __m128d y0 = _mm_loadu_pd(d.ys + j), y1 = _mm_loadu_pd(d.ys + j + 2);
-            const __m128d in0 = _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j)), a, b), _mm_cmpord_pd(y0, y0));
-            const __m128d in1 =
-                _mm_and_pd(within(u(_mm_loadu_pd(d.xs + j + 2)), a, b), _mm_cmpord_pd(y1, y1));
-            const int m = _mm_movemask_pd(in0) | _mm_movemask_pd(in1) << 2;
-            if (m != 15) [[unlikely]] {
+            const __m128d x0 = u(_mm_loadu_pd(d.xs + j)), x1 = u(_mm_loadu_pd(d.xs + j + 2));
+            // All four stay, tested at once (a lane of the y compare fails where either of its two is
+            // not a number); where one leaves, which one is found apart.
+            const __m128d all = _mm_and_pd(_mm_and_pd(within(x0, a, b), within(x1, a, b)), _mm_cmpord_pd(y0, y1));
+            if (_mm_movemask_pd(all) != 3) [[unlikely]] {
+                const int m = _mm_movemask_pd(_mm_and_pd(within(x0, a, b), _mm_cmpord_pd(y0, y0))) |
+                              _mm_movemask_pd(_mm_and_pd(within(x1, a, b), _mm_cmpord_pd(y1, y1))) << 2;
                 // The first k of the four stay.
-                const int k = __builtin_ctz(unsigned(~m));
+                const int k = __builtin_ctz(unsigned(~m) | 16u);
                 const __m128d kk = _mm_set1_pd(double(k));
                 const __m128d keep0 = _mm_cmplt_pd(_mm_set_pd(1, 0), kk),
                               keep1 = _mm_cmplt_pd(_mm_set_pd(3, 2), kk);
@@ -166,10 +185,48 @@ inline int64_t firstBelow(const DoublesT& d, [[maybe_unused]] const VecAxesT& ve
     return to;
 }
 
+// The first index in [from, to) whose transformed y is at least `a`, and the first whose transformed y is
+// below `b` (`to` where none is), in one pass that ends once both are found: a column's two new extremes
+// cost one loop whose end is mispredicted, not two. A bound that is not looked for is given as an
+// infinity, which the first point meets.
+inline void firstReaching(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t to,
+                          double a, double b, int64_t& atA, int64_t& atB) {
+    int64_t j = from;
+#if defined(__SSE2__)
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    // Bit k: point from + k meets the bound.
+    uint64_t ma = 0, mb = 0;
+    for (; j + 4 <= to && j - from <= 60; j += 4) {
+        const __m128d t0 = vec.y(_mm_loadu_pd(d.ys + j)), t1 = vec.y(_mm_loadu_pd(d.ys + j + 2));
+        ma |= uint64_t(_mm_movemask_pd(_mm_cmpge_pd(t0, va)) | _mm_movemask_pd(_mm_cmpge_pd(t1, va)) << 2)
+              << (j - from);
+        mb |= uint64_t(_mm_movemask_pd(_mm_cmplt_pd(t0, vb)) | _mm_movemask_pd(_mm_cmplt_pd(t1, vb)) << 2)
+              << (j - from);
+        if (ma && mb) break;
+    }
+    atA = ma ? from + __builtin_ctzll(ma) : firstAtLeast(d, vec, j, to, a);
+    atB = mb ? from + __builtin_ctzll(mb) : firstBelow(d, vec, j, to, b);
+#else
+    atA = firstAtLeast(d, vec, j, to, a);
+    atB = firstBelow(d, vec, j, to, b);
+#endif
+}
+
 // The smallest index k in [from, to] such that the transformed y of every point in [k, to) lies in [a, b).
 inline int64_t trailingWithin(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from,
                               int64_t to, double a, double b) {
     int64_t k = to;
+    // Mostly, in a noisy column, the last point is alone in its cell: one compare tells.
+    if (k - 2 >= from) {
+        // One branch on both compares (on the first alone it would go either way in a noisy sweep).
+#if defined(__SSE2__)
+        const __m128d t = vec.y(_mm_load_sd(d.ys + k - 2));
+        if (!(_mm_movemask_pd(within(t, _mm_set_sd(a), _mm_set_sd(b))) & 1)) return k - 1;
+#else
+        const double t = d.uy(d.ys[k - 2]);
+        if (!(t >= a && t < b)) return k - 1;
+#endif
+    }
 #if defined(__SSE2__)
     const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
     // The last eight points at once: the stretch mostly begins among them, and the answer then comes
@@ -211,6 +268,170 @@ int64_t firstOutside(const DoublesT& d, const PVcellTableT& table, int64_t from,
     return to;
 }
 
+#if defined(__SSE2__)
+// A batch of cell columns that lie inside the tables, taken in two passes: first the columns' ends and
+// raw y extremes, one after the other (each column's end is found from the one before, as a running M4
+// pass finds them), then each column's decisions. The second pass's steps hang on no column but their
+// own, and its loops run over a column's length, the same from column to column; a mispredicted decision
+// no longer throws away the scan of the columns after it.
+struct BatchColumnT {
+    int64_t s, e;     // its points [s, e)
+    PVpointT first;   // its first point
+    PVpointT cell;    // that point's cell
+    int32_t wa, wb;   // the world y of its lowest and highest raw y
+};
+constexpr int kBatchColumns = 32;
+
+// The first pass from the column that starts at s with point P in cell C (inside the tables): the batch's
+// columns into out, their count returned. It stops where the data ends, where a column holds a point outside
+// the tables (before that column), where the point after a column lies outside the tables or in its cell
+// column, and where the batch is full: then `full` is set, and `P`, `C` and `s` become the first point, cell
+// and index of the column after it.
+inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n, int64_t& s,
+                     PVpointT& P, PVpointT& C, BatchColumnT* out, bool& full) {
+    int m = 0;
+    full = false;
+    for (;;) {
+        int32_t xa = 0, xb = -1;
+        table.XSpan(P.x, xa, xb);
+        double lo = d.ys[s], hi = lo;
+        const int64_t e = columnEnd(d, vec, s + 1, n, double(xa), double(xb) + 1.0, lo, hi);
+        int32_t wa, wb;
+        floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
+        if (!table.HasY(wa) || !table.HasY(wb)) [[unlikely]] return m;
+        out[m++] = {s, e, P, C, wa, wb};
+        if (e == n) return m;
+        int32_t wx, wy;
+        floorTwo(vec.xy(_mm_set_pd(d.ys[e], d.xs[e])), wx, wy);
+        PVpointT c;
+        if (!table.Lookup({wx, wy}, c) || c.x == C.x) [[unlikely]] return m;
+        s = e, P = {wx, wy}, C = c;
+        if (m == kBatchColumns) {
+            full = true;
+            return m;
+        }
+    }
+}
+
+// The points in [from, to) (at most 64, with three more readable after `to`) whose transformed y is at
+// least `a`, and those below `b`, as bits from `from` on: the loop runs over the column whatever it finds.
+inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t to, double a, double b,
+                       uint64_t& ma, uint64_t& mb) {
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    uint64_t x = 0, y = 0;
+    for (int64_t j = from; j < to; j += 4) {
+        const __m128d t0 = vec.y(_mm_loadu_pd(d.ys + j)), t1 = vec.y(_mm_loadu_pd(d.ys + j + 2));
+        x |= uint64_t(_mm_movemask_pd(_mm_cmpge_pd(t0, va)) | _mm_movemask_pd(_mm_cmpge_pd(t1, va)) << 2)
+             << (j - from);
+        y |= uint64_t(_mm_movemask_pd(_mm_cmplt_pd(t0, vb)) | _mm_movemask_pd(_mm_cmplt_pd(t1, vb)) << 2)
+             << (j - from);
+    }
+    const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
+    ma = x & valid, mb = y & valid;
+}
+
+// The pass's state, which the batches carry on: the open column, the run of columns waiting, the last cell
+// and point, the box. (A batch starts at a step to another cell column, which ended the single cell.)
+struct PassStateT {
+    PVtraceSegmentC& seg;
+    PVcolumnRecT& col;
+    PVlinearDecimatorC::RunT& run;
+    PVpointT& p;
+    PVpointT& last;
+    PVtraceAccumulatorT& box;
+};
+
+// A batch column's decisions: the open column's record as the plain steps over its points leave it.
+inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n,
+                          const BatchColumnT& b, PVcolumnRecT& col) {
+    using C = PVlinearDecimatorC;
+    C::OpenColumn(col, b.cell, b.first);
+    const int64_t from = b.s + 1, to = b.e;
+    if (to == from) return;
+    const int32_t x = b.cell.x;
+    const int32_t c0 = table.CellY(std::min(b.wa, b.wb)), c1 = table.CellY(std::max(b.wa, b.wb));
+    const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+    const int32_t lastCell = table.CellY(DoublesT::floorOf(d.uy(d.ys[to - 1])));
+    int32_t ya = 0, yb = -1;
+    table.CellYSpan(lastCell, ya, yb);
+    const int64_t k = trailingWithin(d, vec, from, to, double(ya), double(yb) + 1.0);
+    const bool moved = k != from || lastCell != b.cell.y;
+    col[C::kLastCell] = {x, lastCell};
+    if (moved) col[C::kLastPt] = d.InRange(k);
+    const bool rising = c1 >= c0;
+    const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
+    if (!newHigh && !newLow) return;
+    // Rising, the highest cell is first reached at its first world y and the lowest below its last one
+    // past; falling, the other way round.
+    double a = -INFINITY, bb = INFINITY;
+    if (newHigh && table.CellYSpan(highCell, ya, yb)) {
+        if (rising) a = double(ya);
+        else bb = double(yb) + 1.0;
+    }
+    if (newLow && table.CellYSpan(lowCell, ya, yb)) {
+        if (rising) bb = double(yb) + 1.0;
+        else a = double(ya);
+    }
+    int64_t atA = from, atB = from;
+    if (newHigh && newLow && to - from <= 64 && to + 3 <= n) {
+        // Both (a noisy column): over the whole column, without a loop end to mispredict.
+        uint64_t ma, mb;
+        reachMasks(d, vec, from, to, a, bb, ma, mb);
+        atA = ma ? from + __builtin_ctzll(ma) : to;
+        atB = mb ? from + __builtin_ctzll(mb) : to;
+    } else if (newHigh && newLow) {
+        firstReaching(d, vec, from, to, a, bb, atA, atB);
+    } else if (newHigh == rising) {
+        atA = firstAtLeast(d, vec, from, to, a);
+    } else {
+        atB = firstBelow(d, vec, from, to, bb);
+    }
+    if (newHigh) col[C::kHighCell] = {x, highCell}, col[C::kHighPt] = d.InRange(rising ? atA : atB);
+    if (newLow) col[C::kLowCell] = {x, lowCell}, col[C::kLowPt] = d.InRange(rising ? atB : atA);
+}
+
+// Batches from the column just opened at s (point P in cell C, inside the tables) for as long as the
+// columns lie inside the tables. Answers the index the plain steps go on after: the open column then holds
+// every point up to it, unless `stretch` says that the column opened at s holds a point outside the tables
+// and none was taken (its stretch is the plain steps' to take).
+inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n, int64_t s,
+                       PVpointT P, PVpointT C, PassStateT& st, bool& stretch) {
+    using Dec = PVlinearDecimatorC;
+    BatchColumnT cols[kBatchColumns];
+    for (;;) {
+        bool full;
+        const int m = batchEnds(d, vec, table, n, s, P, C, cols, full);
+        stretch = m == 0;
+        if (stretch) return s;
+        // Every column but the batch's last is closed by the next one's first point; the last by the point
+        // after the batch where the batch is full. Otherwise it stays open, and the plain steps take the
+        // point after it.
+        for (int q = 0; q < m; ++q) {
+            const BatchColumnT& b = cols[q];
+            resolveColumn(d, vec, table, n, b, st.col);
+            st.box.Add(b.cell);
+            st.box.Add(st.col[Dec::kHighCell]);
+            st.box.Add(st.col[Dec::kLowCell]);
+            if (q + 1 == m && !full) break;
+            const PVpointT& nextP = q + 1 < m ? cols[q + 1].first : P;
+            const PVpointT& nextC = q + 1 < m ? cols[q + 1].cell : C;
+            Dec::AddColumn(st.seg, st.col, st.run, nextP, false);
+            if (std::llabs(int64_t(nextC.x) - b.cell.x) > 2) Dec::FlushColumnRun(st.seg);
+        }
+        if (full) {
+            Dec::OpenColumn(st.col, C, P);
+            st.box.Add(C);
+            st.p = C;
+            st.last = P;
+            continue;
+        }
+        st.p = st.col[Dec::kLastCell];
+        st.last = st.col[Dec::kLastPt];
+        return cols[m - 1].e - 1;
+    }
+}
+#endif
+
 } // namespace
 
 void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
@@ -232,14 +453,28 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
     }
     RunT run;
     int32_t single = 1;
+#if defined(__SSE2__)
+    PassStateT state{seg, col, run, p, last, box};
+#endif
     // Up to here a column held a point outside the tables: its points take the plain steps.
     int64_t slowUntil = 0;
     for (int64_t i = 1; i < n; ++i) {
         const PVpointT P = d.At(i);
         const PVpointT c = table_.Cell(P);
         if (c.x == p.x && c.y == p.y) continue;
+        const int32_t before = p.x;
         StepToCell(seg, col, run, open, single, box, p, last, c, P, [](size_t) {});
         if (!open || i + 1 < slowUntil) continue;
+#if defined(__SSE2__)
+        // A column opened inside the tables: it and the columns after it in batches, as far as they stay
+        // inside the tables.
+        PVpointT inside;
+        if (c.x != before && table_.Lookup(P, inside)) {
+            bool stretch = false;
+            i = batches(d, vec, table_, n, i, P, c, state, stretch);
+            if (!stretch) continue;
+        }
+#endif
         // The points that follow in the open column's cell column, in one stretch.
         int32_t xa, xb;
         if (!table_.XSpan(last.x, xa, xb)) continue;
@@ -273,19 +508,21 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         // the highest cell is reached from below, at its first world y, and the lowest from above. Only
         // the points the records keep are made (they lie in the tables).
         const bool rising = c1 >= c0;
-        if (highCell > col[kHighCell].y) {
-            table_.CellYSpan(highCell, ya, yb);
-            const int64_t at = rising ? firstAtLeast(d, vec, from, j, double(ya))
-                                      : firstBelow(d, vec, from, j, double(yb) + 1.0);
-            col[kHighCell] = {p.x, highCell};
-            col[kHighPt] = d.InRange(at);
-        }
-        if (lowCell < col[kLowCell].y) {
-            table_.CellYSpan(lowCell, ya, yb);
-            const int64_t at = rising ? firstBelow(d, vec, from, j, double(yb) + 1.0)
-                                      : firstAtLeast(d, vec, from, j, double(ya));
-            col[kLowCell] = {p.x, lowCell};
-            col[kLowPt] = d.InRange(at);
+        const bool newHigh = highCell > col[kHighCell].y, newLow = lowCell < col[kLowCell].y;
+        if (newHigh || newLow) {
+            double a = -INFINITY, b = INFINITY;
+            if (newHigh && table_.CellYSpan(highCell, ya, yb)) {
+                if (rising) a = double(ya);
+                else b = double(yb) + 1.0;
+            }
+            if (newLow && table_.CellYSpan(lowCell, ya, yb)) {
+                if (rising) b = double(yb) + 1.0;
+                else a = double(ya);
+            }
+            int64_t atA, atB;
+            firstReaching(d, vec, from, j, a, b, atA, atB);
+            if (newHigh) col[kHighCell] = {p.x, highCell}, col[kHighPt] = d.InRange(rising ? atA : atB);
+            if (newLow) col[kLowCell] = {p.x, lowCell}, col[kLowPt] = d.InRange(rising ? atB : atA);
         }
         col[kLastCell] = {p.x, lastCell};
         last = moved ? lastPt : last;

@@ -420,6 +420,12 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
         {"ramps", [&](int64_t i, int64_t n, double& x, double& y) {
              x = double(i / 3000 * 3000) / double(n), y = -1 + 2 * double(i % 3000) / 3000;
          }},
+        // Noisy columns of 60 to 68 points: both extremes searched over a column at once up to 64 points,
+        // past that from where the search stopped.
+        {"columns around 64 points", [&](int64_t i, int64_t n, double& x, double& y) {
+             const int64_t length = 60 + (i / 5000) % 9;
+             x = double(i - i % length) / double(n), y = u(rng);
+         }},
         // World coordinates k + 0.5 exactly and just below: the rounding's edges, where a transformed
         // bound and the rounded point must agree.
         {"rounding edges", [&](int64_t i, int64_t n, double& x, double& y) {
