@@ -341,6 +341,23 @@ struct PassStateT {
     PVtraceAccumulatorT& box;
 };
 
+// The raw bounds [a, b) a point's world y must cross to reach the column's new extreme cells: rising, the
+// highest cell is first reached at its first world y and the lowest below its last one; falling, the other
+// way round. A bound not asked for, or a cell outside the table, stays open.
+inline void newExtremeBounds(const PVcellTableT& table, bool rising, bool newHigh, int32_t highCell, bool newLow,
+                             int32_t lowCell, double& a, double& b) {
+    int32_t ya = 0, yb = -1;
+    a = -INFINITY, b = INFINITY;
+    if (newHigh && table.CellYSpan(highCell, ya, yb)) {
+        if (rising) a = double(ya);
+        else b = double(yb) + 1.0;
+    }
+    if (newLow && table.CellYSpan(lowCell, ya, yb)) {
+        if (rising) b = double(yb) + 1.0;
+        else a = double(ya);
+    }
+}
+
 // A batch column's decisions: the open column's record as the plain steps over its points leave it.
 inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n,
                           const BatchColumnT& b, PVcolumnRecT& col) {
@@ -361,17 +378,8 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
     const bool rising = c1 >= c0;
     const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
     if (!newHigh && !newLow) return;
-    // Rising, the highest cell is first reached at its first world y and the lowest below its last one
-    // past; falling, the other way round.
-    double a = -INFINITY, bb = INFINITY;
-    if (newHigh && table.CellYSpan(highCell, ya, yb)) {
-        if (rising) a = double(ya);
-        else bb = double(yb) + 1.0;
-    }
-    if (newLow && table.CellYSpan(lowCell, ya, yb)) {
-        if (rising) bb = double(yb) + 1.0;
-        else a = double(ya);
-    }
+    double a, bb;
+    newExtremeBounds(table, rising, newHigh, highCell, newLow, lowCell, a, bb);
     int64_t atA = from, atB = from;
     if (newHigh && newLow && to - from <= 64 && to + 3 <= n) {
         // Both (a noisy column): over the whole column, without a loop end to mispredict.
@@ -510,15 +518,8 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
         const bool rising = c1 >= c0;
         const bool newHigh = highCell > col[kHighCell].y, newLow = lowCell < col[kLowCell].y;
         if (newHigh || newLow) {
-            double a = -INFINITY, b = INFINITY;
-            if (newHigh && table_.CellYSpan(highCell, ya, yb)) {
-                if (rising) a = double(ya);
-                else b = double(yb) + 1.0;
-            }
-            if (newLow && table_.CellYSpan(lowCell, ya, yb)) {
-                if (rising) b = double(yb) + 1.0;
-                else a = double(ya);
-            }
+            double a, b;
+            newExtremeBounds(table_, rising, newHigh, highCell, newLow, lowCell, a, b);
             int64_t atA, atB;
             firstReaching(d, vec, from, j, a, b, atA, atB);
             if (newHigh) col[kHighCell] = {p.x, highCell}, col[kHighPt] = d.InRange(rising ? atA : atB);
