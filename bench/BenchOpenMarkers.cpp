@@ -1,7 +1,8 @@
 // Opening a plot whose 10^5-point trace carries 200 peak markers, each with its saved lines (its marker
 // line, then its blocks set on it again as a document's script sets them), against opening the same plot
 // without them (aim open_200_markers_vs_none: at most 3). Both sides make the plot and its trace, load
-// the data and draw once; the two take turns. The opened markers are checked against the saved ones: each
+// the data and draw once into an emptied recording device; the two take turns after one untimed open
+// of each. The opened markers are checked against the saved ones: each
 // stands on the same point and shows the same readout (every readout line's text).
 #include "BenchOpenMarkers.h"
 
@@ -151,6 +152,9 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
     // Empty while the opened markers show what the saved ones showed, else the first difference.
     std::string wrong;
     auto open = [&](bool withMarkers) {
+        // Each open records into an empty device, so that neither side pays for growing the records of
+        // the opens before it.
+        gplot_clear_recording(device.get());
         PVpageOwnerC document;
         document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
         std::unique_ptr<bench::PlotWorldT> opened;
@@ -172,6 +176,8 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
         document.Pages().at(0)->DeleteAllKids();
         return seconds;
     };
+    // One untimed open of each side first: neither side's timed opens run cold.
+    open(false), open(true);
     int round = 0;
     for (auto _ : state) {
         const bool bareFirst = (++round % 2) == 1;

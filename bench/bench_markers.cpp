@@ -118,22 +118,30 @@ void BM_RedrawAndDragMarkers(benchmark::State& state) {
         aims().Fail("the marker has no indicator");
         return;
     }
+    // Every timed draw records into an emptied device, so that none pays for growing the records of the
+    // draws before it.
+    auto redraw = [&](PlotWorldT& world) {
+        gplot_clear_recording(device.get());
+        return world.Redraw();
+    };
     int round = 0;
     for (auto _ : state) {
         const bool bareFirst = (++round % 2) == 1;
         double without = 0, with = 0;
-        if (bareFirst) without = bare.Redraw();
-        with = marked.Redraw();
-        if (!bareFirst) without = bare.Redraw();
+        if (bareFirst) without = redraw(bare);
+        with = redraw(marked);
+        if (!bareFirst) without = redraw(bare);
         aims().Record("redraw_10_markers_vs_none", with / without);
         // A drag step a little further along the trace each time.
         CallContextT step;
         step.operation = PVmarkerIndicatorC::kDragStepCode;
         step.point = PVpointT::Init(40 * round, 0);
         step.SetView(marked.view.get());
+        gplot_clear_recording(device.get());
         const auto start = Clock::now();
         indicator->Drag(nullptr, &step);
         const double drag = secondsSince(start);
+        gplot_clear_recording(device.get());
         const double draw = bare.DrawAfterDrop();
         aims().Record("drag_step_vs_point_draw", drag / draw);
         state.counters["redraw_with_ms"] = with * 1e3;
