@@ -426,6 +426,15 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
              const int64_t length = 60 + (i / 5000) % 9;
              x = double(i - i % length) / double(n), y = u(rng);
          }},
+        // Noisy columns of 300 to 340 points, a score of whole blocks each, their edges at every offset
+        // within a block. Each column's highest and lowest point is set at a place that moves from column
+        // to column: among its leading points, its whole blocks and its trailing points.
+        {"columns of 300 to 340 points", [&](int64_t i, int64_t n, double& x, double& y) {
+             const int64_t length = 300 + (i / 7000) % 41, column = i / length, at = i % length;
+             x = double(i - at) / double(n), y = 0.9 * u(rng);
+             if (at == column * 7 % length) y = 0.95;
+             if (at == (column * 11 + 3) % length) y = -0.95;
+         }},
         // World coordinates k + 0.5 exactly and just below: the rounding's edges, where a transformed
         // bound and the rounded point must agree.
         {"rounding edges", [&](int64_t i, int64_t n, double& x, double& y) {
