@@ -26,7 +26,9 @@
 // printed), and so is the view cache's layer of the same drawing put back (any pixel changed fails the
 // program); and the picture is compared with the raw drawing (every point joined to the next through
 // the same view): `# picture` gives the share of inked pixels that differ and those with no ink of the
-// other within one pixel, which must be none (the program then fails).
+// other within one pixel, which must be none (the program then fails), and the pinholes (pixels the raw
+// drawing inks with all eight neighbours, left white), which a polar drawing inked in tiles must not
+// have either (the antenna's are printed).
 // The two sides of every ratio are timed one after the other in each iteration, on the thread's CPU
 // clock, so a busy machine weighs on both alike; each figure is the median of the iterations' ratios
 // over all repetitions (an iteration that another process's time slice left with cold caches is one
@@ -249,9 +251,11 @@ struct OursT {
 };
 
 // Two pictures, pixel by pixel: the inked pixels of `a`, those inked in one and not the other, and of
-// those the ones with no ink of the other within one pixel (what a user would see move).
+// those the ones with no ink of the other within one pixel (what a user would see move); and the pinholes,
+// pixels that `a` inks with all eight of their neighbours and `b` leaves white: specks of paper in what
+// should be solid ink, which the rule of a pixel lets pass.
 struct PictureDiffT {
-    int64_t ink = 0, differ = 0, far = 0;
+    int64_t ink = 0, differ = 0, far = 0, pinholes = 0;
 };
 PictureDiffT diffPictures(const QImage& a, const QImage& b) {
     // Each picture's own background, read in a corner no trace reaches.
@@ -264,6 +268,12 @@ PictureDiffT diffPictures(const QImage& a, const QImage& b) {
                 if (inked(im, x + dx, y + dy)) return true;
         return false;
     };
+    auto surrounded = [&](const QImage& im, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((dx || dy) && !inked(im, x + dx, y + dy)) return false;
+        return true;
+    };
     PictureDiffT d;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
@@ -272,13 +282,16 @@ PictureDiffT diffPictures(const QImage& a, const QImage& b) {
             if (ia == ib) continue;
             ++d.differ;
             d.far += !(ia ? near(b, x, y) : near(a, x, y));
+            d.pinholes += ia && surrounded(a, x, y);
         }
     return d;
 }
 
 // The decimated drawing against the raw one: the share of inked pixels that differ, and of those with no
-// ink of the other drawing within one pixel, which must be none.
-void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, const std::string& tag) {
+// ink of the other drawing within one pixel, which must be none; and its pinholes, which must be none
+// where `solidInk` once the drawing went to a map in tiles (points passed over inside solid ink must
+// leave no speck of it out). The antenna's decimation leaves a few where its lobes crowd: only printed.
+void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, const std::string& tag, bool solidInk) {
     ours.Clear();
     ours.DrawRaw(seg);
     const QImage raw = ours.Picture();
@@ -307,10 +320,11 @@ void comparePictures(OursT& ours, PVtraceSegmentC& seg, const PVrectT& region, c
     if (tiled ? inkDiff.far > 0 : inkDiff.differ > 0) pictureFailures().push_back(tag + ": the ink step moved pixels");
     if (layerDiffers > 0) pictureFailures().push_back(tag + ": the kept layer changed pixels");
     const PictureDiffT d = diffPictures(raw, dec);
-    std::printf("# picture %s: raw inks %lld pixels, %lld differ (%.3f%%), %lld farther than a pixel\n", tag.c_str(),
-                (long long)d.ink, (long long)d.differ, d.ink ? 100.0 * double(d.differ) / double(d.ink) : 0.0,
-                (long long)d.far);
+    std::printf("# picture %s: raw inks %lld pixels, %lld differ (%.3f%%), %lld farther than a pixel, %lld pinholes\n",
+                tag.c_str(), (long long)d.ink, (long long)d.differ, d.ink ? 100.0 * double(d.differ) / double(d.ink) : 0.0,
+                (long long)d.far, (long long)d.pinholes);
     if (d.far > 0) pictureFailures().push_back(tag + ": ink moved farther than a pixel");
+    if (solidInk && tiled && d.pinholes > 0) pictureFailures().push_back(tag + ": pinholes in solid ink");
 }
 
 // Pictures are compared once per row, at its first repetition.
@@ -335,12 +349,12 @@ void BM_PolarDraw(benchmark::State& state, bool noisy, int64_t n) {
     ours.Draw(*polarSeg, polar.region, false);
     ours.Draw(*polarSeg, polar.region, true);
     if (firstOf("polar_" + tag)) {
-        comparePictures(ours, *polarSeg, polar.region, "polar_" + tag);
+        comparePictures(ours, *polarSeg, polar.region, "polar_" + tag, true);
         int64_t first = 0, last = 0;
         const int64_t count = pvs_window_by_bisection(sweep.freq.data(), n, lo, hi, first, last);
         if (count > 1) {
             std::unique_ptr<PVtraceSegmentC> window = makePolarPoints(sweep, first, count, polar);
-            comparePictures(ours, *window, polar.region, "polar_window_" + tag);
+            comparePictures(ours, *window, polar.region, "polar_window_" + tag, true);
         }
     }
     double tRect = 0, tPolar = 0, tTrace = 0, tHit = 0, tWhole = 0, tWindow = 0;
@@ -454,7 +468,7 @@ void BM_AntennaDraw(benchmark::State& state, int64_t n) {
     OursT ours;
     ours.Draw(*rectSeg, rect.region, false, false);
     ours.Draw(*antennaSeg, antenna.region, false);
-    if (firstOf("antenna_6")) comparePictures(ours, *antennaSeg, antenna.region, "antenna_6");
+    if (firstOf("antenna_6")) comparePictures(ours, *antennaSeg, antenna.region, "antenna_6", false);
     double tRect = 0, tAntenna = 0;
     for (auto _ : state) {
         auto s = Clock::now();

@@ -466,30 +466,22 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     i = j - 1;
     // The points that take a new extreme are found first: their x, which the scans passed over, is
     // fetched while the last cell's stretch is found (unless the whole column was fetched ahead).
-    int32_t ya = 0, yb = -1;
     int64_t highAt = -1, lowAt = -1;
     const bool newHigh = highCell > col[kHighCell].y, newLow = lowCell < col[kLowCell].y;
-    if (newHigh && newLow) {
-        // One search for the highest world y's cell from its lower bound, one for the lowest's from its
-        // upper bound, whichever way the cells run: both at once.
-        int32_t hya = 0, hyb = -1, lya = 0, lyb = -1;
-        table_.CellYSpan(highCell, hya, hyb);
-        table_.CellYSpan(lowCell, lya, lyb);
+    if (newHigh || newLow) {
+        // Where cells rise with world y, the highest cell is first reached at its lowest world y and the
+        // lowest cell at its highest; the other way round where they fall. Its span holds the stretch's
+        // highest or lowest world y: no point lies beyond it. Both searches at once.
         const bool up = highCell == c1;
+        int32_t hya = 0, hyb = -1, lya = 0, lyb = -1;
+        if (newHigh) table_.CellYSpan(highCell, hya, hyb);
+        if (newLow) table_.CellYSpan(lowCell, lya, lyb);
         const int32_t wTop = up ? hya : lya, wBottom = up ? lyb : hyb;
-        int64_t atTop = 0, atBottom = 0;
-        scan.FirstYReaching(scan.TopFrom(wTop), scan.BottomFrom(wBottom), j, wTop, wBottom, atTop, atBottom);
-        highAt = up ? atTop : atBottom;
-        lowAt = up ? atBottom : atTop;
-    } else if (newHigh) {
-        // Its span holds the stretch's highest or lowest world y: no point lies beyond it.
-        table_.CellYSpan(highCell, ya, yb);
-        highAt = highCell == c1 ? scan.FirstYAtLeast(scan.TopFrom(ya), j, ya)
-                                : scan.FirstYAtMost(scan.BottomFrom(yb), j, yb);
-    } else if (newLow) {
-        table_.CellYSpan(lowCell, ya, yb);
-        lowAt = lowCell == c0 ? scan.FirstYAtMost(scan.BottomFrom(yb), j, yb)
-                              : scan.FirstYAtLeast(scan.TopFrom(ya), j, ya);
+        const bool top = up ? newHigh : newLow, bottom = up ? newLow : newHigh;
+        int64_t atTop = -1, atBottom = -1;
+        scan.ColumnReaching(top, wTop, bottom, wBottom, atTop, atBottom);
+        highAt = newHigh ? (up ? atTop : atBottom) : -1;
+        lowAt = newLow ? (up ? atBottom : atTop) : -1;
     }
     if (!fetchedWhole) {
         if (highAt >= 0) scan.Prefetch(highAt, highAt + 1, n);
@@ -497,6 +489,7 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     }
     const int32_t endY = scan.YAt(j - 1);
     const int32_t lastCell = table_.CellY(endY);
+    int32_t ya = 0, yb = -1;
     table_.CellYSpan(lastCell, ya, yb);
     const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
     // Every point stayed in the cell at i (no extreme is new then either).

@@ -6,6 +6,7 @@
 // decisions (batches below).
 #include "trace/PVlinearDecimatorC.h"
 
+#include "trace/PVrawBoundsT.h"
 #include "trace/PVtracePointMaker.h"
 
 #include <cmath>
@@ -90,34 +91,37 @@ struct VecAxesT {
 #if defined(__SSE2__)
     // A point's x and y at once.
     UnroundedVecT x, y, xy;
-    explicit VecAxesT(const DoublesT& d) : x(d.ux), y(d.uy), xy(d.ux, d.uy) {}
+    // The axes' bounds on the raw values (every world bound lies in the 32-bit range).
+    PVrawBoundsT rawX, rawY;
+    explicit VecAxesT(const DoublesT& d)
+        : x(d.ux), y(d.uy), xy(d.ux, d.uy), rawX(d.ux.base, d.ux.minimum, d.ux.scale, 2147483648.0),
+          rawY(d.uy.base, d.uy.minimum, d.uy.scale, 2147483648.0) {}
 #else
     explicit VecAxesT(const DoublesT&) {}
 #endif
 };
 
-// The end of the stretch from `from` (before `n`) whose transformed x lies in [xFrom, xBelow) and whose y
-// is a number; its raw y extremes are folded into lo and hi. Four points at a time; where one of the four
+// The end of the stretch from `from` (before `n`) whose x passes `holds` (`holds2` two at a time) and whose
+// y is a number; its raw y extremes are folded into lo and hi. Four points at a time; where one of the four
 // leaves, those before it are folded in under a mask (no loop whose length varies from column to column:
 // its end would be mispredicted once a column). Point by point over the last few points.
-inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t n,
-                         double xFrom, double xBelow, double& lo, double& hi) {
+template <class HoldsF, class Holds2F>
+inline int64_t columnEndWhere(const DoublesT& d, int64_t from, int64_t n, HoldsF holds,
+                              [[maybe_unused]] Holds2F holds2, double& lo, double& hi) {
     int64_t j = from;
 #if defined(__SSE2__)
     if (n - j >= 4) {
-        const UnroundedVecT& u = vec.x;
-        const __m128d a = _mm_set1_pd(xFrom), b = _mm_set1_pd(xBelow);
         __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
         bool ended = false;
         for (; j + 4 <= n; j += 4) {
             const __m128d y0 = _mm_loadu_pd(d.ys + j), y1 = _mm_loadu_pd(d.ys + j + 2);
-            const __m128d x0 = u(_mm_loadu_pd(d.xs + j)), x1 = u(_mm_loadu_pd(d.xs + j + 2));
+            const __m128d in0 = holds2(_mm_loadu_pd(d.xs + j)), in1 = holds2(_mm_loadu_pd(d.xs + j + 2));
             // All four stay, tested at once (a lane of the y compare fails where either of its two is
             // not a number); where one leaves, which one is found apart.
-            const __m128d all = _mm_and_pd(_mm_and_pd(within(x0, a, b), within(x1, a, b)), _mm_cmpord_pd(y0, y1));
+            const __m128d all = _mm_and_pd(_mm_and_pd(in0, in1), _mm_cmpord_pd(y0, y1));
             if (_mm_movemask_pd(all) != 3) [[unlikely]] {
-                const int m = _mm_movemask_pd(_mm_and_pd(within(x0, a, b), _mm_cmpord_pd(y0, y0))) |
-                              _mm_movemask_pd(_mm_and_pd(within(x1, a, b), _mm_cmpord_pd(y1, y1))) << 2;
+                const int m = _mm_movemask_pd(_mm_and_pd(in0, _mm_cmpord_pd(y0, y0))) |
+                              _mm_movemask_pd(_mm_and_pd(in1, _mm_cmpord_pd(y1, y1))) << 2;
                 // The first k of the four stay.
                 const int k = __builtin_ctz(unsigned(~m) | 16u);
                 const __m128d kk = _mm_set1_pd(double(k));
@@ -143,13 +147,50 @@ inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec
     }
 #endif
     for (; j < n; ++j) {
-        const double t = d.ux(d.xs[j]), v = d.ys[j];
-        if (!(t >= xFrom && t < xBelow) || v != v) break;
+        const double v = d.ys[j];
+        if (!holds(d.xs[j]) || v != v) break;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
     return j;
 }
+
+// The end of the stretch from `from` (before `n`) whose transformed x lies in [xFrom, xBelow) and whose y
+// is a number, its raw y extremes folded into lo and hi.
+inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec, int64_t from, int64_t n,
+                         double xFrom, double xBelow, double& lo, double& hi) {
+    auto holds = [&](double x) {
+        const double t = d.ux(x);
+        return t >= xFrom && t < xBelow;
+    };
+#if defined(__SSE2__)
+    const __m128d a = _mm_set1_pd(xFrom), b = _mm_set1_pd(xBelow);
+    return columnEndWhere(d, from, n, holds, [&](__m128d x) { return within(vec.x(x), a, b); }, lo, hi);
+#else
+    return columnEndWhere(d, from, n, holds, 0, lo, hi);
+#endif
+}
+
+#if defined(__SSE2__)
+// The same with the x compared raw where x's raw bounds are sure: the point that ends the raw stretch is
+// checked through the transform and, in the column after all (within the margin), the transform takes the
+// rest.
+inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t n, double xFrom,
+                            double xBelow, double& lo, double& hi) {
+    double xl, xh;
+    if (!vec.rawX.Inside(xFrom, xBelow, xl, xh)) return columnEnd(d, vec, from, n, xFrom, xBelow, lo, hi);
+    const __m128d a = _mm_set1_pd(xl), b = _mm_set1_pd(xh);
+    const int64_t j = columnEndWhere(
+        d, from, n, [&](double x) { return x >= xl && x <= xh; },
+        [&](__m128d x) { return _mm_and_pd(_mm_cmpge_pd(x, a), _mm_cmple_pd(x, b)); }, lo, hi);
+    if (j < n) {
+        const double t = d.ux(d.xs[j]);
+        if (t >= xFrom && t < xBelow && d.ys[j] == d.ys[j]) [[unlikely]]
+            return columnEnd(d, vec, j, n, xFrom, xBelow, lo, hi);
+    }
+    return j;
+}
+#endif
 
 // The first index in [from, to) whose transformed y is at least `a` (below `b`); `to` when none is. The
 // first point to reach a stretch's highest or lowest cell: every point lies on one side of that cell's
@@ -295,7 +336,7 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         int32_t xa = 0, xb = -1;
         table.XSpan(P.x, xa, xb);
         double lo = d.ys[s], hi = lo;
-        const int64_t e = columnEnd(d, vec, s + 1, n, double(xa), double(xb) + 1.0, lo, hi);
+        const int64_t e = columnEndRaw(d, vec, s + 1, n, double(xa), double(xb) + 1.0, lo, hi);
         int32_t wa, wb;
         floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
         if (!table.HasY(wa) || !table.HasY(wb)) [[unlikely]] return m;
@@ -330,6 +371,98 @@ inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int
     ma = x & valid, mb = y & valid;
 }
 
+// The bits of the raw values in [from, to) (at most 64, with three more readable after `to`) above `up`,
+// and of those below `down`, from `from` on.
+inline void rawMasks(const double* ys, int64_t from, int64_t to, double up, double down, uint64_t& mu,
+                     uint64_t& md) {
+    const __m128d vu = _mm_set1_pd(up), vd = _mm_set1_pd(down);
+    uint64_t x = 0, y = 0;
+    for (int64_t j = from; j < to; j += 4) {
+        const __m128d v0 = _mm_loadu_pd(ys + j), v1 = _mm_loadu_pd(ys + j + 2);
+        x |= uint64_t(_mm_movemask_pd(_mm_cmpgt_pd(v0, vu)) | _mm_movemask_pd(_mm_cmpgt_pd(v1, vu)) << 2)
+             << (j - from);
+        y |= uint64_t(_mm_movemask_pd(_mm_cmplt_pd(v0, vd)) | _mm_movemask_pd(_mm_cmplt_pd(v1, vd)) << 2)
+             << (j - from);
+    }
+    const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
+    mu = x & valid, md = y & valid;
+}
+
+// The first of the candidates (bits from `from` on) whose value passes `reaches`; `to` when none does.
+// Every value that passes is a candidate; nearly always the first candidate passes.
+template <class ReachesF>
+inline int64_t firstPassing(const double* ys, uint64_t m, int64_t from, int64_t to, ReachesF reaches) {
+    for (; m; m &= m - 1)
+        if (reaches(ys[from + __builtin_ctzll(m)])) return from + __builtin_ctzll(m);
+    return to;
+}
+
+// The first index in [from, to) whose raw value passes `reaches`, every such value lying above `t` (Up)
+// or below it: the values compared raw, each one past `t` checked through the transform.
+template <bool Up, class ReachesF>
+inline int64_t firstPastRaw(const double* ys, int64_t from, int64_t to, double t, ReachesF reaches) {
+    const __m128d vt = _mm_set1_pd(t);
+    auto past = [&](__m128d v) { return Up ? _mm_cmpgt_pd(v, vt) : _mm_cmplt_pd(v, vt); };
+    int64_t j = from;
+    for (; j + 4 <= to; j += 4) {
+        const uint64_t m = uint64_t(_mm_movemask_pd(past(_mm_loadu_pd(ys + j))) |
+                                    _mm_movemask_pd(past(_mm_loadu_pd(ys + j + 2))) << 2);
+        if (m) {
+            const int64_t k = firstPassing(ys, m, j, to, reaches);
+            if (k != to) return k;
+        }
+    }
+    for (; j < to; ++j)
+        if ((Up ? ys[j] > t : ys[j] < t) && reaches(ys[j])) return j;
+    return to;
+}
+
+// The first index in [from, to) whose transformed y is at least `a` (below `b`), found on the raw values
+// where the raw threshold `t` is sure (else through the transform).
+inline int64_t firstAtLeastRaw(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t to, double a,
+                               bool sure, double t) {
+    if (!sure) return firstAtLeast(d, vec, from, to, a);
+    auto reaches = [&](double v) { return d.uy(v) >= a; };
+    return vec.rawY.Rising() ? firstPastRaw<true>(d.ys, from, to, t, reaches)
+                             : firstPastRaw<false>(d.ys, from, to, t, reaches);
+}
+inline int64_t firstBelowRaw(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t to, double b,
+                             bool sure, double t) {
+    if (!sure) return firstBelow(d, vec, from, to, b);
+    auto reaches = [&](double v) { return d.uy(v) < b; };
+    return vec.rawY.Rising() ? firstPastRaw<false>(d.ys, from, to, t, reaches)
+                             : firstPastRaw<true>(d.ys, from, to, t, reaches);
+}
+
+// trailingWithin with its stretch, past the last two points, taken on the raw values where y's raw bounds
+// are sure: the value before the raw stretch is checked through the transform and, inside [a, b) after
+// all (within the margin), the transform takes the rest.
+inline int64_t trailingWithinRaw(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t to, double a,
+                                 double b) {
+    if (to - from < 12) return trailingWithin(d, vec, from, to, a, b);
+    // Mostly, in a noisy column, the last point is alone in its cell: one transform tells, before the
+    // bounds cost more.
+    if (const double t = d.uy(d.ys[to - 2]); !(t >= a && t < b)) return to - 1;
+    double lo, hi;
+    if (!vec.rawY.Inside(a, b, lo, hi)) return trailingWithin(d, vec, from, to, a, b);
+    const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+    auto in = [&](const double* y) {
+        const __m128d v = _mm_loadu_pd(y);
+        return _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(v, vlo), _mm_cmple_pd(v, vhi)));
+    };
+    int64_t k = to;
+    for (; k - 4 >= from; k -= 4) {
+        const int m = in(d.ys + k - 4) | in(d.ys + k - 2) << 2;
+        if (m != 15) {
+            k = k - 3 + (31 - __builtin_clz(unsigned(~m & 15)));
+            break;
+        }
+    }
+    while (k > from && d.ys[k - 1] >= lo && d.ys[k - 1] <= hi) --k;
+    if (k > from && d.uy(d.ys[k - 1]) >= a && d.uy(d.ys[k - 1]) < b) return trailingWithin(d, vec, from, k, a, b);
+    return k;
+}
+
 // The pass's state, which the batches carry on: the open column, the run of columns waiting, the last cell
 // and point, the box. (A batch starts at a step to another cell column, which ended the single cell.)
 struct PassStateT {
@@ -362,6 +495,12 @@ inline void newExtremeBounds(const PVcellTableT& table, bool rising, bool newHig
 inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n,
                           const BatchColumnT& b, PVcolumnRecT& col) {
     using C = PVlinearDecimatorC;
+    // A kept point's x and y transformed as a pair.
+    auto made = [&](int64_t k) {
+        PVpointT q;
+        floorTwo(vec.xy(_mm_set_pd(d.ys[k], d.xs[k])), q.x, q.y);
+        return q;
+    };
     C::OpenColumn(col, b.cell, b.first);
     const int64_t from = b.s + 1, to = b.e;
     if (to == from) return;
@@ -371,31 +510,42 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
     const int32_t lastCell = table.CellY(DoublesT::floorOf(d.uy(d.ys[to - 1])));
     int32_t ya = 0, yb = -1;
     table.CellYSpan(lastCell, ya, yb);
-    const int64_t k = trailingWithin(d, vec, from, to, double(ya), double(yb) + 1.0);
+    const int64_t k = trailingWithinRaw(d, vec, from, to, double(ya), double(yb) + 1.0);
     const bool moved = k != from || lastCell != b.cell.y;
     col[C::kLastCell] = {x, lastCell};
-    if (moved) col[C::kLastPt] = d.InRange(k);
+    if (moved) col[C::kLastPt] = made(k);
     const bool rising = c1 >= c0;
     const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
     if (!newHigh && !newLow) return;
     double a, bb;
     newExtremeBounds(table, rising, newHigh, highCell, newLow, lowCell, a, bb);
     int64_t atA = from, atB = from;
+    // The searches compare the raw y with the raw thresholds of the bounds where these are sure.
+    double ta, tb;
+    const int sure = vec.rawY.Beyond(a, bb, ta, tb);
     if (newHigh && newLow && to - from <= 64 && to + 3 <= n) {
         // Both (a noisy column): over the whole column, without a loop end to mispredict.
-        uint64_t ma, mb;
-        reachMasks(d, vec, from, to, a, bb, ma, mb);
-        atA = ma ? from + __builtin_ctzll(ma) : to;
-        atB = mb ? from + __builtin_ctzll(mb) : to;
+        if (sure == 3) {
+            uint64_t mu, md;
+            const bool up = vec.rawY.Rising();
+            rawMasks(d.ys, from, to, up ? ta : tb, up ? tb : ta, mu, md);
+            atA = firstPassing(d.ys, up ? mu : md, from, to, [&](double v) { return d.uy(v) >= a; });
+            atB = firstPassing(d.ys, up ? md : mu, from, to, [&](double v) { return d.uy(v) < bb; });
+        } else {
+            uint64_t ma, mb;
+            reachMasks(d, vec, from, to, a, bb, ma, mb);
+            atA = ma ? from + __builtin_ctzll(ma) : to;
+            atB = mb ? from + __builtin_ctzll(mb) : to;
+        }
     } else if (newHigh && newLow) {
         firstReaching(d, vec, from, to, a, bb, atA, atB);
     } else if (newHigh == rising) {
-        atA = firstAtLeast(d, vec, from, to, a);
+        atA = firstAtLeastRaw(d, vec, from, to, a, sure & 1, ta);
     } else {
-        atB = firstBelow(d, vec, from, to, bb);
+        atB = firstBelowRaw(d, vec, from, to, bb, sure & 2, tb);
     }
-    if (newHigh) col[C::kHighCell] = {x, highCell}, col[C::kHighPt] = d.InRange(rising ? atA : atB);
-    if (newLow) col[C::kLowCell] = {x, lowCell}, col[C::kLowPt] = d.InRange(rising ? atB : atA);
+    if (newHigh) col[C::kHighCell] = {x, highCell}, col[C::kHighPt] = made(rising ? atA : atB);
+    if (newLow) col[C::kLowCell] = {x, lowCell}, col[C::kLowPt] = made(rising ? atB : atA);
 }
 
 // Batches from the column just opened at s (point P in cell C, inside the tables) for as long as the

@@ -40,6 +40,21 @@ struct BoundsVecT {
     explicit BoundsVecT(const BoundsT& b) : from(_mm_set1_pd(b.from)), below(_mm_set1_pd(b.below)) {}
     __m128d Holds(__m128d t) const { return _mm_and_pd(_mm_cmpge_pd(t, from), _mm_cmplt_pd(t, below)); }
 };
+// Four consecutive blocks of the summary as their minX, maxX, minY and maxY, a block a lane.
+struct BlockLanesT {
+    __m128i minX, maxX, minY, maxY;
+    explicit BlockLanesT(const PVpointBlockT* k) {
+        static_assert(sizeof(PVpointBlockT) == 16 && offsetof(PVpointBlockT, minX) == 0 &&
+                      offsetof(PVpointBlockT, maxX) == 4 && offsetof(PVpointBlockT, minY) == 8 &&
+                      offsetof(PVpointBlockT, maxY) == 12);
+        auto load = [k](int b) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + b)); };
+        const __m128i a = load(0), b = load(1), c = load(2), d = load(3);
+        const __m128i abX = _mm_unpacklo_epi32(a, b), cdX = _mm_unpacklo_epi32(c, d);
+        const __m128i abY = _mm_unpackhi_epi32(a, b), cdY = _mm_unpackhi_epi32(c, d);
+        minX = _mm_unpacklo_epi64(abX, cdX), maxX = _mm_unpackhi_epi64(abX, cdX);
+        minY = _mm_unpacklo_epi64(abY, cdY), maxY = _mm_unpackhi_epi64(abY, cdY);
+    }
+};
 // The lanes of four values set in two pairs' compares, lane 0 the lowest bit.
 inline unsigned mask4(__m128d a, __m128d b) { return unsigned(_mm_movemask_pd(a) | (_mm_movemask_pd(b) << 2)); }
 // The lanes of a pair picked by two bits, as a mask of all ones.
@@ -201,7 +216,8 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
     from_ = from;
     if (!blocks_) {
         lead_ = {from, -INFINITY, INFINITY}; // no leading points skipped
-        return ColumnPoints(from, n, xa, xb, lowY, highY);
+        end_ = wholeEnd_ = ColumnPoints(from, n, xa, xb, lowY, highY);
+        return end_;
     }
     // The points up to the next block's start, then whole blocks: the columns read this way hold a hundred
     // points or more. The y of the first and last block are kept raw and rounded once for both.
@@ -209,35 +225,56 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
     double lo = INFINITY, hi = -INFINITY;
     int64_t j = BlockRaw(from, edge, xa, xb, lo, hi);
     lead_ = {j, lo, hi};
+    tailLow_ = INFINITY, tailHigh_ = -INFINITY;
     if (j < edge) {
         FoldWorld(lo, hi, lowY, highY);
+        end_ = wholeEnd_ = j;
         return j;
     }
-    // Whole blocks inside the column's x; the block where it ends is read point by point. The y extremes
-    // as doubles (exact for 32-bit values), which take one instruction each for a pair.
+    // Whole blocks inside the column's x; the block where it ends is read point by point.
     const PVpointBlockT* k = blocks_ + j / kB;
     const PVpointBlockT* const whole = k + (n - j) / kB;
     const PVpointBlockT* const start = k;
-#if defined(__SSE2__)
-    static_assert(offsetof(PVpointBlockT, maxY) == offsetof(PVpointBlockT, minY) + sizeof(int32_t));
-    __m128d ext = _mm_set_pd(double(INT32_MIN), double(INT32_MAX)); // (low, high)
-    __m128d extHigh = ext;
-    for (; k < whole && k->minX >= xa && k->maxX <= xb; ++k) {
-        const __m128d v = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&k->minY)));
-        ext = _mm_min_pd(ext, v), extHigh = _mm_max_pd(extHigh, v);
-    }
-    const int32_t blockLow = int32_t(_mm_cvtsd_f64(ext));
-    const int32_t blockHigh = int32_t(_mm_cvtsd_f64(_mm_unpackhi_pd(extHigh, extHigh)));
-#else
     int32_t blockLow = INT32_MAX, blockHigh = INT32_MIN;
+#if defined(__SSE2__)
+    // Four blocks at a time, those before the first that leaves the column's x folded in under a mask:
+    // a branch for four blocks, not one a block (whose last the processor mispredicted in every column).
+    const __m128i fromX = _mm_set1_epi32(xa), toX = _mm_set1_epi32(xb);
+    __m128i low4 = _mm_set1_epi32(INT32_MAX), high4 = _mm_set1_epi32(INT32_MIN);
+    bool left = false;
+    for (; k + 4 <= whole; k += 4) {
+        const BlockLanesT q(k);
+        __m128i out = _mm_or_si128(_mm_cmpgt_epi32(fromX, q.minX), _mm_cmpgt_epi32(q.maxX, toX));
+        const unsigned m = unsigned(_mm_movemask_ps(_mm_castsi128_ps(out)));
+        // The lanes from the first that leaves on.
+        out = _mm_or_si128(out, _mm_slli_si128(out, 4));
+        out = _mm_or_si128(out, _mm_slli_si128(out, 8));
+        const __m128i lower = _mm_andnot_si128(out, _mm_cmpgt_epi32(low4, q.minY));
+        const __m128i higher = _mm_andnot_si128(out, _mm_cmpgt_epi32(q.maxY, high4));
+        low4 = _mm_or_si128(_mm_and_si128(lower, q.minY), _mm_andnot_si128(lower, low4));
+        high4 = _mm_or_si128(_mm_and_si128(higher, q.maxY), _mm_andnot_si128(higher, high4));
+        if (m != 0) {
+            k += std::countr_zero(m);
+            left = true;
+            break;
+        }
+    }
+    alignas(16) int32_t l4[4], h4[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l4), low4), _mm_store_si128(reinterpret_cast<__m128i*>(h4), high4);
+    blockLow = std::min({l4[0], l4[1], l4[2], l4[3]}), blockHigh = std::max({h4[0], h4[1], h4[2], h4[3]});
+    // The last few before the end of the stretch's blocks one at a time.
+    for (; !left && k < whole && k->minX >= xa && k->maxX <= xb; ++k)
+        blockLow = std::min(blockLow, k->minY), blockHigh = std::max(blockHigh, k->maxY);
+#else
     for (; k < whole && k->minX >= xa && k->maxX <= xb; ++k)
         blockLow = std::min(blockLow, k->minY), blockHigh = std::max(blockHigh, k->maxY);
 #endif
     lowY = std::min(lowY, blockLow), highY = std::max(highY, blockHigh);
     j += (k - start) * kB;
-    j = BlockRaw(j, std::min(n, j + kB), xa, xb, lo, hi);
-    FoldWorld(lo, hi, lowY, highY);
-    return j;
+    wholeEnd_ = j;
+    end_ = BlockRaw(j, std::min(n, j + kB), xa, xb, tailLow_, tailHigh_);
+    FoldWorld(std::min(lo, tailLow_), std::max(hi, tailHigh_), lowY, highY);
+    return end_;
 }
 
 namespace {
@@ -538,6 +575,66 @@ void PVsourceScanT::FirstYReaching(int64_t top, int64_t bottom, int64_t to, int3
 #endif
     atTop = FirstYBeyond<true>(top, to, wTop);
     atBottom = FirstYBeyond<false>(bottom, to, wBottom);
+}
+
+void PVsourceScanT::ColumnReaching(bool top, int32_t wTop, bool bottom, int32_t wBottom, int64_t& atTop,
+                                   int64_t& atBottom) const {
+    if (JointReaching(top, wTop, bottom, wBottom, atTop, atBottom)) return;
+    if (top && bottom) FirstYReaching(TopFrom(wTop), BottomFrom(wBottom), end_, wTop, wBottom, atTop, atBottom);
+    else if (top) atTop = FirstYAtLeast(TopFrom(wTop), end_, wTop);
+    else if (bottom) atBottom = FirstYAtMost(BottomFrom(wBottom), end_, wBottom);
+}
+
+bool PVsourceScanT::JointReaching(bool top, int32_t wTop, bool bottom, int32_t wBottom, int64_t& atTop,
+                                  int64_t& atBottom) const {
+#if defined(__SSE2__)
+    // The stretch as a row of parts: its leading points, its whole blocks, its trailing points. Which parts
+    // hold a point reaching each bound is decided for all of them together (the leading and trailing
+    // points by their raw extremes, the whole blocks by the summary four at a time, without a branch on
+    // what they hold); the first such part is then read. Searched block by block, a noisy column's
+    // extremes cost a branch a block, which the processor mispredicted where the extreme lay.
+    constexpr int64_t kMaxWhole = 60; // the parts' bits in 64
+    const int64_t whole = (wholeEnd_ - lead_.end) / kB;
+    const int64_t first = lead_.end / kB;
+    if (!blocks_ || whole > kMaxWhole || (top && wTop == INT32_MIN) || (bottom && wBottom == INT32_MAX) ||
+        (whole > 0 && first + ((whole + 3) & ~int64_t(3)) > (n_ + kB - 1) / kB))
+        return false;
+    // maxY >= wTop as maxY > wTop - 1, minY <= wBottom as wBottom + 1 > minY; a bound not asked for is
+    // one every block passes (its answer is not kept).
+    const __m128i topBound = _mm_set1_epi32(top ? wTop - 1 : INT32_MIN);
+    const __m128i bottomBound = _mm_set1_epi32(bottom ? wBottom + 1 : INT32_MAX);
+    uint64_t tops = 0, bottoms = 0;
+    const PVpointBlockT* k = blocks_ + first;
+    for (int64_t g = 0; g < whole; g += 4, k += 4) {
+        const BlockLanesT q(k);
+        tops |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(q.maxY, topBound)))) << g;
+        bottoms |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(bottomBound, q.minY)))) << g;
+    }
+    const uint64_t blocks = (uint64_t(1) << whole) - 1;
+    auto parts = [&](uint64_t inWhole, int32_t w, bool atLeast) {
+        return uint64_t(Reaches(lead_.low, lead_.high, w, atLeast)) | (inWhole & blocks) << 1 |
+               uint64_t(Reaches(tailLow_, tailHigh_, w, atLeast)) << (whole + 1);
+    };
+    const AxisVecT av(ay_);
+    // The first index of the first part in `in` reaching w (one exists there).
+    auto firstIn = [&](uint64_t in, int32_t w, bool atLeast) -> int64_t {
+        if (in == 0) return end_;
+        const int64_t c = std::countr_zero(in);
+        const int64_t a = c == 0 ? from_ : lead_.end + (c - 1) * kB;
+        const int64_t base = a & ~(kB - 1), e = std::min(base + kB, end_);
+        if (base + kB > n_) return FirstYScan(a, e, w, atLeast);
+        const __m128d bv = _mm_set1_pd(atLeast ? double(w) : double(w) + 1.0);
+        const unsigned m = (atLeast ? blockPasses<true>(ys_ + base, av, bv) : blockPasses<false>(ys_ + base, av, bv)) &
+                           lanes(a - base, e - base);
+        return m != 0 ? base + std::countr_zero(m) : e;
+    };
+    if (top) atTop = firstIn(parts(tops, wTop, true), wTop, true);
+    if (bottom) atBottom = firstIn(parts(bottoms, wBottom, false), wBottom, false);
+    return true;
+#else
+    (void)top, (void)wTop, (void)bottom, (void)wBottom, (void)atTop, (void)atBottom;
+    return false;
+#endif
 }
 
 int64_t PVsourceScanT::FirstYOutside(int64_t from, int64_t to, int32_t ya, int32_t yb) const {

@@ -57,6 +57,11 @@ public:
     // Both at once: atTop = FirstYAtLeast(top, to, wTop), atBottom = FirstYAtMost(bottom, to, wBottom).
     void FirstYReaching(int64_t top, int64_t bottom, int64_t to, int32_t wTop, int32_t wBottom, int64_t& atTop,
                         int64_t& atBottom) const;
+    // Over the whole stretch the last Column took: the first index whose world y is at least wTop (when
+    // `top`), and the first whose world y is at most wBottom (when `bottom`); the stretch's end where none
+    // is, and unchanged where not asked.
+    void ColumnReaching(bool top, int32_t wTop, bool bottom, int32_t wBottom, int64_t& atTop,
+                        int64_t& atBottom) const;
     // The first index in [from, to) whose world y lies outside [ya, yb]; `to` when none does.
     int64_t FirstYOutside(int64_t from, int64_t to, int32_t ya, int32_t yb) const;
     // The smallest index k in [from, to] such that the world y of every point in [k, to) lies in [ya, yb].
@@ -78,13 +83,20 @@ private:
                                                    double& rawLow, double& rawHigh) const;
     // Folds the world y of raw extremes into lowY and highY (nothing when rawLow > rawHigh: none taken).
     void FoldWorld(double rawLow, double rawHigh, int32_t& lowY, int32_t& highY) const;
-    // Whether a leading point of the last stretch has a world y at least w (at most w): the transform is
-    // monotone, so its extremes decide, unrounded against the bound as the rounding reaches w.
-    bool LeadReaches(int32_t w, bool atLeast) const {
+    // Whether a leading point of the last stretch has a world y at least w (at most w).
+    bool LeadReaches(int32_t w, bool atLeast) const { return Reaches(lead_.low, lead_.high, w, atLeast); }
+    // Whether a value in [low, high] has a world y at least w (at most w): the transform is monotone, so
+    // the extremes decide, unrounded against the bound as the rounding reaches w. None for an empty range
+    // (low infinite upward, high downward).
+    bool Reaches(double low, double high, int32_t w, bool atLeast) const {
         const bool up = ay_.scale > 0;
-        return atLeast ? ay_.Unrounded(up ? lead_.high : lead_.low) >= double(w)
-                       : ay_.Unrounded(up ? lead_.low : lead_.high) < double(w) + 1.0;
+        return atLeast ? ay_.Unrounded(up ? high : low) >= double(w)
+                       : ay_.Unrounded(up ? low : high) < double(w) + 1.0;
     }
+    // ColumnReaching over the summary's blocks at once; false where it does not apply (the stretch too
+    // long, or a bound at the 32-bit limits).
+    bool JointReaching(bool top, int32_t wTop, bool bottom, int32_t wBottom, int64_t& atTop,
+                       int64_t& atBottom) const;
 
     // The raw y where the unrounded y reaches a bound (see rawThreshold), kept for the bounds of the cells
     // the columns reach: without the summary the scans read whole columns, one compare a value, and the
@@ -104,6 +116,10 @@ private:
     };
     mutable int64_t from_ = 0;
     mutable LeadT lead_{0, -INFINITY, INFINITY};
+    // Its whole blocks [lead_.end, wholeEnd_), then its trailing points up to end_ with their raw y
+    // extremes (wholeEnd_ = end_ and none where it ended among its leading points).
+    mutable int64_t wholeEnd_ = 0, end_ = 0;
+    mutable double tailLow_ = INFINITY, tailHigh_ = -INFINITY;
 
     static constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     static constexpr int kThresholds = 64;

@@ -171,9 +171,10 @@ TEST(InkCoverage, WithRunsOnlyTheLinesReachingTheBorderStay) {
 namespace {
 
 // Pixels inked in one image and not the other, and of those the ones with no ink of the other within
-// a pixel.
+// a pixel; and the pinholes: pixels `a` inks with all eight of their neighbours that `b` leaves white
+// (paper showing through solid ink, which the rule of a pixel lets pass).
 struct ImageDiffT {
-    int64_t differ = 0, far = 0;
+    int64_t differ = 0, far = 0, pinholes = 0;
 };
 // Only the pixels of `within` when given.
 ImageDiffT diffImages(const QImage& a, const QImage& b, QRect within = QRect()) {
@@ -188,11 +189,14 @@ ImageDiffT diffImages(const QImage& a, const QImage& b, QRect within = QRect()) 
             const bool ia = a.pixel(x, y) != paper, ib = b.pixel(x, y) != paper;
             if (ia == ib) continue;
             ++d.differ;
-            bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy)
-                for (int dx = -1; dx <= 1 && !near; ++dx)
-                    near = inked(ia ? b : a, x + dx, y + dy);
+            bool near = false, surrounded = ia;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    near |= inked(ia ? b : a, x + dx, y + dy);
+                    surrounded &= inked(a, x + dx, y + dy);
+                }
             d.far += !near;
+            d.pinholes += surrounded;
         }
     return d;
 }
@@ -340,6 +344,30 @@ TEST(InkCoverageTiles, ANoisySegmentDrawsWithinAPixelOfStrokingEveryLine) {
     }
 }
 
+TEST(InkCoverageTiles, ALongNoiseLeavesNoPinholesInItsSolidInk) {
+    // Hundreds of thousands of points after the plot is solid: nearly all of them are passed over inside
+    // the solid ink, and the few lines that add to its edge or cross a cell still open must paint it.
+    const QRect whole(0, 0, 320, 240);
+    const struct {
+        const char* name;
+        std::vector<PVpointT> points;
+    } cases[] = {
+        {"noise over the whole plot", noise(400000, 300, 2900, 17)},
+        {"noise over a square inside it, leaving and coming back", noise(400000, 600, 2000, 18, 0, 53)},
+        {"noise with gaps", noise(400000, 300, 2900, 19, 1999)},
+    };
+    for (const auto& c : cases) {
+        const QImage raw = strokeRaw(c.points, whole, false);
+        for (const bool summarized : {false, true}) {
+            bool tiled = false;
+            const ImageDiffT d = diffImages(raw, drawNoisy(c.points, whole, false, summarized, tiled));
+            EXPECT_TRUE(tiled) << c.name;
+            EXPECT_EQ(d.far, 0) << c.name << (summarized ? " (blocks summarized)" : "");
+            EXPECT_EQ(d.pinholes, 0) << c.name << (summarized ? " (blocks summarized)" : "");
+        }
+    }
+}
+
 TEST(InkCoverageTiles, WithoutRunsEveryLineStays) {
     // Tiles are painted, not counted: a filter that cannot hand runs back must drop nothing.
     PVopcodeListT l = randomLines(2000, 9);
@@ -445,4 +473,115 @@ TEST(InkCoverageTiles, CoverCountsEachLinesLongerSide) {
     EXPECT_TRUE(PVinkCoverageT::Covers(l, tenUnitPixels(), plot, 2.0));
     EXPECT_FALSE(PVinkCoverageT::Covers(l, tenUnitPixels(), plot, 2.1));
     EXPECT_FALSE(PVinkCoverageT::Covers({}, tenUnitPixels(), plot, 0.5));
+}
+
+namespace {
+
+// A square of pixels [from, to] each way (from odd: whole map cells, which start at pixel 1) inked row by
+// row along a serpentine of points a pixel apart, twice over so that the map finds it solid, except the
+// holes: each a rectangle of pixels the serpentine goes round through the row above it (or below, on the
+// square's first row).
+struct HoleT {
+    int x0, y0, x1, y1; // pixels, inclusive
+    bool Holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+std::vector<PVpointT> squareWithHoles(int from, int to, const std::vector<HoleT>& holes) {
+    std::vector<PVpointT> pts;
+    auto at = [&](int x, int y) { pts.push_back({10 * x, 10 * y}); };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = from; y <= to; ++y) {
+            const bool right = (y - from) % 2 == 0;
+            const int detour = y == from ? y + 1 : y - 1; // a row with no hole of its own where it goes round
+            for (int k = 0; k <= to - from; ++k) {
+                const int x = right ? from + k : to - k;
+                bool inHole = false;
+                for (const HoleT& h : holes)
+                    inHole |= h.Holds(x, y);
+                if (inHole) continue;
+                const int prev = right ? x - 1 : x + 1;
+                bool after = false; // x is the first pixel past a hole: go round it first
+                for (const HoleT& h : holes)
+                    after |= k > 0 && h.Holds(prev, y);
+                if (after) {
+                    int back = prev; // the last pixel before the hole
+                    for (bool in = true; in;) {
+                        in = false;
+                        for (const HoleT& h : holes)
+                            in |= h.Holds(back, y);
+                        if (in) back += right ? -1 : 1;
+                    }
+                    at(back, detour), at(x, detour);
+                }
+                at(x, y);
+            }
+        }
+    return pts;
+}
+
+// Strokes that ink every pixel of a hole: a line along each of its rows, from a pixel left of it to one
+// right of it (`across`), or from the middle of the square to each of its pixels and back (`toEach`).
+std::vector<PVpointT> strokesThrough(const HoleT& h, bool toEach, int middle) {
+    std::vector<PVpointT> pts;
+    for (int y = h.y0; y <= h.y1; ++y) {
+        if (!toEach) {
+            pts.push_back({10 * (h.x0 - 3), 10 * y});
+            pts.push_back({10 * (h.x1 + 3), 10 * y});
+            continue;
+        }
+        for (int x = h.x0; x <= h.x1; ++x) {
+            pts.push_back({10 * middle, 10 * middle});
+            pts.push_back({10 * x, 10 * y});
+        }
+    }
+    return pts;
+}
+
+} // namespace
+
+TEST(InkCoverageTiles, CellsLeftOutOfASolidSquareArePaintedWhereTheStrokesInkThem) {
+    // The square is solid but for its holes when the strokes come: as points after the serpentine's, or
+    // as a list of lines given to the same map. Every pixel they ink inside solid ink must be painted.
+    const int from = 41, to = 200, middle = 120;
+    const struct {
+        const char* name;
+        HoleT hole;
+        bool toEach;
+    } cases[] = {
+        {"a cell in the middle, lines across it", {121, 121, 122, 122}, false},
+        {"a cell in the middle, lines into each of its pixels", {121, 121, 122, 122}, true},
+        {"a whole block of cells, lines across it", {97, 97, 112, 112}, false},
+        {"a block of cells a pixel off the blocks, lines into it", {98, 98, 113, 113}, true},
+        {"a cell on the square's first row inside", {61, 43, 62, 44}, false},
+        {"a cell at a corner inside", {43, 43, 44, 44}, true},
+        {"a cell next to the square's last column", {195, 151, 196, 152}, true},
+        {"a row of cells across most of the square", {51, 131, 190, 132}, false},
+        {"a column of cells down most of the square", {133, 51, 134, 190}, true},
+    };
+    for (const auto& c : cases) {
+        const std::vector<PVpointT> square = squareWithHoles(from, to, {c.hole});
+        const std::vector<PVpointT> strokes = strokesThrough(c.hole, c.toEach, middle);
+        for (const bool asList : {false, true}) {
+            std::vector<PVpointT> all = square;
+            if (!asList) all.insert(all.end(), strokes.begin(), strokes.end());
+            PVinkCoverageT map(tenUnitPixels(), kPlot, 10, PVinkCoverageT::kTiles);
+            ASSERT_EQ(map.InkPoints(all.data(), 1, int64_t(all.size())), int64_t(all.size())) << c.name;
+            PVopcodeListT lines;
+            if (asList) {
+                lines.push_back({all.back().x, all.back().y, PVopMoveE});
+                for (const PVpointT& p : strokes)
+                    lines.push_back({p.x, p.y, PVopLineE});
+                all.insert(all.end(), strokes.begin(), strokes.end());
+            }
+            PVpixelRunListT runs;
+            map.Filter(lines, runs);
+            const QImage raw = strokeRaw(all, QRect(0, 0, 320, 240), false);
+            const ImageDiffT d = diffImages(raw, strokeList(lines, runs));
+            const std::string name = std::string(c.name) + (asList ? " (as a list)" : " (as points)");
+            EXPECT_EQ(d.far, 0) << name;
+            EXPECT_EQ(d.pinholes, 0) << name;
+            // The fixture's own check: without the strokes the hole shows as paper in the ink.
+            EXPECT_GT(diffImages(raw, strokeRaw(square, QRect(0, 0, 320, 240), false)).pinholes, 0) << name;
+        }
+    }
 }

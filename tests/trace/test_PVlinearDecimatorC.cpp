@@ -426,6 +426,15 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
              const int64_t length = 60 + (i / 5000) % 9;
              x = double(i - i % length) / double(n), y = u(rng);
          }},
+        // Noisy columns of 300 to 340 points, a score of whole blocks each, their edges at every offset
+        // within a block. Each column's highest and lowest point is set at a place that moves from column
+        // to column: among its leading points, its whole blocks and its trailing points.
+        {"columns of 300 to 340 points", [&](int64_t i, int64_t n, double& x, double& y) {
+             const int64_t length = 300 + (i / 7000) % 41, column = i / length, at = i % length;
+             x = double(i - at) / double(n), y = 0.9 * u(rng);
+             if (at == column * 7 % length) y = 0.95;
+             if (at == (column * 11 + 3) % length) y = -0.95;
+         }},
         // World coordinates k + 0.5 exactly and just below: the rounding's edges, where a transformed
         // bound and the rounded point must agree.
         {"rounding edges", [&](int64_t i, int64_t n, double& x, double& y) {
@@ -500,6 +509,79 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
                 }
             }
           }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Values far from the axis's origin, a small noise on a large offset: the data's resolution nears the
+// doubles' own, and the raw bounds the pass compares against leave a margin that spans whole cells where
+// the offset is large beside the noise. Each cell column keeps its exact extremes: the records, box and
+// last point read from the doubles are those of the same points kept.
+TEST(DecimationFromData, ValuesFarFromTheAxisOrigin) {
+    constexpr int kW = 1920, kH = 1080, kUnits = 10;
+    constexpr int64_t kN = 100000;
+    PVcellMapperT m;
+    m.hasDevice = true;
+    m.sx = m.sy = 1.0 / kUnits;
+    const PVrectT page = PVrectT::Init(0, 0, kH * kUnits, kW * kUnits);
+    struct FarT {
+        const char* name;
+        double x0, xStep; // x = x0 + i * xStep
+        double y0, noise; // y = y0 + noise * u, u in [-1, 1]
+    };
+    const FarT cases[] = {
+        {"near the origin", 0, 1e-5, 0, 1},
+        {"y at 1e9, noise 1e-3", 0, 1e-5, 1e9, 1e-3},
+        {"y at -1e9, noise 1e-3", 0, 1e-5, -1e9, 1e-3},
+        {"y at 1e9, noise 1e-6 (a few units of the last place)", 0, 1e-5, 1e9, 1e-6},
+        {"x at 1e9", 1e9, 1e-4, 0, 1},
+        {"both at 1e9", 1e9, 1e-4, 1e9, 1e-3},
+        {"y at 1e15, noise 1", 0, 1e-5, 1e15, 1},
+    };
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (const FarT& c : cases) {
+        std::vector<double> xs(kN), ys(kN);
+        for (int64_t i = 0; i < kN; ++i) xs[size_t(i)] = c.x0 + double(i) * c.xStep, ys[size_t(i)] = c.y0 + c.noise * u(rng);
+        // x's span across the page, y's noise over 0.4 to 0.6 of its height, downward and upward.
+        for (const double ySign : {-1.0, 1.0}) {
+            const std::string what = std::string(c.name) + (ySign < 0 ? ", y downward" : ", y upward");
+            const PVpointSourceT::AxisT ax{0, c.x0, kW * kUnits / (double(kN) * c.xStep)};
+            const PVpointSourceT::AxisT ay{kH * kUnits / 2.0, c.y0, ySign * kH * kUnits * 0.1 / c.noise};
+            auto segment = [&] {
+                auto src = std::make_unique<PVpointSourceT>();
+                src->onX = xs.data(), src->onY = ys.data();
+                src->mapX = ax, src->mapY = ay;
+                auto seg = std::make_unique<PVtraceSegmentC>();
+                std::vector<PVpointT> pts(static_cast<size_t>(kN));
+                src->Make(0, kN, pts.data());
+                pvs_summarize_points(pts.data(), kN, seg->BlocksToWrite(kN));
+                seg->KeepNoPoints(kN, std::move(src));
+                seg->BlocksWritten();
+                return seg;
+            };
+            auto kept = segment();
+            ASSERT_FALSE(kept->ConstPoints().empty());
+            PVtraceAccumulatorT b;
+            PVlinearDecimatorC(m, page).DecimateSegment(*kept, b);
+            auto made = segment();
+            PVtraceAccumulatorT a;
+            PVlinearDecimatorC d(m, page);
+            d.ReadDataFrom(INT64_MAX);
+            d.ReadDataBelow(true);
+            d.DecimateSegment(*made, a);
+            ASSERT_TRUE(made->MakesPoints()) << what;
+            const PVopcodeListT &x = *made->LineList(), &y = *kept->LineList();
+            EXPECT_GT(y.size(), size_t(kW)) << what;
+            ASSERT_EQ(x.size(), y.size()) << what;
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_TRUE(x[i].x == y[i].x && x[i].y == y[i].y && x[i].opcode == y[i].opcode) << what << " record " << i;
+            EXPECT_TRUE(a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY) << what;
+            EXPECT_TRUE(a.last.x == b.last.x && a.last.y == b.last.y) << what;
         }
     }
 }
