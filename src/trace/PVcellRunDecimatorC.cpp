@@ -62,6 +62,31 @@ inline int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const Cel
     return firstOutsideLong(pts, i, n, inside);
 }
 
+// Device pixels per world unit on each axis: what the straight stretches measure by.
+double pixelsPerUnit(const PVcellMapperT& map, double s) {
+    return map.zoom * (map.hasDevice ? s : 1);
+}
+
+// Within about so many pixels of each other on both axes, at these scales (pixels per world unit): for
+// guesses, which a unit more or less does not change.
+PVstraightRunT::NearT roughlyWithin(double kx, double ky, double pixels) {
+    auto reach = [&](double k) {
+        const double d = pixels / std::fabs(k);
+        return d < 0x1p33 ? int64_t(d) : int64_t(1) << 33;
+    };
+    return {reach(kx), reach(ky)};
+}
+
+// A segment is taken for a noise when more than half of its first lines jump this far: a curve, however
+// sparse its points, rarely does, and a noise nearly always.
+constexpr int64_t kNoiseLines = 64;
+constexpr double kNoiseJump = 8; // pixels, on either axis
+
+// In a noise, this many vertices in a row that each end a straight stretch make the next kRestFor
+// vertices kept untested; the test then resumes, so a stretch that comes after the noise still merges.
+constexpr int32_t kEndsBeforeRest = 16;
+constexpr int32_t kRestFor = 64;
+
 } // namespace
 
 PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, double straightTolerance)
@@ -77,19 +102,49 @@ bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPre
     if (seg.Count() <= 0) return false;
     if (!spans_.Built()) spans_.Build(map_, region_, seg.Count());
     // Points that may be missing are never inked: the map joins every point to the next.
-    if (present) return Decimate<false>(seg, present, acc, nullptr);
-    return Decimate<true>(seg, nullptr, acc, noisy);
+    if (present) return Decimate<false, false>(seg, present, acc, nullptr);
+    if (LooksNoisy(seg.ConstPoints().data(), seg.Count()))
+        return Decimate<true, true>(seg, nullptr, acc, noisy);
+    return Decimate<true, false>(seg, nullptr, acc, noisy);
 }
 
-template <bool kAllPresent>
+bool PVcellRunDecimatorC::LooksNoisy(const PVpointT* pts, int64_t n) const {
+    if (n <= kNoiseLines) return false;
+    const PVstraightRunT::NearT near =
+        roughlyWithin(pixelsPerUnit(map_, map_.sx), pixelsPerUnit(map_, map_.sy), kNoiseJump);
+    int64_t jumps = 0;
+    for (int64_t k = 0; k < kNoiseLines; ++k)
+        jumps += !PVstraightRunT::Near(near, pts[k], pts[k + 1]);
+    return 2 * jumps > kNoiseLines;
+}
+
+template <bool kAllPresent, bool kNoisy>
 bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
                                    PVinkCoverageT* noisy) {
     const PVpointT* pts = seg.ConstPoints().data();
     const int64_t n = seg.Count();
     auto isPresent = [&](int64_t i) { return kAllPresent || (*present)(i); };
-    const double unit = map_.zoom;
-    PVstraightRunT run(unit * (map_.hasDevice ? map_.sx : 1), unit * (map_.hasDevice ? map_.sy : 1), straight_, kept_);
+    const double kx = pixelsPerUnit(map_, map_.sx), ky = pixelsPerUnit(map_, map_.sy);
+    PVstraightRunT run(kx, ky, straight_, kept_);
     const PVstraightRunT::NearT nearLeaving = run.NearWithin(0.05);
+    // A noise's next point is looked for in the tables of the pixels next door only when it lies this
+    // near the last one: most lie far, and the tables would only look.
+    const PVstraightRunT::NearT nextDoor = roughlyWithin(kx, ky, 1);
+    int32_t ending = 0;  // vertices in a row that each ended a straight stretch
+    int32_t resting = 0; // vertices still to keep untested
+    auto lineTo = [&](const PVpointT& v) __attribute__((always_inline)) {
+        if constexpr (kNoisy) {
+            if (resting > 0) {
+                run.Keep(v);
+                --resting;
+                return;
+            }
+            ending = run.LineTo(v) ? ending + 1 : 0;
+            if (ending == kEndsBeforeRest) resting = kRestFor, ending = 0;
+        } else {
+            run.LineTo(v);
+        }
+    };
     PVpointT cell{}, runLast{};
     CellBoxT box;
     // The cells' extremes in registers while the loop runs: the caller's accumulator may be anywhere.
@@ -102,7 +157,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
     // `known`: the box was found with the cell.
     auto enter = [&](const PVpointT& c, bool known = false) {
         cell = pixelOf(c);
-        if (!known && !(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb)))
+        if (!kNoisy && !known && !(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb)))
             box = CellBoxT{};
         minX = c.x < minX ? c.x : minX;
         maxX = c.x > maxX ? c.x : maxX;
@@ -113,7 +168,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
     // point after them is then known to lie outside it (`leftBox`), and is not tested again.
     bool leftBox = false;
     auto stayInBox = [&](int64_t& i) {
-        if (!kAllPresent || box.xa > box.xb) return;
+        if (!kAllPresent || kNoisy || box.xa > box.xb) return;
         // Whether any point stayed is as likely as not: taken without a branch.
         const int64_t j = firstOutside(pts, i + 1, n, box);
         runLast = pts[j - 1];
@@ -190,7 +245,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
             stayInBox(i);
             continue;
         }
-        if (!outsideBox && box.Holds(p)) {
+        if (!kNoisy && !outsideBox && box.Holds(p)) {
             runLast = p;
             runMore = true;
             stayInBox(i);
@@ -199,7 +254,10 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         // The cell and its box from the tables where the point went to a pixel next door, else mapped.
         PVpointT c;
         CellBoxT next;
-        const bool known = spans_.HalfX(p.x, cell.x, c.x, next.xa, next.xb) &&
+        // A point next door ends a noise's rest: the curve may have calmed into one that merges.
+        const bool nearby = !kNoisy || PVstraightRunT::Near(nextDoor, runLast, p);
+        if (kNoisy && nearby) resting = 0;
+        const bool known = nearby && spans_.HalfX(p.x, cell.x, c.x, next.xa, next.xb) &&
                            spans_.HalfY(p.y, cell.y, c.y, next.ya, next.yb);
         if (!known) c = map_.Cell(p);
         if (const PVpointT q = pixelOf(c); (q.x == cell.x) & (q.y == cell.y)) {
@@ -212,8 +270,8 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         // point that leaves it (a dense curve's neighbours), or within a tenth of a pixel of the chord
         // from the vertex before to that point (a smooth curve crossing pixels): the stretch passes it
         // as near as it passes them, give or take that much, which spares a vertex test at most crossings.
-        if (runMore && !PVstraightRunT::Near(nearLeaving, runLast, p) && !run.OnChord(runLast, p, 0.1)) run.LineTo(runLast);
-        run.LineTo(p);
+        if (runMore && !PVstraightRunT::Near(nearLeaving, runLast, p) && !run.OnChord(runLast, p, 0.1)) lineTo(runLast);
+        lineTo(p);
         if (known) box = next;
         enter(c, known);
         runLast = p;

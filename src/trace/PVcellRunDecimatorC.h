@@ -41,9 +41,14 @@ public:
 
 private:
     // The pass itself; without a presence test (every point present) it makes no call per point.
-    template <bool kAllPresent>
+    // `kNoisy`, for a segment that starts as a noise (LooksNoisy): the next point is looked for in the
+    // pixels next door only when it lies near, and a run of vertices that each end a straight stretch
+    // makes the ones after it kept untested for a while.
+    template <bool kAllPresent, bool kNoisy>
     bool Decimate(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
                   PVinkCoverageT* noisy);
+    // Whether most of the first lines of the points jump several pixels.
+    bool LooksNoisy(const PVpointT* pts, int64_t n) const;
     bool InRegion(const PVpointT& p) const {
         return p.x >= region_.left && p.x <= region_.right && p.y >= region_.top && p.y <= region_.bottom;
     }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -93,6 +94,10 @@ struct VecAxesT {
     UnroundedVecT x, y, xy;
     // The axes' bounds on the raw values (every world bound lies in the 32-bit range).
     PVrawBoundsT rawX, rawY;
+    // Each cell column's raw x bounds, lo and hi by cell x from `firstColumn` (rawColumns below).
+    const double* columns = nullptr;
+    int64_t firstColumn = 0;
+    uint64_t columnCount = 0;
     explicit VecAxesT(const DoublesT& d)
         : x(d.ux), y(d.uy), xy(d.ux, d.uy), rawX(d.ux.base, d.ux.minimum, d.ux.scale, 2147483648.0),
           rawY(d.uy.base, d.uy.minimum, d.uy.scale, 2147483648.0) {}
@@ -172,13 +177,11 @@ inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec
 }
 
 #if defined(__SSE2__)
-// The same with the x compared raw where x's raw bounds are sure: the point that ends the raw stretch is
-// checked through the transform and, in the column after all (within the margin), the transform takes the
-// rest.
-inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t n, double xFrom,
-                            double xBelow, double& lo, double& hi) {
-    double xl, xh;
-    if (!vec.rawX.Inside(xFrom, xBelow, xl, xh)) return columnEnd(d, vec, from, n, xFrom, xBelow, lo, hi);
+// The same with the x compared raw, every x in [xl, xh] lying in the column: the point that ends the raw
+// stretch is checked through the transform and, in the column after all (within the margin), the
+// transform takes the rest.
+inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t n, double xl, double xh,
+                            double xFrom, double xBelow, double& lo, double& hi) {
     const __m128d a = _mm_set1_pd(xl), b = _mm_set1_pd(xh);
     const int64_t j = columnEndWhere(
         d, from, n, [&](double x) { return x >= xl && x <= xh; },
@@ -189,6 +192,51 @@ inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, int64_t from
             return columnEnd(d, vec, j, n, xFrom, xBelow, lo, hi);
     }
     return j;
+}
+
+// Each cell column's raw x bounds [lo, hi] (empty where the margin leaves none), by cell x: found once
+// for a view and an axis, not on the way from one column's end to the next one's scan, where the bounds'
+// few dozen dependent operations held up every column.
+struct RawColumnsT {
+    PVcellMapperT map;
+    PVrectT region{};
+    double base = NAN, minimum = NAN, scale = NAN;
+    int64_t first = 0;
+    std::vector<double> bounds;
+};
+const RawColumnsT& rawColumns(const PVcellTableT& table, const PVcellMapperT& map, const PVrectT& region,
+                              const DoublesT& d, const VecAxesT& vec) {
+    static thread_local RawColumnsT last;
+    if (last.map == map && last.region == region && last.base == d.ux.base && last.minimum == d.ux.minimum &&
+        last.scale == d.ux.scale)
+        return last;
+    last.map = map, last.region = region;
+    last.base = d.ux.base, last.minimum = d.ux.minimum, last.scale = d.ux.scale;
+    last.bounds.clear();
+    struct SpanT {
+        int32_t cell, a, b;
+    };
+    std::vector<SpanT> spans;
+    int32_t lowest = INT32_MAX, highest = INT32_MIN;
+    for (int64_t x = region.left; x <= region.right;) {
+        int32_t a = 0, b = -1;
+        PVpointT c;
+        if (!table.XSpan(int32_t(x), a, b) || !table.Lookup({a, region.top}, c)) break;
+        spans.push_back({c.x, a, b});
+        lowest = std::min(lowest, c.x), highest = std::max(highest, c.x);
+        x = int64_t(b) + 1;
+    }
+    if (spans.empty()) return last;
+    last.first = lowest;
+    last.bounds.assign(2 * size_t(int64_t(highest) - lowest + 1), 0);
+    for (size_t k = 0; k < last.bounds.size(); k += 2) last.bounds[k] = INFINITY, last.bounds[k + 1] = -INFINITY;
+    for (const SpanT& sp : spans) {
+        double lo, hi;
+        if (!vec.rawX.Inside(double(sp.a), double(sp.b) + 1.0, lo, hi)) continue;
+        const size_t k = 2 * size_t(int64_t(sp.cell) - lowest);
+        last.bounds[k] = lo, last.bounds[k + 1] = hi;
+    }
+    return last;
 }
 #endif
 
@@ -336,7 +384,11 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         int32_t xa = 0, xb = -1;
         table.XSpan(P.x, xa, xb);
         double lo = d.ys[s], hi = lo;
-        const int64_t e = columnEndRaw(d, vec, s + 1, n, double(xa), double(xb) + 1.0, lo, hi);
+        // A column without raw bounds compares none raw ([inf, -inf]): its first point takes the transform.
+        const uint64_t k = uint64_t(int64_t(C.x) - vec.firstColumn);
+        const double xl = k < vec.columnCount ? vec.columns[2 * k] : INFINITY;
+        const double xh = k < vec.columnCount ? vec.columns[2 * k + 1] : -INFINITY;
+        const int64_t e = columnEndRaw(d, vec, s + 1, n, xl, xh, double(xa), double(xb) + 1.0, lo, hi);
         int32_t wa, wb;
         floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
         if (!table.HasY(wa) || !table.HasY(wb)) [[unlikely]] return m;
@@ -441,8 +493,9 @@ inline int64_t trailingWithinRaw(const DoublesT& d, const VecAxesT& vec, int64_t
                                  double b) {
     if (to - from < 12) return trailingWithin(d, vec, from, to, a, b);
     // Mostly, in a noisy column, the last point is alone in its cell: one transform tells, before the
-    // bounds cost more.
-    if (const double t = d.uy(d.ys[to - 2]); !(t >= a && t < b)) return to - 1;
+    // bounds cost more (one branch on both compares, as in trailingWithin).
+    const __m128d t = vec.y(_mm_load_sd(d.ys + to - 2));
+    if (!(_mm_movemask_pd(within(t, _mm_set_sd(a), _mm_set_sd(b))) & 1)) return to - 1;
     double lo, hi;
     if (!vec.rawY.Inside(a, b, lo, hi)) return trailingWithin(d, vec, from, to, a, b);
     const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
@@ -595,7 +648,13 @@ inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTable
 void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
     const int64_t n = seg.Count();
     const DoublesT d(*seg.Source());
+#if defined(__SSE2__)
+    VecAxesT vec(d);
+    const RawColumnsT& raw = rawColumns(table_, map_, region_, d, vec);
+    vec.columns = raw.bounds.data(), vec.firstColumn = raw.first, vec.columnCount = raw.bounds.size() / 2;
+#else
     const VecAxesT vec(d);
+#endif
     seg.Columns().clear();
     // The box in registers, written back at the end (the list appends would make it go to memory).
     PVtraceAccumulatorT box = acc ? *acc : PVtraceAccumulatorT{};

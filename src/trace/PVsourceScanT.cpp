@@ -74,6 +74,9 @@ constexpr unsigned kTestFrom = 1, kTestBelow = 2, kTestFinite = 4;
 template <unsigned Tests>
 unsigned staying(const double* xs, const double* ys, const AxisVecT& ax, const BoundsVecT& in) {
     unsigned stays = 0;
+    // Unrolled whole, as the other loops over a block's eight pairs: each pair's shift and lane bits are
+    // then constants (built in the loop, they were half its instructions).
+#pragma GCC unroll 8
     for (int q = 0; q < 8; ++q) {
         const __m128d t = ax.Unrounded(_mm_loadu_pd(xs + 2 * q));
         __m128d m = (Tests & kTestFrom) ? _mm_cmpge_pd(t, in.from) : _mm_cmplt_pd(t, in.below);
@@ -196,6 +199,7 @@ int64_t PVsourceScanT::BlockRaw(int64_t from, int64_t to, int32_t xa, int32_t xb
         // operand when either is NaN): no mask per bound.
         const __m128i take = _mm_set1_epi32(int(lanes(first, stop)));
         __m128d vlo = _mm_set1_pd(rawLow), vhi = _mm_set1_pd(rawHigh);
+#pragma GCC unroll 8
         for (int q = 0; q < 8; ++q) {
             const __m128i bit = _mm_set_epi32(2 << (2 * q), 2 << (2 * q), 1 << (2 * q), 1 << (2 * q));
             const __m128d out = _mm_castsi128_pd(_mm_cmpeq_epi32(_mm_and_si128(take, bit), _mm_setzero_si128()));
@@ -389,6 +393,7 @@ template <bool AtLeast>
 unsigned blockPasses(const double* ys, const AxisVecT& a, __m128d bound) {
     static_assert(PVtraceSegmentC::kBlockPoints == 16);
     unsigned m = 0;
+#pragma GCC unroll 8
     for (int q = 0; q < 8; ++q) {
         const __m128d t = a.Unrounded(_mm_loadu_pd(ys + 2 * q));
         m |= unsigned(_mm_movemask_pd(AtLeast ? _mm_cmpge_pd(t, bound) : _mm_cmplt_pd(t, bound))) << (2 * q);

@@ -34,21 +34,32 @@ public:
     }
     // The line goes on to p; vertices become line records of the segment once the stretch they end is
     // known and the line is finished. Inlined into the decimation's loop, which calls it at every pixel
-    // a curve crosses: as a call, the run's state went through memory each time.
-    [[gnu::always_inline]] void LineTo(const PVpointT& p) {
+    // a curve crosses: as a call, the run's state went through memory each time. Whether p ended the
+    // stretch before it (the vertex before p is kept): a noise ends one at nearly every vertex.
+    [[gnu::always_inline]] bool LineTo(const PVpointT& p) {
         if (eps_ <= 0) {
             kept_.push_back(p);
-            return;
+            return true;
         }
+        bool ended = false;
         if (pending_ && !Extends(p)) {
             kept_.push_back(last_);
             Start(last_);
             Extends(p); // a new stretch always takes its first vertex
+            ended = true;
         } else if (!pending_) {
             Extends(p);
         }
         last_ = p;
         pending_ = true;
+        return ended;
+    }
+    // The line goes on to p, which is kept as it is (and the vertex before it), untested: where every
+    // line ends a stretch, the test would only cost. The next stretch starts at p.
+    [[gnu::always_inline]] void Keep(const PVpointT& p) {
+        if (pending_) kept_.push_back(last_);
+        kept_.push_back(p);
+        Start(p);
     }
     // Whether two points lie within so many pixels of each other on both axes (never without a
     // tolerance, when every vertex is kept), asked at every pixel a curve crosses: the pixels become the
@@ -76,8 +87,7 @@ public:
     void Finish(PVtraceSegmentC& seg) {
         if (pending_) kept_.push_back(last_);
         pending_ = false;
-        for (const PVpointT& v : kept_)
-            seg.AppendLine(v, PVopLineE);
+        seg.AppendLines(kept_.data(), kept_.size());
         kept_.clear();
     }
 

@@ -233,6 +233,22 @@ void PVtraceSegmentC::AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const 
     l.push_back({p.x, p.y, opcode});
 }
 
+void PVtraceSegmentC::AppendLines(const PVpointT* p, size_t count) {
+    PVopcodeListT& l = EnsureLists().lines;
+    const size_t start = l.size();
+    l.resize(start + count);
+    PVopcodeRecT* const first = l.data() + start;
+    PVopcodeRecT* out = first;
+    // The record before the new ones, when it is a point the pen stands on.
+    const PVopcodeRecT* last = start > 0 && isMoveOrLine(first[-1].opcode) ? first - 1 : nullptr;
+    for (size_t k = 0; k < count; ++k) {
+        if (last && last->x == p[k].x && last->y == p[k].y) continue;
+        *out = {p[k].x, p[k].y, PVopLineE};
+        last = out++;
+    }
+    l.resize(size_t(out - l.data()));
+}
+
 void PVtraceSegmentC::ResetOutputLists() {
     PVtraceSegmentListsT& l = EnsureLists();
     l.lines.clear();

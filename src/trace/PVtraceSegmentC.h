@@ -165,6 +165,9 @@ public:
 
     // Drawing list appends; a move or line record repeating the last move or line point is dropped.
     void AppendLine(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::lines, p, opcode); }
+    // Line records to each of `count` points in turn, as AppendLine adds them one by one (a polyline's
+    // vertices in one call, not one call each).
+    void AppendLines(const PVpointT* p, size_t count);
     void AppendSymbol(const PVpointT& p, int32_t opcode) {
         AppendTo(&PVtraceSegmentListsT::symbols, p, opcode);
     }

@@ -295,6 +295,79 @@ TEST(StraightRun, NearnessInWorldUnitsTakesTheDistancesWithinThePixels) {
     }
 }
 
+// Vertices kept as they are (Keep) beside ones the stretches test (LineTo), finished into a list whose
+// move stands at the first point.
+struct KeepCaseT {
+    const char* name;
+    std::vector<PVpointT> points; // the first starts the line
+    std::vector<bool> kept;       // per point after the first: kept untested
+    const char* lines;
+};
+
+const KeepCaseT kKeepCases[] = {
+    {"vertices kept as they are stay, even along one line",
+     {{0, 0}, {100, 0}, {200, 0}, {300, 0}},
+     {true, true, true},
+     "M0,0 L100,0 L200,0 L300,0 "},
+    {"a vertex waiting to end a stretch is kept before the one kept",
+     {{0, 0}, {100, 0}, {200, 0}, {200, 100}},
+     {false, false, true},
+     "M0,0 L200,0 L200,100 "},
+    {"a stretch after a kept vertex starts from it",
+     {{0, 0}, {100, 50}, {200, 50}, {300, 51}},
+     {true, false, false},
+     "M0,0 L100,50 L300,51 "},
+    {"a kept vertex where the pen stands makes no record",
+     {{0, 0}, {0, 0}, {100, 0}, {100, 0}, {200, 50}},
+     {true, true, true, false},
+     "M0,0 L100,0 L200,50 "},
+};
+
+TEST(StraightRun, KeptVerticesJoinTheLineWithoutRepeatingARecord) {
+    for (const KeepCaseT& c : kKeepCases) {
+        PVtraceSegmentC seg;
+        seg.ResetOutputLists();
+        seg.AppendLine(c.points.front(), PVopMoveE);
+        std::vector<PVpointT> kept;
+        PVstraightRunT run(0.1, 0.1, 0.25, kept);
+        run.Start(c.points.front());
+        for (size_t i = 1; i < c.points.size(); ++i) {
+            if (c.kept[i - 1])
+                run.Keep(c.points[i]);
+            else
+                run.LineTo(c.points[i]);
+        }
+        run.Finish(seg);
+        EXPECT_EQ(ops(seg.LineList()), c.lines) << c.name;
+    }
+}
+
+TEST(StraightRun, NoiseKeepsEveryVertexAndALineAfterItStillMerges) {
+    // Points thrown about a square of 200 pixels, then a line across two hundred pixels from the last
+    // of them: the noise passes each vertex on as it is, and the line still becomes one stretch.
+    std::vector<PVpointT> pts;
+    uint32_t r = 12345;
+    auto next = [&]() {
+        r = r * 1664525u + 1013904223u;
+        return int32_t(r >> 16) % 2000;
+    };
+    for (int i = 0; i < 300; ++i)
+        pts.push_back({next(), next()});
+    const PVpointT from = pts.back();
+    for (int k = 1; k <= 2000; ++k)
+        pts.push_back({from.x + k, from.y + k / 2});
+    PVtraceSegmentC seg(int64_t(pts.size()));
+    std::copy(pts.begin(), pts.end(), seg.Points().begin());
+    seg.ResetOutputLists();
+    PVtraceAccumulatorT acc;
+    PVcellRunDecimatorC(tenUnitCells(), PVrectT::Init(-1000, -1000, 4000, 4000)).DecimateSegment(seg, nullptr, acc);
+    std::string want;
+    for (size_t i = 0; i < 300; ++i)
+        want += (i ? "L" : "M") + std::to_string(pts[i].x) + "," + std::to_string(pts[i].y) + " ";
+    want += "L" + std::to_string(pts.back().x) + "," + std::to_string(pts.back().y) + " ";
+    EXPECT_EQ(ops(seg.LineList()), want);
+}
+
 TEST(StraightRun, TheDecimatorMergesTheCellsOfAStraightLine) {
     // A line across forty cells: by default one record after the move, not one per cell.
     PVtraceSegmentC seg(401);
