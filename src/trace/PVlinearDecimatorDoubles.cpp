@@ -428,13 +428,15 @@ inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int
 inline void rawMasks(const double* ys, int64_t from, int64_t to, double up, double down, uint64_t& mu,
                      uint64_t& md) {
     const __m128d vu = _mm_set1_pd(up), vd = _mm_set1_pd(down);
+    // Four lanes' bits in one move: the high halves of the two pairs' masks, in order.
+    auto bits = [](__m128d a, __m128d b) {
+        return uint64_t(_mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(a), _mm_castpd_ps(b), _MM_SHUFFLE(3, 1, 3, 1))));
+    };
     uint64_t x = 0, y = 0;
     for (int64_t j = from; j < to; j += 4) {
         const __m128d v0 = _mm_loadu_pd(ys + j), v1 = _mm_loadu_pd(ys + j + 2);
-        x |= uint64_t(_mm_movemask_pd(_mm_cmpgt_pd(v0, vu)) | _mm_movemask_pd(_mm_cmpgt_pd(v1, vu)) << 2)
-             << (j - from);
-        y |= uint64_t(_mm_movemask_pd(_mm_cmplt_pd(v0, vd)) | _mm_movemask_pd(_mm_cmplt_pd(v1, vd)) << 2)
-             << (j - from);
+        x |= bits(_mm_cmpgt_pd(v0, vu), _mm_cmpgt_pd(v1, vu)) << (j - from);
+        y |= bits(_mm_cmplt_pd(v0, vd), _mm_cmplt_pd(v1, vd)) << (j - from);
     }
     const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
     mu = x & valid, md = y & valid;
