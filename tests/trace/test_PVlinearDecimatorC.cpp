@@ -548,6 +548,9 @@ TEST(DecimationFromData, ValuesFarFromTheAxisOrigin) {
         {"x at 1e9", 1e9, 1e-4, 0, 1},
         {"both at 1e9", 1e9, 1e-4, 1e9, 1e-3},
         {"y at 1e15, noise 1", 0, 1e-5, 1e15, 1},
+        // x in steps of a tenth of its doubles' spacing (16): a cell column spans about three values, less
+        // than the margin, so no column is decided on the raw x.
+        {"x at 1e17, repeated", 1e17, 1.6, 0, 1},
     };
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> u(-1, 1);
