@@ -83,9 +83,11 @@ bool insideInt32(const PVrectT& r) {
 } // namespace
 
 int32_t PVlinearDecimatorC::Tolerance(int32_t low, int32_t high) {
-    int32_t t = int32_t((double(high) - double(low)) * 0.2 + 0.5);
-    if (t <= 2) return 1;
-    return t > 10 ? 10 : t;
+    // A fifth of the height rounded half up, in integers (a dense sweep asks once a column): (2h + 5) / 10,
+    // 2 or less below a height of 13, 10 or more from 48.
+    const int64_t h = int64_t(high) - low;
+    if (h <= 12) return 1;
+    return h >= 48 ? 10 : int32_t((2 * h + 5) / 10);
 }
 
 void PVlinearDecimatorC::EmitColumnPoints(PVtraceSegmentC& seg, const PVcolumnRecT& c, const PVpointT& next,

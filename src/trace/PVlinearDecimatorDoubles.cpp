@@ -196,7 +196,9 @@ inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, int64_t from
 
 // Each cell column's raw x bounds [lo, hi] (empty where the margin leaves none), by cell x: found once
 // for a view and an axis, not on the way from one column's end to the next one's scan, where the bounds'
-// few dozen dependent operations held up every column.
+// few dozen dependent operations held up every column. None for a segment of fewer than eight points a
+// cell column (in a table of millions of world x), where finding them would cost more than they save:
+// every column then takes the transform.
 struct RawColumnsT {
     PVcellMapperT map;
     PVrectT region{};
@@ -205,8 +207,9 @@ struct RawColumnsT {
     std::vector<double> bounds;
 };
 const RawColumnsT& rawColumns(const PVcellTableT& table, const PVcellMapperT& map, const PVrectT& region,
-                              const DoublesT& d, const VecAxesT& vec) {
+                              const DoublesT& d, const VecAxesT& vec, int64_t n) {
     static thread_local RawColumnsT last;
+    static const RawColumnsT none;
     if (last.map == map && last.region == region && last.base == d.ux.base && last.minimum == d.ux.minimum &&
         last.scale == d.ux.scale)
         return last;
@@ -225,6 +228,10 @@ const RawColumnsT& rawColumns(const PVcellTableT& table, const PVcellMapperT& ma
         spans.push_back({c.x, a, b});
         lowest = std::min(lowest, c.x), highest = std::max(highest, c.x);
         x = int64_t(b) + 1;
+        if (int64_t(spans.size()) * 8 > n) {
+            last.map = PVcellMapperT{}, last.base = NAN; // no key: built again next time
+            return none;
+        }
     }
     if (spans.empty()) return last;
     last.first = lowest;
@@ -428,13 +435,15 @@ inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int
 inline void rawMasks(const double* ys, int64_t from, int64_t to, double up, double down, uint64_t& mu,
                      uint64_t& md) {
     const __m128d vu = _mm_set1_pd(up), vd = _mm_set1_pd(down);
+    // Four lanes' bits in one move: the high halves of the two pairs' masks, in order.
+    auto bits = [](__m128d a, __m128d b) {
+        return uint64_t(_mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(a), _mm_castpd_ps(b), _MM_SHUFFLE(3, 1, 3, 1))));
+    };
     uint64_t x = 0, y = 0;
     for (int64_t j = from; j < to; j += 4) {
         const __m128d v0 = _mm_loadu_pd(ys + j), v1 = _mm_loadu_pd(ys + j + 2);
-        x |= uint64_t(_mm_movemask_pd(_mm_cmpgt_pd(v0, vu)) | _mm_movemask_pd(_mm_cmpgt_pd(v1, vu)) << 2)
-             << (j - from);
-        y |= uint64_t(_mm_movemask_pd(_mm_cmplt_pd(v0, vd)) | _mm_movemask_pd(_mm_cmplt_pd(v1, vd)) << 2)
-             << (j - from);
+        x |= bits(_mm_cmpgt_pd(v0, vu), _mm_cmpgt_pd(v1, vu)) << (j - from);
+        y |= bits(_mm_cmplt_pd(v0, vd), _mm_cmplt_pd(v1, vd)) << (j - from);
     }
     const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
     mu = x & valid, md = y & valid;
@@ -620,9 +629,13 @@ inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTable
         for (int q = 0; q < m; ++q) {
             const BatchColumnT& b = cols[q];
             resolveColumn(d, vec, table, n, b, st.col);
-            st.box.Add(b.cell);
-            st.box.Add(st.col[Dec::kHighCell]);
-            st.box.Add(st.col[Dec::kLowCell]);
+            // The column's cells share its x and lie between its lowest and highest cell (its first among
+            // them): the box takes those two ends.
+            PVtraceAccumulatorT& box = st.box;
+            box.minX = std::min(box.minX, b.cell.x), box.maxX = std::max(box.maxX, b.cell.x);
+            box.minY = std::min(box.minY, st.col[Dec::kLowCell].y);
+            box.maxY = std::max(box.maxY, st.col[Dec::kHighCell].y);
+            box.empty = 0;
             if (q + 1 == m && !full) break;
             const PVpointT& nextP = q + 1 < m ? cols[q + 1].first : P;
             const PVpointT& nextC = q + 1 < m ? cols[q + 1].cell : C;
@@ -650,7 +663,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
     const DoublesT d(*seg.Source());
 #if defined(__SSE2__)
     VecAxesT vec(d);
-    const RawColumnsT& raw = rawColumns(table_, map_, region_, d, vec);
+    const RawColumnsT& raw = rawColumns(table_, map_, region_, d, vec, n);
     vec.columns = raw.bounds.data(), vec.firstColumn = raw.first, vec.columnCount = raw.bounds.size() / 2;
 #else
     const VecAxesT vec(d);

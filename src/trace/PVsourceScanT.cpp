@@ -243,10 +243,14 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
 #if defined(__SSE2__)
     // Four blocks at a time, those before the first that leaves the column's x folded in under a mask:
     // a branch for four blocks, not one a block (whose last the processor mispredicted in every column).
+    // Up to a few dozen blocks: in a longer column the branch a block is foreseen but the last, and the
+    // blocks one at a time take fewer instructions.
+    constexpr int64_t kGrouped = 32;
+    const PVpointBlockT* const grouped = whole - k > kGrouped ? k + kGrouped : whole;
     const __m128i fromX = _mm_set1_epi32(xa), toX = _mm_set1_epi32(xb);
     __m128i low4 = _mm_set1_epi32(INT32_MAX), high4 = _mm_set1_epi32(INT32_MIN);
     bool left = false;
-    for (; k + 4 <= whole; k += 4) {
+    for (; k + 4 <= grouped; k += 4) {
         const BlockLanesT q(k);
         __m128i out = _mm_or_si128(_mm_cmpgt_epi32(fromX, q.minX), _mm_cmpgt_epi32(q.maxX, toX));
         const unsigned m = unsigned(_mm_movemask_ps(_mm_castsi128_ps(out)));
@@ -266,9 +270,19 @@ int64_t PVsourceScanT::Column(int64_t from, int64_t n, int32_t xa, int32_t xb, i
     alignas(16) int32_t l4[4], h4[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(l4), low4), _mm_store_si128(reinterpret_cast<__m128i*>(h4), high4);
     blockLow = std::min({l4[0], l4[1], l4[2], l4[3]}), blockHigh = std::max({h4[0], h4[1], h4[2], h4[3]});
-    // The last few before the end of the stretch's blocks one at a time.
-    for (; !left && k < whole && k->minX >= xa && k->maxX <= xb; ++k)
-        blockLow = std::min(blockLow, k->minY), blockHigh = std::max(blockHigh, k->maxY);
+    if (!left) {
+        // The rest one at a time, the y extremes as doubles (exact for 32-bit values), which take one
+        // instruction each for a pair.
+        static_assert(offsetof(PVpointBlockT, maxY) == offsetof(PVpointBlockT, minY) + sizeof(int32_t));
+        __m128d ext = _mm_set_pd(double(blockHigh), double(blockLow)); // (low, high)
+        __m128d extHigh = ext;
+        for (; k < whole && k->minX >= xa && k->maxX <= xb; ++k) {
+            const __m128d v = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&k->minY)));
+            ext = _mm_min_pd(ext, v), extHigh = _mm_max_pd(extHigh, v);
+        }
+        blockLow = int32_t(_mm_cvtsd_f64(ext));
+        blockHigh = int32_t(_mm_cvtsd_f64(_mm_unpackhi_pd(extHigh, extHigh)));
+    }
 #else
     for (; k < whole && k->minX >= xa && k->maxX <= xb; ++k)
         blockLow = std::min(blockLow, k->minY), blockHigh = std::max(blockHigh, k->maxY);

@@ -219,6 +219,22 @@ TEST(DecimationSymbols, SpacingKeepsSymbolsApart) {
     for (size_t i = 1; i < s.size(); ++i) EXPECT_GE(s[i].x - s[i - 1].x, 50) << i;
 }
 
+// A column's tolerance, a fifth of its height rounded, 1 for low columns and at most 10: around each step,
+// at the caps, and for heights past the 32-bit range.
+TEST(DecimationColumnTolerance, StepsAndCaps) {
+    struct ToleranceT {
+        int32_t low, high, tolerance;
+    };
+    const ToleranceT cases[] = {
+        {0, 0, 1},          {0, 12, 1},          {0, 13, 3},          {7, 24, 3},           {-20, -2, 4},
+        {0, 22, 4},         {0, 23, 5},          {100, 142, 8},       {0, 47, 9},           {0, 48, 10},
+        {0, 53, 10},        {-1000, 1000, 10},   {5, 0, 1},           {INT32_MAX, INT32_MIN, 1},
+        {INT32_MIN, 0, 10}, {INT32_MIN, INT32_MAX, 10}, {INT32_MAX - 12, INT32_MAX, 1}, {INT32_MIN, INT32_MIN + 17, 3},
+    };
+    for (const ToleranceT& c : cases)
+        EXPECT_EQ(PVlinearDecimatorC::Tolerance(c.low, c.high), c.tolerance) << c.low << " to " << c.high;
+}
+
 } // namespace
 
 namespace {
@@ -541,6 +557,9 @@ TEST(DecimationFromData, ValuesFarFromTheAxisOrigin) {
         {"x at 1e9", 1e9, 1e-4, 0, 1},
         {"both at 1e9", 1e9, 1e-4, 1e9, 1e-3},
         {"y at 1e15, noise 1", 0, 1e-5, 1e15, 1},
+        // x in steps of a tenth of its doubles' spacing (16): a cell column spans about three values, less
+        // than the margin, so no column is decided on the raw x.
+        {"x at 1e17, repeated", 1e17, 1.6, 0, 1},
     };
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> u(-1, 1);
