@@ -184,4 +184,29 @@ TEST_F(MarkerDocuments, DeltaAndOffsetMarkersOfTheExampleReopenAsTheyWere) {
     EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
 }
 
+// Markers of every kind placed on an example, saved, the document closed and opened again by the same
+// program and saved again: the same text. The second open reads the file into a program that has already
+// made, named and dropped that document, so whatever the first one left behind would show here.
+TEST_F(MarkerDocuments, AReopenInTheSameProgramSavesTheSameText) {
+    const struct {
+        const char* example;
+        const char* kind;
+    } cases[] = {{"bandpass.pvs", "Plot"}, {"rf.pvs", "SmithChart"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.example);
+        const QString path = CopyExample(c.example), first = dir_.filePath("first.pvs");
+        const QString add = QString("RUN_ZSL pvs_test_add_markers(\"%1\");").arg(c.kind);
+        const ProcessRun run = Send({"OPEN_FILE " + path, add, "MAP_WIN", kMarkerModify, "SAVE_FILE " + path,
+                                     "CLOSE_FILE " + path, "COPY_FILE " + path + ";" + first, "OPEN_FILE " + path,
+                                     "MAP_WIN", kMarkerModify, "SAVE_FILE " + path});
+        ASSERT_EQ(run.code, 0) << run.out << run.err;
+        for (const std::string& reply : replies(run.out))
+            EXPECT_EQ(reply.rfind("12", 0), std::string::npos) << reply;
+        const std::string saved = readMarkerFile(first);
+        EXPECT_NE(saved.find("// More marker:"), std::string::npos) << saved;
+        EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(saved), markerTextWithoutSaveTime(readMarkerFile(path))),
+                  std::string());
+    }
+}
+
 } // namespace markerdocs
