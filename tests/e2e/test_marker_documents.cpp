@@ -129,21 +129,24 @@ protected:
     QString List(const char* file, const char* kind) {
         return QString("RUN_ZSL pvs_test_list_markers(\"%1\", \"%2\");").arg(dir_.filePath(file), kind);
     }
+    QString AddMarkers(const char* kind) { return QString("RUN_ZSL pvs_test_add_markers(\"%1\");").arg(kind); }
     QTemporaryDir dir_;
 };
+
+// The examples that take markers of every kind, and the kind of plot that gets them.
+const struct {
+    const char* example;
+    const char* kind;
+} kMarkedExamples[] = {{"bandpass.pvs", "Plot"}, {"rf.pvs", "SmithChart"}};
 
 
 // Markers on the band-pass gain and on S11 of the resonator's Smith chart: saved, reopened and saved
 // again, the same text, and every marker reads its own settings back.
 TEST_F(MarkerDocuments, MarkersOfEveryKindSaveAndReopenWithTheirSettings) {
-    const struct {
-        const char* example;
-        const char* kind;
-    } cases[] = {{"bandpass.pvs", "Plot"}, {"rf.pvs", "SmithChart"}};
-    for (const auto& c : cases) {
+    for (const auto& c : kMarkedExamples) {
         SCOPED_TRACE(c.example);
         const QString path = CopyExample(c.example);
-        const QString add = QString("RUN_ZSL pvs_test_add_markers(\"%1\");").arg(c.kind);
+        const QString add = AddMarkers(c.kind);
         const ProcessRun saved =
             Send({"OPEN_FILE " + path, add, "MAP_WIN", List("before.txt", c.kind), kMarkerModify, "SAVE_FILE " + path});
         ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
@@ -188,14 +191,10 @@ TEST_F(MarkerDocuments, DeltaAndOffsetMarkersOfTheExampleReopenAsTheyWere) {
 // program and saved again: the same text. The second open reads the file into a program that has already
 // made, named and dropped that document, so whatever the first one left behind would show here.
 TEST_F(MarkerDocuments, AReopenInTheSameProgramSavesTheSameText) {
-    const struct {
-        const char* example;
-        const char* kind;
-    } cases[] = {{"bandpass.pvs", "Plot"}, {"rf.pvs", "SmithChart"}};
-    for (const auto& c : cases) {
+    for (const auto& c : kMarkedExamples) {
         SCOPED_TRACE(c.example);
         const QString path = CopyExample(c.example), first = dir_.filePath("first.pvs");
-        const QString add = QString("RUN_ZSL pvs_test_add_markers(\"%1\");").arg(c.kind);
+        const QString add = AddMarkers(c.kind);
         const ProcessRun run = Send({"OPEN_FILE " + path, add, "MAP_WIN", kMarkerModify, "SAVE_FILE " + path,
                                      "CLOSE_FILE " + path, "COPY_FILE " + path + ";" + first, "OPEN_FILE " + path,
                                      "MAP_WIN", kMarkerModify, "SAVE_FILE " + path});
