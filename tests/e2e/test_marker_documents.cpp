@@ -129,21 +129,24 @@ protected:
     QString List(const char* file, const char* kind) {
         return QString("RUN_ZSL pvs_test_list_markers(\"%1\", \"%2\");").arg(dir_.filePath(file), kind);
     }
+    QString AddMarkers(const char* kind) { return QString("RUN_ZSL pvs_test_add_markers(\"%1\");").arg(kind); }
     QTemporaryDir dir_;
 };
+
+// The examples that take markers of every kind, and the kind of plot that gets them.
+const struct {
+    const char* example;
+    const char* kind;
+} kMarkedExamples[] = {{"bandpass.pvs", "Plot"}, {"rf.pvs", "SmithChart"}};
 
 
 // Markers on the band-pass gain and on S11 of the resonator's Smith chart: saved, reopened and saved
 // again, the same text, and every marker reads its own settings back.
 TEST_F(MarkerDocuments, MarkersOfEveryKindSaveAndReopenWithTheirSettings) {
-    const struct {
-        const char* example;
-        const char* kind;
-    } cases[] = {{"bandpass.pvs", "Plot"}, {"rf.pvs", "SmithChart"}};
-    for (const auto& c : cases) {
+    for (const auto& c : kMarkedExamples) {
         SCOPED_TRACE(c.example);
         const QString path = CopyExample(c.example);
-        const QString add = QString("RUN_ZSL pvs_test_add_markers(\"%1\");").arg(c.kind);
+        const QString add = AddMarkers(c.kind);
         const ProcessRun saved =
             Send({"OPEN_FILE " + path, add, "MAP_WIN", List("before.txt", c.kind), kMarkerModify, "SAVE_FILE " + path});
         ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
@@ -182,6 +185,27 @@ TEST_F(MarkerDocuments, DeltaAndOffsetMarkersOfTheExampleReopenAsTheyWere) {
         modes.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
     EXPECT_EQ(modes, (std::vector<std::string>{"m1 0", "m2 1", "m3 2", "m4 2"})) << before;
     EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
+}
+
+// Markers of every kind placed on an example, saved, the document closed and opened again by the same
+// program and saved again: the same text. The second open reads the file into a program that has already
+// made, named and dropped that document, so whatever the first one left behind would show here.
+TEST_F(MarkerDocuments, AReopenInTheSameProgramSavesTheSameText) {
+    for (const auto& c : kMarkedExamples) {
+        SCOPED_TRACE(c.example);
+        const QString path = CopyExample(c.example), first = dir_.filePath("first.pvs");
+        const QString add = AddMarkers(c.kind);
+        const ProcessRun run = Send({"OPEN_FILE " + path, add, "MAP_WIN", kMarkerModify, "SAVE_FILE " + path,
+                                     "CLOSE_FILE " + path, "COPY_FILE " + path + ";" + first, "OPEN_FILE " + path,
+                                     "MAP_WIN", kMarkerModify, "SAVE_FILE " + path});
+        ASSERT_EQ(run.code, 0) << run.out << run.err;
+        for (const std::string& reply : replies(run.out))
+            EXPECT_EQ(reply.rfind("12", 0), std::string::npos) << reply;
+        const std::string saved = readMarkerFile(first);
+        EXPECT_NE(saved.find("// More marker:"), std::string::npos) << saved;
+        EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(saved), markerTextWithoutSaveTime(readMarkerFile(path))),
+                  std::string());
+    }
 }
 
 } // namespace markerdocs

@@ -6,6 +6,7 @@
 #include "../app/DocumentWorld.h"
 #include "TraceDataT.h"
 
+#include "app/pvs_vocabulary.h"
 #include "data/PVdssObjC.h"
 #include "plot/RcsC.h"
 #include "plotdev/GPlot.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plotrun {
 
@@ -38,9 +40,7 @@ protected:
             return documenttest::readMode(name, out);
         });
         runs.ImportSteppedRaw("run", 1, 50);
-        const std::string path = runs.Path("");
-        doc->PageOwner()->GetDatasetObject()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)),
-                                                                StringC("run"));
+        LinkRun();
         Run("decl p, g, a, t, u; p = get_first(pvoId, \"Page\");"
             "g = get_new(p, \"Plot\");"
             "set(g, \"Right\", 400); set(g, \"Bottom\", 300); set(g, \"Uid\", 5001);"
@@ -62,17 +62,51 @@ protected:
             page->DeleteAllKids();
         DocumentWorld::TearDown();
     }
+    // The document reads the imported run.
+    void LinkRun() {
+        const std::string path = runs.Path("");
+        doc->PageOwner()->GetDatasetObject()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)),
+                                                                StringC("run"));
+    }
+    // A fresh document that reads the run, opened from a file of the test's folder, as a file open reads
+    // it; plot, t and u become the first plot read and its first two traces. False when no plot was read.
+    // The test drops its own script handles on the old document first.
+    bool Reopen(const std::string& file) {
+        // The program's words a saved document calls.
+        static const int words = pvs_register_vocabulary();
+        (void)words;
+        Run("g = NULL; a = NULL; t = NULL; u = NULL;");
+        Fresh();
+        LinkRun();
+        documenttest::gMode = 6;
+        const bool read = autil_read_file("PVS_ZSL", (dir + "/" + file).c_str());
+        documenttest::gMode = 0;
+        plot = nullptr;
+        for (const auto& slot : *doc->PageOwner()->Pages().at(0)->Kids())
+            if (auto* found = dynamic_cast<RcsC*>(slot->GetTarget()); found && !plot) plot = found;
+        if (!read || !plot) return false;
+        const std::vector<GraphObjC*> traces = plot->Traces();
+        t = traces.size() > 0 ? dynamic_cast<PVrectTraceC*>(traces[0]) : nullptr;
+        u = traces.size() > 1 ? dynamic_cast<PVrectTraceC*>(traces[1]) : nullptr;
+        return true;
+    }
     // Loads and lays the plot out.
-    void DrawOnce() {
+    void DrawOnce() { Drawing(); }
+    // Loads, lays out and draws the plot on a recording device; the calls it made.
+    std::vector<std::string> Drawing() {
         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 300),
                                                      gplot_close);
-        ASSERT_TRUE(dev);
+        if (!dev) {
+            ADD_FAILURE() << "no recording device";
+            return {};
+        }
         gplot_set_world(dev.get(), 0, 300, 400, 0);
         auto holder = std::make_shared<PVdeviceRefT>();
         holder->device = dev.get();
         PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
         view.SetDevice(holder);
         plot->Draw(&view, nullptr);
+        return gplot_get_recording(dev.get());
     }
 };
 

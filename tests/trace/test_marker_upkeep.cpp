@@ -286,17 +286,9 @@ TEST_F(MarkerUpkeep, ASavedDeltaMarkerAheadOfItsReferenceMeasuresFromItWhenReope
     const std::string saved = Save("PVOSnapShot", "delta.pvs");
     ASSERT_LT(saved.find("\"m2\""), saved.find("\"m1\"")) << saved;
 
-    Run("m = NULL; g = NULL; a = NULL; t = NULL; u = NULL;");
-    Fresh();
-    const std::string path = runs.Path("");
-    Datasets()->CreateDatasetLink(StringC(path.substr(0, path.size() - 1)), StringC("run"));
-    gMode = 6;
-    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/delta.pvs").c_str()));
-    RcsC* again = nullptr;
-    for (const auto& slot : *doc->PageOwner()->Pages().at(0)->Kids())
-        if (auto* found = dynamic_cast<RcsC*>(slot->GetTarget())) again = found;
-    ASSERT_NE(again, nullptr);
-    plot = again;
+    Run("m = NULL;");
+    ASSERT_TRUE(Reopen("delta.pvs"));
+    RcsC* again = plot;
     DrawOnce();
     const std::vector<GraphObjC*> traces = again->Traces();
     ASSERT_EQ(traces.size(), 2u);

@@ -1,0 +1,91 @@
+// Trace markers through a saved document: markers of each search kind with their own formats, fonts,
+// readout switches and indicators are saved, the file is read into a fresh document, and that document
+// saves the same text and draws the same plot.
+#include "MarkerWorld.h"
+
+#include <string>
+#include <vector>
+
+using documenttest::gMode;
+using documenttest::withoutModifiedTime;
+
+namespace {
+
+// The calls of a drawing, without the texts that draw nothing (empty readout lines).
+std::vector<std::string> withoutEmptyTexts(const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+        if (call.rfind("write_", 0) != 0 || call.size() < 3 || call.compare(call.size() - 3, 3, " \"\"") != 0)
+            out.push_back(call);
+    return out;
+}
+
+class MarkerReopen : public markertest::MarkerWorld {
+protected:
+    void TearDown() override {
+        gMode = 0;
+        MarkerWorld::TearDown();
+    }
+};
+
+} // namespace
+
+// Off until the reopened markers keep their readout boxes: read into a document that has not been drawn,
+// the readout edges of a marker's block find no box yet and are dropped, so the reopened readouts are laid
+// out afresh (other edges, another plot margin) and draw elsewhere.
+TEST_F(MarkerReopen, DISABLED_AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
+    Run("set(pvoId, \"Name\", \"reopen\");");
+    // Each marker: the line that makes it, then its own settings.
+    const struct {
+        const char* line;
+        std::vector<std::pair<const char*, PVvalT>> settings;
+    } markers[] = {
+        {"t, \"MarkerNew\", \"m1\", \"12\", 0, \"\", \"\", 1, \"\"",
+         {{"Format", PVvalT::InitInt(3)},
+          {"NumDigits", PVvalT::InitInt(4)},
+          {"MkrLabelFont", PVvalT::InitChars("font \"quoted\" back\\slash")},
+          {"MkrLabelFontSize", PVvalT::InitInt(180)},
+          {"ReadoutTypeVisualLabel", PVvalT::InitInt(0)},
+          {"MkrIndicatorType", PVvalT::InitInt(2)},
+          {"MkrIndicatorSize", PVvalT::InitInt(9)}}},
+        {"t, \"MarkerNew\", \"m2\", \"25\", 0, \"\", \"\", 2, \"\"",
+         {{"ComplexNumberFormat", PVvalT::InitInt(2)},
+          {"AuxZ", PVvalT::InitChars("5\"0\\")},
+          {"MkrReadoutFont", PVvalT::InitChars("hersheygothic")},
+          {"MkrReadoutFontSize", PVvalT::InitInt(130)},
+          {"MkrReadoutColor", PVvalT::InitInt(2)},
+          {"ReadoutIndeVisualLabel", PVvalT::InitInt(0)},
+          {"NameVisualLabel", PVvalT::InitInt(0)},
+          {"MkrIndicatorColor", PVvalT::InitInt(6)}}},
+        {"u, \"MarkerNew\", \"m3\", \"30\", 0, \"\", \"\", 8, \"\"",
+         {{"Format", PVvalT::InitInt(1)},
+          {"MkrLabelColor", PVvalT::InitInt(3)},
+          {"ReadoutChartVisualLabel", PVvalT::InitInt(0)},
+          {"MkrOffsetValue", PVvalT::InitReal(-6)},
+          {"MkrAperturePercentX", PVvalT::InitInt(20)},
+          {"DrawApertureOnOff", PVvalT::InitInt(1)}}},
+        {"u, \"MarkerNew\", \"m4\", \"40\", 0, \"\", \"\", 16, \"\"",
+         {{"DataScript", PVvalT::InitChars("trc\"da\\ta")},
+          {"SymbolVisualLabel", PVvalT::InitInt(0)},
+          {"MkrIndicatorType", PVvalT::InitInt(1)}}},
+    };
+    for (const auto& m : markers) {
+        SCOPED_TRACE(m.line);
+        Run(std::string("mk = get_new(") + m.line + ");");
+        PVtraceMarkerC* marker = MarkerOf("mk");
+        ASSERT_NE(marker, nullptr);
+        for (const auto& [name, value] : m.settings)
+            EXPECT_EQ(marker->Set(name, value), 1) << name;
+    }
+    Run("mk = NULL;");
+    const std::vector<std::string> drawn = withoutEmptyTexts(Drawing());
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "markers.pvs");
+    EXPECT_NE(saved.find("\"MkrLabelFont\", \"font \\\"quoted\\\" back\\\\slash\");"), std::string::npos) << saved;
+
+    ASSERT_TRUE(Reopen("markers.pvs"));
+    ASSERT_EQ(MarkersOf(t).size() + MarkersOf(u).size(), std::size(markers));
+    EXPECT_EQ(withoutEmptyTexts(Drawing()), drawn);
+    gMode = 8;
+    EXPECT_EQ(withoutModifiedTime(Save("PVOSnapShot", "again.pvs")), withoutModifiedTime(saved));
+}
