@@ -383,6 +383,24 @@ TEST(DecimationCellTables, SameRecordsAsMappingEveryPoint) {
     }
 }
 
+// A segment that makes its points from the doubles through the two axes, with the summary of the points as
+// the data makes them now (gap points included), written or not.
+std::unique_ptr<PVtraceSegmentC> dataSegment(const std::vector<double>& xs, const std::vector<double>& ys,
+                                             const PVpointSourceT::AxisT& ax, const PVpointSourceT::AxisT& ay,
+                                             bool summary) {
+    const int64_t n = int64_t(xs.size());
+    auto src = std::make_unique<PVpointSourceT>();
+    src->onX = xs.data(), src->onY = ys.data();
+    src->mapX = ax, src->mapY = ay;
+    auto seg = std::make_unique<PVtraceSegmentC>();
+    std::vector<PVpointT> pts(static_cast<size_t>(n));
+    src->Make(0, n, pts.data());
+    pvs_summarize_points(pts.data(), n, seg->BlocksToWrite(n));
+    seg->KeepNoPoints(n, std::move(src));
+    if (summary) seg->BlocksWritten();
+    return seg;
+}
+
 // A segment that makes its points from data is decimated from the doubles: the records, the cell box and
 // the last point are those of the same points kept, for axes that scale by fractions (y downward), values
 // that land on the rounding's edges, points beyond the window on either axis, values that are no longer
@@ -479,19 +497,7 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
             const PVpointSourceT::AxisT ax = axis.x, ay = axis.y;
             std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
             for (int64_t i = 0; i < n; ++i) s.at(i, n, xs[size_t(i)], ys[size_t(i)]);
-            auto segment = [&](bool summary) {
-                auto src = std::make_unique<PVpointSourceT>();
-                src->onX = xs.data(), src->onY = ys.data();
-                src->mapX = ax, src->mapY = ay;
-                auto seg = std::make_unique<PVtraceSegmentC>();
-                // The summary of the points as the data makes them now (gap points included).
-                std::vector<PVpointT> pts(static_cast<size_t>(n));
-                src->Make(0, n, pts.data());
-                pvs_summarize_points(pts.data(), n, seg->BlocksToWrite(n));
-                seg->KeepNoPoints(n, std::move(src));
-                if (summary) seg->BlocksWritten();
-                return seg;
-            };
+            auto segment = [&](bool summary) { return dataSegment(xs, ys, ax, ay, summary); };
             for (const bool whole : {true, false}) {
                 const PVrectT region = whole ? page : inner;
                 auto kept = segment(true);
@@ -571,18 +577,7 @@ TEST(DecimationFromData, ValuesFarFromTheAxisOrigin) {
             const std::string what = std::string(c.name) + (ySign < 0 ? ", y downward" : ", y upward");
             const PVpointSourceT::AxisT ax{0, c.x0, kW * kUnits / (double(kN) * c.xStep)};
             const PVpointSourceT::AxisT ay{kH * kUnits / 2.0, c.y0, ySign * kH * kUnits * 0.1 / c.noise};
-            auto segment = [&] {
-                auto src = std::make_unique<PVpointSourceT>();
-                src->onX = xs.data(), src->onY = ys.data();
-                src->mapX = ax, src->mapY = ay;
-                auto seg = std::make_unique<PVtraceSegmentC>();
-                std::vector<PVpointT> pts(static_cast<size_t>(kN));
-                src->Make(0, kN, pts.data());
-                pvs_summarize_points(pts.data(), kN, seg->BlocksToWrite(kN));
-                seg->KeepNoPoints(kN, std::move(src));
-                seg->BlocksWritten();
-                return seg;
-            };
+            auto segment = [&] { return dataSegment(xs, ys, ax, ay, true); };
             auto kept = segment();
             ASSERT_FALSE(kept->ConstPoints().empty());
             PVtraceAccumulatorT b;
