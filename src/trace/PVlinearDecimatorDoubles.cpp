@@ -8,6 +8,7 @@
 
 #include "trace/PVrawBoundsT.h"
 #include "trace/PVtracePointMaker.h"
+#include "trace/PVunroundedT.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,19 +22,12 @@ namespace {
 
 using enum PVlinearDecimatorC::ColumnSlotE;
 
-// A point's value transformed to world units before its rounding: world w holds it exactly when
-// w <= value < w + 1 (the rounding is half up).
-struct UnroundedT {
-    double base, minimum, scale;
-    double operator()(double v) const { return (base + (v - minimum) * scale) + 0.5; }
-};
-
 // The segment's doubles and their two axes.
 struct DoublesT {
     const double* xs;
     const double* ys;
     pvs_points::LinearAxis ax, ay;
-    UnroundedT ux, uy;
+    PVunroundedT ux, uy;
 
     explicit DoublesT(const PVpointSourceT& s)
         : xs(s.onX), ys(s.onY), ax{s.mapX.base, s.mapX.minimum, s.mapX.scale}, ay{s.mapY.base, s.mapY.minimum,
@@ -56,19 +50,6 @@ struct DoublesT {
 };
 
 #if defined(__SSE2__)
-// An axis's transform before rounding, two values at a time: the same operations in the same order as
-// UnroundedT (no fused multiply-add).
-struct UnroundedVecT {
-    __m128d base, minimum, scale, half;
-    explicit UnroundedVecT(const UnroundedT& u) : UnroundedVecT(u, u) {}
-    // The first lane through `u`, the second through `v`.
-    UnroundedVecT(const UnroundedT& u, const UnroundedT& v)
-        : base(_mm_set_pd(v.base, u.base)), minimum(_mm_set_pd(v.minimum, u.minimum)),
-          scale(_mm_set_pd(v.scale, u.scale)), half(_mm_set1_pd(0.5)) {}
-    __m128d operator()(__m128d v) const {
-        return _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(_mm_sub_pd(v, minimum), scale)), half);
-    }
-};
 inline __m128d within(__m128d t, __m128d a, __m128d b) {
     return _mm_and_pd(_mm_cmpge_pd(t, a), _mm_cmplt_pd(t, b));
 }
@@ -91,7 +72,7 @@ inline void floorTwo(__m128d t, int32_t& a, int32_t& b) {
 struct VecAxesT {
 #if defined(__SSE2__)
     // A point's x and y at once.
-    UnroundedVecT x, y, xy;
+    PVunroundedVecT x, y, xy;
     // The axes' bounds on the raw values (every world bound lies in the 32-bit range).
     PVrawBoundsT rawX, rawY;
     // Each cell column's raw x bounds, lo and hi by cell x from `firstColumn` (rawColumns below).
@@ -99,8 +80,8 @@ struct VecAxesT {
     int64_t firstColumn = 0;
     uint64_t columnCount = 0;
     explicit VecAxesT(const DoublesT& d)
-        : x(d.ux), y(d.uy), xy(d.ux, d.uy), rawX(d.ux.base, d.ux.minimum, d.ux.scale, 2147483648.0),
-          rawY(d.uy.base, d.uy.minimum, d.uy.scale, 2147483648.0) {}
+        : x(d.ux), y(d.uy), xy(d.ux, d.uy), rawX(d.ux, 2147483648.0),
+          rawY(d.uy, 2147483648.0) {}
 #else
     explicit VecAxesT(const DoublesT&) {}
 #endif

@@ -8,6 +8,8 @@
 #pragma once
 
 #if defined(__SSE2__)
+#include "trace/PVunroundedT.h"
+
 #include <emmintrin.h>
 
 #include <cmath>
@@ -15,19 +17,15 @@
 class PVrawBoundsT {
 public:
     // `worldLimit` bounds the magnitude of every world bound asked for.
-    PVrawBoundsT(double base, double minimum, double scale, double worldLimit)
-        : base_(_mm_set1_pd(base)), minimum_(_mm_set1_pd(minimum)), scale_(_mm_set1_pd(scale)),
-          half_(_mm_set1_pd(0.5)), inverse_(_mm_set1_pd(1 / scale)),
+    PVrawBoundsT(const PVunroundedT& axis, double worldLimit)
+        : unrounded_(axis), inverse_(_mm_set1_pd(1 / axis.scale)),
           // The inverse's and the transform's roundings: a few units of the last place of the world bound
           // (in raw units) and of the raw value, eight times over.
-          margin_(_mm_set1_pd(std::ldexp((std::fabs(base) + worldLimit + 1) / std::fabs(scale), -46))),
-          relative_(_mm_set1_pd(std::ldexp(1.0, -50))), rising_(scale > 0),
+          margin_(_mm_set1_pd(std::ldexp((std::fabs(axis.base) + worldLimit + 1) / std::fabs(axis.scale), -46))),
+          relative_(_mm_set1_pd(std::ldexp(1.0, -50))), rising_(axis.scale > 0),
           outward_(rising_ ? _mm_set_pd(1, -1) : _mm_set_pd(-1, 1)) {}
 
     bool Rising() const { return rising_; }
-    // Two values transformed before their rounding: the same operations in the same order as the pass's
-    // scalar transform (no fused multiply-add).
-    __m128d Unrounded(__m128d v) const { return _mm_add_pd(_mm_add_pd(base_, _mm_mul_pd(_mm_sub_pd(v, minimum_), scale_)), half_); }
 
     // Raw [lo, hi] whose every value has its unrounded transform in [a, b): false when the margin leaves
     // no value sure (or a bound is no finite number).
@@ -35,7 +33,7 @@ public:
         const __m128d r = Inverse(a, b), m = Margin(r);
         // Each end moved toward the other.
         const __m128d e = _mm_add_pd(r, _mm_mul_pd(m, rising_ ? _mm_set_pd(-1, 1) : _mm_set_pd(1, -1)));
-        const __m128d t = Unrounded(e);
+        const __m128d t = unrounded_(e);
         const __m128d ok = _mm_and_pd(_mm_cmpge_pd(t, _mm_set1_pd(a)), _mm_cmplt_pd(t, _mm_set1_pd(b)));
         if (_mm_movemask_pd(ok) != 3) return false;
         const __m128d s = _mm_shuffle_pd(e, e, 1);
@@ -49,7 +47,7 @@ public:
     // number never is).
     int Beyond(double a, double b, double& ta, double& tb) const {
         const __m128d r = Inverse(a, b), e = _mm_add_pd(r, _mm_mul_pd(Margin(r), outward_));
-        const __m128d t = Unrounded(e);
+        const __m128d t = unrounded_(e);
         // Sure: the threshold itself does not reach its bound (the other lane's NaN fails its compare, as
         // does a NaN threshold).
         const int ok = _mm_movemask_pd(
@@ -61,14 +59,16 @@ public:
 private:
     // The raw values whose unrounded transform would be a and b in exact arithmetic, rounded.
     __m128d Inverse(double a, double b) const {
-        return _mm_add_pd(minimum_, _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(_mm_set_pd(b, a), half_), base_), inverse_));
+        const PVunroundedVecT& u = unrounded_;
+        return _mm_add_pd(u.minimum, _mm_mul_pd(_mm_sub_pd(_mm_sub_pd(_mm_set_pd(b, a), u.half), u.base), inverse_));
     }
     __m128d Margin(__m128d r) const {
         const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), r);
         return _mm_add_pd(margin_, _mm_mul_pd(magnitude, relative_));
     }
 
-    __m128d base_, minimum_, scale_, half_, inverse_, margin_, relative_;
+    PVunroundedVecT unrounded_;
+    __m128d inverse_, margin_, relative_;
     bool rising_;
     // The sign that moves a's threshold toward the values below a, and b's toward those at least b.
     __m128d outward_;
