@@ -132,6 +132,15 @@ protected:
         context[0].undoStack = doc->History();
         sys->Contexts().Push(std::move(context));
     }
+    // The drawing the program makes once a script has run: a script marks nothing it changed, so every
+    // plot is initialised again, and the markers the script made load their data.
+    std::vector<std::string> DrawingAfterScript() {
+        const std::pair<int32_t, std::string> initialise{-1, "NeedsInitializeString"};
+        defaults.values[initialise] = PVvalT::InitInt(1);
+        std::vector<std::string> calls = Drawing();
+        defaults.values.erase(initialise);
+        return calls;
+    }
     PVdssObjC* Datasets() { return doc->PageOwner()->GetDatasetObject(); }
     PVexpressC* Equation(const char* name) { return Datasets()->FindExpression(StringC(name)); }
     // The marker a script's expression designates.

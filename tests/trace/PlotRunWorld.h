@@ -92,7 +92,8 @@ protected:
     }
     // Loads and lays the plot out.
     void DrawOnce() { Drawing(); }
-    // Loads, lays out and draws the plot on a recording device; the calls it made.
+    // Loads, lays out and draws the plot on a recording device, as a page's render does (it loads every
+    // kid before it draws); the calls it made.
     std::vector<std::string> Drawing() {
         std::unique_ptr<GPlot, int (*)(GPlot*)> dev(gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 400, 300),
                                                      gplot_close);
@@ -105,6 +106,7 @@ protected:
         holder->device = dev.get();
         PVviewC view(PVrectT::Init(0, 0, 300, 400), PVrectT::Init(0, 0, 300, 400), 1.0, 1);
         view.SetDevice(holder);
+        plot->LoadData(&view, nullptr);
         plot->Draw(&view, nullptr);
         return gplot_get_recording(dev.get());
     }

@@ -3,6 +3,8 @@
 // saves the same text and draws the same plot.
 #include "MarkerWorld.h"
 
+#include "trace/PVreadoutTextC.h"
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,17 @@ using documenttest::gMode;
 using documenttest::withoutModifiedTime;
 
 namespace {
+
+// The texts a drawing writes that are the name of a readout line's role: a line never filled.
+std::vector<std::string> unfilledLines(const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& call : calls)
+        for (int role = 0; role < PVreadoutTextC::RoleCountE; ++role)
+            if (call.rfind("write_", 0) == 0 &&
+                call.ends_with(" \"" + PVreadoutTextC::RoleName(PVreadoutTextC::RoleE(role)).str() + "\""))
+                out.push_back(call);
+    return out;
+}
 
 // The calls of a drawing, without the texts that draw nothing (empty readout lines).
 std::vector<std::string> withoutEmptyTexts(const std::vector<std::string>& calls) {
@@ -30,10 +43,9 @@ protected:
 
 } // namespace
 
-// Off until the reopened markers keep their readout boxes: read into a document that has not been drawn,
-// the readout edges of a marker's block find no box yet and are dropped, so the reopened readouts are laid
-// out afresh (other edges, another plot margin) and draw elsewhere.
-TEST_F(MarkerReopen, DISABLED_AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
+// The markers are made by a script, as a parent's script would make them, and drawn as the program draws
+// after a script: their readouts show their values, and where those lay the boxes out is what is saved.
+TEST_F(MarkerReopen, AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
     Run("set(pvoId, \"Name\", \"reopen\");");
     // Each marker: the line that makes it, then its own settings.
     const struct {
@@ -78,7 +90,8 @@ TEST_F(MarkerReopen, DISABLED_AReopenedDocumentSavesTheSameTextAndDrawsTheSamePl
             EXPECT_EQ(marker->Set(name, value), 1) << name;
     }
     Run("mk = NULL;");
-    const std::vector<std::string> drawn = withoutEmptyTexts(Drawing());
+    const std::vector<std::string> drawn = withoutEmptyTexts(DrawingAfterScript());
+    EXPECT_EQ(unfilledLines(drawn), std::vector<std::string>{});
     gMode = 8;
     const std::string saved = Save("PVOSnapShot", "markers.pvs");
     EXPECT_NE(saved.find("\"MkrLabelFont\", \"font \\\"quoted\\\" back\\\\slash\");"), std::string::npos) << saved;
