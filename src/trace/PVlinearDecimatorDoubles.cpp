@@ -7,6 +7,7 @@
 #include "trace/PVlinearDecimatorC.h"
 
 #include "trace/PVrawBoundsT.h"
+#include "trace/PVrawRowsT.h"
 #include "trace/PVtracePointMaker.h"
 #include "trace/PVunroundedT.h"
 
@@ -79,6 +80,8 @@ struct VecAxesT {
     const double* columns = nullptr;
     int64_t firstColumn = 0;
     uint64_t columnCount = 0;
+    // Each cell row's exact raw y (none where the segment is too short to pay for them).
+    const PVrawRowsT* rows = nullptr;
     explicit VecAxesT(const DoublesT& d)
         : x(d.ux), y(d.uy), xy(d.ux, d.uy), rawX(d.ux, 2147483648.0),
           rawY(d.uy, 2147483648.0) {}
@@ -225,6 +228,29 @@ const RawColumnsT& rawColumns(const PVcellTableT& table, const PVcellMapperT& ma
         last.bounds[k] = lo, last.bounds[k + 1] = hi;
     }
     return last;
+}
+#endif
+
+#if defined(__SSE2__)
+// Each cell row's exact raw y, for a view and an axis. None for a segment of fewer than eight points a cell
+// row, where the search for the rows' ends would cost more than it saves.
+const PVrawRowsT* rawRows(const PVcellTableT& table, const PVcellMapperT& map, const PVrectT& region,
+                          const DoublesT& d, int64_t n) {
+    struct KeyT {
+        PVcellMapperT map;
+        PVrectT region{};
+        double base = NAN, minimum = NAN, scale = NAN;
+    };
+    static thread_local KeyT key;
+    static thread_local PVrawRowsT rows;
+    if (!table.HasY(region.top) || !table.HasY(region.bottom)) return nullptr;
+    if (std::llabs(int64_t(table.CellY(region.bottom)) - table.CellY(region.top)) * 8 > n) return nullptr;
+    if (!(key.map == map && key.region == region && key.base == d.uy.base && key.minimum == d.uy.minimum &&
+          key.scale == d.uy.scale)) {
+        key = {map, region, d.uy.base, d.uy.minimum, d.uy.scale};
+        if (!rows.Build(table, region.top, region.bottom, d.uy)) key.base = NAN; // no key: tried again next time
+    }
+    return rows.Built() ? &rows : nullptr;
 }
 #endif
 
@@ -411,20 +437,21 @@ inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int
     ma = x & valid, mb = y & valid;
 }
 
+// Four lanes' bits in one move: the high halves of the two pairs' masks, in order.
+inline uint64_t fourBits(__m128d a, __m128d b) {
+    return uint64_t(_mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(a), _mm_castpd_ps(b), _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
 // The bits of the raw values in [from, to) (at most 64, with three more readable after `to`) above `up`,
 // and of those below `down`, from `from` on.
 inline void rawMasks(const double* ys, int64_t from, int64_t to, double up, double down, uint64_t& mu,
                      uint64_t& md) {
     const __m128d vu = _mm_set1_pd(up), vd = _mm_set1_pd(down);
-    // Four lanes' bits in one move: the high halves of the two pairs' masks, in order.
-    auto bits = [](__m128d a, __m128d b) {
-        return uint64_t(_mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(a), _mm_castpd_ps(b), _MM_SHUFFLE(3, 1, 3, 1))));
-    };
     uint64_t x = 0, y = 0;
     for (int64_t j = from; j < to; j += 4) {
         const __m128d v0 = _mm_loadu_pd(ys + j), v1 = _mm_loadu_pd(ys + j + 2);
-        x |= bits(_mm_cmpgt_pd(v0, vu), _mm_cmpgt_pd(v1, vu)) << (j - from);
-        y |= bits(_mm_cmplt_pd(v0, vd), _mm_cmplt_pd(v1, vd)) << (j - from);
+        x |= fourBits(_mm_cmpgt_pd(v0, vu), _mm_cmpgt_pd(v1, vu)) << (j - from);
+        y |= fourBits(_mm_cmplt_pd(v0, vd), _mm_cmplt_pd(v1, vd)) << (j - from);
     }
     const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
     mu = x & valid, md = y & valid;
@@ -534,6 +561,78 @@ inline void newExtremeBounds(const PVcellTableT& table, bool rising, bool newHig
     }
 }
 
+// The bits, from `from` on, of the raw values in [from, to) (at most 64, three more readable after `to`) in
+// the rows `high` and `low`, the column's highest and lowest (so reaching a row's near end is lying in it);
+// `Up` where higher cells hold higher raw values. The loop runs over the column whatever it finds.
+template <bool Up>
+inline void rowMasks(const double* ys, int64_t from, int64_t to, const double* high, const double* low,
+                     uint64_t& mh, uint64_t& ml) {
+    const __m128d h = _mm_set1_pd(Up ? high[0] : high[1]), l = _mm_set1_pd(Up ? low[1] : low[0]);
+    auto reachesHigh = [&](__m128d v) { return Up ? _mm_cmple_pd(h, v) : _mm_cmple_pd(v, h); };
+    auto reachesLow = [&](__m128d v) { return Up ? _mm_cmple_pd(v, l) : _mm_cmple_pd(l, v); };
+    uint64_t x = 0, y = 0;
+    for (int64_t j = from; j < to; j += 4) {
+        const __m128d v0 = _mm_loadu_pd(ys + j), v1 = _mm_loadu_pd(ys + j + 2);
+        x |= fourBits(reachesHigh(v0), reachesHigh(v1)) << (j - from);
+        y |= fourBits(reachesLow(v0), reachesLow(v1)) << (j - from);
+    }
+    const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
+    mh = x & valid, ml = y & valid;
+}
+
+// The first index of the stretch of raw values before `to` (after `from`, at most 64 before `to`) that lie in
+// the row `row`. Mostly it starts among the last four values, tested at once.
+inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const double* row) {
+    const __m128d a = _mm_set1_pd(row[0]), b = _mm_set1_pd(row[1]);
+    auto in = [&](__m128d v) { return _mm_and_pd(_mm_cmple_pd(a, v), _mm_cmple_pd(v, b)); };
+    if (to - from >= 4) {
+        const uint64_t m = fourBits(in(_mm_loadu_pd(ys + to - 4)), in(_mm_loadu_pd(ys + to - 2)));
+        if (m != 15) return to - 3 + (63 - __builtin_clzll(~m & 15));
+    }
+    uint64_t z = 0;
+    for (int64_t j = from; j < to; j += 4)
+        z |= fourBits(in(_mm_loadu_pd(ys + j)), in(_mm_loadu_pd(ys + j + 2))) << (j - from);
+    const uint64_t outside = ~z & (to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1);
+    return outside ? from + 64 - __builtin_clzll(outside) : from;
+}
+
+// resolveColumn for a column of at most 64 points after its first, with three more readable after it, where
+// the rows' raw y are known: its extreme cells' first points and its last cell's first point come from one
+// pass of compares, every decision taken without a branch.
+inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table,
+                               const BatchColumnT& b, PVcolumnRecT& col) {
+    using C = PVlinearDecimatorC;
+    auto made = [&](int64_t k) {
+        PVpointT q;
+        floorTwo(vec.xy(_mm_set_pd(d.ys[k], d.xs[k])), q.x, q.y);
+        return q;
+    };
+    const int64_t from = b.s + 1, to = b.e;
+    const int32_t x = b.cell.x;
+    const int32_t c0 = table.CellY(b.wa), c1 = table.CellY(b.wb);
+    const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
+    const int32_t lastCell = table.CellY(DoublesT::floorOf(d.uy(d.ys[to - 1])));
+    const PVrawRowsT& rows = *vec.rows;
+    uint64_t mh, ml;
+    if (rows.Up())
+        rowMasks<true>(d.ys, from, to, rows.Row(highCell), rows.Row(lowCell), mh, ml);
+    else
+        rowMasks<false>(d.ys, from, to, rows.Row(highCell), rows.Row(lowCell), mh, ml);
+    const int64_t k = trailingInRow(d.ys, from, to, rows.Row(lastCell));
+    const bool moved = k != from || lastCell != b.cell.y;
+    const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
+    // A row not new to the column may hold none of its points after the first: then its index is any.
+    const int64_t atHigh = mh ? from + __builtin_ctzll(mh) : from, atLow = ml ? from + __builtin_ctzll(ml) : from;
+    const PVpointT lastPt = made(k), highPt = made(atHigh), lowPt = made(atLow);
+    col[C::kFirstCell] = b.cell, col[C::kFirstPt] = b.first;
+    col[C::kLastCell] = {x, lastCell};
+    col[C::kLastPt] = {moved ? lastPt.x : b.first.x, moved ? lastPt.y : b.first.y};
+    col[C::kHighCell] = {x, newHigh ? highCell : b.cell.y};
+    col[C::kHighPt] = {newHigh ? highPt.x : b.first.x, newHigh ? highPt.y : b.first.y};
+    col[C::kLowCell] = {x, newLow ? lowCell : b.cell.y};
+    col[C::kLowPt] = {newLow ? lowPt.x : b.first.x, newLow ? lowPt.y : b.first.y};
+}
+
 // A batch column's decisions: the open column's record as the plain steps over its points leave it.
 inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n,
                           const BatchColumnT& b, PVcolumnRecT& col) {
@@ -544,8 +643,9 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
         floorTwo(vec.xy(_mm_set_pd(d.ys[k], d.xs[k])), q.x, q.y);
         return q;
     };
-    C::OpenColumn(col, b.cell, b.first);
     const int64_t from = b.s + 1, to = b.e;
+    if (to > from && to - from <= 64 && to + 3 <= n && vec.rows) return resolveShortColumn(d, vec, table, b, col);
+    C::OpenColumn(col, b.cell, b.first);
     if (to == from) return;
     const int32_t x = b.cell.x;
     const int32_t c0 = table.CellY(std::min(b.wa, b.wb)), c1 = table.CellY(std::max(b.wa, b.wb));
@@ -646,6 +746,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
     VecAxesT vec(d);
     const RawColumnsT& raw = rawColumns(table_, map_, region_, d, vec, n);
     vec.columns = raw.bounds.data(), vec.firstColumn = raw.first, vec.columnCount = raw.bounds.size() / 2;
+    vec.rows = rawRows(table_, map_, region_, d, n);
 #else
     const VecAxesT vec(d);
 #endif
