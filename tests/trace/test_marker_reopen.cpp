@@ -1,10 +1,14 @@
-// Trace markers through a saved document: markers of each search kind with their own formats, fonts,
-// readout switches and indicators are saved, the file is read into a fresh document, and that document
-// saves the same text and draws the same plot.
+// Trace markers through a saved document: markers of each search kind, a delta marker and a line marker
+// with their own formats, fonts, readout switches and indicators are saved, the file is read into a fresh
+// document, and that document saves the same text and draws the same plot; saved before it is drawn, it
+// keeps the readout boxes and the plot's size and margins.
 #include "MarkerWorld.h"
 
 #include "trace/PVreadoutTextC.h"
+#include "trace/pvs_line_marker_kinds.h"
+#include "view/PVlineMarkerI.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,11 +37,35 @@ std::vector<std::string> withoutEmptyTexts(const std::vector<std::string>& calls
     return out;
 }
 
+// The lines of a saved text that place a readout box or hold the plot's own fields.
+std::string readoutsAndPlot(const std::string& text) {
+    std::istringstream in(text);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"MkrReadout") != std::string::npos || line.find("set(goId0, ") != std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
 class MarkerReopen : public markertest::MarkerWorld {
 protected:
+    void SetUp() override {
+        MarkerWorld::SetUp();
+        pvs_register_line_marker_kinds();
+    }
     void TearDown() override {
         gMode = 0;
         MarkerWorld::TearDown();
+        PVlineMarkerI::InstallMakers({});
+    }
+    // The markers of the plot: its traces' and its own line markers.
+    size_t Markers() {
+        size_t n = MarkersOf(t).size() + MarkersOf(u).size();
+        IterIdC it;
+        if (plot->GetFirst("LineMarker", it)) do
+                ++n;
+            while (plot->GetNext(it));
+        return n;
     }
 };
 
@@ -47,7 +75,8 @@ protected:
 // after a script: their readouts show their values, and where those lay the boxes out is what is saved.
 TEST_F(MarkerReopen, AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
     Run("set(pvoId, \"Name\", \"reopen\");");
-    // Each marker: the line that makes it, then its own settings.
+    // Each marker: the line that makes it, then its own settings; in the order the document writes them,
+    // as their readout boxes, which may cover each other, are drawn in the order they were made.
     const struct {
         const char* line;
         std::vector<std::pair<const char*, PVvalT>> settings;
@@ -69,6 +98,8 @@ TEST_F(MarkerReopen, AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
           {"ReadoutIndeVisualLabel", PVvalT::InitInt(0)},
           {"NameVisualLabel", PVvalT::InitInt(0)},
           {"MkrIndicatorColor", PVvalT::InitInt(6)}}},
+        {"t, \"MarkerNew\", \"m5\", \"35\", 0, \"\", \"\", 4, \"\"",
+         {{"MkrReadoutFontSize", PVvalT::InitInt(150)}, {"ReadoutOutlineVisualLabel", PVvalT::InitInt(0)}}},
         {"u, \"MarkerNew\", \"m3\", \"30\", 0, \"\", \"\", 8, \"\"",
          {{"Format", PVvalT::InitInt(1)},
           {"MkrLabelColor", PVvalT::InitInt(3)},
@@ -80,15 +111,21 @@ TEST_F(MarkerReopen, AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
          {{"DataScript", PVvalT::InitChars("trc\"da\\ta")},
           {"SymbolVisualLabel", PVvalT::InitInt(0)},
           {"MkrIndicatorType", PVvalT::InitInt(1)}}},
+        // A delta marker measuring from m1, named as a document names it.
+        {"u, \"MarkerNew\", \"m6\", \"20\", 0, \"PVSinternal\", \"\", 1, \"m1\"", {}},
+        {"g, \"LineMarkerNew\", \"m7\", \"10\", 0, \"250\", \"0.5\", 0, 3",
+         {{"MkrReadoutColor", PVvalT::InitInt(4)}}},
     };
     for (const auto& m : markers) {
         SCOPED_TRACE(m.line);
         Run(std::string("mk = get_new(") + m.line + ");");
-        PVtraceMarkerC* marker = MarkerOf("mk");
+        PVbaseC* marker = ObjectOf("mk");
         ASSERT_NE(marker, nullptr);
         for (const auto& [name, value] : m.settings)
             EXPECT_EQ(marker->Set(name, value), 1) << name;
     }
+    ASSERT_EQ(MarkersOf(u).size(), 3u);
+    EXPECT_EQ(MarkersOf(u).back()->Mode(), PVtraceMarkerC::kModeDelta);
     Run("mk = NULL;");
     const std::vector<std::string> drawn = withoutEmptyTexts(DrawingAfterScript());
     EXPECT_EQ(unfilledLines(drawn), std::vector<std::string>{});
@@ -97,7 +134,10 @@ TEST_F(MarkerReopen, AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
     EXPECT_NE(saved.find("\"MkrLabelFont\", \"font \\\"quoted\\\" back\\\\slash\");"), std::string::npos) << saved;
 
     ASSERT_TRUE(Reopen("markers.pvs"));
-    ASSERT_EQ(MarkersOf(t).size() + MarkersOf(u).size(), std::size(markers));
+    ASSERT_EQ(Markers(), std::size(markers));
+    gMode = 8;
+    EXPECT_EQ(readoutsAndPlot(Save("PVOSnapShot", "undrawn.pvs")), readoutsAndPlot(saved));
+    gMode = 0;
     EXPECT_EQ(withoutEmptyTexts(Drawing()), drawn);
     gMode = 8;
     EXPECT_EQ(withoutModifiedTime(Save("PVOSnapShot", "again.pvs")), withoutModifiedTime(saved));
