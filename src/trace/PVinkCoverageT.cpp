@@ -300,22 +300,17 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
             // ends the loop, is walked, and the loop goes on after it.
             int64_t columns = (k1 - k + 1) >> kBlockShift;
             const uint64_t* const level = masks.Level<kFlat, kRising>(step);
-            const int64_t across = blocksAcross, advance = kBlockSteps * step, lastStep = (kBlockSteps - 1) * step;
+            const int64_t across = blocksAcross, advance = kBlockSteps * step;
             const int64_t minorStride = kFlat ? across : 1, majorStride = kFlat ? 1 : across;
             while (columns > 0) {
                 int64_t gc = g, mb = majorBlock, n = 0;
                 uint64_t added = 0;
                 for (; n < columns; ++n, ++mb, gc += advance) {
-                    // A column whose first and last steps lie in full blocks lies in full blocks: it
-                    // is passed over for a look at the two (most of a line's, once the middle of a
-                    // noise has filled).
-                    const int64_t cellA = gc >> kTileFrac, cellB = (gc + lastStep) >> kTileFrac;
-                    const int64_t start = (cellA >> kTileBits) * minorStride + mb * majorStride;
-                    const int64_t end = start + ((cellB >> kTileBits) - (cellA >> kTileBits)) * minorStride;
-                    if ((blocks[start] & blocks[end]) == ~uint64_t(0)) continue;
                     const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(gc)];
                     if (mask == 0) [[unlikely]]
                         break;
+                    const int64_t cellA = gc >> kTileFrac;
+                    const int64_t start = (cellA >> kTileBits) * minorStride + mb * majorStride;
                     const int64_t a = kRising ? start : start - minorStride, b = a + minorStride;
                     uint64_t low, high;
                     place(mask, cellA, low, high);
