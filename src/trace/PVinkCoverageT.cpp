@@ -196,6 +196,11 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
 uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t step, int64_t k0,
                                    int64_t k1) {
     const bool rising = dm > 0;
+    // Most walks once the solid rectangle is large are the few steps of a line's end outside it.
+    if (k1 - k0 < (int64_t(1) << (int(kTiles) + 3)) - 1) {
+        if (flat) return rising ? WalkFewT<true, true>(major0, m0, step, k0, k1) : WalkFewT<true, false>(major0, m0, step, k0, k1);
+        return rising ? WalkFewT<false, true>(major0, m0, step, k0, k1) : WalkFewT<false, false>(major0, m0, step, k0, k1);
+    }
     if (flat) return rising ? WalkTilesT<true, true>(major0, m0, step, k0, k1) : WalkTilesT<true, false>(major0, m0, step, k0, k1);
     return rising ? WalkTilesT<false, true>(major0, m0, step, k0, k1) : WalkTilesT<false, false>(major0, m0, step, k0, k1);
 }
@@ -330,6 +335,49 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         column(majorBlock, k, end, g);
         if (end == k1) break;
         g += (end - k + 1) * step;
+        k = end + 1;
+    }
+    return fresh;
+}
+
+template <bool kFlat, bool kRising>
+uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1) {
+    // Too few steps for a whole block column: each marked step set on its own, the same steps as the
+    // column walk marks (every second from a block column's first step or k0, and each column's last),
+    // the minor coordinate in the same fixed point. The steps lie in the box of the first's and the
+    // last's blocks (two each way at most): when those are full, nothing is walked.
+    constexpr int kTileBits = 3, kShift = int(kTiles), kBlockShift = kShift + kTileBits;
+    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kShift;
+    constexpr int64_t kColumnLast = (int64_t(1) << kBlockShift) - 1;
+    const int64_t majorOrigin = kFlat ? x0_ : y0_, minorOrigin = kFlat ? y0_ : x0_;
+    const int64_t g0 = kRising ? ((m0 - minorOrigin) << 16) + k0 * step + step / 2 : ((m0 - minorOrigin) << 32) + k0 * step;
+    uint64_t* const blocks = blocks_.data();
+    const int64_t across = tw_;
+    const int64_t majorFirst = major0 + k0 - majorOrigin;
+    auto blockAt = [&](int64_t major, int64_t g) -> uint64_t& {
+        const int64_t majorBlock = major >> kBlockShift, minorBlock = g >> (kTileFrac + kTileBits);
+        return blocks[kFlat ? minorBlock * across + majorBlock : majorBlock * across + minorBlock];
+    };
+    {
+        const int64_t majorLast = majorFirst + (k1 - k0), gLast = g0 + (k1 - k0) * step;
+        if ((blockAt(majorFirst, g0) & blockAt(majorLast, gLast) & blockAt(majorFirst, gLast) & blockAt(majorLast, g0)) ==
+            ~uint64_t(0))
+            return 0;
+    }
+    uint64_t fresh = 0;
+    auto mark = [&](int64_t k) {
+        const int64_t majorCell = (majorFirst + (k - k0)) >> kShift, minorCell = (g0 + (k - k0) * step) >> kTileFrac;
+        const int64_t x = kFlat ? majorCell : minorCell, y = kFlat ? minorCell : majorCell;
+        uint64_t& w = blocks[(y >> kTileBits) * across + (x >> kTileBits)];
+        const uint64_t bit = uint64_t(1) << (((y & (kTile - 1)) << kTileBits) + (x & (kTile - 1)));
+        fresh |= bit & ~w;
+        w |= bit;
+    };
+    for (int64_t k = k0; k <= k1;) {
+        const int64_t end = std::min(k1, k + (kColumnLast - ((majorFirst + (k - k0)) & kColumnLast)));
+        for (int64_t j = k; j < end; j += 2)
+            mark(j);
+        mark(end);
         k = end + 1;
     }
     return fresh;

@@ -416,6 +416,12 @@ TEST(InkCoverageTiles, EachLineAloneIsPaintedWithinAPixelOfItsStroke) {
     for (int d = 2; d < 16; ++d)
         fan({1600 + 10 * d, 1200 + 10 * d}, 330);
     lines.push_back(list({{1610, 1210, PVopMoveE}, {1610, 1210, PVopLineE}}));
+    // Lines shorter than a block column, every way from places at and next to a block's edges: their
+    // few steps are marked one by one, across the edge of a block column and of a block row.
+    for (const int d : {0, 1, 6, 7, 14, 15})
+        for (int dx = -15; dx <= 15; dx += 3)
+            for (int dy = -15; dy <= 15; dy += 5)
+                lines.push_back(list({{1600 + 10 * d, 1200 + 10 * d, PVopMoveE}, {1600 + 10 * (d + dx), 1200 + 10 * (d + dy), PVopLineE}}));
     for (const PVopcodeListT& line : lines) {
         PVopcodeListT l = line;
         PVpixelRunListT runs;
