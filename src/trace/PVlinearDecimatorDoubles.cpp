@@ -581,13 +581,15 @@ inline void rowMasks(const double* ys, int64_t from, int64_t to, const double* h
 }
 
 // The first index of the stretch of raw values before `to` (after `from`, at most 64 before `to`) that lie in
-// the row `row`. Mostly it starts among the last four values, tested at once.
+// the row `row`. Mostly it starts among the last eight values, tested at once.
 inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const double* row) {
     const __m128d a = _mm_set1_pd(row[0]), b = _mm_set1_pd(row[1]);
     auto in = [&](__m128d v) { return _mm_and_pd(_mm_cmple_pd(a, v), _mm_cmple_pd(v, b)); };
-    if (to - from >= 4) {
-        const uint64_t m = fourBits(in(_mm_loadu_pd(ys + to - 4)), in(_mm_loadu_pd(ys + to - 2)));
-        if (m != 15) return to - 3 + (63 - __builtin_clzll(~m & 15));
+    if (to - from >= 8) {
+        const double* y = ys + to - 8;
+        const uint64_t m = fourBits(in(_mm_loadu_pd(y)), in(_mm_loadu_pd(y + 2))) |
+                           fourBits(in(_mm_loadu_pd(y + 4)), in(_mm_loadu_pd(y + 6))) << 4;
+        if (m != 255) return to - 7 + (63 - __builtin_clzll(~m & 255));
     }
     uint64_t z = 0;
     for (int64_t j = from; j < to; j += 4)
@@ -621,8 +623,10 @@ inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVc
     const int64_t k = trailingInRow(d.ys, from, to, rows.Row(lastCell));
     const bool moved = k != from || lastCell != b.cell.y;
     const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
-    // A row not new to the column may hold none of its points after the first: then its index is any.
-    const int64_t atHigh = mh ? from + __builtin_ctzll(mh) : from, atLow = ml ? from + __builtin_ctzll(ml) : from;
+    // A row not new to the column may hold none of its points after the first: then its index is any (the
+    // first), chosen without a branch.
+    const int64_t atHigh = from + (__builtin_ctzll(mh | uint64_t(1) << 63) & -int64_t(mh != 0));
+    const int64_t atLow = from + (__builtin_ctzll(ml | uint64_t(1) << 63) & -int64_t(ml != 0));
     const PVpointT lastPt = made(k), highPt = made(atHigh), lowPt = made(atLow);
     col[C::kFirstCell] = b.cell, col[C::kFirstPt] = b.first;
     col[C::kLastCell] = {x, lastCell};
