@@ -580,6 +580,18 @@ inline void rowMasks(const double* ys, int64_t from, int64_t to, const double* h
     mh = x & valid, ml = y & valid;
 }
 
+// The bits, from `from` on, of the raw values in [from, to) (at most 64, three more readable after `to`) at
+// least `t` (`AtLeast`) or at most `t`: one new extreme row of a column (a smooth sweep's, mostly).
+template <bool AtLeast>
+inline uint64_t reachMask(const double* ys, int64_t from, int64_t to, double t) {
+    const __m128d vt = _mm_set1_pd(t);
+    auto reaches = [&](__m128d v) { return AtLeast ? _mm_cmple_pd(vt, v) : _mm_cmple_pd(v, vt); };
+    uint64_t x = 0;
+    for (int64_t j = from; j < to; j += 4)
+        x |= fourBits(reaches(_mm_loadu_pd(ys + j)), reaches(_mm_loadu_pd(ys + j + 2))) << (j - from);
+    return x & (to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1);
+}
+
 // The first index of the stretch of raw values before `to` (after `from`, at most 64 before `to`) that lie in
 // the row `row`. Mostly it starts among the last eight values, tested at once.
 inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const double* row) {
@@ -615,14 +627,22 @@ inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVc
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
     const int32_t lastCell = table.CellY(DoublesT::floorOf(d.uy(d.ys[to - 1])));
     const PVrawRowsT& rows = *vec.rows;
-    uint64_t mh, ml;
-    if (rows.Up())
-        rowMasks<true>(d.ys, from, to, rows.Row(highCell), rows.Row(lowCell), mh, ml);
-    else
-        rowMasks<false>(d.ys, from, to, rows.Row(highCell), rows.Row(lowCell), mh, ml);
+    const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
+    // Both rows where both are new (a noisy column), else the one that is (a smooth one's, which runs one
+    // way for many columns at a time).
+    uint64_t mh = 0, ml = 0;
+    const double *high = rows.Row(highCell), *low = rows.Row(lowCell);
+    const bool up = rows.Up();
+    if (newHigh && newLow) {
+        if (up) rowMasks<true>(d.ys, from, to, high, low, mh, ml);
+        else rowMasks<false>(d.ys, from, to, high, low, mh, ml);
+    } else if (newHigh) {
+        mh = up ? reachMask<true>(d.ys, from, to, high[0]) : reachMask<false>(d.ys, from, to, high[1]);
+    } else if (newLow) {
+        ml = up ? reachMask<false>(d.ys, from, to, low[1]) : reachMask<true>(d.ys, from, to, low[0]);
+    }
     const int64_t k = trailingInRow(d.ys, from, to, rows.Row(lastCell));
     const bool moved = k != from || lastCell != b.cell.y;
-    const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
     // A row not new to the column may hold none of its points after the first: then its index is any (the
     // first), chosen without a branch.
     const int64_t atHigh = from + (__builtin_ctzll(mh | uint64_t(1) << 63) & -int64_t(mh != 0));
