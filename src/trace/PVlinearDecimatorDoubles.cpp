@@ -113,15 +113,13 @@ inline int64_t columnEndWhere(const DoublesT& d, int64_t from, int64_t n, HoldsF
                               _mm_movemask_pd(_mm_and_pd(in1, _mm_cmpord_pd(y1, y1))) << 2;
                 // The first k of the four stay.
                 const int k = __builtin_ctz(unsigned(~m) | 16u);
+                // Those after them are made not a number (all bits set), which the minimum and maximum
+                // pass over where it is their first operand.
                 const __m128d kk = _mm_set1_pd(double(k));
-                const __m128d keep0 = _mm_cmplt_pd(_mm_set_pd(1, 0), kk),
-                              keep1 = _mm_cmplt_pd(_mm_set_pd(3, 2), kk);
-                const __m128d inf = _mm_set1_pd(INFINITY), minf = _mm_set1_pd(-INFINITY);
-                auto sel = [](__m128d keep, __m128d v, __m128d other) {
-                    return _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, other));
-                };
-                vlo = _mm_min_pd(vlo, _mm_min_pd(sel(keep0, y0, inf), sel(keep1, y1, inf)));
-                vhi = _mm_max_pd(vhi, _mm_max_pd(sel(keep0, y0, minf), sel(keep1, y1, minf)));
+                const __m128d v0 = _mm_or_pd(y0, _mm_cmpge_pd(_mm_set_pd(1, 0), kk)),
+                              v1 = _mm_or_pd(y1, _mm_cmpge_pd(_mm_set_pd(3, 2), kk));
+                vlo = _mm_min_pd(v0, _mm_min_pd(v1, vlo));
+                vhi = _mm_max_pd(v0, _mm_max_pd(v1, vhi));
                 j += k;
                 ended = true;
                 break;
@@ -668,7 +666,7 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
         return q;
     };
     const int64_t from = b.s + 1, to = b.e;
-    if (to > from && to - from <= 64 && to + 3 <= n && vec.rows) return resolveShortColumn(d, vec, table, b, col);
+    if (uint64_t(to - from - 1) < 64 && to + 3 <= n && vec.rows) return resolveShortColumn(d, vec, table, b, col);
     C::OpenColumn(col, b.cell, b.first);
     if (to == from) return;
     const int32_t x = b.cell.x;
