@@ -80,15 +80,17 @@ bool insideInt32(const PVrectT& r) {
     return r.left > INT32_MIN && r.top > INT32_MIN && r.right < INT32_MAX && r.bottom < INT32_MAX;
 }
 
-} // namespace
-
-int32_t PVlinearDecimatorC::Tolerance(int32_t low, int32_t high) {
-    // A fifth of the height rounded half up, in integers (a dense sweep asks once a column): (2h + 5) / 10,
-    // 2 or less below a height of 13, 10 or more from 48.
+// A fifth of the height rounded half up, in integers (a dense sweep asks once a column): (2h + 5) / 10,
+// 2 or less below a height of 13, 10 or more from 48.
+inline int32_t toleranceOf(int32_t low, int32_t high) {
     const int64_t h = int64_t(high) - low;
     if (h <= 12) return 1;
     return h >= 48 ? 10 : int32_t((2 * h + 5) / 10);
 }
+
+} // namespace
+
+int32_t PVlinearDecimatorC::Tolerance(int32_t low, int32_t high) { return toleranceOf(low, high); }
 
 void PVlinearDecimatorC::EmitColumnPoints(PVtraceSegmentC& seg, const PVcolumnRecT& c, const PVpointT& next,
                                           bool skipExtremes, bool noNext) {
@@ -121,8 +123,17 @@ void PVlinearDecimatorC::EmitRunEnvelope(PVtraceSegmentC& seg) {
     const PVpointT start = run.front()[kFirstPt];
     appendLine(seg, start, PVopLineE);
     appendLine(seg, start, PVopPolygonVertexE);
-    for (const auto& c : run) appendLine(seg, c[kHighPt], PVopPolygonVertexE);
-    for (auto it = run.rbegin(); it != run.rend(); ++it) appendLine(seg, (*it)[kLowPt], PVopPolygonVertexE);
+    // The vertices, two a column of a noisy sweep, straight into the list: no vertex is ever dropped.
+    if (PVopcodeListT* l = seg.LineList()) {
+        const size_t need = l->size() + 2 * run.size() + 2;
+        if (l->capacity() < need) l->reserve(std::max(need, 2 * l->capacity()));
+        for (const auto& c : run) l->push_back({c[kHighPt].x, c[kHighPt].y, PVopPolygonVertexE});
+        for (auto it = run.rbegin(); it != run.rend(); ++it)
+            l->push_back({(*it)[kLowPt].x, (*it)[kLowPt].y, PVopPolygonVertexE});
+    } else {
+        for (const auto& c : run) seg.AppendLine(c[kHighPt], PVopPolygonVertexE);
+        for (auto it = run.rbegin(); it != run.rend(); ++it) seg.AppendLine((*it)[kLowPt], PVopPolygonVertexE);
+    }
     appendLine(seg, start, PVopPolygonCloseE);
     appendLine(seg, run.back()[kLastPt], PVopMoveE);
 }
@@ -147,7 +158,7 @@ void PVlinearDecimatorC::AddColumn(PVtraceSegmentC& seg, const PVcolumnRecT& c, 
         return;
     }
     const int32_t low = c[kLowCell].y, high = c[kHighCell].y;
-    const int32_t t = Tolerance(low, high);
+    const int32_t t = toleranceOf(low, high);
     auto& columns = seg.Columns();
     if (columns.empty() || (low < run.upper && run.lower < high)) {
         seg.AppendColumn(c);

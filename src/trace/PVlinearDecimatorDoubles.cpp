@@ -113,15 +113,13 @@ inline int64_t columnEndWhere(const DoublesT& d, int64_t from, int64_t n, HoldsF
                               _mm_movemask_pd(_mm_and_pd(in1, _mm_cmpord_pd(y1, y1))) << 2;
                 // The first k of the four stay.
                 const int k = __builtin_ctz(unsigned(~m) | 16u);
+                // Those after them are made not a number (all bits set), which the minimum and maximum
+                // pass over where it is their first operand.
                 const __m128d kk = _mm_set1_pd(double(k));
-                const __m128d keep0 = _mm_cmplt_pd(_mm_set_pd(1, 0), kk),
-                              keep1 = _mm_cmplt_pd(_mm_set_pd(3, 2), kk);
-                const __m128d inf = _mm_set1_pd(INFINITY), minf = _mm_set1_pd(-INFINITY);
-                auto sel = [](__m128d keep, __m128d v, __m128d other) {
-                    return _mm_or_pd(_mm_and_pd(keep, v), _mm_andnot_pd(keep, other));
-                };
-                vlo = _mm_min_pd(vlo, _mm_min_pd(sel(keep0, y0, inf), sel(keep1, y1, inf)));
-                vhi = _mm_max_pd(vhi, _mm_max_pd(sel(keep0, y0, minf), sel(keep1, y1, minf)));
+                const __m128d v0 = _mm_or_pd(y0, _mm_cmpge_pd(_mm_set_pd(1, 0), kk)),
+                              v1 = _mm_or_pd(y1, _mm_cmpge_pd(_mm_set_pd(3, 2), kk));
+                vlo = _mm_min_pd(v0, _mm_min_pd(v1, vlo));
+                vhi = _mm_max_pd(v0, _mm_max_pd(v1, vhi));
                 j += k;
                 ended = true;
                 break;
@@ -580,14 +578,28 @@ inline void rowMasks(const double* ys, int64_t from, int64_t to, const double* h
     mh = x & valid, ml = y & valid;
 }
 
+// The bits, from `from` on, of the raw values in [from, to) (at most 64, three more readable after `to`) at
+// least `t` (`AtLeast`) or at most `t`: one new extreme row of a column (a smooth sweep's, mostly).
+template <bool AtLeast>
+inline uint64_t reachMask(const double* ys, int64_t from, int64_t to, double t) {
+    const __m128d vt = _mm_set1_pd(t);
+    auto reaches = [&](__m128d v) { return AtLeast ? _mm_cmple_pd(vt, v) : _mm_cmple_pd(v, vt); };
+    uint64_t x = 0;
+    for (int64_t j = from; j < to; j += 4)
+        x |= fourBits(reaches(_mm_loadu_pd(ys + j)), reaches(_mm_loadu_pd(ys + j + 2))) << (j - from);
+    return x & (to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1);
+}
+
 // The first index of the stretch of raw values before `to` (after `from`, at most 64 before `to`) that lie in
-// the row `row`. Mostly it starts among the last four values, tested at once.
+// the row `row`. Mostly it starts among the last eight values, tested at once.
 inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const double* row) {
     const __m128d a = _mm_set1_pd(row[0]), b = _mm_set1_pd(row[1]);
     auto in = [&](__m128d v) { return _mm_and_pd(_mm_cmple_pd(a, v), _mm_cmple_pd(v, b)); };
-    if (to - from >= 4) {
-        const uint64_t m = fourBits(in(_mm_loadu_pd(ys + to - 4)), in(_mm_loadu_pd(ys + to - 2)));
-        if (m != 15) return to - 3 + (63 - __builtin_clzll(~m & 15));
+    if (to - from >= 8) {
+        const double* y = ys + to - 8;
+        const uint64_t m = fourBits(in(_mm_loadu_pd(y)), in(_mm_loadu_pd(y + 2))) |
+                           fourBits(in(_mm_loadu_pd(y + 4)), in(_mm_loadu_pd(y + 6))) << 4;
+        if (m != 255) return to - 7 + (63 - __builtin_clzll(~m & 255));
     }
     uint64_t z = 0;
     for (int64_t j = from; j < to; j += 4)
@@ -613,16 +625,26 @@ inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVc
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
     const int32_t lastCell = table.CellY(DoublesT::floorOf(d.uy(d.ys[to - 1])));
     const PVrawRowsT& rows = *vec.rows;
-    uint64_t mh, ml;
-    if (rows.Up())
-        rowMasks<true>(d.ys, from, to, rows.Row(highCell), rows.Row(lowCell), mh, ml);
-    else
-        rowMasks<false>(d.ys, from, to, rows.Row(highCell), rows.Row(lowCell), mh, ml);
+    const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
+    // Both rows where both are new (a noisy column), else the one that is (a smooth one's, which runs one
+    // way for many columns at a time).
+    uint64_t mh = 0, ml = 0;
+    const double *high = rows.Row(highCell), *low = rows.Row(lowCell);
+    const bool up = rows.Up();
+    if (newHigh && newLow) {
+        if (up) rowMasks<true>(d.ys, from, to, high, low, mh, ml);
+        else rowMasks<false>(d.ys, from, to, high, low, mh, ml);
+    } else if (newHigh) {
+        mh = up ? reachMask<true>(d.ys, from, to, high[0]) : reachMask<false>(d.ys, from, to, high[1]);
+    } else if (newLow) {
+        ml = up ? reachMask<false>(d.ys, from, to, low[1]) : reachMask<true>(d.ys, from, to, low[0]);
+    }
     const int64_t k = trailingInRow(d.ys, from, to, rows.Row(lastCell));
     const bool moved = k != from || lastCell != b.cell.y;
-    const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
-    // A row not new to the column may hold none of its points after the first: then its index is any.
-    const int64_t atHigh = mh ? from + __builtin_ctzll(mh) : from, atLow = ml ? from + __builtin_ctzll(ml) : from;
+    // A row not new to the column may hold none of its points after the first: then its index is any (the
+    // first), chosen without a branch.
+    const int64_t atHigh = from + (__builtin_ctzll(mh | uint64_t(1) << 63) & -int64_t(mh != 0));
+    const int64_t atLow = from + (__builtin_ctzll(ml | uint64_t(1) << 63) & -int64_t(ml != 0));
     const PVpointT lastPt = made(k), highPt = made(atHigh), lowPt = made(atLow);
     col[C::kFirstCell] = b.cell, col[C::kFirstPt] = b.first;
     col[C::kLastCell] = {x, lastCell};
@@ -644,7 +666,7 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
         return q;
     };
     const int64_t from = b.s + 1, to = b.e;
-    if (to > from && to - from <= 64 && to + 3 <= n && vec.rows) return resolveShortColumn(d, vec, table, b, col);
+    if (uint64_t(to - from - 1) < 64 && to + 3 <= n && vec.rows) return resolveShortColumn(d, vec, table, b, col);
     C::OpenColumn(col, b.cell, b.first);
     if (to == from) return;
     const int32_t x = b.cell.x;
