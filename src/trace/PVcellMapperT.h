@@ -168,6 +168,23 @@ public:
         return true;
     }
     bool HasY(int32_t y) const { return uint64_t(int64_t(y) - y0_) < ny_; }
+    // Asks the processor to keep the tables by world y and by cell y in its nearer caches, going round
+    // them a few 64-byte lines a call (three of the first, one of the second, about as their sizes go) from
+    // the lines at `at`. A noisy sweep's column looks up the cell of its last point, anywhere in them, and
+    // the column data streaming past had evicted the lines it needed: two waits a column.
+    struct TableLinesT {
+        uint64_t byY = 0, byCell = 0;
+    };
+    void KeepYTablesNear(TableLinesT& at) const {
+        constexpr uint64_t kLine = 64;
+        const uint64_t byY = ny_ * sizeof(int32_t) / kLine, byCell = ncy_ * sizeof(SpanT) / kLine;
+        // (A prefetch past a table's end asks for nothing the program reads, and faults on nothing.)
+        at.byY = at.byY + 3 <= byY ? at.byY + 3 : 0;
+        at.byCell = at.byCell + 1 <= byCell ? at.byCell + 1 : 0;
+        const char* y = reinterpret_cast<const char*>(cy_) + kLine * at.byY;
+        __builtin_prefetch(y, 0, 2), __builtin_prefetch(y + kLine, 0, 2), __builtin_prefetch(y + 2 * kLine, 0, 2);
+        __builtin_prefetch(reinterpret_cast<const char*>(cellRy_) + kLine * at.byCell, 0, 2);
+    }
     // The cell y of a world y inside the tables.
     int32_t CellY(int32_t y) const { return cy_[int64_t(y) - y0_]; }
     PVpointT Cell(const PVpointT& p) const {

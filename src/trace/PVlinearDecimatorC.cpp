@@ -345,6 +345,8 @@ constexpr int64_t kPrefetchBlock = PVtraceSegmentC::kBlockPoints;
 // sweep's pass takes 0.75 to 0.85 of the time with its data out of the caches; at 2,600, where the summary
 // passes over most of the data, fetching it all takes 1.6 times as long).
 constexpr int64_t kPrefetchWhole = 32 * PVtraceSegmentC::kBlockPoints;
+// Columns spanning more cells than this keep the cell tables near (PVcellTableT::KeepYTablesNear).
+constexpr int32_t kSpreadCells = 64;
 } // namespace
 
 int64_t PVlinearDecimatorC::ColumnPoints(const PVtraceSegmentC& seg) const {
@@ -477,6 +479,9 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
         scan.Prefetch(fetchedWhole ? end - length : end - 4 * kB, end + 2 * kB, n);
     }
     i = j - 1;
+    // A column that spans many cells (noise) looks up cells anywhere in the tables; the cells a smooth
+    // sweep's columns look up lie together, and stay in the caches anyway.
+    if (highCell - lowCell > kSpreadCells) table_.KeepYTablesNear(tableLines_);
     // The points that take a new extreme are found first: their x, which the scans passed over, is
     // fetched while the last cell's stretch is found (unless the whole column was fetched ahead).
     int64_t highAt = -1, lowAt = -1;

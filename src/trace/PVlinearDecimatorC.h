@@ -195,4 +195,5 @@ private:
     // Where the last column that held a point outside the tables ended: up to there, the stretches taken
     // end at each such point instead of at the column's end (each would otherwise read on to it).
     int64_t outsideEnd_ = 0;
+    PVcellTableT::TableLinesT tableLines_; // where KeepYTablesNear goes on
 };
