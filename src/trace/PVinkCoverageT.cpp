@@ -100,49 +100,14 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
     const bool flat = std::llabs(dx) >= std::llabs(dy);
     if (flat ? dx < 0 : dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
     const int64_t major0 = flat ? a.x : a.y, dk = flat ? dx : dy, m0 = flat ? a.y : a.x, dm = flat ? dy : dx;
-    // The steps k0..k1. Along a nearly level line the pixels of one word are gathered and set together:
-    // setting them one by one would chain every step on the last one's store. Elsewhere the rows change
-    // too often for the gathering's test to be foreseen.
+    // The steps k0..k1 are walked in pixels or in tiles (a walk on its own, out of line, so that this
+    // part stays small for the lines that walk a few steps past the solid rectangle).
     // The tiles' walks take the minor coordinate's fixed-point step, worked out once for both.
     const int64_t tileStep = shift_ == 0 || dk == 0 ? 0 : dm > 0 ? dm * 65536 / dk : dm * (int64_t(1) << 32) / dk;
     auto walk = [&](int64_t k0, int64_t k1) {
-        uint64_t fresh = 0;
         if (k0 > k1) return false;
         if (shift_ > 0) return WalkTiles(flat, major0, m0, dm, tileStep, k0, k1) != 0;
-        GThinStepT q(m0, dm, dk, k0);
-        if (flat && 8 * std::llabs(dm) < dk) {
-            uint64_t* word = nullptr;
-            uint64_t gathered = 0;
-            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
-                const uint32_t x = uint32_t(major0 + k - x0_);
-                uint64_t* w = bits_.data() + size_t(q.q - y0_) * stride_ + (x >> 6);
-                if (w != word) {
-                    if (word) fresh |= gathered & ~*word, *word |= gathered;
-                    word = w;
-                    gathered = 0;
-                }
-                gathered |= uint64_t(1) << (x & 63);
-            }
-            fresh |= gathered & ~*word;
-            *word |= gathered;
-        } else if (flat) {
-            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
-                const uint32_t x = uint32_t(major0 + k - x0_);
-                uint64_t& w = bits_[size_t(q.q - y0_) * stride_ + (x >> 6)];
-                const uint64_t bit = uint64_t(1) << (x & 63);
-                fresh |= bit & ~w;
-                w |= bit;
-            }
-        } else {
-            for (int64_t k = k0; k <= k1; ++k, q.Next()) {
-                const uint32_t x = uint32_t(q.q - x0_);
-                uint64_t& w = bits_[size_t(major0 + k - y0_) * stride_ + (x >> 6)];
-                const uint64_t bit = uint64_t(1) << (x & 63);
-                fresh |= bit & ~w;
-                w |= bit;
-            }
-        }
-        return fresh != 0;
+        return WalkPixels(flat, major0, m0, dm, dk, k0, k1);
     };
     bool fresh;
     if (sx0_ > sx1_) {
@@ -191,6 +156,47 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
     if (sinceFound_ >= findEvery_) FindSolidRect();
     else if (sinceGrown_ >= kGrowEvery) GrowSolid();
     return fresh;
+}
+
+bool PVinkCoverageT::WalkPixels(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1) {
+    // Along a nearly level line the pixels of one word are gathered and set together: setting them one
+    // by one would chain every step on the last one's store. Elsewhere the rows change too often for
+    // the gathering's test to be foreseen.
+    uint64_t fresh = 0;
+    GThinStepT q(m0, dm, dk, k0);
+    if (flat && 8 * std::llabs(dm) < dk) {
+        uint64_t* word = nullptr;
+        uint64_t gathered = 0;
+        for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+            const uint32_t x = uint32_t(major0 + k - x0_);
+            uint64_t* w = bits_.data() + size_t(q.q - y0_) * stride_ + (x >> 6);
+            if (w != word) {
+                if (word) fresh |= gathered & ~*word, *word |= gathered;
+                word = w;
+                gathered = 0;
+            }
+            gathered |= uint64_t(1) << (x & 63);
+        }
+        fresh |= gathered & ~*word;
+        *word |= gathered;
+    } else if (flat) {
+        for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+            const uint32_t x = uint32_t(major0 + k - x0_);
+            uint64_t& w = bits_[size_t(q.q - y0_) * stride_ + (x >> 6)];
+            const uint64_t bit = uint64_t(1) << (x & 63);
+            fresh |= bit & ~w;
+            w |= bit;
+        }
+    } else {
+        for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+            const uint32_t x = uint32_t(q.q - x0_);
+            uint64_t& w = bits_[size_t(major0 + k - y0_) * stride_ + (x >> 6)];
+            const uint64_t bit = uint64_t(1) << (x & 63);
+            fresh |= bit & ~w;
+            w |= bit;
+        }
+    }
+    return fresh != 0;
 }
 
 uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t step, int64_t k0,

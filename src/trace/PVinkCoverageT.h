@@ -123,6 +123,8 @@ private:
     void AddToPointBox(PixT p);
     // Inks the pixels of the line from a to b; whether any was new.
     bool Ink(PixT a, PixT b);
+    // The pixels' walk of the steps k0..k1 of a line (see Ink); whether any was new.
+    bool WalkPixels(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1);
     // The tiles' walk of the steps k0..k1 of a line (see Ink), the minor coordinate's fixed-point step
     // given (16 fractional bits rising, 32 otherwise); the new bits.
     uint64_t WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t step, int64_t k0, int64_t k1);
