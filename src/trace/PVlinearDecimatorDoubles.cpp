@@ -408,9 +408,12 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         if (e == n) return m;
         int32_t wx, wy;
         floorTwo(vec.xy(_mm_set_pd(d.ys[e], d.xs[e])), wx, wy);
-        PVpointT c;
-        if (!table.Lookup({wx, wy}, c) || c.x == C.x) [[unlikely]] return m;
-        s = e, P = {wx, wy}, C = c;
+        // The cell x apart from the cell y: the next column's scan waits on the first only, while the second,
+        // for a noisy sweep, is mostly a load from beyond the nearest cache.
+        if (!table.HasX(wx) || !table.HasY(wy)) [[unlikely]] return m;
+        const int32_t cx = table.CellX(wx);
+        if (cx == C.x) [[unlikely]] return m;
+        s = e, P = {wx, wy}, C = {cx, table.CellY(wy)};
         if (m == kBatchColumns) {
             full = true;
             return m;
