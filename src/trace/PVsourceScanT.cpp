@@ -698,6 +698,8 @@ void PVsourceScanT::Prefetch(int64_t from, int64_t to, int64_t n) const {
     if (start >= end) return;
     int64_t k = std::max<int64_t>(0, end - (end - start + kStep - 1) / kStep * kStep);
     for (; k + kStep <= n && k < end; k += kStep) {
+        // Unrolled: the loop's own steps took more instructions than the requests.
+#pragma GCC unroll 8
         for (int64_t l = 0; l < kStep; l += kLine) line(k + l);
     }
     for (; k < n && k < end; k += kLine) line(k);
