@@ -129,6 +129,14 @@ private:
     // extremes (wholeEnd_ = end_ and none where it ended among its leading points).
     mutable int64_t wholeEnd_ = 0, end_ = 0;
     mutable double tailLow_ = INFINITY, tailHigh_ = -INFINITY;
+    // The last block whose points were tested against a column's end alone (the start of the block where
+    // a column ends, which the next column starts in): the lanes below the end.
+    struct CarriedT {
+        int64_t base = -1;
+        double below = 0;
+        unsigned lanes = 0;
+    };
+    mutable CarriedT carried_;
 
     static constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     static constexpr int kThresholds = 64;
