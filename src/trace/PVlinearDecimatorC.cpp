@@ -512,10 +512,11 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
     // Every point stayed in the cell at i (no extreme is new then either).
     if (k == from && lastCell == p.y) return true;
-    if (highAt >= 0) col[kHighCell] = {p.x, highCell}, col[kHighPt] = scan.At(highAt);
-    if (lowAt >= 0) col[kLowCell] = {p.x, lowCell}, col[kLowPt] = scan.At(lowAt);
+    // The points kept lie in the column's stretch, inside the tables.
+    if (highAt >= 0) col[kHighCell] = {p.x, highCell}, col[kHighPt] = scan.InRange(highAt);
+    if (lowAt >= 0) col[kLowCell] = {p.x, lowCell}, col[kLowPt] = scan.InRange(lowAt);
     col[kLastCell] = {p.x, lastCell};
-    col[kLastPt] = scan.At(k);
+    col[kLastPt] = scan.InRange(k);
     p.y = lastCell;
     last = col[kLastPt];
     box.Add(col[kHighCell]);

@@ -185,10 +185,19 @@ int64_t PVsourceScanT::BlockRaw(int64_t from, int64_t to, int32_t xa, int32_t xb
         const unsigned tests = (blk.minX < xa ? kTestFrom : 0u) | (blk.maxX > xb ? kTestBelow : 0u) |
                                (blk.minX == INT32_MIN ? kTestFinite : 0u);
         unsigned stays = 0xffffu;
+        const double below = double(xb) + 1.0;
         switch (tests) {
         case 0: break;
-        case kTestFrom: stays = staying<kTestFrom>(xs, ys, ax, inV); break;
-        case kTestBelow: stays = staying<kTestBelow>(xs, ys, ax, inV); break;
+        case kTestFrom:
+            // The block where the last column ended, this one starting at its end: the lanes from the
+            // start are those that were not below it (the x are numbers: the block holds no gap point).
+            stays = base == carried_.base && double(xa) == carried_.below ? ~carried_.lanes & 0xffffu
+                                                                          : staying<kTestFrom>(xs, ys, ax, inV);
+            break;
+        case kTestBelow:
+            stays = staying<kTestBelow>(xs, ys, ax, inV);
+            carried_ = {base, below, stays};
+            break;
         case kTestFrom | kTestBelow: stays = staying<kTestFrom | kTestBelow>(xs, ys, ax, inV); break;
         default: stays = staying<kTestFrom | kTestBelow | kTestFinite>(xs, ys, ax, inV); break;
         }
@@ -698,6 +707,8 @@ void PVsourceScanT::Prefetch(int64_t from, int64_t to, int64_t n) const {
     if (start >= end) return;
     int64_t k = std::max<int64_t>(0, end - (end - start + kStep - 1) / kStep * kStep);
     for (; k + kStep <= n && k < end; k += kStep) {
+        // Unrolled: the loop's own steps took more instructions than the requests.
+#pragma GCC unroll 8
         for (int64_t l = 0; l < kStep; l += kLine) line(k + l);
     }
     for (; k < n && k < end; k += kLine) line(k);

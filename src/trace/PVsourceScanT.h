@@ -39,6 +39,15 @@ public:
         if (u - u != 0.0 || v - v != 0.0) return kPVgapPoint;
         return {ax_.World(u), ay_.World(v)};
     }
+    // Point k, whose values are finite numbers that land inside the 32-bit range (a point of the cell
+    // tables): the rounding without the checks and the saturation.
+    PVpointT InRange(int64_t k) const {
+        auto floorOf = [](double t) {
+            const int32_t i = int32_t(t);
+            return i - (double(i) > t ? 1 : 0);
+        };
+        return {floorOf(ax_.Unrounded(xs_[k])), floorOf(ay_.Unrounded(ys_[k]))};
+    }
     // The world y of point k, whose values are finite numbers.
     int32_t YAt(int64_t k) const { return ay_.World(ys_[k]); }
 
@@ -120,6 +129,14 @@ private:
     // extremes (wholeEnd_ = end_ and none where it ended among its leading points).
     mutable int64_t wholeEnd_ = 0, end_ = 0;
     mutable double tailLow_ = INFINITY, tailHigh_ = -INFINITY;
+    // The last block whose points were tested against a column's end alone (the start of the block where
+    // a column ends, which the next column starts in): the lanes below the end.
+    struct CarriedT {
+        int64_t base = -1;
+        double below = 0;
+        unsigned lanes = 0;
+    };
+    mutable CarriedT carried_;
 
     static constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     static constexpr int kThresholds = 64;
