@@ -50,6 +50,20 @@ defun pvs_test_add_markers(kind) {
         set(m, "AuxZ", "50");
     }
 }
+defun pvs_test_script_markers(kind, values) {
+    decl t = pvs_test_first_trace(kind), types = list(1, 2, 4, 8, 16), i, m;
+    for (i = 0; i < 5; i = i + 1) {
+        m = get_new(t, "MarkerNew", strcat("s", str(i + 1)), values[i], 0, "", "", types[i], "");
+        set(m, "MkrReadoutFontSize", 140 + 10 * i);
+    }
+}
+defun pvs_test_list_readouts(path, kind) {
+    decl f = fopen(path, "w"), t = pvs_test_first_trace(kind), m, k;
+    for (m = get_first(t, "Marker"); m; m = get_next(m))
+        for (k = get_first(m, "Kid"); k; k = get_next(k))
+            if (get(k, "Type") == "Text") fputs(f, strcat("[", str(get(k, "String")), "]\n"));
+    fclose(f);
+}
 defun pvs_test_list_modes(path, kind) {
     decl f = fopen(path, "w"), t = pvs_test_first_trace(kind), m;
     for (m = get_first(t, "Marker"); m; m = get_next(m))
@@ -184,6 +198,34 @@ TEST_F(MarkerDocuments, DeltaAndOffsetMarkersOfTheExampleReopenAsTheyWere) {
     for (std::string line; std::getline(lines, line);)
         modes.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
     EXPECT_EQ(modes, (std::vector<std::string>{"m1 0", "m2 1", "m3 2", "m4 2"})) << before;
+    EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
+}
+
+// Markers of every search kind that a script makes with a document's marker lines on a plot already shown:
+// the program draws every document again after a script with its plots initialised, so the readouts show
+// their values, not the names of their lines, and the reopened document saves the same text and shows the
+// same readouts.
+TEST_F(MarkerDocuments, MarkersAScriptMakesOnAShownPlotShowTheirValuesAndReopenAsTheyWere) {
+    const QString path = CopyExample("bandpass.pvs");
+    const QString make = "RUN_ZSL pvs_test_script_markers(\"Plot\", list(\"500000\", \"1000000\", \"1500000\", "
+                         "\"2000000\", \"3000000\"));";
+    const QString list = QString("RUN_ZSL pvs_test_list_readouts(\"%1\", \"Plot\");");
+    const ProcessRun saved = Send({"OPEN_FILE " + path, "MAP_WIN", make, list.arg(dir_.filePath("before.txt")),
+                                   kMarkerModify, "SAVE_FILE " + path});
+    ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
+    const std::string first = readMarkerFile(path);
+    EXPECT_NE(first.find("\"MarkerNew\", \"s5\""), std::string::npos) << first;
+    const std::string before = readMarkerFile(dir_.filePath("before.txt"));
+    for (const char* role : {"[MarkerName]", "[MarkerIndependentVarName]", "[MarkerDependentVar]",
+                             "[MarkerOtherStuff]", "[MarkerIndependentVarValue]"})
+        EXPECT_EQ(before.find(role), std::string::npos) << role << "\n" << before;
+    EXPECT_NE(before.find("[s5]"), std::string::npos) << before;
+
+    const ProcessRun reopened = Send({"OPEN_FILE " + path, "MAP_WIN", list.arg(dir_.filePath("after.txt")),
+                                      kMarkerModify, "SAVE_FILE " + path});
+    ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
+    EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(first), markerTextWithoutSaveTime(readMarkerFile(path))),
+              std::string());
     EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
 }
 

@@ -1,7 +1,7 @@
-// Trace markers through a saved document: markers of each search kind, a delta marker and a line marker
-// with their own formats, fonts, readout switches and indicators are saved, the file is read into a fresh
-// document, and that document saves the same text and draws the same plot; saved before it is drawn, it
-// keeps the readout boxes and the plot's size and margins.
+// Trace markers through a saved document: markers of each search kind, a delta and an offset marker and a
+// line marker with their own formats, fonts, readout switches and indicators are saved, the file is read
+// into a fresh document, and that document saves the same text and draws the same plot; saved before it is
+// drawn, it keeps the readout boxes and the plot's size and margins.
 #include "MarkerWorld.h"
 
 #include "trace/PVreadoutTextC.h"
@@ -111,8 +111,10 @@ TEST_F(MarkerReopen, AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
          {{"DataScript", PVvalT::InitChars("trc\"da\\ta")},
           {"SymbolVisualLabel", PVvalT::InitInt(0)},
           {"MkrIndicatorType", PVvalT::InitInt(1)}}},
-        // A delta marker measuring from m1, named as a document names it.
+        // A delta and an offset marker measuring from m1, named as a document names it.
         {"u, \"MarkerNew\", \"m6\", \"20\", 0, \"PVSinternal\", \"\", 1, \"m1\"", {}},
+        {"u, \"MarkerNew\", \"m8\", \"15\", 0, \"PVSinternal\", \"\", 1, \"m1\"",
+         {{"MkrMode", PVvalT::InitChars("Offset")}, {"MkrOffsetValue", PVvalT::InitReal(-4)}}},
         {"g, \"LineMarkerNew\", \"m7\", \"10\", 0, \"250\", \"0.5\", 0, 3",
          {{"MkrReadoutColor", PVvalT::InitInt(4)}}},
     };
@@ -124,8 +126,9 @@ TEST_F(MarkerReopen, AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
         for (const auto& [name, value] : m.settings)
             EXPECT_EQ(marker->Set(name, value), 1) << name;
     }
-    ASSERT_EQ(MarkersOf(u).size(), 3u);
-    EXPECT_EQ(MarkersOf(u).back()->Mode(), PVtraceMarkerC::kModeDelta);
+    ASSERT_EQ(MarkersOf(u).size(), 4u);
+    EXPECT_EQ(MarkersOf(u)[2]->Mode(), PVtraceMarkerC::kModeDelta);
+    EXPECT_EQ(MarkersOf(u)[3]->Mode(), PVtraceMarkerC::kModeOffset);
     Run("mk = NULL;");
     const std::vector<std::string> drawn = withoutEmptyTexts(DrawingAfterScript());
     EXPECT_EQ(unfilledLines(drawn), std::vector<std::string>{});
