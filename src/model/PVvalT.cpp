@@ -73,11 +73,6 @@ void PVvalT::RegisterOwnedType(PVtypeE tag, OwnedOpsT ops) {
     if (isRegisteredOwnedTag(tag)) ownedOps()[size_t(tag)] = ops;
 }
 
-const PVvalT& PVvalT::Null() {
-    static const PVvalT null;
-    return null;
-}
-
 PVvalT::PVvalT(PVvalT&& o) noexcept : v_(o.v_), tag_(o.tag_), size_(o.size_), context_(o.context_) {
     o.tag_ = PVnullE;
     o.v_.p = nullptr;
@@ -86,7 +81,7 @@ PVvalT::PVvalT(PVvalT&& o) noexcept : v_(o.v_), tag_(o.tag_), size_(o.size_), co
 
 PVvalT& PVvalT::operator=(PVvalT&& o) noexcept {
     if (this == &o) return *this;
-    Release();
+    if (MayOwn(tag_)) Release();
     v_ = o.v_;
     tag_ = o.tag_;
     size_ = o.size_;
@@ -216,6 +211,8 @@ namespace {
 // every value's destruction calls, reads it inline: a call out for the numbers and nulls most values hold
 // cost about as much as the release itself.
 inline bool ownsPayload(PVtypeE tag, const void* p, int32_t size, int32_t ownedObjectMark) {
+    // The destructor asks MayOwn first: a tag that owns here must be one it names.
+    if (!PVvalT::MayOwn(tag)) return false;
     switch (tag) {
     case PVcharE:
     case PVstrE:

@@ -56,6 +56,13 @@ enum PVtypeE : int32_t {
     PVzslE = 29,          // a value of the ZSL interpreter; has no type name
 };
 
+// The tags whose values may own what their payload points to; the others (numbers, null, borrowed
+// pointers) never hold anything to free.
+inline constexpr uint32_t kPVmayOwnTags =
+    1u << PVcharE | 1u << PVstrE | 1u << PVlistE | 1u << PVvalListE | 1u << PVgoE | 1u << PVviewE |
+    1u << PVviewListE | 1u << PVrawViewE | 1u << PVctxListE | 1u << PVptE | 1u << PVcolorE | 1u << PVrectE |
+    1u << PViterE | 1u << PVvoidE | 1u << PVxactionE | 1u << PVnumberFormatE | 1u << PVzslE;
+
 class PVvalT {
 public:
     using ListT = std::vector<PVvalT*>;
@@ -73,7 +80,11 @@ public:
     PVvalT(PVvalT&& o) noexcept;
     PVvalT& operator=(const PVvalT& o) { return Assign(o); }
     PVvalT& operator=(PVvalT&& o) noexcept;
-    ~PVvalT() { Release(); }
+    // Most values end holding a number or nothing: those end without a call out.
+    ~PVvalT() {
+        if (MayOwn(tag_)) Release();
+    }
+    static constexpr bool MayOwn(PVtypeE tag) { return (kPVmayOwnTags >> uint32_t(tag)) & 1u; }
 
     // The shared, never modified null value.
     static const PVvalT& Null();
@@ -216,6 +227,12 @@ private:
     int32_t size_ = 0;
     CallContextT* context_ = nullptr;
 };
+
+// The shared null, made before any code runs: asking for it is no call and no guard.
+inline constinit const PVvalT kPVnullValue{};
+inline const PVvalT& PVvalT::Null() {
+    return kPVnullValue;
+}
 
 // A small ordered list of values answered where a property gives several values at once.
 class PVvalListT {

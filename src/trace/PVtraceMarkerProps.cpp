@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -85,7 +86,7 @@ const PVnameTableT<PropE> kNames = {
 
 // The readout switches by name.
 const struct {
-    const char* name;
+    std::string_view name;
     PVtraceMarkerC::SwitchE which;
 } kSwitches[] = {
     {"ReadoutVisualLabel", PVtraceMarkerC::ReadoutE},        {"ReadoutNameVisualLabel", PVtraceMarkerC::NameE},
@@ -204,7 +205,7 @@ const PVnameTableT<StageE> kStages = {
 
 bool PVtraceMarkerC::GetFormatField(const StringC& name, PVvalT& out) const {
     const struct {
-        const char* name;
+        std::string_view name;
         int32_t value;
     } fields[] = {
         {"Format", mainFormat_.type},
@@ -228,7 +229,7 @@ int PVtraceMarkerC::SetFormatField(const StringC& name, const PVvalT& value) {
     const bool integer = value.Type() == PVintE || value.Type() == PVunsignedE;
     const int32_t n = integer ? value.AsInt() : 0;
     const struct {
-        const char* name;
+        std::string_view name;
         int32_t* field;
     } fields[] = {
         {"Format", &mainFormat_.type},

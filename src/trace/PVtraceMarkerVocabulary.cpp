@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "zsl/Aval.h"
 
@@ -69,7 +70,7 @@ bool nameAccepted(const StringC& name) {
 
 // The label text's property behind each marker name.
 const struct {
-    const char* marker;
+    std::string_view marker;
     const char* label;
 } kLabelNames[] = {
     {"MkrLabelFont", "Font"},
@@ -79,7 +80,7 @@ const struct {
 };
 
 const struct {
-    const char* marker;
+    std::string_view marker;
     const char* text;
 } kReadoutNames[] = {
     {"MkrReadoutFont", "Font"},
@@ -143,7 +144,7 @@ int PVtraceMarkerC::GetVocabulary(const StringC& name, PVvalT& out, const PVvalT
     if (pvs_is_name(name, "ValidateMarkers")) return ValidateMarkers(out);
     if (pvs_is_name(name, "VisualLabel")) return Set("NameVisualLabel", out, arg);
     const struct {
-        const char* name;
+        std::string_view name;
         PVexpressC* expression;
         bool text;
     } expressions[] = {
