@@ -167,10 +167,7 @@ public:
         b = int32_t(y0_ + cellRy_[i].last);
         return true;
     }
-    bool HasX(int32_t x) const { return uint64_t(int64_t(x) - x0_) < nx_; }
     bool HasY(int32_t y) const { return uint64_t(int64_t(y) - y0_) < ny_; }
-    // The cell x of a world x inside the tables.
-    int32_t CellX(int32_t x) const { return cx_[int64_t(x) - x0_]; }
     // The cell y of a world y inside the tables.
     int32_t CellY(int32_t y) const { return cy_[int64_t(y) - y0_]; }
     PVpointT Cell(const PVpointT& p) const {
