@@ -167,7 +167,6 @@ public:
         b = int32_t(y0_ + cellRy_[i].last);
         return true;
     }
-    bool HasX(int32_t x) const { return uint64_t(int64_t(x) - x0_) < nx_; }
     bool HasY(int32_t y) const { return uint64_t(int64_t(y) - y0_) < ny_; }
     // Asks the processor to keep the tables by world y and by cell y in its nearer caches, going round
     // them a few 64-byte lines a call (three of the first, one of the second, about as their sizes go) from
@@ -186,8 +185,6 @@ public:
         __builtin_prefetch(y, 0, 2), __builtin_prefetch(y + kLine, 0, 2), __builtin_prefetch(y + 2 * kLine, 0, 2);
         __builtin_prefetch(reinterpret_cast<const char*>(cellRy_) + kLine * at.byCell, 0, 2);
     }
-    // The cell x of a world x inside the tables.
-    int32_t CellX(int32_t x) const { return cx_[int64_t(x) - x0_]; }
     // The cell y of a world y inside the tables.
     int32_t CellY(int32_t y) const { return cy_[int64_t(y) - y0_]; }
     PVpointT Cell(const PVpointT& p) const {

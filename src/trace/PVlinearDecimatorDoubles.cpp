@@ -82,6 +82,8 @@ struct VecAxesT {
     uint64_t columnCount = 0;
     // Each cell row's exact raw y (none where the segment is too short to pay for them).
     const PVrawRowsT* rows = nullptr;
+    // The tables' first world y, whose cell is looked up with a world x for that x's cell alone.
+    int32_t top = 0;
     explicit VecAxesT(const DoublesT& d)
         : x(d.ux), y(d.uy), xy(d.ux, d.uy), rawX(d.ux, 2147483648.0),
           rawY(d.uy, 2147483648.0) {}
@@ -410,10 +412,9 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         floorTwo(vec.xy(_mm_set_pd(d.ys[e], d.xs[e])), wx, wy);
         // The cell x apart from the cell y: the next column's scan waits on the first only, while the second,
         // for a noisy sweep, is mostly a load from beyond the nearest cache.
-        if (!table.HasX(wx) || !table.HasY(wy)) [[unlikely]] return m;
-        const int32_t cx = table.CellX(wx);
-        if (cx == C.x) [[unlikely]] return m;
-        s = e, P = {wx, wy}, C = {cx, table.CellY(wy)};
+        PVpointT c;
+        if (!table.HasY(wy) || !table.Lookup({wx, vec.top}, c) || c.x == C.x) [[unlikely]] return m;
+        s = e, P = {wx, wy}, C = {c.x, table.CellY(wy)};
         if (m == kBatchColumns) {
             full = true;
             return m;
@@ -626,7 +627,11 @@ inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVc
     const int32_t x = b.cell.x;
     const int32_t c0 = table.CellY(b.wa), c1 = table.CellY(b.wb);
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-    const int32_t lastCell = table.CellY(DoublesT::floorOf(d.uy(d.ys[to - 1])));
+    // The last two points' world y: mostly, in a noisy column, they lie too far apart to share a row, and the
+    // last stretch is the last point alone without a look at its row, which lies beyond the nearest cache.
+    int32_t wLast, wBefore;
+    floorTwo(vec.y(_mm_loadu_pd(d.ys + to - 2)), wBefore, wLast);
+    const int32_t lastCell = table.CellY(wLast);
     const PVrawRowsT& rows = *vec.rows;
     const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
     // Both rows where both are new (a noisy column), else the one that is (a smooth one's, which runs one
@@ -642,7 +647,8 @@ inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVc
     } else if (newLow) {
         ml = up ? reachMask<false>(d.ys, from, to, low[1]) : reachMask<true>(d.ys, from, to, low[0]);
     }
-    const int64_t k = trailingInRow(d.ys, from, to, rows.Row(lastCell));
+    const bool apart = to - from >= 2 && std::llabs(int64_t(wLast) - wBefore) >= rows.Widest();
+    const int64_t k = apart ? to - 1 : trailingInRow(d.ys, from, to, rows.Row(lastCell));
     const bool moved = k != from || lastCell != b.cell.y;
     // A row not new to the column may hold none of its points after the first: then its index is any (the
     // first), chosen without a branch.
@@ -772,6 +778,7 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
     const RawColumnsT& raw = rawColumns(table_, map_, region_, d, vec, n);
     vec.columns = raw.bounds.data(), vec.firstColumn = raw.first, vec.columnCount = raw.bounds.size() / 2;
     vec.rows = rawRows(table_, map_, region_, d, n);
+    vec.top = region_.top;
 #else
     const VecAxesT vec(d);
 #endif

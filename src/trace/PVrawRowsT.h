@@ -8,6 +8,7 @@
 #include "trace/PVcellMapperT.h"
 #include "trace/PVunroundedT.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +20,7 @@ public:
     // the axis is no usable transform.
     bool Build(const PVcellTableT& table, int32_t top, int32_t bottom, const PVunroundedT& u) {
         bounds_.clear();
+        widest_ = 0;
         if (!(u.scale != 0 && std::isfinite(u.scale) && std::isfinite(u.base) && std::isfinite(u.minimum)))
             return false;
         const int32_t ct = table.CellY(top), cb = table.CellY(bottom);
@@ -30,6 +32,7 @@ public:
             double lo = INFINITY, hi = -INFINITY; // a row without world y holds no value
             int32_t ya = 0, yb = -1;
             if (table.CellYSpan(int32_t(first_ + r), ya, yb)) {
+                widest_ = std::max(widest_, int64_t(yb) - ya + 1);
                 // The world y in [ya, yb] are the transformed values t with ya <= t < yb + 1.
                 const double a = ya, b = double(yb) + 1.0;
                 auto atLeast = [&](double w) { return [&u, w](double v) { return u(v) >= w; }; };
@@ -54,6 +57,8 @@ public:
     const double* Row(int32_t cell) const { return bounds_.data() + 2 * (int64_t(cell) - first_); }
     // Whether higher cells hold higher raw values.
     bool Up() const { return up_; }
+    // The most world y a row holds: two world y at least this far apart lie in different rows.
+    int64_t Widest() const { return widest_; }
 
 private:
     // The raw value whose transform would be w in exact arithmetic: where the search starts.
@@ -96,5 +101,6 @@ private:
 
     std::vector<double> bounds_;
     int64_t first_ = 0;
+    int64_t widest_ = 0;
     bool up_ = true;
 };

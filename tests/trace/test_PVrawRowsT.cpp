@@ -1,6 +1,7 @@
-// Each cell row's raw values, exactly: a row's two ends lie in it and the doubles just past them do not,
-// for axes that run up or down, cells that run either way, values far from the axis's origin (where a
-// cell holds a handful of doubles or none) and values that cross zero, where the doubles crowd.
+// Each cell row's raw values, exactly: a row's two ends lie in it and the doubles just past them do not, and
+// no row holds more world y than the rows say; for axes that run up or down, cells that run either way,
+// values far from the axis's origin (where a cell holds a handful of doubles or none) and values that cross
+// zero, where the doubles crowd.
 #include "trace/PVcellMapperT.h"
 #include "trace/PVrawRowsT.h"
 
@@ -46,6 +47,11 @@ TEST_P(RawRows, EndsAreExact) {
     const int32_t first = std::min(table.CellY(window.top), table.CellY(window.bottom));
     const int32_t last = std::max(table.CellY(window.top), table.CellY(window.bottom));
     for (int32_t cell = first; cell <= last; ++cell) {
+        // Two world y as far apart as the widest row lie in different rows.
+        int32_t ya = 0, yb = -1;
+        if (table.CellYSpan(cell, ya, yb)) {
+            ASSERT_LE(int64_t(yb) - ya + 1, rows.Widest()) << c.name << ", cell " << cell;
+        }
         const double lo = rows.Row(cell)[0], hi = rows.Row(cell)[1];
         if (lo > hi) continue;
         ++filled;
