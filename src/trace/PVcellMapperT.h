@@ -125,6 +125,7 @@ public:
             PixelRuns(t->cx, t->px);
             PixelRuns(t->cy, t->py);
             CellRuns(t->cy, t->ry, t->cellY0, t->cellRy);
+            for (const SpanT& r : t->cellRy) t->widestCellY = std::max(t->widestCellY, r.last - r.first + 1);
             last = std::move(t);
         }
         tables_ = last;
@@ -137,6 +138,7 @@ public:
         cellRy_ = tables_->cellRy.data();
         cellY0_ = tables_->cellY0;
         ncy_ = uint64_t(tables_->cellRy.size());
+        widestCellY_ = tables_->widestCellY;
         nx_ = uint64_t(w);
         ny_ = uint64_t(h);
     }
@@ -168,6 +170,9 @@ public:
         return true;
     }
     bool HasY(int32_t y) const { return uint64_t(int64_t(y) - y0_) < ny_; }
+    // The most world y any cell y of the tables holds: two world y at least this far apart lie in
+    // different cells.
+    int32_t WidestCellY() const { return widestCellY_; }
     // Asks the processor to keep the tables by world y and by cell y in its nearer caches, going round
     // them a few 64-byte lines a call (three of the first, one of the second, about as their sizes go) from
     // the lines at `at`. A noisy sweep's column looks up the cell of its last point, anywhere in them, and
@@ -241,6 +246,7 @@ private:
         std::vector<SpanT> rx, ry, px, py;
         int64_t cellY0 = 0;
         std::vector<SpanT> cellRy;
+        int32_t widestCellY = 0;
     };
 
     const PVcellMapperT* map_ = nullptr;
@@ -256,4 +262,5 @@ private:
     const SpanT* cellRy_ = nullptr;
     int64_t cellY0_ = 0;
     uint64_t ncy_ = 0;
+    int32_t widestCellY_ = 0;
 };

@@ -507,9 +507,14 @@ bool PVlinearDecimatorC::DenseSourceColumn(const PVsourceScanT& scan, int64_t n,
     }
     const int32_t endY = scan.YAt(j - 1);
     const int32_t lastCell = table_.CellY(endY);
-    int32_t ya = 0, yb = -1;
-    table_.CellYSpan(lastCell, ya, yb);
-    const int64_t k = scan.TrailingYWithin(from, j, ya, yb);
+    // The last two points farther apart than the widest cell (mostly, in noise): the last is alone in
+    // its cell, known without the cell's span, whose look-up waited on the one of its cell.
+    int64_t k = j - 1;
+    if (j - from < 2 || std::llabs(int64_t(scan.YAt(j - 2)) - endY) < table_.WidestCellY()) {
+        int32_t ya = 0, yb = -1;
+        table_.CellYSpan(lastCell, ya, yb);
+        k = scan.TrailingYWithin(from, j, ya, yb);
+    }
     // Every point stayed in the cell at i (no extreme is new then either).
     if (k == from && lastCell == p.y) return true;
     // The points kept lie in the column's stretch, inside the tables.
