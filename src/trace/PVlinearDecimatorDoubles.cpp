@@ -612,17 +612,20 @@ inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const d
     return outside ? from + 64 - __builtin_clzll(outside) : from;
 }
 
+// A kept point's x and y transformed as a pair.
+inline PVpointT madePair(const DoublesT& d, const VecAxesT& vec, int64_t k) {
+    PVpointT q;
+    floorTwo(vec.xy(_mm_set_pd(d.ys[k], d.xs[k])), q.x, q.y);
+    return q;
+}
+
 // resolveColumn for a column of at most 64 points after its first, with three more readable after it, where
 // the rows' raw y are known: its extreme cells' first points and its last cell's first point come from one
 // pass of compares, every decision taken without a branch.
 inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table,
                                const BatchColumnT& b, PVcolumnRecT& col) {
     using C = PVlinearDecimatorC;
-    auto made = [&](int64_t k) {
-        PVpointT q;
-        floorTwo(vec.xy(_mm_set_pd(d.ys[k], d.xs[k])), q.x, q.y);
-        return q;
-    };
+    auto made = [&](int64_t k) { return madePair(d, vec, k); };
     const int64_t from = b.s + 1, to = b.e;
     const int32_t x = b.cell.x;
     const int32_t c0 = table.CellY(b.wa), c1 = table.CellY(b.wb);
@@ -668,12 +671,7 @@ inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVc
 inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n,
                           const BatchColumnT& b, PVcolumnRecT& col) {
     using C = PVlinearDecimatorC;
-    // A kept point's x and y transformed as a pair.
-    auto made = [&](int64_t k) {
-        PVpointT q;
-        floorTwo(vec.xy(_mm_set_pd(d.ys[k], d.xs[k])), q.x, q.y);
-        return q;
-    };
+    auto made = [&](int64_t k) { return madePair(d, vec, k); };
     const int64_t from = b.s + 1, to = b.e;
     if (uint64_t(to - from - 1) < 64 && to + 3 <= n && vec.rows) return resolveShortColumn(d, vec, table, b, col);
     C::OpenColumn(col, b.cell, b.first);
