@@ -183,10 +183,19 @@ inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, int64_t from
 // few dozen dependent operations held up every column. None for a segment of fewer than eight points a
 // cell column (in a table of millions of world x), where finding them would cost more than they save:
 // every column then takes the transform.
-struct RawColumnsT {
+// What a table of raw bounds was found for: a view's cells and region and an axis's transform. A key whose
+// base is not a number matches nothing: its table is found again next time.
+struct ViewAxisKeyT {
     PVcellMapperT map;
     PVrectT region{};
-    double base = NAN, minimum = NAN, scale = NAN;
+    PVunroundedT axis{NAN, NAN, NAN};
+    bool Matches(const PVcellMapperT& m, const PVrectT& r, const PVunroundedT& u) const {
+        return map == m && region == r && axis.base == u.base && axis.minimum == u.minimum && axis.scale == u.scale;
+    }
+};
+
+struct RawColumnsT {
+    ViewAxisKeyT key;
     int64_t first = 0;
     std::vector<double> bounds;
 };
@@ -194,11 +203,8 @@ const RawColumnsT& rawColumns(const PVcellTableT& table, const PVcellMapperT& ma
                               const DoublesT& d, const VecAxesT& vec, int64_t n) {
     static thread_local RawColumnsT last;
     static const RawColumnsT none;
-    if (last.map == map && last.region == region && last.base == d.ux.base && last.minimum == d.ux.minimum &&
-        last.scale == d.ux.scale)
-        return last;
-    last.map = map, last.region = region;
-    last.base = d.ux.base, last.minimum = d.ux.minimum, last.scale = d.ux.scale;
+    if (last.key.Matches(map, region, d.ux)) return last;
+    last.key = {map, region, d.ux};
     last.bounds.clear();
     struct SpanT {
         int32_t cell, a, b;
@@ -213,7 +219,7 @@ const RawColumnsT& rawColumns(const PVcellTableT& table, const PVcellMapperT& ma
         lowest = std::min(lowest, c.x), highest = std::max(highest, c.x);
         x = int64_t(b) + 1;
         if (int64_t(spans.size()) * 8 > n) {
-            last.map = PVcellMapperT{}, last.base = NAN; // no key: built again next time
+            last.key.axis.base = NAN; // built again next time
             return none;
         }
     }
@@ -236,19 +242,13 @@ const RawColumnsT& rawColumns(const PVcellTableT& table, const PVcellMapperT& ma
 // row, where the search for the rows' ends would cost more than it saves.
 const PVrawRowsT* rawRows(const PVcellTableT& table, const PVcellMapperT& map, const PVrectT& region,
                           const DoublesT& d, int64_t n) {
-    struct KeyT {
-        PVcellMapperT map;
-        PVrectT region{};
-        double base = NAN, minimum = NAN, scale = NAN;
-    };
-    static thread_local KeyT key;
+    static thread_local ViewAxisKeyT key;
     static thread_local PVrawRowsT rows;
     if (!table.HasY(region.top) || !table.HasY(region.bottom)) return nullptr;
     if (std::llabs(int64_t(table.CellY(region.bottom)) - table.CellY(region.top)) * 8 > n) return nullptr;
-    if (!(key.map == map && key.region == region && key.base == d.uy.base && key.minimum == d.uy.minimum &&
-          key.scale == d.uy.scale)) {
-        key = {map, region, d.uy.base, d.uy.minimum, d.uy.scale};
-        if (!rows.Build(table, region.top, region.bottom, d.uy)) key.base = NAN; // no key: tried again next time
+    if (!key.Matches(map, region, d.uy)) {
+        key = {map, region, d.uy};
+        if (!rows.Build(table, region.top, region.bottom, d.uy)) key.axis.base = NAN; // tried again next time
     }
     return rows.Built() ? &rows : nullptr;
 }
@@ -422,26 +422,45 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
     }
 }
 
-// The points in [from, to) (at most 64, with three more readable after `to`) whose transformed y is at
-// least `a`, and those below `b`, as bits from `from` on: the loop runs over the column whatever it finds.
-inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t to, double a, double b,
-                       uint64_t& ma, uint64_t& mb) {
-    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
-    uint64_t x = 0, y = 0;
-    for (int64_t j = from; j < to; j += 4) {
-        const __m128d t0 = vec.y(_mm_loadu_pd(d.ys + j)), t1 = vec.y(_mm_loadu_pd(d.ys + j + 2));
-        x |= uint64_t(_mm_movemask_pd(_mm_cmpge_pd(t0, va)) | _mm_movemask_pd(_mm_cmpge_pd(t1, va)) << 2)
-             << (j - from);
-        y |= uint64_t(_mm_movemask_pd(_mm_cmplt_pd(t0, vb)) | _mm_movemask_pd(_mm_cmplt_pd(t1, vb)) << 2)
-             << (j - from);
-    }
-    const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
-    ma = x & valid, mb = y & valid;
-}
-
 // Four lanes' bits in one move: the high halves of the two pairs' masks, in order.
 inline uint64_t fourBits(__m128d a, __m128d b) {
     return uint64_t(_mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(a), _mm_castpd_ps(b), _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+// The low `count` bits (all 64 from 64 on).
+inline uint64_t lowBits(int64_t count) { return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1; }
+
+// The bits, from `from` on, of the values in [from, to) (at most 64, three more readable after `to`), each
+// pair put through `value`, that pass `first`, and of those that pass `second`: the loop runs over the
+// column whatever it finds (no end to mispredict).
+template <class ValueF, class FirstF, class SecondF>
+inline void twoMasks(const double* ys, int64_t from, int64_t to, ValueF value, FirstF first, SecondF second,
+                     uint64_t& a, uint64_t& b) {
+    uint64_t x = 0, y = 0;
+    for (int64_t j = from; j < to; j += 4) {
+        const __m128d v0 = value(_mm_loadu_pd(ys + j)), v1 = value(_mm_loadu_pd(ys + j + 2));
+        x |= fourBits(first(v0), first(v1)) << (j - from);
+        y |= fourBits(second(v0), second(v1)) << (j - from);
+    }
+    a = x & lowBits(to - from), b = y & lowBits(to - from);
+}
+// The same for one test of the raw values.
+template <class PassesF>
+inline uint64_t oneMask(const double* ys, int64_t from, int64_t to, PassesF passes) {
+    uint64_t x = 0;
+    for (int64_t j = from; j < to; j += 4)
+        x |= fourBits(passes(_mm_loadu_pd(ys + j)), passes(_mm_loadu_pd(ys + j + 2))) << (j - from);
+    return x & lowBits(to - from);
+}
+inline __m128d rawValue(__m128d v) { return v; }
+
+// The points in [from, to) (at most 64, with three more readable after `to`) whose transformed y is at
+// least `a`, and those below `b`, as bits from `from` on.
+inline void reachMasks(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t to, double a, double b,
+                       uint64_t& ma, uint64_t& mb) {
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b);
+    twoMasks(d.ys, from, to, vec.y, [&](__m128d t) { return _mm_cmpge_pd(t, va); },
+             [&](__m128d t) { return _mm_cmplt_pd(t, vb); }, ma, mb);
 }
 
 // The bits of the raw values in [from, to) (at most 64, with three more readable after `to`) above `up`,
@@ -449,14 +468,8 @@ inline uint64_t fourBits(__m128d a, __m128d b) {
 inline void rawMasks(const double* ys, int64_t from, int64_t to, double up, double down, uint64_t& mu,
                      uint64_t& md) {
     const __m128d vu = _mm_set1_pd(up), vd = _mm_set1_pd(down);
-    uint64_t x = 0, y = 0;
-    for (int64_t j = from; j < to; j += 4) {
-        const __m128d v0 = _mm_loadu_pd(ys + j), v1 = _mm_loadu_pd(ys + j + 2);
-        x |= fourBits(_mm_cmpgt_pd(v0, vu), _mm_cmpgt_pd(v1, vu)) << (j - from);
-        y |= fourBits(_mm_cmplt_pd(v0, vd), _mm_cmplt_pd(v1, vd)) << (j - from);
-    }
-    const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
-    mu = x & valid, md = y & valid;
+    twoMasks(ys, from, to, rawValue, [&](__m128d v) { return _mm_cmpgt_pd(v, vu); },
+             [&](__m128d v) { return _mm_cmplt_pd(v, vd); }, mu, md);
 }
 
 // The first of the candidates (bits from `from` on) whose value passes `reaches`; `to` when none does.
@@ -572,14 +585,7 @@ inline void rowMasks(const double* ys, int64_t from, int64_t to, const double* h
     const __m128d h = _mm_set1_pd(Up ? high[0] : high[1]), l = _mm_set1_pd(Up ? low[1] : low[0]);
     auto reachesHigh = [&](__m128d v) { return Up ? _mm_cmple_pd(h, v) : _mm_cmple_pd(v, h); };
     auto reachesLow = [&](__m128d v) { return Up ? _mm_cmple_pd(v, l) : _mm_cmple_pd(l, v); };
-    uint64_t x = 0, y = 0;
-    for (int64_t j = from; j < to; j += 4) {
-        const __m128d v0 = _mm_loadu_pd(ys + j), v1 = _mm_loadu_pd(ys + j + 2);
-        x |= fourBits(reachesHigh(v0), reachesHigh(v1)) << (j - from);
-        y |= fourBits(reachesLow(v0), reachesLow(v1)) << (j - from);
-    }
-    const uint64_t valid = to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1;
-    mh = x & valid, ml = y & valid;
+    twoMasks(ys, from, to, rawValue, reachesHigh, reachesLow, mh, ml);
 }
 
 // The bits, from `from` on, of the raw values in [from, to) (at most 64, three more readable after `to`) at
@@ -588,10 +594,7 @@ template <bool AtLeast>
 inline uint64_t reachMask(const double* ys, int64_t from, int64_t to, double t) {
     const __m128d vt = _mm_set1_pd(t);
     auto reaches = [&](__m128d v) { return AtLeast ? _mm_cmple_pd(vt, v) : _mm_cmple_pd(v, vt); };
-    uint64_t x = 0;
-    for (int64_t j = from; j < to; j += 4)
-        x |= fourBits(reaches(_mm_loadu_pd(ys + j)), reaches(_mm_loadu_pd(ys + j + 2))) << (j - from);
-    return x & (to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1);
+    return oneMask(ys, from, to, reaches);
 }
 
 // The first index of the stretch of raw values before `to` (after `from`, at most 64 before `to`) that lie in
@@ -605,10 +608,7 @@ inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const d
                            fourBits(in(_mm_loadu_pd(y + 4)), in(_mm_loadu_pd(y + 6))) << 4;
         if (m != 255) return to - 7 + (63 - __builtin_clzll(~m & 255));
     }
-    uint64_t z = 0;
-    for (int64_t j = from; j < to; j += 4)
-        z |= fourBits(in(_mm_loadu_pd(ys + j)), in(_mm_loadu_pd(ys + j + 2))) << (j - from);
-    const uint64_t outside = ~z & (to - from >= 64 ? ~uint64_t(0) : (uint64_t(1) << (to - from)) - 1);
+    const uint64_t outside = ~oneMask(ys, from, to, in) & lowBits(to - from);
     return outside ? from + 64 - __builtin_clzll(outside) : from;
 }
 
