@@ -43,10 +43,8 @@ struct DoublesT {
     }
     // The same for a point known to have finite values that land inside the 32-bit range (the rounding
     // without its saturation).
-    PVpointT InRange(int64_t k) const { return {floorOf(ux(xs[k])), floorOf(uy(ys[k]))}; }
-    static int32_t floorOf(double t) {
-        const int32_t i = int32_t(t);
-        return i - (double(i) > t ? 1 : 0);
+    PVpointT InRange(int64_t k) const {
+        return {PVunroundedT::FloorInRange(ux(xs[k])), PVunroundedT::FloorInRange(uy(ys[k]))};
     }
 };
 
@@ -679,7 +677,7 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
     const int32_t x = b.cell.x;
     const int32_t c0 = table.CellY(std::min(b.wa, b.wb)), c1 = table.CellY(std::max(b.wa, b.wb));
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-    const int32_t lastCell = table.CellY(DoublesT::floorOf(d.uy(d.ys[to - 1])));
+    const int32_t lastCell = table.CellY(PVunroundedT::FloorInRange(d.uy(d.ys[to - 1])));
     int32_t ya = 0, yb = -1;
     table.CellYSpan(lastCell, ya, yb);
     const int64_t k = trailingWithinRaw(d, vec, from, to, double(ya), double(yb) + 1.0);

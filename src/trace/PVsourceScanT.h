@@ -7,6 +7,7 @@
 #pragma once
 
 #include "trace/PVtraceSegmentC.h"
+#include "trace/PVunroundedT.h"
 
 #include <cmath>
 #include <cstdint>
@@ -42,11 +43,7 @@ public:
     // Point k, whose values are finite numbers that land inside the 32-bit range (a point of the cell
     // tables): the rounding without the checks and the saturation.
     PVpointT InRange(int64_t k) const {
-        auto floorOf = [](double t) {
-            const int32_t i = int32_t(t);
-            return i - (double(i) > t ? 1 : 0);
-        };
-        return {floorOf(ax_.Unrounded(xs_[k])), floorOf(ay_.Unrounded(ys_[k]))};
+        return {PVunroundedT::FloorInRange(ax_.Unrounded(xs_[k])), PVunroundedT::FloorInRange(ay_.Unrounded(ys_[k]))};
     }
     // The world y of point k, whose values are finite numbers.
     int32_t YAt(int64_t k) const { return ay_.World(ys_[k]); }

@@ -3,6 +3,8 @@
 // out from its inverse must compute it alike, to the last bit, so it is written once, here.
 #pragma once
 
+#include <cstdint>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -10,6 +12,12 @@
 struct PVunroundedT {
     double base, minimum, scale;
     double operator()(double v) const { return (base + (v - minimum) * scale) + 0.5; }
+    // The world coordinate of a transformed value that lies inside the 32-bit range: the rounding without
+    // its saturation.
+    static int32_t FloorInRange(double t) {
+        const int32_t i = int32_t(t);
+        return i - (double(i) > t ? 1 : 0);
+    }
 };
 
 #if defined(__SSE2__)
