@@ -170,8 +170,14 @@ inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, int64_t from
         [&](__m128d x) { return _mm_and_pd(_mm_cmpge_pd(x, a), _mm_cmple_pd(x, b)); }, lo, hi);
     if (j < n) {
         const double t = d.ux(d.xs[j]);
-        if (t >= xFrom && t < xBelow && d.ys[j] == d.ys[j]) [[unlikely]]
-            return columnEnd(d, vec, j, n, xFrom, xBelow, lo, hi);
+        if (t >= xFrom && t < xBelow && d.ys[j] == d.ys[j]) [[unlikely]] {
+            // Copies for the call: the caller's extremes stay in registers, not stored apart and loaded as a
+            // pair (a load that waits for both stores to retire).
+            double l = lo, h = hi;
+            const int64_t e = columnEnd(d, vec, j, n, xFrom, xBelow, l, h);
+            lo = l, hi = h;
+            return e;
+        }
     }
     return j;
 }
