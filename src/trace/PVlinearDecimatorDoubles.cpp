@@ -160,16 +160,24 @@ inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec
 
 #if defined(__SSE2__)
 // The same with the x compared raw, every x in [xl, xh] lying in the column: the point that ends the raw
-// stretch is checked through the transform and, in the column after all (within the margin), the
-// transform takes the rest.
-inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, int64_t from, int64_t n, double xl, double xh,
-                            double xFrom, double xBelow, double& lo, double& hi) {
+// stretch, unless it lies in [nl, nh] (the next column's sure bounds, `next` then set), is checked through
+// the transform against the world x of the column's cell x around `worldX` and, in the column after all
+// (within the margin), the transform takes the rest.
+inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int32_t worldX,
+                            int64_t from, int64_t n, double xl, double xh, double nl, double nh, double& lo,
+                            double& hi, bool& next) {
     const __m128d a = _mm_set1_pd(xl), b = _mm_set1_pd(xh);
     const int64_t j = columnEndWhere(
         d, from, n, [&](double x) { return x >= xl && x <= xh; },
         [&](__m128d x) { return _mm_and_pd(_mm_cmpge_pd(x, a), _mm_cmple_pd(x, b)); }, lo, hi);
+    next = false;
     if (j < n) {
-        const double t = d.ux(d.xs[j]);
+        const double x = d.xs[j];
+        next = x >= nl && x <= nh;
+        if (next) return j;
+        int32_t xa = 0, xb = -1;
+        table.XSpan(worldX, xa, xb);
+        const double t = d.ux(x), xFrom = double(xa), xBelow = double(xb) + 1.0;
         if (t >= xFrom && t < xBelow && d.ys[j] == d.ys[j]) [[unlikely]] {
             // Copies for the call: the caller's extremes stay in registers, not stored apart and loaded as a
             // pair (a load that waits for both stores to retire).
@@ -398,15 +406,23 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
                      PVpointT& P, PVpointT& C, BatchColumnT* out, bool& full) {
     int m = 0;
     full = false;
+    // The column's index in the raw bounds, and the side the sweep goes: the next column is mostly the
+    // neighbour there, whose raw bounds tell the cell x of its first point without the point's world x (the
+    // next scan then waits on no transform and no table).
+    uint64_t k = uint64_t(int64_t(C.x) - vec.firstColumn);
+    int32_t dir = 1;
+    // A column without raw bounds compares none raw ([inf, -inf]): its first point takes the transform.
+    auto bounds = [&](uint64_t i, double& l, double& h) {
+        l = i < vec.columnCount ? vec.columns[2 * i] : INFINITY;
+        h = i < vec.columnCount ? vec.columns[2 * i + 1] : -INFINITY;
+    };
     for (;;) {
-        int32_t xa = 0, xb = -1;
-        table.XSpan(P.x, xa, xb);
         double lo = d.ys[s], hi = lo;
-        // A column without raw bounds compares none raw ([inf, -inf]): its first point takes the transform.
-        const uint64_t k = uint64_t(int64_t(C.x) - vec.firstColumn);
-        const double xl = k < vec.columnCount ? vec.columns[2 * k] : INFINITY;
-        const double xh = k < vec.columnCount ? vec.columns[2 * k + 1] : -INFINITY;
-        const int64_t e = columnEndRaw(d, vec, s + 1, n, xl, xh, double(xa), double(xb) + 1.0, lo, hi);
+        double xl, xh, nl, nh;
+        bounds(k, xl, xh);
+        bounds(k + uint64_t(int64_t(dir)), nl, nh);
+        bool next;
+        const int64_t e = columnEndRaw(d, vec, table, P.x, s + 1, n, xl, xh, nl, nh, lo, hi, next);
         int32_t wa, wb;
         floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
         if (!table.HasY(wa) || !table.HasY(wb)) [[unlikely]] return m;
@@ -414,11 +430,20 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         if (e == n) return m;
         int32_t wx, wy;
         floorTwo(vec.xy(_mm_set_pd(d.ys[e], d.xs[e])), wx, wy);
-        // The cell x apart from the cell y: the next column's scan waits on the first only, while the second,
-        // for a noisy sweep, is mostly a load from beyond the nearest cache.
-        PVpointT c;
-        if (!table.HasY(wy) || !table.Lookup({wx, vec.top}, c) || c.x == C.x) [[unlikely]] return m;
-        s = e, P = {wx, wy}, C = {c.x, table.CellY(wy)};
+        if (!table.HasY(wy)) [[unlikely]] return m;
+        int32_t cx = C.x + dir;
+        if (next) {
+            k += uint64_t(int64_t(dir));
+        } else {
+            PVpointT c;
+            if (!table.Lookup({wx, vec.top}, c) || c.x == C.x) [[unlikely]] return m;
+            dir = c.x < C.x ? -1 : 1;
+            cx = c.x;
+            k = uint64_t(int64_t(cx) - vec.firstColumn);
+        }
+        // The cell y apart: for a noisy sweep, mostly a load from beyond the nearest cache, which the next
+        // column's scan does not wait on.
+        s = e, P = {wx, wy}, C = {cx, table.CellY(wy)};
         if (m == kBatchColumns) {
             full = true;
             return m;
