@@ -648,22 +648,41 @@ inline PVpointT madePair(const DoublesT& d, const VecAxesT& vec, int64_t k) {
     return q;
 }
 
-// resolveColumn for a column of at most 64 points after its first, with three more readable after it, where
-// the rows' raw y are known: its extreme cells' first points and its last cell's first point come from one
-// pass of compares, every decision taken without a branch.
-inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table,
-                               const BatchColumnT& b, PVcolumnRecT& col) {
+// Whether a batch column takes resolveShortColumn: at most 64 points after its first, three more readable
+// after it, and the rows' raw y known.
+inline bool shortColumn(const VecAxesT& vec, int64_t n, const BatchColumnT& b) {
+    return uint64_t(b.e - b.s - 2) < 64 && b.e + 3 <= n && vec.rows;
+}
+
+// A short column's extreme cells, its last cell and the world y of its last two points: looked up for a
+// whole batch before any column's decisions, so that the lookups of one column do not wait on the decisions
+// of the one before (each a chain of loads and compares that no single column fills the processor with).
+struct ShortCellsT {
+    int32_t high, low, last;
+    int32_t wLast, wBefore;
+};
+inline ShortCellsT shortCells(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table,
+                              const BatchColumnT& b) {
+    ShortCellsT k;
+    const int32_t c0 = table.CellY(b.wa), c1 = table.CellY(b.wb);
+    k.high = std::max(c0, c1), k.low = std::min(c0, c1);
+    // Mostly, in a noisy column, the last two lie too far apart to share a row, and the last stretch is the
+    // last point alone without a look at its row, which lies beyond the nearest cache.
+    floorTwo(vec.y(_mm_loadu_pd(d.ys + b.e - 2)), k.wBefore, k.wLast);
+    k.last = table.CellY(k.wLast);
+    return k;
+}
+
+// resolveColumn for a short column, from its cells: its extreme cells' first points and its last cell's
+// first point come from one pass of compares, every decision taken without a branch.
+inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const BatchColumnT& b,
+                               const ShortCellsT& cells, PVcolumnRecT& col) {
     using C = PVlinearDecimatorC;
     auto made = [&](int64_t k) { return madePair(d, vec, k); };
     const int64_t from = b.s + 1, to = b.e;
     const int32_t x = b.cell.x;
-    const int32_t c0 = table.CellY(b.wa), c1 = table.CellY(b.wb);
-    const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
-    // The last two points' world y: mostly, in a noisy column, they lie too far apart to share a row, and the
-    // last stretch is the last point alone without a look at its row, which lies beyond the nearest cache.
-    int32_t wLast, wBefore;
-    floorTwo(vec.y(_mm_loadu_pd(d.ys + to - 2)), wBefore, wLast);
-    const int32_t lastCell = table.CellY(wLast);
+    const int32_t highCell = cells.high, lowCell = cells.low, lastCell = cells.last;
+    const int32_t wLast = cells.wLast, wBefore = cells.wBefore;
     const PVrawRowsT& rows = *vec.rows;
     const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
     // Both rows where both are new (a noisy column), else the one that is (a smooth one's, which runs one
@@ -698,11 +717,11 @@ inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const PVc
 
 // A batch column's decisions: the open column's record as the plain steps over its points leave it.
 inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n,
-                          const BatchColumnT& b, PVcolumnRecT& col) {
+                          const BatchColumnT& b, const ShortCellsT& cells, PVcolumnRecT& col) {
     using C = PVlinearDecimatorC;
     auto made = [&](int64_t k) { return madePair(d, vec, k); };
     const int64_t from = b.s + 1, to = b.e;
-    if (uint64_t(to - from - 1) < 64 && to + 3 <= n && vec.rows) return resolveShortColumn(d, vec, table, b, col);
+    if (shortColumn(vec, n, b)) return resolveShortColumn(d, vec, b, cells, col);
     C::OpenColumn(col, b.cell, b.first);
     if (to == from) return;
     const int32_t x = b.cell.x;
@@ -757,17 +776,20 @@ inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTable
                        PVpointT P, PVpointT C, PassStateT& st, bool& stretch) {
     using Dec = PVlinearDecimatorC;
     BatchColumnT cols[kBatchColumns];
+    ShortCellsT cells[kBatchColumns];
     for (;;) {
         bool full;
         const int m = batchEnds(d, vec, table, n, s, P, C, cols, full);
         stretch = m == 0;
         if (stretch) return s;
+        for (int q = 0; q < m; ++q)
+            if (shortColumn(vec, n, cols[q])) cells[q] = shortCells(d, vec, table, cols[q]);
         // Every column but the batch's last is closed by the next one's first point; the last by the point
         // after the batch where the batch is full. Otherwise it stays open, and the plain steps take the
         // point after it.
         for (int q = 0; q < m; ++q) {
             const BatchColumnT& b = cols[q];
-            resolveColumn(d, vec, table, n, b, st.col);
+            resolveColumn(d, vec, table, n, b, cells[q], st.col);
             // The column's cells share its x and lie between its lowest and highest cell (its first among
             // them): the box takes those two ends.
             PVtraceAccumulatorT& box = st.box;
