@@ -256,6 +256,10 @@ public:
     bool PlacePending() const { return placePending_; }
     // A document is being opened: its markers are placed and laid out when their traces load.
     static bool DocumentOpening();
+    // Read from a document's line while the document opened, and not laid out since: it waits for its
+    // trace's load as DocumentOpening() would have it, without asking at each of its lines.
+    bool OpeningPending() const { return openingPending_ || DocumentOpening(); }
+    void SetReadWhileOpening(bool on) { openingPending_ = on; }
     void SetPlacePending(bool on) { placePending_ = on; }
     // The marker hears of its plot's moves and resizes (0 stops).
     void WatchPlot(int32_t plotUid);
@@ -362,6 +366,8 @@ private:
     uint8_t sweepExpressionsEnabled_ = 1;
     int32_t watchedPlot_ = 0;
     bool placePending_ = false;
+    // Never copied: a copy is made by hand, not read while a document opens.
+    bool openingPending_ = false;
     PVtraceC* hostTrace_ = nullptr;
     // The readout defaults handed over at creation, kept for the readout box.
     PVvalT readoutFont_;

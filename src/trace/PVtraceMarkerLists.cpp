@@ -119,6 +119,8 @@ PVtraceMarkerC* PVtraceC::CreateMarkerFromList(const PVvalT& value) {
     marker->SetSubIndex(k);
     marker->SetDataValid(0);
     marker->SetPlacePending(placed || indexText == "InvalidExp");
+    // Asked once: its lines that follow ask the marker.
+    marker->SetReadWhileOpening(PVtraceMarkerC::DocumentOpening());
     if (placed && !WaitsForLoad(*marker)) ReplaceMarker(*marker);
     return marker.release();
 }
@@ -259,7 +261,7 @@ int PVtraceC::RestoreMarkerExpressions(const PVvalT& value) {
 bool PVtraceC::WaitsForLoad(PVtraceMarkerC& marker) {
     // A document being opened places its markers when its traces load, once each, as a trace without
     // points does; the plot is told to load.
-    if (!marker.PlacePending() || loadingMarkers_ || !PVtraceMarkerC::DocumentOpening()) return false;
+    if (!marker.PlacePending() || loadingMarkers_ || !marker.OpeningPending()) return false;
     PlotDataChanged(1);
     return true;
 }

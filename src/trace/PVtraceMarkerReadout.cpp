@@ -279,6 +279,8 @@ int PVtraceMarkerC::LoadData(PVviewC* view, CallContextT* context) {
 
 int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     if (!GetOwner()) return 0;
+    // Laid out: later lines lay it out again unless a document is being opened then.
+    openingPending_ = false;
     if (PVmarkerIndicatorC* indicator = Indicator())
         if (GraphObjC* symbol = indicator->GetSymbol()) symbol->SetFlagBits(FlagInvisibleE, !symbolOn_);
     auto show = [](PVreadoutTextC* t, bool on) {

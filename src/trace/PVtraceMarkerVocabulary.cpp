@@ -103,7 +103,7 @@ bool PVtraceMarkerC::DocumentOpening() {
 
 void PVtraceMarkerC::RelayoutReadout() {
     // A document being opened lays each readout out when its trace loads: not once per line read.
-    if (DocumentOpening()) return;
+    if (OpeningPending()) return;
     LoadViewboxData(nullptr);
 }
 

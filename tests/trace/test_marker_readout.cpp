@@ -534,3 +534,36 @@ TEST_F(MarkerReadout, LinesSetWhileADocumentOpensStyleTheTextsAndALaterLineLaysT
     ASSERT_EQ(m->Set("ReadoutIndeVisualLabel", PVvalT::InitInt(0)), 1);
     EXPECT_EQ(dep->GetBbox().top, name->GetBbox().bottom);
 }
+
+TEST_F(MarkerReadout, AMarkerReadWhileADocumentOpensIsLaidOutByItsLoadEvenWhenItsLinesCameAfterTheOpening) {
+    // A document's marker line read while the document opens; a readout line comes only after the opening
+    // ended, before its trace loads: the load lays the readout out as the line left it, not the line.
+    PVtraceMarkerC* m = nullptr;
+    {
+        struct OpeningT {
+            OpeningT() { documenttest::gMode = 6; }
+            ~OpeningT() { documenttest::gMode = 0; }
+        } opening;
+        IterIdC it;
+        ASSERT_EQ(t->GetNew("MarkerNew", it,
+                            markertest::listOf({PVvalT::InitChars("m1"), PVvalT::InitChars("20"), PVvalT::InitInt(0),
+                                    PVvalT::InitChars(""), PVvalT::InitChars(""),
+                                    PVvalT::InitInt(PVtraceMarkerC::kSearchNormal), PVvalT::InitChars("")}),
+                            PVvalT::Null()),
+                  1);
+        m = dynamic_cast<PVtraceMarkerC*>(it.GetObject());
+    }
+    ASSERT_NE(m, nullptr);
+    PVreadoutTextC* name = m->FindInternalTextKid(StringC("MarkerName"));
+    PVreadoutTextC* dep = m->FindInternalTextKid(StringC("MarkerDependentVar"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(dep, nullptr);
+    const int32_t depTop = dep->GetBbox().top;
+    ASSERT_EQ(m->Set("ReadoutIndeVisualLabel", PVvalT::InitInt(0)), 1);
+    EXPECT_EQ(dep->GetBbox().top, depTop) << "laid out before its trace loaded it";
+    Load(m);
+    EXPECT_EQ(dep->GetBbox().top, name->GetBbox().bottom);
+    // Once laid out, a line lays it out again at once: the independent line opens up between them.
+    ASSERT_EQ(m->Set("ReadoutIndeVisualLabel", PVvalT::InitInt(1)), 1);
+    EXPECT_GT(dep->GetBbox().top, name->GetBbox().bottom);
+}
