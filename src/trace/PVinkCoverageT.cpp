@@ -211,138 +211,126 @@ uint64_t PVinkCoverageT::WalkTiles(bool flat, int64_t major0, int64_t m0, int64_
     return rising ? WalkTilesT<false, true>(major0, m0, step, k0, k1) : WalkTilesT<false, false>(major0, m0, step, k0, k1);
 }
 
+namespace {
+
+constexpr int kTileBits = 3, kTileShift = int(PVinkCoverageT::kTiles), kBlockShift = kTileShift + kTileBits;
+constexpr int64_t kBlockSteps = int64_t(1) << kBlockShift; // a block column's steps along the major axis
+
+// A column's mask (PVtileColumnMasksT.h) with its first tile in row cellA: row 0 of a rising line's mask
+// is the column's first tile row, row 7 of a falling one's; shifted to its place in the two blocks (the
+// lower first) it can reach.
+template <bool kFlat, bool kRising> inline void placeMask(uint64_t mask, int64_t cellA, uint64_t& low, uint64_t& high) {
+    const int sh = int(cellA & 7) + (kRising ? 0 : 1); // 0 .. 8
+    if constexpr (kFlat) {
+        // Rows of eight bits: by whole rows, split at the blocks' boundary (a shift of 64 is not
+        // defined: a rising line's sh is 0 .. 7, a falling one's 1 .. 8, so one side of each is
+        // shifted a bit first).
+        if constexpr (kRising) {
+            low = mask << (8 * sh);
+            high = (mask >> 1) >> (63 - 8 * sh);
+        } else {
+            low = (mask << 1) << (8 * sh - 1);
+            high = mask >> (64 - 8 * sh);
+        }
+    } else {
+        // Each byte is a row across the minor axis: its bits move up within it, those past it to the
+        // next block's byte.
+        low = (mask << sh) & kBytesFrom[sh];
+        high = (mask >> (8 - sh)) & ~kBytesFrom[sh];
+    }
+}
+
+} // namespace
+
+template <bool kFlat, bool kRising>
+inline uint64_t PVinkCoverageT::WalkColumnT(int64_t p, int64_t g, int64_t step, int64_t n) {
+    // Every second step from the first and the last mark their cell; the steps between lie next to a
+    // marked one. The marks are gathered in registers, as the bits of the two blocks the column can
+    // cross (the minor coordinate's block at its start and the next one it moves towards), and stored
+    // once per block: the map is a word per block, and a block is full when its word is. Through full
+    // blocks nothing is marked: the column's steps lie in the blocks of its first and last.
+    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kTileShift;
+    uint64_t* const blocks = blocks_.data();
+    const int64_t minorStride = kFlat ? int64_t(tw_) : 1, majorStride = kFlat ? 1 : int64_t(tw_);
+    const int64_t cellA = g >> kTileFrac, cellB = (g + (n - 1) * step) >> kTileFrac;
+    const int64_t minorBlock = cellA >> kTileBits;
+    const int64_t start = minorBlock * minorStride + (p >> kBlockShift) * majorStride;
+    // The column reaches the next block along the minor axis when rising, the one before otherwise;
+    // only the blocks it reaches are read, as the other may lie outside the map.
+    const int64_t last = (cellB >> kTileBits) == minorBlock ? start : kRising ? start + minorStride : start - minorStride;
+    if ((blocks[start] & blocks[last]) == ~uint64_t(0)) return 0;
+    const int64_t lowBlock = kRising ? start : start - minorStride;
+    const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
+    uint64_t low = 0, high = 0;
+    auto put = [&](int64_t c, int64_t cell) {
+        const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
+        const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
+        const uint64_t bit = uint64_t(1) << pos;
+        const bool upper = t >= kTile;
+        low |= upper ? 0 : bit;
+        high |= upper ? bit : 0;
+    };
+    int64_t c = (p >> kTileShift) & (kTile - 1);
+    for (int64_t s = 0; s < n; s += 2, ++c, g += 2 * step)
+        put(c, g >> kTileFrac);
+    put(((p + n - 1) >> kTileShift) & (kTile - 1), cellB);
+    uint64_t fresh = 0;
+    if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
+    if (high) fresh |= high & ~blocks[lowBlock + minorStride], blocks[lowBlock + minorStride] |= high;
+    return fresh;
+}
+
 template <bool kFlat, bool kRising>
 uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1) {
-    // Every second step and the last of each block column mark their cell; the steps between lie next
-    // to a marked one. A whole column (16 steps from a block's edge) takes its cells from a table
-    // instead where that settles them (PVtileColumnMasksT.h). Through full blocks of kTile cells, a step per block: from a pixel in
-    // a full block to the last of its column along the major axis, which moves the minor one by less
-    // than a block, so the pixels between lie in the two blocks of those two pixels, both full.
-    // Elsewhere a column's marks are gathered in registers, as the bits of the two blocks it can cross
-    // (the minor coordinate's block at its start and the next one it moves towards), and stored once per
-    // block: the map is a word per block, and a block is full when its word is.
+    // The line's block columns (16 steps from a block's edge along the major axis) one by one: a whole
+    // column takes its cells from a table where that settles them (PVtileColumnMasksT.h), put into the
+    // two blocks it can reach without a branch; the first and last columns, which the line covers in
+    // part, and a whole one the table leaves open, are walked (WalkColumnT).
     // The minor coordinate is a fixed-point value from the map's corner: the thin-line writer's own
     // 16.16 walk for rising lines; for the others m0 + dm k / dk rounded down, which 32 fractional bits
     // with the step rounded up give exactly (the excess stays under 2^-18 over the 2^14 steps a map
     // allows, less than the 1 / dk by which the quotient's fraction falls short of a whole).
-    // The line's kind is in the type: each step is then a few register operations.
-    constexpr int kTileBits = 3, kShift = int(kTiles), kBlockShift = kShift + kTileBits;
+    // The line's kind is in the type: each column is then a few register operations.
     static_assert(1 << kTileBits == kTile && kTile * kTile == 64);
-    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kShift;
+    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kTileShift;
     const int64_t majorOrigin = kFlat ? x0_ : y0_, minorOrigin = kFlat ? y0_ : x0_;
-    uint64_t* const blocks = blocks_.data();
-    const int64_t blocksAcross = tw_;
     // At step k0: the rising walk starts half a step in.
     int64_t g = kRising ? ((m0 - minorOrigin) << 16) + k0 * step + step / 2 : ((m0 - minorOrigin) << 32) + k0 * step;
+    int64_t p = major0 + k0 - majorOrigin, left = k1 - k0 + 1; // the major pixel of the step at g
     uint64_t fresh = 0;
-    const int64_t nextBlock = kFlat ? blocksAcross : 1; // from a block to the next along the minor axis
-    constexpr int64_t kBlockSteps = int64_t(1) << kBlockShift;
-    const PVtileColumnMasksT& masks = *masks_;
-    // A column's mask (PVtileColumnMasksT.h) with its first tile in row cellA: row 0 of a rising line's
-    // mask is the column's first tile row, row 7 of a falling one's; shifted to its place in the two
-    // blocks (the lower first) it can reach.
-    auto place = [](uint64_t mask, int64_t cellA, uint64_t& low, uint64_t& high) {
-        const int sh = int(cellA & (kTile - 1)) + (kRising ? 0 : 1); // 0 .. 8
-        if constexpr (kFlat) {
-            // Rows of eight bits: by whole rows, split at the blocks' boundary (a shift of 64 is not
-            // defined: a rising line's sh is 0 .. 7, a falling one's 1 .. 8, so one side of each is
-            // shifted a bit first).
-            if constexpr (kRising) {
-                low = mask << (8 * sh);
-                high = (mask >> 1) >> (63 - 8 * sh);
-            } else {
-                low = (mask << 1) << (8 * sh - 1);
-                high = mask >> (64 - 8 * sh);
-            }
-        } else {
-            // Each byte is a row across the minor axis: its bits move up within it, those past it to the
-            // next block's byte.
-            low = (mask << sh) & kBytesFrom[sh];
-            high = (mask >> (8 - sh)) & ~kBytesFrom[sh];
-        }
-    };
-    // One column of a block walked, the steps k..end from g at step k.
-    auto column = [&](int64_t majorBlock, int64_t k, int64_t end, int64_t g) {
-        const int64_t gEnd = g + (end - k) * step;
-        const int64_t cellA = g >> kTileFrac, cellB = gEnd >> kTileFrac;
-        const int64_t minorBlock = cellA >> kTileBits;
-        const int64_t start = kFlat ? minorBlock * blocksAcross + majorBlock : majorBlock * blocksAcross + minorBlock;
-        // The column reaches the next block along the minor axis when rising, the one before otherwise;
-        // only the blocks it reaches are read, as the other may lie outside the map.
-        const int64_t last = (cellB >> kTileBits) == minorBlock ? start : kRising ? start + nextBlock : start - nextBlock;
-        if (blocks[start] == ~uint64_t(0) && blocks[last] == ~uint64_t(0)) return;
-        const int64_t lowBlock = kRising ? start : start - nextBlock;
-        uint64_t low = 0, high = 0;
-        // The two blocks' bits, the lower block's first.
-        const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
-        auto put = [&](int64_t c, int64_t cell) {
-            const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
-            const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
-            const uint64_t bit = uint64_t(1) << pos;
-            const bool upper = t >= kTile;
-            low |= upper ? 0 : bit;
-            high |= upper ? bit : 0;
-        };
-        // Pairs of steps, the first marked, then the column's last step.
-        int64_t c = ((major0 + k - majorOrigin) >> kShift) & (kTile - 1);
-        for (; k + 1 < end; k += 2, ++c) {
-            put(c, g >> kTileFrac);
-            g += 2 * step;
-        }
-        if (k < end) put(c, g >> kTileFrac), g += step, ++k;
-        put(((major0 + k - majorOrigin) >> kShift) & (kTile - 1), g >> kTileFrac);
-        if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
-        if (high) fresh |= high & ~blocks[lowBlock + nextBlock], blocks[lowBlock + nextBlock] |= high;
-    };
-    for (int64_t k = k0;;) {
-        const int64_t majorPixel = major0 + k - majorOrigin;
-        int64_t majorBlock = majorPixel >> kBlockShift;
-        if ((majorPixel & (kBlockSteps - 1)) == 0 && k1 - k >= kBlockSteps - 1) {
-            // The whole columns between the line's first and last, in a loop of their own, each column's
-            // tiles from the table: put into the two blocks it can reach without a branch (a full block
-            // takes them as it is; a block the mask leaves alone is not read, as it may lie outside the
-            // map: its half goes to the other block, as 0). The loop keeps its state in locals of its
-            // own, as the walk's lambda holds the others by reference; a column the table leaves open
-            // ends the loop, is walked, and the loop goes on after it.
-            int64_t columns = (k1 - k + 1) >> kBlockShift;
-            const uint64_t* const level = masks.Level<kFlat, kRising>(step);
-            const int64_t across = blocksAcross, advance = kBlockSteps * step;
-            const int64_t minorStride = kFlat ? across : 1, majorStride = kFlat ? 1 : across;
-            while (columns > 0) {
-                int64_t gc = g, mb = majorBlock, n = 0;
-                uint64_t added = 0;
-                for (; n < columns; ++n, ++mb, gc += advance) {
-                    const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(gc)];
-                    if (mask == 0) [[unlikely]]
-                        break;
-                    const int64_t cellA = gc >> kTileFrac;
-                    const int64_t start = (cellA >> kTileBits) * minorStride + mb * majorStride;
-                    const int64_t a = kRising ? start : start - minorStride, b = a + minorStride;
-                    uint64_t low, high;
-                    place(mask, cellA, low, high);
-                    const int64_t ia = low ? a : b, ib = high ? b : a;
-                    const uint64_t va = blocks[ia];
-                    blocks[ia] = va | low;
-                    added |= low & ~va;
-                    const uint64_t vb = blocks[ib];
-                    blocks[ib] = vb | high;
-                    added |= high & ~vb;
-                }
-                fresh |= added;
-                k += n * kBlockSteps, g = gc, majorBlock = mb, columns -= n;
-                if (columns == 0) break;
-                column(majorBlock, k, k + kBlockSteps - 1, g);
-                k += kBlockSteps, g += advance, ++majorBlock, --columns;
-            }
-            if (k > k1) break;
+    if ((p & (kBlockSteps - 1)) != 0 || left < kBlockSteps) {
+        const int64_t n = std::min(kBlockSteps - (p & (kBlockSteps - 1)), left);
+        fresh = WalkColumnT<kFlat, kRising>(p, g, step, n);
+        p += n, g += n * step, left -= n;
+    }
+    // The whole columns. A block the mask leaves alone is not read, as it may lie outside the map: its
+    // half goes to the other block, as 0. A full block takes the mask as it is.
+    uint64_t* const blocks = blocks_.data();
+    const uint64_t* const level = masks_->Level<kFlat, kRising>(step);
+    const int64_t across = tw_, advance = kBlockSteps * step;
+    const int64_t minorStride = kFlat ? across : 1, majorStride = kFlat ? 1 : across;
+    int64_t majorBlock = p >> kBlockShift;
+    for (int64_t columns = left >> kBlockShift; columns > 0; --columns, ++majorBlock, p += kBlockSteps, g += advance) {
+        const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(g)];
+        if (mask == 0) [[unlikely]] {
+            fresh |= WalkColumnT<kFlat, kRising>(p, g, step, kBlockSteps);
             continue;
         }
-        const int64_t end = std::min(k1, ((majorBlock + 1) << kBlockShift) - 1 - (major0 - majorOrigin));
-        column(majorBlock, k, end, g);
-        if (end == k1) break;
-        g += (end - k + 1) * step;
-        k = end + 1;
+        const int64_t cellA = g >> kTileFrac;
+        const int64_t start = (cellA >> kTileBits) * minorStride + majorBlock * majorStride;
+        const int64_t a = kRising ? start : start - minorStride, b = a + minorStride;
+        uint64_t low, high;
+        placeMask<kFlat, kRising>(mask, cellA, low, high);
+        const int64_t ia = low ? a : b, ib = high ? b : a;
+        const uint64_t va = blocks[ia];
+        blocks[ia] = va | low;
+        fresh |= low & ~va;
+        const uint64_t vb = blocks[ib];
+        blocks[ib] = vb | high;
+        fresh |= high & ~vb;
     }
+    left &= kBlockSteps - 1;
+    if (left > 0) fresh |= WalkColumnT<kFlat, kRising>(p, g, step, left);
     return fresh;
 }
 
@@ -352,7 +340,7 @@ uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int6
     // column walk marks (every second from a block column's first step or k0, and each column's last),
     // the minor coordinate in the same fixed point. The steps lie in the box of the first's and the
     // last's blocks (two each way at most): when those are full, nothing is walked.
-    constexpr int kTileBits = 3, kShift = int(kTiles), kBlockShift = kShift + kTileBits;
+    constexpr int kShift = kTileShift;
     constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kShift;
     constexpr int64_t kColumnLast = (int64_t(1) << kBlockShift) - 1;
     const int64_t majorOrigin = kFlat ? x0_ : y0_, minorOrigin = kFlat ? y0_ : x0_;

@@ -130,6 +130,9 @@ private:
     uint64_t WalkTiles(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t step, int64_t k0, int64_t k1);
     template <bool kFlat, bool kRising>
     uint64_t WalkTilesT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1);
+    // The steps of one block column from major pixel p (from the map's corner) and g: n of them.
+    template <bool kFlat, bool kRising>
+    [[gnu::always_inline]] uint64_t WalkColumnT(int64_t p, int64_t g, int64_t step, int64_t n);
     template <bool kFlat, bool kRising>
     uint64_t WalkFewT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1);
     // The solid rectangle (pixels): the largest rectangle of full tiles, grown to the inked rows and
