@@ -58,10 +58,14 @@ inline __m128d within(__m128d t, __m128d a, __m128d b) {
 // The world coordinates of two values transformed before their rounding (the rounding without its
 // saturation): a value outside the 32-bit range or not a number gives INT32_MIN or INT32_MAX, which no
 // table holds.
-inline void floorTwo(__m128d t, int32_t& a, int32_t& b) {
+inline __m128i floorPair(__m128d t) {
     const __m128i i = _mm_cvttpd_epi32(t);
     const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), t)), _MM_SHUFFLE(3, 3, 2, 0));
-    const __m128i w = _mm_add_epi32(i, up);
+    return _mm_add_epi32(i, up);
+}
+// The same as two integers.
+inline void floorTwo(__m128d t, int32_t& a, int32_t& b) {
+    const __m128i w = floorPair(t);
     a = _mm_cvtsi128_si32(w);
     b = _mm_cvtsi128_si32(_mm_shuffle_epi32(w, _MM_SHUFFLE(1, 1, 1, 1)));
 }
@@ -80,6 +84,8 @@ struct VecAxesT {
     uint64_t columnCount = 0;
     // Each cell row's exact raw y (none where the segment is too short to pay for them).
     const PVrawRowsT* rows = nullptr;
+    // The raw y of the tables' world y, [yLo, yHi], exactly (from the rows; empty without them).
+    double yLo = INFINITY, yHi = -INFINITY;
     // The tables' first world y, whose cell is looked up with a world x for that x's cell alone.
     int32_t top = 0;
     explicit VecAxesT(const DoublesT& d)
@@ -161,10 +167,10 @@ inline int64_t columnEnd(const DoublesT& d, [[maybe_unused]] const VecAxesT& vec
 #if defined(__SSE2__)
 // The same with the x compared raw, every x in [xl, xh] lying in the column: the point that ends the raw
 // stretch, unless it lies in [nl, nh] (the next column's sure bounds, `next` then set), is checked through
-// the transform against the world x of the column's cell x around `worldX` and, in the column after all
-// (within the margin), the transform takes the rest.
-inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int32_t worldX,
-                            int64_t from, int64_t n, double xl, double xh, double nl, double nh, double& lo,
+// the transform against the world x of the column's cell x (that of point `from` - 1) and, in the column
+// after all (within the margin), the transform takes the rest.
+inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t from,
+                            int64_t n, double xl, double xh, double nl, double nh, double& lo,
                             double& hi, bool& next) {
     const __m128d a = _mm_set1_pd(xl), b = _mm_set1_pd(xh);
     const int64_t j = columnEndWhere(
@@ -176,7 +182,7 @@ inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, const PVcell
         next = x >= nl && x <= nh;
         if (next) return j;
         int32_t xa = 0, xb = -1;
-        table.XSpan(worldX, xa, xb);
+        table.XSpan(_mm_cvtsi128_si32(floorPair(vec.x(_mm_set_sd(d.xs[from - 1])))), xa, xb);
         const double t = d.ux(x), xFrom = double(xa), xBelow = double(xb) + 1.0;
         if (t >= xFrom && t < xBelow && d.ys[j] == d.ys[j]) [[unlikely]] {
             // Copies for the call: the caller's extremes stay in registers, not stored apart and loaded as a
@@ -393,9 +399,16 @@ struct BatchColumnT {
     int64_t s, e;     // its points [s, e)
     PVpointT first;   // its first point
     PVpointT cell;    // that point's cell
-    int32_t wa, wb;   // the world y of its lowest and highest raw y
+    double lo, hi;    // its lowest and highest raw y
 };
 constexpr int kBatchColumns = 32;
+
+// A kept point's x and y transformed as a pair.
+inline PVpointT madePair(const DoublesT& d, const VecAxesT& vec, int64_t k) {
+    PVpointT q;
+    floorTwo(vec.xy(_mm_set_pd(d.ys[k], d.xs[k])), q.x, q.y);
+    return q;
+}
 
 // The first pass from the column that starts at s with point P in cell C (inside the tables): the batch's
 // columns into out, their count returned. It stops where the data ends, where a column holds a point outside
@@ -410,7 +423,7 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
     // neighbour there, whose raw bounds tell the cell x of its first point without the point's world x (the
     // next scan then waits on no transform and no table).
     uint64_t k = uint64_t(int64_t(C.x) - vec.firstColumn);
-    int32_t dir = 1;
+    int32_t dir = 1, cx = C.x;
     // A column without raw bounds compares none raw ([inf, -inf]): its first point takes the transform.
     auto bounds = [&](uint64_t i, double& l, double& h) {
         l = i < vec.columnCount ? vec.columns[2 * i] : INFINITY;
@@ -422,32 +435,55 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         bounds(k, xl, xh);
         bounds(k + uint64_t(int64_t(dir)), nl, nh);
         bool next;
-        const int64_t e = columnEndRaw(d, vec, table, P.x, s + 1, n, xl, xh, nl, nh, lo, hi, next);
-        int32_t wa, wb;
-        floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
-        if (!table.HasY(wa) || !table.HasY(wb)) [[unlikely]] return m;
-        out[m++] = {s, e, P, C, wa, wb};
+        const int64_t e = columnEndRaw(d, vec, table, s + 1, n, xl, xh, nl, nh, lo, hi, next);
+        // Inside the tables' y by the raw y alone, mostly: their world y are found with the decisions, where
+        // the next column's scan does not wait on them.
+        if (!(lo >= vec.yLo && hi <= vec.yHi)) [[unlikely]] {
+            int32_t wa, wb;
+            floorTwo(vec.y(_mm_set_pd(hi, lo)), wa, wb);
+            if (!table.HasY(wa) || !table.HasY(wb)) return m;
+        }
+        // The first point and cell of every column after the first are made with the decisions
+        // (batchStarts), where the next column's scan does not wait on them.
+        out[m] = {s, e, m == 0 ? P : PVpointT{}, {cx, m == 0 ? C.y : 0}, lo, hi};
+        ++m;
         if (e == n) return m;
-        int32_t wx, wy;
-        floorTwo(vec.xy(_mm_set_pd(d.ys[e], d.xs[e])), wx, wy);
-        if (!table.HasY(wy)) [[unlikely]] return m;
-        int32_t cx = C.x + dir;
+        // The point after the column inside the tables' y, by its raw y alone where it can tell.
+        const double y = d.ys[e];
+        if (!(y >= vec.yLo && y <= vec.yHi)) [[unlikely]] {
+            int32_t wx, wy;
+            floorTwo(vec.xy(_mm_set_pd(y, d.xs[e])), wx, wy);
+            if (!table.HasY(wy)) return m;
+        }
         if (next) {
             k += uint64_t(int64_t(dir));
+            cx += dir;
         } else {
+            int32_t wx, wy;
+            floorTwo(vec.xy(_mm_set_pd(y, d.xs[e])), wx, wy);
             PVpointT c;
-            if (!table.Lookup({wx, vec.top}, c) || c.x == C.x) [[unlikely]] return m;
-            dir = c.x < C.x ? -1 : 1;
+            if (!table.Lookup({wx, vec.top}, c) || c.x == cx) [[unlikely]] return m;
+            dir = c.x < cx ? -1 : 1;
             cx = c.x;
             k = uint64_t(int64_t(cx) - vec.firstColumn);
         }
-        // The cell y apart: for a noisy sweep, mostly a load from beyond the nearest cache, which the next
-        // column's scan does not wait on.
-        s = e, P = {wx, wy}, C = {cx, table.CellY(wy)};
+        s = e;
         if (m == kBatchColumns) {
             full = true;
+            P = madePair(d, vec, s);
+            C = {cx, table.CellY(P.y)};
             return m;
         }
+    }
+}
+
+// The first point and cell of each of a batch's columns after its first, from their first index and
+// cell x (batchEnds leaves them).
+inline void batchStarts(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, BatchColumnT* cols,
+                        int m) {
+    for (int q = 1; q < m; ++q) {
+        cols[q].first = madePair(d, vec, cols[q].s);
+        cols[q].cell.y = table.CellY(cols[q].first.y);
     }
 }
 
@@ -641,12 +677,6 @@ inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const d
     return outside ? from + 64 - __builtin_clzll(outside) : from;
 }
 
-// A kept point's x and y transformed as a pair.
-inline PVpointT madePair(const DoublesT& d, const VecAxesT& vec, int64_t k) {
-    PVpointT q;
-    floorTwo(vec.xy(_mm_set_pd(d.ys[k], d.xs[k])), q.x, q.y);
-    return q;
-}
 
 // Whether a batch column takes resolveShortColumn: at most 64 points after its first, three more readable
 // after it, and the rows' raw y known.
@@ -664,7 +694,9 @@ struct ShortCellsT {
 inline ShortCellsT shortCells(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table,
                               const BatchColumnT& b) {
     ShortCellsT k;
-    const int32_t c0 = table.CellY(b.wa), c1 = table.CellY(b.wb);
+    int32_t wa, wb;
+    floorTwo(vec.y(_mm_set_pd(b.hi, b.lo)), wa, wb);
+    const int32_t c0 = table.CellY(wa), c1 = table.CellY(wb);
     k.high = std::max(c0, c1), k.low = std::min(c0, c1);
     // Mostly, in a noisy column, the last two lie too far apart to share a row, and the last stretch is the
     // last point alone without a look at its row, which lies beyond the nearest cache.
@@ -725,7 +757,9 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
     C::OpenColumn(col, b.cell, b.first);
     if (to == from) return;
     const int32_t x = b.cell.x;
-    const int32_t c0 = table.CellY(std::min(b.wa, b.wb)), c1 = table.CellY(std::max(b.wa, b.wb));
+    int32_t wa, wb;
+    floorTwo(vec.y(_mm_set_pd(b.hi, b.lo)), wa, wb);
+    const int32_t c0 = table.CellY(std::min(wa, wb)), c1 = table.CellY(std::max(wa, wb));
     const int32_t highCell = std::max(c0, c1), lowCell = std::min(c0, c1);
     const int32_t lastCell = table.CellY(PVunroundedT::FloorInRange(d.uy(d.ys[to - 1])));
     int32_t ya = 0, yb = -1;
@@ -782,6 +816,7 @@ inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTable
         const int m = batchEnds(d, vec, table, n, s, P, C, cols, full);
         stretch = m == 0;
         if (stretch) return s;
+        batchStarts(d, vec, table, cols, m);
         for (int q = 0; q < m; ++q)
             if (shortColumn(vec, n, cols[q])) cells[q] = shortCells(d, vec, table, cols[q]);
         // Every column but the batch's last is closed by the next one's first point; the last by the point
@@ -827,6 +862,11 @@ void PVlinearDecimatorC::PassOverDoubles(PVtraceSegmentC& seg, PVtraceAccumulato
     const RawColumnsT& raw = rawColumns(table_, map_, region_, d, vec, n);
     vec.columns = raw.bounds.data(), vec.firstColumn = raw.first, vec.columnCount = raw.bounds.size() / 2;
     vec.rows = rawRows(table_, map_, region_, d, n);
+    if (vec.rows) {
+        const double* a = vec.rows->Row(table_.CellY(region_.top));
+        const double* b = vec.rows->Row(table_.CellY(region_.bottom));
+        vec.yLo = std::min(a[0], b[0]), vec.yHi = std::max(a[1], b[1]);
+    }
     vec.top = region_.top;
 #else
     const VecAxesT vec(d);
