@@ -336,13 +336,10 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
 
 template <bool kFlat, bool kRising>
 uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1) {
-    // Too few steps for a whole block column: each marked step set on its own, the same steps as the
-    // column walk marks (every second from a block column's first step or k0, and each column's last),
-    // the minor coordinate in the same fixed point. The steps lie in the box of the first's and the
-    // last's blocks (two each way at most): when those are full, nothing is walked.
-    constexpr int kShift = kTileShift;
-    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kShift;
-    constexpr int64_t kColumnLast = (int64_t(1) << kBlockShift) - 1;
+    // Too few steps for a whole block column: the one or two columns they cross walked as the long
+    // walk's first and last are. The steps lie in the box of the first's and the last's blocks (two
+    // each way at most): when those are full, nothing is walked.
+    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kTileShift;
     const int64_t majorOrigin = kFlat ? x0_ : y0_, minorOrigin = kFlat ? y0_ : x0_;
     const int64_t g0 = kRising ? ((m0 - minorOrigin) << 16) + k0 * step + step / 2 : ((m0 - minorOrigin) << 32) + k0 * step;
     uint64_t* const blocks = blocks_.data();
@@ -359,20 +356,10 @@ uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int6
             return 0;
     }
     uint64_t fresh = 0;
-    auto mark = [&](int64_t k) {
-        const int64_t majorCell = (majorFirst + (k - k0)) >> kShift, minorCell = (g0 + (k - k0) * step) >> kTileFrac;
-        const int64_t x = kFlat ? majorCell : minorCell, y = kFlat ? minorCell : majorCell;
-        uint64_t& w = blocks[(y >> kTileBits) * across + (x >> kTileBits)];
-        const uint64_t bit = uint64_t(1) << (((y & (kTile - 1)) << kTileBits) + (x & (kTile - 1)));
-        fresh |= bit & ~w;
-        w |= bit;
-    };
-    for (int64_t k = k0; k <= k1;) {
-        const int64_t end = std::min(k1, k + (kColumnLast - ((majorFirst + (k - k0)) & kColumnLast)));
-        for (int64_t j = k; j < end; j += 2)
-            mark(j);
-        mark(end);
-        k = end + 1;
+    for (int64_t p = majorFirst, g = g0, left = k1 - k0 + 1; left > 0;) {
+        const int64_t n = std::min(kBlockSteps - (p & (kBlockSteps - 1)), left);
+        fresh |= WalkColumnT<kFlat, kRising>(p, g, step, n);
+        p += n, g += n * step, left -= n;
     }
     return fresh;
 }
