@@ -677,7 +677,6 @@ inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const d
     return outside ? from + 64 - __builtin_clzll(outside) : from;
 }
 
-
 // Whether a batch column takes resolveShortColumn: at most 64 points after its first, three more readable
 // after it, and the rows' raw y known.
 inline bool shortColumn(const VecAxesT& vec, int64_t n, const BatchColumnT& b) {

@@ -10,6 +10,7 @@
 #include "trace/PVtraceC.h"
 #include "view/PVviewC.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -435,6 +436,11 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
         {"noise", [&](int64_t i, int64_t n, double& x, double& y) { x = double(i) / double(n), y = u(rng); }},
         {"x reversed", [&](int64_t i, int64_t n, double& x, double& y) {
              x = 1 - double(i) / double(n), y = std::cos(x * 40) + 0.01 * u(rng);
+         }},
+        // x turning back at each edge: the column after a column lies on either side by turns.
+        {"x back and forth", [&](int64_t i, int64_t n, double& x, double& y) {
+             const int64_t half = std::max<int64_t>(n / 4, 1), j = i % (2 * half);
+             x = double(j < half ? j : 2 * half - 1 - j) / double(half), y = std::sin(x * 20) + 0.1 * u(rng);
          }},
         {"repeated x", [&](int64_t i, int64_t n, double& x, double& y) {
              x = double(i / 200 * 200) / double(n), y = (i / 7) % 3 ? 0.25 : u(rng);
