@@ -168,10 +168,12 @@ std::string wordLine(const StringC& var, const char* name, bool on) {
 
 } // namespace
 
-GraphObjC::GraphObjC() {
+GraphObjC::GraphObjC() : GraphObjC(PVbaseC::GlobalDefault("WinFGColor").AsInt()) {}
+
+GraphObjC::GraphObjC(int32_t foreground) {
     SetGoTypeId(0);
     SetTypeName(GoTypeName(0));
-    color_ = PVbaseC::GlobalDefault("WinFGColor").AsInt();
+    color_ = foreground;
 }
 
 GraphObjC::GraphObjC(const GraphObjC& o)

@@ -34,6 +34,9 @@ public:
     };
 
     GraphObjC();
+    // With the program's foreground colour already read (see GlobalDefault "WinFGColor"): objects made
+    // by the batch read it once for all of them.
+    explicit GraphObjC(int32_t foreground);
     // Copies the kids and every field; the trigger ids are copied but the copy's trigger list is empty.
     GraphObjC(const GraphObjC& o);
     ~GraphObjC() override;

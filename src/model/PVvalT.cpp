@@ -73,35 +73,10 @@ void PVvalT::RegisterOwnedType(PVtypeE tag, OwnedOpsT ops) {
     if (isRegisteredOwnedTag(tag)) ownedOps()[size_t(tag)] = ops;
 }
 
-PVvalT::PVvalT(PVvalT&& o) noexcept : v_(o.v_), tag_(o.tag_), size_(o.size_), context_(o.context_) {
-    o.tag_ = PVnullE;
-    o.v_.p = nullptr;
-    o.size_ = 0;
-}
-
-PVvalT& PVvalT::operator=(PVvalT&& o) noexcept {
-    if (this == &o) return *this;
-    if (MayOwn(tag_)) Release();
-    v_ = o.v_;
-    tag_ = o.tag_;
-    size_ = o.size_;
-    if (o.context_) context_ = o.context_;
-    o.tag_ = PVnullE;
-    o.v_.p = nullptr;
-    o.size_ = 0;
-    return *this;
-}
-
 PVvalT PVvalT::InitPointer(PVtypeE tag, void* p) {
     PVvalT v;
     v.tag_ = tag;
     v.v_.p = p;
-    return v;
-}
-
-PVvalT PVvalT::InitInt(int32_t i) {
-    PVvalT v;
-    v.SetInt(i);
     return v;
 }
 
@@ -502,7 +477,7 @@ void PVvalT::SetRawPointer(void* p) {
         v_.p = p;
 }
 
-int32_t PVvalT::AsInt() const {
+int32_t PVvalT::AsIntConverted() const {
     switch (tag_) {
     case PVintE:
         return v_.i;

@@ -77,9 +77,25 @@ public:
 
     PVvalT() = default;
     PVvalT(const PVvalT& o) { CopyFrom(o, true); }
-    PVvalT(PVvalT&& o) noexcept;
+    // Moves are inline: values are handed on at every property call.
+    PVvalT(PVvalT&& o) noexcept : v_(o.v_), tag_(o.tag_), size_(o.size_), context_(o.context_) {
+        o.tag_ = PVnullE;
+        o.v_.p = nullptr;
+        o.size_ = 0;
+    }
     PVvalT& operator=(const PVvalT& o) { return Assign(o); }
-    PVvalT& operator=(PVvalT&& o) noexcept;
+    PVvalT& operator=(PVvalT&& o) noexcept {
+        if (this == &o) return *this;
+        if (MayOwn(tag_)) Release();
+        v_ = o.v_;
+        tag_ = o.tag_;
+        size_ = o.size_;
+        if (o.context_) context_ = o.context_;
+        o.tag_ = PVnullE;
+        o.v_.p = nullptr;
+        o.size_ = 0;
+        return *this;
+    }
     // Most values end holding a number or nothing: those end without a call out.
     ~PVvalT() {
         if (MayOwn(tag_)) Release();
@@ -90,7 +106,12 @@ public:
     static const PVvalT& Null();
 
     static PVvalT InitNull() { return PVvalT(); }
-    static PVvalT InitInt(int32_t v);
+    static PVvalT InitInt(int32_t v) {
+        PVvalT out;
+        out.tag_ = PVintE;
+        out.v_.i = v;
+        return out;
+    }
     static PVvalT InitUnsigned(uint32_t v);
     static PVvalT InitReal(double v);
     static PVvalT InitChars(const char* text);
@@ -155,7 +176,8 @@ public:
     PVtypeE Type() const { return tag_; }
     int32_t Size() const { return size_; }
     bool IsNull() const { return tag_ == PVnullE; }
-    int32_t AsInt() const;
+    // An integer answers in place; the other types convert out of line.
+    int32_t AsInt() const { return tag_ == PVintE ? v_.i : AsIntConverted(); }
     void AsIntInto(int32_t& out) const;
     double AsReal() const;
     StringC AsString() const;
@@ -215,6 +237,7 @@ private:
         return tag_ == tag ? static_cast<T*>(v_.p) : nullptr;
     }
     bool OwnsPayload() const;
+    int32_t AsIntConverted() const;
     void Release();
     void CopyFrom(const PVvalT& o, bool withContext);
     void SetFromZslImpl(const AvalT* v, bool forAssign);

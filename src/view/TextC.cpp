@@ -82,11 +82,12 @@ TextC::SharedDefaultsT::SharedDefaultsT() {
     i = 0;
     for (const char* name : kLaterDefaults)
         later[i++] = pvs_get_default(kGoType, name);
+    foreground = PVbaseC::GlobalDefault("WinFGColor").AsInt();
 }
 
 TextC::TextC(const StringC& text, const PVrectT& rect, const StringC& font, int32_t fontSize,
              const SharedDefaultsT& defaults)
-    : fontName_(font), fontSize_(fontSize), string_(text) {
+    : GraphObjC(defaults.foreground), fontName_(font), fontSize_(fontSize), string_(text) {
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
     ApplyDefaults(kFirstDefaults, std::size(kFirstDefaults), defaults.first, kGoType);

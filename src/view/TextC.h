@@ -44,6 +44,7 @@ public:
         SharedDefaultsT();
         PVvalT first[7];
         PVvalT later[5];
+        int32_t foreground = 0;
     };
     TextC(const StringC& text, const PVrectT& rect, const StringC& font, int32_t fontSize,
           const SharedDefaultsT& defaults);
