@@ -401,7 +401,9 @@ struct BatchColumnT {
     PVpointT cell;    // that point's cell
     double lo, hi;    // its lowest and highest raw y
 };
-constexpr int kBatchColumns = 32;
+// Columns a batch: a noisy sweep's decisions look up cells anywhere in the tables, and the more columns a
+// batch holds, the more of those waits overlap (64 against 32: about 0.95 times the time at 10^5 points).
+constexpr int kBatchColumns = 64;
 
 // A kept point's x and y transformed as a pair.
 inline PVpointT madePair(const DoublesT& d, const VecAxesT& vec, int64_t k) {
