@@ -17,6 +17,12 @@ using markertest::number;
 
 namespace {
 
+// The program opens a document (its operation is a file open) while an object of this type lives.
+struct OpeningT {
+    OpeningT() { documenttest::gMode = 6; }
+    ~OpeningT() { documenttest::gMode = 0; }
+};
+
 class MarkerReadout : public MarkerWorld {
 protected:
     // A view of the plot's page in which texts measure themselves.
@@ -505,10 +511,7 @@ TEST_F(MarkerReadout, LinesSetWhileADocumentOpensStyleTheTextsAndALaterLineLaysT
     PVtraceMarkerC* m = PlaceAt(20);
     ASSERT_NE(m, nullptr);
     {
-        struct OpeningT {
-            OpeningT() { documenttest::gMode = 6; }
-            ~OpeningT() { documenttest::gMode = 0; }
-        } opening;
+        const OpeningT opening;
         EXPECT_EQ(m->Set("MkrReadoutFontSize", PVvalT::InitInt(100)), 1);
         EXPECT_EQ(m->Set("MkrReadoutColor", PVvalT::InitInt(5)), 1);
     }
@@ -540,10 +543,7 @@ TEST_F(MarkerReadout, AMarkerReadWhileADocumentOpensIsLaidOutByItsLoadEvenWhenIt
     // ended, before its trace loads: the load lays the readout out as the line left it, not the line.
     PVtraceMarkerC* m = nullptr;
     {
-        struct OpeningT {
-            OpeningT() { documenttest::gMode = 6; }
-            ~OpeningT() { documenttest::gMode = 0; }
-        } opening;
+        const OpeningT opening;
         IterIdC it;
         ASSERT_EQ(t->GetNew("MarkerNew", it,
                             markertest::listOf({PVvalT::InitChars("m1"), PVvalT::InitChars("20"), PVvalT::InitInt(0),
