@@ -4,6 +4,7 @@
 #include "model/PVnameTableT.h"
 #include "model/PVpropsC.h"
 
+#include <bit>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +30,18 @@ const PVnameTableT<CntSetIterE> kSetIterNames = {
     {"Delete", CntSetIterE::Delete},
     {"Invalid", CntSetIterE::Invalid},
 };
+
+// A kid handle's position is the list iterator itself, carried in the handle's pointer: placing and
+// copying handles allocates nothing.
+static_assert(sizeof(PVcontainerC::KidPosT) == sizeof(void*));
+
+void* positionOf(PVcontainerC::KidPosT pos) {
+    return std::bit_cast<void*>(pos);
+}
+
+PVcontainerC::KidPosT kidPosAt(void* position) {
+    return std::bit_cast<PVcontainerC::KidPosT>(position);
+}
 
 StringC withInt(const char* format, int32_t v) {
     char buffer[96];
@@ -59,10 +72,12 @@ PVcontainerC::~PVcontainerC() {
 }
 
 void PVcontainerC::ReleaseSlot(KidPosT pos) {
-    std::unique_ptr<PVslotC> slot = std::move(*pos);
-    kids_->erase(pos);
+    // The slot leaves the list before its kid can go, and is freed after it, with the node.
+    KidListT gone;
+    gone.splice(gone.end(), *kids_, pos);
+    PVslotC* slot = pos->get();
     PVbaseC* held = slot->Held();
-    if (held && held->OwnerLink() == slot.get()) held->SetOwner(nullptr);
+    if (held && held->OwnerLink() == slot) held->SetOwner(nullptr);
     if (held && held->DropReference() < 1) delete held;
 }
 
@@ -90,7 +105,7 @@ void PVcontainerC::RecomputeState() {
         state_ &= ~kStateHasKidsE;
 }
 
-PVcontainerC::KidPosT PVcontainerC::FindSlotOf(const PVbaseC* object, bool liveOnly) const {
+PVcontainerC::KidPosT PVcontainerC::FindSlotOf(const PVbaseC* object, bool liveOnly) {
     for (auto it = kids_->begin(); it != kids_->end(); ++it) {
         const PVslotC* slot = it->get();
         if (liveOnly && !slot->IsLive()) continue;
@@ -100,7 +115,7 @@ PVcontainerC::KidPosT PVcontainerC::FindSlotOf(const PVbaseC* object, bool liveO
 }
 
 void PVcontainerC::PlaceKidHandle(IterIdC& it, KidPosT pos, const StringC& relation) {
-    it.Place(this, pos->get(), IterIdC::KindNoneE, relation, new KidPosT(pos));
+    it.Place(this, pos->get(), IterIdC::KindNoneE, relation, positionOf(pos));
 }
 
 StringC PVcontainerC::SlotSnapshotThrough(IterIdC& handle) {
@@ -112,14 +127,12 @@ StringC PVcontainerC::SlotSnapshotThrough(IterIdC& handle) {
 
 PVslotC* PVcontainerC::AdoptKid(PVbaseC* object) {
     if (!object) return nullptr;
-    if (!kids_) kids_ = std::make_unique<KidListT>();
+    if (!kids_) kids_.emplace();
     state_ |= kStateHasKidsE;
-    auto slot = std::make_unique<PVslotC>(object, ++kidCounter_);
-    slot->SetOwner(this);
-    object->SetOwner(slot.get());
+    PVslotC* added = kids_->emplace_back(object, ++kidCounter_).get();
+    added->SetOwner(this);
+    object->SetOwner(added);
     object->AddReference();
-    PVslotC* added = slot.get();
-    kids_->push_back(std::move(slot));
     return added;
 }
 
@@ -172,6 +185,15 @@ XactionIDC PVcontainerC::DeleteKid(PVbaseC* object) {
     return record;
 }
 
+std::vector<PVbaseC*> PVcontainerC::LiveKidTargets() const {
+    std::vector<PVbaseC*> out;
+    if (!kids_) return out;
+    out.reserve(kids_->size());
+    for (const auto& slot : *kids_)
+        if (slot->IsLive()) out.push_back(slot->GetTarget());
+    return out;
+}
+
 int PVcontainerC::CountKids() const {
     if (!kids_) return 0;
     int n = 0;
@@ -211,11 +233,12 @@ int PVcontainerC::RemoveKid(PVbaseC* object) {
     if (!kids_ || !object) return 0;
     KidPosT pos = FindSlotOf(object, true);
     if (pos == kids_->end()) return 0;
-    std::unique_ptr<PVslotC> slot = std::move(*pos);
-    kids_->erase(pos);
+    KidListT gone;
+    gone.splice(gone.end(), *kids_, pos);
+    PVslotC* slot = pos->get();
     // The caller settles the object's reference count; its owner link must not name the freed slot.
-    if (object->OwnerLink() == slot.get()) object->SetOwner(nullptr);
-    if (slot->Held() && slot->Held() != object && slot->Held()->OwnerLink() == slot.get())
+    if (object->OwnerLink() == slot) object->SetOwner(nullptr);
+    if (slot->Held() && slot->Held() != object && slot->Held()->OwnerLink() == slot)
         slot->Held()->SetOwner(nullptr);
     return 1;
 }
@@ -273,11 +296,11 @@ int PVcontainerC::GetFirst(const StringC& relation, IterIdC& it) {
 int PVcontainerC::GetNext(IterIdC& it) {
     if (it.Kind() != IterIdC::KindNoneE || it.Issuer() != this || !it.Position() || !kids_)
         return PVbaseC::GetNext(it);
-    KidPosT pos = *static_cast<KidPosT*>(it.Position());
+    KidPosT pos = kidPosAt(it.Position());
     for (++pos; pos != kids_->end(); ++pos) {
         if ((*pos)->IsLive()) {
             it.SetDesignated(pos->get());
-            it.SetPosition(new KidPosT(pos));
+            it.SetPosition(positionOf(pos));
             return 1;
         }
     }
@@ -409,14 +432,11 @@ int PVcontainerC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
 
 void* PVcontainerC::NewIteratorPtr(const IterIdC& it) {
     if (it.Kind() == IterIdC::KindNoneE && it.Issuer() == this)
-        return it.Position() ? new KidPosT(*static_cast<KidPosT*>(it.Position())) : nullptr;
+        return it.Position();
     return PVbaseC::NewIteratorPtr(it);
 }
 
 void PVcontainerC::DeleteIteratorPtr(IterIdC& it) {
-    if (it.Kind() == IterIdC::KindNoneE && it.Issuer() == this) {
-        delete static_cast<KidPosT*>(it.Position());
-        return;
-    }
+    if (it.Kind() == IterIdC::KindNoneE && it.Issuer() == this) return;
     PVbaseC::DeleteIteratorPtr(it);
 }

@@ -7,11 +7,28 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_set>
+#include <vector>
+
+// A kid slot held inline in its node of a container's kid list, so that adding a kid allocates the node
+// alone. An entry reads as a pointer to its slot (slot->IsLive(), pos->get()), as the kid walks expect.
+class PVkidEntryT {
+public:
+    PVkidEntryT(PVbaseC* held, int32_t sequenceNumber) : slot_(held, sequenceNumber) {}
+    PVkidEntryT(const PVkidEntryT&) = delete;
+    PVkidEntryT& operator=(const PVkidEntryT&) = delete;
+    PVslotC* get() const { return &slot_; }
+    PVslotC* operator->() const { return &slot_; }
+    PVslotC& operator*() const { return slot_; }
+
+private:
+    mutable PVslotC slot_;
+};
 
 class PVcontainerC : public PVbaseC {
 public:
-    using KidListT = std::list<std::unique_ptr<PVslotC>>;
+    using KidListT = std::list<PVkidEntryT>;
     using KidPosT = KidListT::iterator;
     // "State" bit 2: the kid list exists and holds a live kid.
     static constexpr int32_t kStateHasKidsE = 2;
@@ -78,13 +95,15 @@ public:
     void DeleteIteratorPtr(IterIdC& it) override;
 
     int32_t State() const { return state_; }
-    bool HasKidList() const { return kids_ != nullptr; }
+    bool HasKidList() const { return kids_.has_value(); }
     // The slots in order of addition, dormant and deleted ones included.
-    const KidListT* Kids() const { return kids_.get(); }
+    const KidListT* Kids() const { return kids_ ? &*kids_ : nullptr; }
+    // The kids as walks see them (live slots' targets), in kid order.
+    std::vector<PVbaseC*> LiveKidTargets() const;
 
 protected:
     // The slot at which the object is held: as held object or first adapter; live slots only when asked.
-    KidPosT FindSlotOf(const PVbaseC* object, bool liveOnly) const;
+    KidPosT FindSlotOf(const PVbaseC* object, bool liveOnly);
     // Places a kid handle on the slot at that position.
     void PlaceKidHandle(IterIdC& it, KidPosT pos, const StringC& relation);
     // Drops the slot's reference to its held object (deleting the object at the last one), then the slot.
@@ -96,7 +115,8 @@ protected:
     static StringC SlotSnapshotThrough(IterIdC& handle);
 
 private:
-    std::unique_ptr<KidListT> kids_;
+    // Held in place: most objects with kids are made with them, and a list apart cost each an allocation.
+    std::optional<KidListT> kids_;
     int32_t state_ = 0;
     uint32_t kidMask_[2] = {0, 0};
     int32_t kidCounter_ = 0;

@@ -565,10 +565,12 @@ int PVgocC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
 
 std::vector<PVgocC*> PVgocC::LiveKids() const {
     std::vector<PVgocC*> kids;
-    if (Kids())
-        for (const auto& slot : *Kids())
-            if (slot->IsLive())
-                if (auto* kid = pvs_kind_cast<PVgocC>(slot->GetTarget())) kids.push_back(kid);
+    const KidListT* all = Kids();
+    if (!all) return kids;
+    kids.reserve(all->size());
+    for (const auto& slot : *all)
+        if (slot->IsLive())
+            if (auto* kid = pvs_kind_cast<PVgocC>(slot->GetTarget())) kids.push_back(kid);
     return kids;
 }
 
@@ -577,6 +579,7 @@ int PVgocC::ForDrawnKids(PVviewC* view, CallContextT* context, KidOpT op, KidOpT
     const int32_t layer = layerOfView(view);
     const PVviewOpsT& ops = PVviewOpsT::Get();
     std::vector<PVgocC*> kids;
+    kids.reserve(drawList_.size());
     for (const GOdrawC& entry : drawList_)
         if (entry.IsLive())
             if (auto* kid = pvs_kind_cast<PVgocC>(entry.Kid())) kids.push_back(kid);

@@ -64,9 +64,5 @@ int PVmarkerC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, cons
 }
 
 std::vector<PVbaseC*> PVmarkerC::LiveKids() const {
-    std::vector<PVbaseC*> out;
-    if (const KidListT* kids = Kids())
-        for (const auto& slot : *kids)
-            if (slot->IsLive()) out.push_back(slot->GetTarget());
-    return out;
+    return LiveKidTargets();
 }

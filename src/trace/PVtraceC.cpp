@@ -156,11 +156,7 @@ int PVtraceC::HasSweepData(int sweep) {
 }
 
 std::vector<PVbaseC*> PVtraceC::LiveKids() const {
-    std::vector<PVbaseC*> out;
-    if (const KidListT* kids = Kids())
-        for (const auto& slot : *kids)
-            if (slot->IsLive()) out.push_back(slot->GetTarget());
-    return out;
+    return LiveKidTargets();
 }
 
 std::vector<PVbaseC*> PVtraceC::LiveKidsOfType(int32_t typeA, int32_t typeB) const {

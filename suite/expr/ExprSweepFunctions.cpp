@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -383,19 +384,27 @@ ExprValueP ExprPickPoints(const ExprValueP& v, const std::vector<int64_t>& point
     if (!v->sweep) return v;
     const ExprSweepT& s = *v->sweep;
     auto o = std::make_shared<ExprSweepT>();
+    // Every list here is made at its known size rather than grown: each marker's search ends here.
+    o->levels.reserve(s.levels.size());
     o->levels.assign(s.levels.begin(), s.levels.end() - 1);
+    o->starts.reserve(s.starts.size());
     o->starts.assign(s.starts.begin(), s.starts.end() - 1);
     const ExprLevelT& inner = s.levels.back();
     o->levels.push_back(ExprLevelT{inner.name, ExprColumnT{inner.values.type, {}, {}}, inner.attrs});
-    std::vector<int64_t> starts{0};
+    o->levels.back().values.Reserve(point.size());
+    std::vector<int64_t> starts;
+    starts.reserve(point.size() + 1);
+    starts.push_back(0);
     // The value's shape without its attributes, which the picked points do not keep: not copied to be
     // cleared again (every marker's search ends here).
     auto out = std::make_shared<ExprDataC>();
     out->depNames = v->depNames;
     out->dims = v->dims;
     out->deps.assign(v->deps.size(), ExprColumnT{});
-    for (size_t d = 0; d < v->deps.size(); ++d)
+    for (size_t d = 0; d < v->deps.size(); ++d) {
         out->deps[d].type = v->deps[d].type;
+        out->deps[d].Reserve(point.size());
+    }
     for (int64_t p : point) {
         if (p >= 0) {
             o->levels.back().values.AppendFrom(inner.values, size_t(p));
@@ -404,7 +413,7 @@ ExprValueP ExprPickPoints(const ExprValueP& v, const std::vector<int64_t>& point
         }
         starts.push_back(int64_t(o->levels.back().values.size()));
     }
-    o->starts.push_back(s.levels.size() > 1 ? starts : std::vector<int64_t>{});
+    o->starts.push_back(s.levels.size() > 1 ? std::move(starts) : std::vector<int64_t>{});
     out->sweep = o;
     return out;
 }

@@ -7,8 +7,11 @@
 #include <QSvgGenerator>
 #include <QWidget>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <emmintrin.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -322,10 +325,27 @@ void GPlot::strokeOffsetLines(const QLine* lines, int count, int width) {
     }
 }
 
+namespace {
+
+// Room for " " and a long long.
+constexpr size_t kRecordNumberRoom = 21;
+
+void appendRecordNumber(std::string& line, long long n) {
+    char digits[kRecordNumberRoom];
+    line += ' ';
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+} // namespace
+
+// A record is one string made at its full size: built from a piece per number, it was grown and copied
+// several times per drawing call.
 void GPlot::recordLine(const char* name, std::initializer_list<long long> args, const char* text) {
-    std::string line = name;
+    std::string line;
+    line.reserve(std::strlen(name) + kRecordNumberRoom * args.size() + (text ? std::strlen(text) + 3 : 0));
+    line += name;
     for (long long a : args)
-        line += ' ' + std::to_string(a);
+        appendRecordNumber(line, a);
     if (text) {
         line += " \"";
         line += text;
@@ -337,9 +357,14 @@ void GPlot::recordLine(const char* name, std::initializer_list<long long> args, 
 void GPlot::recordPoints(const char* name, long long count, const GPointT* points, int pointCount,
                          const long long* extra) {
     if (!recording) return;
-    std::string line = std::string(name) + ' ' + std::to_string(count);
-    for (int i = 0; i < pointCount; ++i)
-        line += ' ' + std::to_string(points[i].x) + ' ' + std::to_string(points[i].y);
-    if (extra) line += ' ' + std::to_string(*extra);
+    std::string line;
+    line.reserve(std::strlen(name) + kRecordNumberRoom * (2 + 2 * size_t(std::max(pointCount, 0))));
+    line += name;
+    appendRecordNumber(line, count);
+    for (int i = 0; i < pointCount; ++i) {
+        appendRecordNumber(line, points[i].x);
+        appendRecordNumber(line, points[i].y);
+    }
+    if (extra) appendRecordNumber(line, *extra);
     log.push_back(std::move(line));
 }

@@ -68,10 +68,12 @@ TEST_F(ThreeKids, CopyHasItsOwnPosition) {
     ASSERT_TRUE(box.GetFirst("Kid", h));
     auto copy = std::make_unique<IterIdC>(h);
     EXPECT_TRUE(copy->Equals(h));
-    EXPECT_NE(copy->Position(), h.Position());
     ASSERT_TRUE(box.GetNext(*copy));
     EXPECT_EQ(copy->GetObject(), kids[1]);
     EXPECT_EQ(h.GetObject(), kids[0]);
+    // The source walks on from where it stood, not from where the copy went.
+    ASSERT_TRUE(box.GetNext(h));
+    EXPECT_EQ(h.GetObject(), kids[1]);
     // Destroying the source leaves the copy's walk intact.
     auto source = std::make_unique<IterIdC>(*copy);
     source.reset();
