@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -49,6 +50,7 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     tw_ = (w_ + kTile - 1) / kTile;
     th_ = (h_ + kTile - 1) / kTile;
     stride_ = (size_t(w_) + 63) / 64;
+    colWords_ = th_ + 1;
     if (shift_ > 0) masks_ = &PVtileColumnMasksT::Get();
     findEvery_ = std::max<int64_t>(4096, 4 * int64_t(tw_) * th_);
     usable_ = true;
@@ -68,14 +70,14 @@ void PVinkCoverageT::Allocate() {
     if (shift_ > 0) {
         // Cells are marked in the blocks' words; the rows are made from them when read.
         // The cells past the map in the last column and row of blocks are set, as the rows' are.
-        blocks_.assign(tileFull_.size(), 0);
+        blocks_.assign(size_t(tw_ + 2) * size_t(colWords_), 0);
         const int32_t lastColumns = w_ - (tw_ - 1) * kTile, lastRows = h_ - (th_ - 1) * kTile; // 1 .. kTile
         const uint64_t columnsPast = ((uint64_t(0xff) << lastColumns) & 0xff) * 0x0101010101010101u;
         const uint64_t rowsPast = lastRows == kTile ? 0 : ~uint64_t(0) << (lastRows * kTile);
         for (int32_t ty = 0; ty < th_; ++ty)
-            blocks_[size_t(ty) * size_t(tw_) + size_t(tw_ - 1)] |= columnsPast;
+            blocks_[Block(tw_ - 1, ty)] |= columnsPast;
         for (int32_t tx = 0; tx < tw_; ++tx)
-            blocks_[size_t(th_ - 1) * size_t(tw_) + size_t(tx)] |= rowsPast;
+            blocks_[Block(tx, th_ - 1)] |= rowsPast;
     }
 }
 
@@ -242,42 +244,43 @@ template <bool kFlat, bool kRising> inline void placeMask(uint64_t mask, int64_t
 
 } // namespace
 
-template <bool kFlat, bool kRising>
-inline uint64_t PVinkCoverageT::WalkColumnT(int64_t p, int64_t g, int64_t step, int64_t n) {
+inline uint64_t PVinkCoverageT::WalkColumn(bool flat, bool rising, int64_t p, int64_t g, int64_t step, int64_t n) {
     // Every second step from the first and the last mark their cell; the steps between lie next to a
     // marked one. The marks are gathered in registers, as the bits of the two blocks the column can
     // cross (the minor coordinate's block at its start and the next one it moves towards), and stored
     // once per block: the map is a word per block, and a block is full when its word is. Through full
     // blocks nothing is marked: the column's steps lie in the blocks of its first and last.
-    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kTileShift;
-    uint64_t* const blocks = blocks_.data();
-    const int64_t minorStride = kFlat ? int64_t(tw_) : 1, majorStride = kFlat ? 1 : int64_t(tw_);
-    const int64_t cellA = g >> kTileFrac, cellB = (g + (n - 1) * step) >> kTileFrac;
+    // The line's kind comes as values, constants where the walks inline this.
+    const int tileFrac = (rising ? 16 : 32) + kTileShift;
+    uint64_t* const blocks = blocks_.data() + Block(0, 0);
+    const int64_t minorStride = flat ? 1 : colWords_, majorStride = flat ? colWords_ : 1;
+    const int64_t cellA = g >> tileFrac, cellB = (g + (n - 1) * step) >> tileFrac;
     const int64_t minorBlock = cellA >> kTileBits;
     const int64_t start = minorBlock * minorStride + (p >> kBlockShift) * majorStride;
-    // The column reaches the next block along the minor axis when rising, the one before otherwise;
-    // only the blocks it reaches are read, as the other may lie outside the map.
-    const int64_t last = (cellB >> kTileBits) == minorBlock ? start : kRising ? start + minorStride : start - minorStride;
+    // The column reaches the next block along the minor axis when rising, the one before otherwise.
+    const int64_t last = (cellB >> kTileBits) == minorBlock ? start : start + (rising ? minorStride : -minorStride);
     if ((blocks[start] & blocks[last]) == ~uint64_t(0)) return 0;
-    const int64_t lowBlock = kRising ? start : start - minorStride;
-    const int64_t lowCell = (kRising ? minorBlock : minorBlock - 1) << kTileBits;
+    const int64_t lowBlock = rising ? start : start - minorStride;
+    const int64_t lowCell = (rising ? minorBlock : minorBlock - 1) << kTileBits;
+    // A cell's bit: kTile (its row) + its column, of the major and minor axis as the line lies.
+    const int majorShift = flat ? 0 : kTileBits, minorShift = flat ? kTileBits : 0;
     uint64_t low = 0, high = 0;
     auto put = [&](int64_t c, int64_t cell) {
         const int64_t t = cell - lowCell; // 0 .. 2 kTile - 1
-        const int64_t pos = kFlat ? ((t & (kTile - 1)) << kTileBits) + c : (c << kTileBits) + (t & (kTile - 1));
-        const uint64_t bit = uint64_t(1) << pos;
+        const uint64_t bit = uint64_t(1) << ((c << majorShift) + ((t & (kTile - 1)) << minorShift));
         const bool upper = t >= kTile;
         low |= upper ? 0 : bit;
         high |= upper ? bit : 0;
     };
     int64_t c = (p >> kTileShift) & (kTile - 1);
     for (int64_t s = 0; s < n; s += 2, ++c, g += 2 * step)
-        put(c, g >> kTileFrac);
+        put(c, g >> tileFrac);
     put(((p + n - 1) >> kTileShift) & (kTile - 1), cellB);
-    uint64_t fresh = 0;
-    if (low) fresh |= low & ~blocks[lowBlock], blocks[lowBlock] |= low;
-    if (high) fresh |= high & ~blocks[lowBlock + minorStride], blocks[lowBlock + minorStride] |= high;
-    return fresh;
+    // Both blocks are written, one perhaps with nothing: past the map's edge lie guard words.
+    const uint64_t va = blocks[lowBlock], vb = blocks[lowBlock + minorStride];
+    blocks[lowBlock] = va | low;
+    blocks[lowBlock + minorStride] = vb | high;
+    return (low & ~va) | (high & ~vb);
 }
 
 template <bool kFlat, bool kRising>
@@ -285,7 +288,7 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     // The line's block columns (16 steps from a block's edge along the major axis) one by one: a whole
     // column takes its cells from a table where that settles them (PVtileColumnMasksT.h), put into the
     // two blocks it can reach without a branch; the first and last columns, which the line covers in
-    // part, and a whole one the table leaves open, are walked (WalkColumnT).
+    // part, and a whole one the table leaves open, are walked (WalkColumn).
     // The minor coordinate is a fixed-point value from the map's corner: the thin-line writer's own
     // 16.16 walk for rising lines; for the others m0 + dm k / dk rounded down, which 32 fractional bits
     // with the step rounded up give exactly (the excess stays under 2^-18 over the 2^14 steps a map
@@ -300,54 +303,62 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     uint64_t fresh = 0;
     if ((p & (kBlockSteps - 1)) != 0 || left < kBlockSteps) {
         const int64_t n = std::min(kBlockSteps - (p & (kBlockSteps - 1)), left);
-        fresh = WalkColumnT<kFlat, kRising>(p, g, step, n);
+        fresh = WalkColumn(kFlat, kRising, p, g, step, n);
         p += n, g += n * step, left -= n;
     }
-    // The whole columns. A block the mask leaves alone is not read, as it may lie outside the map: its
-    // half goes to the other block, as 0. A full block takes the mask as it is.
-    uint64_t* const blocks = blocks_.data();
+    // The whole columns. The blocks are stored column by column, so that a block column's tile rows
+    // are bytes one after another: a level line's mask (a byte per tile row) is put in place with one
+    // word written at its first row's byte, wherever the blocks' boundary falls. An upright line's
+    // mask is shifted into the two blocks side by side it can reach; past the map's edges lie guard
+    // words, so that both are written even when one takes nothing.
+    uint64_t* const blocks = blocks_.data() + Block(0, 0);
+    unsigned char* const rows = reinterpret_cast<unsigned char*>(blocks);
     const uint64_t* const level = masks_->Level<kFlat, kRising>(step);
-    const int64_t across = tw_, advance = kBlockSteps * step;
-    const int64_t minorStride = kFlat ? across : 1, majorStride = kFlat ? 1 : across;
+    const int64_t advance = kBlockSteps * step;
     int64_t majorBlock = p >> kBlockShift;
     for (int64_t columns = left >> kBlockShift; columns > 0; --columns, ++majorBlock, p += kBlockSteps, g += advance) {
         const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(g)];
         if (mask == 0) [[unlikely]] {
-            fresh |= WalkColumnT<kFlat, kRising>(p, g, step, kBlockSteps);
+            fresh |= WalkColumn(kFlat, kRising, p, g, step, kBlockSteps);
             continue;
         }
         const int64_t cellA = g >> kTileFrac;
-        const int64_t start = (cellA >> kTileBits) * minorStride + majorBlock * majorStride;
-        const int64_t a = kRising ? start : start - minorStride, b = a + minorStride;
-        uint64_t low, high;
-        placeMask<kFlat, kRising>(mask, cellA, low, high);
-        const int64_t ia = low ? a : b, ib = high ? b : a;
-        const uint64_t va = blocks[ia];
-        blocks[ia] = va | low;
-        fresh |= low & ~va;
-        const uint64_t vb = blocks[ib];
-        blocks[ib] = vb | high;
-        fresh |= high & ~vb;
+        if constexpr (kFlat) {
+            unsigned char* const at = rows + (majorBlock * colWords_ << 3) + cellA - (kRising ? 0 : kTile - 1);
+            uint64_t v;
+            std::memcpy(&v, at, sizeof v);
+            fresh |= mask & ~v;
+            v |= mask;
+            std::memcpy(at, &v, sizeof v);
+        } else {
+            const int64_t a = ((cellA >> kTileBits) - (kRising ? 0 : 1)) * colWords_ + majorBlock;
+            uint64_t low, high;
+            placeMask<kFlat, kRising>(mask, cellA, low, high);
+            const uint64_t va = blocks[a], vb = blocks[a + colWords_];
+            blocks[a] = va | low;
+            blocks[a + colWords_] = vb | high;
+            fresh |= (low & ~va) | (high & ~vb);
+        }
     }
     left &= kBlockSteps - 1;
-    if (left > 0) fresh |= WalkColumnT<kFlat, kRising>(p, g, step, left);
+    if (left > 0) fresh |= WalkColumn(kFlat, kRising, p, g, step, left);
     return fresh;
 }
 
-template <bool kFlat, bool kRising>
-uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1) {
+inline uint64_t PVinkCoverageT::WalkFew(bool flat, bool rising, int64_t major0, int64_t m0, int64_t step, int64_t k0,
+                                        int64_t k1) {
     // Too few steps for a whole block column: the one or two columns they cross walked as the long
     // walk's first and last are. The steps lie in the box of the first's and the last's blocks (two
     // each way at most): when those are full, nothing is walked.
-    constexpr int kFrac = kRising ? 16 : 32, kTileFrac = kFrac + kTileShift;
-    const int64_t majorOrigin = kFlat ? x0_ : y0_, minorOrigin = kFlat ? y0_ : x0_;
-    const int64_t g0 = kRising ? ((m0 - minorOrigin) << 16) + k0 * step + step / 2 : ((m0 - minorOrigin) << 32) + k0 * step;
-    uint64_t* const blocks = blocks_.data();
-    const int64_t across = tw_;
+    const int frac = rising ? 16 : 32, tileFrac = frac + kTileShift;
+    const int64_t majorOrigin = flat ? x0_ : y0_, minorOrigin = flat ? y0_ : x0_;
+    // At step k0: the rising walk starts half a step in.
+    const int64_t g0 = ((m0 - minorOrigin) << frac) + k0 * step + (rising ? step / 2 : 0);
+    const uint64_t* const blocks = blocks_.data() + Block(0, 0);
+    const int64_t minorStride = flat ? 1 : colWords_, majorStride = flat ? colWords_ : 1;
     const int64_t majorFirst = major0 + k0 - majorOrigin;
-    auto blockAt = [&](int64_t major, int64_t g) -> uint64_t& {
-        const int64_t majorBlock = major >> kBlockShift, minorBlock = g >> (kTileFrac + kTileBits);
-        return blocks[kFlat ? minorBlock * across + majorBlock : majorBlock * across + minorBlock];
+    auto blockAt = [&](int64_t major, int64_t g) {
+        return blocks[(major >> kBlockShift) * majorStride + (g >> (tileFrac + kTileBits)) * minorStride];
     };
     {
         const int64_t majorLast = majorFirst + (k1 - k0), gLast = g0 + (k1 - k0) * step;
@@ -358,10 +369,15 @@ uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int6
     uint64_t fresh = 0;
     for (int64_t p = majorFirst, g = g0, left = k1 - k0 + 1; left > 0;) {
         const int64_t n = std::min(kBlockSteps - (p & (kBlockSteps - 1)), left);
-        fresh |= WalkColumnT<kFlat, kRising>(p, g, step, n);
+        fresh |= WalkColumn(flat, rising, p, g, step, n);
         p += n, g += n * step, left -= n;
     }
     return fresh;
+}
+
+template <bool kFlat, bool kRising>
+uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1) {
+    return WalkFew(kFlat, kRising, major0, m0, step, k0, k1);
 }
 
 void PVinkCoverageT::SyncRows() {
@@ -369,7 +385,7 @@ void PVinkCoverageT::SyncRows() {
     static_assert(64 % kTile == 0);
     for (int32_t ty = 0; ty < th_; ++ty)
         for (int32_t tx = 0; tx < tw_; ++tx) {
-            const uint64_t b = blocks_[size_t(ty) * size_t(tw_) + size_t(tx)];
+            const uint64_t b = blocks_[Block(tx, ty)];
             if (!b) continue;
             uint64_t* w = bits_.data() + size_t(ty) * kTile * stride_ + size_t(tx) * kTile / 64;
             const int shift = tx * kTile % 64;
@@ -395,11 +411,13 @@ void PVinkCoverageT::FindSolidRect() {
     if (!blocks_.empty()) {
         // A block is full when its word is: all of them compared at once, without a branch per tile.
         uint8_t fresh = 0;
-        for (size_t i = 0; i < blocks_.size(); ++i) {
-            const uint8_t now = blocks_[i] == ~uint64_t(0);
-            fresh |= uint8_t(now & (tileFull_[i] ^ 1));
-            tileFull_[i] |= now;
-        }
+        for (int32_t ty = 0; ty < th_; ++ty)
+            for (int32_t tx = 0; tx < tw_; ++tx) {
+                uint8_t& f = tileFull_[size_t(ty) * size_t(tw_) + size_t(tx)];
+                const uint8_t now = blocks_[Block(tx, ty)] == ~uint64_t(0);
+                fresh |= uint8_t(now & (f ^ 1));
+                f |= now;
+            }
         grew = fresh != 0;
     } else {
         for (int32_t ty = 0; ty < th_; ++ty)
@@ -445,13 +463,12 @@ void PVinkCoverageT::SetSolid(int32_t cx0, int32_t cx1, int32_t cy0, int32_t cy1
 bool PVinkCoverageT::RowInked(int32_t y, int32_t xa, int32_t xb) const {
     if (!blocks_.empty()) {
         // Row y & 7 of each block's word, a byte.
-        const uint64_t* block = blocks_.data() + size_t(y / kTile) * size_t(tw_);
         const int shift = (y % kTile) * kTile;
         for (int32_t tx = xa / kTile; tx <= xb / kTile; ++tx) {
             const uint32_t from = tx == xa / kTile ? uint32_t(xa % kTile) : 0;
             const uint32_t to = tx == xb / kTile ? uint32_t(xb % kTile) : kTile - 1;
             const uint64_t need = (0xffu >> (kTile - 1 - to)) & (0xffu << from);
-            if (((block[tx] >> shift) & need) != need) return false;
+            if (((blocks_[Block(tx, y / kTile)] >> shift) & need) != need) return false;
         }
         return true;
     }
@@ -474,7 +491,7 @@ bool PVinkCoverageT::ColumnInked(int32_t x, int32_t ya, int32_t yb) const {
         for (int32_t ty = ya / kTile; ty <= yb / kTile; ++ty) {
             const int from = ty == ya / kTile ? ya % kTile : 0, to = ty == yb / kTile ? yb % kTile : kTile - 1;
             const uint64_t need = kColumn & (~uint64_t(0) >> (kTile * (kTile - 1 - to))) & (~uint64_t(0) << (kTile * from));
-            if (((blocks_[size_t(ty) * size_t(tw_) + size_t(tx)] >> (x % kTile)) & need) != need) return false;
+            if (((blocks_[Block(tx, ty)] >> (x % kTile)) & need) != need) return false;
         }
         return true;
     }

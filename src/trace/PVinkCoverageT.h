@@ -131,8 +131,10 @@ private:
     template <bool kFlat, bool kRising>
     uint64_t WalkTilesT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1);
     // The steps of one block column from major pixel p (from the map's corner) and g: n of them.
-    template <bool kFlat, bool kRising>
-    [[gnu::always_inline]] uint64_t WalkColumnT(int64_t p, int64_t g, int64_t step, int64_t n);
+    [[gnu::always_inline]] uint64_t WalkColumn(bool flat, bool rising, int64_t p, int64_t g, int64_t step, int64_t n);
+    // A walk of fewer steps than a block column's; the line's kind in the type, as for WalkTilesT.
+    [[gnu::always_inline]] uint64_t WalkFew(bool flat, bool rising, int64_t major0, int64_t m0, int64_t step, int64_t k0,
+                                            int64_t k1);
     template <bool kFlat, bool kRising>
     uint64_t WalkFewT(int64_t major0, int64_t m0, int64_t step, int64_t k0, int64_t k1);
     // The solid rectangle (pixels): the largest rectangle of full tiles, grown to the inked rows and
@@ -161,8 +163,11 @@ private:
     std::vector<uint64_t> bits_;
     std::vector<uint8_t> tileFull_;
     // Cells in tiles: each block of kTile x kTile cells as one word (bit r kTile + c for row r, column c),
-    // where the walk marks them; the rows above are made from them before they are read.
+    // where the walk marks them; the rows above are made from them before they are read. Stored column
+    // by column (see Block), a guard word after each column and a guard column each side.
     std::vector<uint64_t> blocks_;
+    int64_t colWords_ = 0; // words per column of blocks, its guard word with them
+    size_t Block(int64_t tx, int64_t ty) const { return size_t((tx + 1) * colWords_ + ty); }
     const PVtileColumnMasksT* masks_ = nullptr; // a whole column's tiles at once
     // The device pixel of each world x and y of the candidates' box, when the lists are long enough to
     // pay for them.
