@@ -96,16 +96,22 @@ bool PVinkCoverageT::Candidate(const PVpointT& a, const PVpointT& b) const {
 
 // The pixels GThinLinesC::Line sets for the line from a to b (both inside the map), each set here.
 bool PVinkCoverageT::Ink(PixT a, PixT b) {
-    const bool aSolid = InSolid(a), bSolid = InSolid(b);
-    if (aSolid && bSolid) return false;
-    int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
-    const bool flat = std::llabs(dx) >= std::llabs(dy);
-    if (flat ? dx < 0 : dy < 0) std::swap(a, b), dx = -dx, dy = -dy;
-    const int64_t major0 = flat ? a.x : a.y, dk = flat ? dx : dy, m0 = flat ? a.y : a.x, dm = flat ? dy : dx;
+    if (InSolid(a) & InSolid(b)) return false;
+    // Which way a line lies and runs is a toss for a noise: the line is turned to run along its longer
+    // axis, from its lower end, by selection rather than by branches the processor would mispredict.
+    const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    const bool flat = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int64_t along = flat ? dx : dy, across = flat ? dy : dx;
+    const bool back = along < 0;
+    const int64_t dk = back ? -along : along, dm = back ? -across : across;
+    const int64_t ax = back ? b.x : a.x, ay = back ? b.y : a.y, bx = back ? a.x : b.x, by = back ? a.y : b.y;
+    a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
+    const int64_t major0 = flat ? ax : ay, m0 = flat ? ay : ax;
     // The steps k0..k1 are walked in pixels or in tiles (a walk on its own, out of line, so that this
     // part stays small for the lines that walk a few steps past the solid rectangle).
-    // The tiles' walks take the minor coordinate's fixed-point step, worked out once for both.
-    const int64_t tileStep = shift_ == 0 || dk == 0 ? 0 : dm > 0 ? dm * 65536 / dk : dm * (int64_t(1) << 32) / dk;
+    // The tiles' walks take the minor coordinate's fixed-point step, worked out once for both: 16
+    // fractional bits rising, 32 otherwise (a line with no steps has none: dm is 0 too).
+    const int64_t tileStep = shift_ == 0 ? 0 : dm * (int64_t(1) << (dm > 0 ? 16 : 32)) / (dk > 0 ? dk : 1);
     auto walk = [&](int64_t k0, int64_t k1) {
         if (k0 > k1) return false;
         if (shift_ > 0) return WalkTiles(flat, major0, m0, dm, tileStep, k0, k1) != 0;
@@ -121,7 +127,8 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
         // narrowed by a step each way for their rounding; the steps near its edge are walked.
         const double majLo = flat ? sx0_ : sy0_, majHi = flat ? sx1_ : sy1_;
         const double minLo = (flat ? sy0_ : sx0_) + 1.0, minHi = (flat ? sy1_ : sx1_) - 1.0;
-        double lo = std::max(0.0, majLo - double(major0)), hi = std::min(double(dk), majHi - double(major0));
+        const double fromLo = majLo - double(major0), toHi = majHi - double(major0);
+        double lo = fromLo > 0.0 ? fromLo : 0.0, hi = toHi < double(dk) ? toHi : double(dk);
         if (dm != 0) {
             // The minor coordinate at step k is m0 + dm k / dk.
             const double perMinor = double(dk) / double(dm);
@@ -142,7 +149,9 @@ bool PVinkCoverageT::Ink(PixT a, PixT b) {
         // walk's pixel at a step is within that many steps and a pixel of the end (a line from the
         // fringe into the rectangle would otherwise walk a step or two at its inner end, on its own).
         auto inside = [&](PixT p) {
-            return std::min(std::min(int64_t(p.x) - sx0_, int64_t(sx1_) - p.x), std::min(int64_t(p.y) - sy0_, int64_t(sy1_) - p.y));
+            const int64_t l = int64_t(p.x) - sx0_, r = int64_t(sx1_) - p.x, t = int64_t(p.y) - sy0_, u = int64_t(sy1_) - p.y;
+            const int64_t h = l < r ? l : r, v = t < u ? t : u;
+            return h < v ? h : v;
         };
         if (klo > khi) fresh = walk(0, dk);
         else

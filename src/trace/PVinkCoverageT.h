@@ -147,7 +147,7 @@ private:
     // Whether the cells of row y from xa to xb, or of column x from ya to yb, are all inked (map cells).
     bool RowInked(int32_t y, int32_t xa, int32_t xb) const;
     bool ColumnInked(int32_t x, int32_t ya, int32_t yb) const;
-    bool InSolid(PixT p) const { return p.x >= sx0_ && p.x <= sx1_ && p.y >= sy0_ && p.y <= sy1_; }
+    bool InSolid(PixT p) const { return (p.x >= sx0_) & (p.x <= sx1_) & (p.y >= sy0_) & (p.y <= sy1_); }
     void TakeRuns(PVpixelRunListT& runs) const;
 
     PVcellMapperT map_;
