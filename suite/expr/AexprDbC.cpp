@@ -57,8 +57,9 @@ AexprEntryT* AexprDbC::FindAny(uint64_t serial) {
 }
 
 AexprEntryT* AexprDbC::Find(uint64_t serial) {
-    auto it = entries_.find(serial);
-    return it == entries_.end() ? nullptr : it->second.get();
+    // Every entry of every database is in the registry: one hashed look instead of a walk of the tree.
+    AexprEntryT* e = FindAny(serial);
+    return e && e->db == this ? e : nullptr;
 }
 
 AexprEntryT* AexprDbC::VisibleEquation(const std::string& name) const {
@@ -95,32 +96,44 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
         error = parse.error;
         return nullptr;
     }
-    if (!parse.name.empty())
-        if (auto it = named_.find(parse.name); it != named_.end() && it->second != reuse) {
-            error = "the equation \"" + parse.name + "\" is already defined";
-            return nullptr;
-        }
-    // Checked before anything changes: a refused text leaves the expression as it was.
-    if (AvocWordC* w = parse.name.empty() ? nullptr : vocabulary_->Word(parse.name);
-        w && avoc_word_is_function(w)) {
-        error = "the name \"" + parse.name + "\" belongs to a ZSL function";
-        return nullptr;
-    }
     std::unique_ptr<AexprEntryT> fresh;
     AexprEntryT* entry = reuse;
     if (!entry) {
         fresh = std::make_unique<AexprEntryT>();
-        fresh->serial = nextSerial++;
-        fresh->db = this;
         entry = fresh.get();
     }
-    if (entry->name != parse.name) RemoveWord(*entry);
+    // The name's place is found once (hundreds of equations are read while a document opens): taken by
+    // another equation it refuses the text, else it is held for this one.
+    AexprEntryT** place = nullptr;
+    bool placed = false;
+    if (!parse.name.empty()) {
+        auto [it, added] = named_.try_emplace(parse.name, entry);
+        if (!added && it->second != reuse) {
+            error = "the equation \"" + parse.name + "\" is already defined";
+            return nullptr;
+        }
+        place = &it->second;
+        placed = added;
+    }
+    // Checked before anything changes: a refused text leaves the expression as it was.
+    if (AvocWordC* w = parse.name.empty() ? nullptr : vocabulary_->Word(parse.name);
+        w && avoc_word_is_function(w)) {
+        if (placed) named_.erase(parse.name);
+        error = "the name \"" + parse.name + "\" belongs to a ZSL function";
+        return nullptr;
+    }
+    if (fresh) {
+        fresh->serial = nextSerial++;
+        fresh->db = this;
+    }
     // The readers of the old name and of the new one see another equation now.
-    std::vector<std::string> changed{entry->name};
-    if (parse.name != entry->name) changed.push_back(parse.name);
-    if (!entry->name.empty()) named_.erase(entry->name);
+    std::string oldName;
+    if (entry->name != parse.name) {
+        RemoveWord(*entry);
+        if (!entry->name.empty()) named_.erase(entry->name);
+        oldName = std::move(entry->name);
+    }
     entry->name = parse.name;
-    if (!entry->name.empty()) named_[entry->name] = entry;
     entry->text = text;
     entry->tree = std::move(parse.tree);
     if (!fresh) CountReaders(*entry, -1);
@@ -137,7 +150,10 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
         Registry()[entry->serial] = entry;
         entries_[entry->serial] = std::move(fresh);
     }
-    ForgetReaders(std::move(changed));
+    std::vector<std::string> changed;
+    for (const std::string* name : {&entry->name, &oldName})
+        if (!name->empty() && readers_.count(*name)) changed.push_back(*name);
+    if (!changed.empty()) ForgetReaders(std::move(changed));
     return entry;
 }
 
