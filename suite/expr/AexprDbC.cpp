@@ -69,9 +69,9 @@ AexprEntryT* AexprDbC::VisibleEquation(const std::string& name) const {
     return e->word && avoc_word_blocked(e->word) ? nullptr : e;
 }
 
-void AexprDbC::DefineWord(AexprEntryT& entry) {
+void AexprDbC::DefineWord(AexprEntryT& entry, AvocWordC* word) {
     AvalT* handle = AexprMakeHandle(entry.serial);
-    entry.word = avoc_define_value(vocabulary_, entry.name.c_str(), handle);
+    entry.word = avoc_set_word_value(word, handle);
     aval_free_value(handle);
 }
 
@@ -115,9 +115,14 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
         place = &it->second;
         placed = added;
     }
-    // Checked before anything changes: a refused text leaves the expression as it was.
-    if (AvocWordC* w = parse.name.empty() ? nullptr : vocabulary_->Word(parse.name);
-        w && avoc_word_is_function(w)) {
+    // Checked before anything changes: a refused text leaves the expression as it was. A name that
+    // takes a word of its own here has it made in the same look (a value word until the entry's handle
+    // is given to it).
+    const bool wordMade = !parse.name.empty() && (!entry->word || entry->name != parse.name);
+    AvocWordC* const w = parse.name.empty() ? nullptr
+                         : wordMade         ? vocabulary_->DefineWord(parse.name)
+                                            : vocabulary_->Word(parse.name);
+    if (w && avoc_word_is_function(w)) {
         if (placed) named_.erase(parse.name);
         error = "the name \"" + parse.name + "\" belongs to a ZSL function";
         return nullptr;
@@ -143,7 +148,7 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
     CountReaders(*entry, 1);
     entry->constant = constant;
     entry->constValue = nullptr;
-    if (!entry->name.empty() && !entry->word) DefineWord(*entry);
+    if (wordMade) DefineWord(*entry, w);
     entry->visible = !(entry->word && avoc_word_blocked(entry->word));
     entry->kept = nullptr;
     if (fresh) {
@@ -350,8 +355,17 @@ ExprValueP AexprDbC::Variable(const std::string& name) {
     return v;
 }
 
+// The name of a matrix's first element ("S[1,1]" of "S"), written into a buffer kept for it: every
+// candidate name of a new equation is asked whether it names a matrix.
+namespace {
+const std::string& FirstElementName(const std::string& name) {
+    thread_local std::string element;
+    return element.assign(name).append("[1,1]");
+}
+} // namespace
+
 ExprValueP AexprDbC::Matrix(const std::string& name) {
-    if (!dm_ || !dm_->dm_find_var(name + "[1,1]")) return nullptr;
+    if (!dm_ || !dm_->dm_find_var(FirstElementName(name))) return nullptr;
     if (auto it = variables_.find(name); it != variables_.end()) return it->second;
     int64_t n = 1;
     while (dm_->dm_find_var(name + "[1," + std::to_string(n + 1) + "]"))
@@ -416,7 +430,7 @@ ExprValueP AexprDbC::ScriptValue(const std::string& name) const {
 }
 
 bool AexprDbC::Exists(const std::string& name) {
-    if (VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(name + "[1,1]")))
+    if (VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(FirstElementName(name))))
         return true;
     return NoteScriptLookup(name, ScriptValue(name) != nullptr);
 }

@@ -172,7 +172,11 @@ int avoc_word_is_function(const AvocWordC* word) {
 
 AvocWordC* avoc_define_value(AvocC* vocabulary, const char* name, const AvalT* value) {
     if (!vocabulary || !name) return nullptr;
-    AvocWordC* w = vocabulary->DefineWord(name);
+    return avoc_set_word_value(vocabulary->DefineWord(name), value);
+}
+
+AvocWordC* avoc_set_word_value(AvocWordC* w, const AvalT* value) {
+    if (!w) return nullptr;
     if (w->kind != AvocWordC::ValueE) ++gWordGeneration;
     w->kind = AvocWordC::ValueE;
     w->native = nullptr;
