@@ -312,13 +312,13 @@ bool DssExprStoreC::EvaluateRow(int64_t id) {
     if (!row->handle || !c) return false;
     const int64_t before = DSexpr_ifc_current_context();
     DSexpr_ifc_set_current_context(c->active ? row->context : -1);
-    if (!c->hold) aexpr_reset_messages(row->handle);
     AttachDataset(row->context);
     AvalT* value = nullptr;
     {
         ZslMessageRecordT scratch;
         CaptureT capture(scratch);
-        value = aexpr_evaluate(Database(row->context), row->handle);
+        // The earlier evaluations' messages go unless the context holds them.
+        value = aexpr_evaluate(Database(row->context), row->handle, !c->hold);
     }
     if (value) {
         if (ExprValueP data = aexpr_data_value(value)) {

@@ -57,8 +57,9 @@ AexprEntryT* AexprDbC::FindAny(uint64_t serial) {
 }
 
 AexprEntryT* AexprDbC::Find(uint64_t serial) {
-    auto it = entries_.find(serial);
-    return it == entries_.end() ? nullptr : it->second.get();
+    // Every entry of every database is in the registry: one hashed look instead of a walk of the tree.
+    AexprEntryT* e = FindAny(serial);
+    return e && e->db == this ? e : nullptr;
 }
 
 AexprEntryT* AexprDbC::VisibleEquation(const std::string& name) const {
@@ -68,9 +69,9 @@ AexprEntryT* AexprDbC::VisibleEquation(const std::string& name) const {
     return e->word && avoc_word_blocked(e->word) ? nullptr : e;
 }
 
-void AexprDbC::DefineWord(AexprEntryT& entry) {
+void AexprDbC::DefineWord(AexprEntryT& entry, AvocWordC* word) {
     AvalT* handle = AexprMakeHandle(entry.serial);
-    entry.word = avoc_define_value(vocabulary_, entry.name.c_str(), handle);
+    entry.word = avoc_set_word_value(word, handle);
     aval_free_value(handle);
 }
 
@@ -95,32 +96,49 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
         error = parse.error;
         return nullptr;
     }
-    if (!parse.name.empty())
-        if (auto it = named_.find(parse.name); it != named_.end() && it->second != reuse) {
-            error = "the equation \"" + parse.name + "\" is already defined";
-            return nullptr;
-        }
-    // Checked before anything changes: a refused text leaves the expression as it was.
-    if (AvocWordC* w = parse.name.empty() ? nullptr : vocabulary_->Word(parse.name);
-        w && avoc_word_is_function(w)) {
-        error = "the name \"" + parse.name + "\" belongs to a ZSL function";
-        return nullptr;
-    }
     std::unique_ptr<AexprEntryT> fresh;
     AexprEntryT* entry = reuse;
     if (!entry) {
         fresh = std::make_unique<AexprEntryT>();
-        fresh->serial = nextSerial++;
-        fresh->db = this;
         entry = fresh.get();
     }
-    if (entry->name != parse.name) RemoveWord(*entry);
+    // The name's place is found once (hundreds of equations are read while a document opens): taken by
+    // another equation it refuses the text, else it is held for this one.
+    AexprEntryT** place = nullptr;
+    bool placed = false;
+    if (!parse.name.empty()) {
+        auto [it, added] = named_.try_emplace(parse.name, entry);
+        if (!added && it->second != reuse) {
+            error = "the equation \"" + parse.name + "\" is already defined";
+            return nullptr;
+        }
+        place = &it->second;
+        placed = added;
+    }
+    // Checked before anything changes: a refused text leaves the expression as it was. A name that
+    // takes a word of its own here has it made in the same look (a value word until the entry's handle
+    // is given to it).
+    const bool wordMade = !parse.name.empty() && (!entry->word || entry->name != parse.name);
+    AvocWordC* const w = parse.name.empty() ? nullptr
+                         : wordMade         ? vocabulary_->DefineWord(parse.name)
+                                            : vocabulary_->Word(parse.name);
+    if (w && avoc_word_is_function(w)) {
+        if (placed) named_.erase(parse.name);
+        error = "the name \"" + parse.name + "\" belongs to a ZSL function";
+        return nullptr;
+    }
+    if (fresh) {
+        fresh->serial = nextSerial++;
+        fresh->db = this;
+    }
     // The readers of the old name and of the new one see another equation now.
-    std::vector<std::string> changed{entry->name};
-    if (parse.name != entry->name) changed.push_back(parse.name);
-    if (!entry->name.empty()) named_.erase(entry->name);
+    std::string oldName;
+    if (entry->name != parse.name) {
+        RemoveWord(*entry);
+        if (!entry->name.empty()) named_.erase(entry->name);
+        oldName = std::move(entry->name);
+    }
     entry->name = parse.name;
-    if (!entry->name.empty()) named_[entry->name] = entry;
     entry->text = text;
     entry->tree = std::move(parse.tree);
     if (!fresh) CountReaders(*entry, -1);
@@ -130,14 +148,17 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
     CountReaders(*entry, 1);
     entry->constant = constant;
     entry->constValue = nullptr;
-    if (!entry->name.empty() && !entry->word) DefineWord(*entry);
+    if (wordMade) DefineWord(*entry, w);
     entry->visible = !(entry->word && avoc_word_blocked(entry->word));
     entry->kept = nullptr;
     if (fresh) {
         Registry()[entry->serial] = entry;
         entries_[entry->serial] = std::move(fresh);
     }
-    ForgetReaders(std::move(changed));
+    std::vector<std::string> changed;
+    for (const std::string* name : {&entry->name, &oldName})
+        if (!name->empty() && readers_.count(*name)) changed.push_back(*name);
+    if (!changed.empty()) ForgetReaders(std::move(changed));
     return entry;
 }
 
@@ -334,8 +355,17 @@ ExprValueP AexprDbC::Variable(const std::string& name) {
     return v;
 }
 
+// The name of a matrix's first element ("S[1,1]" of "S"), written into a buffer kept for it: every
+// candidate name of a new equation is asked whether it names a matrix.
+namespace {
+const std::string& FirstElementName(const std::string& name) {
+    thread_local std::string element;
+    return element.assign(name).append("[1,1]");
+}
+} // namespace
+
 ExprValueP AexprDbC::Matrix(const std::string& name) {
-    if (!dm_ || !dm_->dm_find_var(name + "[1,1]")) return nullptr;
+    if (!dm_ || !dm_->dm_find_var(FirstElementName(name))) return nullptr;
     if (auto it = variables_.find(name); it != variables_.end()) return it->second;
     int64_t n = 1;
     while (dm_->dm_find_var(name + "[1," + std::to_string(n + 1) + "]"))
@@ -400,7 +430,7 @@ ExprValueP AexprDbC::ScriptValue(const std::string& name) const {
 }
 
 bool AexprDbC::Exists(const std::string& name) {
-    if (VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(name + "[1,1]")))
+    if (VisibleEquation(name) || !VariableName(name).empty() || (dm_ && dm_->dm_find_var(FirstElementName(name))))
         return true;
     return NoteScriptLookup(name, ScriptValue(name) != nullptr);
 }

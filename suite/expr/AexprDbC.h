@@ -101,7 +101,8 @@ private:
     ExprValueP Matrix(const std::string& name);
     // The value of a script variable or constant word of that name, or null.
     ExprValueP ScriptValue(const std::string& name) const;
-    void DefineWord(AexprEntryT& entry);
+    // Gives the entry's word (made for its name already) the entry's handle.
+    void DefineWord(AexprEntryT& entry, AvocWordC* word);
     void RemoveWord(AexprEntryT& entry);
 
     std::string vocabularyName_;

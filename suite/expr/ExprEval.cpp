@@ -4,14 +4,15 @@
 #include "zsl/Parser.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 using zsl::OpE;
 
 namespace {
 
-std::map<std::string, ExprFunctionRowT>& Functions() {
-    static std::map<std::string, ExprFunctionRowT> table;
+// Hashed: every name an equation evaluates, and every name a new equation may take, is looked up here.
+std::unordered_map<std::string, ExprFunctionRowT>& Functions() {
+    static std::unordered_map<std::string, ExprFunctionRowT> table;
     return table;
 }
 
@@ -68,6 +69,7 @@ std::vector<std::string> ExprFunctionNames() {
     std::vector<std::string> out;
     for (const auto& [name, row] : Functions())
         out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

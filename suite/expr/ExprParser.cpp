@@ -341,10 +341,27 @@ std::unique_ptr<ExprNodeT> RawFileText(const std::string& body, int offset) {
     return n;
 }
 
+// "name=other", one plain name defined as reading another (the registration of a marker's named equation
+// reads its search so): its parse is made without the parser.
+bool ReadsOtherName(const std::string& text, ExprParseT& out) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos) return false;
+    const std::string_view name(text.data(), equals);
+    const std::string_view body = std::string_view(text).substr(equals + 1);
+    if (!zsl::IsPlainIdentifier(name) || !zsl::IsPlainIdentifier(body)) return false;
+    out.name = name;
+    out.body = body;
+    out.tree = std::make_unique<ExprNodeT>(ExprNodeT::NameE, int(equals + 1));
+    out.tree->name = body;
+    out.ok = true;
+    return true;
+}
+
 } // namespace
 
 ExprParseT ExprParse(const std::string& text) {
     ExprParseT out;
+    if (ReadsOtherName(text, out)) return out;
     // The body is written once: every equation a document registers is a definition.
     bool defined = false;
     try {

@@ -59,6 +59,10 @@ AvalT* ReadInto(AexprDbC* db, const std::string& text, bool constant, AexprEntry
     // A constant keeps the value of the moment it is read (a memory trace freezes today's data); when
     // that fails, its first successful evaluation fixes it.
     if (constant) db->Evaluate(*e);
+    // A named equation's word holds a handle of it already: the caller's shares that one's block.
+    uint64_t serial = 0;
+    const AvalT* held = e->word ? avoc_word_value(e->word) : nullptr;
+    if (held && AexprHandleSerial(held, serial) && serial == e->serial) return aval_dup_value(held);
     return AexprMakeHandle(e->serial);
 }
 
@@ -197,9 +201,10 @@ int aexpr_delete(AexprDbC* db, const AvalT* handle) {
     return db && AexprHandleSerial(handle, serial) && db->Delete(serial) ? 1 : 0;
 }
 
-AvalT* aexpr_evaluate(AexprDbC* db, const AvalT* handle) {
+AvalT* aexpr_evaluate(AexprDbC* db, const AvalT* handle, bool resetMessages) {
     AexprEntryT* e = EntryOf(db, handle);
     if (!e) return nullptr;
+    if (resetMessages) e->messages.clear();
     ExprValueP v = db->Evaluate(*e);
     if (!v) return nullptr;
     try {

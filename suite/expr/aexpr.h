@@ -63,8 +63,9 @@ AvalT* aexpr_modify(AexprDbC* db, const AvalT* previous, const char* text);
 // Removes the expression and its word; non-zero when it existed.
 int aexpr_delete(AexprDbC* db, const AvalT* handle);
 // Evaluates: an integer, real, complex, string or boolean value, or a data value (aexpr_data_value);
-// null on failure, with an error message on the handle.
-AvalT* aexpr_evaluate(AexprDbC* db, const AvalT* handle);
+// null on failure, with an error message on the handle. resetMessages drops the messages of earlier
+// evaluations first.
+AvalT* aexpr_evaluate(AexprDbC* db, const AvalT* handle, bool resetMessages = false);
 // 1 when evaluating the expression now would answer the data value `data` it keeps (nothing it reads
 // has changed since), found without evaluating; 0 when it would evaluate or answer anything else.
 int aexpr_keeps_value(AexprDbC* db, const AvalT* handle, const ExprDataC* data);

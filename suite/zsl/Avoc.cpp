@@ -66,15 +66,19 @@ AvocWordC* LookupVisibleWord(AvocC* module, std::string_view name) {
 using namespace zsl;
 
 AvocWordC* AvocC::DefineWord(std::string_view n) {
-    auto it = words.find(n);
-    if (it != words.end()) return it->second.get();
-    auto word = std::make_unique<AvocWordC>();
-    word->name = std::string(n);
-    word->vocabulary = this;
-    AvocWordC* raw = word.get();
-    words.emplace(word->name, std::move(word));
+    // One look for the name, whether it is new or not: every equation a document reads defines one.
+    auto [it, added] = words.try_emplace(std::string(n));
+    if (!added) return it->second.get();
+    try {
+        it->second = std::make_unique<AvocWordC>();
+    } catch (...) {
+        words.erase(it);
+        throw;
+    }
+    it->second->name = it->first;
+    it->second->vocabulary = this;
     ++gWordGeneration;
-    return raw;
+    return it->second.get();
 }
 
 GlobalCellT* AvocC::Cell(std::string_view n) {
@@ -168,7 +172,11 @@ int avoc_word_is_function(const AvocWordC* word) {
 
 AvocWordC* avoc_define_value(AvocC* vocabulary, const char* name, const AvalT* value) {
     if (!vocabulary || !name) return nullptr;
-    AvocWordC* w = vocabulary->DefineWord(name);
+    return avoc_set_word_value(vocabulary->DefineWord(name), value);
+}
+
+AvocWordC* avoc_set_word_value(AvocWordC* w, const AvalT* value) {
+    if (!w) return nullptr;
     if (w->kind != AvocWordC::ValueE) ++gWordGeneration;
     w->kind = AvocWordC::ValueE;
     w->native = nullptr;

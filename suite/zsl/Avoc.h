@@ -57,4 +57,6 @@ int avoc_word_is_function(const AvocWordC* word);
 
 // Defines (or redefines) a word of the vocabulary; answers it.
 AvocWordC* avoc_define_value(AvocC* vocabulary, const char* name, const AvalT* value);
+// Makes a word found or defined already a value word with this value; answers it.
+AvocWordC* avoc_set_word_value(AvocWordC* word, const AvalT* value);
 AvocWordC* avoc_define_native(AvocC* vocabulary, const char* name, AutilNativeFn function);

@@ -82,7 +82,21 @@ int HexDigit(char c) {
     return -1;
 }
 
+bool IsKeyword(std::string_view text) {
+    if (text.size() < 2 || text.size() > 8 || !MayStartKeyword(text[0])) return false;
+    for (const KeywordT& k : kKeywords)
+        if (k.text == text) return true;
+    return false;
+}
+
 } // namespace
+
+bool IsPlainIdentifier(std::string_view text) {
+    if (text.empty() || !IsIdentStart(text[0])) return false;
+    for (const char c : text.substr(1))
+        if (!IsIdentChar(c)) return false;
+    return !IsKeyword(text);
+}
 
 void LexerC::Advance() {
     if (src_[pos_] == '\n') {

@@ -69,6 +69,9 @@ struct TokenT {
     std::string string; // decoded string literal, or the error message
 };
 
+// True when the text is a plain identifier, one the lexer reads as a single Ident token (no keyword).
+bool IsPlainIdentifier(std::string_view text);
+
 class LexerC {
 public:
     explicit LexerC(std::string_view source) : src_(source) {}

@@ -3,6 +3,7 @@
 #include "ExprTestSupport.h"
 
 #include "zsl/Avoc.h"
+#include "zsl/Vocabulary.h"
 
 namespace {
 
@@ -140,6 +141,14 @@ TEST_F(ExprTest, ModifyRenamesAndRetexts) {
     EXPECT_EQ(aexpr_modify(db, h2, "helper = 4"), nullptr);
     EXPECT_EQ(IntegerOf(aexpr_evaluate(db, h2)), 5);
     EXPECT_EQ(aexpr_name(h2), "b");
+    // A new equation refused for a function's name does not keep the name: once the function is gone
+    // the name is free.
+    EXPECT_EQ(aexpr_read(db, "helper = 5"), nullptr);
+    avoc_find("EXPRTEST")->words.erase("helper");
+    AvalT* freed = aexpr_read(db, "helper = 6");
+    ASSERT_TRUE(freed);
+    EXPECT_EQ(IntegerOf(aexpr_evaluate(db, freed)), 6);
+    aval_free_value(freed);
     aval_free_value(h2);
 }
 

@@ -31,6 +31,11 @@ TEST(ExprParse, NamesAloneAndDefinedAsTheParserReadsThem) {
         {"m1 = TRUE", "m1", " TRUE", ExprNodeT::ConstE, "", 5, 1},
         {"m1 = 2", "m1", " 2", ExprNodeT::ConstE, "", 5, 1},
         {"m1 == m2", "", "m1 == m2", ExprNodeT::BinaryE, "", 3, 2},
+        // The same written without blanks, as a registration writes them.
+        {"m1=tran.v", "m1", "tran.v", ExprNodeT::NameE, "tran.v", 3, 1},
+        {"m1=TRUE", "m1", "TRUE", ExprNodeT::ConstE, "", 3, 1},
+        {"m1=m2==m3", "m1", "m2==m3", ExprNodeT::BinaryE, "", 5, 2},
+        {"m1==m2", "", "m1==m2", ExprNodeT::BinaryE, "", 2, 2},
     };
     for (const NameParseCaseT& c : cases) {
         const ExprParseT p = ExprParse(c.text);
@@ -46,7 +51,8 @@ TEST(ExprParse, NamesAloneAndDefinedAsTheParserReadsThem) {
 }
 
 TEST(ExprParse, NameLikeTextsThatDoNotParseAreRefused) {
-    for (const char* text : {"m1 =", "m1 = if", "= m2", "m1 = m2 m3", "m1 = m2 =", "m1 = m2 $", "if"}) {
+    for (const char* text : {"m1 =", "m1 = if", "= m2", "m1 = m2 m3", "m1 = m2 =", "m1 = m2 $", "if",
+                             "m1=if", "if=m2", "m1=m2=", "m1=2x"}) {
         const ExprParseT p = ExprParse(text);
         EXPECT_FALSE(p.ok) << text;
         EXPECT_FALSE(p.error.empty()) << text;
