@@ -231,10 +231,10 @@ int64_t DssExprStoreC::CreateRow(int64_t context, const std::string& text, int f
     row.used = 1;
     row.creating = 1;
     row.context = context;
-    row.text = substituted;
+    row.text = std::move(substituted);
     DSexpr_ifc_get_context(context)->messages[2] = DSmessageT();
     AttachDataset(context);
-    row.handle = Compile(row, substituted, constant, false, false);
+    row.handle = Compile(row, row.text, constant, false, false);
     if (!row.handle) {
         DeleteRow(id);
         return -1;
@@ -246,7 +246,7 @@ int64_t DssExprStoreC::CreateRow(int64_t context, const std::string& text, int f
     rows_[slot].creating = 0;
     excluded_ = -1;
     if (notified != 0) return -1;
-    if (!constant) rows_[slot].isVolatile = DssVolatileC::Matches(substituted) ? 1 : 0;
+    if (!constant) rows_[slot].isVolatile = DssVolatileC::Matches(rows_[slot].text) ? 1 : 0;
     return id;
 }
 

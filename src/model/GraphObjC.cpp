@@ -179,10 +179,25 @@ GraphObjC::GraphObjC(int32_t foreground) {
 GraphObjC::GraphObjC(const GraphObjC& o)
     : PVgocC(o), bbox_(o.bbox_), layerId_(o.layerId_), color_(o.color_), lineWidth_(o.lineWidth_),
       lineType_(o.lineType_), zrot_(o.zrot_), yrot_(o.yrot_), xrot_(o.xrot_), deactivated_(o.deactivated_),
-      methodTriggers_(o.methodTriggers_), propertyTriggers_(o.propertyTriggers_), items_(o.items_),
+      triggerIds_(o.triggerIds_ ? std::make_unique<TriggerIdsT>(*o.triggerIds_) : nullptr), items_(o.items_),
       dataChanged_(o.dataChanged_), snapOffset_(o.snapOffset_) {}
 
 GraphObjC::~GraphObjC() = default;
+
+GraphObjC::TriggerIdsT& GraphObjC::OwnTriggerIds() {
+    if (!triggerIds_) triggerIds_ = std::make_unique<TriggerIdsT>();
+    return *triggerIds_;
+}
+
+const GraphObjC::MethodTriggersT& GraphObjC::MethodRow(int32_t row) const {
+    static const MethodTriggersT none;
+    return triggerIds_ ? triggerIds_->methods[size_t(row)] : none;
+}
+
+const GraphObjC::PropertyTriggersT& GraphObjC::PropertyRow(int32_t row) const {
+    static const PropertyTriggersT none;
+    return triggerIds_ ? triggerIds_->properties[size_t(row)] : none;
+}
 
 GraphObjC& GraphObjC::operator=(const GraphObjC& o) {
     if (this == &o) return *this;
@@ -397,7 +412,7 @@ int GraphObjC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, 
 
 int GraphObjC::GetGoProp(int32_t row, PVvalT& out) {
     if (row < 1 || row >= GoPropertyRowsE) return 0;
-    PropertyTriggersT& t = propertyTriggers_[size_t(row)];
+    const PropertyTriggersT& t = PropertyRow(row);
     const int32_t pre = RunTrigger(t.getPre);
     if (pre == PVtriggerListT::HandledE) return 1;
     if (pre == PVtriggerListT::RefusedE) return 0;
@@ -437,7 +452,7 @@ int GraphObjC::GetGoProp(int32_t row, PVvalT& out) {
 
 int GraphObjC::SetGoProp(int32_t row, const PVvalT& value) {
     if (row < 1 || row >= GoPropertyRowsE) return 0;
-    PropertyTriggersT& t = propertyTriggers_[size_t(row)];
+    const PropertyTriggersT& t = PropertyRow(row);
     const int32_t pre = RunTrigger(t.setPre);
     if (pre == PVtriggerListT::HandledE) return 1;
     if (pre == PVtriggerListT::RefusedE) return 0;
@@ -553,13 +568,13 @@ int GraphObjC::GetItem(const StringC& name, PVvalT& out, IterIdC& it) {
         return 1;
     };
     if (it.Kind() == kMethodItemKind) {
-        const MethodTriggersT& t = methodTriggers_[size_t(row)];
+        const MethodTriggersT& t = MethodRow(row);
         if (name == "Name") out.SetChars(GoMethodWord(row));
         if (name == "TriggerPre") return answer(t.pre);
         if (name == "TriggerPost") return answer(t.post);
         return 1;
     }
-    const PropertyTriggersT& t = propertyTriggers_[size_t(row)];
+    const PropertyTriggersT& t = PropertyRow(row);
     if (name == "Name") out.SetChars(GoPropertyWord(row));
     if (name == "Value") return GetGoProp(row, out);
     if (name == "GetTriggerPre") return answer(t.getPre);
@@ -572,13 +587,13 @@ int GraphObjC::GetItem(const StringC& name, PVvalT& out, IterIdC& it) {
 int GraphObjC::SetItem(const StringC& name, const PVvalT& value, IterIdC& it) {
     const auto row = int32_t(reinterpret_cast<intptr_t>(it.Position()));
     if (it.Kind() == kMethodItemKind) {
-        MethodTriggersT& t = methodTriggers_[size_t(row)];
+        MethodTriggersT& t = MethodTriggers(row);
         if (name == "TriggerPre") Register(t.pre, value);
         if (name == "TriggerPost") Register(t.post, value);
         return 1;
     }
-    PropertyTriggersT& t = propertyTriggers_[size_t(row)];
     if (name == "Value") return SetGoProp(row, value);
+    PropertyTriggersT& t = PropertyTriggers(row);
     if (name == "GetTriggerPre") Register(t.getPre, value);
     if (name == "GetTriggerPost") Register(t.getPost, value);
     if (name == "SetTriggerPre") Register(t.setPre, value);
@@ -601,12 +616,12 @@ int32_t GraphObjC::RunTrigger(int32_t id) {
 }
 
 int32_t GraphObjC::PreTrigger(int32_t row) {
-    const int32_t answer = RunTrigger(methodTriggers_[size_t(row)].pre);
+    const int32_t answer = RunTrigger(MethodRow(row).pre);
     return answer == PVtriggerListT::HandledE || answer == PVtriggerListT::RefusedE ? answer : 0;
 }
 
 void GraphObjC::PostTrigger(int32_t row) {
-    RunTrigger(methodTriggers_[size_t(row)].post);
+    RunTrigger(MethodRow(row).post);
 }
 
 int GraphObjC::FindMe(const PVvalT& value, IterIdC& it) {

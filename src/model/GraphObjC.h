@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class GraphObjC : public PVgocC {
 public:
@@ -102,8 +103,9 @@ public:
 
     // Runs a trigger of this object's list; 3 when none ran.
     int32_t RunTrigger(int32_t id);
-    MethodTriggersT& MethodTriggers(int32_t row) { return methodTriggers_[size_t(row)]; }
-    PropertyTriggersT& PropertyTriggers(int32_t row) { return propertyTriggers_[size_t(row)]; }
+    // The trigger ids of a row, made for the object at the first one asked for to be changed.
+    MethodTriggersT& MethodTriggers(int32_t row) { return OwnTriggerIds().methods[size_t(row)]; }
+    PropertyTriggersT& PropertyTriggers(int32_t row) { return OwnTriggerIds().properties[size_t(row)]; }
 
     int32_t Color() const { return color_; }
     void SetColor(int32_t c) { color_ = c; }
@@ -130,6 +132,14 @@ private:
     int GetItem(const StringC& name, PVvalT& out, IterIdC& it);
     int SetItem(const StringC& name, const PVvalT& value, IterIdC& it);
     void Register(int32_t& place, const PVvalT& callback);
+    struct TriggerIdsT {
+        std::array<MethodTriggersT, GoMethodRowsE> methods{};
+        std::array<PropertyTriggersT, GoPropertyRowsE> properties{};
+    };
+    TriggerIdsT& OwnTriggerIds();
+    // The ids of a row as they are: all 0 for an object without triggers.
+    const MethodTriggersT& MethodRow(int32_t row) const;
+    const PropertyTriggersT& PropertyRow(int32_t row) const;
     int InAllViews(const PVvalT& contexts, CallContextT* context, int op);
 
     PVrectT bbox_;
@@ -141,8 +151,9 @@ private:
     float yrot_ = 0;
     float xrot_ = 0;
     int32_t deactivated_ = 0;
-    std::array<MethodTriggersT, GoMethodRowsE> methodTriggers_{};
-    std::array<PropertyTriggersT, GoPropertyRowsE> propertyTriggers_{};
+    // Apart and made on demand: few objects have triggers, and the rows of ids would be most of every
+    // object's size, zeroed at each one's making.
+    std::unique_ptr<TriggerIdsT> triggerIds_;
     std::array<PVvalT, 4> items_;
     int32_t dataChanged_ = 0;
     PVpointT snapOffset_;

@@ -171,8 +171,9 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
     // A search marker stands on the point its expression found, not on the point clicked.
     if (interactive) ReplaceMarker(*marker);
     marker->Set("MkrOrigin", PVvalT::InitPoint(marker->Position()));
+    // A default the registry does not hold sets nothing: each of these names refuses a value of no type.
     for (const char* name : kReadoutDefaults)
-        marker->Set(name, pvs_get_default(kGoTypeMarker, name));
+        if (const PVvalT v = pvs_get_default(kGoTypeMarker, name); !v.IsNull()) marker->Set(name, v);
     // Its sweep expressions, and the point it stands on among them.
     marker->RefreshSweepExpressions();
     if (made.IsValid() && made.GetObject() == marker)

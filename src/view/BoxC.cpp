@@ -24,7 +24,8 @@ constexpr HandleRowT kDragFlags[] = {
 
 } // namespace
 
-BoxC::BoxC() {
+// The colour is the shape default set below: the program's foreground colour is not read for it.
+BoxC::BoxC() : GraphObjC(0) {
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
     SetColor(pvs_shape_default(kGoType, "LineColor"));

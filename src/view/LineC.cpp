@@ -32,7 +32,8 @@ PVpointT plus(const PVpointT& p, const PVpointT& d) {
 
 } // namespace
 
-LineC::LineC() {
+// The colour is the shape default set below: the program's foreground colour is not read for it.
+LineC::LineC() : GraphObjC(0) {
     SetKidMask(kKidMaskLow, kKidMaskHigh);
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));

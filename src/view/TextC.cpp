@@ -41,7 +41,8 @@ template <class F> DefaultRowT row(const char* name, F f, bool keep = false) {
 
 } // namespace
 
-TextC::TextC() {
+// The line colour is among the defaults read below: the program's foreground colour is not read for it.
+TextC::TextC() : GraphObjC(0) {
     SetGoTypeId(kGoType);
     SetTypeName(GoTypeName(kGoType));
     // The default rectangle of graphic objects.

@@ -138,7 +138,7 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
         if (!entry->name.empty()) named_.erase(entry->name);
         oldName = std::move(entry->name);
     }
-    entry->name = parse.name;
+    entry->name = std::move(parse.name);
     entry->text = text;
     entry->tree = std::move(parse.tree);
     if (!fresh) CountReaders(*entry, -1);
@@ -318,12 +318,8 @@ void AexprDbC::CompareWords() {
 
 bool AexprDbC::NameUnused(const std::string& name) {
     // One identifier token (no keyword) parses to that name: a new equation's candidate names are
-    // asked here one after another, and the lexer answers without building a tree.
-    zsl::LexerC lexer(name);
-    zsl::TokenT first, next;
-    lexer.Next(first);
-    lexer.Next(next);
-    if (!(first.kind == zsl::TokE::Ident && first.text == name && next.kind == zsl::TokE::End)) {
+    // asked here one after another, and are answered without building a tree.
+    if (!zsl::IsPlainIdentifier(name)) {
         ExprParseT parse = ExprParse(name);
         if (!parse.ok || !parse.name.empty() || !parse.tree || parse.tree->kind != ExprNodeT::NameE ||
             parse.tree->name != name)

@@ -2,10 +2,58 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr const char* typeNames[] = {"Implicit", "Boolean", "Integer", "Real", "Complex", "String"};
+
+// Two doubles compared side by side: the scans below run over every point of a trace once per load,
+// and compared two at a time they take a third of the instructions.
+using PairT = double __attribute__((vector_size(16)));
+using PairMaskT = int64_t __attribute__((vector_size(16)));
+
+PairT pairAt(const double* p) {
+    PairT v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// v[b .. e) never falls (a NaN fails the comparison).
+bool neverFalls(const double* v, int64_t b, int64_t e) {
+    int64_t i = b + 1;
+    for (; i + 8 <= e; i += 8) {
+        const PairMaskT up = (pairAt(v + i) >= pairAt(v + i - 1)) & (pairAt(v + i + 2) >= pairAt(v + i + 1)) &
+                             (pairAt(v + i + 4) >= pairAt(v + i + 3)) & (pairAt(v + i + 6) >= pairAt(v + i + 5));
+        if (!(up[0] & up[1])) return false;
+    }
+    bool up = true;
+    for (; i < e; ++i)
+        up &= v[i] >= v[i - 1];
+    return up;
+}
+
+// Appends the points i of [b + 1, e - 1) with v[i] > v[i - 1] and v[i] >= v[i + 1] (for valleys < and
+// <=), in order; a NaN fails both tests. Extremes are few: eight points are tested together, and only a
+// group that holds one is gone through point by point.
+template <bool kPeaks> void appendExtremes(const double* v, int64_t b, int64_t e, std::vector<int64_t>& list) {
+    auto test = [](auto x, auto before, auto after) {
+        if constexpr (kPeaks)
+            return (x > before) & (x >= after);
+        else
+            return (x < before) & (x <= after);
+    };
+    auto pairTest = [&](int64_t i) { return test(pairAt(v + i), pairAt(v + i - 1), pairAt(v + i + 1)); };
+    int64_t i = b + 1;
+    for (; i + 8 < e; i += 8) {
+        const PairMaskT any = pairTest(i) | pairTest(i + 2) | pairTest(i + 4) | pairTest(i + 6);
+        if (!(any[0] | any[1])) continue;
+        for (int64_t k = i; k < i + 8; ++k)
+            if (test(v[k], v[k - 1], v[k + 1])) list.push_back(k);
+    }
+    for (; i + 1 < e; ++i)
+        if (test(v[i], v[i - 1], v[i + 1])) list.push_back(i);
+}
 
 } // namespace
 
@@ -99,10 +147,8 @@ bool ExprSweepT::InnerRising() const {
         for (const auto& [b, e] : Blocks()) {
             if (b >= e) continue;
             // Values that never fall have their infinities at the ends only, and a NaN fails the
-            // comparison: one comparison per point without a branch, over many markers' traces.
-            bool up = std::isfinite(v[b]) && std::isfinite(v[e - 1]);
-            for (int64_t i = b + 1; i < e; ++i)
-                up &= v[i] >= v[i - 1];
+            // comparison.
+            const bool up = std::isfinite(v[b]) && std::isfinite(v[e - 1]) && neverFalls(v, b, e);
             if (!(rising = up)) break;
         }
     }
@@ -141,14 +187,10 @@ const std::vector<std::vector<int64_t>>* ExprDataC::DepExtremes(bool peaks) cons
     out.clear();
     for (const auto& [b, e] : sweep ? sweep->Blocks() : std::vector<std::pair<int64_t, int64_t>>{{0, 1}}) {
         std::vector<int64_t>& list = out.emplace_back();
-        // A valley is a peak of -v; both tests without a branch between them (a NaN fails both).
-        if (peaks) {
-            for (int64_t i = b + 1; i + 1 < e; ++i)
-                if ((v[i] > v[i - 1]) & (v[i] >= v[i + 1])) list.push_back(i);
-        } else {
-            for (int64_t i = b + 1; i + 1 < e; ++i)
-                if ((v[i] < v[i - 1]) & (v[i] <= v[i + 1])) list.push_back(i);
-        }
+        if (peaks)
+            appendExtremes<true>(v, b, e, list);
+        else
+            appendExtremes<false>(v, b, e, list);
     }
     depExtremes.known[k] = true;
     return &out;

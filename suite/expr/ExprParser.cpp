@@ -344,6 +344,11 @@ std::unique_ptr<ExprNodeT> RawFileText(const std::string& body, int offset) {
 // "name=other", one plain name defined as reading another (the registration of a marker's named equation
 // reads its search so): its parse is made without the parser.
 bool ReadsOtherName(const std::string& text, ExprParseT& out) {
+    // Most texts end in ")" or a number: they are told apart at their last character.
+    const char last = text.empty() ? '\0' : text.back();
+    if (!((last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9') ||
+          last == '_'))
+        return false;
     const size_t equals = text.find('=');
     if (equals == std::string::npos) return false;
     const std::string_view name(text.data(), equals);

@@ -183,6 +183,65 @@ TEST(SweepRising, FiniteValuesThatNeverFall) {
     EXPECT_FALSE(nested->InnerRising());
 }
 
+// Long nodes are compared several points at a time: one fall, NaN or repeat anywhere in them (at the
+// start, inside a group of points, at a group's edge or in the few points after the last group) counts
+// as it does alone.
+TEST(SweepRising, OneFaultAnywhereInALongNode) {
+    const struct {
+        const char* what;
+        bool rising;
+        double (*value)(int at);
+    } faults[] = {
+        {"a fall", false, [](int) { return -1.0; }},
+        {"a NaN", false, [](int) { return double(NAN); }},
+        {"a repeat", true, [](int at) { return double(at - 1); }},
+    };
+    for (const auto& f : faults)
+        for (int n : {8, 9, 17, 23})
+            for (int at = 1; at < n; ++at) {
+                ExprColumnT column;
+                for (int i = 0; i < n; ++i)
+                    column.num.push_back(double(i));
+                column.num[size_t(at)] = f.value(at);
+                EXPECT_EQ(ExprSweepT::Single("x", column)->InnerRising(), f.rising)
+                    << f.what << " at " << at << " of " << n << " points";
+            }
+}
+
+// The trace's list of extremes holds, node by node, exactly the points a test of each point alone finds,
+// whatever the node's length and wherever plateaus and NaNs fall.
+TEST(SweepExtremes, ListMatchesATestOfEachPoint) {
+    const double nan = NAN;
+    std::vector<double> values;
+    for (int i = 0; i < 61; ++i)
+        values.push_back(i % 13 == 5 ? nan : double((i * 7) % 11 / 3));
+    for (const std::vector<int64_t>& starts : {std::vector<int64_t>{0, 61}, std::vector<int64_t>{0, 3, 12, 30, 61}}) {
+        auto sweep = std::make_shared<ExprSweepT>();
+        ExprColumnT outer, inner;
+        outer.num.assign(starts.size() - 1, 1.0);
+        inner.num.assign(values.begin(), values.end());
+        sweep->levels = {{"R", outer, {}}, {"f", inner, {}}};
+        sweep->starts = {{}, starts};
+        ExprColumnT dep;
+        dep.num.assign(values.begin(), values.end());
+        const ExprValueP value = ExprMakeColumn(dep, sweep);
+        for (bool peaks : {true, false}) {
+            value->NoteExtremeWalk(peaks, value->Points());
+            const auto* listed = value->DepExtremes(peaks);
+            ASSERT_TRUE(listed);
+            ASSERT_EQ(listed->size(), starts.size() - 1);
+            for (size_t k = 0; k + 1 < starts.size(); ++k) {
+                std::vector<int64_t> expected;
+                for (int64_t i = starts[k] + 1; i + 1 < starts[k + 1]; ++i) {
+                    const double v = values[size_t(i)], before = values[size_t(i - 1)], after = values[size_t(i + 1)];
+                    if (peaks ? (v > before && v >= after) : (v < before && v <= after)) expected.push_back(i);
+                }
+                EXPECT_EQ((*listed)[k], expected) << (peaks ? "peaks" : "valleys") << " of node " << k;
+            }
+        }
+    }
+}
+
 TEST_F(SweepTest, TypeOfAnImplicitIndependent) {
     auto a = Eval("type(indep([4, 5]))");
     ASSERT_TRUE(a.value) << a.error;
