@@ -25,13 +25,17 @@ int compareNames(const StringC& a, const StringC& b) {
 // The letters, '_' and (after the first) digits of a text, "X" when none: the base of a free name. Kept
 // apart from the search, which every marker of a document runs, so that its code stays small.
 [[gnu::noinline]] std::string validNameBase(const std::string& given) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // A valid name already, as the program's own bases are ("PVSinternal", "m1"): taken as it is.
+    if (!given.empty() && letter(given[0]) &&
+        std::all_of(given.begin() + 1, given.end(), [&](char c) { return letter(c) || digit(c); }))
+        return given;
     std::string base;
     if (std::all_of(given.begin(), given.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        // Plain ASCII, as the program's own bases are.
+        // Plain ASCII.
         for (const char c : given)
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                (c >= '0' && c <= '9' && !base.empty()))
-                base += c;
+            if (letter(c) || (digit(c) && !base.empty())) base += c;
     } else {
         for (const QChar c : QString::fromStdString(given))
             if (c.isLetter() || c == QChar('_') || (c.isDigit() && !base.empty()))

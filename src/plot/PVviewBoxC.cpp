@@ -197,6 +197,22 @@ int32_t PVviewBoxC::ViewLayerId() const {
     return viewOwner_ && viewOwner_->Get("ActiveLayerId", layer) ? layer.AsInt() : 0;
 }
 
+int PVviewBoxC::SetViewExtent(const PVrectT& extent) {
+    SetBbox(extent);
+    return viewOwner_->SetExtent(PVvalT::InitRect(GetBbox()), applyToViews(), nullptr);
+}
+
+int PVviewBoxC::SetViewPort(const PVvalT& port) {
+    return viewOwner_->SetPort(port, applyToViews(), nullptr);
+}
+
+void PVviewBoxC::ShowBorder(bool on) {
+    if (on)
+        flags_ &= ~kBorderOffE;
+    else
+        flags_ |= kBorderOffE;
+}
+
 PVbaseC* PVviewBoxC::LiveApplicationOwner() const {
     PVbaseC* app = ApplicationOwner();
     return app && !app->HasFlag(FlagDeletedE) ? app : nullptr;
@@ -291,10 +307,9 @@ int PVviewBoxC::SetOwn(const StringC& name, const PVvalT& value, const PVvalT& a
     }
     case SetE::Extent:
         if (value.Type() != PVrectE) return 0;
-        SetBbox(value.GetRect());
-        return viewOwner_->Set("Extent", PVvalT::InitRect(GetBbox()), applyToViews());
+        return SetViewExtent(value.GetRect());
     case SetE::Port:
-        return viewOwner_->Set("Port", value, applyToViews());
+        return SetViewPort(value);
     case SetE::PageId:
         return viewOwner_->Set("ActiveView", value);
     case SetE::Status:
@@ -303,10 +318,7 @@ int PVviewBoxC::SetOwn(const StringC& name, const PVvalT& value, const PVvalT& a
     case SetE::Layer:
         return viewOwner_->Set("LayerId", value);
     case SetE::Border:
-        if (value.AsInt() != 0)
-            flags_ &= ~kBorderOffE;
-        else
-            flags_ |= kBorderOffE;
+        ShowBorder(value.AsInt() != 0);
         return 1;
     case SetE::Register: {
         PVpageOwnerC* owner = pageOwnerOf(value);

@@ -55,6 +55,11 @@ public:
     PVrectT Port() const;
     int32_t Status() const { return status_; }
     int32_t ViewLayerId() const;
+    // What "ViewBoxExtent", "ViewBoxPort" and "ViewBoxBorderOnOff" do, without the look-up of the names:
+    // a trace marker lays its readout box out through them at every load.
+    int SetViewExtent(const PVrectT& extent);
+    int SetViewPort(const PVvalT& port);
+    void ShowBorder(bool on);
 
 private:
     // The box's own names; -1 when the name is not one of them.

@@ -324,6 +324,7 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
     unsigned char* const rows = reinterpret_cast<unsigned char*>(blocks);
     const uint64_t* const level = masks_->Level<kFlat, kRising>(step);
     const int64_t advance = kBlockSteps * step;
+    const int64_t words = colWords_; // held here: the blocks' stores could otherwise change it
     int64_t majorBlock = p >> kBlockShift;
     for (int64_t columns = left >> kBlockShift; columns > 0; --columns, ++majorBlock, p += kBlockSteps, g += advance) {
         const uint64_t mask = level[PVtileColumnMasksT::Entry<kRising>(g)];
@@ -333,19 +334,19 @@ uint64_t PVinkCoverageT::WalkTilesT(int64_t major0, int64_t m0, int64_t step, in
         }
         const int64_t cellA = g >> kTileFrac;
         if constexpr (kFlat) {
-            unsigned char* const at = rows + (majorBlock * colWords_ << 3) + cellA - (kRising ? 0 : kTile - 1);
+            unsigned char* const at = rows + (majorBlock * words << 3) + cellA - (kRising ? 0 : kTile - 1);
             uint64_t v;
             std::memcpy(&v, at, sizeof v);
             fresh |= mask & ~v;
             v |= mask;
             std::memcpy(at, &v, sizeof v);
         } else {
-            const int64_t a = ((cellA >> kTileBits) - (kRising ? 0 : 1)) * colWords_ + majorBlock;
+            const int64_t a = ((cellA >> kTileBits) - (kRising ? 0 : 1)) * words + majorBlock;
             uint64_t low, high;
             placeMask<kFlat, kRising>(mask, cellA, low, high);
-            const uint64_t va = blocks[a], vb = blocks[a + colWords_];
+            const uint64_t va = blocks[a], vb = blocks[a + words];
             blocks[a] = va | low;
-            blocks[a + colWords_] = vb | high;
+            blocks[a + words] = vb | high;
             fresh |= (low & ~va) | (high & ~vb);
         }
     }
@@ -660,12 +661,26 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
         // for the box to matter.
         // Where the segment has its blocks' extremes, a block lying in the rectangle is passed over from
         // them, its points unread (a gap's extremes lie far outside).
-        constexpr int kBunch = 8;
+        constexpr int kBunch = 8, kAheadBlocks = 16;
         constexpr int64_t kBlock = PVtraceSegmentC::kBlockPoints;
         const int64_t from = i;
         while (aSolid) {
             if (blocks && i % kBlock == 0 && i + kBlock <= count) {
                 const PVpointBlockT& b = blocks[i / kBlock];
+                // The points of a block further on that will be read are fetched now: the blocks
+                // passed over leave gaps in the reading that the processor's own fetching ahead
+                // does not follow. (A block to be passed over fetches the points at hand instead:
+                // no branch to mispredict.)
+                if (const int64_t ahead = i + kAheadBlocks * kBlock; ahead + kBlock <= count) {
+                    const PVpointBlockT& f = blocks[ahead / kBlock];
+                    // Bit 63 of a difference is the borrow of the span's test: set for a point outside.
+                    auto outside = [&](int32_t x, int32_t y) {
+                        return (uint64_t(wxs) - (uint32_t(x) - ix - wx0)) | (uint64_t(wys) - (uint32_t(y) - iy - wy0));
+                    };
+                    const uint64_t read = (outside(f.minX, f.minY) | outside(f.maxX, f.maxY)) >> 63;
+                    const PVpointT* const at = pts + i + ((ahead - i) & -int64_t(read));
+                    __builtin_prefetch(at), __builtin_prefetch(at + kBlock - 1);
+                }
                 if (solid(uint32_t(b.minX) - ix, uint32_t(b.minY) - iy) & solid(uint32_t(b.maxX) - ix, uint32_t(b.maxY) - iy)) {
                     seen += kBlock, dropped += kBlock;
                     i += kBlock;

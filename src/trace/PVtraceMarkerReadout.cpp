@@ -202,9 +202,9 @@ int PVtraceMarkerC::CreateReadoutViewBox(PVvalT* undo) {
     if (p->Get("PageOwner", pageOwner)) box->Set("RegisterPageOwner", pageOwner);
     // Registering made the first page's view the active one: usually the plot's page already.
     if (box->ActiveViewPageId() != p->Uid()) box->Set("ViewBoxActiveViewPageId", PVvalT::InitInt(p->Uid()));
-    box->Set("ViewBoxExtent", PVvalT::InitRect(first));
+    box->SetViewExtent(first);
     box->Set("ViewBoxStatus", PVvalT::InitInt(kViewBoxStatus));
-    box->Set("ViewBoxPort", PVvalT::InitRect(port));
+    box->SetViewPort(PVvalT::InitRect(port));
     box->SetApplicationOwner(this);
     uint32_t low = 0, high = 0;
     PVcontainerC::KidMaskForType(kTextType, low, high);
@@ -299,7 +299,7 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     auto* box = pvs_kind_cast<PVviewBoxC>(readoutViewBox_);
     // After a drag's live readout the lines are shown again.
     if (box && liveReadout_) SetReadoutTextLayer(box->Uid());
-    if (box) box->Set("ViewBoxBorderOnOff", PVvalT::InitInt(Shows(OutlineE) ? 1 : 0));
+    if (box) box->ShowBorder(Shows(OutlineE));
     // The lines that show, stacked from the first one's top.
     int64_t smallestTop = 2000000000, smallestLeft = 2000000000, total = 0, widest = 0,
             previousBottom = -2000000000;
@@ -351,8 +351,8 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     extent.bottom = int32_t(extent.top + total + 4 * px);
     extent.right = int32_t(extent.left + widest + 4 * px);
     extent = PlaceReadoutExtent(extent);
-    box->Set("ViewBoxExtent", PVvalT::InitRect(extent));
-    box->Set("ViewBoxPort", PVvalT::InitRect(port));
+    box->SetViewExtent(extent);
+    box->SetViewPort(PVvalT::InitRect(port));
     box->SetBbox(box->Extent());
     liveReadout_ = false;
     const bool nothing = !Shows(NameE) && !Shows(IndeE) && !Shows(DepeE) && emptyExtra;
@@ -713,9 +713,9 @@ void PVtraceMarkerC::DrawReadout(PVviewC* view) {
     PVrectT extent = box->Extent();
     extent.bottom = std::max<int32_t>(extent.bottom, extent.top + h + 4 * p);
     extent.right = std::max<int32_t>(extent.right, extent.left + w + 4 * p);
-    box->Set("ViewBoxExtent", PVvalT::InitRect(extent));
-    box->Set("ViewBoxPort", PVvalT::InitRect(PVrectT::Init(r.top - 2 * p, r.left - 2 * p, r.bottom + 2 * p,
-                                                           r.right + 2 * p)));
+    box->SetViewExtent(extent);
+    box->SetViewPort(
+        PVvalT::InitRect(PVrectT::Init(r.top - 2 * p, r.left - 2 * p, r.bottom + 2 * p, r.right + 2 * p)));
     box->SetBbox(box->Extent());
     // The box shows the live text alone until the lines are laid out again.
     readout->SetLayerId(box->Uid());

@@ -333,7 +333,7 @@ int PVtraceMarkerC::SetReadoutEdge(const StringC& name, const PVvalT& value) {
         // The last of the four edges: the box shows what they enclose.
         restoredExtent_.top = v;
         if (restoredExtent_.right < restoredExtent_.left || restoredExtent_.bottom < restoredExtent_.top) return 0;
-        box->Set("ViewBoxExtent", PVvalT::InitRect(restoredExtent_));
+        box->SetViewExtent(restoredExtent_);
         box->SetBbox(box->Extent());
         readoutRestored_ = true;
     }

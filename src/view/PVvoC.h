@@ -74,11 +74,12 @@ public:
     // Copies of the views the active page is drawn in: the active view composed with each outer view
     // of the application owner, or the active view alone. Empty while a computation is under way.
     std::vector<PVviewC*> CalculatedActiveViews();
+    // What "Extent" and "Port" do, for a caller that holds the owner and knows the name.
+    int SetExtent(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
+    int SetPort(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
 
 private:
     int SetActiveView(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
-    int SetExtent(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
-    int SetPort(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     int PageDeleted(int32_t pageId);
     int PageUndeleted(int32_t pageId);
     int RawView(PVvalT& out);

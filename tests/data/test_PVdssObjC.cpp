@@ -155,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         UniqueCaseT{"!!", {}, "X"}, UniqueCaseT{"", {}, "X"}, UniqueCaseT{"1ab cdef", {}, "abcdef"},
         UniqueCaseT{"!!", {"X"}, "X1"}, UniqueCaseT{"X", {"X", "X1", "X2"}, "X3"},
         UniqueCaseT{"a21", {"a21"}, "a22"}, UniqueCaseT{"été", {}, "été"}, UniqueCaseT{"2°C-x", {}, "Cx"},
-        UniqueCaseT{"été", {"été"}, "été1"},
+        UniqueCaseT{"été", {"été"}, "été1"}, UniqueCaseT{"_9", {}, "_9"}, UniqueCaseT{"a_b", {"a_b"}, "a_b1"},
+        UniqueCaseT{"a_b c", {}, "a_bc"},
         UniqueCaseT{"a1234567890123456789012", {"a1234567890123456789012"}, "a12345678901234567890121"},
         UniqueCaseT{"b", {"b", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10"}, "b11"}));
 
