@@ -76,8 +76,13 @@ public:
     // (on by default) rather than from points made a window at a time (the records are the same).
     void ReadDataBelow(bool on) { readDataBelow_ = on; }
 
-    // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
-    static int32_t Tolerance(int32_t low, int32_t high);
+    // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10. In integers (a
+    // dense sweep asks once a column): (2h + 5) / 10, 2 or less below a height of 13, 10 or more from 48.
+    static int32_t Tolerance(int32_t low, int32_t high) {
+        const int64_t h = int64_t(high) - low;
+        if (h <= 12) return 1;
+        return h >= 48 ? 10 : int32_t((2 * h + 5) / 10);
+    }
 
     // The run of columns waiting in the segment's column records, with its limits.
     struct RunT {
