@@ -77,28 +77,10 @@ private:
         last_ = k;
     }
 
-    // EmitColumnPoints(seg, c, next, false, noNext) for a column of more than one cell (its cells share
-    // its x).
+    // EmitColumnPoints(seg, c, next, false, noNext).
     void Points(const PVcolumnRecT& c, const PVpointT& next, bool noNext) {
-        const int32_t first = c[kFirstCell].y, last = c[kLastCell].y, high = c[kHighCell].y, low = c[kLowCell].y;
         Line(c[kFirstPt]);
-        if (first == high) {
-            Line(c[kLowPt]);
-            if (last != low) Line(c[kLastPt]);
-        } else if (first == low) {
-            Line(c[kHighPt]);
-            if (last != high) Line(c[kLastPt]);
-        } else if (last == high) {
-            Line(c[kLowPt]);
-            Line(c[kLastPt]);
-        } else if (last == low) {
-            Line(c[kHighPt]);
-            Line(c[kLastPt]);
-        } else {
-            Line(c[kHighPt]);
-            Line(c[kLowPt]);
-            Line(c[kLastPt]);
-        }
+        Dec::ColumnExtremes(c, [this](const PVpointT& p) { Line(p); });
         if (!noNext) Line(next);
     }
 

@@ -85,26 +85,7 @@ bool insideInt32(const PVrectT& r) {
 void PVlinearDecimatorC::EmitColumnPoints(PVtraceSegmentC& seg, const PVcolumnRecT& c, const PVpointT& next,
                                           bool skipExtremes, bool noNext) {
     appendLine(seg, c[kFirstPt], PVopLineE);
-    if (!skipExtremes) {
-        const PVpointT &first = c[kFirstCell], &last = c[kLastCell], &high = c[kHighCell], &low = c[kLowCell];
-        if (sameCell(first, high)) {
-            appendLine(seg, c[kLowPt], PVopLineE);
-            if (!sameCell(last, low)) appendLine(seg, c[kLastPt], PVopLineE);
-        } else if (sameCell(first, low)) {
-            appendLine(seg, c[kHighPt], PVopLineE);
-            if (!sameCell(last, high)) appendLine(seg, c[kLastPt], PVopLineE);
-        } else if (sameCell(last, high)) {
-            appendLine(seg, c[kLowPt], PVopLineE);
-            appendLine(seg, c[kLastPt], PVopLineE);
-        } else if (sameCell(last, low)) {
-            appendLine(seg, c[kHighPt], PVopLineE);
-            appendLine(seg, c[kLastPt], PVopLineE);
-        } else {
-            appendLine(seg, c[kHighPt], PVopLineE);
-            appendLine(seg, c[kLowPt], PVopLineE);
-            appendLine(seg, c[kLastPt], PVopLineE);
-        }
-    }
+    if (!skipExtremes) ColumnExtremes(c, [&](const PVpointT& p) { appendLine(seg, p, PVopLineE); });
     if (!noNext) appendLine(seg, next, PVopLineE);
 }
 

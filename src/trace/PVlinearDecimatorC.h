@@ -143,6 +143,29 @@ public:
     static void EmitRunEnvelope(PVtraceSegmentC& segment);
     static void EmitColumnPoints(PVtraceSegmentC& segment, const PVcolumnRecT& column, const PVpointT& next,
                                  bool skipExtremes, bool noNext);
+    // A column's highest and lowest point as they differ from its first and last cell, then its last
+    // point, each to `line` in order (the points EmitColumnPoints keeps between the first and the next).
+    template <class LineF> static void ColumnExtremes(const PVcolumnRecT& c, LineF&& line) {
+        const auto same = [](const PVpointT& a, const PVpointT& b) { return a.x == b.x && a.y == b.y; };
+        const PVpointT &first = c[kFirstCell], &last = c[kLastCell], &high = c[kHighCell], &low = c[kLowCell];
+        if (same(first, high)) {
+            line(c[kLowPt]);
+            if (!same(last, low)) line(c[kLastPt]);
+        } else if (same(first, low)) {
+            line(c[kHighPt]);
+            if (!same(last, high)) line(c[kLastPt]);
+        } else if (same(last, high)) {
+            line(c[kLowPt]);
+            line(c[kLastPt]);
+        } else if (same(last, low)) {
+            line(c[kHighPt]);
+            line(c[kLastPt]);
+        } else {
+            line(c[kHighPt]);
+            line(c[kLowPt]);
+            line(c[kLastPt]);
+        }
+    }
 
 private:
     template <bool Gaps, bool Symbols>
