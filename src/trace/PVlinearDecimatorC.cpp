@@ -80,41 +80,12 @@ bool insideInt32(const PVrectT& r) {
     return r.left > INT32_MIN && r.top > INT32_MIN && r.right < INT32_MAX && r.bottom < INT32_MAX;
 }
 
-// A fifth of the height rounded half up, in integers (a dense sweep asks once a column): (2h + 5) / 10,
-// 2 or less below a height of 13, 10 or more from 48.
-inline int32_t toleranceOf(int32_t low, int32_t high) {
-    const int64_t h = int64_t(high) - low;
-    if (h <= 12) return 1;
-    return h >= 48 ? 10 : int32_t((2 * h + 5) / 10);
-}
-
 } // namespace
-
-int32_t PVlinearDecimatorC::Tolerance(int32_t low, int32_t high) { return toleranceOf(low, high); }
 
 void PVlinearDecimatorC::EmitColumnPoints(PVtraceSegmentC& seg, const PVcolumnRecT& c, const PVpointT& next,
                                           bool skipExtremes, bool noNext) {
     appendLine(seg, c[kFirstPt], PVopLineE);
-    if (!skipExtremes) {
-        const PVpointT &first = c[kFirstCell], &last = c[kLastCell], &high = c[kHighCell], &low = c[kLowCell];
-        if (sameCell(first, high)) {
-            appendLine(seg, c[kLowPt], PVopLineE);
-            if (!sameCell(last, low)) appendLine(seg, c[kLastPt], PVopLineE);
-        } else if (sameCell(first, low)) {
-            appendLine(seg, c[kHighPt], PVopLineE);
-            if (!sameCell(last, high)) appendLine(seg, c[kLastPt], PVopLineE);
-        } else if (sameCell(last, high)) {
-            appendLine(seg, c[kLowPt], PVopLineE);
-            appendLine(seg, c[kLastPt], PVopLineE);
-        } else if (sameCell(last, low)) {
-            appendLine(seg, c[kHighPt], PVopLineE);
-            appendLine(seg, c[kLastPt], PVopLineE);
-        } else {
-            appendLine(seg, c[kHighPt], PVopLineE);
-            appendLine(seg, c[kLowPt], PVopLineE);
-            appendLine(seg, c[kLastPt], PVopLineE);
-        }
-    }
+    if (!skipExtremes) ColumnExtremes(c, [&](const PVpointT& p) { appendLine(seg, p, PVopLineE); });
     if (!noNext) appendLine(seg, next, PVopLineE);
 }
 
@@ -158,7 +129,7 @@ void PVlinearDecimatorC::AddColumn(PVtraceSegmentC& seg, const PVcolumnRecT& c, 
         return;
     }
     const int32_t low = c[kLowCell].y, high = c[kHighCell].y;
-    const int32_t t = toleranceOf(low, high);
+    const int32_t t = Tolerance(low, high);
     auto& columns = seg.Columns();
     if (columns.empty() || (low < run.upper && run.lower < high)) {
         seg.AppendColumn(c);

@@ -76,8 +76,13 @@ public:
     // (on by default) rather than from points made a window at a time (the records are the same).
     void ReadDataBelow(bool on) { readDataBelow_ = on; }
 
-    // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10.
-    static int32_t Tolerance(int32_t low, int32_t high);
+    // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10. In integers (a
+    // dense sweep asks once a column): (2h + 5) / 10, 2 or less below a height of 13, 10 or more from 48.
+    static int32_t Tolerance(int32_t low, int32_t high) {
+        const int64_t h = int64_t(high) - low;
+        if (h <= 12) return 1;
+        return h >= 48 ? 10 : int32_t((2 * h + 5) / 10);
+    }
 
     // The run of columns waiting in the segment's column records, with its limits.
     struct RunT {
@@ -138,6 +143,29 @@ public:
     static void EmitRunEnvelope(PVtraceSegmentC& segment);
     static void EmitColumnPoints(PVtraceSegmentC& segment, const PVcolumnRecT& column, const PVpointT& next,
                                  bool skipExtremes, bool noNext);
+    // A column's highest and lowest point as they differ from its first and last cell, then its last
+    // point, each to `line` in order (the points EmitColumnPoints keeps between the first and the next).
+    template <class LineF> static void ColumnExtremes(const PVcolumnRecT& c, LineF&& line) {
+        const auto same = [](const PVpointT& a, const PVpointT& b) { return a.x == b.x && a.y == b.y; };
+        const PVpointT &first = c[kFirstCell], &last = c[kLastCell], &high = c[kHighCell], &low = c[kLowCell];
+        if (same(first, high)) {
+            line(c[kLowPt]);
+            if (!same(last, low)) line(c[kLastPt]);
+        } else if (same(first, low)) {
+            line(c[kHighPt]);
+            if (!same(last, high)) line(c[kLastPt]);
+        } else if (same(last, high)) {
+            line(c[kLowPt]);
+            line(c[kLastPt]);
+        } else if (same(last, low)) {
+            line(c[kHighPt]);
+            line(c[kLastPt]);
+        } else {
+            line(c[kHighPt]);
+            line(c[kLowPt]);
+            line(c[kLastPt]);
+        }
+    }
 
 private:
     template <bool Gaps, bool Symbols>

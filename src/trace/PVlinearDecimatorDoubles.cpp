@@ -6,6 +6,7 @@
 // decisions (batches below).
 #include "trace/PVlinearDecimatorC.h"
 
+#include "trace/PVcolumnLinesT.h"
 #include "trace/PVrawBoundsT.h"
 #include "trace/PVrawRowsT.h"
 #include "trace/PVtracePointMaker.h"
@@ -812,6 +813,7 @@ inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTable
     using Dec = PVlinearDecimatorC;
     BatchColumnT cols[kBatchColumns];
     ShortCellsT cells[kBatchColumns];
+    PVcolumnLinesT lines(st.seg, st.run);
     for (;;) {
         bool full;
         const int m = batchEnds(d, vec, table, n, s, P, C, cols, full);
@@ -823,21 +825,25 @@ inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTable
         // Every column but the batch's last is closed by the next one's first point; the last by the point
         // after the batch where the batch is full. Otherwise it stays open, and the plain steps take the
         // point after it.
-        for (int q = 0; q < m; ++q) {
-            const BatchColumnT& b = cols[q];
-            resolveColumn(d, vec, table, n, b, cells[q], st.col);
-            // The column's cells share its x and lie between its lowest and highest cell (its first among
-            // them): the box takes those two ends.
-            PVtraceAccumulatorT& box = st.box;
-            box.minX = std::min(box.minX, b.cell.x), box.maxX = std::max(box.maxX, b.cell.x);
-            box.minY = std::min(box.minY, st.col[Dec::kLowCell].y);
-            box.maxY = std::max(box.maxY, st.col[Dec::kHighCell].y);
-            box.empty = 0;
-            if (q + 1 == m && !full) break;
-            const PVpointT& nextP = q + 1 < m ? cols[q + 1].first : P;
-            const PVpointT& nextC = q + 1 < m ? cols[q + 1].cell : C;
-            Dec::AddColumn(st.seg, st.col, st.run, nextP, false);
-            if (std::llabs(int64_t(nextC.x) - b.cell.x) > 2) Dec::FlushColumnRun(st.seg);
+        {
+            // The box in registers for the batch.
+            PVtraceAccumulatorT box = st.box;
+            for (int q = 0; q < m; ++q) {
+                const BatchColumnT& b = cols[q];
+                resolveColumn(d, vec, table, n, b, cells[q], st.col);
+                // The column's cells share its x and lie between its lowest and highest cell (its first
+                // among them): the box takes those two ends.
+                box.minX = std::min(box.minX, b.cell.x), box.maxX = std::max(box.maxX, b.cell.x);
+                box.minY = std::min(box.minY, st.col[Dec::kLowCell].y);
+                box.maxY = std::max(box.maxY, st.col[Dec::kHighCell].y);
+                box.empty = 0;
+                if (q + 1 == m && !full) break;
+                const PVpointT& nextP = q + 1 < m ? cols[q + 1].first : P;
+                const PVpointT& nextC = q + 1 < m ? cols[q + 1].cell : C;
+                lines.Add(st.col, nextP);
+                if (std::llabs(int64_t(nextC.x) - b.cell.x) > 2) lines.Flush();
+            }
+            st.box = box;
         }
         if (full) {
             Dec::OpenColumn(st.col, C, P);
