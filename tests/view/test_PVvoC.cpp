@@ -227,6 +227,36 @@ TEST_F(PVvoTest, ViewsOfDeletedPagesTakeNoExtentOrPort) {
     EXPECT_EQ(views[0]->Extent(), extents[0]);
 }
 
+// A later extent goes to every view, a later port to the active one; each moves its view's anchor to the
+// rectangle's corner only while the owner's transform follows it.
+TEST_F(PVvoTest, LaterExtentAndPortMoveTheAnchorsOnlyWhileTheTransformFollows) {
+    const PVrectT extent = PVrectT::Init(5, 7, 205, 307), port = PVrectT::Init(11, 13, 111, 163);
+    for (const bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "following" : "fixed");
+        PVvoC vo;
+        owner.AddViewOwner(&vo);
+        const std::vector<PVviewC*> views = vo.Views();
+        ASSERT_EQ(views.size(), 3u);
+        std::vector<PVpointT> extentAnchors, portAnchors;
+        for (PVviewC* v : views)
+            extentAnchors.push_back(v->ExtentXformAnchor()), portAnchors.push_back(v->PortXformAnchor());
+        vo.Set("XformChangesWithExtent", PVvalT::InitInt(follows ? 1 : 0));
+        vo.Set("XformChangesWithPort", PVvalT::InitInt(follows ? 1 : 0));
+        vo.Set("Extent", PVvalT::InitRect(extent), PVvalT::InitInt(1));
+        vo.Set("Port", PVvalT::InitRect(port), PVvalT::InitInt(1));
+        for (size_t i = 0; i < views.size(); ++i) {
+            const bool active = views[i]->PageId() == activePage(vo);
+            EXPECT_EQ(views[i]->Extent(), extent) << i;
+            EXPECT_EQ(views[i]->ExtentXformAnchor(), follows ? PVpointT::Init(7, 5) : extentAnchors[i]) << i;
+            EXPECT_EQ(views[i]->PortXformAnchor(), active && follows ? PVpointT::Init(13, 11) : portAnchors[i])
+                << i;
+            if (active) {
+                EXPECT_EQ(views[i]->Port(), port) << i;
+            }
+        }
+    }
+}
+
 TEST_F(PVvoTest, ReleasedOwnerLivesWhileAContextHoldsIt) {
     auto* vo = new PVvoC();
     owner.AddViewOwner(vo);
