@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pagetest;
@@ -235,20 +236,21 @@ TEST_F(PVvoTest, LaterExtentAndPortMoveTheAnchorsOnlyWhileTheTransformFollows) {
         SCOPED_TRACE(follows ? "following" : "fixed");
         PVvoC vo;
         owner.AddViewOwner(&vo);
-        const std::vector<PVviewC*> views = vo.Views();
-        ASSERT_EQ(views.size(), 3u);
-        std::vector<PVpointT> extentAnchors, portAnchors;
-        for (PVviewC* v : views)
-            extentAnchors.push_back(v->ExtentXformAnchor()), portAnchors.push_back(v->PortXformAnchor());
+        // Each view's extent and port anchors as the views were made.
+        std::vector<std::pair<PVpointT, PVpointT>> made;
+        for (PVviewC* v : vo.Views())
+            made.emplace_back(v->ExtentXformAnchor(), v->PortXformAnchor());
         vo.Set("XformChangesWithExtent", PVvalT::InitInt(follows ? 1 : 0));
         vo.Set("XformChangesWithPort", PVvalT::InitInt(follows ? 1 : 0));
         vo.Set("Extent", PVvalT::InitRect(extent), PVvalT::InitInt(1));
         vo.Set("Port", PVvalT::InitRect(port), PVvalT::InitInt(1));
+        const std::vector<PVviewC*> views = vo.Views();
+        ASSERT_EQ(views.size(), made.size());
         for (size_t i = 0; i < views.size(); ++i) {
             const bool active = views[i]->PageId() == activePage(vo);
             EXPECT_EQ(views[i]->Extent(), extent) << i;
-            EXPECT_EQ(views[i]->ExtentXformAnchor(), follows ? PVpointT::Init(7, 5) : extentAnchors[i]) << i;
-            EXPECT_EQ(views[i]->PortXformAnchor(), active && follows ? PVpointT::Init(13, 11) : portAnchors[i])
+            EXPECT_EQ(views[i]->ExtentXformAnchor(), follows ? PVpointT::Init(7, 5) : made[i].first) << i;
+            EXPECT_EQ(views[i]->PortXformAnchor(), active && follows ? PVpointT::Init(13, 11) : made[i].second)
                 << i;
             if (active) {
                 EXPECT_EQ(views[i]->Port(), port) << i;
