@@ -161,6 +161,16 @@ public:
     float ScreenResolution() const { return screenResolution_; }
     PVpointT ExtentXformAnchor() const { return extentAnchor_; }
     PVpointT PortXformAnchor() const { return portAnchor_; }
+    // What setting "Extent" with its anchor and "Port" with its anchor does, without the look-up of the
+    // names: a view owner hands every extent and port it is given to its views so.
+    void SetExtentAt(const PVrectT& extent, const PVpointT* anchor) {
+        SetExtentRect(extent);
+        if (anchor) extentAnchor_ = *anchor;
+    }
+    void SetPortAt(const PVrectT& port, const PVpointT* anchor) {
+        SetPortRect(port);
+        if (anchor) portAnchor_ = *anchor;
+    }
 
     // Clearing, erasing and clipping.
     void ClearClipArea();

@@ -374,13 +374,12 @@ int PVvoC::SetExtent(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
         NotifyContexts(NotifyExtentE, 0);
         return 1;
     }
-    const PVvalT anchor = (voFlags_ & XformWithExtentE) ? PVvalT::InitPoint({r.left, r.top}) : PVvalT();
+    const PVpointT anchor{r.left, r.top};
+    const PVpointT* anchored = (voFlags_ & XformWithExtentE) ? &anchor : nullptr;
     if (const KidListT* kids = Kids())
         for (const auto& slot : *kids)
-            if (auto* v = slot->IsLive() ? pvs_kind_cast<PVviewC>(slot->GetTarget()) : nullptr) {
-                v->Set("Extent", value);
-                if (!anchor.IsNull()) v->Set("ExtentXformAnchor", anchor);
-            }
+            if (auto* v = slot->IsLive() ? pvs_kind_cast<PVviewC>(slot->GetTarget()) : nullptr)
+                v->SetExtentAt(r, anchored);
     Forward("ScrollBars", value, PVvalT::Null(), aux);
     NotifyContexts(NotifyExtentE, 0);
     return 1;
@@ -413,8 +412,8 @@ int PVvoC::SetPort(const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
         }
     }
     if (!target) return 0;
-    target->Set("Port", value, arg);
-    if (voFlags_ & XformWithPortE) target->Set("PortXformAnchor", PVvalT::InitPoint({r.left, r.top}));
+    const PVpointT anchor{r.left, r.top};
+    target->SetPortAt(r, (voFlags_ & XformWithPortE) ? &anchor : nullptr);
     Forward("ScrollBars", value, PVvalT::Null(), aux);
     NotifyContexts(NotifyZoomE, target->PageId());
     return 1;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace pagetest;
@@ -225,6 +226,37 @@ TEST_F(PVvoTest, ViewsOfDeletedPagesTakeNoExtentOrPort) {
     vo.Set("Extent", PVvalT::InitRect(PVrectT::Init(0, 0, 200, 300)), PVvalT::InitInt(1));
     EXPECT_EQ(views[1]->Extent(), PVrectT::Init(0, 0, 200, 300));
     EXPECT_EQ(views[0]->Extent(), extents[0]);
+}
+
+// A later extent goes to every view, a later port to the active one; each moves its view's anchor to the
+// rectangle's corner only while the owner's transform follows it.
+TEST_F(PVvoTest, LaterExtentAndPortMoveTheAnchorsOnlyWhileTheTransformFollows) {
+    const PVrectT extent = PVrectT::Init(5, 7, 205, 307), port = PVrectT::Init(11, 13, 111, 163);
+    for (const bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "following" : "fixed");
+        PVvoC vo;
+        owner.AddViewOwner(&vo);
+        // Each view's extent and port anchors as the views were made.
+        std::vector<std::pair<PVpointT, PVpointT>> made;
+        for (PVviewC* v : vo.Views())
+            made.emplace_back(v->ExtentXformAnchor(), v->PortXformAnchor());
+        vo.Set("XformChangesWithExtent", PVvalT::InitInt(follows ? 1 : 0));
+        vo.Set("XformChangesWithPort", PVvalT::InitInt(follows ? 1 : 0));
+        vo.Set("Extent", PVvalT::InitRect(extent), PVvalT::InitInt(1));
+        vo.Set("Port", PVvalT::InitRect(port), PVvalT::InitInt(1));
+        const std::vector<PVviewC*> views = vo.Views();
+        ASSERT_EQ(views.size(), made.size());
+        for (size_t i = 0; i < views.size(); ++i) {
+            const bool active = views[i]->PageId() == activePage(vo);
+            EXPECT_EQ(views[i]->Extent(), extent) << i;
+            EXPECT_EQ(views[i]->ExtentXformAnchor(), follows ? PVpointT::Init(7, 5) : made[i].first) << i;
+            EXPECT_EQ(views[i]->PortXformAnchor(), active && follows ? PVpointT::Init(13, 11) : made[i].second)
+                << i;
+            if (active) {
+                EXPECT_EQ(views[i]->Port(), port) << i;
+            }
+        }
+    }
 }
 
 TEST_F(PVvoTest, ReleasedOwnerLivesWhileAContextHoldsIt) {
