@@ -104,7 +104,6 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
     }
     // The name's place is found once (hundreds of equations are read while a document opens): taken by
     // another equation it refuses the text, else it is held for this one.
-    AexprEntryT** place = nullptr;
     bool placed = false;
     if (!parse.name.empty()) {
         auto [it, added] = named_.try_emplace(parse.name, entry);
@@ -112,7 +111,6 @@ AexprEntryT* AexprDbC::Read(ExprParseT parse, const std::string& text, bool cons
             error = "the equation \"" + parse.name + "\" is already defined";
             return nullptr;
         }
-        place = &it->second;
         placed = added;
     }
     // Checked before anything changes: a refused text leaves the expression as it was. A name that
