@@ -707,46 +707,72 @@ inline ShortCellsT shortCells(const DoublesT& d, const VecAxesT& vec, const PVce
     return k;
 }
 
+// The first index of the stretch before `to` whose bits (from `from` on) are set: the trailing stretch of a
+// row whose mask tells lying in it.
+inline int64_t trailingSet(uint64_t m, int64_t from, int64_t to) {
+    const uint64_t outside = ~m & lowBits(to - from);
+    return outside ? from + 64 - __builtin_clzll(outside) : from;
+}
+
+// Two kept points, i and j, made as pairs of x and of y, into two neighbouring slots of a column record.
+inline void madeTwo(const DoublesT& d, const VecAxesT& vec, int64_t i, int64_t j, PVpointT* at) {
+    const __m128i x = floorPair(vec.x(_mm_set_pd(d.xs[j], d.xs[i])));
+    const __m128i y = floorPair(vec.y(_mm_set_pd(d.ys[j], d.ys[i])));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi32(x, y));
+}
+// One kept point into its slot.
+inline void madeOne(const DoublesT& d, const VecAxesT& vec, int64_t k, PVpointT* at) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), floorPair(vec.xy(_mm_set_pd(d.ys[k], d.xs[k]))));
+}
+
 // resolveColumn for a short column, from its cells: its extreme cells' first points and its last cell's
-// first point come from one pass of compares, every decision taken without a branch.
+// first point come from one pass of compares. The column's cells lie between its lowest and highest, the
+// first point's among them: where the last cell is an extreme one, its reach mask is the mask of lying in
+// it, and the trailing stretch comes from the same bits; where the column keeps to one cell, no mask is
+// made. The points kept are chosen by index (a cell not new keeps the first point) and made after.
 inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const BatchColumnT& b,
                                const ShortCellsT& cells, PVcolumnRecT& col) {
     using C = PVlinearDecimatorC;
-    auto made = [&](int64_t k) { return madePair(d, vec, k); };
     const int64_t from = b.s + 1, to = b.e;
     const int32_t x = b.cell.x;
     const int32_t highCell = cells.high, lowCell = cells.low, lastCell = cells.last;
-    const int32_t wLast = cells.wLast, wBefore = cells.wBefore;
     const PVrawRowsT& rows = *vec.rows;
     const bool newHigh = highCell > b.cell.y, newLow = lowCell < b.cell.y;
-    // Both rows where both are new (a noisy column), else the one that is (a smooth one's, which runs one
-    // way for many columns at a time).
     uint64_t mh = 0, ml = 0;
-    const double *high = rows.Row(highCell), *low = rows.Row(lowCell);
-    const bool up = rows.Up();
-    if (newHigh && newLow) {
-        if (up) rowMasks<true>(d.ys, from, to, high, low, mh, ml);
-        else rowMasks<false>(d.ys, from, to, high, low, mh, ml);
-    } else if (newHigh) {
-        mh = up ? reachMask<true>(d.ys, from, to, high[0]) : reachMask<false>(d.ys, from, to, high[1]);
-    } else if (newLow) {
-        ml = up ? reachMask<false>(d.ys, from, to, low[1]) : reachMask<true>(d.ys, from, to, low[0]);
+    int64_t k = from;
+    if (highCell != lowCell) {
+        const bool apart = to - from >= 2 && std::llabs(int64_t(cells.wLast) - cells.wBefore) >= rows.Widest();
+        const bool lastHigh = !apart && lastCell == highCell, lastLow = !apart && lastCell == lowCell;
+        const bool wantHigh = newHigh || lastHigh, wantLow = newLow || lastLow;
+        // Both rows where both are wanted (a noisy column), else the one that is (a smooth one's, which
+        // runs one way for many columns at a time).
+        const double *high = rows.Row(highCell), *low = rows.Row(lowCell);
+        const bool up = rows.Up();
+        if (wantHigh && wantLow) {
+            if (up) rowMasks<true>(d.ys, from, to, high, low, mh, ml);
+            else rowMasks<false>(d.ys, from, to, high, low, mh, ml);
+        } else if (wantHigh) {
+            mh = up ? reachMask<true>(d.ys, from, to, high[0]) : reachMask<false>(d.ys, from, to, high[1]);
+        } else if (wantLow) {
+            ml = up ? reachMask<false>(d.ys, from, to, low[1]) : reachMask<true>(d.ys, from, to, low[0]);
+        }
+        k = apart ? to - 1
+            : lastHigh ? trailingSet(mh, from, to)
+            : lastLow  ? trailingSet(ml, from, to)
+                       : trailingInRow(d.ys, from, to, rows.Row(lastCell));
     }
-    const bool apart = to - from >= 2 && std::llabs(int64_t(wLast) - wBefore) >= rows.Widest();
-    const int64_t k = apart ? to - 1 : trailingInRow(d.ys, from, to, rows.Row(lastCell));
     const bool moved = k != from || lastCell != b.cell.y;
-    // A row not new to the column may hold none of its points after the first: then its index is any (the
-    // first), chosen without a branch.
-    const int64_t atHigh = from + (__builtin_ctzll(mh | uint64_t(1) << 63) & -int64_t(mh != 0));
-    const int64_t atLow = from + (__builtin_ctzll(ml | uint64_t(1) << 63) & -int64_t(ml != 0));
-    const PVpointT lastPt = made(k), highPt = made(atHigh), lowPt = made(atLow);
+    // A new row holds one of the column's points after its first.
+    const int64_t atLast = moved ? k : b.s;
+    const int64_t atHigh = newHigh ? from + __builtin_ctzll(mh | uint64_t(1) << 63) : b.s;
+    const int64_t atLow = newLow ? from + __builtin_ctzll(ml | uint64_t(1) << 63) : b.s;
     col[C::kFirstCell] = b.cell, col[C::kFirstPt] = b.first;
     col[C::kLastCell] = {x, lastCell};
-    col[C::kLastPt] = {moved ? lastPt.x : b.first.x, moved ? lastPt.y : b.first.y};
-    col[C::kHighCell] = {x, newHigh ? highCell : b.cell.y};
-    col[C::kHighPt] = {newHigh ? highPt.x : b.first.x, newHigh ? highPt.y : b.first.y};
-    col[C::kLowCell] = {x, newLow ? lowCell : b.cell.y};
-    col[C::kLowPt] = {newLow ? lowPt.x : b.first.x, newLow ? lowPt.y : b.first.y};
+    col[C::kHighCell] = {x, highCell};
+    col[C::kLowCell] = {x, lowCell};
+    madeOne(d, vec, atLast, &col[C::kLastPt]);
+    static_assert(C::kLowPt == C::kHighPt + 1);
+    madeTwo(d, vec, atHigh, atLow, &col[C::kHighPt]);
 }
 
 // A batch column's decisions: the open column's record as the plain steps over its points leave it.
