@@ -19,27 +19,21 @@ public:
     PVcolumnLinesT(const PVcolumnLinesT&) = delete;
     PVcolumnLinesT& operator=(const PVcolumnLinesT&) = delete;
 
-    // AddColumn(seg, c, run, next, false), for a column inside the cell tables. Kept out of the batch's
-    // loop: it was no faster inlined, and the loop keeps its registers.
-    [[gnu::noinline]] void Add(const PVcolumnRecT& c, const PVpointT& next) {
+    // AddColumn(seg, c, run, next, false), for a column inside the cell tables. A column that joins the run
+    // (most of a noisy sweep's) takes a few steps inline; the others, their lines, go out of line, where
+    // saving the registers of their growth costs the joining ones nothing.
+    [[gnu::always_inline]] void Add(const PVcolumnRecT& c, const PVpointT& next) {
         const int32_t low = c[kLowCell].y, high = c[kHighCell].y;
         // Every cell of a column lies between its lowest and highest: one cell where those are one.
-        if (low == high) {
-            Flush();
-            Line(c[kFirstPt]);
-            Line(next);
-            return;
-        }
         auto& columns = seg_.Columns();
-        if (columns.empty() || (low < run_.upper && run_.lower < high)) {
+        if (low != high && (columns.empty() || (low < run_.upper && run_.lower < high))) {
             const int32_t t = Dec::Tolerance(low, high);
             seg_.AppendColumn(c);
             run_.upper = high - t;
             run_.lower = low + t;
             return;
         }
-        Flush();
-        Points(c, next, false);
+        Lines(c, next);
     }
 
     // FlushColumnRun(seg).
@@ -69,12 +63,25 @@ private:
     static uint64_t key(const PVpointT& p) { return uint64_t(uint32_t(p.x)) | uint64_t(uint32_t(p.y)) << 32; }
     static constexpr uint64_t kNoPoint = uint64_t(uint32_t(INT32_MIN)) | uint64_t(uint32_t(INT32_MIN)) << 32;
 
-    // appendLine(seg, p, PVopLineE): a line record repeating the last move or line point is dropped.
-    void Line(const PVpointT& p) {
+    // appendLine(seg, p, PVopLineE): a line record repeating the last move or line point is dropped. Inlined:
+    // out of line, its few steps cost as much again in saving and restoring the registers of the list's
+    // growth, which the append rarely takes.
+    [[gnu::always_inline]] void Line(const PVpointT& p) {
         const uint64_t k = key(p);
         if (k == last_) return;
         l_.push_back({p.x, p.y, PVopLineE});
         last_ = k;
+    }
+
+    // Add for a column that does not join the run: the run flushed, then the column's lines.
+    [[gnu::noinline]] void Lines(const PVcolumnRecT& c, const PVpointT& next) {
+        Flush();
+        if (c[kLowCell].y == c[kHighCell].y) {
+            Line(c[kFirstPt]);
+            Line(next);
+            return;
+        }
+        Points(c, next, false);
     }
 
     // EmitColumnPoints(seg, c, next, false, noNext).
