@@ -107,7 +107,9 @@ inline int64_t columnEndWhere(const DoublesT& d, int64_t from, int64_t n, HoldsF
     int64_t j = from;
 #if defined(__SSE2__)
     if (n - j >= 4) {
-        __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+        // Two pairs of extremes, one for each pair of the four: each takes one operation a step, and its
+        // chain waits on no other.
+        __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi), vlo1 = vlo, vhi1 = vhi;
         bool ended = false;
         for (; j + 4 <= n; j += 4) {
             const __m128d y0 = _mm_loadu_pd(d.ys + j), y1 = _mm_loadu_pd(d.ys + j + 2);
@@ -125,15 +127,16 @@ inline int64_t columnEndWhere(const DoublesT& d, int64_t from, int64_t n, HoldsF
                 const __m128d kk = _mm_set1_pd(double(k));
                 const __m128d v0 = _mm_or_pd(y0, _mm_cmpge_pd(_mm_set_pd(1, 0), kk)),
                               v1 = _mm_or_pd(y1, _mm_cmpge_pd(_mm_set_pd(3, 2), kk));
-                vlo = _mm_min_pd(v0, _mm_min_pd(v1, vlo));
-                vhi = _mm_max_pd(v0, _mm_max_pd(v1, vhi));
+                vlo = _mm_min_pd(v0, vlo), vlo1 = _mm_min_pd(v1, vlo1);
+                vhi = _mm_max_pd(v0, vhi), vhi1 = _mm_max_pd(v1, vhi1);
                 j += k;
                 ended = true;
                 break;
             }
-            vlo = _mm_min_pd(vlo, _mm_min_pd(y0, y1));
-            vhi = _mm_max_pd(vhi, _mm_max_pd(y0, y1));
+            vlo = _mm_min_pd(vlo, y0), vlo1 = _mm_min_pd(vlo1, y1);
+            vhi = _mm_max_pd(vhi, y0), vhi1 = _mm_max_pd(vhi1, y1);
         }
+        vlo = _mm_min_pd(vlo, vlo1), vhi = _mm_max_pd(vhi, vhi1);
         vlo = _mm_min_sd(vlo, _mm_unpackhi_pd(vlo, vlo));
         vhi = _mm_max_sd(vhi, _mm_unpackhi_pd(vhi, vhi));
         lo = _mm_cvtsd_f64(vlo), hi = _mm_cvtsd_f64(vhi);
@@ -176,7 +179,9 @@ inline int64_t columnEndRaw(const DoublesT& d, const VecAxesT& vec, const PVcell
     const __m128d a = _mm_set1_pd(xl), b = _mm_set1_pd(xh);
     const int64_t j = columnEndWhere(
         d, from, n, [&](double x) { return x >= xl && x <= xh; },
-        [&](__m128d x) { return _mm_and_pd(_mm_cmpge_pd(x, a), _mm_cmple_pd(x, b)); }, lo, hi);
+        // x not below a (a number that is not fails the second compare): both compares then take x as
+        // their first operand, one copy of it, not one of each bound.
+        [&](__m128d x) { return _mm_and_pd(_mm_cmpnlt_pd(x, a), _mm_cmple_pd(x, b)); }, lo, hi);
     next = false;
     if (j < n) {
         const double x = d.xs[j];
@@ -686,24 +691,31 @@ inline bool shortColumn(const VecAxesT& vec, int64_t n, const BatchColumnT& b) {
     return uint64_t(b.e - b.s - 2) < 64 && b.e + 3 <= n && vec.rows;
 }
 
-// A short column's extreme cells, its last cell and the world y of its last two points: looked up for a
-// whole batch before any column's decisions, so that the lookups of one column do not wait on the decisions
-// of the one before (each a chain of loads and compares that no single column fills the processor with).
+// A short column's extreme cells and rows, its last cell and whether its last two points lie in different
+// rows: looked up for a whole batch before any column's decisions, so that the lookups of one column do not
+// wait on the decisions of the one before (each a chain of loads and compares that no single column fills
+// the processor with). `isShort` says whether the column takes resolveShortColumn; the rest is set only then.
 struct ShortCellsT {
+    bool isShort, apart;
     int32_t high, low, last;
-    int32_t wLast, wBefore;
+    const double *highRow, *lowRow;
 };
-inline ShortCellsT shortCells(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table,
+inline ShortCellsT shortCells(const DoublesT& d, const VecAxesT& vec, const PVcellTableT& table, int64_t n,
                               const BatchColumnT& b) {
     ShortCellsT k;
+    k.isShort = shortColumn(vec, n, b);
+    if (!k.isShort) return k;
     int32_t wa, wb;
     floorTwo(vec.y(_mm_set_pd(b.hi, b.lo)), wa, wb);
     const int32_t c0 = table.CellY(wa), c1 = table.CellY(wb);
     k.high = std::max(c0, c1), k.low = std::min(c0, c1);
     // Mostly, in a noisy column, the last two lie too far apart to share a row, and the last stretch is the
     // last point alone without a look at its row, which lies beyond the nearest cache.
-    floorTwo(vec.y(_mm_loadu_pd(d.ys + b.e - 2)), k.wBefore, k.wLast);
-    k.last = table.CellY(k.wLast);
+    int32_t wBefore, wLast;
+    floorTwo(vec.y(_mm_loadu_pd(d.ys + b.e - 2)), wBefore, wLast);
+    k.last = table.CellY(wLast);
+    k.apart = b.e - b.s >= 3 && std::llabs(int64_t(wLast) - wBefore) >= vec.rows->Widest();
+    k.highRow = vec.rows->Row(k.high), k.lowRow = vec.rows->Row(k.low);
     return k;
 }
 
@@ -741,12 +753,12 @@ inline void resolveShortColumn(const DoublesT& d, const VecAxesT& vec, const Bat
     uint64_t mh = 0, ml = 0;
     int64_t k = from;
     if (highCell != lowCell) {
-        const bool apart = to - from >= 2 && std::llabs(int64_t(cells.wLast) - cells.wBefore) >= rows.Widest();
+        const bool apart = cells.apart;
         const bool lastHigh = !apart && lastCell == highCell, lastLow = !apart && lastCell == lowCell;
         const bool wantHigh = newHigh || lastHigh, wantLow = newLow || lastLow;
         // Both rows where both are wanted (a noisy column), else the one that is (a smooth one's, which
         // runs one way for many columns at a time).
-        const double *high = rows.Row(highCell), *low = rows.Row(lowCell);
+        const double *high = cells.highRow, *low = cells.lowRow;
         const bool up = rows.Up();
         if (wantHigh && wantLow) {
             if (up) rowMasks<true>(d.ys, from, to, high, low, mh, ml);
@@ -781,7 +793,7 @@ inline void resolveColumn(const DoublesT& d, const VecAxesT& vec, const PVcellTa
     using C = PVlinearDecimatorC;
     auto made = [&](int64_t k) { return madePair(d, vec, k); };
     const int64_t from = b.s + 1, to = b.e;
-    if (shortColumn(vec, n, b)) return resolveShortColumn(d, vec, b, cells, col);
+    if (cells.isShort) return resolveShortColumn(d, vec, b, cells, col);
     C::OpenColumn(col, b.cell, b.first);
     if (to == from) return;
     const int32_t x = b.cell.x;
@@ -847,7 +859,7 @@ inline int64_t batches(const DoublesT& d, const VecAxesT& vec, const PVcellTable
         if (stretch) return s;
         batchStarts(d, vec, table, cols, m);
         for (int q = 0; q < m; ++q)
-            if (shortColumn(vec, n, cols[q])) cells[q] = shortCells(d, vec, table, cols[q]);
+            cells[q] = shortCells(d, vec, table, n, cols[q]);
         // Every column but the batch's last is closed by the next one's first point; the last by the point
         // after the batch where the batch is full. Otherwise it stays open, and the plain steps take the
         // point after it.
