@@ -84,10 +84,11 @@ private:
         Points(c, next, false);
     }
 
-    // EmitColumnPoints(seg, c, next, false, noNext).
-    void Points(const PVcolumnRecT& c, const PVpointT& next, bool noNext) {
+    // EmitColumnPoints(seg, c, next, false, noNext). Its appends inline too (the compiler left the one
+    // through ColumnExtremes out of line, a call with its register saves for each record).
+    [[gnu::always_inline]] void Points(const PVcolumnRecT& c, const PVpointT& next, bool noNext) {
         Line(c[kFirstPt]);
-        Dec::ColumnExtremes(c, [this](const PVpointT& p) { Line(p); });
+        Dec::ColumnExtremes(c, [this](const PVpointT& p) __attribute__((always_inline)) { Line(p); });
         if (!noNext) Line(next);
     }
 
