@@ -437,10 +437,12 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         l = i < vec.columnCount ? vec.columns[2 * i] : INFINITY;
         h = i < vec.columnCount ? vec.columns[2 * i + 1] : -INFINITY;
     };
+    // The column's raw x bounds: the next column's of the one before where the sweep went on to it.
+    double xl, xh;
+    bounds(k, xl, xh);
     for (;;) {
         double lo = d.ys[s], hi = lo;
-        double xl, xh, nl, nh;
-        bounds(k, xl, xh);
+        double nl, nh;
         bounds(k + uint64_t(int64_t(dir)), nl, nh);
         bool next;
         const int64_t e = columnEndRaw(d, vec, table, s + 1, n, xl, xh, nl, nh, lo, hi, next);
@@ -453,7 +455,9 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         }
         // The first point and cell of every column after the first are made with the decisions
         // (batchStarts), where the next column's scan does not wait on them.
-        out[m] = {s, e, m == 0 ? P : PVpointT{}, {cx, m == 0 ? C.y : 0}, lo, hi};
+        BatchColumnT& b = out[m];
+        b.s = s, b.e = e, b.cell.x = cx, b.lo = lo, b.hi = hi;
+        if (m == 0) b.first = P, b.cell.y = C.y;
         ++m;
         if (e == n) return m;
         // The point after the column inside the tables' y, by its raw y alone where it can tell.
@@ -466,6 +470,7 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
         if (next) {
             k += uint64_t(int64_t(dir));
             cx += dir;
+            xl = nl, xh = nh;
         } else {
             int32_t wx, wy;
             floorTwo(vec.xy(_mm_set_pd(y, d.xs[e])), wx, wy);
@@ -474,6 +479,7 @@ inline int batchEnds(const DoublesT& d, const VecAxesT& vec, const PVcellTableT&
             dir = c.x < cx ? -1 : 1;
             cx = c.x;
             k = uint64_t(int64_t(cx) - vec.firstColumn);
+            bounds(k, xl, xh);
         }
         s = e;
         if (m == kBatchColumns) {
