@@ -516,10 +516,11 @@ template <class ValueF, class FirstF, class SecondF>
 inline void twoMasks(const double* ys, int64_t from, int64_t to, ValueF value, FirstF first, SecondF second,
                      uint64_t& a, uint64_t& b) {
     uint64_t x = 0, y = 0;
-    for (int64_t j = from; j < to; j += 4) {
-        const __m128d v0 = value(_mm_loadu_pd(ys + j)), v1 = value(_mm_loadu_pd(ys + j + 2));
-        x |= fourBits(first(v0), first(v1)) << (j - from);
-        y |= fourBits(second(v0), second(v1)) << (j - from);
+    const double* at = ys + from;
+    for (int64_t o = 0; o < to - from; o += 4) {
+        const __m128d v0 = value(_mm_loadu_pd(at + o)), v1 = value(_mm_loadu_pd(at + o + 2));
+        x |= fourBits(first(v0), first(v1)) << o;
+        y |= fourBits(second(v0), second(v1)) << o;
     }
     a = x & lowBits(to - from), b = y & lowBits(to - from);
 }
@@ -527,8 +528,9 @@ inline void twoMasks(const double* ys, int64_t from, int64_t to, ValueF value, F
 template <class PassesF>
 inline uint64_t oneMask(const double* ys, int64_t from, int64_t to, PassesF passes) {
     uint64_t x = 0;
-    for (int64_t j = from; j < to; j += 4)
-        x |= fourBits(passes(_mm_loadu_pd(ys + j)), passes(_mm_loadu_pd(ys + j + 2))) << (j - from);
+    const double* at = ys + from;
+    for (int64_t o = 0; o < to - from; o += 4)
+        x |= fourBits(passes(_mm_loadu_pd(at + o)), passes(_mm_loadu_pd(at + o + 2))) << o;
     return x & lowBits(to - from);
 }
 inline __m128d rawValue(__m128d v) { return v; }
@@ -662,8 +664,10 @@ template <bool Up>
 inline void rowMasks(const double* ys, int64_t from, int64_t to, const double* high, const double* low,
                      uint64_t& mh, uint64_t& ml) {
     const __m128d h = _mm_set1_pd(Up ? high[0] : high[1]), l = _mm_set1_pd(Up ? low[1] : low[0]);
-    auto reachesHigh = [&](__m128d v) { return Up ? _mm_cmple_pd(h, v) : _mm_cmple_pd(v, h); };
-    auto reachesLow = [&](__m128d v) { return Up ? _mm_cmple_pd(v, l) : _mm_cmple_pd(l, v); };
+    // Each compare takes the value first (one copy of it, not one of each bound): not below a bound is at
+    // least it, as the column's values are numbers.
+    auto reachesHigh = [&](__m128d v) { return Up ? _mm_cmpnlt_pd(v, h) : _mm_cmple_pd(v, h); };
+    auto reachesLow = [&](__m128d v) { return Up ? _mm_cmple_pd(v, l) : _mm_cmpnlt_pd(v, l); };
     twoMasks(ys, from, to, rawValue, reachesHigh, reachesLow, mh, ml);
 }
 
@@ -672,7 +676,7 @@ inline void rowMasks(const double* ys, int64_t from, int64_t to, const double* h
 template <bool AtLeast>
 inline uint64_t reachMask(const double* ys, int64_t from, int64_t to, double t) {
     const __m128d vt = _mm_set1_pd(t);
-    auto reaches = [&](__m128d v) { return AtLeast ? _mm_cmple_pd(vt, v) : _mm_cmple_pd(v, vt); };
+    auto reaches = [&](__m128d v) { return AtLeast ? _mm_cmpnlt_pd(v, vt) : _mm_cmple_pd(v, vt); };
     return oneMask(ys, from, to, reaches);
 }
 
@@ -680,7 +684,7 @@ inline uint64_t reachMask(const double* ys, int64_t from, int64_t to, double t) 
 // the row `row`. Mostly it starts among the last eight values, tested at once.
 inline int64_t trailingInRow(const double* ys, int64_t from, int64_t to, const double* row) {
     const __m128d a = _mm_set1_pd(row[0]), b = _mm_set1_pd(row[1]);
-    auto in = [&](__m128d v) { return _mm_and_pd(_mm_cmple_pd(a, v), _mm_cmple_pd(v, b)); };
+    auto in = [&](__m128d v) { return _mm_and_pd(_mm_cmpnlt_pd(v, a), _mm_cmple_pd(v, b)); };
     if (to - from >= 8) {
         const double* y = ys + to - 8;
         const uint64_t m = fourBits(in(_mm_loadu_pd(y)), in(_mm_loadu_pd(y + 2))) |
