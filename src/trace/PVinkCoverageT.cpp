@@ -390,17 +390,39 @@ uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int6
     return WalkFew(kFlat, kRising, major0, m0, step, k0, k1);
 }
 
+namespace {
+
+// Eight words of eight bytes turned about their diagonal: byte j of word r becomes byte r of word j.
+// Three rounds of swaps, of bytes, pairs of bytes and halves, between words 1, 2 and 4 apart.
+template <int kBits, uint64_t kKeep> inline void swapBytes(uint64_t& a, uint64_t& b) {
+    const uint64_t t = ((a >> kBits) ^ b) & kKeep;
+    b ^= t;
+    a ^= t << kBits;
+}
+inline void transposeBytes(uint64_t (&w)[8]) {
+    constexpr uint64_t k1 = 0x00ff00ff00ff00ffu, k2 = 0x0000ffff0000ffffu, k4 = 0x00000000ffffffffu;
+    swapBytes<8, k1>(w[0], w[1]), swapBytes<8, k1>(w[2], w[3]), swapBytes<8, k1>(w[4], w[5]), swapBytes<8, k1>(w[6], w[7]);
+    swapBytes<16, k2>(w[0], w[2]), swapBytes<16, k2>(w[1], w[3]), swapBytes<16, k2>(w[4], w[6]), swapBytes<16, k2>(w[5], w[7]);
+    swapBytes<32, k4>(w[0], w[4]), swapBytes<32, k4>(w[1], w[5]), swapBytes<32, k4>(w[2], w[6]), swapBytes<32, k4>(w[3], w[7]);
+}
+
+} // namespace
+
 void PVinkCoverageT::SyncRows() {
     if (blocks_.empty()) return;
-    static_assert(64 % kTile == 0);
+    // The eight blocks under one word of the rows at once: row r of each block (its byte r) becomes
+    // byte j of row r's word for the block j along, which turning their words about the diagonal does.
+    static_assert(64 % kTile == 0 && 64 / kTile == 8);
     for (int32_t ty = 0; ty < th_; ++ty)
-        for (int32_t tx = 0; tx < tw_; ++tx) {
-            const uint64_t b = blocks_[Block(tx, ty)];
-            if (!b) continue;
-            uint64_t* w = bits_.data() + size_t(ty) * kTile * stride_ + size_t(tx) * kTile / 64;
-            const int shift = tx * kTile % 64;
-            for (int r = 0; r < kTile; ++r, w += stride_)
-                *w |= ((b >> (r * kTile)) & ((uint64_t(1) << kTile) - 1)) << shift;
+        for (int32_t tx0 = 0; tx0 < tw_; tx0 += 8) {
+            uint64_t w[8];
+            const int32_t n = std::min(8, tw_ - tx0); // the last word of a row may lie over fewer
+            for (int j = 0; j < 8; ++j)
+                w[j] = j < n ? blocks_[Block(tx0 + j, ty)] : 0;
+            transposeBytes(w);
+            uint64_t* row = bits_.data() + size_t(ty) * kTile * stride_ + size_t(tx0) / 8;
+            for (int r = 0; r < kTile; ++r, row += stride_)
+                *row |= w[r];
         }
 }
 

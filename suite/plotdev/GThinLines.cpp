@@ -383,6 +383,10 @@ void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vect
 void GThinLinesC::Runs(const GPixelRunT* runs, int count) {
     if (!bits_ || clip_.isEmpty()) return;
     const int l = clip_.left(), r = clip_.right(), t = clip_.top(), btm = clip_.bottom();
+    // Runs often come in stacks (a map in tiles hands each run over for both of its pixel rows): a
+    // run within the one before, in the same row of dirty tiles, has its tiles marked already.
+    int markedRow = -1;
+    int64_t markedX0 = 0, markedX1 = -1;
     for (int i = 0; i < count; ++i) {
         const GPixelRunT& run = runs[i];
         if (run.y < t || run.y > btm || run.length <= 0) continue;
@@ -394,6 +398,10 @@ void GThinLinesC::Runs(const GPixelRunT* runs, int count) {
             for (int64_t x = x0; x <= x1; ++x) row[x] = colour_;
         else
             gplot_fill32(row + x0, size_t(x1 - x0 + 1), colour_);
-        if (ink_) ink_->MarkRow(run.y, int(x0), int(x1));
+        if (!ink_) continue;
+        const int tileRow = run.y >> GDirtyTilesC::kTileShiftY;
+        if (tileRow == markedRow && x0 >= markedX0 && x1 <= markedX1) continue;
+        ink_->MarkRow(run.y, int(x0), int(x1));
+        markedRow = tileRow, markedX0 = x0, markedX1 = x1;
     }
 }

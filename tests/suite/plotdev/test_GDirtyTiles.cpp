@@ -74,6 +74,12 @@ const std::vector<DrawingT>& drawings() {
              const GPixelRunT r[] = {{10, 5, 150}, {11, 180, 23}, {100, 0, 1}};
              gplot_draw_pixel_runs(d, r, 3);
          }},
+        {"pixel runs in stacks", [](GPlot* d) {
+             // Runs over rows of one row of tiles, one reaching past the one above it, one inside it,
+             // then the next row of tiles.
+             const GPixelRunT r[] = {{20, 10, 40}, {21, 10, 40}, {22, 10, 90}, {23, 30, 5}, {24, 10, 40}, {25, 10, 40}};
+             gplot_draw_pixel_runs(d, r, 6);
+         }},
         {"filled envelope", [](GPlot* d) {
              gplot_set_fill_pattern(d, GPLOT_FILL_SOLID);
              const std::vector<GPointT> e = envelope();
