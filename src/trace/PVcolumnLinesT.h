@@ -36,10 +36,14 @@ public:
         Lines(c, next);
     }
 
-    // FlushColumnRun(seg).
+    // FlushColumnRun(seg): mostly there is no run, which is told inline.
     void Flush() {
+        if (!seg_.Columns().empty()) FlushRun();
+    }
+
+private:
+    [[gnu::noinline]] void FlushRun() {
         auto& run = seg_.Columns();
-        if (run.empty()) return;
         if (run.size() >= 3) {
             // The envelope, through the decimator's own steps.
             Dec::FlushColumnRun(seg_);
@@ -50,7 +54,6 @@ public:
         run.clear();
     }
 
-private:
     // The list's last move or line point, or one that no point inside the tables is where its last
     // record is neither.
     void Reread() {

@@ -145,7 +145,9 @@ public:
                                  bool skipExtremes, bool noNext);
     // A column's highest and lowest point as they differ from its first and last cell, then its last
     // point, each to `line` in order (the points EmitColumnPoints keeps between the first and the next).
-    template <class LineF> static void ColumnExtremes(const PVcolumnRecT& c, LineF&& line) {
+    // Inlined where it is used: a few compares that choose among the calls of `line`.
+    template <class LineF>
+    [[gnu::always_inline]] static void ColumnExtremes(const PVcolumnRecT& c, LineF&& line) {
         const auto same = [](const PVpointT& a, const PVpointT& b) { return a.x == b.x && a.y == b.y; };
         const PVpointT &first = c[kFirstCell], &last = c[kLastCell], &high = c[kHighCell], &low = c[kLowCell];
         if (same(first, high)) {

@@ -475,6 +475,20 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
              if (at == column * 7 % length) y = 0.95;
              if (at == (column * 11 + 3) % length) y = -0.95;
          }},
+        // Columns of 20 to 40 points that dip and come back to the row they started in, rise and come
+        // back, keep to one row, or leave it at their last point only: a column's last row is one of its
+        // extreme rows, new to it or its first point's, or the only one.
+        {"dips and returns", [](int64_t i, int64_t n, double& x, double& y) {
+             const int64_t group = i / 20, at = i % 20;
+             const double base = 0.5 * std::sin(double(group) * 0.1), shape = 1 - std::abs(double(at) - 10) / 10;
+             x = double(i - at) / double(n);
+             switch (group % 4) {
+             case 0: y = base - 0.004 * shape; break;
+             case 1: y = base + 0.004 * shape; break;
+             case 2: y = base; break;
+             default: y = base + (at == 19 ? 0.003 : 0); break;
+             }
+         }},
         // World coordinates k + 0.5 exactly and just below: the rounding's edges, where a transformed
         // bound and the rounded point must agree.
         {"rounding edges", [&](int64_t i, int64_t n, double& x, double& y) {
