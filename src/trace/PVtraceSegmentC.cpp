@@ -55,13 +55,15 @@ PVtraceSegmentC::PVtraceSegmentC()
 PVtraceSegmentC::PVtraceSegmentC(int64_t n) : PVtraceSegmentC() {
     // Zeroed slots: a block whose arrays are missing leaves them unwritten, and readers see (0, 0).
     points_.assign(size_t(n > 0 ? n : 0), PVpointT{});
-    columns_->assign(ColumnHint(n), PVcolumnRecT{});
+    // Room only: every decimation empties the records before it appends, so zeroing them (up to 256 KB,
+    // which a polar trace never reads) would only write pages nothing reads.
+    columns_->reserve(ColumnHint(n));
 }
 
 PVtraceSegmentC::PVtraceSegmentC(int64_t n, PVpointVectorT&& storage) : PVtraceSegmentC() {
     points_ = std::move(storage);
     points_.resize(size_t(n > 0 ? n : 0));
-    columns_->assign(ColumnHint(n), PVcolumnRecT{});
+    columns_->reserve(ColumnHint(n));
 }
 
 size_t PVtraceSegmentC::ColumnHint(int64_t n) {

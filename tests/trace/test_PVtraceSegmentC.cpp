@@ -29,14 +29,17 @@ TEST_F(TraceSegment, EmptySegmentHasNoPointsAndUnassignedSequencing) {
     }
 }
 
-TEST_F(TraceSegment, SizeHintGivesTheColumnRecordsAndZeroedPoints) {
+TEST_F(TraceSegment, SizeHintGivesRoomForTheColumnRecordsAndZeroedPoints) {
     const struct {
         int64_t n;
         size_t records;
     } cases[] = {{1, 1}, {1024, 1024}, {1025, 256}, {4096, 1024}, {4097, 4096}, {100000, 4096}};
     for (const auto& c : cases) {
         PVtraceSegmentC s(c.n);
-        EXPECT_EQ(s.Columns().size(), c.records) << c.n;
+        // Room, not records: a decimation appends to an empty list.
+        EXPECT_TRUE(s.Columns().empty()) << c.n;
+        EXPECT_EQ(s.ColumnHint(c.n), c.records) << c.n;
+        EXPECT_GE(s.Columns().capacity(), c.records) << c.n;
         ASSERT_EQ(s.Count(), c.n);
         EXPECT_EQ(s.Points().back().x, 0);
         EXPECT_EQ(s.Points().back().y, 0);
