@@ -111,8 +111,8 @@ public:
 
     // An empty segment.
     PVtraceSegmentC();
-    // A segment of exactly n point slots (zeroed until point creation writes them) and the column
-    // records the size rule gives.
+    // A segment of exactly n point slots (zeroed until point creation writes them) and room for the
+    // column records the size rule gives.
     explicit PVtraceSegmentC(int64_t n);
     // A segment of n slots in the given storage (reused when large enough) that the caller writes
     // completely before anything reads them, or empties.
