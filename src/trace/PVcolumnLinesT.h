@@ -23,16 +23,8 @@ public:
     // (most of a noisy sweep's) takes a few steps inline; the others, their lines, go out of line, where
     // saving the registers of their growth costs the joining ones nothing.
     [[gnu::always_inline]] void Add(const PVcolumnRecT& c, const PVpointT& next) {
-        const int32_t low = c[kLowCell].y, high = c[kHighCell].y;
         // Every cell of a column lies between its lowest and highest: one cell where those are one.
-        auto& columns = seg_.Columns();
-        if (low != high && (columns.empty() || (low < run_.upper && run_.lower < high))) {
-            const int32_t t = Dec::Tolerance(low, high);
-            seg_.AppendColumn(c);
-            run_.upper = high - t;
-            run_.lower = low + t;
-            return;
-        }
+        if (c[kLowCell].y != c[kHighCell].y && Dec::JoinRun(seg_, c, run_)) return;
         Lines(c, next);
     }
 

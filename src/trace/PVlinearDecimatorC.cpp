@@ -128,15 +128,7 @@ void PVlinearDecimatorC::AddColumn(PVtraceSegmentC& seg, const PVcolumnRecT& c, 
         if (!noNext) appendLine(seg, next, PVopLineE);
         return;
     }
-    const int32_t low = c[kLowCell].y, high = c[kHighCell].y;
-    const int32_t t = Tolerance(low, high);
-    auto& columns = seg.Columns();
-    if (columns.empty() || (low < run.upper && run.lower < high)) {
-        seg.AppendColumn(c);
-        run.upper = high - t;
-        run.lower = low + t;
-        return;
-    }
+    if (JoinRun(seg, c, run)) return;
     FlushColumnRun(seg);
     EmitColumnPoints(seg, c, next, false, noNext);
 }

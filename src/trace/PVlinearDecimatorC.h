@@ -94,6 +94,9 @@ public:
     static void AddColumn(PVtraceSegmentC& segment, const PVcolumnRecT& column, RunT& run, const PVpointT& next,
                           bool noNext);
     static void FlushColumnRun(PVtraceSegmentC& segment);
+    // AddColumn's step for a column of more than one cell: into the run when there is none yet or the
+    // column overlaps the run's limits, which it then sets from its own height. Whether it joined.
+    [[gnu::always_inline]] static bool JoinRun(PVtraceSegmentC& segment, const PVcolumnRecT& column, RunT& run);
     // Column record slots: cells, then the points of the same four.
     enum ColumnSlotE : int { kFirstCell, kLastCell, kHighCell, kLowCell, kFirstPt, kLastPt, kHighPt, kLowPt };
     // A column's first point, which is also its last, highest and lowest so far.
@@ -227,3 +230,13 @@ private:
     int64_t outsideEnd_ = 0;
     PVcellTableT::TableLinesT tableLines_; // where KeepYTablesNear goes on
 };
+
+inline bool PVlinearDecimatorC::JoinRun(PVtraceSegmentC& seg, const PVcolumnRecT& c, RunT& run) {
+    const int32_t low = c[kLowCell].y, high = c[kHighCell].y;
+    if (!seg.Columns().empty() && !(low < run.upper && run.lower < high)) return false;
+    const int32_t t = Tolerance(low, high);
+    seg.AppendColumn(c);
+    run.upper = high - t;
+    run.lower = low + t;
+    return true;
+}
