@@ -5,6 +5,7 @@
 // walking every visible row, as a view showing them all would; the two sides take turns, and each
 // repetition checks that the tree holds every name and that the filters find the same names.
 #include "BenchAims.h"
+#include "BenchHeadless.h"
 
 #include "dialogs/equations/EquationExportOrder.h"
 #include "dialogs/equations/FindEquationDialog.h"
@@ -378,6 +379,7 @@ BENCHMARK(BM_TemplateTable)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv) {
     // The Expression Manager is a widget.
+    bench::HeadlessUnlessTold();
     QApplication app(argc, argv);
     bench::Aims().Define("variable_tree_1e5", 3);
     bench::Aims().Define("variable_filter_1e5", 3);

@@ -11,6 +11,7 @@
 // - Opening a plot whose 10^5-point trace carries 200 markers with their saved blocks, against the plot
 //   without them (BenchOpenMarkers.cpp, aim open_200_markers_vs_none).
 #include "BenchAims.h"
+#include "BenchHeadless.h"
 #include "BenchOpenMarkers.h"
 #include "expr/aexpr.h"
 #include "trace/pvs_plot_kinds.h"
@@ -280,7 +281,7 @@ int main(int argc, char** argv) {
     bench::Aims().Define("first_open_over_bare", 2.0);
     bench::DefineOpenWithMarkersAim();
     // The marker readouts measure their texts with the application's fonts.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::HeadlessUnlessTold();
     QGuiApplication app(argc, argv);
     genfunlib_init(1);
     amisc_initialize();

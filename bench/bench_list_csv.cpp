@@ -4,6 +4,7 @@
 // sweep and two columns of values) against Python's csv module writing the same numbers (aim: at most 2).
 // The sweeps are held in memory (BenchMemoryLinkC), so the link costs next to nothing on both sides.
 #include "BenchAims.h"
+#include "BenchHeadless.h"
 #include "BenchMemoryLink.h"
 #include "data/PVexpressC.h"
 #include "plot/PVcsvExportC.h"
@@ -125,6 +126,7 @@ BENCHMARK(BM_CsvExport)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Text is measured and drawn with the fonts of a GUI application (QT_QPA_PLATFORM=offscreen works).
+    bench::HeadlessUnlessTold();
     QApplication app(argc, argv);
     aims().Define("draw_1e6_row0_vs_1e3", 1.5);
     aims().Define("draw_1e6_row999000_vs_1e3", 1.5);

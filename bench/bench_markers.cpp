@@ -10,6 +10,7 @@
 // whose markers carry their saved blocks is measured by bench_document. The line marker's steps are
 // checked: after each, both markers read every trace at the next point of their run.
 #include "BenchAims.h"
+#include "BenchHeadless.h"
 #include "BenchMarkerWorld.h"
 #include "expr/aexpr.h"
 #include "model/CallContextT.h"
@@ -264,7 +265,7 @@ BENCHMARK(BM_LineMarkerStep)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The readouts and labels measure their texts with the application's fonts.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::HeadlessUnlessTold();
     QGuiApplication app(argc, argv);
     genfunlib_init(1);
     amisc_initialize();

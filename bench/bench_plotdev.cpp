@@ -9,6 +9,7 @@
 //   cost more in any painter; the aim keeps them within a small factor (aim wide_over_thin_polyline:
 //   at most 3). Both limits guard against regressions; today's figures are near 1.0 and 2.1.
 #include "BenchAims.h"
+#include "BenchHeadless.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
 
@@ -133,7 +134,7 @@ BENCHMARK(BM_WidePolylineVsThin)->Arg(10000)->UseManualTime()->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::HeadlessUnlessTold();
     QGuiApplication app(argc, argv);
     bench::Aims().Define("segments_over_drawlines", 1.25);
     bench::Aims().Define("wide_over_thin_polyline", 3.0);

@@ -37,6 +37,7 @@
 #include "plot/PVxformLogPhysC.h"
 #include "plot/pvs_antenna_grid.h"
 #include "BenchCpuClock.h"
+#include "BenchHeadless.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
 #include "trace/PVcellMapperT.h"
@@ -490,7 +491,7 @@ void BM_AntennaDraw(benchmark::State& state, int64_t n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::HeadlessUnlessTold();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     std::printf("# clock: the thread's CPU time, %.2f us per interval taken off for its reading\n", clockOverhead() * 1e6);

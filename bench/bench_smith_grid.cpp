@@ -14,6 +14,7 @@
 // its whole length, and its tick labels (else it did less than its share and the row fails).
 // Build with -DCMAKE_BUILD_TYPE=Release.
 #include "BenchAims.h"
+#include "BenchHeadless.h"
 #include "plot/PVrectAxisC.h"
 #include "plot/PVsmithAxisC.h"
 #include "plot/PVsmithTickC.h"
@@ -366,7 +367,7 @@ void Time(benchmark::State& state, ChartT& chart, PlainT& plain, RectT& rect, co
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::HeadlessUnlessTold();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     for (double rho : {0.1, 1.0, 5.0, 150.0, 1e6})

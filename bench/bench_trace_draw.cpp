@@ -46,6 +46,7 @@
 // one `aim NAME MEASURED <= LIMIT` line per aim, the same names in every run.
 #include "BenchAims.h"
 #include "BenchCpuClock.h"
+#include "BenchHeadless.h"
 #include "BenchMemoryLink.h"
 #include "data/PVexpressC.h"
 #include "model/PVgocFactoryC.h"
@@ -880,7 +881,7 @@ void BM_LegendPlotRedraw(benchmark::State& state, int64_t n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::HeadlessUnlessTold();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     for (bool noisy : {false, true})

@@ -6,6 +6,7 @@
 // time is the time to its first picture on the window, as the program's is.
 // Usage: open_plot_qcustomplot DATASET VARIABLE...   Prints, per graph, what it drew (see main's end);
 // non-zero on a failure.
+#include "BenchHeadless.h"
 #include "dataset/QYdataManager.h"
 #include "dataset/QYvar.h"
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: open_plot_qcustomplot DATASET VARIABLE...\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::HeadlessUnlessTold();
     QApplication app(argc, argv);
     std::string error;
     auto dm = QYdataManager::dm_new(QYdatasetKind, argv[1], {}, &error);
