@@ -29,10 +29,13 @@ constexpr double kScreenPixelsPerInch = 96.0;
 // Wider raster lines are filled as polygons: strands cost one line each, a polygon one fill.
 constexpr int kMaxStrands = 16;
 
+// Whether a line's minor axis is y (a line of no length counts as flat).
+bool isFlat(QPoint a, QPoint b) { return std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y()); }
+
 // Strand k of the `width` one-pixel lines a wide line is drawn as, side by side across its minor axis.
 QLine strand(const QLine& l, int width, int k) {
     const int offset = k - (width - 1) / 2;
-    return std::abs(l.dx()) >= std::abs(l.dy()) ? l.translated(0, offset) : l.translated(offset, 0);
+    return isFlat(l.p1(), l.p2()) ? l.translated(0, offset) : l.translated(offset, 0);
 }
 } // namespace
 
@@ -271,11 +274,22 @@ void GPlot::strokePolyline(const QPolygon& poly) {
             thin.Polyline(cut, n, false);
             return;
         }
-        for (int i = 1; i < n; ++i)
+        // The strands of a stretch of lines that share their minor axis are the stretch moved across it,
+        // each one polyline: a zigzag's long steep lines are then drawn a block of rows at a time, as a
+        // thin pen's are, where line by line every row of theirs was a cache line of its own.
+        for (int s = 0; s + 1 < n;) {
+            const bool flat = isFlat(cut[s], cut[s + 1]);
+            int e = s + 1;
+            while (e + 1 < n && isFlat(cut[e], cut[e + 1]) == flat) ++e;
+            const int len = e - s + 1;
+            strandScratch_.resize(len);
             for (int k = 0; k < strands; ++k) {
-                const QLine s = strand(QLine(cut[i - 1], cut[i]), strands, k);
-                thin.Line(s.p1(), s.p2());
+                const QPoint across = flat ? QPoint(0, from + k) : QPoint(from + k, 0);
+                for (int i = 0; i < len; ++i) strandScratch_[i] = cut[s + i] + across;
+                thin.Polyline(strandScratch_.constData(), len, false);
             }
+            s = e;
+        }
         return;
     }
     if (vector || w <= 1) {

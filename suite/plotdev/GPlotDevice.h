@@ -145,6 +145,7 @@ private:
 
     double sx_ = 1, sy_ = -1, ox_ = 0, oy_ = 0;
     QVector<QLine> scratch_;
+    QPolygon strandScratch_; // one strand of a wide polyline's stretch
     GColumnRunsC columnRuns_;
     // The pixels under `image` (each image over them holds a share, so that copies of it stay valid).
     std::shared_ptr<PixelsT> pixels_;

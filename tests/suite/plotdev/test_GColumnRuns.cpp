@@ -1,5 +1,6 @@
 // A polyline's runs along one pixel column are cut short without changing a pixel: drawn whole through
-// the device, at every strand width, it sets exactly the pixels its lines set one by one.
+// the device, at every strand width, it sets exactly the pixels its lines set one by one (and so do a
+// long zigzag's, whose steep lines are drawn a block of rows at a time).
 #include "DevicePtrT.h"
 #include "plotdev/GColumnRuns.h"
 #include "plotdev/GPlot.h"
@@ -49,13 +50,31 @@ std::vector<GPointT> columnyPolyline(std::mt19937& rng, int count) {
     return p;
 }
 
+// Noise across the picture: long steep lines up and down (some reaching past the edges), now and then a
+// stretch of flat ones, so that a wide pen's strands change axis within one long polyline.
+std::vector<GPointT> zigzagPolyline(std::mt19937& rng, int count) {
+    std::vector<GPointT> p;
+    int x = int(rng() % 10);
+    for (int i = 0; i < count; ++i) {
+        if (rng() % 48 == 0) {
+            x = int(rng() % (kRunsW + 20)) - 10;
+            p.push_back({x, int(rng() % kRunsH)});
+            continue;
+        }
+        x += int(rng() % 3) - 1;
+        p.push_back({x, (i % 2) ? kRunsH - 1 - int(rng() % 12) + 6 : int(rng() % 12) - 6});
+    }
+    return p;
+}
+
 TEST(GColumnRuns, ACutPolylineSetsThePixelsOfItsLines) {
     std::mt19937 rng(23);
     // One to sixteen strands (the widest drawn as strands): feet of a row up to eight rows either side.
     for (const int width : {1, 2, 3, 4, 5, 16}) {
         for (int trial = 0; trial < 40; ++trial) {
             SCOPED_TRACE(testing::Message() << "width " << width << " trial " << trial);
-            const std::vector<GPointT> poly = columnyPolyline(rng, 2 + int(rng() % 120));
+            const std::vector<GPointT> poly = trial % 2 ? zigzagPolyline(rng, 64 + int(rng() % 300))
+                                                        : columnyPolyline(rng, 2 + int(rng() % 120));
             DevPtr whole = pixelDevice(), apart = pixelDevice();
             gplot_set_line_width(whole.get(), width);
             gplot_set_line_width(apart.get(), width);
