@@ -51,7 +51,7 @@ std::vector<GPointT> columnyPolyline(std::mt19937& rng, int count) {
 }
 
 // Noise across the picture: long steep lines up and down (some reaching past the edges), now and then a
-// stretch of flat ones, so that a wide pen's strands change axis within one long polyline.
+// jump anywhere (as often flat as steep), so that a wide pen's strands change axis within one long polyline.
 std::vector<GPointT> zigzagPolyline(std::mt19937& rng, int count) {
     std::vector<GPointT> p;
     int x = int(rng() % 10);
