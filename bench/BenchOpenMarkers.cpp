@@ -8,7 +8,7 @@
 
 #include "BenchAims.h"
 #include "BenchMarkerWorld.h"
-#include "trace/PVreadoutTextC.h"
+#include "marker/PVreadoutTextC.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,9 +13,9 @@
 #include "BenchHeadless.h"
 #include "BenchMarkerWorld.h"
 #include "expr/aexpr.h"
+#include "marker/PVlineMarkerC.h"
+#include "marker/PVmarkerIndicatorC.h"
 #include "model/CallContextT.h"
-#include "trace/PVlineMarkerC.h"
-#include "trace/PVmarkerIndicatorC.h"
 #include "trace/pvs_plot_kinds.h"
 
 #include <benchmark/benchmark.h>

@@ -34,19 +34,19 @@
 // over all repetitions (an iteration that another process's time slice left with cold caches is one
 // sample, not a tenth of the figure). Build with
 // -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
-#include "plot/PVxformLogPhysC.h"
-#include "plot/pvs_antenna_grid.h"
 #include "BenchCpuClock.h"
 #include "BenchHeadless.h"
+#include "plot/PVxformLogPhysC.h"
+#include "plot/pvs_antenna_grid.h"
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
-#include "trace/PVcellMapperT.h"
-#include "trace/PVcellRunDecimatorC.h"
+#include "render/PVcellMapperT.h"
+#include "render/PVcellRunDecimatorC.h"
+#include "render/PVinkCoverageT.h"
+#include "render/PVlinearDecimatorC.h"
+#include "render/PVtraceRegionClipperC.h"
+#include "render/PVtraceReplay.h"
 #include "trace/PVcomplexWindow.h"
-#include "trace/PVinkCoverageT.h"
-#include "trace/PVlinearDecimatorC.h"
-#include "trace/PVtraceRegionClipperC.h"
-#include "trace/PVtraceReplay.h"
 #include "view/PVdeviceRefT.h"
 #include "view/PVviewC.h"
 

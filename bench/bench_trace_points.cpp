@@ -11,7 +11,7 @@
 #include "data/PVexpressC.h"
 #include "dataserver/dsetsrv.h"
 #include "plot/PVxformLogPhysC.h"
-#include "trace/PVtracePointMaker.h"
+#include "render/PVtracePointMaker.h"
 
 #include <benchmark/benchmark.h>
 

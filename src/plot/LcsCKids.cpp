@@ -5,6 +5,7 @@
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "marker/PVmarkerC.h"
 #include "model/GraphObjC.h"
 #include "model/PVgocFactoryC.h"
 #include "model/PVnameTableT.h"
@@ -13,7 +14,6 @@
 #include "plot/PVaxisTraceI.h"
 #include "plot/PVlegendC.h"
 #include "plot/PVplotTraceI.h"
-#include "trace/PVmarkerC.h"
 #include "view/PVlineMarkerI.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"

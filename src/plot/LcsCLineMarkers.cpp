@@ -6,6 +6,7 @@
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "marker/PVlineMarkerC.h"
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
 #include "model/XactionIDC.h"
@@ -16,7 +17,6 @@
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
 #include "system/pvs_script_call.h"
-#include "trace/PVlineMarkerC.h"
 #include "trace/PVtraceC.h"
 #include "zsl/Arun.h"
 

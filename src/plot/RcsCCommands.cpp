@@ -3,6 +3,7 @@
 // name, "AddTrace" and "AddAxis" among them, is the plot base's.
 #include "plot/RcsC.h"
 
+#include "marker/PVlineMarkerC.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVnameTableT.h"
 #include "model/pvs_point_value.h"
@@ -10,7 +11,6 @@
 #include "plot/PVplotTraceI.h"
 #include "plot/PVxformLogPhysC.h"
 #include "system/PVwinC.h"
-#include "trace/PVlineMarkerC.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
 

@@ -1,3 +1,4 @@
+// The antenna trace: its angle mode, centre value and the points of a radiation pattern.
 #include "trace/PVantennaTraceC.h"
 
 #include "data/PVexpressC.h"

@@ -1,3 +1,4 @@
+// The axis label text of a trace: construction, its text from the trace's expression, settings and layout.
 #include "trace/PVaxisLabelTextC.h"
 
 #include "data/PVexpressC.h"

@@ -1,3 +1,4 @@
+// The complex trace: construction, its position of a complex value, marker positions and independent values.
 #include "trace/PVcomplexTraceC.h"
 
 #include "data/PVexpressC.h"

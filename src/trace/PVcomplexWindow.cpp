@@ -1,3 +1,4 @@
+// The independent window of a complex trace's block, by bisection over a rising sweep or by a scan.
 #include "trace/PVcomplexWindow.h"
 
 #include "data/PVexpressC.h"

@@ -5,7 +5,7 @@
 #include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
 #include "plot/PVaxisC.h"
-#include "trace/PVbusDisplayListC.h"
+#include "render/PVbusDisplayListC.h"
 #include "view/PVviewC.h"
 
 #include <cmath>

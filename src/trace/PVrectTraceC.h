@@ -5,7 +5,7 @@
 #include "model/NumberFormatT.h"
 #include "model/PVrectT.h"
 #include "model/PVtriggerListT.h"
-#include "trace/PVsegmentPresenceT.h"
+#include "render/PVsegmentPresenceT.h"
 #include "trace/PVtraceC.h"
 
 class LcsC;

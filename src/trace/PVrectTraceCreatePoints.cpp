@@ -5,8 +5,8 @@
 #include "data/PVexpressC.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVxformLogPhysC.h"
+#include "render/PVtracePointMaker.h"
 #include "system/pvs_user_messages.h"
-#include "trace/PVtracePointMaker.h"
 
 namespace {
 // The words of a refusal for the machine's memory and of a load the user cancelled, from the equation

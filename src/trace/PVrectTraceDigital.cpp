@@ -2,8 +2,8 @@
 #include "trace/PVrectTraceC.h"
 
 #include "data/PVexpressC.h"
-#include "trace/PVdigitalStepsC.h"
-#include "trace/PVtraceReplay.h"
+#include "render/PVdigitalStepsC.h"
+#include "render/PVtraceReplay.h"
 
 void PVrectTraceC::DrawDigitalTrace(PVviewC* view, CallContextT*, int32_t) {
     const PVrectT region = PlotRegion();

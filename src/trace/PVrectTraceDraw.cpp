@@ -7,12 +7,12 @@
 #include "model/PVdefaultsI.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
-#include "trace/PVcellMapperT.h"
-#include "trace/PVcellRunDecimatorC.h"
-#include "trace/PVinkCoverageT.h"
-#include "trace/PVlinearDecimatorC.h"
-#include "trace/PVtraceRegionClipperC.h"
-#include "trace/PVtraceReplay.h"
+#include "render/PVcellMapperT.h"
+#include "render/PVcellRunDecimatorC.h"
+#include "render/PVinkCoverageT.h"
+#include "render/PVlinearDecimatorC.h"
+#include "render/PVtraceRegionClipperC.h"
+#include "render/PVtraceReplay.h"
 
 #include <QApplication>
 #include <QDesktopWidget>

@@ -3,8 +3,8 @@
 #include "trace/PVrectTraceC.h"
 
 #include "data/PVexpressC.h"
-#include "trace/PVhistogramBarsC.h"
-#include "trace/PVtraceReplay.h"
+#include "render/PVhistogramBarsC.h"
+#include "render/PVtraceReplay.h"
 
 void PVrectTraceC::DrawHistogramTrace(PVviewC* view, CallContextT*, int32_t) {
     const PVrectT region = PlotRegion();

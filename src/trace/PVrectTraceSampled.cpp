@@ -3,7 +3,7 @@
 #include "trace/PVrectTraceC.h"
 
 #include "data/PVexpressC.h"
-#include "trace/PVtraceReplay.h"
+#include "render/PVtraceReplay.h"
 
 void PVrectTraceC::DrawSampledTrace(PVviewC* view, CallContextT*, int32_t) {
     const PVrectT region = PlotRegion();

@@ -3,7 +3,7 @@
 #include "trace/PVrectTraceC.h"
 
 #include "data/PVexpressC.h"
-#include "trace/PVscatterFilterC.h"
+#include "render/PVscatterFilterC.h"
 #include "view/PVviewC.h"
 
 void PVrectTraceC::FilterScatterData(PVviewC* view) {

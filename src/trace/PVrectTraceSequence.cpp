@@ -4,9 +4,9 @@
 
 #include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
+#include "render/PVdensityColourRunT.h"
 #include "system/PVdefaultsC.h"
 #include "system/pvs_trace_colors.h"
-#include "trace/PVdensityColourRunT.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 #include "trace/PVrectTraceC.h"
 
 #include "data/PVexpressC.h"
-#include "trace/PVspectralStemsC.h"
-#include "trace/PVtraceReplay.h"
+#include "render/PVspectralStemsC.h"
+#include "render/PVtraceReplay.h"
 
 #include <algorithm>
 

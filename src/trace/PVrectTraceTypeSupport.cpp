@@ -5,8 +5,8 @@
 #include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
 #include "plot/LcsC.h"
-#include "trace/PVsegmentPresenceT.h"
-#include "trace/PVtraceSegmentC.h"
+#include "render/PVsegmentPresenceT.h"
+#include "render/PVtraceSegmentC.h"
 #include "view/PVviewC.h"
 
 PVsegmentPresentF PVrectTraceC::SegmentPresence(int32_t segmentIndex) {

@@ -9,8 +9,8 @@
 #include "plot/PVaxisTraceI.h"
 #include "plot/PVplotTraceI.h"
 #include "plot/PVtuneTraceI.h"
-#include "trace/PVtraceSegmentC.h"
-#include "trace/PVtraceViewCacheT.h"
+#include "render/PVtraceSegmentC.h"
+#include "render/PVtraceViewCacheT.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,4 @@
+// The trace icon: construction from a trace's style, its size, script form and drawing.
 #include "trace/PVtraceIconC.h"
 
 #include "data/PVexpressC.h"

@@ -1,3 +1,4 @@
+// The miniature of each trace type inside a trace icon's box.
 #include "trace/PVtraceIconSample.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "marker/PVtraceMarkerC.h"
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
-#include "trace/PVtraceMarkerC.h"
 
 #include <cmath>
 

@@ -5,9 +5,9 @@
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "marker/PVtraceMarkerC.h"
 #include "model/IterIdC.h"
 #include "model/NumberFormatT.h"
-#include "trace/PVtraceMarkerC.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "trace/PVtraceC.h"
 
 #include "data/PVexpressC.h"
+#include "marker/PVtraceMarkerC.h"
 #include "model/NumberFormatT.h"
-#include "trace/PVtraceMarkerC.h"
 
 #include <cmath>
 #include <cstdio>

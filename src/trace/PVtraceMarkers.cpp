@@ -5,6 +5,8 @@
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "marker/PVreadoutTextC.h"
+#include "marker/PVtraceMarkerC.h"
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
 #include "model/TransactionC.h"
@@ -13,8 +15,6 @@
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
 #include "system/pvs_current_history.h"
-#include "trace/PVreadoutTextC.h"
-#include "trace/PVtraceMarkerC.h"
 #include "view/TextC.h"
 
 #include <charconv>

@@ -1,16 +1,16 @@
 // The trace's property and command setter, its undelete and its expression-update notice.
-#include "trace/PVtraceC.h"
 #include "model/pvs_expression_manager_hook.h"
+#include "trace/PVtraceC.h"
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "marker/PVtraceMarkerC.h"
 #include "model/PVeventC.h"
 #include "model/PVnameTableT.h"
 #include "model/XactionIDC.h"
 #include "plot/PVaxisC.h"
 #include "system/PVsysC.h"
 #include "trace/PVaxisLabelTextC.h"
-#include "trace/PVtraceMarkerC.h"
 
 #include <algorithm>
 #include <cstdlib>

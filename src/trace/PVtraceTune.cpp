@@ -5,7 +5,7 @@
 
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
-#include "trace/PVtraceMarkerC.h"
+#include "marker/PVtraceMarkerC.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// Registers the list plot ("Listing") with the object factory.
 #include "trace/pvs_list_plot_kind.h"
 
 #include "model/PVgocFactoryC.h"

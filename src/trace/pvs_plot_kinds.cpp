@@ -1,5 +1,7 @@
+// Registers the plots and their trace makers, the trace icon, the marker and the legends.
 #include "trace/pvs_plot_kinds.h"
 
+#include "marker/PVtraceMarkerC.h"
 #include "model/PVgocFactoryC.h"
 #include "plot/AcsC.h"
 #include "plot/PVlegendC.h"
@@ -11,12 +13,11 @@
 #include "plot/RcsC.h"
 #include "plot/SliderPlotC.h"
 #include "plot/SmithChartC.h"
+#include "shape/pvs_graphical_trace_kinds.h"
 #include "trace/PVantennaTraceC.h"
 #include "trace/PVcomplexTraceC.h"
 #include "trace/PVrectTraceC.h"
 #include "trace/PVtraceIconC.h"
-#include "trace/PVtraceMarkerC.h"
-#include "trace/pvs_graphical_trace_kinds.h"
 #include "trace/pvs_list_plot_kind.h"
 
 namespace {

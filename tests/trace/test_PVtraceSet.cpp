@@ -6,7 +6,7 @@
 #include "data/PVexpressC.h"
 #include "model/PVeventC.h"
 #include "plotdev/GPlot.h"
-#include "trace/PVtraceViewCacheT.h"
+#include "render/PVtraceViewCacheT.h"
 #include "view/PVviewC.h"
 
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // library's answer; and an object being torn down no longer answers as the class already gone.
 #include "MarkerWorld.h"
 
+#include "marker/PVmarkerIndicatorC.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
 #include "plot/PVviewBoxC.h"
-#include "trace/PVmarkerIndicatorC.h"
 #include "view/PVpageC.h"
 #include "view/PolygonC.h"
 

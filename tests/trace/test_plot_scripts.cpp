@@ -7,6 +7,8 @@
 #include "app/pvs_vocabulary.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "marker/PVlineMarkerC.h"
+#include "marker/pvs_line_marker_kinds.h"
 #include "model/CallContextT.h"
 #include "model/TransactionC.h"
 #include "model/pvs_text_utils.h"
@@ -16,12 +18,10 @@
 #include "plotdev/GPlot.h"
 #include "trace/PVaxisLabelTextC.h"
 #include "trace/PVrectTraceC.h"
-#include "trace/PVlineMarkerC.h"
-#include "zsl/Autil.h"
-#include "trace/pvs_line_marker_kinds.h"
-#include "view/PVlineMarkerI.h"
 #include "trace/pvs_plot_kinds.h"
+#include "view/PVlineMarkerI.h"
 #include "view/PVviewC.h"
+#include "zsl/Autil.h"
 
 #include <fstream>
 #include <memory>

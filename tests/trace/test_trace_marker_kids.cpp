@@ -5,10 +5,10 @@
 // tune trace and back.
 #include "MarkerWorld.h"
 
+#include "marker/PVlineMarkerC.h"
+#include "marker/pvs_line_marker_kinds.h"
 #include "model/IterIdC.h"
 #include "model/PVcontainerC.h"
-#include "trace/PVlineMarkerC.h"
-#include "trace/pvs_line_marker_kinds.h"
 #include "view/PVlineMarkerI.h"
 
 #include <cstdlib>

@@ -5,8 +5,8 @@
 #include "TraceTestSupport.h"
 
 #include "data/PVexpressC.h"
+#include "render/PVtracePointMaker.h"
 #include "trace/PVrectTraceC.h"
-#include "trace/PVtracePointMaker.h"
 
 #include <climits>
 #include <cmath>

@@ -1,0 +1,300 @@
+// Cell-run decimation of curves that run any way across the plane, its box tests and noise check.
+#include "render/PVcellRunDecimatorC.h"
+
+#include "render/PVinkCoverageT.h"
+#include "render/PVstraightRunT.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+namespace {
+
+// The world box of the current cell, when the tables know it: a point inside it needs no mapping.
+// Two half cells make a pixel cell: the line keeps where it enters and leaves each pixel.
+int32_t pixelOf1(int32_t h) {
+    return h >> 1;
+}
+
+PVpointT pixelOf(const PVpointT& c) {
+    return {pixelOf1(c.x), pixelOf1(c.y)};
+}
+
+struct CellBoxT {
+    int32_t xa = 1, xb = 0, ya = 1, yb = 0;
+    // All four compares at once: which of them fails first follows no pattern.
+    bool Holds(const PVpointT& p) const { return (p.x >= xa) & (p.x <= xb) & (p.y >= ya) & (p.y <= yb); }
+};
+
+// Whether p lies in the box (not empty) by one unsigned compare per axis, for the branch-free scans.
+struct BoxTestT {
+    uint32_t xa, ya, w, h;
+    explicit BoxTestT(const CellBoxT& b)
+        : xa(uint32_t(b.xa)), ya(uint32_t(b.ya)), w(uint32_t(b.xb) - uint32_t(b.xa)), h(uint32_t(b.yb) - uint32_t(b.ya)) {}
+    bool operator()(const PVpointT& p) const { return (uint32_t(p.x) - xa <= w) & (uint32_t(p.y) - ya <= h); }
+};
+
+// The first of pts[i, n) outside the box, where a dense curve stays dozens of points in one pixel:
+// eight points at a time without a branch per point.
+int64_t firstOutsideLong(const PVpointT* pts, int64_t i, int64_t n, const BoxTestT& inside) {
+    for (; i + 8 <= n; i += 8) {
+        bool out = false;
+        for (int k = 0; k < 8; ++k)
+            out |= !inside(pts[i + k]);
+        if (out) break;
+    }
+    while (i < n && inside(pts[i]))
+        ++i;
+    return i;
+}
+
+// The first of pts[i, n) outside `box` (which is not empty). The next four points are looked at
+// together, without a branch per point: a sparse curve leaves a pixel after one to three of them, in
+// no order a branch could foresee.
+inline int64_t firstOutside(const PVpointT* pts, int64_t i, int64_t n, const CellBoxT& box) {
+    const BoxTestT inside(box);
+    if (i + 4 <= n) {
+        const unsigned in = unsigned(inside(pts[i])) | unsigned(inside(pts[i + 1])) << 1 |
+                            unsigned(inside(pts[i + 2])) << 2 | unsigned(inside(pts[i + 3])) << 3;
+        const int lead = std::countr_one(in);
+        if (lead < 4) return i + lead;
+        i += 4;
+    }
+    return firstOutsideLong(pts, i, n, inside);
+}
+
+// Device pixels per world unit on each axis: what the straight stretches measure by.
+double pixelsPerUnit(const PVcellMapperT& map, double s) {
+    return map.zoom * (map.hasDevice ? s : 1);
+}
+
+// Within about so many pixels of each other on both axes, at these scales (pixels per world unit): for
+// guesses, which a unit more or less does not change.
+PVstraightRunT::NearT roughlyWithin(double kx, double ky, double pixels) {
+    auto reach = [&](double k) {
+        const double d = pixels / std::fabs(k);
+        return d < 0x1p33 ? int64_t(d) : int64_t(1) << 33;
+    };
+    return {reach(kx), reach(ky)};
+}
+
+// A segment is taken for a noise when more than half of its first lines jump this far: a curve, however
+// sparse its points, rarely does, and a noise nearly always.
+constexpr int64_t kNoiseLines = 64;
+constexpr double kNoiseJump = 8; // pixels, on either axis
+
+// In a noise, this many vertices in a row that each end a straight stretch make the next kRestFor
+// vertices kept untested; the test then resumes, so a stretch that comes after the noise still merges.
+constexpr int32_t kEndsBeforeRest = 16;
+constexpr int32_t kRestFor = 64;
+
+} // namespace
+
+PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, double straightTolerance)
+    : map_(mapper),
+      region_{region.top < region.bottom ? region.top : region.bottom,
+              region.left < region.right ? region.left : region.right,
+              region.top < region.bottom ? region.bottom : region.top,
+              region.left < region.right ? region.right : region.left},
+      straight_(straightTolerance) {}
+
+bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPresentF* present,
+                                          PVtraceAccumulatorT& acc, PVinkCoverageT* noisy) {
+    if (seg.Count() <= 0) return false;
+    if (!spans_.Built()) spans_.Build(map_, region_, seg.Count());
+    // Points that may be missing are never inked: the map joins every point to the next.
+    if (present) return Decimate<false, false>(seg, present, acc, nullptr);
+    if (LooksNoisy(seg.ConstPoints().data(), seg.Count()))
+        return Decimate<true, true>(seg, nullptr, acc, noisy);
+    return Decimate<true, false>(seg, nullptr, acc, noisy);
+}
+
+bool PVcellRunDecimatorC::LooksNoisy(const PVpointT* pts, int64_t n) const {
+    if (n <= kNoiseLines) return false;
+    const PVstraightRunT::NearT near =
+        roughlyWithin(pixelsPerUnit(map_, map_.sx), pixelsPerUnit(map_, map_.sy), kNoiseJump);
+    int64_t jumps = 0;
+    for (int64_t k = 0; k < kNoiseLines; ++k)
+        jumps += !PVstraightRunT::Near(near, pts[k], pts[k + 1]);
+    return 2 * jumps > kNoiseLines;
+}
+
+template <bool kAllPresent, bool kNoisy>
+bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
+                                   PVinkCoverageT* noisy) {
+    const PVpointT* pts = seg.ConstPoints().data();
+    const int64_t n = seg.Count();
+    auto isPresent = [&](int64_t i) { return kAllPresent || (*present)(i); };
+    const double kx = pixelsPerUnit(map_, map_.sx), ky = pixelsPerUnit(map_, map_.sy);
+    PVstraightRunT run(kx, ky, straight_, kept_);
+    const PVstraightRunT::NearT nearLeaving = run.NearWithin(0.05);
+    // A noise's next point is looked for in the tables of the pixels next door only when it lies this
+    // near the last one: most lie far, and the tables would only look.
+    const PVstraightRunT::NearT nextDoor = roughlyWithin(kx, ky, 1);
+    int32_t ending = 0;  // vertices in a row that each ended a straight stretch
+    int32_t resting = 0; // vertices still to keep untested
+    auto lineTo = [&](const PVpointT& v) __attribute__((always_inline)) {
+        if constexpr (kNoisy) {
+            if (resting > 0) {
+                run.Keep(v);
+                --resting;
+                return;
+            }
+            ending = run.LineTo(v) ? ending + 1 : 0;
+            if (ending == kEndsBeforeRest) resting = kRestFor, ending = 0;
+        } else {
+            run.LineTo(v);
+        }
+    };
+    PVpointT cell{}, runLast{};
+    CellBoxT box;
+    // The cells' extremes in registers while the loop runs: the caller's accumulator may be anywhere.
+    int32_t minX = acc.minX, maxX = acc.maxX, minY = acc.minY, maxY = acc.maxY;
+    bool open = false;     // a line has started
+    bool runMore = false;  // the current cell holds points after the first
+    bool moved = false;    // this piece of line left its first cell
+    PVpointT pieceStart{};
+    int32_t single = 1;
+    // `known`: the box was found with the cell.
+    auto enter = [&](const PVpointT& c, bool known = false) {
+        cell = pixelOf(c);
+        if (!kNoisy && !known && !(spans_.XSpan(cell.x, box.xa, box.xb) && spans_.YSpan(cell.y, box.ya, box.yb)))
+            box = CellBoxT{};
+        minX = c.x < minX ? c.x : minX;
+        maxX = c.x > maxX ? c.x : maxX;
+        minY = c.y < minY ? c.y : minY;
+        maxY = c.y > maxY ? c.y : maxY;
+    };
+    // The points after pts[i] that stay in the box (a gap point never does) join its run at once; the
+    // point after them is then known to lie outside it (`leftBox`), and is not tested again.
+    bool leftBox = false;
+    auto stayInBox = [&](int64_t& i) {
+        if (!kAllPresent || kNoisy || box.xa > box.xb) return;
+        // Whether any point stayed is as likely as not: taken without a branch.
+        const int64_t j = firstOutside(pts, i + 1, n, box);
+        runLast = pts[j - 1];
+        runMore |= j != i + 1;
+        i = j - 1;
+        leftBox = true;
+    };
+    // A piece that never left its first cell shows as one symbol, as the rectangular trace's does.
+    auto closePiece = [&]() {
+        if (!open) return;
+        if (runMore) run.LineTo(runLast);
+        run.Finish(seg);
+        if (!moved && InRegion(pieceStart)) seg.AppendSymbol(pieceStart, PVopSinglePointSymbolE);
+        if (moved) single = 0;
+        open = false;
+    };
+    // Whether the points go to `noisy`: looked at every so many points, once the lines made so far
+    // foretell a list long enough for the ink map to pay; a shorter segment (a window on a noise) is
+    // looked at sooner, and goes once its lines so far, scaled to all its points, would write the plot
+    // over as often as a list that InkList inks in tiles.
+    constexpr int64_t kLookEvery = 2048;
+    const bool longSegment = n >= int64_t(PVinkCoverageT::kWorthFrom);
+    bool inking = false;
+    int64_t nextLook = noisy && kAllPresent && n >= int64_t(PVinkCoverageT::kInkPointsFrom)
+                           ? (longSegment ? kLookEvery : kLookEvery / 2)
+                           : n;
+    for (int64_t i = 0; i < n; ++i) {
+        const PVpointT p = pts[i];
+        const bool outsideBox = leftBox;
+        leftBox = false;
+        if (i >= nextLook) {
+            nextLook += kLookEvery;
+            // The open line's vertices still wait in `kept_`.
+            inking = longSegment
+                         ? int64_t(seg.LineList()->size() + kept_.size()) * n >= int64_t(PVinkCoverageT::kWorthFrom) * i
+                         : (PVinkCoverageT::Writes(*seg.LineList(), map_) + PVinkCoverageT::Writes(kept_, map_)) *
+                                   double(n) >=
+                               PVinkCoverageT::kTilesFromCover * PVinkCoverageT::PlotPixels(map_, region_) * double(i);
+            if (inking) nextLook = n;
+        }
+        if (inking && open && noisy->Inner(p) && noisy->Inner(pts[i - 1])) {
+            // The piece ends at the last point, which the inked lines go on from (a line, not a lone
+            // point: no symbol).
+            if (runMore) run.LineTo(runLast);
+            run.Finish(seg);
+            open = false;
+            single = 0;
+            const int64_t j = noisy->InkPoints(pts, i, n, seg.Blocks());
+            runLast = pts[j - 1];
+            i = j - 1;
+            if (j < n && !pvs_is_gap_point(pts[j])) {
+                // The next point leaves the map: a piece starts where the inked lines ended.
+                seg.AppendLine(runLast, PVopMoveE);
+                run.Start(runLast);
+                enter(map_.Cell(runLast));
+                open = true;
+                runMore = false;
+                moved = true;
+                pieceStart = runLast;
+            }
+            continue;
+        }
+        if (!isPresent(i) || pvs_is_gap_point(p)) {
+            closePiece();
+            continue;
+        }
+        if (!open) {
+            seg.AppendLine(p, PVopMoveE);
+            run.Start(p);
+            enter(map_.Cell(p));
+            open = true;
+            runMore = moved = false;
+            pieceStart = runLast = p;
+            stayInBox(i);
+            continue;
+        }
+        if (!kNoisy && !outsideBox && box.Holds(p)) {
+            runLast = p;
+            runMore = true;
+            stayInBox(i);
+            continue;
+        }
+        // The cell and its box from the tables where the point went to a pixel next door, else mapped.
+        PVpointT c;
+        CellBoxT next;
+        // A point next door ends a noise's rest: the curve may have calmed into one that merges.
+        const bool nearby = !kNoisy || PVstraightRunT::Near(nextDoor, runLast, p);
+        if (kNoisy && nearby) resting = 0;
+        const bool known = nearby && spans_.HalfX(p.x, cell.x, c.x, next.xa, next.xb) &&
+                           spans_.HalfY(p.y, cell.y, c.y, next.ya, next.yb);
+        if (!known) c = map_.Cell(p);
+        if (const PVpointT q = pixelOf(c); (q.x == cell.x) & (q.y == cell.y)) {
+            runLast = p;
+            runMore = true;
+            continue;
+        }
+        // The line leaves the cell: where it last was in it, then where it is now.
+        // The last point in the cell is passed over when it lies within a twentieth of a pixel of the
+        // point that leaves it (a dense curve's neighbours), or within a tenth of a pixel of the chord
+        // from the vertex before to that point (a smooth curve crossing pixels): the stretch passes it
+        // as near as it passes them, give or take that much, which spares a vertex test at most crossings.
+        if (runMore && !PVstraightRunT::Near(nearLeaving, runLast, p) && !run.OnChord(runLast, p, 0.1)) lineTo(runLast);
+        lineTo(p);
+        if (known) box = next;
+        enter(c, known);
+        runLast = p;
+        runMore = false;
+        moved = true;
+        stayInBox(i);
+    }
+    closePiece();
+    if (inking) {
+        // The inked points' cells, then the lines of the list inside the map (before the points went to
+        // it, and where they left it and came back).
+        if (const PVrectT b = noisy->InkedPointBox(); b.left <= b.right) {
+            minX = std::min(minX, 2 * b.left), maxX = std::max(maxX, 2 * b.right + 1);
+            minY = std::min(minY, 2 * b.top), maxY = std::max(maxY, 2 * b.bottom + 1);
+        }
+        noisy->Filter(*seg.LineList(), *seg.InkRuns());
+    }
+    if (minX <= maxX) {
+        acc.Add({minX, minY});
+        acc.Add({maxX, maxY});
+    }
+    acc.last = runLast;
+    if (acc.singleCell == 1) acc.singleCell = single;
+    return inking;
+}

@@ -1,0 +1,61 @@
+// Decimation of a curve that may run any way across the plane, as a complex trace's does: of each run of
+// consecutive points inside one cell (a device pixel each way: two of the half-pixel cells the
+// rectangular decimation uses), only the first and the last point are kept, so the line still enters and
+// leaves every pixel where it did and nothing it drew moves by more than a pixel. The rectangular decimation's columns and
+// envelopes assume a curve that moves across; this one assumes nothing. It only decides; the replay
+// draws (PVtraceReplay.h).
+#pragma once
+
+#include "render/PVlinearDecimatorC.h"
+#include "render/PVpixelSpanTableT.h"
+
+class PVinkCoverageT;
+
+class PVcellRunDecimatorC {
+public:
+    // How far (device pixels) a vertex merged into a straight stretch may lie from it by default. The
+    // merged line is drawn between its ends rounded to pixels, which moves it by up to half a pixel more:
+    // at 0.15 every pixel the spiral and antenna pictures ink lay next to one the unmerged line inks,
+    // while 0.2 already moved a few a pixel further on a long, slowly bending line.
+    static constexpr double kStraightTolerance = 0.15;
+
+    // `region` is the plot region (bounds inclusive), where a lone point shows a symbol. Kept vertices
+    // that lie along one straight stretch within `straightTolerance` are merged (PVstraightRunT.h; 0
+    // keeps every one).
+    PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region,
+                        double straightTolerance = kStraightTolerance);
+    PVcellRunDecimatorC(const PVcellRunDecimatorC&) = delete;
+    PVcellRunDecimatorC& operator=(const PVcellRunDecimatorC&) = delete;
+
+    // Appends the segment's line records (a move, then lines); a point that is not present (null test:
+    // all are) breaks the line. The segment's lists must be empty.
+    //
+    // With `noisy` (a map in tiles, for a hairline on an image) a segment whose lines are on course for
+    // more than PVinkCoverageT::kWorthFrom, or a shorter one of PVinkCoverageT::kInkPointsFrom points and
+    // more whose lines would write the plot over (counted as PVinkCoverageT::Covers counts, against kTilesFromCover), hands its
+    // points inside the map to it from then on, undecimated,
+    // and at its end the lines of the list inside the map too: their pixel runs go to the segment's
+    // InkRuns. Whether its list went through the map.
+    bool DecimateSegment(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
+                         PVinkCoverageT* noisy = nullptr);
+
+private:
+    // The pass itself; without a presence test (every point present) it makes no call per point.
+    // `kNoisy`, for a segment that starts as a noise (LooksNoisy): the next point is looked for in the
+    // pixels next door only when it lies near, and a run of vertices that each end a straight stretch
+    // makes the ones after it kept untested for a while.
+    template <bool kAllPresent, bool kNoisy>
+    bool Decimate(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
+                  PVinkCoverageT* noisy);
+    // Whether most of the first lines of the points jump several pixels.
+    bool LooksNoisy(const PVpointT* pts, int64_t n) const;
+    bool InRegion(const PVpointT& p) const {
+        return p.x >= region_.left && p.x <= region_.right && p.y >= region_.top && p.y <= region_.bottom;
+    }
+
+    PVcellMapperT map_;
+    PVpixelSpanTableT spans_;
+    PVrectT region_;
+    double straight_;
+    std::vector<PVpointT> kept_; // the straight stretches' vertices of the current line
+};

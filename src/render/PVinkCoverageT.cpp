@@ -1,0 +1,465 @@
+// The ink map: its making, the inking of one line (walked in pixels here, in tiles by
+// PVinkCoverageTiles.cpp), the filtering of a list against it and the cost estimates that decide whether
+// a list is filtered at all.
+#include "render/PVinkCoverageT.h"
+
+#include "plotdev/GThinLines.h"
+#include "render/PVmonotoneRunsT.h"
+#include "render/PVtileColumnMasksT.h"
+#include "render/PVtraceSegmentC.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// t[i] = f(i) for a monotone f, a few mappings per device pixel.
+template <class F> void fillMonotone(std::vector<int32_t>& t, int64_t n, F f) {
+    t.resize(size_t(n));
+    pvs_monotone_runs(0, n - 1, f, [&](int64_t first, int64_t last, int32_t v) {
+        std::fill(t.begin() + first, t.begin() + last + 1, v);
+    });
+}
+
+} // namespace
+
+PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, GrainE grain)
+    : map_(mapper), shift_(int(grain)) {
+    const int32_t left = std::min(region.left, region.right), right = std::max(region.left, region.right);
+    const int32_t top = std::min(region.top, region.bottom), bottom = std::max(region.top, region.bottom);
+    if (int64_t(right) - left <= 2 * int64_t(inset) || int64_t(bottom) - top <= 2 * int64_t(inset)) return;
+    inner_ = PVrectT::Init(top + inset, left + inset, bottom - inset, right - inset);
+    const PixT a = Device({inner_.left, inner_.top}), b = Device({inner_.right, inner_.bottom});
+    x0_ = std::min(a.x, b.x);
+    y0_ = std::min(a.y, b.y);
+    const int64_t w = int64_t(std::max(a.x, b.x)) - x0_ + 1, h = int64_t(std::max(a.y, b.y)) - y0_ + 1;
+    // A plot larger than any screen is left alone rather than given a huge map.
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+    pw_ = int32_t(w);
+    ph_ = int32_t(h);
+    w_ = (pw_ + (1 << shift_) - 1) >> shift_;
+    h_ = (ph_ + (1 << shift_) - 1) >> shift_;
+    tw_ = (w_ + kTile - 1) / kTile;
+    th_ = (h_ + kTile - 1) / kTile;
+    stride_ = (size_t(w_) + 63) / 64;
+    colWords_ = th_ + 1;
+    if (shift_ > 0) masks_ = &PVtileColumnMasksT::Get();
+    findEvery_ = std::max<int64_t>(4096, 4 * int64_t(tw_) * th_);
+    usable_ = true;
+}
+
+// The map's words, made when the first line or point comes: a segment given a map may never use it.
+void PVinkCoverageT::Allocate() {
+    if (!bits_.empty()) return;
+    bits_.assign(stride_ * size_t(th_) * kTile, 0);
+    const int32_t tail = w_ % 64;
+    for (int32_t y = 0; y < th_ * kTile; ++y) {
+        uint64_t* row = bits_.data() + size_t(y) * stride_;
+        if (y >= h_) std::fill_n(row, stride_, ~uint64_t(0));
+        else if (tail) row[stride_ - 1] = ~uint64_t(0) << tail;
+    }
+    tileFull_.assign(size_t(tw_) * size_t(th_), 0);
+    if (shift_ > 0) {
+        // Cells are marked in the blocks' words; the rows are made from them when read.
+        // The cells past the map in the last column and row of blocks are set, as the rows' are.
+        blocks_.assign(size_t(tw_ + 2) * size_t(colWords_), 0);
+        const int32_t lastColumns = w_ - (tw_ - 1) * kTile, lastRows = h_ - (th_ - 1) * kTile; // 1 .. kTile
+        const uint64_t columnsPast = ((uint64_t(0xff) << lastColumns) & 0xff) * 0x0101010101010101u;
+        const uint64_t rowsPast = lastRows == kTile ? 0 : ~uint64_t(0) << (lastRows * kTile);
+        for (int32_t ty = 0; ty < th_; ++ty)
+            blocks_[Block(tw_ - 1, ty)] |= columnsPast;
+        for (int32_t tx = 0; tx < tw_; ++tx)
+            blocks_[Block(tx, th_ - 1)] |= rowsPast;
+    }
+}
+
+PVinkCoverageT::PixT PVinkCoverageT::Device(const PVpointT& p) const {
+    if (!devX_.empty()) return {devX_[size_t(int64_t(p.x) - inner_.left)], devY_[size_t(int64_t(p.y) - inner_.top)]};
+    const PVpointT d = map_.Device(p);
+    return {d.x, d.y};
+}
+
+bool PVinkCoverageT::Candidate(const PVpointT& a, const PVpointT& b) const {
+    auto in = [&](const PVpointT& p) {
+        return p.x >= inner_.left && p.x <= inner_.right && p.y >= inner_.top && p.y <= inner_.bottom;
+    };
+    return in(a) && in(b);
+}
+
+// The pixels GThinLinesC::Line sets for the line from a to b (both inside the map), each set here.
+bool PVinkCoverageT::Ink(PixT a, PixT b) {
+    if (InSolid(a) & InSolid(b)) return false;
+    // Which way a line lies and runs is a toss for a noise: the line is turned to run along its longer
+    // axis, from its lower end, by selection rather than by branches the processor would mispredict.
+    const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    const bool flat = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int64_t along = flat ? dx : dy, across = flat ? dy : dx;
+    const bool back = along < 0;
+    const int64_t dk = back ? -along : along, dm = back ? -across : across;
+    const int64_t ax = back ? b.x : a.x, ay = back ? b.y : a.y, bx = back ? a.x : b.x, by = back ? a.y : b.y;
+    a = {int32_t(ax), int32_t(ay)}, b = {int32_t(bx), int32_t(by)};
+    const int64_t major0 = flat ? ax : ay, m0 = flat ? ay : ax;
+    // The steps k0..k1 are walked in pixels or in tiles (a walk on its own, out of line, so that this
+    // part stays small for the lines that walk a few steps past the solid rectangle).
+    // The tiles' walks take the minor coordinate's fixed-point step, worked out once for both: 16
+    // fractional bits rising, 32 otherwise (a line with no steps has none: dm is 0 too).
+    const int64_t tileStep = shift_ == 0 ? 0 : dm * (int64_t(1) << (dm > 0 ? 16 : 32)) / (dk > 0 ? dk : 1);
+    auto walk = [&](int64_t k0, int64_t k1) {
+        if (k0 > k1) return false;
+        if (shift_ > 0) return WalkTiles(flat, major0, m0, dm, tileStep, k0, k1) != 0;
+        return WalkPixels(flat, major0, m0, dm, dk, k0, k1);
+    };
+    bool fresh;
+    if (sx0_ > sx1_) {
+        fresh = walk(0, dk);
+    } else {
+        // The steps inside the solid rectangle need no inking. Along the major axis they make one run:
+        // those within its major range whose exact minor coordinate lies a pixel inside its minor range
+        // are in it, as the walk's pixel is within a pixel of the exact line. Worked out in doubles and
+        // narrowed by a step each way for their rounding; the steps near its edge are walked.
+        const double majLo = flat ? sx0_ : sy0_, majHi = flat ? sx1_ : sy1_;
+        const double minLo = (flat ? sy0_ : sx0_) + 1.0, minHi = (flat ? sy1_ : sx1_) - 1.0;
+        const double fromLo = majLo - double(major0), toHi = majHi - double(major0);
+        double lo = fromLo > 0.0 ? fromLo : 0.0, hi = toHi < double(dk) ? toHi : double(dk);
+        if (dm != 0) {
+            // The minor coordinate at step k is m0 + dm k / dk.
+            const double perMinor = double(dk) / double(dm);
+            const double ka = (minLo - double(m0)) * perMinor, kb = (minHi - double(m0)) * perMinor;
+            lo = std::max(lo, std::min(ka, kb));
+            hi = std::min(hi, std::max(ka, kb));
+        } else if (double(m0) < minLo || double(m0) > minHi) {
+            hi = lo - 1;
+        }
+        // Rounded by conversion (the values lie within a map's steps of 0), not by library calls.
+        int64_t klo = 1, khi = 0;
+        if (lo <= hi) {
+            const int64_t l = int64_t(lo), h = int64_t(hi);
+            klo = l + (double(l) < lo) + 1;
+            khi = h - (double(h) > hi) - 1;
+        }
+        // The steps left at an end that lies far enough inside the rectangle need no walk either: the
+        // walk's pixel at a step is within that many steps and a pixel of the end (a line from the
+        // fringe into the rectangle would otherwise walk a step or two at its inner end, on its own).
+        auto inside = [&](PixT p) {
+            const int64_t l = int64_t(p.x) - sx0_, r = int64_t(sx1_) - p.x, t = int64_t(p.y) - sy0_, u = int64_t(sy1_) - p.y;
+            const int64_t h = l < r ? l : r, v = t < u ? t : u;
+            return h < v ? h : v;
+        };
+        if (klo > khi) fresh = walk(0, dk);
+        else
+            fresh = (inside(a) >= klo ? false : walk(0, klo - 1)) | (inside(b) >= dk - khi ? false : walk(khi + 1, dk));
+    }
+    // The solid rectangle is looked for again once lines have inked since, not after every line; and
+    // once lines have walked past it since, though inking nothing: its edge may have filled meanwhile.
+    // A search passes over every tile, so it comes the less often the more tiles there are; between
+    // searches the rectangle is grown from its sides (a row or column of cells each), as late in the
+    // filling the tiles round it fill faster than the searches come.
+    sinceFound_ += fresh ? 4 : 1;
+    sinceGrown_ += fresh ? 4 : 1;
+    if (sinceFound_ >= findEvery_) FindSolidRect();
+    else if (sinceGrown_ >= kGrowEvery) GrowSolid();
+    return fresh;
+}
+
+bool PVinkCoverageT::WalkPixels(bool flat, int64_t major0, int64_t m0, int64_t dm, int64_t dk, int64_t k0, int64_t k1) {
+    // Along a nearly level line the pixels of one word are gathered and set together: setting them one
+    // by one would chain every step on the last one's store. Elsewhere the rows change too often for
+    // the gathering's test to be foreseen.
+    uint64_t fresh = 0;
+    GThinStepT q(m0, dm, dk, k0);
+    if (flat && 8 * std::llabs(dm) < dk) {
+        uint64_t* word = nullptr;
+        uint64_t gathered = 0;
+        for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+            const uint32_t x = uint32_t(major0 + k - x0_);
+            uint64_t* w = bits_.data() + size_t(q.q - y0_) * stride_ + (x >> 6);
+            if (w != word) {
+                if (word) fresh |= gathered & ~*word, *word |= gathered;
+                word = w;
+                gathered = 0;
+            }
+            gathered |= uint64_t(1) << (x & 63);
+        }
+        fresh |= gathered & ~*word;
+        *word |= gathered;
+    } else if (flat) {
+        for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+            const uint32_t x = uint32_t(major0 + k - x0_);
+            uint64_t& w = bits_[size_t(q.q - y0_) * stride_ + (x >> 6)];
+            const uint64_t bit = uint64_t(1) << (x & 63);
+            fresh |= bit & ~w;
+            w |= bit;
+        }
+    } else {
+        for (int64_t k = k0; k <= k1; ++k, q.Next()) {
+            const uint32_t x = uint32_t(q.q - x0_);
+            uint64_t& w = bits_[size_t(major0 + k - y0_) * stride_ + (x >> 6)];
+            const uint64_t bit = uint64_t(1) << (x & 63);
+            fresh |= bit & ~w;
+            w |= bit;
+        }
+    }
+    return fresh != 0;
+}
+
+void PVinkCoverageT::MakeTables(int64_t lines) {
+    // Long lists look their pixels up in tables rather than mapping both ends of every line.
+    const int64_t spanX = int64_t(inner_.right) - inner_.left + 1, spanY = int64_t(inner_.bottom) - inner_.top + 1;
+    if (devX_.empty() && lines >= 2 * (int64_t(pw_) + ph_) && spanX <= (int64_t(1) << 22) &&
+        spanY <= (int64_t(1) << 22)) {
+        fillMonotone(devY_, spanY, [&](int64_t i) { return map_.DeviceY(inner_.top + i); });
+        fillMonotone(devX_, spanX, [&](int64_t i) { return map_.DeviceX(inner_.left + i); });
+    }
+}
+
+namespace {
+
+// The entries [w0, w1] of a monotone table whose pixels lie in [lo, hi]; w0 > w1 when none do.
+void tableSpan(const std::vector<int32_t>& dev, int32_t lo, int32_t hi, int64_t& w0, int64_t& w1) {
+    w0 = 1, w1 = 0;
+    if (dev.empty() || lo > hi) return;
+    if (dev.front() <= dev.back()) {
+        w0 = std::lower_bound(dev.begin(), dev.end(), lo) - dev.begin();
+        w1 = std::upper_bound(dev.begin(), dev.end(), hi) - dev.begin() - 1;
+    } else {
+        w0 = std::lower_bound(dev.begin(), dev.end(), hi, std::greater<>()) - dev.begin();
+        w1 = std::upper_bound(dev.begin(), dev.end(), lo, std::greater<>()) - dev.begin() - 1;
+    }
+}
+
+} // namespace
+
+int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count, const PVpointBlockT* blocks) {
+    if (!usable_ || i <= 0 || i >= count || !Inner(pts[i - 1])) return i;
+    Allocate();
+    MakeTables(count - i);
+    const uint32_t ix = uint32_t(inner_.left), iy = uint32_t(inner_.top);
+    const uint32_t iw = uint32_t(inner_.right) - ix, ih = uint32_t(inner_.bottom) - iy;
+    if (devX_.empty()) {
+        PixT a = Device(pts[i - 1]);
+        for (; i < count && Inner(pts[i]); ++i) {
+            const PixT b = Device(pts[i]);
+            AddToPointBox(a), AddToPointBox(b);
+            ++seen_;
+            if ((InSolid(a) && InSolid(b)) || !Ink(a, b)) ++dropped_;
+            a = b;
+        }
+        return i;
+    }
+    // Most lines of a dense noise lie in the solid rectangle. Its world span on each axis (the tables
+    // are monotone) settles them without looking a pixel up.
+    const int32_t* devX = devX_.data();
+    const int32_t* devY = devY_.data();
+    uint32_t wx0 = 0, wxs = 0, wy0 = 0, wys = 0;
+    int32_t spanFor[4] = {1, 0, 1, 0};
+    auto solidSpan = [&] {
+        if (spanFor[0] == sx0_ && spanFor[1] == sx1_ && spanFor[2] == sy0_ && spanFor[3] == sy1_) return;
+        spanFor[0] = sx0_, spanFor[1] = sx1_, spanFor[2] = sy0_, spanFor[3] = sy1_;
+        int64_t x0, x1, y0, y1;
+        tableSpan(devX_, sx0_, sx1_, x0, x1);
+        tableSpan(devY_, sy0_, sy1_, y0, y1);
+        if (x0 > x1 || y0 > y1) x0 = y0 = UINT32_MAX, x1 = y1 = UINT32_MAX; // matches no entry
+        wx0 = uint32_t(x0), wxs = uint32_t(x1 - x0), wy0 = uint32_t(y0), wys = uint32_t(y1 - y0);
+    };
+    spanFor[0] = sx0_ + 1; // not yet worked out
+    solidSpan();
+    auto solid = [&](uint32_t ox, uint32_t oy) { return (ox - wx0 <= wxs) & (oy - wy0 <= wys); };
+    uint32_t ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
+    uint32_t minX = ax, maxX = ax, minY = ay, maxY = ay;
+    bool aSolid = solid(ax, ay);
+    int64_t seen = 0, dropped = 0;
+    for (; i < count; ++i) {
+        // Past the rectangle's filling most points stay in it: eight at a time are settled together,
+        // without a branch per point, as a point outside comes at no foreseeable place. They add nothing
+        // to the points' box: the rectangle's pixels were inked by lines between points already in it
+        // (to a tile's pixel, and a pixel for its ring), and a rectangle of whole blocks is far too wide
+        // for the box to matter.
+        // Where the segment has its blocks' extremes, a block lying in the rectangle is passed over from
+        // them, its points unread (a gap's extremes lie far outside).
+        constexpr int kBunch = 8, kAheadBlocks = 16;
+        constexpr int64_t kBlock = PVtraceSegmentC::kBlockPoints;
+        const int64_t from = i;
+        while (aSolid) {
+            if (blocks && i % kBlock == 0 && i + kBlock <= count) {
+                const PVpointBlockT& b = blocks[i / kBlock];
+                // The points of a block further on that will be read are fetched now: the blocks
+                // passed over leave gaps in the reading that the processor's own fetching ahead
+                // does not follow. (A block to be passed over fetches the points at hand instead:
+                // no branch to mispredict.)
+                if (const int64_t ahead = i + kAheadBlocks * kBlock; ahead + kBlock <= count) {
+                    const PVpointBlockT& f = blocks[ahead / kBlock];
+                    // Bit 63 of a difference is the borrow of the span's test: set for a point outside.
+                    auto outside = [&](int32_t x, int32_t y) {
+                        return (uint64_t(wxs) - (uint32_t(x) - ix - wx0)) | (uint64_t(wys) - (uint32_t(y) - iy - wy0));
+                    };
+                    const uint64_t read = (outside(f.minX, f.minY) | outside(f.maxX, f.maxY)) >> 63;
+                    const PVpointT* const at = pts + i + ((ahead - i) & -int64_t(read));
+                    __builtin_prefetch(at), __builtin_prefetch(at + kBlock - 1);
+                }
+                if (solid(uint32_t(b.minX) - ix, uint32_t(b.minY) - iy) & solid(uint32_t(b.maxX) - ix, uint32_t(b.maxY) - iy)) {
+                    seen += kBlock, dropped += kBlock;
+                    i += kBlock;
+                    continue;
+                }
+            }
+            // Eight points, or fewer up to the next block's start, so that the blocks stay in step.
+            const int n = blocks ? int(std::min<int64_t>(kBunch, kBlock - i % kBlock)) : kBunch;
+            if (i + n > count) break;
+            unsigned in = 0;
+            for (int k = 0; k < n; ++k)
+                in |= unsigned(solid(uint32_t(pts[i + k].x) - ix, uint32_t(pts[i + k].y) - iy)) << k;
+            // The points before the first outside are passed over too, so that none is looked at twice.
+            const int lead = std::countr_one(in);
+            seen += lead, dropped += lead;
+            i += lead;
+            if (lead < n) break;
+        }
+        if (i != from) ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
+        if (i >= count) break;
+        const PVpointT p = pts[i];
+        const uint32_t bx = uint32_t(p.x) - ix, by = uint32_t(p.y) - iy;
+        if (!((bx <= iw) & (by <= ih))) break;
+        minX = std::min(minX, bx), maxX = std::max(maxX, bx);
+        minY = std::min(minY, by), maxY = std::max(maxY, by);
+        ++seen;
+        bool bSolid = solid(bx, by);
+        if (aSolid & bSolid) {
+            ++dropped;
+        } else {
+            if (!Ink({devX[ax], devY[ay]}, {devX[bx], devY[by]})) ++dropped;
+            solidSpan(); // the line may have grown it
+            bSolid = solid(bx, by);
+        }
+        ax = bx, ay = by, aSolid = bSolid;
+    }
+    seen_ += seen, dropped_ += dropped;
+    AddToPointBox({devX[minX], devY[minY]}), AddToPointBox({devX[maxX], devY[maxY]});
+    return i;
+}
+
+void PVinkCoverageT::AddToPointBox(PixT p) {
+    if (pointBox_.left > pointBox_.right) {
+        pointBox_ = PVrectT::Init(p.y, p.x, p.y, p.x);
+        return;
+    }
+    pointBox_ = PVrectT::Init(std::min(pointBox_.top, p.y), std::min(pointBox_.left, p.x),
+                              std::max(pointBox_.bottom, p.y), std::max(pointBox_.right, p.x));
+}
+
+void PVinkCoverageT::Filter(PVopcodeListT& list) {
+    // Tiles are painted, not just counted: without runs their lines must stay.
+    if (shift_ == 0) Run(list, nullptr);
+}
+
+void PVinkCoverageT::Filter(PVopcodeListT& list, PVpixelRunListT& runs) { Run(list, &runs); }
+
+void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
+    if (!usable_) return;
+    Allocate();
+    MakeTables(int64_t(list.size()));
+    size_t out = 0;
+    PVpointT pen{};
+    PixT penPix{};
+    bool penKnown = false; // penPix is the pen's pixel
+    bool lifted = false;   // the pen is not where the list last left it: a kept line needs a move first
+    for (size_t i = 0; i < list.size(); ++i) {
+        const PVopcodeRecT rec = list[i];
+        const PVpointT b{rec.x, rec.y};
+        if (rec.opcode == PVopMoveE) {
+            pen = b;
+            penKnown = false;
+            lifted = true;
+            continue;
+        }
+        if (rec.opcode != PVopLineE) {
+            list[out++] = rec;
+            continue;
+        }
+        const PVpointT a = pen;
+        pen = b;
+        if (Candidate(a, b)) {
+            ++seen_;
+            const PixT pa = penKnown ? penPix : Device(a), pb = Device(b);
+            penPix = pb;
+            penKnown = true;
+            const bool fresh = Ink(pa, pb);
+            if (!fresh) ++dropped_;
+            if (!fresh || runs) {
+                lifted = true;
+                continue;
+            }
+        } else {
+            penKnown = false;
+        }
+        if (lifted) list[out++] = {a.x, a.y, PVopMoveE};
+        lifted = false;
+        list[out++] = rec;
+    }
+    list.resize(out);
+    SyncRows();
+    if (runs) TakeRuns(*runs);
+}
+
+double PVinkCoverageT::PlotPixels(const PVcellMapperT& mapper, const PVrectT& region) {
+    const PVpointT a = mapper.Device({region.left, region.top}), b = mapper.Device({region.right, region.bottom});
+    return (std::abs(double(b.x) - a.x) + 1) * (std::abs(double(b.y) - a.y) + 1);
+}
+
+namespace {
+
+// An estimate of cost, made on every drawing of a list: lengths from the world by the mapping's scale (it
+// is linear) rather than each end mapped, and of a long list only evenly spaced lines, their sum scaled
+// up. `line(i, from, to)` gives the line ending at i, or false.
+constexpr size_t kSamples = 1024;
+
+template <class LineF> double writesOf(size_t count, const PVcellMapperT& mapper, LineF line) {
+    const double kx = std::abs(double(mapper.zoom) * (mapper.hasDevice ? mapper.sx : 1));
+    const double ky = std::abs(double(mapper.zoom) * (mapper.hasDevice ? mapper.sy : 1));
+    const size_t every = std::max<size_t>(1, count / kSamples);
+    double written = 0;
+    PVpointT from{}, to{};
+    for (size_t i = 1; i < count; i += every)
+        if (line(i, from, to))
+            written += std::max(std::abs(double(to.x) - from.x) * kx, std::abs(double(to.y) - from.y) * ky) + 1;
+    return written * double(every);
+}
+
+} // namespace
+
+double PVinkCoverageT::Writes(const PVopcodeListT& lines, const PVcellMapperT& mapper) {
+    return writesOf(lines.size(), mapper, [&](size_t i, PVpointT& from, PVpointT& to) {
+        const PVopcodeRecT& a = lines[i - 1];
+        const PVopcodeRecT& b = lines[i];
+        if (b.opcode != PVopLineE || (a.opcode != PVopLineE && a.opcode != PVopMoveE)) return false;
+        from = {a.x, a.y}, to = {b.x, b.y};
+        return true;
+    });
+}
+
+double PVinkCoverageT::Writes(const std::vector<PVpointT>& polyline, const PVcellMapperT& mapper) {
+    return writesOf(polyline.size(), mapper, [&](size_t i, PVpointT& from, PVpointT& to) {
+        from = polyline[i - 1], to = polyline[i];
+        return true;
+    });
+}
+
+bool PVinkCoverageT::Covers(const PVopcodeListT& lines, const PVcellMapperT& mapper, const PVrectT& region,
+                            double cover) {
+    return Writes(lines, mapper) >= cover * PlotPixels(mapper, region);
+}
+
+bool PVinkCoverageT::InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, PVopcodeListT& lines,
+                             PVpixelRunListT& runs) {
+    if (lines.size() >= kWorthFrom) {
+        PVinkCoverageT(mapper, region, inset).Filter(lines, runs);
+        return true;
+    }
+    if (!Covers(lines, mapper, region, kTilesFromCover)) return false;
+    PVinkCoverageT(mapper, region, inset, kTiles).Filter(lines, runs);
+    return true;
+}

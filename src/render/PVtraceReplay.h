@@ -1,0 +1,59 @@
+// The replay of a trace's drawing records through a view's primitives: line lists (moves, lines,
+// envelope polygons, clipped thick-line quads, missing-point markers) and symbol lists. The records were
+// decided by the decimation and the clipping; nothing here decides what to draw.
+#pragma once
+
+#include "render/PVtraceRecordsT.h"
+#include "view/PVviewC.h"
+
+#include <cstdint>
+#include <vector>
+
+// The view's pen during one drawing step: sets colour, line type and width only when they change, and
+// puts back what it found (width, then line type, then colour).
+class PVtracePenT {
+public:
+    explicit PVtracePenT(PVviewC& view)
+        : view_(view), colour_(view.ForegroundColor()), type_(view.LineType()), width_(view.LineWidth()),
+          savedColour_(colour_), savedType_(type_), savedWidth_(width_) {}
+    void SetColour(int32_t c) {
+        if (c != colour_) view_.SetForegroundColor(colour_ = c);
+    }
+    void SetLineType(int32_t t) {
+        if (t != type_) view_.SetLineType(type_ = t);
+    }
+    void SetWidth(int32_t w) {
+        if (w != width_) view_.SetLineWidth(width_ = w);
+    }
+    int32_t SavedWidth() const { return savedWidth_; }
+    void Restore() {
+        SetWidth(savedWidth_);
+        SetLineType(savedType_);
+        SetColour(savedColour_);
+    }
+
+private:
+    PVviewC& view_;
+    int32_t colour_, type_, width_;
+    int32_t savedColour_, savedType_, savedWidth_;
+};
+
+// What the line replay keeps across segments: the polygon being built and the fill patterns.
+struct PVlineReplayStateT {
+    int32_t wantedFill = -2;
+    int32_t lastFill = -1;
+    int32_t baselineY = 0;
+    int32_t symbolSize = 0;
+    std::vector<PVpointT> polygon;
+    std::vector<PVpointT> line; // a run of line records, drawn in one call
+
+    void SetFill(PVviewC& view, int32_t fill) {
+        if (lastFill != fill) view.SetFillPattern(lastFill = fill);
+    }
+};
+
+// Replays opcodes 1-4, 6, 9 and 10 of a line list.
+void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplayStateT& state);
+// Replays opcodes 7 and 8 of a symbol list; single-point symbols also show the symbol when `showSymbol`.
+void pvs_replay_symbol_list(PVviewC& view, const PVopcodeListT& list, int32_t symbolType, int32_t symbolSize,
+                            bool showSymbol);

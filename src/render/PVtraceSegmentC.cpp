@@ -1,0 +1,268 @@
+// The point buffer of one sweep and its borrowed drawing lists.
+#include "render/PVtraceSegmentC.h"
+
+#include "model/PVdefaultsI.h"
+#include "render/PVtracePointMaker.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+int32_t windowForeground() {
+    PVdefaultsI* d = pvs_defaults();
+    return d ? d->GetWinFGColor() : 0;
+}
+
+bool isMoveOrLine(int32_t opcode) { return opcode == PVopMoveE || opcode == PVopLineE; }
+
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this the rounding up to whole huge pages would cost more memory than the faults cost time.
+constexpr size_t kHugeFrom = size_t(4) << 20;
+
+size_t hugeRounded(size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+} // namespace
+
+void* pvs_point_storage_allocate(size_t bytes) {
+    void* p = nullptr;
+    if (bytes >= kHugeFrom) {
+        const size_t rounded = hugeRounded(bytes);
+        p = std::aligned_alloc(kHugePage, rounded);
+        if (p) madvise(p, rounded, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(bytes ? bytes : 1);
+    }
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void pvs_point_storage_free(void* p, size_t) noexcept {
+    std::free(p);
+}
+
+PVtraceSegmentC::PVtraceSegmentC()
+    : colour(windowForeground()), columns_(std::make_unique<std::vector<PVcolumnRecT>>()) {}
+
+PVtraceSegmentC::PVtraceSegmentC(int64_t n) : PVtraceSegmentC() {
+    // Zeroed slots: a block whose arrays are missing leaves them unwritten, and readers see (0, 0).
+    points_.assign(size_t(n > 0 ? n : 0), PVpointT{});
+    // Room only: every decimation empties the records before it appends, so zeroing them (up to 256 KB,
+    // which a polar trace never reads) would only write pages nothing reads.
+    columns_->reserve(ColumnHint(n));
+}
+
+PVtraceSegmentC::PVtraceSegmentC(int64_t n, PVpointVectorT&& storage) : PVtraceSegmentC() {
+    points_ = std::move(storage);
+    points_.resize(size_t(n > 0 ? n : 0));
+    columns_->reserve(ColumnHint(n));
+}
+
+size_t PVtraceSegmentC::ColumnHint(int64_t n) {
+    if (n > 4096) return 4096;
+    if (n > 1024) return size_t(n / 4);
+    return size_t(n > 0 ? n : 0);
+}
+
+namespace {
+
+// The tail of a summary, or all of it without vector instructions.
+void summarizeScalar(const PVpointT* p, int64_t n, int64_t b, PVpointBlockT* out) {
+    for (; b * 16 < n; ++b) {
+        const int64_t e = std::min(n, (b + 1) * 16);
+        PVpointBlockT k{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+        for (int64_t i = b * 16; i < e; ++i) {
+            k.minX = std::min(k.minX, p[i].x);
+            k.maxX = std::max(k.maxX, p[i].x);
+            k.minY = std::min(k.minY, p[i].y);
+            k.maxY = std::max(k.maxY, p[i].y);
+        }
+        out[b] = k;
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen points are eight vectors of two (x, y) pairs, folded with the signed 32-bit minimum and maximum
+// (SSE4.1; processors without it take the plain loop); answers the number of whole blocks done.
+__attribute__((target("sse4.1"))) int64_t summarizeVectors(const PVpointT* p, int64_t n, PVpointBlockT* out) {
+    int64_t b = 0;
+    for (; (b + 1) * 16 <= n; ++b) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + b * 16);
+        __m128i lo = _mm_loadu_si128(v), hi = lo;
+        for (int i = 1; i < 8; ++i) {
+            const __m128i w = _mm_loadu_si128(v + i);
+            lo = _mm_min_epi32(lo, w);
+            hi = _mm_max_epi32(hi, w);
+        }
+        // Lanes (x, y, x, y): fold the upper pair onto the lower one.
+        lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 0, 3, 2)));
+        hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(1, 0, 3, 2)));
+        alignas(16) int32_t l[4], h[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), lo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(h), hi);
+        out[b] = {l[0], h[0], l[1], h[1]};
+    }
+    return b;
+}
+#endif
+
+} // namespace
+
+void pvs_summarize_points(const PVpointT* p, int64_t n, PVpointBlockT* out) {
+    static_assert(PVtraceSegmentC::kBlockPoints == 16);
+    int64_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    if (sse41) done = summarizeVectors(p, n, out);
+#endif
+    summarizeScalar(p, n, done, out);
+}
+
+void PVtraceSegmentC::SummarizeBlocks() {
+    const PVpointT* p = ConstPoints().data();
+    pvs_summarize_points(p, Count(), BlocksToWrite(Count()));
+    blocksValid_ = true;
+}
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four physical coordinates to the world as the transform rounds them: truncation, less one where it
+// rounded up (the low 32 bits of each 64-bit compare mask are the -1).
+__attribute__((target("avx2"), always_inline)) inline __m128i toWorldWide(__m256d r) {
+    const __m256d t = _mm256_add_pd(r, _mm256_set1_pd(0.5));
+    const __m128i i = _mm256_cvttpd_epi32(t);
+    const __m256d up = _mm256_cmp_pd(_mm256_cvtepi32_pd(i), t, _CMP_GT_OQ);
+    const __m128 halves = _mm_shuffle_ps(_mm_castpd_ps(_mm256_castpd256_pd128(up)),
+                                         _mm_castpd_ps(_mm256_extractf128_pd(up, 1)), _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm_add_epi32(i, _mm_castps_si128(halves));
+}
+
+// Points [0, n) from two arrays of reals four at a time (AVX2), with the transform's own arithmetic in the
+// same order (no fused multiply-add, which would round differently) and its saturation and half-up
+// rounding: the points fillLinear makes, at about half its instructions, as nothing else is kept. False
+// when a value is not a finite number (what was written is then made again).
+__attribute__((target("avx2"))) bool makeLinearWide(const double* xs, const double* ys,
+                                                     const pvs_points::LinearAxis& ax,
+                                                     const pvs_points::LinearAxis& ay, int64_t n, PVpointT* out) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
+    const __m256d bx = _mm256_set1_pd(ax.base), mx = _mm256_set1_pd(ax.minimum), sx = _mm256_set1_pd(ax.scale);
+    const __m256d by = _mm256_set1_pd(ay.base), my = _mm256_set1_pd(ay.minimum), sy = _mm256_set1_pd(ay.scale);
+    __m256d bad = zero;
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d u = _mm256_loadu_pd(xs + k), v = _mm256_loadu_pd(ys + k);
+        // x * 0 is 0 for every finite x, NaN otherwise (unordered with 0).
+        bad = _mm256_or_pd(bad, _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(u, zero), _mm256_mul_pd(v, zero)), zero,
+                                              _CMP_NEQ_UQ));
+        const __m256d rx = _mm256_max_pd(
+            _mm256_min_pd(_mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(u, mx), sx)), top), bottom);
+        const __m256d ry = _mm256_max_pd(
+            _mm256_min_pd(_mm256_add_pd(by, _mm256_mul_pd(_mm256_sub_pd(v, my), sy)), top), bottom);
+        const __m128i wx = toWorldWide(rx), wy = toWorldWide(ry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi32(wx, wy));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), _mm_unpackhi_epi32(wx, wy));
+    }
+    if (_mm256_movemask_pd(bad) != 0) return false;
+    for (; k < n; ++k) {
+        const double u = xs[k], v = ys[k];
+        if (u * 0.0 + v * 0.0 != 0.0) return false;
+        out[k] = {ax(u), ay(v)};
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+void PVpointSourceT::Make(int64_t from, int64_t to, PVpointT* out) const {
+    const pvs_points::LinearAxis ax{mapX.base, mapX.minimum, mapX.scale}, ay{mapY.base, mapY.minimum, mapY.scale};
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && makeLinearWide(onX + from, onY + from, ax, ay, to - from, out)) return;
+#endif
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    if (pvs_points::fillLinear<false>(onX + from, onY + from, ax, ay, 0, to - from, out, lo, hi)) return;
+    // Values that are no longer finite numbers (the data changed under the segment) break the line there.
+    for (int64_t k = from; k < to; ++k) {
+        const double u = onX[k], v = onY[k];
+        out[k - from] = std::isfinite(u) && std::isfinite(v) ? PVpointT{ax(u), ay(v)} : kPVgapPoint;
+    }
+}
+
+void PVtraceSegmentC::KeepPoints() const {
+    // The summary stays valid: the points made are those it summarises.
+    points_.resize(size_t(count_));
+    source_->Make(0, count_, points_.data());
+    source_.reset();
+}
+
+const PVpointT* PVtraceSegmentC::Window(int64_t from, int64_t to, PVpointVectorT& scratch) const {
+    if (!source_) return points_.data();
+    if (scratch.size() < size_t(to - from)) scratch.resize(size_t(to - from));
+    source_->Make(from, to, scratch.data());
+    // Indexed by the segment's own point numbers; the address is formed as an integer because the
+    // window's start lies before the scratch whenever `from` is above 0.
+    return reinterpret_cast<const PVpointT*>(reinterpret_cast<uintptr_t>(scratch.data()) -
+                                             uintptr_t(from) * sizeof(PVpointT));
+}
+
+void PVtraceSegmentC::UseLists(PVtraceSegmentListsT* lists) { lists_ = lists; }
+
+PVtraceSegmentListsT& PVtraceSegmentC::EnsureLists() {
+    if (!lists_) {
+        if (!ownLists_) ownLists_ = std::make_unique<PVtraceSegmentListsT>();
+        lists_ = ownLists_.get();
+    }
+    return *lists_;
+}
+
+void PVtraceSegmentC::AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const PVpointT& p, int32_t opcode) {
+    PVopcodeListT& l = EnsureLists().*list;
+    if (isMoveOrLine(opcode) && !l.empty()) {
+        const PVopcodeRecT& last = l.back();
+        if (isMoveOrLine(last.opcode) && last.x == p.x && last.y == p.y) return;
+    }
+    l.push_back({p.x, p.y, opcode});
+}
+
+void PVtraceSegmentC::AppendLines(const PVpointT* p, size_t count) {
+    PVopcodeListT& l = EnsureLists().lines;
+    const size_t start = l.size();
+    l.resize(start + count);
+    PVopcodeRecT* const first = l.data() + start;
+    PVopcodeRecT* out = first;
+    // The record before the new ones, when it is a point the pen stands on.
+    const PVopcodeRecT* last = start > 0 && isMoveOrLine(first[-1].opcode) ? first - 1 : nullptr;
+    for (size_t k = 0; k < count; ++k) {
+        if (last && last->x == p[k].x && last->y == p[k].y) continue;
+        *out = {p[k].x, p[k].y, PVopLineE};
+        last = out++;
+    }
+    l.resize(size_t(out - l.data()));
+}
+
+void PVtraceSegmentC::ResetOutputLists() {
+    PVtraceSegmentListsT& l = EnsureLists();
+    l.lines.clear();
+    l.symbols.clear();
+    l.alternateSymbols.clear();
+    l.strings.clear();
+    l.inkRuns.clear();
+    columns_->clear();
+    const size_t h = ColumnHint(Count());
+    l.lines.reserve(h);
+    l.symbols.reserve(h);
+    l.alternateSymbols.reserve(h);
+    l.strings.reserve(16);
+    columns_->reserve(h);
+}

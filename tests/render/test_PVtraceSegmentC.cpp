@@ -1,0 +1,125 @@
+// The segment buffer of one sweep: its construction, the column-record size rule and the de-duplicating
+// appends of the drawing lists.
+#include "TraceTestSupport.h"
+
+#include "render/PVtracePointMaker.h"
+#include "render/PVtraceSegmentC.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using tracetest::TraceTest;
+
+class TraceSegment : public TraceTest {};
+
+TEST_F(TraceSegment, EmptySegmentHasNoPointsAndUnassignedSequencing) {
+    tracetest::defaults().winFG = 7;
+    for (int64_t n : {int64_t(-1), int64_t(0)}) {
+        PVtraceSegmentC s(n);
+        EXPECT_EQ(s.Count(), 0);
+        EXPECT_EQ(s.minX, -1);
+        EXPECT_EQ(s.maxX, -1);
+        EXPECT_EQ(s.bucket, -1);
+        EXPECT_EQ(s.sequenceIndex, -1);
+        EXPECT_EQ(s.colour, 7);
+        EXPECT_TRUE(s.Columns().empty());
+    }
+}
+
+TEST_F(TraceSegment, SizeHintGivesRoomForTheColumnRecordsAndZeroedPoints) {
+    const struct {
+        int64_t n;
+        size_t records;
+    } cases[] = {{1, 1}, {1024, 1024}, {1025, 256}, {4096, 1024}, {4097, 4096}, {100000, 4096}};
+    for (const auto& c : cases) {
+        PVtraceSegmentC s(c.n);
+        // Room, not records: a decimation appends to an empty list.
+        EXPECT_TRUE(s.Columns().empty()) << c.n;
+        EXPECT_EQ(s.ColumnHint(c.n), c.records) << c.n;
+        EXPECT_GE(s.Columns().capacity(), c.records) << c.n;
+        ASSERT_EQ(s.Count(), c.n);
+        EXPECT_EQ(s.Points().back().x, 0);
+        EXPECT_EQ(s.Points().back().y, 0);
+    }
+}
+
+TEST_F(TraceSegment, MoveAndLineAppendsDropARepeatedPoint) {
+    PVtraceSegmentC s(10);
+    const PVpointT p{10, 20};
+    s.AppendLine(p, PVopLineE);
+    s.AppendLine(p, PVopLineE);
+    EXPECT_EQ(s.LineList()->size(), 1u);
+    s.AppendLine(p, PVopMoveE);
+    EXPECT_EQ(s.LineList()->size(), 1u);
+    s.AppendLine(p, PVopPolygonVertexE);
+    s.AppendLine(p, PVopMoveE);
+    EXPECT_EQ(s.LineList()->size(), 3u) << "a vertex breaks the run";
+    s.AppendSymbol(p, PVopSymbolE);
+    s.AppendSymbol(p, PVopSymbolE);
+    EXPECT_EQ(s.SymbolList()->size(), 2u);
+    s.AppendAlternateSymbol(p, PVopMoveE);
+    s.AppendAlternateSymbol(p, PVopMoveE);
+    EXPECT_EQ(s.AlternateSymbolList()->size(), 1u);
+}
+
+TEST_F(TraceSegment, ResetEmptiesTheListsAndReservesByTheHint) {
+    PVtraceSegmentListsT lists;
+    PVtraceSegmentC s(2000);
+    s.UseLists(&lists);
+    s.AppendLine({1, 2}, PVopMoveE);
+    s.AppendColumn({});
+    s.ResetOutputLists();
+    EXPECT_TRUE(lists.lines.empty());
+    EXPECT_TRUE(s.Columns().empty());
+    EXPECT_GE(lists.lines.capacity(), 500u);
+    EXPECT_GE(lists.symbols.capacity(), 500u);
+    EXPECT_GE(lists.strings.capacity(), 16u);
+    EXPECT_GE(s.Columns().capacity(), 500u);
+}
+
+// A segment that keeps no points makes each from its two reals as the axis transform does, whatever the
+// stretch (the wide path takes four at a time, the rest one by one): halves rounded up on both sides of
+// zero, saturation at both 32-bit limits, and a value that is not a finite number a gap point.
+TEST(PointSource, MakesThePointsTheTransformGives) {
+    std::vector<double> xs, ys;
+    for (int k = -40; k <= 40; ++k) xs.push_back(k * 0.5), ys.push_back(k * 0.25 - 0.125);
+    for (double v : {2147483646.5, 2147483647.49, 2147483647.5, 3e9, 1e300, -2147483647.5, -2147483648.5, -3e9,
+                     -1e300, 1e-300, -0.5, -1.5})
+        xs.push_back(v), ys.push_back(-v);
+    const size_t finite = xs.size();
+    xs.push_back(std::numeric_limits<double>::quiet_NaN()), ys.push_back(1);
+    xs.push_back(2), ys.push_back(std::numeric_limits<double>::infinity());
+    xs.push_back(3), ys.push_back(4);
+    struct AxesT {
+        const char* name;
+        PVpointSourceT::AxisT x, y;
+    };
+    const AxesT axesCases[] = {{"as they are", {0, 0, 1}, {0, 0, 1}},
+                               {"shifted and scaled, y reversed", {100.5, -3, 10}, {5400, 0.75, -4500}}};
+    for (const AxesT& a : axesCases) {
+        PVpointSourceT src;
+        src.onX = xs.data(), src.onY = ys.data();
+        src.mapX = a.x, src.mapY = a.y;
+        const pvs_points::LinearAxis ax{a.x.base, a.x.minimum, a.x.scale}, ay{a.y.base, a.y.minimum, a.y.scale};
+        const int64_t n = int64_t(xs.size());
+        for (const auto& [from, to] : std::vector<std::pair<int64_t, int64_t>>{
+                 {0, 1}, {0, 4}, {1, 6}, {3, 80}, {0, int64_t(finite)}, {7, n}, {0, n}, {n - 2, n}}) {
+            std::vector<PVpointT> out(size_t(to - from));
+            src.Make(from, to, out.data());
+            for (int64_t k = from; k < to; ++k) {
+                const double u = xs[size_t(k)], v = ys[size_t(k)];
+                const PVpointT want =
+                    std::isfinite(u) && std::isfinite(v) ? PVpointT{ax(u), ay(v)} : kPVgapPoint;
+                const PVpointT got = out[size_t(k - from)];
+                ASSERT_TRUE(got.x == want.x && got.y == want.y)
+                    << a.name << ", points " << from << ".." << to << ": point " << k << " (" << u << ", " << v
+                    << ") made (" << got.x << ", " << got.y << "), want (" << want.x << ", " << want.y << ")";
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// Decimation must not change what the user sees: a million-point sweep drawn from its decimated, clipped
+// lists inks the same pixels as drawing every raw segment, up to 1% of the raw drawing's ink; so does a
+// curve that turns any way across the plane (a complex trace's) decimated by cells.
+#include "plotdev/GPlot.h"
+#include "render/PVcellMapperT.h"
+#include "render/PVcellRunDecimatorC.h"
+#include "render/PVinkCoverageT.h"
+#include "render/PVlinearDecimatorC.h"
+#include "render/PVtraceRegionClipperC.h"
+#include "render/PVtraceReplay.h"
+#include "view/PVdeviceRefT.h"
+#include "view/PVviewC.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kFidelityW = 1000, kFidelityH = 500, kFidelityUnits = 10; // ten world units per pixel
+
+struct Canvas {
+    std::unique_ptr<GPlot, int (*)(GPlot*)> dev{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kFidelityW, kFidelityH), gplot_close};
+    std::shared_ptr<PVdeviceRefT> holder = std::make_shared<PVdeviceRefT>();
+    PVviewC view{PVrectT::Init(0, 0, kFidelityH * kFidelityUnits, kFidelityW * kFidelityUnits), PVrectT::Init(0, 0, kFidelityH * kFidelityUnits, kFidelityW * kFidelityUnits), 1.0, 1};
+
+    Canvas() {
+        gplot_set_world(dev.get(), 0, kFidelityH * kFidelityUnits, kFidelityW * kFidelityUnits, 0);
+        holder->device = dev.get();
+        view.SetDevice(holder);
+    }
+    void Clear() {
+        PVviewC::FlushPrimitiveBatch();
+        view.SetBackgroundColor(0);
+        gplot_clear_clip_world(dev.get());
+        view.SetForegroundColor(1);
+        view.SetLineWidth(kFidelityUnits);
+    }
+    QImage Image() {
+        view.BeginDrawBatch();
+        view.EndDrawBatch();
+        PVviewC::FlushPrimitiveBatch();
+        return static_cast<QImage*>(gwinqt_getPainter(dev.get())->device())->copy();
+    }
+};
+
+std::vector<PVpointT> sweep(bool noisy, int n) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> noise(-1800, 1800);
+    std::vector<PVpointT> p(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n;
+        p[i] = {int32_t(600 + t * 8800),
+                noisy ? 2500 + noise(rng) : int32_t(2500 + 1800 * std::sin(t * 6.283 * 7) * std::exp(-2 * t))};
+    }
+    return p;
+}
+
+struct FigureT {
+    int64_t inked = 0;
+    int64_t differ = 0;
+    int64_t rawOnly = 0;
+    int64_t farOff = 0;
+    size_t records = 0;
+    QImage decimated;
+};
+
+// Draws the points raw and through `decimate` (which fills the segment's line list), and compares.
+template <class DecimateF> FigureT compareDrawings(const std::vector<PVpointT>& pts, const char* name, DecimateF decimate) {
+    const int n = int(pts.size());
+    Canvas c;
+    c.Clear();
+    // The raw drawing: every segment of the sweep through the same view.
+    c.view.BeginDrawBatch();
+    c.view.MoveTo(pts[0]);
+    for (int i = 1; i < n; ++i) c.view.DrawTo(pts[i]);
+    c.view.EndDrawBatch();
+    const QImage raw = c.Image();
+
+    PVtraceSegmentC seg(n);
+    std::copy(pts.begin(), pts.end(), seg.Points().begin());
+    const PVrectT region = PVrectT::Init(300, 300, kFidelityH * kFidelityUnits - 300, kFidelityW * kFidelityUnits - 300);
+    decimate(c.view, region, seg);
+    PVopcodeListT clipped;
+    PVtraceRegionClipperC(region, kFidelityUnits, 0, 1).ClipList(*seg.LineList(), clipped);
+    c.Clear();
+    c.view.BeginDrawBatch();
+    PVlineReplayStateT st;
+    pvs_replay_line_list(c.view, clipped, st);
+    c.view.SetFillPattern(-1);
+    c.view.EndDrawBatch();
+    const QImage dec = c.Image();
+
+    if (const char* dir = std::getenv("PVS_TRACE_PNG_DIR")) {
+        raw.save(QString("%1/%2_raw.png").arg(dir, name));
+        dec.save(QString("%1/%2_decimated.png").arg(dir, name));
+    }
+    // Each image's own background, read in a corner the trace never reaches.
+    const QRgb bgRaw = raw.pixel(0, 0), bgDec = dec.pixel(0, 0);
+    FigureT f;
+    f.records = clipped.size();
+    f.decimated = dec;
+    for (int y = 0; y < kFidelityH; ++y)
+        for (int x = 0; x < kFidelityW; ++x) {
+            const bool a = raw.pixel(x, y) != bgRaw, b = dec.pixel(x, y) != bgDec;
+            f.inked += a;
+            f.differ += a != b;
+            f.rawOnly += a && !b;
+            // A pixel one drawing inks with no ink of the other within one pixel: a visible change, not a
+            // different staircase of the same 1-px curve.
+            if (a != b) {
+                const QImage& other = a ? dec : raw;
+                const QRgb otherBg = a ? bgDec : bgRaw;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const int xx = x + dx, yy = y + dy;
+                        near = xx >= 0 && yy >= 0 && xx < kFidelityW && yy < kFidelityH && other.pixel(xx, yy) != otherBg;
+                    }
+                f.farOff += !near;
+            }
+        }
+    return f;
+}
+
+FigureT compare(bool noisy) {
+    return compareDrawings(sweep(noisy, 1000000), noisy ? "noisy" : "smooth",
+                           [](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+                               PVtraceAccumulatorT acc;
+                               PVlinearDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, acc);
+                           });
+}
+
+// A spiral of twenty turns about the middle of the canvas, or points scattered over a disc there.
+std::vector<PVpointT> curveInPlane(bool noisy, int n) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<PVpointT> p(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n, a = 2 * 3.14159265358979 * 20 * t;
+        const double re = noisy ? u(rng) : t * std::cos(a), im = noisy ? u(rng) : t * std::sin(a);
+        p[i] = {int32_t(5000 + 2000 * re), int32_t(2500 + 2000 * im)};
+    }
+    return p;
+}
+
+TEST(TracePixelFidelity, ACurveDecimatedByCellsInksWhatTheRawDrawingInks) {
+    // Noise is drawn with fewer points: each of its segments crosses the disc.
+    for (bool noisy : {false, true}) {
+        const std::vector<PVpointT> pts = curveInPlane(noisy, noisy ? 20000 : 1000000);
+        const FigureT f = compareDrawings(pts, noisy ? "plane_noisy" : "plane_spiral",
+                                          [](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+                                              PVtraceAccumulatorT acc;
+                                              PVcellRunDecimatorC(PVcellMapperT::FromView(view), region)
+                                                  .DecimateSegment(seg, nullptr, acc);
+                                          });
+        const double share = double(f.differ) / double(f.inked);
+        std::printf("%s in the plane: %zu records, raw inks %lld pixels, %lld differ (%.3f%%), %lld farther than a pixel\n",
+                    noisy ? "noise" : "spiral", f.records, (long long)f.inked, (long long)f.differ, 100 * share,
+                    (long long)f.farOff);
+        EXPECT_GT(f.inked, 1000);
+        // As for the sweep: noise fills its disc pixel for pixel, a 1-px spiral is a staircase whose steps
+        // may fall differently, but no ink moves farther than a pixel.
+        if (noisy) { EXPECT_LE(share, 0.01); }
+        EXPECT_LE(double(f.farOff) / double(f.inked), 0.001) << (noisy ? "noise" : "spiral");
+        // A million spiral points keep a record per bend of the curve, not per pixel it crosses, and its
+        // straight stretches move no ink farther than a pixel.
+        if (!noisy) {
+            EXPECT_LT(f.records, 3000u);
+            EXPECT_EQ(f.farOff, 0);
+        }
+    }
+}
+
+TEST(TracePixelFidelity, DecimatedDrawingInksWhatTheRawDrawingInks) {
+    for (bool noisy : {false, true}) {
+        const FigureT f = compare(noisy);
+        const double share = double(f.differ) / double(f.inked);
+        std::printf("%s sweep, 10^6 points: %zu records, raw inks %lld pixels, %lld differ (%.3f%%; %lld inked only by the raw drawing; %lld farther than one pixel from the other drawing's ink)\n",
+                    noisy ? "noisy" : "smooth", f.records, (long long)f.inked, (long long)f.differ, 100 * share,
+                    (long long)f.rawOnly, (long long)f.farOff);
+        EXPECT_GT(f.inked, 1000);
+        // Noise fills its band: the drawings agree pixel for pixel. A smooth 1-px curve is a staircase
+        // whose steps fall differently for a million sub-pixel segments than for the decimated ones; what
+        // a user would see move is ink farther than a pixel from the raw curve.
+        if (noisy) {
+            EXPECT_LE(share, 0.01);
+        }
+        EXPECT_LE(double(f.farOff) / double(f.inked), 0.01) << (noisy ? "noisy" : "smooth");
+        EXPECT_LT(f.records, 10000u) << "the lists grow with the pixels, not with the points";
+    }
+}
+
+TEST(TracePixelFidelity, DroppingLinesThatInkNothingNewChangesNoPixel) {
+    // Noise across the plane, then a spiral over it: the lines of the noise soon ink nothing new, the
+    // spiral's lie over ink too; the picture must be the same pixel for pixel, with far fewer lines.
+    std::vector<PVpointT> pts = curveInPlane(true, 40000);
+    const std::vector<PVpointT> spiral = curveInPlane(false, 200000);
+    pts.insert(pts.end(), spiral.begin(), spiral.end());
+    size_t kept = 0;
+    const FigureT cells = compareDrawings(pts, "plane_cells", [](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+        PVtraceAccumulatorT acc;
+        PVcellRunDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, nullptr, acc);
+    });
+    const FigureT dropped = compareDrawings(pts, "plane_ink", [&](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+        PVtraceAccumulatorT acc;
+        PVcellRunDecimatorC(PVcellMapperT::FromView(view), region).DecimateSegment(seg, nullptr, acc);
+        PVinkCoverageT(PVcellMapperT::FromView(view), region, kFidelityUnits).Filter(*seg.LineList());
+        kept = seg.LineList()->size();
+    });
+    EXPECT_GT(cells.inked, 100000);
+    EXPECT_TRUE(dropped.decimated == cells.decimated) << "the pictures differ";
+    EXPECT_LT(kept * 4, cells.records) << "most lines ink nothing new";
+}
+
+} // namespace
