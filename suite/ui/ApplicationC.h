@@ -85,7 +85,8 @@ private:
 // The application's option query (0 without an application object).
 int get_cmd_option_long(const char* name, CommandOptionT* value);
 
-// Owns the Qt application and the event loop: parses the options, registers the framework's ZSL words,
+// Owns the Qt application (on the offscreen platform when there is no display and QT_QPA_PLATFORM names
+// none) and the event loop: parses the options, registers the framework's ZSL words,
 // calls the init callback once, runs the loop until a quit request is allowed, and answers the exit code
 // (1 when there is no application object or the init callback refuses).
 int api_ui_init(int argc, char** argv);

@@ -21,6 +21,11 @@ int api_ui_init(int argc, char** argv) {
     static int qtArgc;
     std::unique_ptr<QApplication> own;
     if (!QCoreApplication::instance()) {
+        // Without a display Qt's default platform cannot start and ends the program: the program then runs
+        // headless. A platform the user chose is kept (and "-platform" wins over the environment anyway).
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         qtArgc = argc;
         own = std::make_unique<QApplication>(qtArgc, argv);
         // Qt takes its own options out of argv.
