@@ -2,6 +2,7 @@
 #include "app/pvs_app_callbacks.h"
 #include "system/pvs_user_messages.h"
 
+#include "app/pvs_data_folders.h"
 #include "app/pvs_gemx_commands.h"
 #include "app/pvs_gemx_intake.h"
 #include "app/pvs_parent_watch.h"
@@ -118,6 +119,7 @@ int pvs_app_init_cb(int argc, char** argv) {
     setUpDebugLog();
     pvs_install_parent_commands();
     pvs_use_script_library();
+    pvs_use_data_folders();
     pvs_watch_parent();
     return gemx_dataset_is_merged() ? initMerged(argc, argv) : initSeparate(argc, argv);
 }

@@ -4,9 +4,8 @@
 
 #include <string>
 
-// The first folder holding the library: "zsl" beside the executable, "../share/plotview/zsl" from it (an
-// installed or moved tree), the folder it was installed to, or the sources it was built from. Empty when
-// none holds it.
+// The first folder holding the library, "zsl" among the program's data folders (pvs_data_folders.h):
+// installed or moved copies first, then the sources it was built from. Empty when none holds it.
 std::string pvs_find_script_library();
 // Makes the interpreter search the library after ZSL_PATH; 1 when a library was found, else 0 (the
 // reason is on stderr).

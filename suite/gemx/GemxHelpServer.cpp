@@ -18,6 +18,7 @@ struct HelpServerT {
     bool running = false;
     std::string error;
     std::string folder;
+    std::string defaultFolder;
     std::string viewer;
     std::list<std::unique_ptr<QProcess>> viewers;
 };
@@ -30,7 +31,7 @@ HelpServerT& Help() {
 std::string HelpFolder() {
     if (const char* dir = getenv("PVS_HELP_DIR"); dir && *dir) return dir;
     const std::string suite = qyvaxim_dir();
-    return suite.empty() ? std::string() : suite + "/doc";
+    return suite.empty() ? Help().defaultFolder : suite + "/doc";
 }
 
 // A book or topic is one plain name: it may not climb out of the help folder.
@@ -54,6 +55,10 @@ bool Show(const QString& target) {
 }
 
 } // namespace
+
+void gemx_help_set_default_folder(const std::string& folder) {
+    Help().defaultFolder = folder;
+}
 
 int gemx_help_invoke() {
     HelpServerT& help = Help();

@@ -109,7 +109,9 @@ int gemx_query_handle_address(int handle, char* address);
 int gemx_wait_peer(long pid, int* handle, int timeoutMilliseconds);
 
 // Help server: pages are files <help folder>/<book>/<topic>.html (or .htm), the folder being
-// $PVS_HELP_DIR or the suite folder's "doc"; the viewer is $PVS_HELP_VIEWER or xdg-open.
+// $PVS_HELP_DIR, the suite folder's "doc", or else the program's default folder; the viewer is
+// $PVS_HELP_VIEWER or xdg-open.
+void gemx_help_set_default_folder(const std::string& folder);
 int gemx_help_invoke();
 const char* gemx_help_get_error_message();
 int gemx_help_open_url(const char* address);

@@ -34,6 +34,7 @@ constexpr TopicT kTopics[] = {
 
 struct HelpStateT {
     QString folder;
+    QString defaultFolder;
     QString shown;
     std::map<QString, QString> topics;
     HelpStateT() {
@@ -51,6 +52,7 @@ QString Folder() {
     HelpStateT& s = State();
     if (!s.folder.isEmpty()) return s.folder;
     if (const QString dir = qEnvironmentVariable("PVS_HELP_DIR"); !dir.isEmpty()) return dir;
+    if (!s.defaultFolder.isEmpty()) return s.defaultFolder;
     const QString dir =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return QDir(dir).absoluteFilePath("../doc/help");
@@ -61,6 +63,10 @@ QString Folder() {
 void qt_help_set_help_file(const QString& path) {
     const QFileInfo info(path);
     State().folder = info.isDir() || !info.exists() ? path : info.absolutePath();
+}
+
+void qt_help_set_default_folder(const QString& folder) {
+    State().defaultFolder = folder;
 }
 
 QString qt_help_get_help_file() {

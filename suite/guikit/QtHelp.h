@@ -4,8 +4,10 @@
 #include <QString>
 
 // The folder (or a file in it) that holds the help pages; the default is the setting PVS_HELP_DIR, else
-// "<program folder>/../doc/help".
+// the program's default folder, else "<program folder>/../doc/help".
 void qt_help_set_help_file(const QString& path);
+// Where the program found its help pages when nothing else names them (empty: none).
+void qt_help_set_default_folder(const QString& folder);
 QString qt_help_get_help_file();
 // Adds or replaces a topic: its page, relative to the help folder ("page.html" or "page.html#part").
 void qt_help_add_topic(const QString& topic, const QString& page);

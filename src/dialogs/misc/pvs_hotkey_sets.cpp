@@ -24,9 +24,15 @@ struct SetFolderT {
     const char* folder;
 };
 const SetFolderT kSetFolders[] = {
-    {1, "$QYVAXIM_DIR/config/HotkeyZSLFiles/Old_XOL_Hotkeys"},
-    {2, "$QYVAXIM_DIR/config/HotkeyZSLFiles/Interoperable_Tool_HotKeys"},
+    {1, "Old_XOL_Hotkeys"},
+    {2, "Interoperable_Tool_HotKeys"},
 };
+
+// The folder holding the sets as the program found it; empty until it is told.
+QString& setsHome() {
+    static QString home;
+    return home;
+}
 
 // What each window type is told after its file was reset or installed.
 struct AnnouncementT {
@@ -106,14 +112,23 @@ QString pvs_hotkey_user_folder() {
     return QFileInfo(QString::fromStdString(gui_env_file_name("hotkeys"))).absolutePath();
 }
 
+void pvs_set_hotkey_sets_home(const QString& folder) {
+    setsHome() = folder;
+}
+
 QString pvs_hotkey_set_folder(int choice) {
     for (const SetFolderT& s : kSetFolders) {
         if (s.choice != choice) continue;
-        QString folder = s.folder;
-        // Without QYVAXIM_DIR the sets come from the installation the program runs from.
-        if (qEnvironmentVariableIsEmpty("QYVAXIM_DIR"))
-            folder.replace("$QYVAXIM_DIR", QString::fromStdString(qyvaxim_dir()));
-        return QString::fromStdString(gui_env_expand(folder.toStdString()));
+        // A suite named by QYVAXIM_DIR ships its own sets; else they come from where the program found them,
+        // or from the suite tree it runs in.
+        if (qEnvironmentVariableIsEmpty("QYVAXIM_DIR")) {
+            const QString home = !setsHome().isEmpty()
+                                     ? setsHome()
+                                     : QString::fromStdString(qyvaxim_dir()) + "/config/HotkeyZSLFiles";
+            return QDir(home).filePath(s.folder);
+        }
+        return QString::fromStdString(
+            gui_env_expand("$QYVAXIM_DIR/config/HotkeyZSLFiles/" + std::string(s.folder)));
     }
     return QString();
 }

@@ -17,7 +17,10 @@ extern const HotkeyFileT kHotkeyFiles[3];
 
 // The program's configuration folder, where the user's hot-key files lie.
 QString pvs_hotkey_user_folder();
-// The folder of set 1 or 2, environment references expanded; empty for other choices.
+// The folder holding the sets (config/HotkeyZSLFiles) where the program found it.
+void pvs_set_hotkey_sets_home(const QString& folder);
+// The folder of set 1 or 2: below $QYVAXIM_DIR's config/HotkeyZSLFiles when that is set, else below the
+// folder the program found, else below the suite tree's; empty for other choices.
 QString pvs_hotkey_set_folder(int choice);
 // The file's lines without the empty ones, sorted; none when it cannot be read.
 QStringList pvs_hotkey_comparison_form(const QString& path);
