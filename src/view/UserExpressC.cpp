@@ -286,6 +286,10 @@ int UserExpressC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         if (expression_) expression_->GetDependentExpressions(out, n == "DependentExpressionsHierarchyList");
         return 1;
     }
+    if (n == "UsedExpressions" || n == "UsedExpressionsHierarchyList") {
+        if (expression_) expression_->GetUsedExpressions(out, n == "UsedExpressionsHierarchyList");
+        return 1;
+    }
     if (!n.empty() && (n[0] == 'A' || n[0] == 'D')) return 1;
     if (n == "Expression" || n == "String") return out.SetChars(GetString().c_str()), 1;
     if (n == "ErrorMessage") return GetErrorMessage(out);
