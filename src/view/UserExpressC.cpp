@@ -119,10 +119,17 @@ int UserExpressC::DefineEquation(const StringC& x) {
         SetString(x);
         return 0;
     }
+    // A name another equation holds gives way to a free one; the text keeps its own layout.
+    std::string renamedText;
     auto makeUnique = [&](bool needed) {
         if (!needed) return;
         StringC unique;
         dss_->MakeUniqueExpressionName(unique, StringC(name));
+        dss_->NoteNameTaken(StringC(name), unique);
+        if (wellFormed) {
+            const size_t start = s.find(name);
+            if (start < d) renamedText = s.substr(0, start) + unique.str() + s.substr(start + name.size());
+        }
         name = unique.str();
         wellFormed = false;
     };
@@ -147,7 +154,7 @@ int UserExpressC::DefineEquation(const StringC& x) {
         dss_->AddExpression(e);
         expression_ = e;
     }
-    SetString(wellFormed ? x : StringC(name + "=" + expr));
+    SetString(wellFormed ? x : !renamedText.empty() ? StringC(renamedText) : StringC(name + "=" + expr));
     RefreshDialogs();
     return 1;
 }

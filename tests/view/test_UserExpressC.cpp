@@ -54,7 +54,9 @@ TEST_F(Equations, TheTextDefinesANamedExpression) {
         {"7", "InvalidExpressionName1", "7", "InvalidExpressionName1=7"},
         {"2x = 1", "InvalidExpressionName2", "1", "InvalidExpressionName2=1"},
         {"my name = 1", "InvalidExpressionName3", "1", "InvalidExpressionName3=1"},
-        {"a = 3", "a1", "3", "a1=3"},
+        // A taken name gives way to a free one; the text keeps its layout.
+        {"a = 3", "a1", "3", "a1 = 3"},
+        {"  a=b+1", "a2", "b+1", "  a2=b+1"},
     };
     for (const CaseT& c : cases) {
         UserExpressC* e = Equation(c.text);
