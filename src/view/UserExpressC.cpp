@@ -204,7 +204,6 @@ int UserExpressC::SetEdge(const StringC& name, const PVvalT& value) {
         r = PVrectT::Init(r.top + t, r.left + t, r.bottom - t, r.right - t);
     }
     TextC::SetBbox(r);
-    fittedInView_ = 0;
     return 1;
 }
 
@@ -319,9 +318,12 @@ int UserExpressC::GetSelfSnapshot(PVvalT& out, const PVvalT& arg) {
     }
     PVvalT base;
     const PVrectT kept = GetTextBox();
-    if (fittedInView_) TextC::SetBbox(PageBox());
+    // The box saved is the page's own, drawn or not yet: a document saves the same text before and after
+    // a window showed it. A box too small to draw in stays as it was given.
+    const bool fit = GetFontSize() >= 1;
+    if (fit) TextC::SetBbox(PageBox());
     const int answer = GraphObjC::Get("SelfSnapshot", base, arg);
-    if (fittedInView_) TextC::SetBbox(kept);
+    if (fit) TextC::SetBbox(kept);
     const StringC var = VariableName(arg);
     const char* v = var.c_str();
     std::vector<char> buffer;

@@ -242,6 +242,7 @@ TEST_F(Equations, TheSavedBoxIsTheSameWhicheverViewDrewTheEquation) {
     EXPECT_EQ(saved[1], saved[2]);
     // Saving leaves the drawn box as it was.
     EXPECT_EQ(e->GetBbox().right - e->GetBbox().left, widths.back());
-    // An equation no view has drawn saves the box it was given.
-    EXPECT_NE(unfitted.AsString().str().find("130"), std::string::npos) << unfitted.AsString().str();
+    // An equation no view has drawn yet saves the same box: a window shown changes nothing saved.
+    EXPECT_EQ(unfitted.AsString().str(), saved[0]);
+    EXPECT_EQ(unfitted.AsString().str().find("130"), std::string::npos) << "the box given is not the page's";
 }
