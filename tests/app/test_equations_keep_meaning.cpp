@@ -41,10 +41,10 @@
 namespace {
 
 const char* const kMeaningChildEnv = "PVS_EQUATION_MEANING_CHILD";
-constexpr int32_t kShowManager = 247;
-constexpr int32_t kUndo = 22;
-constexpr int32_t kRedo = 23;
-constexpr int32_t kChangePage = 80;
+constexpr int32_t kShowExpressionManager = 247;
+constexpr int32_t kUndoStep = 22;
+constexpr int32_t kRedoStep = 23;
+constexpr int32_t kChangePageByName = 80;
 
 void Pause(int ms) {
     QElapsedTimer clock;
@@ -179,7 +179,7 @@ protected:
         return answer;
     }
     FindEquationDialog* ShowManager() {
-        Action(kShowManager);
+        Action(kShowExpressionManager);
         FindEquationDialog* manager = pvs_expression_manager();
         if (manager) manager->jumpBox()->setChecked(false);
         return manager;
@@ -193,7 +193,7 @@ protected:
         aval_free_value(list);
         return rows;
     }
-    // The objects of a page of the document, by kind name.
+    // The objects of that type on a page of the document, in page order.
     std::vector<PVbaseC*> Kids(const char* page, int32_t type) const {
         std::vector<PVbaseC*> out;
         for (PVpageC* p : document->PageOwner()->Pages()) {
@@ -285,11 +285,11 @@ TEST_F(EquationMeaningChild, UndoAndRedoOfAReplaceAllGiveEveryEquationItsValueBa
     ASSERT_NE(replaced, before);
     EXPECT_NE(replaced[1].text.find("max(2e+05)"), std::string::npos) << replaced[1];
 
-    Action(kUndo);
+    Action(kUndoStep);
     EXPECT_EQ(Equations(), before) << "one undo gives back every text and every value";
-    Action(kRedo);
+    Action(kRedoStep);
     EXPECT_EQ(Equations(), replaced) << "the redo gives back what the replace made";
-    Action(kUndo);
+    Action(kUndoStep);
     EXPECT_EQ(Equations(), before);
     // The table shows what the document holds.
     for (int r = 0; r < manager->rowModel()->rowCount(); ++r) {
@@ -309,7 +309,7 @@ TEST_F(EquationMeaningChild, AnInsertedTemplateReadsItsOwnMarkerAndEquations) {
     ASSERT_TRUE(QFile::exists(templatePath));
     ASSERT_TRUE(autil_perform(kPvsVocabularyName, "decl p = get_new(get(get_pvs(), \"CurrentObject\"), \"Page\");"
                                                   " set(p, \"Name\", \"Second\");"));
-    Action(kChangePage, "Second");
+    Action(kChangePageByName, "Second");
     pvs_send_parent_command("INSERT_TEMPLATE " + templatePath.toStdString());
     Pause(200);
 
