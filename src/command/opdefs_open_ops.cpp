@@ -5,6 +5,8 @@
 #include "command/opdefs_event_window.h"
 #include "command/opdefs_file_support.h"
 #include "command/opdefs_rdx_ops.h"
+#include "command/opdefs_template_renames.h"
+#include "data/PVdssObjC.h"
 #include "command/pvs_file_chooser.h"
 #include "command/pvs_unmade_kinds_notice.h"
 #include "dialogs/templates/TemplateDialog.h"
@@ -21,6 +23,7 @@
 #include "system/pvs_script_call.h"
 #include "system/pvs_zsl_files.h"
 #include "view/PVobjC.h"
+#include "view/PVpageOwnerC.h"
 #include "zsl/Autil.h"
 
 #include <QFileInfo>
@@ -262,9 +265,15 @@ PVopResultE opdefs_template_read(PVobjC* document, MouseInC*, ActionInC* action,
     PVgocFactoryC::TakeUnmadeKinds();
     TransactionC* history = document->History();
     const size_t steps = history ? history->UndoHistory().size() : 0;
+    // Names the template's objects find taken are noted, so that its objects go on reading each other.
+    PVdssObjC* datasets = document->PageOwner() ? document->PageOwner()->GetDatasetObject() : nullptr;
+    const std::set<PVbaseC*> before = opdefs_page_objects(document);
+    if (datasets) datasets->BeginNameNotes();
     const bool loaded =
         pvs_load_zsl_file(file.c_str(), directory.IsEmpty() ? nullptr : directory.c_str(), 1, "PVS_ZSL");
+    const PvsRenamesT renames = datasets ? datasets->EndNameNotes() : PvsRenamesT();
     if (loaded) pvs_tell_unmade_kinds(pvs_path_file_name(file));
+    if (loaded) opdefs_follow_template_renames(document, before, renames);
     if (page) page->Set("GetNewXaction", PVvalT::InitInt(0));
     document->Set("XactionEnd", undoName);
     if (!loaded) {

@@ -80,6 +80,7 @@ int64_t DssExprStoreC::CreateContext(int64_t client, const char* directory, cons
         DSexpr_ifc_deinit_context(id, 1);
     ContextDataT& data = contexts_[id];
     data.db = aexpr_new_database(("DSSCTX" + std::to_string(id)).c_str());
+    aexpr_track_stale_readers(data.db, true);
     return id;
 }
 
@@ -99,8 +100,10 @@ AexprDbC* DssExprStoreC::Database(int64_t context) {
 
 bool DssExprStoreC::DeleteContext(int64_t context) {
     if (!ValidContext(context)) return false;
+    deleting_ = context;
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].used && rows_[i].context == context) DeleteRow(int64_t(i));
+    deleting_ = -1;
     if (ContextDataT* d = Data(context)) {
         aexpr_free_database(d->db);
         contexts_.erase(context);
@@ -214,6 +217,18 @@ void DssExprStoreC::IndexHandle(DssRowT& row, AvalT* handle, int64_t id) {
     handleIndex_[handle] = id;
 }
 
+void DssExprStoreC::MarkStaleReaders(int64_t context, int64_t except) {
+    std::vector<uint64_t> stale = aexpr_take_stale_readers(Database(context));
+    if (stale.empty() || context == deleting_) return;
+    std::sort(stale.begin(), stale.end());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const DssRowT& r = rows_[i];
+        if (!r.used || r.context != context || !r.handle || int64_t(i) == except) continue;
+        if (std::binary_search(stale.begin(), stale.end(), aexpr_serial(r.handle)))
+            DSnotify_mark_expression_as_changed(context, r.handle);
+    }
+}
+
 void DssExprStoreC::FreeValue(DssRowT& row) {
     aval_free_value(row.value);
     row.value = nullptr;
@@ -241,6 +256,7 @@ int64_t DssExprStoreC::CreateRow(int64_t context, const std::string& text, int f
     }
     if (flag == 0) avoc_set_word_block_flag(aexpr_word(row.handle), 1);
     IndexHandle(row, row.handle, id);
+    MarkStaleReaders(context, id);
     excluded_ = id;
     const int notified = DSnotify_do_expression_notify(context);
     rows_[slot].creating = 0;
@@ -268,6 +284,7 @@ int DssExprStoreC::ChangeRow(int64_t id, const std::string& text, bool callInter
         row->handle = handle;
         if (handle) handleIndex_[handle] = id;
     }
+    MarkStaleReaders(row->context, id);
     if (DSnotify_do_expression_notify(row->context) != 0) return -1;
     return row->handle ? 0 : -1;
 }
@@ -288,6 +305,7 @@ bool DssExprStoreC::DeleteRow(int64_t id) {
         ok = aexpr_delete(Database(row->context), row->handle) != 0;
         aval_free_value(row->handle);
         row->handle = nullptr;
+        MarkStaleReaders(row->context, id);
     }
     return ok && DSnotify_do_expression_notify(row->context) == 0;
 }

@@ -89,6 +89,9 @@ private:
     // Compiles text into the row; reports a syntax error on the context's error record.
     AvalT* Compile(DssRowT& row, const std::string& text, bool constant, bool modify, bool callInterface);
     void IndexHandle(DssRowT& row, AvalT* handle, int64_t id);
+    // Tells the notification database of the context's rows (but the row except) whose value a change of
+    // names made stale: an equation read before the equation it reads was there, or read an old text.
+    void MarkStaleReaders(int64_t context, int64_t except);
     void FreeValue(DssRowT& row);
 
     bool initialised_ = false;
@@ -98,4 +101,6 @@ private:
     std::vector<int64_t> changed_;
     int64_t excluded_ = -1;
     size_t freeFrom_ = 0;
+    // The context whose rows all go: their readers go with them and need no word.
+    int64_t deleting_ = -1;
 };

@@ -7,6 +7,7 @@
 #include "sys/StringC.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,14 @@ public:
     // A free, valid equation name made from the text.
     StringC MakeUniqueExpressionName(const StringC& text);
     void MakeUniqueExpressionName(StringC& out, const StringC& text) { out = MakeUniqueExpressionName(text); }
+    // The name an object asked for when no equation holds it, else a free one made from it (noted).
+    StringC FreeNameFor(const StringC& asked);
+    // While names are noted (a template being read), each name an object asked for but had to leave to
+    // another is kept with the name it took instead, the first time only: the rest of what was read
+    // names it under the old name. End answers them and stops noting.
+    void BeginNameNotes();
+    std::map<std::string, std::string> EndNameNotes();
+    void NoteNameTaken(const StringC& asked, const StringC& taken);
     void MonitorDatasetDirectory(const StringC& directory, const StringC& name);
     void MonitorDefaultDatasetDirectory();
     void ManagePreDefinedExpressions();
@@ -121,6 +130,8 @@ private:
     // Per base name and first number, the number from which a free name was last searched for: those
     // below it were equations' names, and stay so until an equation leaves the list (which clears this).
     std::unordered_map<std::string, int64_t> uniqueFrom_;
+    bool notingNames_ = false;
+    std::map<std::string, std::string> nameNotes_;
     std::vector<std::pair<StringC, StringC>> externalDatasets_;
     StringC defaultDatasetPath_ = "./data";
     StringC defaultDataset_;

@@ -204,6 +204,29 @@ int PVdssObjC::CheckUniqueExpressionName(const StringC& name, int64_t& index) {
     return !taken && freeBesideEquations(name, Aliases(), link_.get()) ? 1 : 0;
 }
 
+StringC PVdssObjC::FreeNameFor(const StringC& asked) {
+    if (!FindExpression(asked)) return asked;
+    const StringC taken = MakeUniqueExpressionName(asked);
+    NoteNameTaken(asked, taken);
+    return taken;
+}
+
+void PVdssObjC::BeginNameNotes() {
+    notingNames_ = true;
+    nameNotes_.clear();
+}
+
+std::map<std::string, std::string> PVdssObjC::EndNameNotes() {
+    notingNames_ = false;
+    std::map<std::string, std::string> notes = std::move(nameNotes_);
+    nameNotes_.clear();
+    return notes;
+}
+
+void PVdssObjC::NoteNameTaken(const StringC& asked, const StringC& taken) {
+    if (notingNames_ && !asked.IsEmpty() && !(asked == taken)) nameNotes_.emplace(asked.str(), taken.str());
+}
+
 StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
     std::string base = validNameBase(text.str());
     int64_t baseIndex = 0;

@@ -129,8 +129,10 @@ AvalT* pvs_make_equation_info(IterIdC& it, const PVvalT& type) {
                  : error.find("equation is not current") != std::string::npos ? "Needs Update"
                                                                               : "Invalid";
     }
+    // What the expression reads, not what reads it: the manager's export writes every equation after
+    // the equations it reads.
     AvalT* items[] = {aval_copy_string(text(it, "Expression").c_str()),
-                      aval_copy_string(text(it, "DependentExpressions").c_str()),
+                      aval_copy_string(text(it, "UsedExpressions").c_str()),
                       aval_copy_integer(type.AsInt()),
                       aval_copy_string(pvs_get_object_id_string(it, false).c_str()),
                       pvs_make_zsl_id_value(it),

@@ -26,7 +26,7 @@ bool pvs_find_object_by_id_string_in(const StringC& id, PVvalT& pageName, IterId
 // A new list of the equation information records of the current document's equations (not deleted, or
 // deactivated) and plot traces with an expression.
 AvalT* pvs_get_object_id_list();
-// A new six-item list: expression, dependent expressions, type, id, handle, status text.
+// A new six-item list: expression, the equations it reads (comma-separated), type, id, handle, status text.
 AvalT* pvs_make_equation_info(IterIdC& it, const PVvalT& type);
 // True with text replaced when the current document's dataset object knows a predefined expression of
 // that name.

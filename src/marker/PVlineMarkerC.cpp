@@ -141,7 +141,7 @@ int PVlineMarkerC::InitNewLineMarkerFromList(const PVvalT& list, PVdssObjC* dss,
                                              StringC("line_marker(" + value.str() + ", "), 0);
     SetPrimaryExpression(primary);
     if (given.IsEmpty()) given = StringC("m1");
-    const StringC name = dss->FindExpression(given) ? dss->MakeUniqueExpressionName(given) : given;
+    const StringC name = dss->FreeNameFor(given);
     PVexpressC* marker = RegisterExpression(dss, name, primary->Name(), 1);
     SetMarkerExpression(marker);
     SetMarkerName(name);

@@ -299,7 +299,7 @@ int PVlineMarkerC::LoadData(PVviewC* view, CallContextT* context) {
                     RegisterExpression(dss, dss->MakeUniqueExpressionName("PVSinternal"),
                                        StringC("line_marker(" + IndepValueText().str() + ", "), 0));
                 const StringC base = MarkerName().IsEmpty() ? StringC("m1") : MarkerName();
-                const StringC name = dss->FindExpression(base) ? dss->MakeUniqueExpressionName(base) : base;
+                const StringC name = dss->FreeNameFor(base);
                 SetMarkerExpression(RegisterExpression(dss, name, PrimaryExpression()->Name(), 1));
                 PVtraceMarkerC::Set("MkrLabelString", PVvalT::InitString(name));
                 SetDataValid(1);

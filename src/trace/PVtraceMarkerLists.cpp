@@ -97,9 +97,7 @@ PVtraceMarkerC* PVtraceC::CreateMarkerFromList(const PVvalT& value) {
     if (primary && unusable(indexText)) primary->Deactivate();
     // A readout name made free: two markers read with the same name keep distinct equations.
     const StringC wanted = readoutName.IsEmpty() ? StringC("m1") : readoutName;
-    PVexpressC* named = PVtraceMarkerC::RegisterExpression(
-        dss, dss->FindExpression(wanted) ? dss->MakeUniqueExpressionName(wanted) : wanted, primary->Name(),
-        1);
+    PVexpressC* named = PVtraceMarkerC::RegisterExpression(dss, dss->FreeNameFor(wanted), primary->Name(), 1);
     marker->SetMarkerExpression(named);
     marker->Set("MkrLabelString", PVvalT::InitString(named->Name()));
     if (!marker->ReferenceName().IsEmpty()) {
@@ -229,8 +227,7 @@ int PVtraceC::RestoreMarkerExpressions(const PVvalT& value) {
         marker->SetPrimaryExpression(primary);
         u = primary->Name();
     }
-    PVexpressC* named = PVtraceMarkerC::RegisterExpression(
-        dss, dss->FindExpression(w) ? dss->MakeUniqueExpressionName(w) : w, u, 1);
+    PVexpressC* named = PVtraceMarkerC::RegisterExpression(dss, dss->FreeNameFor(w), u, 1);
     marker->SetMarkerExpression(named);
     expression_->Refresh();
     if (!lineMarker) {

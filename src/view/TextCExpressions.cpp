@@ -5,6 +5,7 @@
 #include "model/CallContextT.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
+#include "model/pvs_name_renames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,9 +13,6 @@
 #include <string>
 
 namespace {
-
-// Characters that end a reference.
-constexpr const char kDelimiters[] = " \t\n()[]{}~!@#$%^&*-+=/?:;<>,'\"";
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
     if (from.empty()) return;
@@ -50,7 +48,7 @@ void TextC::BuildDisplayString() {
     for (size_t a = s.find('@'); a != std::string::npos; a = s.find('@')) {
         d += s.substr(0, a);
         s.erase(0, a + 1);
-        const size_t end = s.find_first_of(kDelimiters, 0, sizeof(kDelimiters) - 1);
+        const size_t end = s.find_first_of(kPvsTextReferenceDelimiters);
         const std::string t = s.substr(0, end);
         s.erase(0, end == std::string::npos ? s.size() : end);
         if (t.empty()) {

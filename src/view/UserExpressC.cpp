@@ -119,10 +119,17 @@ int UserExpressC::DefineEquation(const StringC& x) {
         SetString(x);
         return 0;
     }
+    // A name another equation holds gives way to a free one; the text keeps its own layout.
+    std::string renamedText;
     auto makeUnique = [&](bool needed) {
         if (!needed) return;
         StringC unique;
         dss_->MakeUniqueExpressionName(unique, StringC(name));
+        dss_->NoteNameTaken(StringC(name), unique);
+        if (wellFormed) {
+            const size_t start = s.find(name);
+            if (start < d) renamedText = s.substr(0, start) + unique.str() + s.substr(start + name.size());
+        }
         name = unique.str();
         wellFormed = false;
     };
@@ -147,7 +154,7 @@ int UserExpressC::DefineEquation(const StringC& x) {
         dss_->AddExpression(e);
         expression_ = e;
     }
-    SetString(wellFormed ? x : StringC(name + "=" + expr));
+    SetString(wellFormed ? x : !renamedText.empty() ? StringC(renamedText) : StringC(name + "=" + expr));
     RefreshDialogs();
     return 1;
 }
@@ -197,7 +204,6 @@ int UserExpressC::SetEdge(const StringC& name, const PVvalT& value) {
         r = PVrectT::Init(r.top + t, r.left + t, r.bottom - t, r.right - t);
     }
     TextC::SetBbox(r);
-    fittedInView_ = 0;
     return 1;
 }
 
@@ -286,6 +292,10 @@ int UserExpressC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
         if (expression_) expression_->GetDependentExpressions(out, n == "DependentExpressionsHierarchyList");
         return 1;
     }
+    if (n == "UsedExpressions" || n == "UsedExpressionsHierarchyList") {
+        if (expression_) expression_->GetUsedExpressions(out, n == "UsedExpressionsHierarchyList");
+        return 1;
+    }
     if (!n.empty() && (n[0] == 'A' || n[0] == 'D')) return 1;
     if (n == "Expression" || n == "String") return out.SetChars(GetString().c_str()), 1;
     if (n == "ErrorMessage") return GetErrorMessage(out);
@@ -308,9 +318,12 @@ int UserExpressC::GetSelfSnapshot(PVvalT& out, const PVvalT& arg) {
     }
     PVvalT base;
     const PVrectT kept = GetTextBox();
-    if (fittedInView_) TextC::SetBbox(PageBox());
+    // The box saved is the page's own, drawn or not yet: a document saves the same text before and after
+    // a window showed it. A box too small to draw in stays as it was given.
+    const bool fit = GetFontSize() >= 1;
+    if (fit) TextC::SetBbox(PageBox());
     const int answer = GraphObjC::Get("SelfSnapshot", base, arg);
-    if (fittedInView_) TextC::SetBbox(kept);
+    if (fit) TextC::SetBbox(kept);
     const StringC var = VariableName(arg);
     const char* v = var.c_str();
     std::vector<char> buffer;

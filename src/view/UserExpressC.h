@@ -69,7 +69,4 @@ private:
     uint8_t showingValue_ = 1;
     int32_t autoCalculate_ = 1;
     int32_t equationState_ = StateNotCurrentE;
-    // The box was last fitted by a drawing in some view: a document saves the page's box instead, so that
-    // what it writes does not depend on the windows that drew it.
-    uint8_t fittedInView_ = 0;
 };

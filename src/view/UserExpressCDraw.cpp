@@ -127,7 +127,6 @@ int UserExpressC::Draw(PVviewC* view, CallContextT* context) {
     TextC::Draw(view, context);
     showingValue_ = 1;
     TextC::SetBbox(box);
-    fittedInView_ = restore ? fittedInView_ : 1;
     if (IsDeactivatedGo()) {
         view->SetForegroundColor(bad);
         view->DrawLine(PVpointT::Init(area.left, area.top), PVpointT::Init(area.right, area.bottom));

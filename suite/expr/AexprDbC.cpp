@@ -288,11 +288,20 @@ void AexprDbC::ForgetReaders(std::vector<std::string> names) {
             });
             if (!reads) continue;
             e->kept = nullptr;
+            if (trackStale_) stale_.insert(serial);
             if (!e->name.empty() && readers_.count(e->name) && seen.insert(e->name).second)
                 next.push_back(e->name);
         }
         names = std::move(next);
     }
+}
+
+std::vector<uint64_t> AexprDbC::TakeStaleReaders() {
+    std::vector<uint64_t> out(stale_.begin(), stale_.end());
+    stale_.clear();
+    // An entry deleted since it was noted has no owner left to tell.
+    out.erase(std::remove_if(out.begin(), out.end(), [this](uint64_t s) { return !entries_.count(s); }), out.end());
+    return out;
 }
 
 void AexprDbC::ForgetAllValues() {

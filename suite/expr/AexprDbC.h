@@ -75,6 +75,15 @@ public:
     // The expression with a handle of this serial in any database, or null.
     static AexprEntryT* FindAny(uint64_t serial);
 
+    // While on, the entries whose kept values a change of names dropped (the readers of an equation that
+    // came, went, changed or was blocked, and their readers) are noted until taken, so that their owners
+    // can be told that their value or their fault may differ now.
+    void TrackStaleReaders(bool on) {
+        trackStale_ = on;
+        stale_.clear();
+    }
+    std::vector<uint64_t> TakeStaleReaders();
+
     ExprValueP Lookup(const std::string& name) override;
     bool Exists(const std::string& name) override;
     bool HasScriptFunction(const std::string& name) override;
@@ -122,4 +131,6 @@ private:
     // How many equations read each name or found nothing under it: most new names have no reader.
     std::unordered_map<std::string, int> readers_;
     void CountReaders(const AexprEntryT& entry, int delta);
+    bool trackStale_ = false;
+    std::set<uint64_t> stale_;
 };

@@ -247,6 +247,19 @@ std::vector<std::string> aexpr_uses(AexprDbC* db, const char* text, const AvalT*
     return db->Uses(name.empty() ? EntryOf(db, handle) : db->Equation(name));
 }
 
+void aexpr_track_stale_readers(AexprDbC* db, bool on) {
+    if (db) db->TrackStaleReaders(on);
+}
+
+std::vector<uint64_t> aexpr_take_stale_readers(AexprDbC* db) {
+    return db ? db->TakeStaleReaders() : std::vector<uint64_t>();
+}
+
+uint64_t aexpr_serial(const AvalT* handle) {
+    uint64_t serial = 0;
+    return AexprHandleSerial(handle, serial) ? serial : 0;
+}
+
 AvocWordC* aexpr_word(const AvalT* handle) {
     AexprEntryT* e = AnyEntry(handle);
     return e ? e->word : nullptr;

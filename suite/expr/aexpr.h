@@ -82,6 +82,13 @@ std::vector<std::string> aexpr_dependents(AexprDbC* db, const char* text, const 
 // its text means the variable it shadows) are left out.
 std::vector<std::string> aexpr_uses(AexprDbC* db, const char* text, const AvalT* handle);
 
+// Noting, from now on, the expressions whose values a change of the database's names made stale (the
+// readers of an equation that came, went or changed, and their readers); and taking them, by serial.
+void aexpr_track_stale_readers(AexprDbC* db, bool on);
+std::vector<uint64_t> aexpr_take_stale_readers(AexprDbC* db);
+// The serial of an expression's handle; 0 for anything else.
+uint64_t aexpr_serial(const AvalT* handle);
+
 // The expression's word (null for an unnamed one), name and text.
 AvocWordC* aexpr_word(const AvalT* handle);
 std::string aexpr_name(const AvalT* handle);

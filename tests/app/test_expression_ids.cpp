@@ -129,8 +129,9 @@ TEST_F(ExpressionIds, FindTakesTheFirstMatchInPageOrder) {
 
 TEST_F(ExpressionIds, EquationListCarriesStatuses) {
     PropGo* page = Page("p");
-    Equation(page, "a = 1")->Text("ErrorMessage", "")->Text("DependentExpressions", "b");
-    Equation(page, "b = a")->Text("ErrorMessage", "the equation is not current");
+    // The record names what an equation reads, not what reads it.
+    Equation(page, "a = 1")->Text("ErrorMessage", "")->Text("DependentExpressions", "b,");
+    Equation(page, "b = a")->Text("ErrorMessage", "the equation is not current")->Text("UsedExpressions", "a,");
     Equation(page, "c = ?")->Text("ErrorMessage", "syntax error");
     PropGo* deleted = Equation(page, "d = 1");
     deleted->props["ExpressionDeleted"] = PVvalT::InitInt(1);
@@ -148,8 +149,8 @@ TEST_F(ExpressionIds, EquationListCarriesStatuses) {
         return aval_type(v) == AvalString ? std::string(aval_string_data(v))
                                           : std::to_string(aval_integer_value(v));
     };
-    const char* expected[][4] = {{"a = 1", "b", "8", "Valid"},
-                                 {"b = a", "", "8", "Needs Update"},
+    const char* expected[][4] = {{"a = 1", "", "8", "Valid"},
+                                 {"b = a", "a,", "8", "Needs Update"},
                                  {"c = ?", "", "8", "Invalid"},
                                  {"e = 1", "", "8", "Deactivated"},
                                  {"t", "", "14", "Valid"}};

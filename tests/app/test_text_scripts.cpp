@@ -1,6 +1,8 @@
 // Texts as scripts make and save them: a text written as its script block and read back into a new text
-// keeps its angle, string, font size, outline and box.
+// keeps its angle, string, font size, outline, box and the number format of its references.
 #include "../model/ObjectWorld.h"
+
+#include "app/pvs_vocabulary.h"
 
 #include "plotdev/GPlot.h"
 #include "view/PVdeviceRefT.h"
@@ -98,4 +100,22 @@ TEST_F(TextScripts, TheSavedBoxDoesNotDependOnTheZoomOfTheLastDraw) {
     EXPECT_NE(moved, screen);
     DrawAt(t, 0.37);
     EXPECT_EQ(SavedBox("t"), moved);
+}
+
+// A text a script makes and saves before anything drew it keeps the number format its references are shown
+// in: the saved block carries it, and the text read back from the block has it.
+TEST_F(TextScripts, TheNumberFormatIsSavedBeforeTheFirstDraw) {
+    ASSERT_NE(pvs_register_vocabulary(), 0);
+    Run("t = get_new(page, \"Text\"); set(t, \"Format\", pvsFormatScientific); set(t, \"NumDigits\", 5);"
+        " set(t, \"ComplexNumberFormat\", pvsComplexFormatdBPhase); set(t, \"String\", \"peak @peak dB\");");
+    const std::string text = Eval("get(t, \"SelfSnapshot\", \"goId\")").AsString().str();
+    EXPECT_NE(text.find("// Embedded Expressions:\n\tset(goId, \"ComplexNumberFormat\", pvsComplexFormatdBPhase);\n"
+                        "\tset(goId, \"Format\", pvsFormatScientific);\n\tset(goId, \"NumDigits\", 5);\n"),
+              std::string::npos)
+        << text;
+    Run("defun restore(goId) {\n" + text + "}");
+    Run("u = get_new(page, \"Text\"); restore(u);");
+    EXPECT_EQ(Eval("get(u, \"Format\")").AsInt(), 2);
+    EXPECT_EQ(Eval("get(u, \"NumDigits\")").AsInt(), 5);
+    EXPECT_EQ(Eval("get(u, \"ComplexNumberFormat\")").AsInt(), 2);
 }

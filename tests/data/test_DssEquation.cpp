@@ -6,6 +6,8 @@
 #include "data/PVexpressC.h"
 #include "data/dss_interface.h"
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,6 +52,63 @@ TEST(DssEquation, ReadsThroughTheLibraryLinkAndReadsAgainAfterItsNotice) {
     ASSERT_EQ(y.ValidateHandle(), 1);
     y.ReadAllData();
     EXPECT_EQ(Values(y), (std::vector<double>{9, 8, 7}));
+    dss_set_notify_callback(1, nullptr);
+}
+
+// The ids a change notice names.
+std::vector<std::string> NoticeIds(const std::string& notice) {
+    std::istringstream in(notice);
+    std::string notify, exprch, context;
+    int count = 0;
+    in >> notify >> exprch >> context >> count;
+    std::vector<std::string> ids(size_t(std::max(count, 0)));
+    for (std::string& id : ids)
+        in >> id;
+    return ids;
+}
+
+// An equation that read a name before its equation was there, or read an equation that changed or went, is
+// told by a change notice, and evaluates again: its fault or its value follows what it reads now.
+TEST(DssEquation, AReaderIsToldWhenTheEquationItReadsComesChangesOrGoes) {
+    DssWorldT world;
+    world.WriteRun({1, 2, 3});
+    DatasetLibraryC link(world.Dir().c_str(), "run", nullptr);
+    link.SetNotifyCallback(1, RecordEquationNotice);
+    PVexpressC y(&link, "y", "x + 1", PVexpressC::OrdinaryE);
+    EXPECT_EQ(y.Activate(), 0) << "x is not there yet";
+    EXPECT_NE(y.ErrorMessage().str().find("unknown name"), std::string::npos) << y.ErrorMessage().str();
+    PVexpressC other(&link, "other", "vout", PVexpressC::OrdinaryE);
+    const auto toldY = [&] {
+        std::vector<std::string> named;
+        for (const std::string& notice : gEquationNotices)
+            for (const std::string& id : NoticeIds(notice))
+                named.push_back(id);
+        gEquationNotices.clear();
+        return named.size() == 1 && y.IsHandle(link.GetExpressionFromHandle(named[0].c_str()));
+    };
+    gEquationNotices.clear();
+    auto x = std::make_unique<PVexpressC>(&link, "x", "vout + 1", PVexpressC::OrdinaryE);
+    EXPECT_TRUE(toldY()) << "x came";
+    y.Refresh();
+    ASSERT_EQ(y.ValidateHandle(), 1) << y.ErrorMessage().str();
+    y.ReadAllData();
+    EXPECT_EQ(Values(y), (std::vector<double>{3, 4, 5}));
+
+    x->SetExpressionText("vout * 10");
+    EXPECT_TRUE(toldY()) << "x changed";
+    y.Refresh();
+    ASSERT_EQ(y.ValidateHandle(), 1) << y.ErrorMessage().str();
+    y.ReadAllData();
+    EXPECT_EQ(Values(y), (std::vector<double>{11, 21, 31}));
+
+    x.reset();
+    EXPECT_TRUE(toldY()) << "x went";
+    y.Refresh();
+    EXPECT_EQ(y.ValidateHandle(), 0);
+    EXPECT_NE(y.ErrorMessage().str().find("unknown name"), std::string::npos) << y.ErrorMessage().str();
+    // An equation nothing reads changes without a word.
+    other.SetExpressionText("vout * 2");
+    EXPECT_TRUE(gEquationNotices.empty());
     dss_set_notify_callback(1, nullptr);
 }
 

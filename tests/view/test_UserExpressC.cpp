@@ -54,7 +54,9 @@ TEST_F(Equations, TheTextDefinesANamedExpression) {
         {"7", "InvalidExpressionName1", "7", "InvalidExpressionName1=7"},
         {"2x = 1", "InvalidExpressionName2", "1", "InvalidExpressionName2=1"},
         {"my name = 1", "InvalidExpressionName3", "1", "InvalidExpressionName3=1"},
-        {"a = 3", "a1", "3", "a1=3"},
+        // A taken name gives way to a free one; the text keeps its layout.
+        {"a = 3", "a1", "3", "a1 = 3"},
+        {"  a=b+1", "a2", "b+1", "  a2=b+1"},
     };
     for (const CaseT& c : cases) {
         UserExpressC* e = Equation(c.text);
@@ -240,6 +242,7 @@ TEST_F(Equations, TheSavedBoxIsTheSameWhicheverViewDrewTheEquation) {
     EXPECT_EQ(saved[1], saved[2]);
     // Saving leaves the drawn box as it was.
     EXPECT_EQ(e->GetBbox().right - e->GetBbox().left, widths.back());
-    // An equation no view has drawn saves the box it was given.
-    EXPECT_NE(unfitted.AsString().str().find("130"), std::string::npos) << unfitted.AsString().str();
+    // An equation no view has drawn yet saves the same box: a window shown changes nothing saved.
+    EXPECT_EQ(unfitted.AsString().str(), saved[0]);
+    EXPECT_EQ(unfitted.AsString().str().find("130"), std::string::npos) << "the box given is not the page's";
 }
