@@ -7,6 +7,7 @@
 const char* PvsctlOptions::Usage() {
     return "usage: pvsctl [--program PATH] [--keep | --wait] [--timeout SECONDS] send CMD...\n"
            "       pvsctl [--program PATH] [--timeout SECONDS] open FILE...\n"
+           "       pvsctl [--program PATH] [--timeout SECONDS] new FILE.pvs\n"
            "       pvsctl --attach ADDRESS [--timeout SECONDS] send CMD...\n";
 }
 
@@ -54,20 +55,26 @@ bool PvsctlOptions::Parse(int argc, char** argv, PvsctlOptions* o, std::string* 
         o->mode = SendE;
     else if (action == "open")
         o->mode = OpenE;
+    else if (action == "new")
+        o->mode = NewE;
     else {
         *error = "unknown action \"" + action + "\"";
         return false;
     }
     o->words.assign(argv + i, argv + argc);
     if (o->words.empty()) {
-        *error = action == "send" ? "send needs at least one command" : "open needs at least one file";
+        *error = action == "send" ? "send needs at least one command" : action + " needs a file";
         return false;
     }
-    if (!o->attach.empty() && (o->mode == OpenE || o->keep || o->wait || !o->program.empty())) {
+    if (o->mode == NewE && o->words.size() != 1) {
+        *error = "new takes one document";
+        return false;
+    }
+    if (!o->attach.empty() && (o->mode != SendE || o->keep || o->wait || !o->program.empty())) {
         *error = "--attach goes only with send, without --keep, --wait or --program";
         return false;
     }
-    if (o->wait && (o->keep || o->mode == OpenE)) {
+    if (o->wait && (o->keep || o->mode != SendE)) {
         *error = "--wait goes only with send, without --keep";
         return false;
     }

@@ -119,7 +119,7 @@ void PvsctlSession::Print(const GemxMessage& message) {
         if (text == kLastWindowClosed) noWindow_ = true;
         if (text == kFirstWindowOpened) noWindow_ = false;
     }
-    if (message.category() == 7 && (options_.mode == PvsctlOptions::OpenE || options_.wait) &&
+    if (message.category() == 7 && (options_.mode != PvsctlOptions::SendE || options_.wait) &&
         std::string(message.text()) == kStartExit)
         exitSent_ = gemx_send_msg(handle_, 7, kExitForReal, 0) != 0;
 }
@@ -128,7 +128,7 @@ PvsctlSession::ReplyE PvsctlSession::Command(const std::string& text) {
     if (!gemx_send_msg(handle_, 7, text.c_str(), 0)) return ReplyE::Gone;
     // With a person at the program, a reply may wait on a question of the program for any time; the
     // program's end still ends the wait, since its link ends with it.
-    const bool attended = options_.mode == PvsctlOptions::OpenE || options_.wait;
+    const bool attended = options_.mode != PvsctlOptions::SendE || options_.wait;
     const auto deadline = Clock::now() + std::chrono::seconds(options_.timeoutSeconds);
     for (;;) {
         gemx_set_wait_timeout(attended ? kAttendedRoundMs : MillisecondsLeft(deadline));
@@ -183,18 +183,27 @@ int PvsctlSession::Run(int* argc, char** argv) {
         gemx_deinit();
         return kNoProgram;
     }
+    auto quoted = [](const std::string& path) {
+        return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+    };
+    auto absolute = [](const std::string& file) {
+        return QFileInfo(QString::fromLocal8Bit(file.c_str())).absoluteFilePath().toStdString();
+    };
     std::vector<std::string> commands = options_.words;
     if (options_.mode == PvsctlOptions::OpenE) {
         commands.clear();
         commands.push_back("SET_STANDALONE_CONTEXT");
-        for (const std::string& file : options_.words) {
-            const std::string path =
-                QFileInfo(QString::fromLocal8Bit(file.c_str())).absoluteFilePath().toStdString();
-            commands.push_back("OPEN_FILE " +
-                               (path.find(' ') == std::string::npos ? path : "\"" + path + "\""));
-        }
+        for (const std::string& file : options_.words)
+            commands.push_back("OPEN_FILE " + quoted(absolute(file)));
         // The program keeps new windows hidden until its parent maps them.
         commands.push_back("MAP_WIN");
+    } else if (options_.mode == PvsctlOptions::NewE) {
+        // A document of one's own: made where it is named (or opened, when it is there already), reading
+        // the datasets of the data/ folder beside it, as a document opened from that folder does.
+        const std::string path = absolute(options_.words.front());
+        const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+        commands = {"SET_STANDALONE_CONTEXT", "CHDIR " + quoted(folder), "CREATE_OR_OPEN_FILE " + quoted(path),
+                    "MAP_WIN"};
     }
     for (const std::string& command : commands) {
         switch (Command(command)) {
@@ -211,7 +220,7 @@ int PvsctlSession::Run(int* argc, char** argv) {
                         " s");
         }
     }
-    if (options_.mode == PvsctlOptions::OpenE || options_.wait) return Serve();
+    if (options_.mode != PvsctlOptions::SendE || options_.wait) return Serve();
     if (!options_.attach.empty() || options_.keep) {
         if (options_.keep) {
             char address[GEMX_ADDRESS_MAX] = "";
