@@ -76,3 +76,41 @@ TEST(ReadmeCircuitToPlot, RunsAsWritten) {
     EXPECT_EQ(r.out.find("11 AUTOPLOT:"), std::string::npos) << r.out;
     EXPECT_EQ(done, 12) << r.out;
 }
+
+// The README's path from a Touchstone file to a Smith chart: import, then a session window holding S11 on
+// a Smith chart and the transmission in dB on a rectangular plot.
+TEST(ReadmeS2pToSmith, RunsAsWritten) {
+    const std::string block = readmeBlock("<!-- e2e: s2p-to-smith -->");
+    ASSERT_NE(block.find("PROBECIRCUIT"), std::string::npos) << "the README's block was not found";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString repo = home.path() + "/plotview";
+    ASSERT_TRUE(QDir().mkpath(repo));
+    for (const char* entry : {"examples", "zsl", "tools", "docs"})
+        ASSERT_TRUE(QFile::link(QString(PVS_SOURCE_DIR) + "/" + entry, repo + "/" + entry));
+    ASSERT_TRUE(QFile::link(PVS_BUILD_DIR, repo + "/build"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PVS_GEMX_DIR", home.path() + "/gemx");
+    env.insert("PVS_CONFIG_DIR", home.path() + "/config");
+    env.remove("ZSL_PATH");
+    env.remove("DISPLAY");
+    env.insert("LSAN_OPTIONS", "detect_leaks=0");
+    // The block ends by asking what the session's window holds, as a reader could.
+    const QString ask = QString::fromStdString(block) +
+                        "\n\"$repo/build/tools/pvsctl/pvsctl\" send SET_NOLT_CONTEXT \"CHDIR $HOME/rf\" "
+                        "'MOST_LIKELY_DATASET resonator' "
+                        "'PROBECIRCUIT s1 \"Reflection\" pvsProbeCircuit(\"S11\", \"smith\", \"S11\", 4);' "
+                        "'RUN_ZSL decl p = get_first(get(get(get_pvs(), \"CurrentObject\"), \"CurrentPage\"), "
+                        "\"Kid\"); for (; p; p = get_next(p)) print(get(p, \"Type\"));'\n";
+    const ProcessRun r = runProcess("bash", {"-euo", "pipefail", "-c", ask}, env);
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/rf/data/resonator.ds"));
+    for (const std::string& line : replies(r.out)) EXPECT_NE(line.rfind("12", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("11 PROBECIRCUIT:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SmithChart"), std::string::npos) << r.out;
+}
