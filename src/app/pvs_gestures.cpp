@@ -139,6 +139,9 @@ void rightClick(const InputT&) {
     sendEvent(MouseInC::RightClickE);
 }
 void moveWhenCurrent(const InputT& in) {
+    // The pointer was seen moving over the drawing area since the focus came: a press from here on is
+    // where the user pressed, and a quick first drag from it is a drag, not a jump to re-base.
+    R().focus = false;
     if (current(in)) sendEvent(MouseInC::MoveE);
 }
 void move(const InputT&) {
