@@ -73,6 +73,8 @@ public:
 
     // View geometry; rectangles in page coordinates (y down from the page's top edge).
     void UpdateWorldRect(const PVrectT& r);
+    // The scrollable area grows to take in what a change put beside the page.
+    void UpdatePageSize(const PVrectT& r) override { UpdateWorldRect(r); }
     void ShowRect(PVrectT r);
     bool ZoomBy(double factor);
     bool SetZoom(double scale);
