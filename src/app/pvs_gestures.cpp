@@ -35,6 +35,9 @@ struct RecogniserT {
     double lx = 0.0;
     double ly = 0.0;
     bool focus = false;
+    // Where the pointer was when the focus came.
+    double fx = 0.0;
+    double fy = 0.0;
     PVtimerC* timer = nullptr;
 };
 
@@ -128,6 +131,10 @@ void toIdleAndHighlight(const InputT& in) {
     highlight(in);
 }
 void idlePress(const InputT& in) {
+    // A press on the pixel where the pointer was when the focus came is where the user pressed: no jump
+    // to re-base.
+    const double pixel = double(pvs_get_default(-1, "PVSpixelSize").AsInt());
+    if (R().focus && std::fabs(in.x - R().fx) < pixel && std::fabs(in.y - R().fy) < pixel) R().focus = false;
     pressAndRemember(in);
     setState(PvsLeftPressedE);
 }
@@ -147,9 +154,11 @@ void moveWhenCurrent(const InputT& in) {
 void move(const InputT&) {
     sendEvent(MouseInC::MoveE);
 }
-void focusIdle(const InputT&) {
+void focusIdle(const InputT& in) {
     sendEvent(MouseInC::MoveE);
     R().focus = true;
+    R().fx = in.x;
+    R().fy = in.y;
 }
 void clickAtPress(const InputT&) {
     setState(PvsIdleE);

@@ -69,6 +69,13 @@ const GestureCaseT kCases[] = {
      {{0, 0, 0}, {0, 1, 1}, {3, 1, 1}, {4, 100, 1}},
      3,
      0},
+    // The focus comes back to the window where the pointer already is (a menu closed over it): a press
+    // there is where the user pressed.
+    {"PressWhereTheFocusCameMakesAQuickFirstMotionADrag",
+     {{9, 7, 7}, {1, 7.5, 7}, {3, 100, 7}},
+     {{0, 7, 7}, {3, 7, 7}, {4, 100, 7}},
+     3,
+     0},
     {"FocusWhilePressedChangesNothing", {{1, 1, 1}, {9, 1, 1}}, {}, 2, 0},
     {"ResetWhileDraggingGivesTheSecondDragStartCode",
      {{1, 0, 0}, {3, 10, 0}, {10, 10, 0}, {3, 11, 0}},
