@@ -124,12 +124,15 @@ int32_t RcsC::HitTestPt(const PVpointT& p, PVviewC* view, int32_t mode) {
         else if (nearPoint(r.right, r.top))
             hit = HitTopRightE;
     }
-    // Between the corners an edge resizes the plot in one direction.
+    // Between the corners an edge of a selected plot resizes it in one direction; on a plot not selected
+    // the edge is the plot's inside, so that what lies on it (a mask's edge) is picked first.
     const bool withinX = p.x >= r.left && p.x <= r.right, withinY = p.y >= r.top && p.y <= r.bottom;
-    if (hit == 0 && withinY && near(p.x, r.left)) hit = HitLeftE;
-    if (hit == 0 && withinY && near(p.x, r.right)) hit = HitRightE;
-    if (hit == 0 && withinX && near(p.y, r.top) && ResizesHeight()) hit = HitTopE;
-    if (hit == 0 && withinX && near(p.y, r.bottom) && ResizesHeight()) hit = HitBottomE;
+    if (HasFlag(FlagHighlightedE)) {
+        if (hit == 0 && withinY && near(p.x, r.left)) hit = HitLeftE;
+        if (hit == 0 && withinY && near(p.x, r.right)) hit = HitRightE;
+        if (hit == 0 && withinX && near(p.y, r.top) && ResizesHeight()) hit = HitTopE;
+        if (hit == 0 && withinX && near(p.y, r.bottom) && ResizesHeight()) hit = HitBottomE;
+    }
     if (hit != 0 && HasFlag(kNoResizeFlag)) hit = kMoveWhole;
     if (hit == 0 && r.ContainsPoint(p)) hit = kMoveWhole;
     PostTrigger(GoHitTestPtE);

@@ -77,9 +77,12 @@ TEST_F(RectPlotSelection, APlotNarrowerThanTwoHandlesTakesTheLeftCorner) {
     EXPECT_EQ(plot->HitTestPt({r.right + 1, r.bottom}, view.get(), 0), 100000005);
 }
 
-// Between the corners the edges resize the plot in one direction; a plot that may not be resized moves.
+// Between the corners the edges of a selected plot resize it in one direction; a plot that may not be
+// resized moves, and one not selected is hit inside there (what lies on its edge is picked first).
 TEST_F(RectPlotSelection, AnEdgeBetweenTheCornersResizesThePlotThatWayOnly) {
     const PVrectT r = plot->GetPageRegion();
+    EXPECT_EQ(plot->HitTestPt({r.left, (r.top + r.bottom) / 2}, view.get(), 0), 100000001) << "not selected";
+    plot->Highlite(view.get(), PVvalT());
     const int32_t w = RcsC::HandleWidth(view.get());
     const int32_t midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
     const struct {
@@ -104,6 +107,7 @@ TEST_F(RectPlotSelection, AnEdgeBetweenTheCornersResizesThePlotThatWayOnly) {
     plot->SetFlagBits(0x4000, true);
     EXPECT_EQ(plot->HitTestPt({r.left, midY}, view.get(), 0), 100000001);
     plot->SetFlagBits(0x4000, false);
+    plot->Unhighlite(view.get(), PVvalT());
 }
 
 // A slider plot keeps its height: its top and bottom edges move it, its left and right edges resize it.
@@ -113,6 +117,7 @@ TEST_F(RectPlotSelection, ASliderPlotsTopAndBottomEdgesDoNotResizeIt) {
     slider->LayoutAxes(PVrectT::Init(0, 0, 50, 200));
     const PVrectT r = slider->GetPageRegion();
     const int32_t midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    slider->Highlite(view.get(), PVvalT());
     EXPECT_EQ(slider->HitTestPt({midX, r.top}, view.get(), 0), 100000001);
     EXPECT_EQ(slider->HitTestPt({midX, r.bottom}, view.get(), 0), 100000001);
     EXPECT_EQ(slider->HitTestPt({r.left, midY}, view.get(), 0), 100000006);
