@@ -131,12 +131,14 @@ void PVwinC::ShowRect(PVrectT r) {
     int w = 0, h = 0;
     if (!DeviceSize(w, h) || w <= 0 || h <= 0) return;
     const double d = double(w) / h, e = r.right - r.left, f = r.bottom - r.top;
+    // A rectangle that has the window's shape to within a unit (a view saved from this window) is shown
+    // as it is: a unit of padding is rounding, not shape.
     if (d > e / f) {
         const double g = std::floor((d / (e / f) - 1) * e * 0.5 + 0.5);
-        r.left = inRange(r.left - g), r.right = inRange(r.right + g);
+        if (g > 1) r.left = inRange(r.left - g), r.right = inRange(r.right + g);
     } else {
         const double g = std::floor((e / f / d - 1) * f * 0.5 + 0.5);
-        r.top = inRange(r.top - g), r.bottom = inRange(r.bottom + g);
+        if (g > 1) r.top = inRange(r.top - g), r.bottom = inRange(r.bottom + g);
     }
     const int32_t height = pageHeight();
     SendViewRect("PVS_ZSL", r.left, height - r.bottom, r.right, height - r.top);
