@@ -2,8 +2,9 @@
 // sizes of common laptops and desktops (not the widget's own rendering): a new window takes most of the
 // screen; a plot inserted from the palette takes the dragged rectangle and a corner or edge drag resizes
 // it, one undo step each; a limit line stays within its plot, leaves the axes alone and undoes whole, its
-// tool shows pressed with its prompt until Escape; a new legend shows whole at once. Skipped where Xvfb,
-// xdotool or ImageMagick's import is not installed.
+// tool shows pressed with its prompt until Escape; a new legend shows whole at once; a saved page opens
+// again in sight and actual size shows its contents. Skipped where Xvfb, xdotool or ImageMagick's import
+// is not installed.
 #include "E2eProcess.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,12 @@ class ToolSession {
 public:
     ToolSession(const QString& dir, int width, int height) : dir_(dir), width_(width), height_(height) {
         int n = 151;
-        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
+               QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
             ++n;
         const QString display = QString(":%1").arg(n);
-        xvfb_.start("Xvfb", {display, "-screen", "0", QString("%1x%2x24").arg(width).arg(height), "-nolisten", "tcp"});
+        xvfb_.start("Xvfb", {display, "-screen", "0", QString("%1x%2x24").arg(width).arg(height), "-nolisten",
+                             "tcp"});
         xvfb_.waitForStarted();
         for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i)
             QThread::msleep(50);
@@ -84,7 +87,9 @@ public:
     ProcessRun Send(const QStringList& commands) {
         return runProcess(PVS_PVSCTL, QStringList{"--attach", address_, "send"} + commands, env_, dir_);
     }
-    ProcessRun Tool(const QString& tool, const QStringList& arguments) { return runProcess(tool, arguments, env_, dir_); }
+    ProcessRun Tool(const QString& tool, const QStringList& arguments) {
+        return runProcess(tool, arguments, env_, dir_);
+    }
 
     // Screen points, given from the window's top left corner.
     QPoint At(int x, int y) const { return frame_.topLeft() + QPoint(x, y); }
@@ -124,7 +129,8 @@ public:
     QString Document() {
         const QString file = dir_ + "/document.txt";
         QFile::remove(file);
-        Send({"RUN_ZSL decl fp = fopen(\"" + file + "\", \"w\"); fputs(fp, get(get(get_pvs(), \"CurrentObject\"), "
+        Send({"RUN_ZSL decl fp = fopen(\"" + file +
+              "\", \"w\"); fputs(fp, get(get(get_pvs(), \"CurrentObject\"), "
               "\"Snapshot\", \"pvoId\")); fclose(fp);"});
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -199,7 +205,8 @@ void toolExpectFrame(const QImage& image, const QRect& r, const char* what) {
     EXPECT_TRUE(toolVerticalLine(image, r.left(), r.top() + m, r.bottom() - m)) << what << ": left edge";
     EXPECT_TRUE(toolVerticalLine(image, r.right(), r.top() + m, r.bottom() - m)) << what << ": right edge";
     EXPECT_TRUE(toolHorizontalLine(image, r.top(), r.left() + m, r.right() - m)) << what << ": top edge";
-    EXPECT_TRUE(toolHorizontalLine(image, r.bottom(), r.left() + m, r.right() - m)) << what << ": bottom edge";
+    EXPECT_TRUE(toolHorizontalLine(image, r.bottom(), r.left() + m, r.right() - m))
+        << what << ": bottom edge";
 }
 
 // The button of the palette tool at the point, as the screen shows it.
@@ -212,8 +219,14 @@ QStringList toolRanges(const QString& document) {
     QStringList out;
     QRegularExpressionMatchIterator it =
         QRegularExpression("\"(MinValue|MaxValue)\", ([^)]*)\\)").globalMatch(document);
-    while (it.hasNext()) out << it.next().captured(2);
+    while (it.hasNext())
+        out << it.next().captured(2);
     return out;
+}
+
+// The left half of the status line at the window's foot, where a tool's prompt shows.
+QImage toolPrompt(const QImage& image, const QRect& frame) {
+    return image.copy(QRect(frame.left() + 2, frame.bottom() - 18, frame.width() / 2, 14));
 }
 
 class WindowTools : public testing::Test {
@@ -272,60 +285,144 @@ TEST_F(WindowTools, ANewWindowTakesMostOfTheScreenAndAPlotTheDraggedRectangleThe
         s.Click(plot.center());
         const QPoint edge(plot.right() + 1, plot.center().y());
         s.Drag(edge, edge - QPoint(80, 0));
-        toolExpectFrame(s.Grab("edge"), QRect(plot.topLeft(), plot.bottomRight() - QPoint(80, 0)), "the edge dragged");
+        toolExpectFrame(s.Grab("edge"), QRect(plot.topLeft(), plot.bottomRight() - QPoint(80, 0)),
+                        "the edge dragged");
         s.Keys({"ctrl+z"});
         toolExpectFrame(s.Grab("edge-undone"), plot, "the edge drag undone");
     }
 }
 
 TEST_F(WindowTools, ALimitLineStaysInItsPlotLeavesTheAxesAloneAndItsToolShowsPressedUntilEscape) {
-    ToolSession s(dir_.path(), 1366, 768);
-    ASSERT_TRUE(s.Up());
-    const QRect plot = InsertPlot(s, QRect(QPoint(600, 120), QPoint(850, 300)));
-    const QString before = s.Document();
-    const QStringList axes = toolRanges(before);
-    ASSERT_FALSE(axes.isEmpty());
-    ASSERT_FALSE(before.contains("\"LimitLine\""));
-    // The Masks palette right of the drawing area: its last button is the less-than limit line.
-    const QPoint tool(s.Frame().width() - 21, 183);
-    const QImage idle = toolButton(s.Grab("idle"), s.At(tool.x(), tool.y()));
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+        ToolSession s(dir_.path() + QString("/s%1").arg(screen.width()), screen.width(), screen.height());
+        ASSERT_TRUE(s.Up());
+        const QRect plot = InsertPlot(s, QRect(QPoint(600, 120), QPoint(850, 300)));
+        const QString before = s.Document();
+        const QStringList axes = toolRanges(before);
+        ASSERT_FALSE(axes.isEmpty());
+        ASSERT_FALSE(before.contains("\"LimitLine\""));
+        // The Masks palette right of the drawing area: its last button is the less-than limit line.
+        const QPoint tool(s.Frame().width() - 21, 183);
+        const QImage idle = toolButton(s.Grab("idle"), s.At(tool.x(), tool.y()));
 
-    // Insert, Masks, Limit Line Less Than from the keyboard.
-    s.Click(s.At(400, 450));
-    s.Keys({"alt+i", "Up", "Right", "t"});
-    const QImage chosen = toolButton(s.Grab("chosen"), s.At(tool.x(), tool.y()));
-    EXPECT_NE(chosen, idle) << "the tool does not show pressed";
+        // Insert, Masks, Limit Line Less Than from the keyboard.
+        s.Click(s.At(400, 450));
+        s.Keys({"alt+i", "Up", "Right", "t"});
+        const QImage chosenScreen = s.Grab("chosen");
+        const QImage chosen = toolButton(chosenScreen, s.At(tool.x(), tool.y()));
+        EXPECT_NE(chosen, idle) << "the tool does not show pressed";
 
-    // Dragged from inside the plot to far beyond it: the line ends at the plot's edge, the axes stay.
-    s.Drag(plot.center(), plot.bottomRight() + QPoint(300, 250));
-    const QString drawn = s.Document();
-    EXPECT_TRUE(drawn.contains("\"LimitLine\"")) << "no limit line was made";
-    EXPECT_EQ(toolRanges(drawn), axes);
-    EXPECT_EQ(toolButton(s.Grab("drawn"), s.At(tool.x(), tool.y())), chosen) << "the tool is still on";
+        // Dragged from inside the plot to far beyond it: the line ends at the plot's edge, the axes stay.
+        s.Drag(plot.center(), plot.bottomRight() + QPoint(300, 250));
+        const QString drawn = s.Document();
+        EXPECT_TRUE(drawn.contains("\"LimitLine\"")) << "no limit line was made";
+        EXPECT_EQ(toolRanges(drawn), axes);
+        const QImage drawnScreen = s.Grab("drawn");
+        EXPECT_EQ(toolButton(drawnScreen, s.At(tool.x(), tool.y())), chosen) << "the tool is still on";
+        EXPECT_EQ(toolPrompt(drawnScreen, s.Frame()), toolPrompt(chosenScreen, s.Frame()))
+            << "the prompt to leave the tool is gone";
 
-    s.Keys({"Escape"});
-    EXPECT_EQ(toolButton(s.Grab("ended"), s.At(tool.x(), tool.y())), idle) << "Escape ends the tool";
-    s.Keys({"ctrl+z"});
-    const QString undone = s.Document();
-    EXPECT_FALSE(undone.contains("\"LimitLine\""));
-    EXPECT_EQ(toolRanges(undone), axes);
+        // A click that drags nothing makes nothing: no line, the same axes, no undo step of its own.
+        s.Click(plot.center() + QPoint(0, 20));
+        EXPECT_EQ(s.Document(), drawn);
+
+        s.Keys({"Escape"});
+        const QImage endedScreen = s.Grab("ended");
+        EXPECT_EQ(toolButton(endedScreen, s.At(tool.x(), tool.y())), idle) << "Escape ends the tool";
+        EXPECT_NE(toolPrompt(endedScreen, s.Frame()), toolPrompt(chosenScreen, s.Frame()))
+            << "the prompt stays";
+        s.Keys({"ctrl+z"});
+        const QString undone = s.Document();
+        EXPECT_FALSE(undone.contains("\"LimitLine\""));
+        EXPECT_EQ(toolRanges(undone), axes);
+    }
 }
 
 TEST_F(WindowTools, ALegendInsertedFromTheMenuShowsItsEntriesAtOnce) {
-    ToolSession s(dir_.path(), 1366, 768);
-    ASSERT_TRUE(s.Up());
-    // Far right, beside the page.
-    const QRect plot = InsertPlot(s, QRect(QPoint(800, 150), QPoint(960, 330)));
-    s.Click(plot.center());
-    s.Keys({"alt+i", "g"});
-    const QImage shown = s.Grab("legend");
-    // The legend stands right of the plot at its top; its entry ("No Legend" for a plot without traces)
-    // is text inside it, not an empty box.
-    int ink = 0;
-    for (int y = plot.top() - 6; y <= plot.top() + 24; ++y)
-        for (int x = plot.right() + 16; x <= plot.right() + 90; ++x)
-            ink += toolDark(shown, x, y);
-    EXPECT_GT(ink, 40) << "the legend shows no entry";
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+        ToolSession s(dir_.path() + QString("/s%1").arg(screen.width()), screen.width(), screen.height());
+        ASSERT_TRUE(s.Up());
+        // Far right, beside the page.
+        const QRect plot = InsertPlot(s, QRect(QPoint(800, 150), QPoint(960, 330)));
+        s.Click(plot.center());
+        s.Keys({"alt+i", "g"});
+        const QImage shown = s.Grab("legend");
+        // The legend stands right of the plot at its top; its entry ("No Legend" for a plot without traces)
+        // is text inside it, not an empty box.
+        int ink = 0;
+        for (int y = plot.top() - 6; y <= plot.top() + 24; ++y)
+            for (int x = plot.right() + 16; x <= plot.right() + 90; ++x)
+                ink += toolDark(shown, x, y);
+        EXPECT_GT(ink, 40) << "the legend shows no entry";
+    }
+}
+
+// A file saved and opened again: its page shows its plot where it was drawn, at true size when the page
+// fits the window; a page larger than the window is fitted to it, and actual size shows its contents.
+TEST_F(WindowTools, ASavedPageOpensInSightAndActualSizeShowsItsContents) {
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
+        ToolSession s(dir_.path() + QString("/s%1").arg(screen.width()), screen.width(), screen.height());
+        ASSERT_TRUE(s.Up());
+        // An empty document file, as a new document saved.
+        const QString path = dir_.path() + QString("/s%1/work/page.pvs").arg(screen.width());
+        QFile empty(path);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.write("defun pvs_load_document()\n{\n\tset(pvoId, \"Path\", pvs_get_exec_path(what_file(0)));\n"
+                    "\tset(pvoId, \"Name\", pvs_get_exec_file(what_file(0)));\n}\npvs_load_document();\n");
+        empty.close();
+        ASSERT_EQ(s.Send({"OPEN_FILE " + path, "MAP_WIN"}).code, 0);
+        QThread::msleep(1000);
+        const QRect dragged = InsertPlot(s, QRect(QPoint(300, 150), QPoint(700, 420)));
+        const QRect plot = toolShownFrame(s.Grab("inserted"), dragged);
+        ASSERT_FALSE(plot.isEmpty());
+        ASSERT_EQ(s.Send({"SAVE_FILE " + path}).code, 0);
+
+        ASSERT_EQ(s.Send({"CLOSE_FILE " + path, "OPEN_FILE " + path, "MAP_WIN"}).code, 0);
+        QThread::msleep(1000);
+        toolExpectFrame(s.Grab("reopened"), plot, "the page opened again");
+
+        // The plot stretched three times as far right and down: the page opens fitted, the plot's far corner
+        // in sight; actual size then shows the plot's top left part.
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(saved.readAll());
+        saved.close();
+        for (const char* edge : {"Right", "Bottom"}) {
+            const QRegularExpression set(QString("(set\\(goId0, \"%1\", )(\\d+)\\)").arg(edge));
+            const QRegularExpressionMatch m = set.match(text);
+            ASSERT_TRUE(m.hasMatch()) << edge;
+            text.replace(m.capturedStart(2), m.capturedLength(2), QString::number(m.captured(2).toInt() * 3));
+        }
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        saved.write(text.toUtf8());
+        saved.close();
+        ASSERT_EQ(s.Send({"CLOSE_FILE " + path, "OPEN_FILE " + path, "MAP_WIN"}).code, 0);
+        QThread::msleep(1000);
+        const QImage fitted = s.Grab("fitted");
+        // Zoomed out, the plot starts nearer the page's corner than at true size and ends within the window.
+        const QRect area(s.At(80, 90), s.At(s.Frame().width() - 90, s.Frame().height() - 40));
+        int right = -1, bottom = -1;
+        for (int x = area.right(); x > plot.left() && right < 0; --x)
+            if (toolVerticalLine(fitted, x, plot.top(), plot.top() + 100, 0)) right = x;
+        for (int y = area.bottom(); y > plot.top() && bottom < 0; --y)
+            if (toolHorizontalLine(fitted, y, plot.left() + 20, plot.left() + 200, 0)) bottom = y;
+        EXPECT_GT(right, plot.right()) << "the plot's right edge is not in sight";
+        EXPECT_GT(bottom, plot.bottom()) << "the plot's bottom edge is not in sight";
+
+        // View, Actual Size in the palette: the plot, now larger than the window, shows its left edge down
+        // the whole drawing area and its top edge across it.
+        s.Click(s.At(20, 407));
+        const QImage actual = s.Grab("actual");
+        bool left = false, top = false;
+        for (int x = area.left(); x < area.center().x() && !left; ++x)
+            left = toolVerticalLine(actual, x, area.top() + 60, area.bottom() - 20, 0);
+        for (int y = area.top(); y < area.center().y() && !top; ++y)
+            top = toolHorizontalLine(actual, y, area.center().x() - 200, area.center().x() + 200, 0);
+        EXPECT_TRUE(left && top) << "actual size does not show the plot";
+    }
 }
 
 } // namespace
