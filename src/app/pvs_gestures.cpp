@@ -35,6 +35,9 @@ struct RecogniserT {
     double lx = 0.0;
     double ly = 0.0;
     bool focus = false;
+    // Where the pointer was when the focus came.
+    double fx = 0.0;
+    double fy = 0.0;
     PVtimerC* timer = nullptr;
 };
 
@@ -128,6 +131,10 @@ void toIdleAndHighlight(const InputT& in) {
     highlight(in);
 }
 void idlePress(const InputT& in) {
+    // A press on the pixel where the pointer was when the focus came is where the user pressed: no jump
+    // to re-base.
+    const double pixel = double(pvs_get_default(-1, "PVSpixelSize").AsInt());
+    if (R().focus && std::fabs(in.x - R().fx) < pixel && std::fabs(in.y - R().fy) < pixel) R().focus = false;
     pressAndRemember(in);
     setState(PvsLeftPressedE);
 }
@@ -139,14 +146,19 @@ void rightClick(const InputT&) {
     sendEvent(MouseInC::RightClickE);
 }
 void moveWhenCurrent(const InputT& in) {
+    // The pointer was seen moving over the drawing area since the focus came: a press from here on is
+    // where the user pressed, and a quick first drag from it is a drag, not a jump to re-base.
+    R().focus = false;
     if (current(in)) sendEvent(MouseInC::MoveE);
 }
 void move(const InputT&) {
     sendEvent(MouseInC::MoveE);
 }
-void focusIdle(const InputT&) {
+void focusIdle(const InputT& in) {
     sendEvent(MouseInC::MoveE);
     R().focus = true;
+    R().fx = in.x;
+    R().fy = in.y;
 }
 void clickAtPress(const InputT&) {
     setState(PvsIdleE);

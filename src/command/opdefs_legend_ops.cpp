@@ -1,6 +1,7 @@
 #include "command/opdefs_legend_ops.h"
 
 #include "command/OpContextT.h"
+#include "command/opdefs_drag_support.h"
 #include "command/opdefs_plot_tool_support.h"
 #include "command/opdefs_selection_support.h"
 #include "model/CallContextT.h"
@@ -119,6 +120,8 @@ PVopResultE opdefs_insert_legend(PVobjC* document, MouseInC*, ActionInC*, KeyInC
         }
         return true;
     });
+    // A legend beside a plot may lie beyond the area the windows draw: they take it in before drawing.
+    if (created) opdefs_drag_update_page_sizes(document);
     if (entry->pageOwner) RedrawDocumentWindows(entry->pageOwner);
     setOnEachSelected("Highlite", contexts);
     document->Set("XactionEnd", PVvalT::InitChars(kInsertName));

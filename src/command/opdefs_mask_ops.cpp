@@ -21,6 +21,7 @@
 #include "view/PVpageOwnerC.h"
 #include "view/PolygonC.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -138,6 +139,14 @@ PVpointT toPlot(const PVctxEntryT& entry, PVbaseC* plot, const PVpointT& p) {
     return PVpointT::Init(p.x - o.x, p.y - o.y);
 }
 
+// A shape stays within the plot's data area, where the user sees the plot: a point dragged beyond it
+// would stretch the plot's auto-scaled axes to take the shape in. Points of plots without such an area
+// are left as they are.
+PVpointT inRegion(PVbaseC* plot, const PVpointT& p) {
+    auto* rcs = dynamic_cast<RcsC*>(plot);
+    return rcs ? opdefs_point_in_region(rcs->GetPlotRegion(), p) : p;
+}
+
 // Drops the vertices the poly entry collected; the next entry starts afresh.
 void dropVertices(OpContextT* op) {
     if (!op || !op->polyPoints) return;
@@ -188,13 +197,18 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
         showAxisNamesMissing(kind.undoName);
         return PVopErrorE;
     }
+    const PVpointT start = inRegion(plot, toPlot(entry, plot, drag->startPoint));
+    const PVpointT drop = inRegion(plot, toPlot(entry, plot, drag->dropPoint));
+    // A click without a drag makes no box and no line: nothing is made, nothing changes.
+    if ((kind.shape == ShapeE::Box && (start.x == drop.x || start.y == drop.y)) ||
+        (kind.shape == ShapeE::Line && start == drop))
+        return PVopNullE;
     XactionIDC record;
     PVgraphicalTraceC* trace = newShapeTrace(plot, kind.traceKind, kind.firstItem, x, y, record);
     if (!trace) {
         dropVertices(op);
         return PVopNullE;
     }
-    const PVpointT start = toPlot(entry, plot, drag->startPoint), drop = toPlot(entry, plot, drag->dropPoint);
     switch (kind.shape) {
     case ShapeE::Box:
         trace->SetTraceFlag(PVgraphicalTraceC::kFreshShapeE, false);
@@ -208,7 +222,7 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
     }
     case ShapeE::Polygon: {
         for (PVpointT& p : *op->polyPoints)
-            p = toPlot(entry, plot, p);
+            p = inRegion(plot, toPlot(entry, plot, p));
         PolygonC polygon(std::move(*op->polyPoints));
         dropVertices(op);
         trace->Set("Polygon", PVvalT::InitGo(&polygon));
@@ -216,7 +230,7 @@ PVopResultE insertMask(const MaskKindT& kind, PVobjC* document, MouseInC* mouse,
     }
     case ShapeE::Polyline: {
         for (PVpointT& p : *op->polyPoints)
-            p = toPlot(entry, plot, p);
+            p = inRegion(plot, toPlot(entry, plot, p));
         PolylineC polyline(std::move(*op->polyPoints));
         dropVertices(op);
         trace->Set("Polyline", PVvalT::InitGo(&polyline));
@@ -246,8 +260,11 @@ PVopResultE insertLimitLine(int32_t type, PVobjC* document, MouseInC* mouse, OpC
     clearSelection(entry);
     PVbaseC* plot = ownerPlot(entry);
     if (!plot || plot->GoTypeId() != RectPlotE) return PVopErrorE;
-    const PVrectT r =
-        opdefs_limit_line_box(type, toPlot(entry, plot, op->drag->startPoint), toPlot(entry, plot, op->drag->dropPoint));
+    const PVrectT r = opdefs_limit_line_box(type, inRegion(plot, toPlot(entry, plot, op->drag->startPoint)),
+                                            inRegion(plot, toPlot(entry, plot, op->drag->dropPoint)));
+    // A click without a drag makes no line and no box: nothing is made, the axes stay as they are.
+    if (r.left == r.right || ((type == PVsimGoalC::InsideE || type == PVsimGoalC::OutsideE) && r.top == r.bottom))
+        return PVopNullE;
     StringC x, y;
     opdefs_plot_axis_names(plot, x, y);
     if (x.IsEmpty() || y.IsEmpty()) {
@@ -291,6 +308,12 @@ PVrectT opdefs_limit_line_box(int32_t type, const PVpointT& start, const PVpoint
     if (type == PVsimGoalC::GreaterThanE || type == PVsimGoalC::LessThanE || type == PVsimGoalC::EqualE)
         r.top = r.bottom;
     return r;
+}
+
+PVpointT opdefs_point_in_region(PVrectT region, const PVpointT& p) {
+    if (region.left > region.right) std::swap(region.left, region.right);
+    if (region.top > region.bottom) std::swap(region.top, region.bottom);
+    return PVpointT::Init(std::clamp(p.x, region.left, region.right), std::clamp(p.y, region.top, region.bottom));
 }
 
 void opdefs_plot_axis_names(PVbaseC* plot, StringC& x, StringC& y) {

@@ -29,6 +29,9 @@ PVopResultE opdefs_insert_limit_line_equal(PVobjC*, MouseInC*, ActionInC*, KeyIn
 // The box a limit line of the type (inside 0, outside 1, greater than 2, less than 3, equal 4) dragged
 // from start to drop gets: the dragged box, or for the one-sided goals the line at the drop's height.
 PVrectT opdefs_limit_line_box(int32_t type, const PVpointT& start, const PVpointT& drop);
+// The point moved into the region (a plot's data area, either corner order) along each axis it lies
+// beyond; a point inside stays.
+PVpointT opdefs_point_in_region(PVrectT region, const PVpointT& p);
 
 // The names of the plot's first x axis (orientation 1) and first y axis (orientation 2); empty for a
 // missing axis or an object that is no plot.

@@ -184,6 +184,8 @@ void insertPlot(std::unique_ptr<PVgocC> plot, int32_t kind, PVctxEntryT& entry, 
         entry.undoStack->End("Insert Plot");
     }
     if (entry.document) entry.document->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
+    // A plot dragged out beside the page widens the area the window draws before it is drawn there.
+    opdefs_drag_update_page_sizes(entry.document);
     CallContextT context;
     const PVrectT box = inserted->GetBbox();
     inserted->LoadData(view, &context);

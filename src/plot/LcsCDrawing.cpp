@@ -174,7 +174,7 @@ int LcsC::Move(const PVpointT& offset, CallContextT* context) {
     const int32_t hit = context ? context->hitCode : kHitInside;
     if (hit == kHitInside)
         PVgocC::Move(offset, context);
-    else if (hit >= HitTopLeftE && hit <= HitBottomRightE)
+    else if (IsResizeHit(hit))
         SetDataChanged(1);
     return PVpagedGoC::Move(offset, context);
 }

@@ -55,6 +55,8 @@ public:
     virtual GraphObjC* MakeTrace(PVexpressC* expression, const StringC& xAxis, const StringC& yAxis,
                                  int32_t typeBits);
     void PlaceNewPlot(CallContextT* context, const PVrectT& box, bool keepSize);
+    // False for a plot of fixed height, whose top and bottom edges move it instead of resizing it.
+    virtual bool ResizesHeight() const { return true; }
     PVpointT GetContentOffset();
     PVrectT OffsetKidBox(const PVrectT& box);
 

@@ -224,9 +224,11 @@ void pvs_usable_axis_range(bool logarithmic, double positive, double& lo, double
 
 void RcsC::InitAxisRanges() {
     const std::vector<RcsCTraceInfoT> traces = RcsCTraceInfoT::All(Traces());
+    // Shapes alone (a limit line in a plot without data) do not scale the axes: drawing one must not
+    // change the range it was drawn in.
     bool anyData = false;
     for (const RcsCTraceInfoT& t : traces)
-        if (t.valid && t.visible && t.axisTrace && t.axisTrace->AxisPointCount() > 0) anyData = true;
+        if (t.valid && t.visible && !t.graphical && t.axisTrace && t.axisTrace->AxisPointCount() > 0) anyData = true;
     for (PVaxisC* axis : Axes()) {
         const StringC& name = axis->AxisName();
         bool bound = false;

@@ -1,7 +1,7 @@
 // A selected rectangular plot: its plot region with corner handles, the labels of its traces and its
-// title, drawn in XOR; the hit test that tells a move of the whole plot from a resize by a corner of
-// the region; the drag images; the move, which drops the trace points after a resize; and the redraw
-// of its boxes.
+// title, drawn in XOR; the hit test that tells a move of the whole plot from a resize by a corner or an
+// edge of the region; the drag images; the move, which drops the trace points after a resize; and the
+// redraw of its boxes.
 #include "plot/RcsC.h"
 
 #include "model/CallContextT.h"
@@ -16,21 +16,22 @@ namespace {
 
 constexpr int32_t kNoResizeFlag = 0x4000;
 
-// The rubber band of each corner: the flags hold the edges that stay while the dragged corner moves.
+// The rubber band of each corner and edge: the flags hold the edges that stay while the dragged corner
+// or edge moves.
 struct CornerDragT {
     int32_t hit;
     int32_t flags;
 };
 constexpr CornerDragT kCornerDrags[] = {
-    {100000002, 0x62},
-    {100000003, 0x32},
-    {100000004, 0x4a},
-    {100000005, 0x1a},
+    {BoxC::HitTopLeftE, 0x62},
+    {BoxC::HitBottomLeftE, 0x32},
+    {BoxC::HitTopRightE, 0x4a},
+    {BoxC::HitBottomRightE, 0x1a},
+    {BoxC::HitLeftE, 0x72},
+    {BoxC::HitTopE, 0x6a},
+    {BoxC::HitRightE, 0x5a},
+    {BoxC::HitBottomE, 0x3a},
 };
-
-bool isCorner(int32_t hit) {
-    return hit >= RcsC::kMoveWhole + 1 && hit <= RcsC::kMoveBottomRight;
-}
 
 PVrectT moved(PVrectT r, const PVpointT& by) {
     r.Offset(by.x, by.y);
@@ -123,6 +124,15 @@ int32_t RcsC::HitTestPt(const PVpointT& p, PVviewC* view, int32_t mode) {
         else if (nearPoint(r.right, r.top))
             hit = HitTopRightE;
     }
+    // Between the corners an edge of a selected plot resizes it in one direction; on a plot not selected
+    // the edge is the plot's inside, so that what lies on it (a mask's edge) is picked first.
+    const bool withinX = p.x >= r.left && p.x <= r.right, withinY = p.y >= r.top && p.y <= r.bottom;
+    if (HasFlag(FlagHighlightedE)) {
+        if (hit == 0 && withinY && near(p.x, r.left)) hit = HitLeftE;
+        if (hit == 0 && withinY && near(p.x, r.right)) hit = HitRightE;
+        if (hit == 0 && withinX && near(p.y, r.top) && ResizesHeight()) hit = HitTopE;
+        if (hit == 0 && withinX && near(p.y, r.bottom) && ResizesHeight()) hit = HitBottomE;
+    }
     if (hit != 0 && HasFlag(kNoResizeFlag)) hit = kMoveWhole;
     if (hit == 0 && r.ContainsPoint(p)) hit = kMoveWhole;
     PostTrigger(GoHitTestPtE);
@@ -139,13 +149,14 @@ int RcsC::Drag(DragC* drag, CallContextT* context) {
     for (const CornerDragT& row : kCornerDrags)
         if (row.hit == hit) corner = &row;
     if (corner) {
-        // The corner that follows the pointer snaps to the grid.
-        const bool left = hit == HitTopLeftE || hit == HitBottomLeftE;
-        const bool top = hit == HitTopLeftE || hit == HitTopRightE;
+        // The corner or edge that follows the pointer snaps to the grid.
+        const bool left = hit == HitTopLeftE || hit == HitBottomLeftE || hit == HitLeftE;
+        const bool top = hit == HitTopLeftE || hit == HitTopRightE || hit == HitTopE;
+        const bool movesX = hit != HitTopE && hit != HitBottomE, movesY = hit != HitLeftE && hit != HitRightE;
         ComputeSnapOffset(view, PVpointT::Init(left ? c1.x : c2.x, top ? c1.y : c2.y));
         const PVpointT s = SnapOffset();
-        (left ? c1.x : c2.x) += s.x;
-        (top ? c1.y : c2.y) += s.y;
+        if (movesX) (left ? c1.x : c2.x) += s.x;
+        if (movesY) (top ? c1.y : c2.y) += s.y;
         InsetResizeFrame(c1, c2, view);
         if (drag) drag->AddImage(corner->flags, c1, c2);
     } else if (drag) {
@@ -173,7 +184,7 @@ int RcsC::Drag(DragC* drag, CallContextT* context) {
 
 int RcsC::Move(const PVpointT& offset, CallContextT* context) {
     const int answer = LcsC::Move(offset, context);
-    if (context && isCorner(context->hitCode)) {
+    if (context && IsResizeHit(context->hitCode)) {
         // The region changed size: the points made for the old size are no longer where they belong.
         SetDataChanged(1);
         DropTraceData();

@@ -17,6 +17,8 @@ struct RcsCTraceInfoT {
     StringC yAxis;
     bool valid = false;
     bool visible = true;
+    // A mask or limit line drawn into the plot: a shape over the data, not data of its own.
+    bool graphical = false;
 
     static RcsCTraceInfoT Of(GraphObjC* trace) {
         RcsCTraceInfoT info;
@@ -33,6 +35,8 @@ struct RcsCTraceInfoT {
         auto* plotTrace = dynamic_cast<PVplotTraceI*>(trace);
         info.valid = plotTrace && plotTrace->HasValidExpression();
         info.visible = !trace->HasFlag(PVbaseC::FlagInvisibleE);
+        PVvalT graphical;
+        info.graphical = trace->Get("IsGraphicalTrace", graphical) && graphical.AsInt() == 1;
         return info;
     }
     static std::vector<RcsCTraceInfoT> All(const std::vector<GraphObjC*>& traces) {

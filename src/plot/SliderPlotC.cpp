@@ -175,6 +175,8 @@ int SliderPlotC::Drag(DragC* drag, CallContextT* context) {
     case BoxC::HitBottomLeftE: snapped = PVpointT::Init(c1.x, c2.y), flags = 0x72; break;
     case BoxC::HitTopRightE: snapped = PVpointT::Init(c2.x, c1.y), flags = 0x5a; break;
     case BoxC::HitBottomRightE: snapped = c2, flags = 0x5a; break;
+    case BoxC::HitLeftE: snapped = c1, flags = 0x72; break;
+    case BoxC::HitRightE: snapped = c2, flags = 0x5a; break;
     default: break;
     }
     ComputeSnapOffset(view, snapped);

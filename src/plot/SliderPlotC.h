@@ -20,6 +20,7 @@ public:
     int LoadKidData(PVviewC* view, CallContextT* context) override;
     int Move(const PVpointT& offset, CallContextT* context) override;
     int Drag(DragC* drag, CallContextT* context) override;
+    bool ResizesHeight() const override { return false; }
     int Get(const StringC& name, PVvalT& out, const PVvalT& arg = PVvalT::Null()) override;
     int Set(const StringC& name, const PVvalT& value, const PVvalT& arg = PVvalT::Null(),
             PVvalT* aux = nullptr) override;

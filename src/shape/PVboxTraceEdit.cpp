@@ -94,8 +94,11 @@ int32_t PVboxTraceC::HitTestPt(const PVpointT& p, PVviewC* view, int32_t) {
     if (int32_t t = PreTrigger(GoHitTestPtE)) return t == PVtriggerListT::HandledE;
     NormalizeBbox();
     const PVrectT b = GetBbox();
-    int32_t hit = cornerHandle(b, p, GetPickTolerance(view));
-    if (hit == 0 && b.left <= p.x && p.x <= b.right && b.top <= p.y && p.y <= b.bottom) hit = kHitInside;
+    const int64_t t = GetPickTolerance(view);
+    int32_t hit = cornerHandle(b, p, int32_t(t));
+    // The drawn edge is the mask's too: a click on its line, a pixel off either side, takes the mask.
+    if (hit == 0 && b.left - t <= p.x && p.x <= b.right + t && b.top - t <= p.y && p.y <= b.bottom + t)
+        hit = kHitInside;
     if (hit != 0 && !EditableHandles()) hit = kHitInside;
     PostTrigger(GoHitTestPtE);
     return hit;

@@ -154,6 +154,11 @@ void PVwinC::TakeDevice(const AvalT* device) {
 }
 
 PVwinC::PVwinC(int32_t height, int32_t width, int32_t x, int32_t y) : PVwinC(PlainT{0}) {
+    if (IsBuiltInWindowSize(width, height)) {
+        // Nobody chose a size: most of the screen, so that a page is readable from the start.
+        const QRect useful = pvs_useful_window_frame(QPoint(x, y), !IsUnplacedWindow(x, y));
+        if (!useful.isEmpty()) x = useful.x(), y = useful.y(), width = useful.width(), height = useful.height();
+    }
     // A window taller or wider than the screen would hide part of the page with no way to scroll to it.
     int fitWidth = width, fitHeight = height;
     pvs_limit_size_to_screen(QPoint(std::max(x, 0), std::max(y, 0)), fitWidth, fitHeight);
@@ -467,6 +472,8 @@ int PVwinC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVv
         ZoomBy(value.AsReal());
         return 1;
     case SetE::ActiveToDefaultZoom:
+        SetZoomAboutContents(value.AsReal());
+        return 1;
     case SetE::Zoom:
         SetZoom(value.AsReal());
         return 1;

@@ -73,9 +73,13 @@ public:
 
     // View geometry; rectangles in page coordinates (y down from the page's top edge).
     void UpdateWorldRect(const PVrectT& r);
+    // The scrollable area grows to take in what a change put beside the page.
+    void UpdatePageSize(const PVrectT& r) override { UpdateWorldRect(r); }
     void ShowRect(PVrectT r);
     bool ZoomBy(double factor);
     bool SetZoom(double scale);
+    // The absolute zoom of the actual-size tool: about the contents in sight rather than the view's centre.
+    bool SetZoomAboutContents(double scale);
     void UpdateScrollBars();
     // Takes the view the device ended up with after a redraw or resize.
     void SyncViewToDevice();
@@ -105,6 +109,14 @@ public:
     PVdeviceRefT* DeviceRef() const { return deviceRef_; }
 
     static StringC PageViewName(int32_t pageId);
+    // The defaults' built-in "WinWidth" by "WinHeight": a window asked for this size was given none.
+    static constexpr int32_t kBuiltInWindowSide = 500;
+    static bool IsBuiltInWindowSize(int32_t width, int32_t height) {
+        return width == kBuiltInWindowSide && height == kBuiltInWindowSide;
+    }
+    // The positions that mean "no place asked": the defaults' "WinXLoc"/"WinYLoc" without a setting, and a
+    // script's window made without a frame.
+    static bool IsUnplacedWindow(int32_t x, int32_t y) { return (x == -1 && y == -1) || (x == -1000 && y == -1000); }
 
 protected:
     // The common part of every window without a framework window yet: fields, colours, the frame
@@ -135,7 +147,9 @@ private:
     void SendViewRect(const char* vocabulary, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void SetExtentAndPort(const int32_t world[4]);
     bool DeviceSize(int& w, int& h) const;
-    bool ApplyZoom(double newZoom, int32_t hw, int32_t hh);
+    // The zoom about the view's centre, or about `centre` (graph coordinates) when given.
+    bool ApplyZoom(double newZoom, int32_t hw, int32_t hh, const PVpointT* centre = nullptr);
+    bool HalfSizesAt(double scale, int32_t& hw, int32_t& hh) const;
     int SetFrame(const PVvalT& value);
     int SelfSnapshot(PVvalT& out, const PVvalT& arg);
     int SetPageViewEntry(const StringC& name, const PVvalT& value);

@@ -131,12 +131,14 @@ void PVwinC::ShowRect(PVrectT r) {
     int w = 0, h = 0;
     if (!DeviceSize(w, h) || w <= 0 || h <= 0) return;
     const double d = double(w) / h, e = r.right - r.left, f = r.bottom - r.top;
+    // A rectangle that has the window's shape to within a unit (a view saved from this window) is shown
+    // as it is: a unit of padding is rounding, not shape.
     if (d > e / f) {
         const double g = std::floor((d / (e / f) - 1) * e * 0.5 + 0.5);
-        r.left = inRange(r.left - g), r.right = inRange(r.right + g);
+        if (g > 1) r.left = inRange(r.left - g), r.right = inRange(r.right + g);
     } else {
         const double g = std::floor((e / f / d - 1) * f * 0.5 + 0.5);
-        r.top = inRange(r.top - g), r.bottom = inRange(r.bottom + g);
+        if (g > 1) r.top = inRange(r.top - g), r.bottom = inRange(r.bottom + g);
     }
     const int32_t height = pageHeight();
     SendViewRect("PVS_ZSL", r.left, height - r.bottom, r.right, height - r.top);
@@ -148,10 +150,10 @@ void PVwinC::ShowRect(PVrectT r) {
     UpdateWorldRect(given);
 }
 
-bool PVwinC::ApplyZoom(double newZoom, int32_t hw, int32_t hh) {
+bool PVwinC::ApplyZoom(double newZoom, int32_t hw, int32_t hh, const PVpointT* centre) {
     int32_t v[4];
     if (!ReadViewRect(v)) return false;
-    const int32_t cx = (v[0] + v[2]) / 2, cy = (v[1] + v[3]) / 2;
+    const int32_t cx = centre ? centre->x : (v[0] + v[2]) / 2, cy = centre ? centre->y : (v[1] + v[3]) / 2;
     // Wide arithmetic: a huge factor must be refused, not wrap around.
     const int64_t x1 = int64_t(cx) - hw, x2 = int64_t(cx) + hw, y1 = int64_t(cy) - hh, y2 = int64_t(cy) + hh;
     if (!(x1 <= cx && cx <= x2 && y1 <= cy && cy <= y2)) return false;
@@ -178,14 +180,34 @@ bool PVwinC::ZoomBy(double x) {
     return ApplyZoom(x * zoom_, int32_t(hw), int32_t(hh));
 }
 
-bool PVwinC::SetZoom(double z) {
+bool PVwinC::HalfSizesAt(double z, int32_t& hw, int32_t& hh) const {
     if (!(z > kSmallestNormal)) return false;
     int w = 0, h = 0;
     if (!DeviceSize(w, h)) return false;
-    const double hw = drawResolution_ * double(w) / (z * screenResolution_ * 2);
-    const double hh = drawResolution_ * double(h) / (z * screenResolution_ * 2);
-    if (hw > kHighest || hh > kHighest || int32_t(hw) <= 0 || int32_t(hh) <= 0) return false;
-    return ApplyZoom(z, int32_t(hw), int32_t(hh));
+    const double x = drawResolution_ * double(w) / (z * screenResolution_ * 2);
+    const double y = drawResolution_ * double(h) / (z * screenResolution_ * 2);
+    if (x > kHighest || y > kHighest || int32_t(x) <= 0 || int32_t(y) <= 0) return false;
+    hw = int32_t(x), hh = int32_t(y);
+    return true;
+}
+
+bool PVwinC::SetZoom(double z) {
+    int32_t hw = 0, hh = 0;
+    return HalfSizesAt(z, hw, hh) && ApplyZoom(z, hw, hh);
+}
+
+bool PVwinC::SetZoomAboutContents(double z) {
+    int32_t hw = 0, hh = 0;
+    if (!HalfSizesAt(z, hw, hh)) return false;
+    PVpageOwnerC* owner = viewOwner_ ? viewOwner_->PageOwner() : nullptr;
+    PVpageC* page = owner ? owner->FindPage(currentPage_) : nullptr;
+    PVvalT box;
+    if (!page || !page->Get("ZoomAllPageBbox", box) || box.Type() != PVrectE) return ApplyZoom(z, hw, hh);
+    // A tenth of an inch of the page beside the contents' edge stays in sight.
+    const PVpointT at =
+        pvs_actual_size_centre(PageViewRect(), box.GetRect(), 2 * hw, 2 * hh, drawResolution_ / 10);
+    const PVpointT centre = PVpointT::Init(at.x, pageHeight() - at.y);
+    return ApplyZoom(z, hw, hh, &centre);
 }
 
 void PVwinC::UpdateScrollBars() {

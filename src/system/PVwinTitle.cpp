@@ -111,6 +111,11 @@ int PVwinC::SetFrame(const PVvalT& value) {
     if (width == 0 || height == 0) {
         width = GlobalDefault("WinWidth").AsInt();
         height = GlobalDefault("WinHeight").AsInt();
+        // No size chosen anywhere: most of the screen, where the frame asks for it.
+        if (IsBuiltInWindowSize(width, height)) {
+            const QRect useful = pvs_useful_window_frame(QPoint(x, y), true);
+            if (!useful.isEmpty()) x = useful.x(), y = useful.y(), width = useful.width(), height = useful.height();
+        }
     }
     QRect rect(x, y, width, height);
     if (!pvs_rect_meets_a_screen(rect)) {

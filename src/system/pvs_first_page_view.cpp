@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 PVrectT pvs_fit_view_to_contents(const PVrectT& view, const PVrectT& contents) {
     const double width = double(view.right) - view.left, height = double(view.bottom) - view.top;
@@ -11,4 +12,28 @@ PVrectT pvs_fit_view_to_contents(const PVrectT& view, const PVrectT& contents) {
                                   (double(contents.right) - view.left) / width);
     return PVrectT::Init(view.top, view.left, int32_t(std::ceil(view.top + height * scale)),
                          int32_t(std::ceil(view.left + width * scale)));
+}
+
+namespace {
+
+// The centre along one axis: [a, b] the view, [c, d] the contents, n the new view's length.
+int64_t axisCentre(int64_t a, int64_t b, int64_t c, int64_t d, int64_t n, int64_t margin) {
+    const int64_t from = std::max(a, c), to = std::min(b, d);
+    if (to - from > n && from == c) return from - margin + n / 2;
+    return (from + to) / 2;
+}
+
+} // namespace
+
+PVpointT pvs_actual_size_centre(const PVrectT& view, const PVrectT& contents, int32_t width, int32_t height,
+                                int32_t margin) {
+    const PVpointT middle = PVpointT::Init(int32_t((int64_t(view.left) + view.right) / 2),
+                                           int32_t((int64_t(view.top) + view.bottom) / 2));
+    const bool inSight = contents.left < contents.right && contents.top < contents.bottom &&
+                         std::max(view.left, contents.left) < std::min(view.right, contents.right) &&
+                         std::max(view.top, contents.top) < std::min(view.bottom, contents.bottom);
+    if (!inSight) return middle;
+    return PVpointT::Init(
+        int32_t(axisCentre(view.left, view.right, contents.left, contents.right, width, margin)),
+        int32_t(axisCentre(view.top, view.bottom, contents.top, contents.bottom, height, margin)));
 }

@@ -9,6 +9,10 @@
 
 namespace {
 
+constexpr int kTitleBar = 40;
+// How much of the available area a new window takes: room is left to see what lies behind it.
+constexpr double kUsefulShare = 0.9;
+
 QVector<PvsScreenAreaT> applicationScreens() {
     QVector<PvsScreenAreaT> areas;
     for (QScreen* screen : QGuiApplication::screens())
@@ -65,8 +69,28 @@ void pvs_limit_size_to_screens(const QVector<PvsScreenAreaT>& screens, const QPo
 }
 
 void pvs_limit_size_to_screen(const QPoint& at, int& width, int& height) {
-    constexpr int kTitleBar = 40;
     pvs_limit_size_to_screens(applicationScreens(), at, kTitleBar, width, height);
+}
+
+QRect pvs_useful_window_frame(const QVector<PvsScreenAreaT>& screens, const QPoint& at, bool placed, int frame) {
+    constexpr int kHalf = std::numeric_limits<int>::max() / 2;
+    const QPoint probeAt(std::clamp(at.x(), -kHalf, kHalf), std::clamp(at.y(), -kHalf, kHalf));
+    const int chosen = placed ? pvs_choose_screen(screens, QRect(probeAt, QSize(1, 1))) : (screens.isEmpty() ? -1 : 0);
+    if (chosen < 0) return QRect();
+    const QRect a = screens[chosen].available;
+    const int width = std::max(1, int(a.width() * kUsefulShare));
+    const int height = std::max(1, int(std::max(a.height() - frame, 1) * kUsefulShare));
+    QRect rect(QPoint(a.left() + (a.width() - width) / 2, a.top() + (a.height() - frame - height) / 2),
+               QSize(width, height));
+    if (placed) {
+        rect.moveTopLeft(probeAt);
+        pvs_fit_rect_on_screens(screens, rect);
+    }
+    return rect;
+}
+
+QRect pvs_useful_window_frame(const QPoint& at, bool placed) {
+    return pvs_useful_window_frame(applicationScreens(), at, placed, kTitleBar);
 }
 
 void pvs_fit_rect_on_screen(QRect& rect, int& x, int& y) {

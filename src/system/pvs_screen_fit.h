@@ -27,6 +27,13 @@ void pvs_limit_size_to_screens(const QVector<PvsScreenAreaT>& screens, const QPo
 // The same over the application's screens, with room for a title bar.
 void pvs_limit_size_to_screen(const QPoint& at, int& width, int& height);
 
+// A new window that nobody gave a size (it was asked for the built-in size): most of the available area
+// of the screen at `at`, less `frame` pixels of height for the title bar; centred in that area when it was
+// given no place, else at `at` and moved onto the screen. An empty rectangle without screens.
+QRect pvs_useful_window_frame(const QVector<PvsScreenAreaT>& screens, const QPoint& at, bool placed, int frame);
+// The same over the application's screens, with room for a title bar.
+QRect pvs_useful_window_frame(const QPoint& at, bool placed);
+
 // The same over the application's screens; x and y receive the new left and top.
 void pvs_fit_rect_on_screen(QRect& rect, int& x, int& y);
 // Moves a widget whose frame lies off the screens onto the best one.

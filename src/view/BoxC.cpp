@@ -221,6 +221,18 @@ PVrectT BoxC::MovedBox(PVrectT r, const PVpointT& d, int32_t hitCode) {
     case HitBottomRightE:
         r.bottom += d.y, r.right += d.x;
         break;
+    case HitLeftE:
+        r.left += d.x;
+        break;
+    case HitTopE:
+        r.top += d.y;
+        break;
+    case HitRightE:
+        r.right += d.x;
+        break;
+    case HitBottomE:
+        r.bottom += d.y;
+        break;
     default:
         r.Offset(d.x, d.y);
         break;

@@ -14,9 +14,17 @@ public:
         HitBottomLeftE = 100000003,
         HitTopRightE = 100000004,
         HitBottomRightE = 100000005,
+        // Edges, for the objects whose edges resize them too (plots): that edge moves alone.
+        HitLeftE = 100000006,
+        HitTopE = 100000007,
+        HitRightE = 100000008,
+        HitBottomE = 100000009,
     };
+    // A corner or an edge: a hit that resizes rather than moves.
+    static bool IsResizeHit(int32_t hit) { return hit >= HitTopLeftE && hit <= HitBottomE; }
 
-    // The box after a move by d: a hit corner moves that corner alone, any other hit the whole box.
+    // The box after a move by d: a hit corner or edge moves that corner or edge alone, any other hit the
+    // whole box.
     static PVrectT MovedBox(PVrectT box, const PVpointT& d, int32_t hitCode);
 
     BoxC();

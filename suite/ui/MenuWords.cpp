@@ -61,6 +61,15 @@ AvalT* AddPaletteItem() {
     return Truth(w->menus()->AddPaletteItem(palette, label, icon, int(code), callback, tip, prompt));
 }
 
+// api_set_palette_side(WinInst, palette, "left" or "right"): the side of the drawing area the palette
+// stands on (the left until said otherwise); false for a palette not made yet or another word.
+AvalT* SetPaletteSide() {
+    WinInstC* w = ToWindow(Arg(0));
+    QString palette, side;
+    if (!w || !QTextArg(1, palette) || !QTextArg(2, side)) return nullptr;
+    return Truth(w->menus()->SetPaletteSide(palette, side));
+}
+
 AvalT* UnpushPaletteItem() {
     if (WinInstC* w = ToWindow(Arg(0))) w->menus()->Unpush();
     return nullptr;
@@ -120,6 +129,7 @@ const AutilWordRowT kWords[] = {
     {"api_clear_menu", AutilFunctionE, {.function = ClearMenu}, {}},
     {"api_add_palette_item", AutilFunctionE, {.function = AddPaletteItem}, {}},
     {"api_unpush_window_palette_item", AutilFunctionE, {.function = UnpushPaletteItem}, {}},
+    {"api_set_palette_side", AutilFunctionE, {.function = SetPaletteSide}, {}},
     {"api_set_window_sensitivity_callbacks", AutilFunctionE, {.function = SetSensitivityCallbacks}, {}},
     {"api_call_ui_functions", AutilFunctionE, {.function = CallUiFunctions}, {}},
     {"api_set_menu_accel", AutilFunctionE, {.function = SetMenuAccel}, {}},

@@ -134,7 +134,10 @@ void ViewWidgetC::keyPressEvent(QKeyEvent* event) {
 
 void ViewWidgetC::focusInEvent(QFocusEvent* event) {
     GPlotWidget::focusInEvent(event);
-    graph_.DeliverMouse(0, mapFromGlobal(QCursor::pos()), FocusE);
+    // The window got the focus when it came to the front or was clicked into; the focus coming back from a
+    // menu or given by a palette tool or a key is no such news (the pointer is where the user sees it).
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::MouseFocusReason)
+        graph_.DeliverMouse(0, mapFromGlobal(QCursor::pos()), FocusE);
 }
 
 void ViewWidgetC::resizeEvent(QResizeEvent* event) {

@@ -160,6 +160,13 @@ bool WinMenusC::AddPaletteItem(const QString& palette, const QString& label, con
     return true;
 }
 
+bool WinMenusC::SetPaletteSide(const QString& palette, const QString& side) {
+    auto it = palettes_.find(palette);
+    if (it == palettes_.end() || (side != "left" && side != "right")) return false;
+    window_->addDockWidget(side == "left" ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea, it->second.dock);
+    return true;
+}
+
 void WinMenusC::FitPaletteWidth(PaletteT& p) {
     auto* scroll = static_cast<QScrollArea*>(p.dock->widget());
     const int bar = scroll->verticalScrollBar()->sizeHint().width();
@@ -233,6 +240,15 @@ void WinMenusC::RefreshItem(ItemT& item) {
 void WinMenusC::Trigger(const ItemT& item) {
     if (item.palette && item.action->isChecked() && !item.prompt.isEmpty())
         window_->SetStatusText(item.prompt);
+    // A tool chosen in a menu is the palette's tool too: its button shows pressed and its prompt says what
+    // it expects, until the command ends and releases it.
+    if (!item.palette)
+        for (const auto& twin : items_)
+            if (twin->palette && twin->code == item.code && twin->action->isEnabled()) {
+                twin->action->setChecked(true);
+                if (!twin->prompt.isEmpty()) window_->SetStatusText(twin->prompt);
+                break;
+            }
     // A tool works on the drawing area, so the keys go there from now on: Escape ends the tool, and
     // Ctrl+Z and Ctrl+Y work without a click on the page first, wherever the focus was before (the
     // dataset box of a window just opened holds it).

@@ -38,6 +38,9 @@ public:
     // button is pressed.
     bool AddPaletteItem(const QString& palette, const QString& label, const QString& icon, int code,
                         const std::string& callback, const QString& toolTip, const QString& prompt = {});
+    // Puts the palette on the left ("left") or the right ("right") of the drawing area; false for an
+    // unknown palette or side.
+    bool SetPaletteSide(const QString& palette, const QString& side);
     // Releases the pressed palette button and takes its prompt off the status line.
     void Unpush();
 

@@ -62,6 +62,20 @@ const GestureCaseT kCases[] = {
      {{0, 0, 0}, {3, 1, 1}, {4, 5, 1}},
      3,
      0},
+    // A tool chosen in the palette gives the drawing area the focus; the pointer then moves over it to
+    // the press, and a first motion of a quick drag jumps far: still a drag from the press.
+    {"PointerSeenAfterFocusMakesAQuickFirstMotionADrag",
+     {{9, 0, 0}, {8, 1, 1}, {1, 1, 1}, {3, 100, 1}},
+     {{0, 0, 0}, {0, 1, 1}, {3, 1, 1}, {4, 100, 1}},
+     3,
+     0},
+    // The focus comes back to the window where the pointer already is (a menu closed over it): a press
+    // there is where the user pressed.
+    {"PressWhereTheFocusCameMakesAQuickFirstMotionADrag",
+     {{9, 7, 7}, {1, 7.5, 7}, {3, 100, 7}},
+     {{0, 7, 7}, {3, 7, 7}, {4, 100, 7}},
+     3,
+     0},
     {"FocusWhilePressedChangesNothing", {{1, 1, 1}, {9, 1, 1}}, {}, 2, 0},
     {"ResetWhileDraggingGivesTheSecondDragStartCode",
      {{1, 0, 0}, {3, 10, 0}, {10, 10, 0}, {3, 11, 0}},

@@ -299,6 +299,56 @@ TEST_F(MaskOps, LimitLinesOfEachToolCarryTheirType) {
     EXPECT_EQ(Traces<PVsimGoalC>(plot).size(), 1u);
 }
 
+TEST(LimitLineBox, PointsBeyondThePlotsDataAreaComeBackToItsEdge) {
+    // The data area from (100, 200) to (900, 600), given either way round.
+    for (const PVrectT area : {PVrectT::Init(200, 100, 600, 900), PVrectT::Init(600, 900, 200, 100)}) {
+        EXPECT_EQ(opdefs_point_in_region(area, {500, 400}), PVpointT::Init(500, 400));
+        EXPECT_EQ(opdefs_point_in_region(area, {50, 400}), PVpointT::Init(100, 400));
+        EXPECT_EQ(opdefs_point_in_region(area, {500, 9000}), PVpointT::Init(500, 600));
+        EXPECT_EQ(opdefs_point_in_region(area, {-2000000000, -2000000000}), PVpointT::Init(100, 200));
+    }
+}
+
+// A limit line is drawn within the plot: dragged out beyond it, it ends at the plot's edge and the axes,
+// scaled to the data, keep their range; undone, the plot is as it was. A click that drags nothing makes
+// nothing: no trace, no undo step, the same axes.
+TEST_F(MaskOps, ALimitLineStaysWithinThePlotAndLeavesItsAxesAsTheyWere) {
+    for (const char* name : {"X", "Y"})
+        plot->FindAxisByName(name)->Set("AutoscaleOnOff", PVvalT::InitInt(1));
+    Redraw(plot);
+    PVxformLogPhysC* Y = plot->GetAxisXform("Y");
+    const double yLo = Y->LinearMinimum(), yHi = Y->LinearMaximum();
+    const PVrectT region = plot->GetPageRegion();
+    auto axesKept = [&](const char* what) {
+        Redraw(plot);
+        EXPECT_EQ(Y->LinearMinimum(), yLo) << what;
+        EXPECT_EQ(Y->LinearMaximum(), yHi) << what;
+    };
+
+    Action(kLimitLineGreaterThan);
+    // From inside the plot to far below and right of it.
+    DragIn(Inside(plot, 0.3, 0.5), PVpointT::Init(region.right + 4000, region.bottom + 20000));
+    const auto goals = Traces<PVsimGoalC>(plot);
+    ASSERT_EQ(goals.size(), 1u);
+    EXPECT_EQ(UndoNames(), std::vector<std::string>{"Insert Limit Line"});
+    axesKept("after the line");
+    const PVrectT line = goals[0]->GetBbox();
+    EXPECT_NEAR(line.top, plot->GetPlotRegion().bottom, 2) << "at the plot's bottom edge";
+    EXPECT_NEAR(line.right, plot->GetPlotRegion().right, 2) << "ending at the plot's right edge";
+
+    // A click without a drag, and a drag straight down (no length), make nothing.
+    const PVpointT at = Inside(plot, 0.5, 0.5);
+    DragIn(at, at);
+    DragIn(at, Inside(plot, 0.5, 0.9));
+    EXPECT_EQ(Traces<PVsimGoalC>(plot).size(), 1u);
+    EXPECT_EQ(UndoNames().size(), 1u);
+    Key(kEscapeCode);
+
+    Entry().undoStack->Undo();
+    EXPECT_TRUE(Traces<PVsimGoalC>(plot).empty());
+    axesKept("after the undo");
+}
+
 TEST_F(MaskOps, PlotsThatDoNotTakeTheShapeShowTheMessageAndGetNothing) {
     RcsC* polar = AddPlot("PolarPlot", PVrectT::Init(6000, 1000, 10000, 5000));
     ASSERT_TRUE(polar);

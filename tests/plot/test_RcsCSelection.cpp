@@ -8,6 +8,7 @@
 #include "model/DragImageC.h"
 #include "plot/PVviewBoxC.h"
 #include "plot/RcsC.h"
+#include "plot/SliderPlotC.h"
 
 namespace {
 
@@ -76,6 +77,53 @@ TEST_F(RectPlotSelection, APlotNarrowerThanTwoHandlesTakesTheLeftCorner) {
     EXPECT_EQ(plot->HitTestPt({r.right + 1, r.bottom}, view.get(), 0), 100000005);
 }
 
+// Between the corners the edges of a selected plot resize it in one direction; a plot that may not be
+// resized moves, and one not selected is hit inside there (what lies on its edge is picked first).
+TEST_F(RectPlotSelection, AnEdgeBetweenTheCornersResizesThePlotThatWayOnly) {
+    const PVrectT r = plot->GetPageRegion();
+    EXPECT_EQ(plot->HitTestPt({r.left, (r.top + r.bottom) / 2}, view.get(), 0), 100000001) << "not selected";
+    plot->Highlite(view.get(), PVvalT());
+    const int32_t w = RcsC::HandleWidth(view.get());
+    const int32_t midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    const struct {
+        PVpointT at;
+        int32_t hit;
+        PVrectT after; // the box after a move by (10, 20) with that hit
+    } cases[] = {
+        {{r.left - w, midY}, 100000006, PVrectT::Init(50, 60, 150, 250)},
+        {{midX, r.top + w}, 100000007, PVrectT::Init(70, 50, 150, 250)},
+        {{r.right, midY}, 100000008, PVrectT::Init(50, 50, 150, 260)},
+        {{midX, r.bottom - w}, 100000009, PVrectT::Init(50, 50, 170, 250)},
+        {{midX, midY}, 100000001, PVrectT::Init(70, 60, 170, 260)},
+        {{r.left - w - 1, midY}, 0, PVrectT::Init(50, 50, 150, 250)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plot->HitTestPt(c.at, view.get(), 0), c.hit) << c.hit;
+        if (c.hit) {
+            EXPECT_EQ(BoxC::MovedBox(PVrectT::Init(50, 50, 150, 250), {10, 20}, c.hit), c.after) << c.hit;
+            EXPECT_TRUE(BoxC::IsResizeHit(c.hit) == (c.hit != 100000001)) << c.hit;
+        }
+    }
+    plot->SetFlagBits(0x4000, true);
+    EXPECT_EQ(plot->HitTestPt({r.left, midY}, view.get(), 0), 100000001);
+    plot->SetFlagBits(0x4000, false);
+    plot->Unhighlite(view.get(), PVvalT());
+}
+
+// A slider plot keeps its height: its top and bottom edges move it, its left and right edges resize it.
+TEST_F(RectPlotSelection, ASliderPlotsTopAndBottomEdgesDoNotResizeIt) {
+    auto* slider = new SliderPlotC(PVrectT::Init(400, 50, 450, 250));
+    ASSERT_FALSE(document.Pages().at(0)->AddKid(slider).IsEmpty());
+    slider->LayoutAxes(PVrectT::Init(0, 0, 50, 200));
+    const PVrectT r = slider->GetPageRegion();
+    const int32_t midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    slider->Highlite(view.get(), PVvalT());
+    EXPECT_EQ(slider->HitTestPt({midX, r.top}, view.get(), 0), 100000001);
+    EXPECT_EQ(slider->HitTestPt({midX, r.bottom}, view.get(), 0), 100000001);
+    EXPECT_EQ(slider->HitTestPt({r.left, midY}, view.get(), 0), 100000006);
+    EXPECT_EQ(slider->HitTestPt({r.right, midY}, view.get(), 0), 100000008);
+}
+
 TEST_F(RectPlotSelection, DamageReachesOnlyTheViewBoxesItOverlaps) {
     auto* box = new PVviewBoxC();
     box->SetBbox(PVrectT::Init(60, 60, 80, 80));
@@ -99,6 +147,8 @@ TEST_F(RectPlotSelection, ACornerDragShowsOneBoxThatOnlyThatCornerMoves) {
         size_t images;
     } cases[] = {
         {100000002, 0x62, 1}, {100000003, 0x32, 1}, {100000004, 0x4a, 1}, {100000005, 0x1a, 1}, {100000001, 0x2, 1},
+        // The edges: left, top, right, bottom.
+        {100000006, 0x72, 1}, {100000007, 0x6a, 1}, {100000008, 0x5a, 1}, {100000009, 0x3a, 1},
     };
     for (const auto& c : cases) {
         DragC drag;

@@ -29,4 +29,28 @@ TEST(FirstPageView, ShowsTheWholeContents) {
     EXPECT_EQ(pvs_fit_view_to_contents(flat, PVrectT::Init(0, 0, 5000, 5000)), flat);
 }
 
+// Actual size keeps the contents in sight: about the middle of the contents seen, from their top left
+// where they are longer than the new view and begin in sight; a view within the contents keeps its centre.
+TEST(FirstPageView, ActualSizeComesBackToTheContents) {
+    // Contents from (500, 500) to (7500, 11700), top, left, bottom, right.
+    const PVrectT contents = PVrectT::Init(500, 500, 11700, 7500);
+    const struct {
+        const char* what;
+        PVrectT view;
+        int32_t width, height;
+        PVpointT centre;
+    } cases[] = {
+        {"zoomed out beside the page: the contents' top left", PVrectT::Init(0, -9000, 12000, 20000), 5000, 4000,
+         PVpointT::Init(2900, 2400)},
+        {"contents shorter than the new view: their middle", PVrectT::Init(0, -9000, 12000, 20000), 12000,
+         15000, PVpointT::Init(4000, 6100)},
+        {"within the contents: the view's centre", PVrectT::Init(2000, 2000, 4000, 5000), 1000, 500,
+         PVpointT::Init(3500, 3000)},
+        {"contents out of sight: the view's centre", PVrectT::Init(20000, 20000, 22000, 24000), 1000, 500,
+         PVpointT::Init(22000, 21000)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pvs_actual_size_centre(c.view, contents, c.width, c.height, 100), c.centre) << c.what;
+}
+
 } // namespace

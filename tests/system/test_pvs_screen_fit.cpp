@@ -77,6 +77,27 @@ TEST(ScreenFit, ANewWindowIsNoLargerThanItsScreen) {
     EXPECT_EQ(QSize(w, h), QSize(5000, 5000)) << "without screens";
 }
 
+// A window nobody gave a size takes most of its screen's available area, less a title bar of 40: centred
+// when it has no place, at its place (moved onto the screen) when it has one.
+TEST(ScreenFit, AWindowWithoutASizeTakesMostOfItsScreen) {
+    const QVector<PvsScreenAreaT> large = {{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1080)}};
+    const struct {
+        const char* what;
+        const QVector<PvsScreenAreaT>& screens;
+        QPoint at;
+        bool placed;
+        QRect frame;
+    } cases[] = {
+        {"no place, first screen", kSideBySide, QPoint(-1, -1), false, QRect(68, 35, 1229, 630)},
+        {"no place, 1920x1080", large, QPoint(-1, -1), false, QRect(96, 52, 1728, 936)},
+        {"placed on the second", kSideBySide, QPoint(1400, 20), true, QRect(1400, 20, 1229, 630)},
+        {"placed too far right", kSideBySide, QPoint(2500, 20), true, QRect(1503, 20, 1229, 630)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pvs_useful_window_frame(c.screens, c.at, c.placed, 40), c.frame) << c.what;
+    EXPECT_TRUE(pvs_useful_window_frame({}, QPoint(0, 0), false, 40).isEmpty());
+}
+
 TEST(ScreenFit, WithoutScreensNothingMoves) {
     QRect frame(-50, -50, 300, 150);
     EXPECT_EQ(pvs_choose_screen({}, frame), -1);

@@ -114,11 +114,21 @@ TEST_F(InputTest, GesturesGiveTheRawCodeSequence) {
     }
 }
 
-TEST_F(InputTest, FocusGivesCodeNine) {
-    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(view_, &e);
-    ASSERT_EQ(uitest::Records().size(), 1u);
-    EXPECT_EQ(uitest::Records()[0].substr(uitest::Records()[0].rfind(' ')), " 9");
+// The window getting the focus (to the front, or clicked into) gives code 9; the focus coming back from a
+// menu, or given by a palette tool or a key, gives nothing.
+TEST_F(InputTest, TheWindowGettingTheFocusGivesCodeNine) {
+    const struct {
+        Qt::FocusReason reason;
+        bool delivered;
+    } cases[] = {{Qt::MouseFocusReason, true},   {Qt::ActiveWindowFocusReason, true}, {Qt::PopupFocusReason, false},
+                 {Qt::OtherFocusReason, false},  {Qt::TabFocusReason, false},         {Qt::ShortcutFocusReason, false}};
+    for (const auto& c : cases) {
+        uitest::Records().clear();
+        QFocusEvent e(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(view_, &e);
+        ASSERT_EQ(uitest::Records().size(), c.delivered ? 1u : 0u) << c.reason;
+        if (c.delivered) EXPECT_EQ(uitest::Records()[0].substr(uitest::Records()[0].rfind(' ')), " 9") << c.reason;
+    }
 }
 
 TEST_F(InputTest, ScrollDuringADragSendsTheResetCode) {
