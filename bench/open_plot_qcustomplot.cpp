@@ -3,7 +3,9 @@
 // a block at a time into two small reused buffers, each block copied straight into the graph's own data
 // vector (the whole variable is never held twice). It hands them to QCustomPlot as graphs, fits the axes
 // to the data and shows the plot in a 1920 x 1080 window; the plot replots itself when it is shown (no
-// replot before show(): that one would draw a picture at the widget's default size, thrown away). It
+// replot before show(): that one would draw a picture at the widget's default size, thrown away). Before
+// its first paint QCustomPlot replots twice, as it does for every user: once for its resize when shown
+// and once for the replot its constructor queued, which runs at the first turn of the event loop. It
 // ends as soon as the window has painted the replotted picture, without taking anything down: its time
 // is the time to its first picture on the window, as the program's is.
 // Usage: open_plot_qcustomplot [OPTION...] DATASET VARIABLE...
@@ -33,14 +35,20 @@ namespace {
 // A plot that notes whether it has painted a replotted picture on its window.
 class PaintedPlotC : public QCustomPlot {
 public:
-    int replots = 0;
+    // Replots so far, and before the first paint of a replotted picture.
+    int replots = 0, replotsBeforePaint = 0;
     bool painted = false;
+    std::string sizes;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QCustomPlot::paintEvent(event);
         // A paint before any replot shows empty buffers: not yet the picture.
-        if (replots > 0) painted = true;
+        if (replots > 0 && !painted) painted = true, replotsBeforePaint = replots;
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        sizes += std::to_string(event->size().width()) + "x" + std::to_string(event->size().height()) + " ";
+        QCustomPlot::resizeEvent(event);
     }
 };
 
@@ -158,7 +166,9 @@ int main(int argc, char** argv) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::printf("painted %.6f\n", double(now.tv_sec) + double(now.tv_nsec) * 1e-9);
-    std::printf("replots %d\n", plot.replots);
+    std::printf("replots %d\n", plot.replotsBeforePaint);
+    std::printf("# replots %d in all, resized to %s\n", plot.replots, plot.sizes.c_str());
+    std::fflush(stdout);
     const QRect r = plot.axisRect()->rect();
     std::printf("axisrect %d %d %d %d\n", r.left(), r.top(), r.width(), r.height());
     // What the plot holds, as QCustomPlot itself reports it, for the benchmark to compare with what the
