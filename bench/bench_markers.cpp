@@ -273,5 +273,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return aims().Print() == 0 ? 0 : 1;
+    aims().Print();
+    return aims().Failed() ? 1 : 0;
 }
