@@ -14,6 +14,9 @@
 //   --pen R,G,B,W    colour and width in pixels of the next variable's line (default: a colour of its own, 1)
 //   --hold           after printing, waits for a line on standard input before it ends (the benchmark
 //                    grabs the screen meanwhile)
+//   --every-point    adaptive sampling off: every point drawn, the exact picture of the data (the
+//                    benchmark's picture check; QCustomPlot's sampling joins a pixel column's extreme to the
+//                    next column's opposite one, spans the data does not hold when it is dense)
 // Prints "painted SECONDS" (the monotonic clock at the first paint of the replotted picture), the number
 // of replots before it, and per graph what it drew (see main's end); non-zero on a failure.
 #include "BenchHeadless.h"
@@ -76,7 +79,7 @@ bool parseInts(const char* text, int* out, int count) {
 int main(int argc, char** argv) {
     bench::HeadlessUnlessTold();
     QApplication app(argc, argv);
-    bool hold = false, fixedRect = false;
+    bool hold = false, fixedRect = false, everyPoint = false;
     int rect[4] = {};
     std::vector<std::string> names;
     std::vector<PenT> pens;
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--hold") {
             hold = true;
+        } else if (a == "--every-point") {
+            everyPoint = true;
         } else if (a == "--rect" && i + 1 < argc) {
             if (!parseInts(argv[++i], rect, 4)) return std::fprintf(stderr, "bad --rect\n"), 2;
             fixedRect = true;
@@ -148,6 +153,7 @@ int main(int argc, char** argv) {
         g->data()->set(data, true);
         g->setPen(QPen(pens[v].colour, pens[v].width));
         g->setAntialiased(false);
+        g->setAdaptiveSampling(!everyPoint);
         g->setName(QString::fromStdString(names[v]));
     }
     plot.rescaleAxes();
