@@ -23,6 +23,11 @@ inline constexpr const char* kHoldsWhenBusy = "holds at the machine's usual load
 // Timed on the wall clock across processes, the disk or the X server: a busy machine moves the figure.
 inline constexpr const char* kHoldsWhenQuiet = "holds only on a quiet machine (load below the cores)";
 
+// Not met at any load in the runs so far; docs/performance.md says why.
+inline constexpr const char* kNotMet = "not met yet, at any load (docs/performance.md says why)";
+// At its floor or limit: met in some runs and missed in others, whatever the load.
+inline constexpr const char* kAtItsLimit = "at its limit: met in some runs only, at any load (docs/performance.md)";
+
 // The machine's one-minute load average.
 inline double MachineLoad() {
     double load = -1;

@@ -384,10 +384,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::Aims().Define("variable_tree_1e5", 3);
     bench::Aims().Define("variable_filter_1e5", 3);
-    bench::Aims().Define("expman_load_1e4", 3);
+    bench::Aims().Define("expman_load_1e4", 3, true, bench::kAtItsLimit);
     bench::Aims().Define("expman_refresh_one_1e4", 0.05);
     bench::Aims().Define("template_table_1e4", 3);
-    bench::Aims().Define("expman_export_1e4", 3);
+    bench::Aims().Define("expman_export_1e4", 3, true, bench::kNotMet);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     amisc_initialize();
     pvs_register_plot_kinds();
     aims().Define("load_10_markers_vs_none", 2.0);
-    aims().Define("redraw_10_markers_vs_none", 1.2);
+    aims().Define("redraw_10_markers_vs_none", 1.2, true, bench::kNotMet);
     aims().Define("drag_step_vs_point_draw", 0.25);
     aims().Define("line_marker_step_1e6_vs_1e3", 2.0);
     benchmark::Initialize(&argc, argv);

@@ -151,9 +151,11 @@ BENCHMARK(BM_SumLoopZslrunVsLua)
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::Aims().Define("set_statements_M_per_s", 3.0, false);
-    bench::Aims().Define("zsl_over_lua_local", 3.0);
-    bench::Aims().Define("zsl_over_lua_globals", 1.0);
+    // A rate on the wall clock, not a ratio: a busy machine lowers it.
+    bench::Aims().Define("set_statements_M_per_s", 3.0, false, bench::kNotMet);
+    // Two processes on the wall clock.
+    bench::Aims().Define("zsl_over_lua_local", 3.0, true, bench::kHoldsWhenQuiet);
+    bench::Aims().Define("zsl_over_lua_globals", 1.0, true, bench::kHoldsWhenQuiet);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
