@@ -890,9 +890,7 @@ int main(int argc, char** argv) {
             // Under which conditions each holds (bench/check-aims runs at the machine's usual load).
             for (int px : {1, 2})
                 bench::Aims().Define("draw_" + tag + "_" + std::to_string(px) + "px_vs_qcustomplot", 0.5, true,
-                                     !noisy && n == 1000000 ? bench::kNotMet
-                                     : !noisy && n != 100000 ? bench::kAtItsLimit
-                                                             : bench::kHoldsWhenBusy);
+                                     !noisy && n != 100000 ? bench::kAtItsLimit : bench::kHoldsWhenBusy);
             bench::Aims().Define("decimate_" + tag + "_vs_running_m4", 1.5, true,
                                  n == 100000 ? bench::kNotMet : bench::kHoldsWhenBusy);
             bench::Aims().Define("cache_hit_" + tag + "_vs_miss", 0.05, true,
