@@ -17,6 +17,8 @@
 #include "view/PVpageOwnerC.h"
 #include "view/PVviewC.h"
 
+#include "BenchCpuClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,11 +30,8 @@
 
 namespace bench {
 
-using Clock = std::chrono::steady_clock;
-
-inline double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+// The program draws on one thread: its CPU clock leaves other processes' time slices out of both sides.
+using Clock = ThreadCpuClock;
 
 constexpr int kWorldPoints = 1'000'000;
 

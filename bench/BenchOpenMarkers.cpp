@@ -202,7 +202,7 @@ void BM_OpenWithMarkerBlocks(benchmark::State& state) {
 namespace bench {
 
 void DefineOpenWithMarkersAim() {
-    Aims().Define(kAim, 3.0);
+    Aims().Define(kAim, 3.0, true, bench::kAtItsLimit);
 }
 
 void RegisterOpenWithMarkers() {

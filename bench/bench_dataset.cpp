@@ -361,7 +361,7 @@ BENCHMARK(BM_ImportRaw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     bench::Aims().Define("load_over_fread", 1.5);
-    bench::Aims().Define("raw_import_over_cp", 1.5);
+    bench::Aims().Define("raw_import_over_cp", 1.5, true, bench::kAtItsLimit);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

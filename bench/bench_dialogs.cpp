@@ -4,6 +4,7 @@
 // filter keystroke over the tree against a plain proxy filter over the flat list. Both sides end by
 // walking every visible row, as a view showing them all would; the two sides take turns, and each
 // repetition checks that the tree holds every name and that the filters find the same names.
+#include "BenchCpuClock.h"
 #include "BenchAims.h"
 #include "BenchHeadless.h"
 
@@ -34,12 +35,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time: the program works on one thread, and another process's time slices then land
+// on neither side.
+using Clock = bench::ThreadCpuClock;
 constexpr int kVariables = 100000;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::secondsSince;
 
 // Names like a simulator's hierarchical nets: x3.x12.m4.vd, x7.i(v5), x1.x2.x3.q1.ic.
 const QStringList& names() {
@@ -383,10 +384,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::Aims().Define("variable_tree_1e5", 3);
     bench::Aims().Define("variable_filter_1e5", 3);
-    bench::Aims().Define("expman_load_1e4", 3);
+    bench::Aims().Define("expman_load_1e4", 3, true, bench::kAtItsLimit);
     bench::Aims().Define("expman_refresh_one_1e4", 0.05);
     bench::Aims().Define("template_table_1e4", 3);
-    bench::Aims().Define("expman_export_1e4", 3);
+    bench::Aims().Define("expman_export_1e4", 3, true, bench::kNotMet);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // values into fresh arrays; both timed in each repetition (aim equation_read_over_copy: median ratio at
 // most 2). Fresh arrays on both sides is fair: a refresh hands plots new arrays, so the copy pays for the
 // same new memory the read does; the difference is the work per point.
+#include "BenchCpuClock.h"
 #include "BenchAims.h"
 #include "BenchMemoryLink.h"
 #include "data/DSScommC.h"
@@ -22,11 +23,11 @@ namespace {
 
 constexpr int64_t kPoints = 10'000'000;
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time: the program works on one thread, and another process's time slices then land
+// on neither side.
+using Clock = bench::ThreadCpuClock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::secondsSince;
 
 // The sweep the benchmark reads, held in memory.
 class MemoryLinkC : public BenchMemoryLinkC {

@@ -3,6 +3,7 @@
 // ours into a reused string as a readout does; our formats do more (engineering exponents, trimming),
 // so the aims allow a margin: format_engineering_over_printf and format_automatic_over_printf, median
 // ratio at most 2.5 (a guard against regressions; today's figures are near 1.3 and 1.9).
+#include "BenchCpuClock.h"
 #include "BenchAims.h"
 #include "model/NumberFormatT.h"
 
@@ -36,11 +37,11 @@ const std::vector<double>& numbers() {
     return values;
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time: the program works on one thread, and another process's time slices then land
+// on neither side.
+using Clock = bench::ThreadCpuClock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::secondsSince;
 
 double printfPass(const std::vector<double>& v) {
     char text[64];

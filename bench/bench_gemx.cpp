@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "--gemx-echo") == 0) return GemxEcho(argc, argv);
     QCoreApplication app(argc, argv);
     for (const char* size : {"16", "1024", "65536"})
-        bench::Aims().Define(std::string("gemx_over_socket_") + size, 2.0);
+        // Two processes on the wall clock.
+        bench::Aims().Define(std::string("gemx_over_socket_") + size, 2.0, true, bench::kHoldsWhenQuiet);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

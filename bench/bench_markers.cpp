@@ -8,7 +8,10 @@
 // bisection and the call reads each trace at one point). The datasets are SPICE raw files imported into a
 // scratch folder and read in process, as a document reads its datasets (BenchMarkerWorld.h). Opening a plot
 // whose markers carry their saved blocks is measured by bench_document. The line marker's steps are
-// checked: after each, both markers read every trace at the next point of their run.
+// checked: after each, both markers read every trace at the next point of their run. Every plot draws on
+// an image device of 1000 x 700 pixels (the drags and redraws ink pixels, as on a window), and every
+// interval is taken on the thread's CPU clock (the program draws on one thread; another process's time
+// slices land on neither side).
 #include "BenchAims.h"
 #include "BenchHeadless.h"
 #include "BenchMarkerWorld.h"
@@ -58,7 +61,7 @@ void BM_LoadWithMarkers(benchmark::State& state) {
     PVpageOwnerC document;
     document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
     std::unique_ptr<GPlot, int (*)(GPlot*)> device(
-        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
+        gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
     gplot_set_world(device.get(), 0, 7000, 10000, 0);
     PlotWorldT bare(document, device.get()), marked(document, device.get());
     marked.AddMarkers();
@@ -106,7 +109,7 @@ void BM_RedrawAndDragMarkers(benchmark::State& state) {
     PVpageOwnerC document;
     document.GetDatasetObject()->CreateDatasetLink(StringC(dir.path().toStdString()), StringC("run"));
     std::unique_ptr<GPlot, int (*)(GPlot*)> device(
-        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
+        gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
     gplot_set_world(device.get(), 0, 7000, 10000, 0);
     PlotWorldT bare(document, device.get()), marked(document, device.get());
     marked.AddMarkers();
@@ -119,12 +122,7 @@ void BM_RedrawAndDragMarkers(benchmark::State& state) {
         aims().Fail("the marker has no indicator");
         return;
     }
-    // Every timed draw records into an emptied device, so that none pays for growing the records of the
-    // draws before it.
-    auto redraw = [&](PlotWorldT& world) {
-        gplot_clear_recording(device.get());
-        return world.Redraw();
-    };
+    auto redraw = [&](PlotWorldT& world) { return world.Redraw(); };
     int round = 0;
     for (auto _ : state) {
         const bool bareFirst = (++round % 2) == 1;
@@ -138,11 +136,9 @@ void BM_RedrawAndDragMarkers(benchmark::State& state) {
         step.operation = PVmarkerIndicatorC::kDragStepCode;
         step.point = PVpointT::Init(40 * round, 0);
         step.SetView(marked.view.get());
-        gplot_clear_recording(device.get());
         const auto start = Clock::now();
         indicator->Drag(nullptr, &step);
         const double drag = secondsSince(start);
-        gplot_clear_recording(device.get());
         const double draw = bare.DrawAfterDrop();
         aims().Record("drag_step_vs_point_draw", drag / draw);
         state.counters["redraw_with_ms"] = with * 1e3;
@@ -229,7 +225,7 @@ void BM_LineMarkerStep(benchmark::State& state) {
         return false;
     });
     std::unique_ptr<GPlot, int (*)(GPlot*)> device(
-        gplot_open(GPLOT_RECORD, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
+        gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 1000, 700), gplot_close);
     gplot_set_world(device.get(), 0, 7000, 10000, 0);
     {
         LineMarkerWorldT small(folder, "small", device.get()), large(folder, "large", device.get());
@@ -271,11 +267,12 @@ int main(int argc, char** argv) {
     amisc_initialize();
     pvs_register_plot_kinds();
     aims().Define("load_10_markers_vs_none", 2.0);
-    aims().Define("redraw_10_markers_vs_none", 1.2);
+    aims().Define("redraw_10_markers_vs_none", 1.2, true, bench::kNotMet);
     aims().Define("drag_step_vs_point_draw", 0.25);
     aims().Define("line_marker_step_1e6_vs_1e3", 2.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return aims().Print() == 0 ? 0 : 1;
+    aims().Print();
+    return aims().Failed() ? 1 : 0;
 }

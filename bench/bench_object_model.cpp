@@ -10,6 +10,7 @@
 // No figure is set from outside for these: the limits guard against regressions, about 1.3x today's
 // (open near 1.3-2, save near 0.6-8 depending on the machine's state, close near 13: each dying box
 // clears its handles and slot, far more than a plain free).
+#include "BenchCpuClock.h"
 #include "BenchAims.h"
 #include "model/CallContextT.h"
 #include "model/PVgocC.h"
@@ -60,11 +61,11 @@ std::string documentScript(int n, bool touchObjects) {
     return s + "}\n";
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's CPU time: the program works on one thread, and another process's time slices then land
+// on neither side.
+using Clock = bench::ThreadCpuClock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::secondsSince;
 
 double runScript(const std::string& text) {
     auto root = std::make_unique<BenchGoC>("PVsys");

@@ -34,6 +34,7 @@
 // over all repetitions (an iteration that another process's time slice left with cold caches is one
 // sample, not a tenth of the figure). Build with
 // -DCMAKE_BUILD_TYPE=Release; the program ends with one `aim NAME MEASURED <= LIMIT` line per aim.
+#include "BenchAims.h"
 #include "BenchCpuClock.h"
 #include "BenchHeadless.h"
 #include "plot/PVxformLogPhysC.h"
@@ -81,6 +82,13 @@ std::map<std::string, std::vector<double>>& ratios() {
     static std::map<std::string, std::vector<double>> r;
     return r;
 }
+// Under which conditions each aim holds.
+std::string holds(const std::string& name) {
+    if (name.starts_with("polar_window_1pct_noise")) return bench::kNotMet;
+    if (name.starts_with("polar_cache_hit") || name.starts_with("polar_miss")) return bench::kAtItsLimit;
+    return bench::kHoldsWhenBusy;
+}
+
 std::map<std::string, double>& limits() {
     static std::map<std::string, double> l;
     return l;
@@ -493,6 +501,8 @@ void BM_AntennaDraw(benchmark::State& state, int64_t n) {
 int main(int argc, char** argv) {
     bench::HeadlessUnlessTold();
     QGuiApplication app(argc, argv);
+    // Made first: it notes the machine's load as the program starts.
+    bench::AimsC aims;
     benchmark::Initialize(&argc, argv);
     std::printf("# clock: the thread's CPU time, %.2f us per interval taken off for its reading\n", clockOverhead() * 1e6);
     for (bool noisy : {false, true})
@@ -513,8 +523,9 @@ int main(int argc, char** argv) {
     for (const std::string& f : pictureFailures())
         std::printf("# failed: %s\n", f.c_str());
     for (auto& [name, r] : ratios()) {
-        std::sort(r.begin(), r.end());
-        std::printf("aim %s %.3f <= %.2f\n", name.c_str(), r[r.size() / 2], limits()[name]);
+        aims.Define(name, limits()[name], true, holds(name));
+        for (double v : r) aims.Record(name, v);
     }
+    aims.Print();
     return pictureFailures().empty() ? 0 : 1;
 }

@@ -1,19 +1,23 @@
 // A Smith chart's grid redrawn (its circles, arcs, outer circle, boundary lines and value labels),
 // against two baselines measured in the same run:
 // - a plain program that draws the same picture: the same curves and labels, decided by the same closed
-//   forms, drawn straight onto an image with QPainter (polylines along the arcs and rotated text)
-//   without the view, the device or the axis objects (aim smith_grid_RHO_SIZE: at most 1.5);
+//   forms, drawn straight onto an image with QPainter (integer polylines along the arcs, flattened to
+//   the device's tolerance: chords within 1/32 of a pixel of the circle, ends on whole pixels; rotated
+//   text) without the view, the device or the axis objects (aim smith_grid_RHO_SIZE: at most 1.5);
 // - the grid, tick marks and tick labels of a rectangular plot of the same size on the same device
 //   (aim smith_grid_over_rect_worst: the worst row's ratio at most 4).
 // One row per display radius rho (0.1, 1, 5, 150 and 10^6) and chart size (400 and 1920 pixels
 // across); each figure is the median over the repetitions of the chart's time over the baseline's, the
-// sides timed one after the other in each iteration. The pictures are checked once per row: the share
+// sides timed one after the other in each iteration, the plain program first in one iteration and last
+// in the next, every interval on the thread's CPU clock (another process's time slices land on neither
+// side). The pictures are checked once per row: the share
 // of the Smith grid's inked pixels with no ink of the plain picture within one pixel is printed, for the
 // curves alone (more than 1% fails the row: not the same work) and with the labels, whose glyphs the
 // two text paths draw differently; the rectangular plot must ink every grid line it laid out, along
 // its whole length, and its tick labels (else it did less than its share and the row fails).
 // Build with -DCMAKE_BUILD_TYPE=Release.
 #include "BenchAims.h"
+#include "BenchCpuClock.h"
 #include "BenchHeadless.h"
 #include "plot/PVrectAxisC.h"
 #include "plot/PVsmithAxisC.h"
@@ -31,7 +35,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPolygonF>
+#include <QPolygon>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,7 +52,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadCpuClock;
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 constexpr int kUnits = 10; // world units per pixel
@@ -224,6 +228,8 @@ struct PlainT {
     QImage image;
     QFont font;
     double unit, c0;
+    // The polyline of the arc being drawn, reused.
+    mutable QPolygon line;
 
     PlainT(int pixels, double r, double labelPixels)
         : px(pixels), rho(r), density(pvs_smith_grid_density(pixels, r)), image(pixels, pixels, QImage::Format_RGB32) {
@@ -243,15 +249,17 @@ struct PlainT {
     };
     void Arc(QPainter& p, const PVsmithPieceT& a) const {
         const double r = a.radius * unit;
-        // As a polyline fine enough that no chord strays a thirtieth of a pixel from the circle (QPainter's
-        // own arcs take their angles in sixteenths of a degree, which moves arcs of large radius, a
-        // zoomed-in chart's, by pixels).
+        // Flattened to the device's tolerance: chords no farther than 1/32 of a pixel from the circle
+        // (2 sqrt(r) chords a radian; the same count, at most 4096), their ends on whole pixels, drawn as
+        // an integer polyline (QPainter's own arcs take their angles in sixteenths of a degree, which
+        // moves arcs of large radius, a zoomed-in chart's, by pixels).
         const double a0 = std::atan2(a.sv - a.cv, a.su - a.cu);
         const int steps = std::clamp(int(std::abs(a.sweep) * std::sqrt(std::max(r, 1.0)) * 2), 4, 4096);
-        QPolygonF line(steps + 1);
+        line.resize(steps + 1);
         for (int i = 0; i <= steps; ++i) {
             const double t = a0 + a.sweep * i / steps;
-            line[i] = QPointF(c0 + (a.cu + a.radius * std::cos(t)) * unit, c0 - (a.cv + a.radius * std::sin(t)) * unit);
+            line[i] = QPoint(int(std::lround(c0 + (a.cu + a.radius * std::cos(t)) * unit)),
+                             int(std::lround(c0 - (a.cv + a.radius * std::sin(t)) * unit)));
         }
         p.drawPolyline(line);
     }
@@ -341,9 +349,16 @@ void BM_SmithGrid(benchmark::State& state, double rho, int px) {
 
 void Time(benchmark::State& state, ChartT& chart, PlainT& plain, RectT& rect, const std::string& aim) {
     double ours = 0, theirs = 0, rectangular = 0;
+    int round = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        plain.Draw(true);
+        // The sides take turns: the plain program first in one iteration, last in the next.
+        const bool plainFirst = (++round % 2) == 1;
+        double plainTime = 0;
+        if (plainFirst) {
+            const auto t = Clock::now();
+            plain.Draw(true);
+            plainTime = seconds(t, Clock::now());
+        }
         auto t1 = Clock::now();
         chart.Clear();
         chart.Draw();
@@ -351,10 +366,15 @@ void Time(benchmark::State& state, ChartT& chart, PlainT& plain, RectT& rect, co
         chart.Clear();
         rect.Draw();
         auto t3 = Clock::now();
-        theirs += seconds(t0, t1);
+        if (!plainFirst) {
+            const auto t = Clock::now();
+            plain.Draw(true);
+            plainTime = seconds(t, Clock::now());
+        }
+        theirs += plainTime;
         ours += seconds(t1, t2);
         rectangular += seconds(t2, t3);
-        bench::Aims().Record(aim, seconds(t1, t2) / seconds(t0, t1));
+        bench::Aims().Record(aim, seconds(t1, t2) / plainTime);
         state.SetIterationTime(seconds(t1, t2));
     }
     rectRatios()[aim].push_back(ours / rectangular);

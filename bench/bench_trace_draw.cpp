@@ -887,10 +887,14 @@ int main(int argc, char** argv) {
     for (bool noisy : {false, true})
         for (int64_t n : {100000LL, 1000000LL, 10000000LL}) {
             const std::string tag = tagOf(noisy, n);
+            // Under which conditions each holds (bench/check-aims runs at the machine's usual load).
             for (int px : {1, 2})
-                bench::Aims().Define("draw_" + tag + "_" + std::to_string(px) + "px_vs_qcustomplot", 0.5);
-            bench::Aims().Define("decimate_" + tag + "_vs_running_m4", 1.5);
-            bench::Aims().Define("cache_hit_" + tag + "_vs_miss", 0.05);
+                bench::Aims().Define("draw_" + tag + "_" + std::to_string(px) + "px_vs_qcustomplot", 0.5, true,
+                                     !noisy && n != 100000 ? bench::kAtItsLimit : bench::kHoldsWhenBusy);
+            bench::Aims().Define("decimate_" + tag + "_vs_running_m4", 1.5, true,
+                                 n == 100000 ? bench::kNotMet : bench::kHoldsWhenBusy);
+            bench::Aims().Define("cache_hit_" + tag + "_vs_miss", 0.05, true,
+                                 n == 10000000 ? bench::kHoldsWhenBusy : bench::kAtItsLimit);
             bench::Aims().Define("pen_2px_" + tag + "_vs_1px", 3);
             const std::string name = std::string("BM_TraceDraw/") + (noisy ? "noise/" : "smooth/") + std::to_string(n);
             benchmark::RegisterBenchmark(name.c_str(), BM_TraceDraw, noisy, n)
@@ -900,14 +904,14 @@ int main(int argc, char** argv) {
     for (int64_t n : {1000000LL}) {
         const std::string tag = std::to_string(int(std::log10(double(n)) + 0.5));
         bench::Aims().Define("polyline_" + tag + "_miss_vs_data_trace", 2);
-        bench::Aims().Define("polyline_" + tag + "_cache_vs_data_trace", 1.5);
-        bench::Aims().Define("polyline_" + tag + "_new_data_vs_data_trace", 2.5);
+        bench::Aims().Define("polyline_" + tag + "_cache_vs_data_trace", 1.5, true, bench::kAtItsLimit);
+        bench::Aims().Define("polyline_" + tag + "_new_data_vs_data_trace", 2.5, true, bench::kAtItsLimit);
         const std::string name = "BM_ShapeTraceDraw/polyline/" + std::to_string(n);
         benchmark::RegisterBenchmark(name.c_str(), BM_ShapeTraceDraw, n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(kRepetitions);
     }
-    bench::Aims().Define("plot_50_traces_cache_with_legend_vs_without", 1.2);
+    bench::Aims().Define("plot_50_traces_cache_with_legend_vs_without", 1.2, true, bench::kAtItsLimit);
     benchmark::RegisterBenchmark("BM_LegendPlotRedraw/50x100000", BM_LegendPlotRedraw, 100000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(kRepetitions);

@@ -10,6 +10,7 @@
 //    global variables, as the ZSL script has) at most 1; no outside figure sets them, they guard against
 //    regressions (today near 1.9-2.6 and 0.45, depending on the machine's load).
 #include "BenchAims.h"
+#include "BenchCpuClock.h"
 #include "zsl/Arun.h"
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
@@ -78,9 +79,11 @@ BENCHMARK(BM_DocumentParse)->Unit(benchmark::kMillisecond)->MinTime(2);
 void BM_DocumentParseAndRun(benchmark::State& state) {
     Register();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        // On the thread's CPU clock: the interpreter runs on this thread, and other processes' time
+        // slices would otherwise lower the rate on a busy machine.
+        const auto start = bench::ThreadCpuClock::now();
         if (!autil_perform("BENCH", Document().c_str())) state.SkipWithError("script failed");
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double t = std::chrono::duration<double>(bench::ThreadCpuClock::now() - start).count();
         bench::Aims().Record("set_statements_M_per_s", double(kLines) / t / 1e6);
     }
     state.SetItemsProcessed(state.iterations() * kLines);
@@ -151,9 +154,11 @@ BENCHMARK(BM_SumLoopZslrunVsLua)
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::Aims().Define("set_statements_M_per_s", 3.0, false);
-    bench::Aims().Define("zsl_over_lua_local", 3.0);
-    bench::Aims().Define("zsl_over_lua_globals", 1.0);
+    // A rate, not a ratio, on the thread's CPU clock.
+    bench::Aims().Define("set_statements_M_per_s", 3.0, false, bench::kAtItsLimit);
+    // Two processes on the wall clock.
+    bench::Aims().Define("zsl_over_lua_local", 3.0, true, bench::kHoldsWhenQuiet);
+    bench::Aims().Define("zsl_over_lua_globals", 1.0, true, bench::kHoldsWhenQuiet);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,11 +1,24 @@
 // The plain program bench/bench-open-plot measures the program against: it opens a dataset with the same
-// dataset library, reads the named real variables over their sweep (each read straight into one reused
-// buffer pair, the sweep read once when the variables share it), hands them to QCustomPlot as graphs,
-// replots once at 1920 x 1080 into its own paint buffer and shows it in a window, as a program written for
-// speed would. It ends as soon as the window has painted that picture, without taking anything down: its
-// time is the time to its first picture on the window, as the program's is.
-// Usage: open_plot_qcustomplot DATASET VARIABLE...   Prints, per graph, what it drew (see main's end);
-// non-zero on a failure.
+// dataset library and reads the named real variables over their sweep as a QCustomPlot user reads them,
+// a block at a time into two small reused buffers, each block copied straight into the graph's own data
+// vector (the whole variable is never held twice). It hands them to QCustomPlot as graphs, fits the axes
+// to the data and shows the plot in a 1920 x 1080 window; the plot replots itself when it is shown (no
+// replot before show(): that one would draw a picture at the widget's default size, thrown away). Before
+// its first paint QCustomPlot replots twice, as it does for every user: once for its resize when shown
+// and once for the replot its constructor queued, which runs at the first turn of the event loop. It
+// ends as soon as the window has painted the replotted picture, without taking anything down: its time
+// is the time to its first picture on the window, as the program's is.
+// Usage: open_plot_qcustomplot [OPTION...] DATASET VARIABLE...
+//   --rect L,T,W,H   the axis rectangle in window pixels (else QCustomPlot lays it out itself): the
+//                    benchmark puts the data where the program's plot puts it, so that the pictures compare
+//   --pen R,G,B,W    colour and width in pixels of the next variable's line (default: a colour of its own, 1)
+//   --hold           after printing, waits for a line on standard input before it ends (the benchmark
+//                    grabs the screen meanwhile)
+//   --every-point    adaptive sampling off: every point drawn, the exact picture of the data (the
+//                    benchmark's picture check; QCustomPlot's sampling joins a pixel column's extreme to the
+//                    next column's opposite one, spans the data does not hold when it is dense)
+// Prints "painted SECONDS" (the monotonic clock at the first paint of the replotted picture), the number
+// of replots before it, and per graph what it drew (see main's end); non-zero on a failure.
 #include "BenchHeadless.h"
 #include "dataset/QYdataManager.h"
 #include "dataset/QYvar.h"
@@ -15,72 +28,141 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
 
-// A plot that notes when it has painted itself on its window.
+// A plot that notes whether it has painted a replotted picture on its window.
 class PaintedPlotC : public QCustomPlot {
 public:
+    // Replots so far, and before the first paint of a replotted picture.
+    int replots = 0, replotsBeforePaint = 0;
     bool painted = false;
+    std::string sizes;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QCustomPlot::paintEvent(event);
-        painted = true;
+        // A paint before any replot shows empty buffers: not yet the picture.
+        if (replots > 0 && !painted) painted = true, replotsBeforePaint = replots;
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        sizes += std::to_string(event->size().width()) + "x" + std::to_string(event->size().height()) + " ";
+        QCustomPlot::resizeEvent(event);
     }
 };
+
+// Points read per block: large enough that the dataset library's per-call work is lost in the copying,
+// small enough to stay in the cache.
+constexpr int64_t kBlock = 1 << 16;
+
+struct PenT {
+    QColor colour;
+    int width = 1;
+};
+
+bool parseInts(const char* text, int* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        char* end = nullptr;
+        out[i] = int(std::strtol(text, &end, 10));
+        if (end == text || (i + 1 < count && *end != ',') || (i + 1 == count && *end != 0)) return false;
+        text = end + 1;
+    }
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: open_plot_qcustomplot DATASET VARIABLE...\n");
-        return 2;
-    }
     bench::HeadlessUnlessTold();
     QApplication app(argc, argv);
+    bool hold = false, fixedRect = false, everyPoint = false;
+    int rect[4] = {};
+    std::vector<std::string> names;
+    std::vector<PenT> pens;
+    PenT nextPen;
+    bool penGiven = false;
+    const char* dataset = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--hold") {
+            hold = true;
+        } else if (a == "--every-point") {
+            everyPoint = true;
+        } else if (a == "--rect" && i + 1 < argc) {
+            if (!parseInts(argv[++i], rect, 4)) return std::fprintf(stderr, "bad --rect\n"), 2;
+            fixedRect = true;
+        } else if (a == "--pen" && i + 1 < argc) {
+            int v[4];
+            if (!parseInts(argv[++i], v, 4)) return std::fprintf(stderr, "bad --pen\n"), 2;
+            nextPen = {QColor(v[0], v[1], v[2]), v[3]};
+            penGiven = true;
+        } else if (!dataset) {
+            dataset = argv[i];
+        } else {
+            names.push_back(a);
+            pens.push_back(penGiven ? nextPen : PenT{QColor::fromHsv(int(names.size() * 97) % 360, 255, 200), 1});
+            penGiven = false;
+        }
+    }
+    if (!dataset || names.empty()) {
+        std::fprintf(stderr, "usage: open_plot_qcustomplot [--rect L,T,W,H] [--pen R,G,B,W] [--hold] DATASET "
+                             "VARIABLE...\n");
+        return 2;
+    }
     std::string error;
-    auto dm = QYdataManager::dm_new(QYdatasetKind, argv[1], {}, &error);
+    auto dm = QYdataManager::dm_new(QYdatasetKind, dataset, {}, &error);
     if (!dm) {
         std::fprintf(stderr, "open_plot_qcustomplot: %s\n", error.c_str());
         return 1;
     }
     PaintedPlotC plot;
+    QObject::connect(&plot, &QCustomPlot::afterReplot, [&plot] { ++plot.replots; });
     plot.resize(1920, 1080);
     plot.setPlottingHint(QCP::phFastPolylines, true);
-    std::vector<double> x, y;
-    for (int i = 2; i < argc; ++i) {
-        QYvar* var = dm->dm_find_var(argv[i]);
+    // Aliased lines, as the program draws its traces (and faster for QCustomPlot than its default).
+    plot.setAntialiasedElements(QCP::aeNone);
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    std::vector<double> x(kBlock), y(kBlock);
+    for (size_t v = 0; v < names.size(); ++v) {
+        QYvar* var = dm->dm_find_var(names[v]);
         QYdatanodeT node;
         if (!var || !QYvar_locate_data_node(var, {}, node)) {
-            std::fprintf(stderr, "open_plot_qcustomplot: no variable %s\n", argv[i]);
+            std::fprintf(stderr, "open_plot_qcustomplot: no variable %s\n", names[v].c_str());
             return 1;
         }
         const int64_t n = node.npoints;
-        // The sweep once for all variables of the same length (the raw import's variables share it).
-        if (int64_t(x.size()) != n) {
-            x.resize(size_t(n));
-            if (QYdatanode_read_values(node, -1, 0, n, x.data()) != n) return 1;
+        QVector<QCPGraphData> data;
+        data.resize(int(n));
+        QCPGraphData* out = data.data();
+        for (int64_t start = 0; start < n; start += kBlock) {
+            const int64_t count = std::min(kBlock, n - start);
+            if (QYdatanode_read_values(node, -1, start, count, x.data()) != count ||
+                QYdatanode_read_values(node, 0, start, count, y.data()) != count) {
+                std::fprintf(stderr, "open_plot_qcustomplot: %s could not be read\n", names[v].c_str());
+                return 1;
+            }
+            for (int64_t k = 0; k < count; ++k)
+                out[start + k] = QCPGraphData(x[size_t(k)], y[size_t(k)]);
         }
-        y.resize(size_t(n));
-        if (QYdatanode_read_values(node, 0, 0, n, y.data()) != n) return 1;
-        QVector<QCPGraphData> data(static_cast<int>(n));
-        for (int64_t k = 0; k < n; ++k)
-            data[int(k)] = QCPGraphData(x[size_t(k)], y[size_t(k)]);
         QCPGraph* g = plot.addGraph();
+        // The container takes the vector over (implicitly shared): no second copy.
         g->data()->set(data, true);
-        g->setPen(QPen(QColor::fromHsv((i * 97) % 360, 255, 200)));
-        g->setName(QString::fromLocal8Bit(argv[i]));
+        g->setPen(QPen(pens[v].colour, pens[v].width));
+        g->setAntialiased(false);
+        g->setAdaptiveSampling(!everyPoint);
+        g->setName(QString::fromStdString(names[v]));
     }
-    // The buffers are of no further use: a careful program gives them back before it draws.
-    std::vector<double>().swap(x);
-    std::vector<double>().swap(y);
     plot.rescaleAxes();
-    plot.replot(QCustomPlot::rpImmediateRefresh);
-    // The window's first paint puts the replotted buffer on it; the picture is then on the window.
+    if (fixedRect) {
+        plot.axisRect()->setAutoMargins(QCP::msNone);
+        plot.axisRect()->setMargins(QMargins(rect[0], rect[1], 1920 - rect[0] - rect[2], 1080 - rect[1] - rect[3]));
+    }
+    // Shown, the plot lays itself out at the window's size and replots (its resize event); the window's
+    // first paint after that puts the picture on it.
     plot.show();
     while (!plot.painted)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -90,6 +172,11 @@ int main(int argc, char** argv) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::printf("painted %.6f\n", double(now.tv_sec) + double(now.tv_nsec) * 1e-9);
+    std::printf("replots %d\n", plot.replotsBeforePaint);
+    std::printf("# replots %d in all, resized to %s\n", plot.replots, plot.sizes.c_str());
+    std::fflush(stdout);
+    const QRect r = plot.axisRect()->rect();
+    std::printf("axisrect %d %d %d %d\n", r.left(), r.top(), r.width(), r.height());
     // What the plot holds, as QCustomPlot itself reports it, for the benchmark to compare with what the
     // program's traces drew: "drawn NAME POINTS XMIN XMAX YMIN YMAX".
     for (int k = 0; k < plot.graphCount(); ++k) {
@@ -101,5 +188,9 @@ int main(int argc, char** argv) {
                     g->data()->size(), keys.lower, keys.upper, values.lower, values.upper);
     }
     std::fflush(stdout);
+    if (hold) {
+        char line[16];
+        (void)!std::fgets(line, sizeof line, stdin);
+    }
     std::_Exit(0);
 }

@@ -39,10 +39,27 @@ QLine strand(const QLine& l, int width, int k) {
 }
 } // namespace
 
+// Pixels in a mapping of their own, left out of the copy a fork makes: the program forks to probe a
+// dataset file, and a child that shared a window's pixels would cost a copied page table entry at the
+// fork and a write fault on every page of them at the parent's next draw. The child never draws.
 struct GPlot::PixelsT {
     uchar* bits = nullptr;
     size_t bytes = 0;
-    ~PixelsT() { std::free(bits); }
+    size_t mapped = 0;
+    bool Allocate(size_t need) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        const size_t size = (need + page - 1) / page * page;
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return false;
+        madvise(p, size, MADV_DONTFORK);
+        bits = static_cast<uchar*>(p);
+        bytes = need;
+        mapped = size;
+        return true;
+    }
+    ~PixelsT() {
+        if (bits) munmap(bits, mapped);
+    }
 };
 
 namespace {
@@ -73,12 +90,10 @@ bool GPlot::makeImage(int w, int h) {
         if (from < end) madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
     } else {
         auto fresh = std::make_shared<PixelsT>();
-        fresh->bits = static_cast<uchar*>(std::malloc(need));
-        if (!fresh->bits) {
+        if (!fresh->Allocate(need)) {
             pixels_.reset();
             return false;
         }
-        fresh->bytes = need;
         pixels_ = std::move(fresh);
     }
     image = std::make_unique<QImage>(pixels_->bits, w, h, stride, QImage::Format_RGB32, releasePixels,
