@@ -116,11 +116,13 @@ bool fetchThree(ZslValueC (&args)[3]) {
 
 AvalT* pvs_zsl_get_variable_list() {
     const DSStraceC trace("pvs_zsl_get_variable_list");
-    ZslValueC directoryArg, datasetArg, selectors[3];
+    ZslValueC directoryArg, datasetArg, selectors[4];
     if (!pvs_fetch_arg(0, directoryArg) || !pvs_fetch_arg(1, datasetArg)) return nullptr;
     int flags = 0;
     for (int i = 0; i < 3; ++i)
         if (pvs_fetch_arg(2 + i, selectors[i]) && selectors[i].GetBool()) flags |= 4 >> i;
+    // A fourth selector asks for the names a user plots.
+    if (pvs_fetch_arg(5, selectors[3]) && selectors[3].GetBool()) flags |= DSScommC::kPlotNamesFlag;
     std::string directory = directoryArg.GetString();
     std::string dataset = datasetArg.GetString();
     if (dataset.empty()) return nullptr;

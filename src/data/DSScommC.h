@@ -34,7 +34,8 @@ public:
     virtual void DeleteExpression(ExprHandleT handle);
     // A new list of the dataset names of the directory.
     virtual AvalPtrT GetDatasetList(const StringC& directory);
-    // flags: bit 1 all variables, bit 2 abbreviated names, bit 4 sorted by name.
+    // flags: bit 1 all variables, bit 2 abbreviated names, bit 4 sorted by name, bit 8 the names a user
+    // plots (PlotNames).
     virtual NameTypeListT GetVariableList(const StringC& directory, const StringC& dataset, int flags);
     // Points of the next sweep level below the fixed ones of the index vector; 0 on failure.
     virtual int64_t GetNumberOfPoints(ExprHandleT handle, const IndexVectorT& index);
@@ -85,6 +86,13 @@ public:
     // Appends a pair for every usable variable of the record; a null record changes nothing.
     static void ConvertNameInfo(const DatasetNameInfo* record, NameTypeListT& list);
     static void AlphabetizeVartypeList(NameTypeListT& list);
+    // Flag of GetVariableList: the names a user plots, each the whole name of a variable that evaluates as
+    // it stands (no abbreviation), arrays as their elements, network parameters as equations write them.
+    static constexpr int kPlotNamesFlag = 8;
+    // A network parameter element "S[2,1]" (one letter, indices 1 to 9) as "S21", which equations read as
+    // the same variable; any other name as it is.
+    static StringC PlotName(const StringC& name);
+    static void PlotNames(NameTypeListT& list);
     // Replaces every name by the shortest dotted tail that tells it apart from the others, from the
     // reserved names i, v, p and noise and from the names of the owner's equations.
     void AbbreviateVariableList(NameTypeListT& list) const;

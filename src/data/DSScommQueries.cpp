@@ -12,6 +12,7 @@
 #include "sys/gfile.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -71,6 +72,20 @@ void DSScommC::ConvertNameInfo(const DatasetNameInfo* record, NameTypeListT& lis
         pair.analysisType = DatasetAnalysisT::IndexOfCode(item.kind);
         list.push_back(std::move(pair));
     }
+}
+
+StringC DSScommC::PlotName(const StringC& name) {
+    const std::string& s = name.str();
+    const auto digit = [](char c) { return c >= '1' && c <= '9'; };
+    if (s.size() == 6 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == '[' && digit(s[2]) && s[3] == ',' &&
+        digit(s[4]) && s[5] == ']')
+        return StringC(std::string{s[0], s[2], s[4]});
+    return name;
+}
+
+void DSScommC::PlotNames(NameTypeListT& list) {
+    for (NameTypePairC& pair : list)
+        pair.name = PlotName(pair.name);
 }
 
 void DSScommC::AlphabetizeVartypeList(NameTypeListT& list) {

@@ -171,11 +171,12 @@ NameTypeListT DatasetLibraryC::GetVariableList(const StringC& directory, const S
     StringC dir = pvs_normalize_path(directory);
     StringC name = dataset;
     ResolveDatasetAlias(name, dir);
-    DatasetNameInfo* info =
-        dss_list_variable_names(dir.c_str(), name.c_str(), 1, (flags & 1) ? -1 : kFilteredList);
+    DatasetNameInfo* info = dss_list_variable_names(dir.c_str(), name.c_str(), 1, (flags & 1) ? -1 : kFilteredList,
+                                                    (flags & kPlotNamesFlag) != 0);
     NameTypeListT list;
     if (info && !info->items.empty()) ConvertNameInfo(info, list);
     dss_free_name_info(info);
+    if (flags & kPlotNamesFlag) PlotNames(list);
     if (flags & 2) AbbreviateVariableList(list);
     if (flags & 4) AlphabetizeVartypeList(list);
     return list;

@@ -148,6 +148,7 @@ NameTypeListT DatasetServerC::GetVariableList(const StringC& directory, const St
                    : dataset_list_names_filter(gServer, dir.c_str(), name.c_str(), 1, kFilteredList);
     ConvertNameInfo(info, list);
     dataset_free_name_info(info);
+    if (flags & kPlotNamesFlag) PlotNames(list);
     return list;
 }
 

@@ -14,7 +14,7 @@ char Digit(int value) {
 
 } // namespace
 
-bool DssNameListC::Load(const std::string& directory, const std::string& dataset, int mode, int filter) {
+bool DssNameListC::Load(const std::string& directory, const std::string& dataset, int mode, int filter, bool elements) {
     items_.clear();
     const std::string dir = QY_fixup_path(directory);
     std::vector<DSvarEntryT> entries;
@@ -24,7 +24,7 @@ bool DssNameListC::Load(const std::string& directory, const std::string& dataset
     std::vector<DSvarEntryT> kept;
     for (DSvarEntryT& e : entries)
         if ((mode != 2 && mode != 3) || e.flagged == (mode == 2)) kept.push_back(std::move(e));
-    const std::vector<DSarrayGroupT> groups = DS_scan_for_arrays(kept);
+    const std::vector<DSarrayGroupT> groups = elements ? std::vector<DSarrayGroupT>() : DS_scan_for_arrays(kept);
     for (const DSvarEntryT& e : kept)
         if (!e.name.empty()) items_.push_back(ItemT{e.name, e.type, 0, e.kind, e.second});
     for (const DSarrayGroupT& g : groups)

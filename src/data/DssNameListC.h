@@ -1,5 +1,6 @@
 // The variables of a dataset as the in-process dataset server lists them: the kept entries (all, only
-// the sweeps or only the others) with array elements grouped, then the array groups.
+// the sweeps or only the others) with array elements grouped, then the array groups; or, asked for
+// elements, every entry as it is, the elements of arrays among them.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ public:
 
     // mode 2 keeps the sweeps, 3 the others, any other mode all; filter -1 lists without a filter.
     // False when the dataset cannot be listed (the items are then empty).
-    bool Load(const std::string& directory, const std::string& dataset, int mode, int filter);
+    bool Load(const std::string& directory, const std::string& dataset, int mode, int filter, bool elements = false);
     const std::vector<ItemT>& Items() const { return items_; }
 
     // "<digit>0<name>\x16<kind digit><second>" and "<digit>1<group name>".

@@ -381,10 +381,11 @@ void dss_free_name_list(char** names, int count) {
     std::free(names);
 }
 
-DatasetNameInfo* dss_list_variable_names(const char* directory, const char* dataset, int kind, int filter) {
+DatasetNameInfo* dss_list_variable_names(const char* directory, const char* dataset, int kind, int filter,
+                                         bool elements) {
     if (kind < 1 || kind > 3) return nullptr;
     DssNameListC list;
-    if (!list.Load(directory ? directory : "", WithSuffix(dataset), kind, filter)) return nullptr;
+    if (!list.Load(directory ? directory : "", WithSuffix(dataset), kind, filter, elements)) return nullptr;
     auto info = std::make_unique<DatasetNameInfo>();
     info->mode = kind;
     for (const DssNameListC::ItemT& item : list.Items())

@@ -73,9 +73,10 @@ int dss_get_last_create_error(int64_t context, char** message, int64_t* location
 // Datasets.
 int dss_list_datasets(const char* directory, char*** names, int* count);
 void dss_free_name_list(char** names, int count);
-// kind 1 all variables, 2 sweeps, 3 the others; filter -1 for none. Null on failure.
+// kind 1 all variables, 2 sweeps, 3 the others; filter -1 for none; elements: the elements of arrays
+// listed one by one instead of their groups. Null on failure.
 DatasetNameInfo* dss_list_variable_names(const char* directory, const char* dataset, int kind,
-                                         int filter = -1);
+                                         int filter = -1, bool elements = false);
 void dss_free_name_info(DatasetNameInfo* info);
 int dss_delete_dataset(const char* directory, const char* name);
 int dss_reset_dataset(const char* name);

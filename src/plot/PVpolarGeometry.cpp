@@ -1,9 +1,47 @@
 #include "plot/PVpolarGeometry.h"
 
+#include "model/NumericLocaleScope.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <utility>
+
+namespace {
+
+// v to four significant digits.
+double round4(double v) {
+    if (v == 0 || !std::isfinite(v)) return v;
+    const int e = int(std::floor(std::log10(std::fabs(v))));
+    const double f = std::pow(10.0, 3 - e);
+    return std::round(v * f) / f;
+}
+
+// Up to four significant digits, no trailing zeros, "-0" as "0"; a point whatever the locale.
+std::string shortNumber(double v) {
+    char text[32];
+    NumericLocaleScope point;
+    std::snprintf(text, sizeof text, "%.4g", v == 0 ? 0.0 : v);
+    return text;
+}
+
+// Engineering prefixes for 1e-18 up to below 1e15, as the engineering number format has them.
+struct PrefixT {
+    double factor;
+    const char* letter;
+};
+constexpr PrefixT kPrefixes[] = {{1e12, "T"}, {1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"},
+                                 {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}, {1e-18, "a"}};
+
+std::string withExponent(double v, bool upperCase) {
+    int e = int(std::floor(std::log10(std::fabs(v))));
+    // Rounding to four digits may carry into the next power (9.99996E3 is 1E4).
+    if (std::fabs(round4(v / std::pow(10.0, e))) >= 10) ++e;
+    return shortNumber(round4(v / std::pow(10.0, e))) + (upperCase ? "E" : "e") + std::to_string(e);
+}
+
+} // namespace
 
 bool pvs_polar_square_box(PVrectT& box, const PVpolarMarginsT& m) {
     const int64_t left = int64_t(box.left) + m.left;
@@ -56,6 +94,29 @@ PVrectT pvs_polar_title_box(const PVrectT& s, int32_t width, int32_t height, int
     box.left = int32_t(std::clamp<int64_t>(cx + c, INT32_MIN, INT32_MAX));
     box.right = int32_t(std::clamp<int64_t>(int64_t(box.left) + width, INT32_MIN, INT32_MAX));
     return box;
+}
+
+StringC pvs_polar_range_value_text(double v, const NumberFormatT& axisFormat, const StringC& units) {
+    if (!std::isfinite(v)) return formatRealValue(v, axisFormat, StringC());
+    if (axisFormat.type != pvsFormatAutomatic) {
+        NumberFormatT f = axisFormat;
+        f.fallbackType = units.IsEmpty() ? pvsFormatFull : pvsFormatEngineering;
+        return formatRealValue(v, f, StringC()) + units;
+    }
+    const double m = std::fabs(v);
+    if (!units.IsEmpty()) {
+        if (m == 0) return StringC("0 ") + units;
+        if (m >= 1e-18 && m < 1e15)
+            for (const PrefixT& p : kPrefixes) {
+                // Rounded first: 999.99996 reads as 1 k, not as 1000.
+                const double scaled = round4(v / p.factor);
+                if (std::fabs(scaled) >= 1 && std::fabs(scaled) < 1000)
+                    return StringC(shortNumber(scaled) + " " + p.letter) + units;
+            }
+        return StringC(withExponent(v, axisFormat.upperCase != 0) + " ") + units;
+    }
+    if (m == 0 || (m >= 1e-3 && std::fabs(round4(v)) < 1e4)) return StringC(shortNumber(round4(v)));
+    return StringC(withExponent(v, axisFormat.upperCase != 0));
 }
 
 int32_t pvs_polar_ring_count(int32_t radius, int32_t step) {

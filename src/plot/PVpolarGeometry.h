@@ -3,7 +3,9 @@
 // the plot.
 #pragma once
 
+#include "model/NumberFormatT.h"
 #include "model/PVrectT.h"
+#include "sys/StringC.h"
 
 #include <cstdint>
 
@@ -27,6 +29,13 @@ PVrectT pvs_polar_plot_square(int32_t width, int32_t height, const PVpolarMargin
 // `gap` clear of it: beside a small chart it would run far out of the plot's box, over the labels of the
 // plots next to it.
 PVrectT pvs_polar_title_box(const PVrectT& square, int32_t width, int32_t height, int32_t gap);
+
+// One end of the independent range a trace label shows under a polar plot ("1 GHz" of "1 GHz to
+// 3 GHz"). A format the user chose for the axis is kept, followed by the unit. The automatic format gives
+// the short form a reader takes in at once: with a unit the engineering form ("100 kHz"), without one the
+// number itself up to four significant digits ("360", "0.5"), in powers of ten from 10^4 on and below
+// 10^-3 ("1E9"); its full form printed a frequency as "1000000000.000".
+StringC pvs_polar_range_value_text(double value, const NumberFormatT& axisFormat, const StringC& units);
 
 // The number of rings a grid of that radius and ring step shows (0 for a step or radius below 1).
 int32_t pvs_polar_ring_count(int32_t radius, int32_t step);

@@ -4,6 +4,8 @@
 
 #include "plot/PVaxisC.h"
 
+#include <vector>
+
 class PVrectAxisC : public PVaxisC {
 public:
     PVrectAxisC();
@@ -50,6 +52,10 @@ public:
     virtual PVrectT LayoutAxisLabels(const PVrectT& box, PVviewC* view);
     void PlaceTickLabel(TextC& label, int32_t kind);
     virtual void DrawTickLabels(PVviewC* view);
+    // Whether the laid-out tick label i is drawn: the end labels always are; a label between them that would
+    // come closer to the last one drawn before it, or to the last label, than labels that fit keep apart is
+    // left out (the top of a log decade crowds).
+    bool TickLabelShown(int32_t i) const;
     virtual void DrawTitle(PVviewC* view);
     // A value as the axis prints it, with `extraDigits` more digits.
     StringC FormatAxisValue(double value, int32_t extraDigits);
@@ -70,4 +76,6 @@ private:
     int32_t plotDepth_ = 0;
     int32_t axisOffset_ = 0;
     int32_t labelExtent_ = 0;
+    // Per tick label as last laid out: drawn or left out.
+    std::vector<char> labelShown_;
 };

@@ -1,5 +1,6 @@
 // The tick labels of a rectangular axis: built from the tick plan, laid out beside the axis line (x
-// labels turned when they do not fit), drawn; and the traces' axis-label texts placed beyond them.
+// labels turned when they do not fit, crowded ones left out), drawn; and the traces' axis-label texts
+// placed beyond them.
 #include "plot/PVrectAxisC.h"
 
 #include "model/PVdefaultsI.h"
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,31 @@ std::unique_ptr<TextC> makeLabel(const StringC& text, const StringC& font, int32
     label->SetOutlineOnOff(0);
     label->SetFillPattern(-1);
     return label;
+}
+
+// True when the boxes come closer than gap to each other.
+bool crowd(const PVrectT& a, const PVrectT& b, int64_t gap) {
+    return int64_t(a.left) < b.right + gap && int64_t(b.left) < a.right + gap && int64_t(a.top) < b.bottom + gap &&
+           int64_t(b.top) < a.bottom + gap;
+}
+
+// Which of the laid-out label boxes to draw, from the first on: the two ends always; a middle one when it
+// keeps the gap to the last one kept and to the last label.
+std::vector<char> showUncrowded(const std::vector<PVrectT>& boxes, const std::vector<char>& laid, int64_t gap) {
+    const size_t n = boxes.size();
+    std::vector<char> shown(laid);
+    if (n < 3) return shown;
+    const PVrectT* kept = laid.front() ? &boxes.front() : nullptr;
+    const PVrectT* last = laid.back() ? &boxes.back() : nullptr;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        if (!laid[i]) continue;
+        if ((kept && crowd(boxes[i], *kept, gap)) || (last && crowd(boxes[i], *last, gap))) {
+            shown[i] = 0;
+            continue;
+        }
+        kept = &boxes[i];
+    }
+    return shown;
 }
 
 // A string label of at most ten lines; more are replaced by a note.
@@ -205,6 +232,8 @@ PVrectT PVrectAxisC::LayoutTickLabels(const PVrectT&, PVviewC* view) {
     const PVpointT s = StartPoint();
     const PVrectT room = Plot() ? Plot()->LabelRoom(view) : PVrectT::Init(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
     const auto n = int32_t(TickLabels().size());
+    std::vector<PVrectT> boxes(static_cast<size_t>(n));
+    std::vector<char> laid(static_cast<size_t>(n), 0);
     for (int32_t i = 0; i < n; ++i) {
         TextC* label = LabelForTick(i);
         if (!label || !Tick()) continue;
@@ -247,9 +276,17 @@ PVrectT PVrectAxisC::LayoutTickLabels(const PVrectT&, PVviewC* view) {
         if (i == 0) PlaceTickLabel(*label, PVtickTextC::kFirst);
         if (i == n - 1) PlaceTickLabel(*label, PVtickTextC::kLast);
         answer.Include(b);
+        boxes[size_t(i)] = b;
+        laid[size_t(i)] = 1;
     }
     labelExtent_ = pvs_saturate_world(extent);
+    // The room labels that fit keep between them (TickLabelsFit).
+    labelShown_ = showUncrowded(boxes, laid, 4 * int64_t(view ? view->GetPixelSize() : 1));
     return answer;
+}
+
+bool PVrectAxisC::TickLabelShown(int32_t i) const {
+    return i < 0 || size_t(i) >= labelShown_.size() || labelShown_[size_t(i)] != 0;
 }
 
 void PVrectAxisC::PlaceTickLabel(TextC& label, int32_t kind) {
@@ -268,7 +305,7 @@ void PVrectAxisC::DrawTickLabels(PVviewC* view) {
     // The first and last numbers are shown by the two editable labels.
     const auto n = int32_t(TickLabels().size());
     for (int32_t i = 1; i < n - 1; ++i)
-        if (TextC* label = LabelForTick(i)) label->Draw(view, nullptr);
+        if (TextC* label = LabelForTick(i); label && TickLabelShown(i)) label->Draw(view, nullptr);
     for (GraphObjC* kid : pvs_live_kids<GraphObjC>(*this))
         if (kid->GoTypeId() == kTickLabelType) kid->Draw(view, nullptr);
 }

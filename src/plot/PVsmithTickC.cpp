@@ -94,7 +94,13 @@ public:
         width = it->second.first;
         height = it->second.second;
     }
-    double CharWidth() const override { return view_->GetAverageCharWidth() / unit_; }
+    // A digit's width: the view's average character width is that of outline fonts only, 0 for the
+    // stroke fonts the grid labels use, which put the labels on the outer circle and on the real axis.
+    double CharWidth() const override {
+        double w = 0, h = 0;
+        Size("0", w, h);
+        return w;
+    }
 
 private:
     PVviewC* view_;

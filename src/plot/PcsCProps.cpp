@@ -42,15 +42,6 @@ std::vector<BoundTraceT> tracesOnX(const std::vector<GraphObjC*>& traces, const 
     return out;
 }
 
-StringC rangeText(double v, const NumberFormatT& axisFormat, const StringC& units) {
-    NumberFormatT f = axisFormat;
-    // Engineering form (prefixed) when there are units to follow it.
-    f.fallbackType = units.IsEmpty() ? 1 : 3;
-    StringC s = formatRealValue(v, f, StringC());
-    if (!units.IsEmpty()) s += units;
-    return s;
-}
-
 } // namespace
 
 int PcsC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
@@ -114,8 +105,8 @@ void PcsC::BuildXaxisLabel(const StringC& axisName) {
             const double start = whole ? lo : std::max(lo, axis->IndepStart());
             const double stop = whole ? hi : std::min(hi, axis->IndepStop());
             const StringC units = b.trace->IndepUnits();
-            extra = StringC(" (") + rangeText(start, axis->NumberFormat(), units) + " to " +
-                    rangeText(stop, axis->NumberFormat(), units) + ")";
+            extra = StringC(" (") + pvs_polar_range_value_text(start, axis->NumberFormat(), units) + " to " +
+                    pvs_polar_range_value_text(stop, axis->NumberFormat(), units) + ")";
             text += extra;
         }
         int32_t colour = axis->LabelColor();

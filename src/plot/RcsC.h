@@ -12,6 +12,9 @@
 // Makes a data range [lo, hi] an axis can show: a logarithmic axis starts at the smallest positive value
 // (positive, 0 when none) where the data reach 0 or below, and a flat range is opened around its value.
 void pvs_usable_axis_range(bool logarithmic, double positive, double& lo, double& hi);
+// The range of an axis no data reach: -1 to 1, or a decade from 1 on a logarithmic axis, which cannot
+// show 0 and below (-1 to 1 gave it tick labels from 1E-301 on).
+void pvs_empty_axis_range(bool logarithmic, double& lo, double& hi);
 
 class BoxC;
 class PVrectAxisC;

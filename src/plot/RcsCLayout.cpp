@@ -222,6 +222,11 @@ void pvs_usable_axis_range(bool logarithmic, double positive, double& lo, double
     }
 }
 
+void pvs_empty_axis_range(bool logarithmic, double& lo, double& hi) {
+    lo = logarithmic ? 1 : -1;
+    hi = logarithmic ? 10 : 1;
+}
+
 void RcsC::InitAxisRanges() {
     const std::vector<RcsCTraceInfoT> traces = RcsCTraceInfoT::All(Traces());
     // Shapes alone (a limit line in a plot without data) do not scale the axes: drawing one must not
@@ -235,7 +240,9 @@ void RcsC::InitAxisRanges() {
         for (const RcsCTraceInfoT& t : traces)
             if (t.valid && t.visible && (t.xAxis == name || t.yAxis == name)) bound = true;
         if (!bound || !anyData) {
-            SetAxisDataRange(name, -1, 1);
+            double lo = -1, hi = 1;
+            pvs_empty_axis_range(axis->Logarithmic() != 0, lo, hi);
+            SetAxisDataRange(name, lo, hi);
             continue;
         }
         double xMin = DBL_MAX, xMax = -DBL_MAX, yMin = DBL_MAX, yMax = -DBL_MAX;

@@ -162,10 +162,9 @@ bool overlap(const QuadT& a, const QuadT& b) {
     return true;
 }
 
-// Keeps each label that covers none kept before it (those of `placed` first).
+// Keeps each label that covers none kept before it (those of `placed` first) and none of the obstacles.
 std::vector<PVsmithLabelT> keepApart(const std::vector<PVsmithLabelT>& labels, const std::vector<PVsmithLabelT>& placed,
-                                     const PVsmithTextMetricsT& m) {
-    std::vector<QuadT> taken;
+                                     const PVsmithTextMetricsT& m, std::vector<QuadT> taken = {}) {
     for (const PVsmithLabelT& l : placed)
         taken.push_back(boxOf(l, m));
     std::vector<PVsmithLabelT> out;
@@ -248,5 +247,9 @@ std::vector<PVsmithLabelT> pvs_smith_placed_labels(int density, double rho, cons
                                                    bool admittance, bool circles) {
     const std::vector<PVsmithLabelT> round = keepApart(pvs_smith_circle_labels(density, rho, m, admittance), {}, m);
     if (circles) return round;
-    return keepApart(pvs_smith_arc_labels(density, rho, m, admittance), round, m);
+    // The real axis is drawn over the whole diameter: an arc label near Gamma = 1, lying almost along it,
+    // would be crossed by it.
+    const double e = rho * 1e-9;
+    const QuadT axis{{-rho, rho, rho, -rho}, {-e, -e, e, e}};
+    return keepApart(pvs_smith_arc_labels(density, rho, m, admittance), round, m, {axis});
 }

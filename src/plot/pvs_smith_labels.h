@@ -41,7 +41,7 @@ std::vector<PVsmithLabelT> pvs_smith_arc_labels(int density, double rho, const P
 
 // The labels a grid draws, each half its height clear of the others: the circle labels, each
 // dropped when it would come too near one before it; or the arc labels, which also make way for the
-// circle labels (drawn first). Mirrored circle labels are placed without regard to their neighbours, and
+// circle labels (drawn first) and keep a quarter of their height off the real axis. Mirrored circle labels are placed without regard to their neighbours, and
 // at a deep zoom or on a small chart the rows crowd, so without this the texts would print into each
 // other.
 std::vector<PVsmithLabelT> pvs_smith_placed_labels(int density, double rho, const PVsmithTextMetricsT& m,

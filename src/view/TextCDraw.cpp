@@ -216,12 +216,15 @@ int TextC::Draw(PVviewC* view, CallContextT* context) {
     view->SetLineWidth(1);
     view->SetForegroundColor(textColor_);
     view->SetDrawMode(0);
+    // The text measured is the text drawn: a title's hidden part (the mark of an automatic title) is
+    // neither, else it would show and run past the box laid out for the rest.
+    const StringC drawn = GetString();
     if (truncationMode_ != 0 && w > available && truncationMode_ == 2)
-        view->DrawText(TruncateTextKeepHead(string_, available, *view));
+        view->DrawText(TruncateTextKeepHead(drawn, available, *view));
     else if (truncationMode_ != 0 && w > available && truncationMode_ == 1)
-        view->DrawText(TruncateTextKeepTail(string_, available, *view));
+        view->DrawText(TruncateTextKeepTail(drawn, available, *view));
     else
-        view->DrawText(string_);
+        view->DrawText(drawn);
     if (restore) {
         TextC::SetBbox(savedBox);
         viewFitted_ = savedFitted;

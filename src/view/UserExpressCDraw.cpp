@@ -1,4 +1,4 @@
-// Equations in views: the "Eqn" label coloured by the state of the expression, the equation text beside
+// Equations in views: the framed "Eqn" label coloured by the state of the expression, the equation text beside
 // it, the box that grows to hold both, and erasing.
 #include "view/UserExpressC.h"
 
@@ -75,7 +75,6 @@ int UserExpressC::Draw(PVviewC* view, CallContextT* context) {
     const int32_t bad = equationDefault("BadEquationColor");
     const int32_t needsUpdate = equationDefault("NeedsUpdateColor");
     const int32_t upToDate = equationDefault("UpToDateColor");
-    const int32_t background = PVbaseC::GlobalDefault("WinBGColor").AsInt();
 
     LabelMetricsT m = Metrics(view);
     int32_t w = 0, h = 0;
@@ -108,14 +107,14 @@ int UserExpressC::Draw(PVviewC* view, CallContextT* context) {
     else if (expression_ && (!expression_->Text().IsEmpty() || !expression_->Name().IsEmpty()) &&
              !expression_->ValidateHandle())
         color = bad;
+    // A frame with the word inside, both in the state's colour: filled solid, the label read as a black
+    // blot heavier than the equation it marks.
     view->SetForegroundColor(color);
-    view->SetFillPattern(-2);
+    view->SetFillPattern(-1);
     view->DrawRect(label);
-    view->SetForegroundColor(autoCalculate_ == 0 && equationState_ == StateNotCurrentE ? 0 : background);
     view->MoveTo(PVpointT::Init((label.right - ew + label.left) / 2, (label.top + label.bottom + eh) / 2));
     view->SetLineWidth(1);
     view->DrawText("Eqn");
-    view->SetFillPattern(-1);
 
     PVrectT area = box;
     if (outline) area.right -= p;

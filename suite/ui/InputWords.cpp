@@ -1,8 +1,10 @@
 // ZSL words of short modal questions: api_input_text(title, prompt, proposed) answers the text entered
-// or NULL when cancelled; api_ask_yes_no(title, text) answers TRUE for Yes; api_show_message(title, text)
-// shows a message the user must acknowledge.
+// or NULL when cancelled; api_input_choice(title, prompt, labels, texts, proposed) the same, with a
+// button per label that puts its text into the line; api_ask_yes_no(title, text) answers TRUE for Yes;
+// api_show_message(title, text) shows a message the user must acknowledge.
 #include "ui/InputWords.h"
 
+#include "ui/TextChoiceDialogC.h"
 #include "ui/UiWords.h"
 
 #include <QApplication>
@@ -33,6 +35,7 @@ std::optional<QString> dialogAnswer(const InputQuestionT& q) {
                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         return button == QMessageBox::Yes ? std::optional<QString>(QString()) : std::nullopt;
     }
+    if (!q.choiceLabels.isEmpty()) return TextChoiceDialogC(parent, q).Ask();
     bool ok = false;
     const QString text = QInputDialog::getText(parent, q.title, q.prompt, QLineEdit::Normal, q.proposed, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
@@ -43,6 +46,19 @@ AvalT* InputText() {
     InputQuestionT q{true, {}, {}, {}};
     if (!QTextArg(0, q.title) || !QTextArg(1, q.prompt)) return nullptr;
     if (ArgCount() > 2 && !QTextArg(2, q.proposed)) return nullptr;
+    const std::optional<QString> answer = AskInput(q);
+    if (!answer) return nullptr;
+    const QByteArray bytes = answer->toLocal8Bit();
+    return aval_copy_string(bytes.constData(), bytes.size());
+}
+
+// api_input_choice(title, prompt, labels, texts, proposed): the text entered or chosen, NULL when
+// cancelled. Labels and texts are lists of strings of the same length.
+AvalT* InputChoice() {
+    InputQuestionT q{true, {}, {}, {}};
+    if (!QTextArg(0, q.title) || !QTextArg(1, q.prompt) || !TextListArg(2, q.choiceLabels) ||
+        !TextListArg(3, q.choiceTexts) || q.choiceLabels.size() != q.choiceTexts.size() || !OptionalTextArg(4, q.proposed))
+        return nullptr;
     const std::optional<QString> answer = AskInput(q);
     if (!answer) return nullptr;
     const QByteArray bytes = answer->toLocal8Bit();
@@ -66,6 +82,7 @@ AvalT* ShowMessageWord() {
 
 const AutilWordRowT kWords[] = {
     {"api_input_text", AutilFunctionE, {.function = InputText}, {}},
+    {"api_input_choice", AutilFunctionE, {.function = InputChoice}, {}},
     {"api_ask_yes_no", AutilFunctionE, {.function = AskYesNo}, {}},
     {"api_show_message", AutilFunctionE, {.function = ShowMessageWord}, {}},
 };

@@ -1,8 +1,10 @@
-// Short modal questions for scripts: a line of text and a yes-or-no question, and messages. Without a screen, or with
-// an answerer installed (batch runs, tests), no dialog opens.
+// Short modal questions for scripts: a line of text (alone, or with a choice of ready-made texts), a
+// yes-or-no question, and messages. Without a screen, or with an answerer installed (batch runs, tests), no
+// dialog opens.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -17,6 +19,10 @@ struct InputQuestionT {
     QString proposed;
     // A message to be read, not a question: its answer is not used.
     bool isMessage = false;
+    // A text question may offer ready-made texts: choosing one of the labels puts its text into the line,
+    // which the user may still edit.
+    QStringList choiceLabels;
+    QStringList choiceTexts;
 };
 
 // Answers a question instead of a dialog: the text given, or for a yes-or-no question any text for Yes;

@@ -17,6 +17,8 @@ void PlotDialogWorldTest::SetUp() {
     pvs_register_list_plot_kind();
     ASSERT_NE(pvs_register_vocabulary(), 0);
     ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_tools.zsl"), 0);
+    ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_sweep_axis.zsl"), 0);
+    ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_trace_options.zsl"), 0);
     ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_dialog.zsl"), 0);
     ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_plot_options.zsl"), 0);
     ASSERT_NE(autil_read_file("PVS_ZSL", PVS_ZSL_LIBRARY "/pvs_slider_plot_dialog.zsl"), 0);

@@ -10,6 +10,7 @@
 #include "plot/PVaxisC.h"
 #include "plot/RcsC.h"
 #include "system/pvs_user_messages.h"
+#include "ui/InputWords.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest/QTest>
+
+#include <optional>
 
 namespace {
 
@@ -133,6 +136,57 @@ TEST_F(BandPassDialog, LettersInANumberFieldAreToldAndTheOldValueStays) {
     EXPECT_NE(aboutAbc[0].find("\"Y Axis\""), std::string::npos) << aboutAbc[0];
     EXPECT_EQ(Axis("Y Axis")->Minimum(), -100);
     EXPECT_DOUBLE_EQ(Axis("Y Axis")->Maximum(), oldMax);
+}
+
+// Trace Options on a row: the form the user picks replaces the row, and OK gives the plot's trace of the
+// old expression the new one, so it keeps its place instead of a new trace standing beside the old one. A
+// cancel, an empty answer or one that reads as no expression leave the row and the plot as they were; the
+// last two are told.
+TEST_F(BandPassDialog, TraceOptionsTurnTheRowsTraceIntoTheChosenForm) {
+    const struct {
+        std::optional<QString> answer;
+        bool told;
+        std::vector<std::string> traces;
+    } cases[] = {
+        {std::nullopt, false, {"dB(v(out))", "phase(v(out))"}},
+        {QString(""), true, {"dB(v(out))", "phase(v(out))"}},
+        {QString("dB(("), true, {"dB(v(out))", "phase(v(out))"}},
+        {QString("dB(v(out))"), false, {"dB(v(out))", "phase(v(out))"}},
+        {QString(" mag(v(out)) "), false, {"mag(v(out))", "phase(v(out))"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer->toStdString() : "cancelled");
+        std::vector<ui::InputQuestionT> asked;
+        bool told = false;
+        ui::SetInputAnswerer([&](const ui::InputQuestionT& q) -> std::optional<QString> {
+            if (q.isMessage) {
+                told = true;
+                return std::nullopt;
+            }
+            asked.push_back(q);
+            return c.answer;
+        });
+        std::string row;
+        WhenTheDialogOpens([&row](PlotDialog& d) {
+            d.Traces_List->setCurrentRow(0);
+            d.TraceOpt_Button->click();
+            row = d.Traces_List->item(0)->text().toStdString();
+            Ok(d);
+        });
+        DoubleClickOn(plot);
+        ui::SetInputAnswerer(nullptr);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(row, c.traces[0]);
+        EXPECT_EQ(TraceNames(plot), c.traces);
+        if (c.answer && *c.answer == " mag(v(out)) ") {
+            // What was offered: each form of the variable under the dB, the row's text proposed.
+            EXPECT_EQ(asked[0].title, "Trace Options");
+            EXPECT_EQ(asked[0].proposed, "dB(v(out))");
+            EXPECT_EQ(asked[0].choiceTexts, (QStringList{"v(out)", "dB(v(out))", "phase(v(out))", "mag(v(out))",
+                                                          "real(v(out))", "imag(v(out))"}));
+        }
+    }
 }
 
 } // namespace

@@ -101,4 +101,20 @@ TEST_F(PlotDialogManage, EquationGroupsAddVsAndVariableInfoAnswerFromTheDocument
     }
 }
 
+// The forms the trace options offer are made of the expression under an outer dB, phase, mag, real or
+// imag that wraps the whole text; anything else is taken whole.
+TEST_F(PlotDialogManage, TraceOptionsTakeTheFormsOfTheExpressionUnderAnOuterForm) {
+    const struct {
+        const char* row;
+        const char* base;
+    } cases[] = {
+        {"v(out)", "v(out)"},          {"dB(v(out))", "v(out)"},        {" DB( v(out) ) ", "v(out)"},
+        {"phase(S21)", "S21"},         {"imag(real(x))", "real(x)"},    {"dB(a)+dB(b)", "dB(a)+dB(b)"},
+        {"phase(v(out))*2", "phase(v(out))*2"}, {"dBm(x)", "dBm(x)"},   {"mag(", "mag("},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EvalZsl(std::string("pvs_trace_option_base(\"") + c.row + "\")"), c.base) << c.row;
+}
+
 } // namespace

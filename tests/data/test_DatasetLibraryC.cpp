@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -237,6 +238,45 @@ TEST(LibraryLinkVariables, AbbreviatedAndSortedOnRequest) {
               (std::vector<std::string>{"c.d.x", "a.b.x"}));
     EXPECT_EQ(names(link.GetVariableList(world.Dir().c_str(), "n", 7)),
               (std::vector<std::string>{"b.x", "d.x"}));
+}
+
+// The names a user plots: whole names (an abbreviation such as ".v(out)" names nothing), the elements of
+// arrays instead of their groups, network parameters in the form equations read them.
+TEST(LibraryLinkVariables, PlotNamesAreWholeNamesAndArrayElements) {
+    DssWorldT world;
+    std::string error;
+    auto dm = QYdataManager::dm_new(QYdatasetKind, world.Path("p.ds"), {0, 0, QYdmParamsT::WriteF}, &error);
+    ASSERT_TRUE(dm) << error;
+    const double v = 1;
+    for (const char* name : {"v(out)", "i(v1)", "S[1,1]", "S[2,1]", "X[10,1]", "T[1]"}) {
+        QYvarBuilderC* b = dm->dm_add_var(name, {}, {{name, QYrealT, 0, {}}}, {}, error);
+        ASSERT_TRUE(b) << error;
+        b->AppendDep(0, &v, 1);
+    }
+    ASSERT_TRUE(dm->dm_commit(error)) << error;
+    DatasetLibraryC link(world.Dir().c_str(), "p", nullptr);
+    const auto names = [](const NameTypeListT& list) {
+        std::vector<std::string> out;
+        for (const NameTypePairC& p : list)
+            out.push_back(p.name.str());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(link.GetVariableList(world.Dir().c_str(), "p", 4 | DSScommC::kPlotNamesFlag)),
+              (std::vector<std::string>{"S11", "S21", "T[1]", "X[10,1]", "i(v1)", "v(out)"}));
+    // Without it the arrays are groups and the names shortest tails.
+    EXPECT_EQ(names(link.GetVariableList(world.Dir().c_str(), "p", 6)),
+              (std::vector<std::string>{".i(v1)", ".v(out)", "S", "T", "X"}));
+}
+
+TEST(LibraryLinkVariables, PlotNameOfANetworkParameter) {
+    const struct {
+        const char* name;
+        const char* plotted;
+    } cases[] = {{"S[2,1]", "S21"}, {"Y[1,9]", "Y19"}, {"S[10,1]", "S[10,1]"}, {"S[0,1]", "S[0,1]"},
+                 {"SS[1,1]", "SS[1,1]"}, {"S[1]", "S[1]"}, {"v(out)", "v(out)"}, {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DSScommC::PlotName(c.name).str(), c.plotted) << c.name;
 }
 
 struct SuffixCase {

@@ -1,6 +1,8 @@
 // The plot title: empty markers, the hidden auto-plot prefix, re-layout requests and copies.
 #include "plot/PVplotTextC.h"
 
+#include "ViewTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -88,6 +90,25 @@ TEST_F(PlotTitle, AutoPlotTitleStoresThePrefixAndShowsTheRest) {
     EXPECT_EQ(copied.AsString().str(), "S21");
     EXPECT_EQ(copy->EmptyMarker(), 0);
     EXPECT_EQ(copy->Flags() & 0xa000, 0xa000);
+}
+
+// What is drawn is what was measured and laid out: the hidden prefix is not drawn, else the title ran
+// out of its box by the prefix's width (over a polar chart's circle, laid out for the shorter text).
+class PlotTitleOnRecorder : public viewtest::ViewOnRecorder {};
+
+TEST_F(PlotTitleOnRecorder, AnAutoPlotTitleDrawsOnlyWhatItShows) {
+    InitRecorder plot;
+    PVplotTextC title;
+    title.SetApplicationOwner(&plot);
+    title.Set("IsAutoPlotObject", PVvalT::InitInt(1));
+    title.Set("String", PVvalT::InitString("Gamma"));
+    title.Set("FontSize", PVvalT::InitInt(20));
+    title.SetBbox(PVrectT::Init(100, 100, 130, 300));
+    title.Draw(view.get(), nullptr);
+    const std::vector<std::string> texts = calls("write_ascii_text_world");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("\"Gamma\""), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find("AutoPlot"), std::string::npos) << texts[0];
 }
 
 TEST_F(PlotTitle, BecomingAutoPlotAddsThePrefix) {

@@ -93,6 +93,35 @@ TEST(PolarGeometry, TheTitleClearsTheCircleAndItsLabelsAtEverySize) {
     EXPECT_EQ(t.bottom, 3000 - c);
 }
 
+// The ends of a trace's range under the chart: short under the automatic format, with prefixes where
+// there is a unit; a format chosen for the axis is kept.
+TEST(PolarGeometry, RangeEndsReadShortUnderTheAutomaticFormat) {
+    NumberFormatT automatic;
+    NumberFormatT lower;
+    lower.upperCase = 0;
+    const NumberFormatT full = NumberFormatT::Init(pvsFormatFull, 3, 1);
+    const NumberFormatT scientific = NumberFormatT::Init(pvsFormatScientific, 2, 1);
+    const struct {
+        double value;
+        const NumberFormatT* format;
+        const char* units;
+        const char* text;
+    } cases[] = {
+        {1e9, &automatic, "", "1E9"},         {3e9, &automatic, "", "3E9"},
+        {-2.5e9, &automatic, "", "-2.5E9"},   {1e9, &lower, "", "1e9"},
+        {0, &automatic, "", "0"},             {-0.0, &automatic, "", "0"},
+        {360, &automatic, "", "360"},         {0.5, &automatic, "", "0.5"},
+        {12345, &automatic, "", "1.235E4"},   {9999.96, &automatic, "", "1E4"},
+        {1e-4, &automatic, "", "1E-4"},       {1e9, &automatic, "Hz", "1 GHz"},
+        {1e5, &automatic, "Hz", "100 kHz"},   {999.99996, &automatic, "Hz", "1 kHz"},
+        {2.5e-6, &automatic, "s", "2.5 us"},  {0, &automatic, "Hz", "0 Hz"},
+        {1e20, &automatic, "Hz", "1E20 Hz"},  {1e9, &full, "", "1000000000.000"},
+        {1e9, &scientific, "", "1.00E9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pvs_polar_range_value_text(c.value, *c.format, c.units).str(), c.text) << c.value << " " << c.units;
+}
+
 TEST(PolarGeometry, RingsAndTypedBounds) {
     EXPECT_EQ(pvs_polar_ring_count(100, 30), 3);
     EXPECT_EQ(pvs_polar_ring_count(100, 0), 0);

@@ -206,4 +206,45 @@ TEST_F(AxisLabels, FormatAxisValueUsesTheAxisPrefixAndExtraDigits) {
     EXPECT_EQ(axis.FormatAxisValue(1.25e9, 2).str(), "1.250");
 }
 
+// One decade on a log axis labels 2..9 between its ends, closer and closer toward the top: on a short axis
+// the labels that would touch a neighbour are left out, the ends always stay, and none drawn touch.
+TEST_F(AxisLabels, CrowdedTickLabelsAreLeftOutAndTheEndsStay) {
+    struct {
+        int32_t orientation;
+        bool logarithmic;
+        int32_t length; // of the axis line
+        bool leavesOut;
+    } cases[] = {
+        {1, true, 400, true},   {1, true, 8000, false}, {2, true, 300, true},
+        {2, true, 8000, false}, {1, false, 400, false}, {2, false, 300, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.orientation) + (c.logarithmic ? " log " : " linear ") +
+                     std::to_string(c.length));
+        PVrectAxisC axis;
+        axistest::placeAxis(axis, plot, c.orientation, 1, 10);
+        axis.Set("Logarithmic", PVvalT::InitInt(c.logarithmic ? 1 : 0));
+        axis.SetTickFontSize(100);
+        const int32_t w = c.orientation == 1 ? c.length : 2000, h = c.orientation == 1 ? 2000 : c.length;
+        axis.SetGeometry(PVrectT::Init(0, 0, h + 2000, w + 2000), 1000, 1000, 1000, 1000);
+        axis.LayoutTicks();
+        axis.BuildLabels();
+        axis.LayoutTickLabels(axis.GetBbox(), view.get());
+        const auto n = int32_t(axis.TickLabels().size());
+        ASSERT_GE(n, 3);
+        EXPECT_TRUE(axis.TickLabelShown(0));
+        EXPECT_TRUE(axis.TickLabelShown(n - 1));
+        std::vector<PVrectT> shown;
+        for (int32_t i = 0; i < n; ++i)
+            if (axis.TickLabelShown(i)) shown.push_back(axis.LabelForTick(i)->GetBbox());
+        EXPECT_EQ(int32_t(shown.size()) < n, c.leavesOut) << shown.size() << " of " << n;
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const PVrectT &a = shown[i], &b = shown[j];
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    << i << " and " << j;
+            }
+    }
+}
+
 } // namespace

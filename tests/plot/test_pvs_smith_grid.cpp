@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -338,6 +339,23 @@ TEST(SmithGridLabels, NoTwoLabelsCoverEachOtherAtAnyZoomOrSize) {
     }
     EXPECT_LT(placed, raw);
     EXPECT_GT(placed, raw / 2);
+}
+
+// The real axis runs over the whole diameter: no arc label lies across it (near Gamma = 1 the arcs'
+// labels run almost along it).
+TEST(SmithGridLabels, ArcLabelsKeepOffTheRealAxis) {
+    for (double pixels : {150.0, 250.0, 400.0, 1000.0})
+        for (double rho : {1.0, 3.0, 25.0}) {
+            const ScreenMetricsT m(pixels, rho);
+            const int density = pvs_smith_grid_density(int32_t(pixels), rho);
+            for (bool admittance : {false, true})
+                for (const PVsmithLabelT& l : pvs_smith_placed_labels(density, rho, m, admittance, false)) {
+                    const QuadT q = boxOf(l, m);
+                    const double low = *std::min_element(q.v, q.v + 4), high = *std::max_element(q.v, q.v + 4);
+                    EXPECT_TRUE(low > 0 || high < 0) << "\"" << l.text.str() << "\" at rho " << rho << ", " << pixels
+                                                     << " px" << (admittance ? ", admittance" : "");
+                }
+        }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The range a rectangular plot gives an axis from its traces' data: a logarithmic axis over data that
-// start at 0 shows their positive part, and a flat trace gets a readable range around its value.
+// start at 0 shows their positive part, a flat trace gets a readable range around its value, and an axis
+// without data a range its scale can show.
 #include "plot/RcsC.h"
 
 #include <gtest/gtest.h>
@@ -28,4 +29,14 @@ TEST(UsableAxisRange, LogAxesTakeThePositivePartAndFlatTracesOpenUp) {
         EXPECT_DOUBLE_EQ(lo, c.wantLo) << c.lo << ".." << c.hi << (c.log ? " log" : "");
         EXPECT_DOUBLE_EQ(hi, c.wantHi) << c.lo << ".." << c.hi << (c.log ? " log" : "");
     }
+}
+
+TEST(UsableAxisRange, AnAxisWithoutDataShowsARangeItsScaleCanShow) {
+    double lo = 0, hi = 0;
+    pvs_empty_axis_range(false, lo, hi);
+    EXPECT_EQ(lo, -1);
+    EXPECT_EQ(hi, 1);
+    pvs_empty_axis_range(true, lo, hi);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 10);
 }

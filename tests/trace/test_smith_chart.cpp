@@ -682,3 +682,38 @@ TEST_F(SmithChart, GridLabelsAreDarkAndLegibleOnTheDevice) {
         EXPECT_GT(texts, 10);
     }
 }
+
+// Every grid label stands a digit's width inside the outer circle and off the real axis: measured with
+// the average character width, which stroke fonts do not have, they sat on both lines.
+TEST_F(SmithChart, GridLabelsStandClearOfTheOuterCircleAndTheAxis) {
+    MakePlot({"v(a)"}, "set(g, \"Right\", 20000); set(g, \"Bottom\", 20000);");
+    Run("set(g, \"InitPlot\", 0);");
+    for (int pixels : {1100, 500}) {
+        SCOPED_TRACE(std::to_string(pixels) + " px");
+        const std::vector<std::string> calls = DrawScaled(22000, pixels);
+        const PVsmithAxisC* x = Axis("X Axis");
+        const double cx = (double(x->StartPoint().x) + x->EndPoint().x) / 2, cy = x->StartPoint().y;
+        const double r = (double(x->EndPoint().x) - x->StartPoint().x) / 2;
+        ASSERT_GT(r, 0);
+        int arcs = 0, circles = 0;
+        for (const std::string& call : calls) {
+            std::istringstream in(call);
+            std::string name;
+            long long px = 0, py = 0, size = 0, angle = 0;
+            in >> name >> px >> py >> size >> angle;
+            if (name != "write_rotated_ascii_text_world") continue;
+            // A digit of these stroke fonts is well over a third of their height wide.
+            const double clear = double(size) / 3;
+            const bool onAxis = std::abs(std::abs(angle) - 1571) < 2 && std::abs(double(py) - cy) < 2.0 * double(size);
+            if (onAxis) {
+                ++circles;
+                EXPECT_GE(std::abs(double(py) - cy), clear) << call;
+            } else {
+                ++arcs;
+                EXPECT_LE(std::hypot(double(px) - cx, double(py) - cy), r - clear) << call;
+            }
+        }
+        EXPECT_GT(arcs, 4);
+        EXPECT_GT(circles, 4);
+    }
+}

@@ -115,15 +115,25 @@ TEST_F(Equations, LabelColourFollowsAutoCalculateAndState) {
     EXPECT_EQ(LabelColor(manual), 2);
 }
 
-TEST_F(Equations, TheWordOfTheLabelIsInColour0WhileNotCurrent) {
-    UserExpressC* e = Equation("d=1", 0);
-    e->Draw(view.get(), nullptr);
-    std::vector<std::string> colours = calls("set_foreground_color");
-    const std::vector<std::string> texts = calls("write_ascii_text_world");
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_NE(texts[0].find("\"Eqn\""), std::string::npos);
-    EXPECT_NE(texts[1].find("\"d=1\""), std::string::npos);
-    EXPECT_NE(std::find(colours.begin(), colours.end(), "set_foreground_color 0"), colours.end());
+// The label is a frame, not a filled block, with its word in the frame's colour, in every state.
+TEST_F(Equations, TheLabelIsAFrameWithItsWordInTheStateColour) {
+    SetVariable("b", {1, 2});
+    for (UserExpressC* e : {Equation("a=b"), Equation("c=nothing+1"), Equation("d=1", 0)}) {
+        gplot_clear_recording(dev.get());
+        e->Draw(view.get(), nullptr);
+        std::string colour, fill, frameColour, wordColour;
+        for (const std::string& l : gplot_get_recording(dev.get())) {
+            if (l.rfind("set_foreground_color ", 0) == 0) colour = l.substr(21);
+            if (l.rfind("set_fill_pattern ", 0) == 0) fill = l.substr(17);
+            if (frameColour.empty() && l.rfind("draw_", 0) == 0 && l.find("rect") != std::string::npos) {
+                frameColour = colour;
+                EXPECT_EQ(fill, "-1") << "the label is not filled";
+            }
+            if (wordColour.empty() && l.find("\"Eqn\"") != std::string::npos) wordColour = colour;
+        }
+        EXPECT_FALSE(frameColour.empty());
+        EXPECT_EQ(wordColour, frameColour);
+    }
 }
 
 TEST_F(Equations, DeletingAndUndeletingDropAndRemakeTheExpression) {

@@ -28,8 +28,9 @@
 namespace {
 
 constexpr int kTreeExpandDepth = 8;
-// Listing flags of the List view: shortened, sorted and filtered.
-constexpr int kListingFlags = 6;
+// Listing flags of the List view: sorted and filtered, each name one that plots as it stands (a
+// shortened name such as ".v(out)" evaluates to nothing), arrays as their elements.
+constexpr int kListingFlags = 4 | DSScommC::kPlotNamesFlag;
 
 QString itemText(const ZslValueC& value) {
     return value.kind() == ZslValueC::StringE ? QString::fromLocal8Bit(value.GetString().c_str()) : QString();
