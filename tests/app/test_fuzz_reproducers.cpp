@@ -205,7 +205,8 @@ TEST(FuzzReproducers, TheDatasetCheckEndsWithTheProgram) {
 
 // Reproducers whose fault was a wrong or silent answer: the reply to each command, as it must begin now.
 // After an export the document is still current (the template is written, the script finds it); a file
-// that does not open is done with its reason on one line; a template with no document says why.
+// that does not open is done with its reason on one line; a template with no document says why; a CSV export
+// that fails answers the script its reason.
 TEST(FuzzReproducers, RepliesSayWhatHappened) {
     const struct {
         const char* file;
@@ -215,6 +216,8 @@ TEST(FuzzReproducers, RepliesSayWhatHappened) {
         {"open-file-missing-escaped-reply-1.cmds",
          {"8", "8 The PVS file does not exist and can not be opened. PVS File Name: ",
           "12 No document is open: there is nothing to save as a template.", "8", "8 1;"}},
+        // Each script stops (12) when its list plot's failed CSV export answers no reason.
+        {"listplot-csv-export-failure-reason-lost-1.cmds", {"8", "8", "8", "8", "8", "8 1;"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
