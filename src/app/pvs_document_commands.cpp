@@ -4,6 +4,7 @@
 #include "app/pvs_gemx_script.h"
 #include "app/pvs_gemx_words.h"
 #include "app/pvs_session_documents.h"
+#include "command/opdefs_file_support.h"
 #include "system/pvs_zsl_files.h"
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
@@ -61,10 +62,6 @@ bool isShown(PVsysC* root, const PVobjC* document) {
     return false;
 }
 
-std::unique_ptr<GemxReplyT> opResult(int32_t result) {
-    return result == -1 ? GemxReplyT::Error() : GemxReplyT::Init();
-}
-
 } // namespace
 
 std::unique_ptr<GemxReplyT> pvs_gemx_new_win(PVsysC* root, const GemxInC& event, int) {
@@ -102,6 +99,7 @@ std::unique_ptr<GemxReplyT> pvs_gemx_open_file(PVsysC* root, const GemxInC& even
     const std::string title = pieces.size() >= 2 ? pieces[1] : std::string();
     const std::string session = pieces.size() == 3 ? pieces[2] : std::string();
     pvs_clear_document_load_error();
+    opdefs_clear_file_error();
     const int32_t result = pvs_run_document_op(command->operation, command->sysOperation,
                                                command->onCurrent ? root->CurrentDocument() : nullptr, path);
     PVobjC* document = root->CurrentDocument();
@@ -113,10 +111,13 @@ std::unique_ptr<GemxReplyT> pvs_gemx_open_file(PVsysC* root, const GemxInC& even
         if (command->zoomAll) root->Set("Action", PVvalT::InitInt(kToolZoomAll));
     }
     settleForTests("Open File");
-    // The parent is told what the user was told of a document that did not load.
-    if (result == -1 && !pvs_last_document_load_error().empty())
-        return GemxReplyT::Error(pvs_last_document_load_error().c_str());
-    return opResult(result);
+    // A document that does not open is the user's to hear of (a message box); the command itself is
+    // done (8), and its reply tells the parent the same reason.
+    // (A document that is open already is shown, with nothing to tell.)
+    if (result != -1) return GemxReplyT::Init();
+    std::string why = pvs_last_document_load_error();
+    if (why.empty()) why = opdefs_last_file_error().toStdString();
+    return why.empty() ? GemxReplyT::Init() : GemxReplyT::WithText(pvs_one_line(why).c_str());
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_map_win(PVsysC* root, const GemxInC&, int) {
@@ -137,7 +138,16 @@ std::unique_ptr<GemxReplyT> pvs_gemx_save_as_template(PVsysC* root, const GemxIn
         target = pvs_session_document(root, words[1]);
         if (!target || !isShown(root, target)) return GemxReplyT::Init();
     }
-    return opResult(pvs_run_document_op("TEMPLATEWRITE", kMenuFileSaveAsTemplate, target, words[0]));
+    if (!target)
+        return GemxReplyT::Error(root->Documents().empty()
+                                     ? "No document is open: there is nothing to save as a template."
+                                     : "No document is current: there is nothing to save as a template.");
+    opdefs_clear_file_error();
+    if (pvs_run_document_op("TEMPLATEWRITE", kMenuFileSaveAsTemplate, target, words[0]) == -1) {
+        const std::string why = pvs_one_line(opdefs_last_file_error().toStdString());
+        return GemxReplyT::Error(("The template was not saved." + (why.empty() ? "" : " " + why)).c_str());
+    }
+    return GemxReplyT::Init();
 }
 
 std::unique_ptr<GemxReplyT> pvs_gemx_destroy_session_win(PVsysC* root, const GemxInC& event, int) {

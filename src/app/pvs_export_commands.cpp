@@ -3,6 +3,7 @@
 #include "app/PVexportRecordC.h"
 #include "app/pvs_modal_dialogs.h"
 #include "model/pvs_text_utils.h"
+#include "system/PVsysC.h"
 #include "system/pvs_arg_text.h"
 
 #include <QDir>
@@ -56,6 +57,11 @@ std::unique_ptr<GemxReplyT> exportPictures(const GemxInC& event, PVexportRecordC
         if (!messages.isEmpty()) messages += kIndent;
         messages += message + "\n";
     };
+    // The export shows each page in a window of its own and opens documents it needs: the user's current
+    // window and document are current again once it is done.
+    PVsysC* root = PVsysC::Root();
+    PVwinBaseC* currentWindow = root ? root->CurrentWindow() : nullptr;
+    PVobjC* currentDocument = root ? root->CurrentDocument() : nullptr;
     {
         PVexportRecordC record(mode);
         for (const std::string& text : splitEscaped(rest, ';')) {
@@ -71,6 +77,7 @@ std::unique_ptr<GemxReplyT> exportPictures(const GemxInC& event, PVexportRecordC
             if (!record.runExportRecord()) append(record.ErrorText());
         }
     }
+    if (root) root->RestoreCurrent(currentWindow, currentDocument);
     return messages.isEmpty() ? GemxReplyT::Init() : failure(messages);
 }
 

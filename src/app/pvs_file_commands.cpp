@@ -5,6 +5,7 @@
 #include "app/pvs_vocabulary.h"
 #include "command/OpContextT.h"
 #include "command/OpDefTable.h"
+#include "command/opdefs_file_support.h"
 #include "model/IterIdC.h"
 #include "model/ZslValueC.h"
 #include "model/pvs_zsl_calls.h"
@@ -359,7 +360,11 @@ std::unique_ptr<GemxReplyT> pvs_gemx_save_file(PVsysC* root, const GemxInC& even
     IterIdC handle;
     root->GetIterOn(handle, "Object", document);
     root->Set("EndCommand", PVvalT::InitIter(handle));
-    if (!saveSteps(document, window, {"FILESAVEDIALOG", "BACKUPFILE", "PVOBJECTWRITE"}, file))
-        return GemxReplyT::Error("Failed to save the PVS file.");
+    // The parent hears why, as the user does.
+    opdefs_clear_file_error();
+    if (!saveSteps(document, window, {"FILESAVEDIALOG", "BACKUPFILE", "PVOBJECTWRITE"}, file)) {
+        const std::string why = pvs_one_line(opdefs_last_file_error().toStdString());
+        return GemxReplyT::Error(("Failed to save the PVS file." + (why.empty() ? "" : " " + why)).c_str());
+    }
     return GemxReplyT::Init();
 }

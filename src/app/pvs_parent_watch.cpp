@@ -48,6 +48,12 @@ std::string& parentAddress() {
     return address;
 }
 
+// The address of the parent that started the program, whether it is watched or not.
+std::string& startingParent() {
+    static std::string address;
+    return address;
+}
+
 void check() {
     int handle = -1;
     // Only a program started by a parent watches it. The link of a live parent is found; a gone
@@ -70,10 +76,17 @@ void check() {
 void pvs_watch_parent() {
     static QTimer* timer = nullptr;
     if (timer) return;
+    if (const char* address = std::getenv(GEMX_ENV_PARENT)) startingParent() = address;
     // A program started to outlive its parent (pvsctl --keep) stays for later parents.
     if (const char* keep = std::getenv("PVS_KEEP_WITHOUT_PARENT"); keep && std::string(keep) == "1") return;
-    if (const char* address = std::getenv(GEMX_ENV_PARENT)) parentAddress() = address;
+    parentAddress() = startingParent();
     timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, check);
     timer->start(kCheckMs);
+}
+
+bool pvs_peer_without_output(int handle) {
+    char address[GEMX_ADDRESS_MAX] = {};
+    if (handle < 0 || !gemx_query_handle_address(handle, address)) return false;
+    return startingParent() != address;
 }

@@ -7,3 +7,7 @@
 // on stderr before the end, never dropped silently. A program started with PVS_KEEP_WITHOUT_PARENT=1 in its
 // environment (pvsctl --keep) stays for later parents.
 void pvs_watch_parent();
+
+// True when the handle is a connected peer other than the parent that started the program: such a peer
+// (pvsctl --attach, for one) does not have the program's standard output.
+bool pvs_peer_without_output(int handle);

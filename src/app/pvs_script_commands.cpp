@@ -1,8 +1,10 @@
 #include "app/pvs_script_commands.h"
 
 #include "app/pvs_gemx_words.h"
+#include "app/pvs_parent_watch.h"
 #include "app/pvs_vocabulary.h"
 #include "command/opdefs_view_ops.h"
+#include "gemx/gemx.h"
 #include "model/pvs_zsl_calls.h"
 #include "sys/astr.h"
 #include "system/PVsysC.h"
@@ -22,18 +24,39 @@
 namespace {
 
 constexpr const char* kOwnEnvironment = "qyvaximpvs";
+constexpr int32_t kNoticeCategory = 11;
 
 // Runs a script for the parent while keeping the interpreter's messages: they still go to stderr, and a
 // failure's reply carries them (file, line, column and reason), so the parent learns why without a
 // terminal. The script's printed output is flushed first, so it arrives before the reply.
 // A parent's script may change anything a page shows (an axis range, a zoom, a text), and nothing marks
 // what it changed: every open document's windows are drawn again once it has run, failed or not.
+// A parent that did not start the program (pvsctl --attach) does not have its standard output: what the
+// script prints reaches it as notices, one per line, before the reply.
 template <class RunT>
-std::unique_ptr<GemxReplyT> runForParent(PVsysC* root, RunT run, const std::string& fallback) {
+std::unique_ptr<GemxReplyT> runForParent(PVsysC* root, int handle, RunT run, const std::string& fallback) {
     ZslMessageRecordT record;
     ZslMessageRecordT* outer = catch_zsl_messages(&record, 1);
+    const bool toNotices = pvs_peer_without_output(handle);
+    std::string printed;
+    if (toNotices)
+        zsl_set_output([](const char* text, size_t length, void* into) {
+            static_cast<std::string*>(into)->append(text, length);
+        }, &printed);
     const bool ok = run();
+    if (toNotices) zsl_set_output(nullptr, nullptr);
     catch_zsl_messages(outer, 0);
+    if (!printed.empty()) {
+        if (printed.back() == '\n') printed.pop_back();
+        size_t start = 0;
+        for (size_t end = printed.find('\n'); start <= printed.size(); end = printed.find('\n', start)) {
+            if (end == std::string::npos) end = printed.size();
+            std::string line = printed.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            gemx_send_msg(handle, kNoticeCategory, line.c_str(), 0);
+            start = end + 1;
+        }
+    }
     if (root) {
         std::vector<PVobjC*> documents;
         for (const auto& document : root->Documents())
@@ -57,17 +80,17 @@ std::unique_ptr<GemxReplyT> runForParent(PVsysC* root, RunT run, const std::stri
 
 } // namespace
 
-std::unique_ptr<GemxReplyT> pvs_gemx_load_zsl(PVsysC* root, const GemxInC& event, int) {
+std::unique_ptr<GemxReplyT> pvs_gemx_load_zsl(PVsysC* root, const GemxInC& event, int handle) {
     if (!event.text || !*event.text) return GemxReplyT::Error("LOAD_ZSL: no file named.");
     const std::string name = pvs_strip_quotes(event.text);
-    return runForParent(root, [&] { return pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0; },
+    return runForParent(root, handle, [&] { return pvs_load_zsl_file(name.c_str(), nullptr, 0, kPvsVocabularyName) != 0; },
                         name + ": the script file was not found along the script path, or it did not run.");
 }
 
-std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC* root, const GemxInC& event, int) {
+std::unique_ptr<GemxReplyT> pvs_gemx_run_zsl(PVsysC* root, const GemxInC& event, int handle) {
     if (!event.text) return GemxReplyT::Error("RUN_ZSL: no statement given.");
     const std::string text = event.text;
-    return runForParent(root, [&] { return pvs_run_zsl_statement(text.c_str()) != 0; },
+    return runForParent(root, handle, [&] { return pvs_run_zsl_statement(text.c_str()) != 0; },
                         "statement: the statement failed: " + text);
 }
 

@@ -155,8 +155,26 @@ void opdefs_system_dialog_open(bool open) {
         root->Set(open ? "StateSet" : "StateClear", PVvalT::InitInt(kSystemDialogOpen));
 }
 
+namespace {
+
+QString& lastFileError() {
+    static QString text;
+    return text;
+}
+
+} // namespace
+
 void opdefs_file_error(const char* title, const QString& text) {
+    lastFileError() = text;
     showCriticalMessage(opdefs_tr(title), text);
+}
+
+const QString& opdefs_last_file_error() {
+    return lastFileError();
+}
+
+void opdefs_clear_file_error() {
+    lastFileError().clear();
 }
 
 QString opdefs_tr(const char* text) {

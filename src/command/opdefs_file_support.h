@@ -58,6 +58,9 @@ void opdefs_add_to_history(const StringC& directory, const StringC& name);
 void opdefs_system_dialog_open(bool open);
 // Modal critical message of the file paths.
 void opdefs_file_error(const char* title, const QString& text);
+// The text of the last such message since the clear, for a parent's reply; empty when none came.
+const QString& opdefs_last_file_error();
+void opdefs_clear_file_error();
 QString opdefs_tr(const char* text);
 QString opdefs_q(const StringC& text);
 

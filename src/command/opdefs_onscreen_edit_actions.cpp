@@ -21,10 +21,14 @@
 #include "system/PVctxEntryT.h"
 #include "system/PVsysC.h"
 #include "system/PVwinBaseC.h"
+#include "system/pvs_user_messages.h"
 #include "view/PVobjC.h"
 #include "view/PVpageOwnerC.h"
 #include "view/TextC.h"
 #include "view/UserExpressC.h"
+#include "view/pvs_equation_name.h"
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -167,6 +171,19 @@ void changeExisting(OpContextT& op, TextC* text, const StringC& typed, PVctxEntr
     redrawIn(text, op.editView);
 }
 
+// An equation typed without a name is kept under a made-up one, which computes nothing the user can use:
+// the user hears why at once, with the text it was kept as.
+void tellUnnamedEquation(TextC& text, const std::string& typed) {
+    if (text.GoTypeId() != UserExpressC::kGoType) return;
+    const std::string problem = pvs_equation_name_problem(typed);
+    if (problem.empty()) return;
+    showWarningNotice(QCoreApplication::translate("opdefs_onscreen_edit", "Equation"),
+                      QString::fromStdString(problem) + "\n\n" +
+                          QCoreApplication::translate("opdefs_onscreen_edit", "It was kept as \"%1\"; give it a name "
+                                                                              "to compute it.")
+                              .arg(QString::fromStdString(text.GetString().str())));
+}
+
 PVopResultE commit(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC* key, OpContextT** context,
                    const PVvalT& where) {
     OpContextT& op = **context;
@@ -189,6 +206,7 @@ PVopResultE commit(PVobjC* document, MouseInC* mouse, ActionInC* action, KeyInC*
     } else if (text) {
         changeExisting(op, text, StringC(typed), *entry, where);
     }
+    if (text) tellUnnamedEquation(*text, typed);
     if (doc) doc->Set("PVOstateSet", PVvalT::InitInt(PVobjC::ModifiedE));
     // For the end command the script side has ended its editor already.
     if (command != kEndOnscreenEdit && op.editObject)

@@ -228,7 +228,13 @@ PVopResultE opdefs_pvobject_read(PVobjC* document, MouseInC* mouse, ActionInC* a
     if (c.fileName.IsEmpty()) return PVopNullE;
     FileKindE kind = FileKindE::DocumentE;
     StringC readName;
-    if (!classify(c.fileName, kind, readName)) return PVopErrorE;
+    if (!classify(c.fileName, kind, readName)) {
+        opdefs_file_error("File Open Error",
+                          opdefs_tr("The file is not one the program opens: a document (.pvs), a template "
+                                    "(.pvt), a script (.zsl) or a result file (.rdx).\n\nFile: ") +
+                              opdefs_q(opdefs_join_path(c.directory, c.fileName)));
+        return PVopErrorE;
+    }
     if (kind == FileKindE::RdxE) return opdefs_read_rdx_file(document, mouse, action, key, c.directory + c.fileName);
     if (kind == FileKindE::DocumentE) {
         if (PVobjC* open = opdefs_find_open_document(readName, c.directory)) {

@@ -6,6 +6,7 @@
 #include "model/pvsZslIdType.h"
 #include "system/ActionInC.h"
 #include "system/pvs_script_call.h"
+#include "zsl/Autil.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -195,6 +196,26 @@ bool install(const StringC& written, const StringC& path, bool isTemplate) {
     return true;
 }
 
+// True when the written text would read back as a document (or template): it parses and every name it
+// reads is defined. Otherwise the user is told why and the file at path keeps what it held.
+bool readsBack(const StringC& written, const StringC& path, bool isTemplate) {
+    QFile file(opdefs_q(written));
+    if (!file.open(QIODevice::ReadOnly)) return true; // the writer's own check reports an unreadable file
+    const std::string text = file.readAll().toStdString();
+    file.close();
+    ZslMessageT problem;
+    // The reader binds the document's variable before it runs the file.
+    if (zsl_check_source("PVS_ZSL", text, path.c_str(), {"pvoId"}, &problem)) return true;
+    opdefs_file_error(kSaveErrorTitle,
+                      opdefs_tr(isTemplate ? "The template was not saved: the text written for it would not "
+                                             "read back.\n\n"
+                                           : "The document was not saved: the text written for it would not "
+                                             "read back.\n\n") +
+                          QString::fromStdString(problem.Format()) + "\n\n" +
+                          opdefs_tr("The file keeps what it held before.\n\nFile: ") + opdefs_q(path));
+    return false;
+}
+
 // The text of line before its first double quote; the whole line without one.
 QString beforeQuote(const QString& line) {
     const int at = line.indexOf('"');
@@ -305,6 +326,11 @@ bool opdefs_safe_save(const IterIdC& document, const StringC& path, bool isTempl
     QFile::remove(opdefs_q(written));
     bool ok = callWriter(document, written, isTemplate) && opdefs_verify_saved_file(written, isTemplate);
     const int32_t after = opdefs_sys_operation();
+    // A complete text that would not read back is no write failure: writing it again gives the same text.
+    if (ok && !readsBack(written, path, isTemplate)) {
+        QFile::remove(opdefs_q(written));
+        return false;
+    }
     if (ok) {
         if (!install(written, path, isTemplate)) return false;
         removeTempBackup(path, isTemplate);
@@ -315,6 +341,10 @@ bool opdefs_safe_save(const IterIdC& document, const StringC& path, bool isTempl
     if (after != mode) opdefs_set_sys_operation(mode);
     ok = callWriter(document, written, isTemplate) && opdefs_verify_saved_file(written, isTemplate);
     const int32_t after2 = opdefs_sys_operation();
+    if (ok && !readsBack(written, path, isTemplate)) {
+        QFile::remove(opdefs_q(written));
+        return false;
+    }
     if (ok) {
         if (!install(written, path, isTemplate)) return false;
         removeTempBackup(path, isTemplate);

@@ -5,6 +5,7 @@
 #include "model/CallContextT.h"
 #include "model/PVnameTableT.h"
 #include "model/printfToBuffer.h"
+#include "model/pvs_finite_values.h"
 
 #include <cmath>
 #include <string>
@@ -158,7 +159,7 @@ std::string intLine(bool indented, const StringC& var, const char* name, int32_t
 }
 
 std::string realLine(const StringC& var, const char* name, double value) {
-    return std::string(printfToBuffer(lineBuffer(), "\tset(%s, \"%s\", %f);\n", var.c_str(), name, value));
+    return "\tset(" + var.str() + ", \"" + name + "\", " + pvs_script_real_text(value, "%f") + ");\n";
 }
 
 std::string wordLine(const StringC& var, const char* name, bool on) {

@@ -1,8 +1,8 @@
 // The user-property map: entries by name, handle walks over them and their snapshot lines.
 #include "model/PVpropsC.h"
 
+#include "model/pvs_finite_values.h"
 #include "model/pvs_text_utils.h"
-#include "sys/NumberText.h"
 
 #include <cstdio>
 #include <string>
@@ -30,7 +30,7 @@ StringC rawLiteral(const StringC& text) {
 }
 
 std::string formatReal(double d) {
-    return sys_format_number("%f", d);
+    return pvs_script_real_text(d, "%f");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/PVbaseC.h"
 #include "model/PVpropsC.h"
 #include "model/pvsZslIdType.h"
+#include "model/pvs_finite_values.h"
 #include "model/pvs_page_units.h"
 #include "zsl/Arun.h"
 #include "zsl/Autil.h"
@@ -154,6 +155,10 @@ AvalT* pvs_zsl_set() {
     PVvalT arg = n > 3 ? valueArg(3) : PVvalT();
     if (pvs_is_page_unit_property(name.c_str()) && !pvs_within_page_units(value)) {
         zsl_report_message({"set", 0, 0, pvs_page_unit_refusal(name.c_str(), value)});
+        return nullptr;
+    }
+    if (!pvs_is_finite_value(value)) {
+        zsl_report_message({"set", 0, 0, pvs_non_finite_refusal(name.c_str(), value)});
         return nullptr;
     }
     PVvalT aux;

@@ -2,6 +2,7 @@
 #include "plot/PVaxisC.h"
 
 #include "model/PVnameTableT.h"
+#include "model/pvs_finite_values.h"
 #include "model/pvs_text_utils.h"
 #include "plot/PVaxisKids.h"
 #include "plot/PVtickC.h"
@@ -108,9 +109,7 @@ std::string line(const StringC& var, const char* name, const std::string& value)
 }
 
 std::string fmt(const char* format, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, v);
-    return buf;
+    return pvs_script_real_text(v, format);
 }
 
 std::string fmtInt(int32_t v) {

@@ -82,7 +82,7 @@ public:
     int32_t ColumnGap() const;
     int32_t LineHeight(PVviewC* view) const;
 
-    // "ExportToCSV": 1 with an empty text when the file was written, else 0 with the reason.
+    // "ExportToCSV": an empty text when the file was written, else the reason (also shown to the user).
     int ExportToCsv(const PVvalT& path, PVvalT& out);
 
     ListFieldsT& ListFields() { return list_; }

@@ -7,6 +7,7 @@
 #include "plot/PVcsvExportC.h"
 #include "plot/PVtextAxisC.h"
 #include "system/PVdefaultsC.h"
+#include "system/pvs_user_messages.h"
 #include "trace/PVtextTraceC.h"
 
 #include <algorithm>
@@ -261,17 +262,20 @@ int TcsC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PVval
 }
 
 int TcsC::ExportToCsv(const PVvalT& path, PVvalT& out) {
-    if (!path.IsText()) {
-        out.SetString(StringC("This command requires the full path to the CSV file to be exported.\n"));
-        return 0;
-    }
+    // A failure is an answer too: the script reads the reason (a failed get would read as NULL), and the
+    // user sees it in a notice that does not stop the script.
+    auto refuse = [&out](const StringC& reason) {
+        out.SetString(reason);
+        showWarningNotice("CSV Export Failed", QString::fromLocal8Bit(reason.c_str()).trimmed());
+        return 1;
+    };
+    if (!path.IsText()) return refuse(StringC("This command requires the full path to the CSV file to be exported.\n"));
     PVcsvExportC exporter;
     exporter.SetQuiet(1);
     exporter.AddPlot(this);
     exporter.SetFileName(path.AsString());
     StringC message;
-    if (exporter.CheckData(message)) return out.SetString(message), 0;
-    if (!exporter.WriteFile(message)) return out.SetString(message), 0;
+    if (exporter.CheckData(message) || !exporter.WriteFile(message)) return refuse(message);
     out.SetString(StringC());
     return 1;
 }

@@ -1,8 +1,8 @@
 #include "system/PVdefaultsSnapshot.h"
 
 #include "model/PVpropsC.h"
+#include "model/pvs_finite_values.h"
 #include "model/pvs_text_utils.h"
-#include "sys/NumberText.h"
 
 #include <cstdio>
 
@@ -20,7 +20,7 @@ bool formatValue(const PVvalT& v, StringC& out) {
         out = buffer;
         return true;
     case PVrealE: {
-        out = StringC(sys_format_number("%f", v.AsReal()));
+        out = StringC(pvs_script_real_text(v.AsReal(), "%f"));
         return true;
     }
     case PVcharE:

@@ -174,6 +174,10 @@ public:
     bool ContextLocked() const { return contextLock_; }
     PVwinBaseC* CurrentWindow() const { return currentWindow_; }
     PVobjC* CurrentDocument() const { return currentDocument_; }
+    // Makes the window and its document current again, without raising the window, when both are still
+    // open (a document without a window: the document alone): work that went through windows of its own
+    // leaves the user's current document as it found it.
+    void RestoreCurrent(PVwinBaseC* window, PVobjC* document);
     const std::list<std::unique_ptr<PVwinBaseC>>& Windows() const { return windows_; }
     const std::list<std::unique_ptr<PVobjC>>& Documents() const { return documents_; }
     int32_t HistoryDepth() const { return historyDepth_; }

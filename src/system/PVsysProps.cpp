@@ -89,6 +89,23 @@ int PVsysC::SetCurrentWindow(PVwinBaseC* window) {
     return 1;
 }
 
+void PVsysC::RestoreCurrent(PVwinBaseC* window, PVobjC* document) {
+    const bool windowOpen = window && std::any_of(windows_.begin(), windows_.end(),
+                                                  [window](const auto& w) { return w.get() == window; });
+    const bool documentOpen = document && std::any_of(documents_.begin(), documents_.end(),
+                                                      [document](const auto& d) { return d.get() == document; });
+    if (windowOpen && window->Document() == document) {
+        if (currentWindow_ == window && currentDocument_ == document) return;
+        currentWindow_ = window;
+        currentDocument_ = document;
+        CmdVenturi()->SetCurrentWindow(document);
+        contexts_.PushWindow(window, 0);
+    } else if (!windowOpen && documentOpen && currentDocument_ != document) {
+        currentDocument_ = document;
+        CmdVenturi()->SetCurrentWindow(document);
+    }
+}
+
 int PVsysC::FindByName(PVvalT& out, const PVvalT& arg, bool window, bool withPath) {
     StringC name, path;
     if (withPath) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -122,4 +123,24 @@ std::vector<std::string> pvs_join_escaped_splits(const std::vector<std::string>&
     }
     if (!current.empty()) out.push_back(current);
     return out;
+}
+
+std::string pvs_one_line(const std::string& text) {
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            line += c;
+            continue;
+        }
+        // A line break with the blanks around it becomes one blank.
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        while (i + 1 < text.size() && std::strchr(" \t\r\n", text[i + 1]))
+            ++i;
+        if (!line.empty() && i + 1 < text.size()) line += ' ';
+    }
+    const size_t first = line.find_first_not_of(" \t");
+    const size_t last = line.find_last_not_of(" \t");
+    return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
 }

@@ -27,3 +27,7 @@ std::string pvs_quoted_tail(const std::string& text);
 // ends the piece); the backslashes stay.
 std::vector<std::string> pvs_join_escaped_splits(const std::vector<std::string>& pieces,
                                                  const std::string& separator);
+
+// A message as one line of a reply: its line breaks (and the blank lines between paragraphs) become one
+// blank each, leading and trailing blanks go.
+std::string pvs_one_line(const std::string& text);

@@ -3,6 +3,7 @@
 #include "model/CallContextT.h"
 #include "model/DragC.h"
 #include "model/printfToBuffer.h"
+#include "model/pvs_finite_values.h"
 #include "view/PVviewC.h"
 
 #include <string>
@@ -55,9 +56,10 @@ int ArcC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
     const std::string block(
         printfToBuffer(buffer,
                        "// Arc...\n\tset(%s, \"%s\", %d);\n\tset(%s, \"%s\", %d);\n\tset(%s, \"%s\", %d);\n"
-                       "\tset(%s, \"%s\", %d);\n\tset(%s, \"%s\", %f);\n\tset(%s, \"%s\", %d);\n",
+                       "\tset(%s, \"%s\", %d);\n\tset(%s, \"%s\", %s);\n\tset(%s, \"%s\", %d);\n",
                        v, "StartX", g.startX, v, "StartY", g.startY, v, "CenterX", g.centerX, v, "CenterY",
-                       g.centerY, v, "Angle", g.angle, v, "Radius", g.radius));
+                       g.centerY, v, "Angle", pvs_script_real_text(g.angle, "%f").c_str(), v, "Radius",
+                       g.radius));
     out.SetString(out.AsString() + StringC(block));
     return answer;
 }

@@ -3,8 +3,8 @@
 // between switching expression updates off and on again.
 #include "data/PVdssObjC.h"
 #include "model/PVgocC.h"
+#include "model/pvs_finite_values.h"
 #include "model/pvs_text_utils.h"
-#include "sys/NumberText.h"
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 #include "view/PVpageOwnerC.h"
@@ -36,7 +36,7 @@ std::filesystem::path absoluteClean(const std::string& path) {
 }
 
 std::string real6(double v) {
-    return sys_format_number("%f", v);
+    return pvs_script_real_text(v, "%f");
 }
 
 } // namespace

@@ -50,6 +50,13 @@ struct ZslMessageRecordT {
     std::vector<ZslMessageT> messages;
 };
 
+// Checks, without running it, that text would read back in the vocabulary: it parses, and every name it
+// reads as a value is a local its function sets, a module global that the text, the module or the reader
+// (bound: the names it sets before it runs the text) defines, or a word. Non-zero when it would; otherwise
+// 0 with the first problem (its source is sourceName).
+int zsl_check_source(const char* vocabulary, const std::string& text, const char* sourceName,
+                     const std::vector<std::string>& bound, ZslMessageT* problem);
+
 // Sends the interpreter's messages to record (emptied first when clear is non-zero) until the next call;
 // a null record restores the default path (stderr). Answers the record that was capturing before.
 ZslMessageRecordT* catch_zsl_messages(ZslMessageRecordT* record, int clear);

@@ -80,10 +80,13 @@ TEST_F(FileCommands, TemplateSavedFromADocumentAddsItsFurtherPagesAndMarksTheTar
     EXPECT_NE(replies.find("8\n8\n8\n8 Gain;Phase;Phase1\n8 1;amp\n"), std::string::npos) << replies;
 }
 
-TEST_F(FileCommands, OpeningWhatCannotBeReadIsAnError) {
+// A file of a kind the program does not open is done with (no window comes), and the reply says why.
+TEST_F(FileCommands, OpeningWhatCannotBeReadSaysWhy) {
     ASSERT_TRUE(QFile::copy(PVS_FIXTURES "/c3/amp.pvs", File("amp.txt")));
-    const std::string replies = Send({"OPEN_FILE {dir}/amp.txt", "OPEN_WINDOW_LIST"}, 1);
-    EXPECT_EQ(replies, "12\n8 0,\n");
+    const std::string replies = Send({"OPEN_FILE {dir}/amp.txt", "OPEN_WINDOW_LIST"});
+    EXPECT_EQ(replies, "8 The file is not one the program opens: a document (.pvs), a template (.pvt), a script "
+                       "(.zsl) or a result file (.rdx). File: " +
+                           File("amp.txt").toStdString() + "\n8 0,\n");
 }
 
 } // namespace

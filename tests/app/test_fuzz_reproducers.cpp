@@ -203,6 +203,75 @@ TEST(FuzzReproducers, TheDatasetCheckEndsWithTheProgram) {
     if (Running(children[0])) kill(children[0], SIGKILL);
 }
 
+// Reproducers whose fault was a wrong or silent answer: the reply to each command, as it must begin now.
+// After an export the document is still current (the template is written, the script finds it); a file
+// that does not open is done with its reason on one line; a template with no document says why; a CSV export
+// that fails answers the script its reason.
+TEST(FuzzReproducers, RepliesSayWhatHappened) {
+    const struct {
+        const char* file;
+        std::vector<std::string> replies; // the start of each
+    } cases[] = {
+        {"export-svg-drops-current-document-1.cmds", {"8", "8", "8", "8", "8", "8", "8 1;"}},
+        {"open-file-missing-escaped-reply-1.cmds",
+         {"8", "8 The PVS file does not exist and can not be opened. PVS File Name: ",
+          "12 No document is open: there is nothing to save as a template.", "8", "8 1;"}},
+        // Each script stops (12) when its list plot's failed CSV export answers no reason.
+        {"listplot-csv-export-failure-reason-lost-1.cmds", {"8", "8", "8", "8", "8", "8 1;"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        const PvsctlRunT run = pvs_run_pvsctl(dir.path(), Commands(fuzzDir / c.file, dir));
+        ASSERT_TRUE(run.finished) << run.err;
+        const std::vector<std::string> replies = Replies(run.out);
+        ASSERT_EQ(replies.size(), c.replies.size()) << run.out << run.err;
+        for (size_t i = 0; i < replies.size(); ++i)
+            EXPECT_EQ(replies[i].rfind(c.replies[i], 0), 0u) << i << ": " << replies[i];
+        EXPECT_EQ(run.out.find("\\n"), std::string::npos) << run.out;
+    }
+}
+
+std::string FileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
+}
+
+// The text without its save time, which every save writes anew.
+std::string WithoutSaveTime(const std::string& text) {
+    std::istringstream in(text);
+    std::string kept, line;
+    while (std::getline(in, line))
+        if (line.find("\"FileModifiedDateAndTime\"") == std::string::npos) kept += line + "\n";
+    return kept;
+}
+
+// A NaN and an infinity set by a script are refused where they are set, naming the property; the save
+// writes a document that reopens (the reopen's reply has no reason in it), and a save of the reopened
+// document writes the same text.
+TEST(FuzzReproducers, NumbersThatAreNotFiniteAreRefusedAndTheSaveReopensAsSaved) {
+    QTemporaryDir dir;
+    const PvsctlRunT run =
+        pvs_run_pvsctl(dir.path(), Commands(fuzzDir / "pvs-rotation-nan-inf-saved-as-unreadable-text-1.cmds", dir));
+    ASSERT_TRUE(run.finished) << run.err;
+    const std::vector<std::string> replies = Replies(run.out);
+    EXPECT_EQ(replies, (std::vector<std::string>{"8", "8", "8", "8", "8", "8",
+                                                 "8 1;" + dir.filePath("amp.pvs").toStdString()}))
+        << run.out << run.err;
+    for (const char* refused : {"\"Zrot\" NaN is refused", "\"Xrot\" infinity is refused"})
+        EXPECT_NE(run.err.find(refused), std::string::npos) << run.err;
+    const std::string saved = FileText(dir.filePath("amp.pvs"));
+    EXPECT_NE(saved.find("\"Yrot\", 0.250000"), std::string::npos) << "the finite value was set and saved";
+    for (const char* unreadable : {"nan", "inf"})
+        EXPECT_EQ(saved.find(std::string(", ") + unreadable), std::string::npos) << saved;
+    const PvsctlRunT again = pvs_run_pvsctl(
+        dir.path(), {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/amp.pvs",
+                     "RUN_ZSL set(get(get_pvs(), \"CurrentObject\"), \"PVOstateSet\", 1);", "SAVE_FILE {dir}/amp.pvs"});
+    ASSERT_TRUE(again.finished) << again.err;
+    EXPECT_EQ(Replies(again.out), (std::vector<std::string>{"8", "8", "8", "8"})) << again.out << again.err;
+    EXPECT_EQ(WithoutSaveTime(FileText(dir.filePath("amp.pvs"))), WithoutSaveTime(saved));
+}
+
 // A parent's save of a read-only document is refused with 12 and leaves the file as it was.
 TEST(FuzzReproducers, SavingAReadOnlyFileIsRefused) {
     QTemporaryDir dir;

@@ -101,16 +101,16 @@ TEST_F(LibraryScripts, TheCloseBoxClosesTheWindowAndTheLastOneEndsTheViewer) {
     EXPECT_NE(run.out.find("11 LAST_WINDOW_CLOSED\n"), std::string::npos) << run.out;
 }
 
-// The parent's error reply for a document that does not load names the file, the line and the error, as
-// the message the user sees does.
+// The parent's reply for a document that does not load names the file, the line and the error, as the
+// message the user sees does, on one line.
 TEST_F(LibraryScripts, ADocumentThatDoesNotLoadIsAnsweredWithWhereAndWhy) {
     QFile broken(File("broken.pvs"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("x = 1;\ny = ;\n");
     broken.close();
     const PvsctlRunT run = pvs_run_pvsctl(dir.path(), {"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/broken.pvs"});
-    const std::string reply = "12 The PVS file failed to load correctly.\\n\\nPVS File Name: " + Path("broken.pvs") +
-                              "\\n\\n" + Path("broken.pvs") + ":2:5: ";
+    const std::string reply = "8 The PVS file failed to load correctly. PVS File Name: " + Path("broken.pvs") + " " +
+                              Path("broken.pvs") + ":2:5: ";
     EXPECT_NE(run.out.find(reply), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("PVS File Load Error: The PVS file failed to load correctly."), std::string::npos)
         << run.err;

@@ -275,7 +275,7 @@ TEST_F(OpenSave, FilesAreReadByTheExtensionThatEndsTheirName) {
         {"script", "s.zsl", PVopNullE, "zsl", 1, ""},
         {"template", "t.pvt", PVopNullE, "pvt", 1, ""},
         {"script whose name holds .pvs", "a.pvs.zsl", PVopNullE, "pvs.zsl", 1, ""},
-        {"other extension", "x.txt", PVopErrorE, "", 1, ""},
+        {"other extension", "x.txt", PVopErrorE, "", 1, "File Open Error"},
         // Nobody can answer the translation dialog here: nothing is made, and no window stays for it.
         {"rdx", "x.rdx", PVopErrorE, "", 1, ""},
         {"missing document", "none.pvs", PVopErrorE, "", 1, "PVS File Load Error"},

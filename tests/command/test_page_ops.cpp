@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,34 @@ TEST_F(PageOps, CancelledNameChangesNothing) {
     EXPECT_EQ(PageNames(), (Names{"page 1"}));
     EXPECT_FALSE(Modified());
     EXPECT_EQ(LastUndoName(), "<none>");
+}
+
+// An empty (or blank) name is no name: the user is told so and asked again; the page comes with the name
+// typed then, or not at all after Cancel.
+TEST_F(PageOps, AnEmptyNameIsRefusedAndAskedForAgain) {
+    const struct {
+        const char* operation;
+        int32_t code;
+        std::deque<std::optional<QString>> replies;
+        int result;
+        Names pages;
+    } cases[] = {
+        // The second answer is the message's, which is only read.
+        {"INSERTPAGE", kPageInsert, {QString(""), {}, QString("results")}, PVopNullE, {"page 1", "results"}},
+        {"INSERTPAGE", kPageInsert, {QString("  "), {}, std::nullopt}, PVopCancelE, {"page 1", "results"}},
+        {"PAGEARRANGEANDEDIT", kPageRename, {QString(""), {}, QString("summary")}, PVopNullE, {"page 1", "summary"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        asked.clear();
+        replies = c.replies;
+        EXPECT_EQ(RunOp(c.operation, c.code), c.result);
+        ASSERT_EQ(asked.size(), 3u);
+        EXPECT_TRUE(asked[1].isMessage);
+        EXPECT_EQ(asked[1].prompt, "A page needs a name: type one, or choose Cancel.");
+        EXPECT_TRUE(asked[2].isText);
+        EXPECT_EQ(PageNames(), c.pages);
+    }
 }
 
 TEST_F(PageOps, InsertNewPageShowsAnUnnamedPageWithoutUndo) {

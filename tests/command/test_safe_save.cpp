@@ -229,7 +229,7 @@ TEST_F(SafeSave, ReadOnlyFilesAndFoldersAreRefused) {
 TEST_F(SafeSave, AKillAtAnyPointLeavesACompleteFile) {
     std::string body;
     for (int i = 0; i < 20000; ++i)
-        body += "set(goId, \"Left\", " + std::to_string(i) + ");\n";
+        body += "set(pvoId, \"Left\", " + std::to_string(i) + ");\n";
     const std::string good = GoodText(body);
     const std::string old = GoodText("old = 1;");
     for (int delayUs : {0, 200, 1000, 3000, 10000, 30000, 100000, 300000}) {
@@ -299,6 +299,11 @@ TEST_P(SafeSaveOutcomes, TheLastGoodFileIsNeverLost) {
     }
 }
 
+// A text that names what no script defines ("nan" written for a number) would stop at that line when it is
+// read: it is refused at once, without a retry or corrupt copies, and the file keeps what it held.
+const std::string kUnreadable = FileOpsTest::GoodText("set(pvoId, \"Left\", 1);\nset(pvoId, \"Zrot\", -nan);");
+const char* const kRefused = "The document was not saved: the text written for it would not read back.";
+
 const char* const kRetried = "The save operation has completed successfully.";
 const char* const kFailed = "The save operation has failed and your changes have not been saved.";
 
@@ -312,6 +317,8 @@ const SaveCase kSaveCases[] = {
     {"backups off, good", {kGood}, false, false, true, kGood.c_str(), "n-1", "<none>", false, false, ""},
     // A save without a rotation before it (a template or copy save from a parent) keeps the file.
     {"both bad without rotation", {kBad}, true, false, false, "n", "n-1", "<none>", true, true, kFailed},
+    {"unreadable", {kUnreadable}, true, true, false, "n", "n-1", "<none>", false, false, kRefused},
+    {"unreadable on the retry", {kBad, kUnreadable}, true, true, false, "n", "n-1", "<none>", true, false, kRefused},
 };
 // clang-format on
 
@@ -322,6 +329,19 @@ INSTANTIATE_TEST_SUITE_P(Saves, SafeSaveOutcomes, testing::ValuesIn(kSaveCases),
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
+
+// The refusal names where the text would stop, in the document's own file name.
+TEST_F(SafeSave, AnUnreadableTextIsRefusedWithWhereItWouldStop) {
+    WriteFile("a.pvs", "n");
+    WriterTexts({kUnreadable});
+    EXPECT_FALSE(opdefs_safe_save(opdefs_document_handle(Document()), StringC(Path("a.pvs")), false));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find(Path("a.pvs") + ":4:21: undefined name 'nan'"), std::string::npos)
+        << messages[0].text;
+    EXPECT_NE(messages[0].text.find("The file keeps what it held before."), std::string::npos);
+    EXPECT_EQ(opdefs_last_file_error().toStdString(), messages[0].text);
+    EXPECT_EQ(ReadFile("a.pvs"), "n");
+}
 
 TEST_F(SafeSave, CorruptCopyCarriesTheOperationValues) {
     SetDefault("SysOperation", PVvalT::InitInt(6));

@@ -10,6 +10,7 @@
 #include "model/PVdefaultsI.h"
 #include "model/TransactionC.h"
 #include "system/ActionInC.h"
+#include "system/pvs_user_messages.h"
 #include "view/TextC.h"
 #include "view/UserExpressC.h"
 
@@ -193,6 +194,42 @@ TEST_F(TextDialogs, ASlowSecondClickEditsAnEquationInPlace) {
     Entry().undoStack->Undo();
     ASSERT_EQ(Equations().size(), 1u);
     EXPECT_EQ(Equations().front()->GetString().str(), "x = 3");
+}
+
+// An equation edited on the page into one without a name is kept (nothing typed is lost) under the name the
+// program makes up, and the user hears why at once, with the text it was kept as.
+TEST_F(TextDialogs, AnEquationTypedWithoutANameSaysWhy) {
+    std::vector<std::string> told;
+    const PvsMessageAnswererT previous =
+        pvs_set_message_answerer([&told](PvsMessageKindE, const QString& title, const QString& text) {
+            told.push_back(title.toStdString() + ": " + text.toStdString());
+            return 0;
+        });
+    ASSERT_TRUE(Script("equation_answer = \"x = 3\";"));
+    Action(kEquationTool);
+    Click({1000, 1000});
+    ASSERT_EQ(Equations().size(), 1u);
+    UserExpressC* equation = Equations().front();
+    PVrectT box;
+    equation->CalcTextRect(box, Entry().MainView());
+    const PVpointT inside{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    Mouse(MouseInC::LeftClickE, inside.x, inside.y);
+    SlowSecondClick(inside);
+    ASSERT_NE(Editor(), nullptr);
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Delete);
+    Press(Qt::Key_Delete);
+    Press(Qt::Key_End);
+    Type("5");
+    Press(Qt::Key_Return);
+    pvs_set_message_answerer(previous);
+    EXPECT_FALSE(Editing());
+    const std::string kept = equation->GetString().str();
+    EXPECT_EQ(kept.rfind("InvalidExpressionName", 0), 0u) << kept;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Equation: An equation needs a name before \"=\", as in x = 5."), std::string::npos)
+        << told[0];
+    EXPECT_NE(told[0].find("It was kept as \"" + kept + "\""), std::string::npos) << told[0];
 }
 
 // Another tool ends the equation tool; only tools without their own button handling pop its button.

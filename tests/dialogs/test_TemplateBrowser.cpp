@@ -74,9 +74,10 @@ protected:
 
 TEST_F(TemplateBrowser, ListedTemplatesShowTheirLinesAndUnlistedFilesTheirNameAlone) {
     StandardLibraries();
-    // The same name in two libraries is shown once per library.
-    WriteIndex("Other", {"T1 | Vo | other | Other"});
-    WriteTemplates("Other", {"T1"});
+    // The same name in two libraries is shown once per library. ".pvt" inside a name is part of it; a line
+    // without a library field shows the library that holds it.
+    WriteIndex("Other", {"T1 | Vo | other | Other", "n.pvtx | Vn | inside | Other", "NoLib | Vl | nolib"});
+    WriteTemplates("Other", {"T1", "n.pvtx", "NoLib"});
     UseLibraries({"User", "Customized", "Other"});
     TemplateDialog d(nullptr);
     EXPECT_EQ(d.windowTitle(), "Plotview - Insert Template");
@@ -84,9 +85,10 @@ TEST_F(TemplateBrowser, ListedTemplatesShowTheirLinesAndUnlistedFilesTheirNameAl
     EXPECT_EQ(d.templateModel()->horizontalHeaderItem(6)->text(), "InternalPath");
     // Listed rows first, library by library; then the unlisted files. T2 has no file.
     EXPECT_EQ(Rows(d), QStringList({"T1|first|V1|User|n1", "amplifier|Amp|V|Customized|my note",
-                                    "Mixer|mix|V|Customized|-", "T1|other|Vo|Other|", "T3|-|-|User|-"}));
-    EXPECT_EQ(d.templateModel()->item(4, 4)->text(), Folder("User"));
-    EXPECT_EQ(d.templateModel()->item(4, 6)->text(), Folder("User"));
+                                    "Mixer|mix|V|Customized|-", "T1|other|Vo|Other|", "n.pvtx|inside|Vn|Other|",
+                                    "NoLib|nolib|Vl|Other|", "T3|-|-|User|-"}));
+    EXPECT_EQ(d.templateModel()->item(6, 4)->text(), Folder("User"));
+    EXPECT_EQ(d.templateModel()->item(6, 6)->text(), Folder("User"));
     // The tree: root, then the named libraries with their folders as tool tips.
     QTreeWidgetItem* root = d.templateTree->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 3);

@@ -10,6 +10,7 @@
 #include "dialogs/templates/TemplateDialog.h"
 #include "dialogs/templates/TemplateProperty.h"
 
+#include <QAction>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTest>
@@ -137,6 +138,62 @@ TEST_F(TemplateProperties, DeletionGoesByFolderKeepsInstalledTemplatesAndReadsNa
     EXPECT_EQ(IndexLines("Product"), QStringList({"P1 | v | p | Product"}));
     EXPECT_TRUE(Shown().contains("Product:P1"));
     EXPECT_FALSE(Shown().contains("User:T1"));
+}
+
+// A row is deleted from, and its properties written to, the index file of the library that holds its
+// template, whatever its line says; an installed library's template stays even when its line names no
+// library.
+TEST_F(TemplateProperties, RowsGoByTheLibraryThatHoldsThem) {
+    WriteIndex("Product", {"P1 | vendor | installed one"});
+    WriteTemplates("Product", {"P1"});
+    WriteIndex("User", {"U1 | v | one | Mine", "U2 | v | two | User", "U3 | v | three"});
+    WriteTemplates("User", {"U1", "U2", "U3"});
+    UseLibraries({"Product", "User"});
+    dialog = std::make_unique<TemplateDialog>(nullptr);
+    view = dialog->browser()->table_view();
+    // The Library column shows the line's library, or the one that holds it where the line names none.
+    EXPECT_EQ(Cell("P1", 3), "Product");
+    EXPECT_EQ(Cell("U1", 3), "Mine");
+    EXPECT_EQ(Cell("U3", 3), "User");
+
+    // An installed template alone: no question, a message that says why, nothing deleted.
+    Select({"P1"});
+    view->update_menu_actions();
+    EXPECT_FALSE(view->delete_action()->isEnabled());
+    QString told;
+    pvsWhenBoxOpens([&told](QMessageBox& box) {
+        told = box.text();
+        pvsPressOnBox(box, BoxPressE::OkE);
+    });
+    view->delete_row();
+    EXPECT_TRUE(told.contains("Installed templates cannot be deleted")) << told.toStdString();
+    EXPECT_TRUE(told.contains("P1")) << told.toStdString();
+    EXPECT_TRUE(TemplateExists("Product", "P1"));
+    EXPECT_EQ(IndexLines("Product"), QStringList({"P1 | vendor | installed one"}));
+
+    // The properties of a template whose line names another library rewrite its own library's line.
+    Select({"U1"});
+    EditProperties([](TemplateProperty& p) {
+        p.Descrip_Box->setText("first");
+        QTest::mouseClick(p.Ok_Button, Qt::LeftButton);
+    });
+    EXPECT_EQ(IndexLines("User")[0], "U1 | v | first | Mine | PVS_Templates | Available | N/A | N/A");
+    EXPECT_FALSE(QFile::exists(Folder("User") + "/Mine.rec"));
+
+    // Deleting it takes its line and its file; the installed template selected with it is named in the
+    // question and stays.
+    Select({"U1", "P1"});
+    QString label, listed;
+    Delete(true, [this, &label, &listed] {
+        label = view->delete_dialog()->label->text();
+        listed = view->delete_dialog()->textEdit->toPlainText();
+    });
+    EXPECT_EQ(listed, "U1\n");
+    EXPECT_TRUE(label.contains("installed templates stay: P1")) << label.toStdString();
+    EXPECT_FALSE(TemplateExists("User", "U1"));
+    EXPECT_EQ(IndexLines("User"), QStringList({"U2 | v | two | User", "U3 | v | three"}));
+    EXPECT_TRUE(TemplateExists("Product", "P1"));
+    EXPECT_EQ(Cell("U1", 0), "<no row>");
 }
 
 TEST_F(TemplateProperties, AFailedDeletionKeepsItsRowsAndSaysSo) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
@@ -43,13 +44,19 @@ TEST_F(TemplateSaveAs, ANewTemplateGetsItsLineAndTheControlFileWithoutAQuestion)
     EXPECT_EQ(d.Name_Box->text(), "NewTemplate");
     EXPECT_EQ(ComboItems(d), QStringList({"User", "Customized"})) << "installed libraries are never offered";
     EXPECT_EQ(d.Library_Combox->currentText(), "User");
+    // The name saved is the one the index's readers find again: no blanks around it, and only a final
+    // ".pvt" goes.
     const struct {
         const char* typed;
         const char* note;
+        const char* name;
         const char* line;
     } saves[] = {
-        {"T1", "", "T1 | vendor | description | User | PVS_Templates | Available | N/A | N/A"},
-        {"T2.pvt", "N", "T2 | vendor | description | User | PVS_Templates | Available,N | N/A | N/A"},
+        {"T1", "", "T1", "T1 | vendor | description | User | PVS_Templates | Available | N/A | N/A"},
+        {"T2.pvt", "N", "T2", "T2 | vendor | description | User | PVS_Templates | Available,N | N/A | N/A"},
+        {" T3 ", "", "T3", "T3 | vendor | description | User | PVS_Templates | Available | N/A | N/A"},
+        {"n.pvtx", "", "n.pvtx", "n.pvtx | vendor | description | User | PVS_Templates | Available | N/A | N/A"},
+        {"a.pvt.pvt ", "", "a.pvt", "a.pvt | vendor | description | User | PVS_Templates | Available | N/A | N/A"},
     };
     QStringList lines;
     for (const auto& s : saves) {
@@ -60,12 +67,44 @@ TEST_F(TemplateSaveAs, ANewTemplateGetsItsLineAndTheControlFileWithoutAQuestion)
         lines << s.line;
         EXPECT_EQ(IndexLines("User"), lines);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(d.templateName, QString(s.typed).remove(".pvt"));
+        EXPECT_EQ(d.templateName, s.name);
         EXPECT_EQ(d.templateFolder, Folder("User"));
     }
     QFile control(Folder("User") + "/User.ctl");
     ASSERT_TRUE(control.open(QIODevice::ReadOnly));
     EXPECT_EQ(control.readAll(), QByteArray("#@ \tUser \tUser.rec\n"));
+}
+
+// A name typed with a blank after it, saved twice: one line, and the browser lists the template with the
+// details typed (the line and the file name the same template).
+TEST_F(TemplateSaveAs, ANameTypedWithBlanksKeepsItsLineAndFile) {
+    UseLibraries({"User"});
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TemplateNew d(nullptr);
+        Fill(d, "T6 ", "my description", "me", "note");
+        d.show();
+        bool asked = false;
+        if (i == 1)
+            pvsWhenBoxOpens([&asked](QMessageBox& box) {
+                asked = true;
+                pvsPressOnBox(box, BoxPressE::YesE);
+            });
+        QTest::mouseClick(d.Ok_Button, Qt::LeftButton);
+        EXPECT_EQ(asked, i == 1) << "the second save replaces the first";
+        ASSERT_EQ(d.templateName, "T6");
+        QFile file(d.templateFolder + "/" + d.templateName + ".pvt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("// t\n");
+    }
+    EXPECT_EQ(IndexLines("User"),
+              QStringList({"T6 | me | my description | User | PVS_Templates | Available,note | N/A | N/A"}));
+    TemplateDialog browser(nullptr);
+    QStandardItemModel* model = browser.templateModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->item(0, 0)->text(), "T6");
+    EXPECT_EQ(model->item(0, 1)->text(), "my description");
+    EXPECT_EQ(model->item(0, 5)->text(), "note");
 }
 
 TEST_F(TemplateSaveAs, AListedNameIsAskedForEvenWithoutItsFile) {

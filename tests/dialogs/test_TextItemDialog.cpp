@@ -4,6 +4,7 @@
 #include "XvfbChild.h"
 
 #include "dialogs/text/TextItemDialog.h"
+#include "system/pvs_user_messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,9 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,18 +68,18 @@ TEST(TextItemDialog, ReturnEndsAnEquationButStartsANewLineOfAText) {
         int result; // -1: still open
         const char* text;
     } cases[] = {
-        {TextItemDialog::TextE, Qt::Key_Return, Qt::NoModifier, -1, "a\nb"},
-        {TextItemDialog::TextE, Qt::Key_Return, Qt::ControlModifier, QDialog::Accepted, "ab"},
-        {TextItemDialog::TextE, Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected, "ab"},
-        {TextItemDialog::EquationE, Qt::Key_Return, Qt::NoModifier, QDialog::Accepted, "ab"},
-        {TextItemDialog::EquationE, Qt::Key_Enter, Qt::KeypadModifier, QDialog::Accepted, "ab"},
-        {TextItemDialog::EquationE, Qt::Key_Return, Qt::ShiftModifier, -1, "a\nb"},
-        {TextItemDialog::EquationE, Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected, "ab"},
+        {TextItemDialog::TextE, Qt::Key_Return, Qt::NoModifier, -1, "a\n=b"},
+        {TextItemDialog::TextE, Qt::Key_Return, Qt::ControlModifier, QDialog::Accepted, "a=b"},
+        {TextItemDialog::TextE, Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected, "a=b"},
+        {TextItemDialog::EquationE, Qt::Key_Return, Qt::NoModifier, QDialog::Accepted, "a=b"},
+        {TextItemDialog::EquationE, Qt::Key_Enter, Qt::KeypadModifier, QDialog::Accepted, "a=b"},
+        {TextItemDialog::EquationE, Qt::Key_Return, Qt::ShiftModifier, -1, "a\n=b"},
+        {TextItemDialog::EquationE, Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected, "a=b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.key << " " << c.modifiers);
         TextItemDialog::ValuesT v;
-        v.text = "ab";
+        v.text = "a=b";
         TextItemDialog dialog(nullptr, c.kind, kTextItemFonts, v);
         dialog.setResult(-1);
         dialog.show();
@@ -86,6 +90,49 @@ TEST(TextItemDialog, ReturnEndsAnEquationButStartsANewLineOfAText) {
         EXPECT_EQ(dialog.result(), c.result);
         EXPECT_EQ(dialog.Values().text.replace(QChar::LineSeparator, '\n'), c.text);
     }
+}
+
+// An equation that names no equation is not taken: the user hears why and the dialog stays open with the
+// text; a text has no such rule.
+TEST(TextItemDialog, AnEquationWithoutANameIsRefusedWithTheReason) {
+    std::vector<std::string> told;
+    const PvsMessageAnswererT previous =
+        pvs_set_message_answerer([&told](PvsMessageKindE, const QString&, const QString& text) {
+            told.push_back(text.toStdString());
+            return 1;
+        });
+    const struct {
+        TextItemDialog::KindE kind;
+        const char* text;
+        const char* reason; // empty: accepted
+    } cases[] = {
+        {TextItemDialog::EquationE, "= 5", "An equation needs a name before \"=\", as in x = 5."},
+        {TextItemDialog::EquationE, "5", "\"5\" has no \"=\""},
+        {TextItemDialog::EquationE, "1x = 5", "\"1x\" cannot name an equation"},
+        {TextItemDialog::EquationE, " gain_2 = 5", ""},
+        {TextItemDialog::TextE, "= 5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        told.clear();
+        TextItemDialog::ValuesT v;
+        v.text = c.text;
+        TextItemDialog dialog(nullptr, c.kind, kTextItemFonts, v);
+        dialog.setResult(-1);
+        dialog.show();
+        QTest::mouseClick(dialog.buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        if (*c.reason) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find(c.reason), std::string::npos) << told[0];
+            EXPECT_EQ(dialog.result(), -1);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.Values().text, c.text);
+        } else {
+            EXPECT_TRUE(told.empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+    }
+    pvs_set_message_answerer(previous);
 }
 
 TEST(TextItemDialogScreenshots, BothDialogsOverTheMainWindow) {

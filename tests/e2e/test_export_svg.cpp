@@ -427,6 +427,62 @@ TEST_F(ExportSvg, TheRipplePageShowsTheRippleAndASliderOverItsWindow) {
     EXPECT_TRUE(slider) << "the slider plot below shows the ripple across its time window, not a level line";
 }
 
+// An export goes through windows and documents of its own: afterwards the document that was current is
+// current again, so the parent's next commands act on it (its dataset changes, it saves as a template).
+TEST_F(ExportSvg, TheCurrentDocumentStaysCurrent) {
+    const QString current = "RUN_ZSL decl d = get(get_pvs(), \"CurrentObject\"); print(is_null(d) ? \"none\" : "
+                            "get(d, \"Name\") + \" \" + get(d, \"DefaultDataset\"));";
+    for (const char* exported : {"bandpass.pvs:Response", "rf.pvs:S-parameters"}) {
+        SCOPED_TRACE(exported);
+        QFile::remove(dir_.filePath("t.pvt"));
+        const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/rf.pvs", "MAP_WIN",
+                                   "EXPORT_SVG " + kExamples + ";" + dir_.path() + ";" + exported + "::b.svg",
+                                   current, "SET_DEFAULT_DATASET rlc_bandpass", current,
+                                   "SAVE_AS_TEMPLATE " + dir_.filePath("t.pvt"), "OPEN_FILE_LIST"});
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        const std::vector<std::string> out = replies(r.out);
+        ASSERT_EQ(out.size(), 11u) << r.out << r.err;
+        EXPECT_EQ(out[3], "8") << "the export";
+        EXPECT_EQ(out[4], "rf rf_resonator");
+        EXPECT_EQ(out[6], "8") << "the dataset changes";
+        EXPECT_EQ(out[7], "rf rlc_bandpass");
+        EXPECT_EQ(out[9], "8") << "the template is written";
+        EXPECT_EQ(out[10], "8 1;" + (kExamples + "/rf.pvs").toStdString()) << "the export closed what it opened";
+        EXPECT_TRUE(QFile::exists(dir_.filePath("t.pvt")));
+    }
+}
+
+// A list plot's "ExportToCSV" answers the script an empty text when it wrote the file, else the reason,
+// which the user also sees; the script goes on.
+TEST_F(ExportSvg, AListPlotsCsvExportAnswersWhyItFailed) {
+    const QString listing = "decl g, p, k; for (p = get_first(get(get_pvs(), \"CurrentObject\"), \"Page\"); p; "
+                            "p = get_next(p)) for (k = get_first(p, \"Kid\"); k; k = get_next(k)) "
+                            "if (get(k, \"Type\") == \"Listing\") g = k; ";
+    const auto exportTo = [](const QString& label, const QString& path) {
+        return "print(\"" + label + "[\", get(g, \"ExportToCSV\", \"" + path + "\"), \"]\"); ";
+    };
+    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/bandpass.pvs",
+                               "RUN_ZSL " + listing + exportTo("ok", dir_.filePath("ok.csv")) +
+                                   exportTo("missing", "/nonexistent/dir/x.csv") + exportTo("folder", dir_.path()) +
+                                   exportTo("empty", ""),
+                               "RUN_ZSL print(\"goes on\");"});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("ok[]"), std::string::npos) << r.out;
+    EXPECT_TRUE(QFile::exists(dir_.filePath("ok.csv")));
+    for (const char* failed : {"missing[The file open for the CSV file has failed.",
+                               "folder[The file open for the CSV file has failed.",
+                               "empty[The export file name is empty, CSV export aborted."})
+        EXPECT_NE(r.out.find(failed), std::string::npos) << failed << "\n" << r.out;
+    EXPECT_EQ(r.out.find("NULL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("goes on"), std::string::npos) << r.out;
+    // The user sees each failure as a notice (printed without a screen).
+    size_t notices = 0;
+    for (size_t at = r.err.find("CSV Export Failed"); at != std::string::npos;
+         at = r.err.find("CSV Export Failed", at + 1))
+        ++notices;
+    EXPECT_EQ(notices, 3u) << r.err;
+}
+
 struct UnshownCase {
     const char* document;
     const char* page;

@@ -63,8 +63,8 @@ TEST(ParentScriptErrors, RepliesSayWhereAndWhyAndPrintedOutputComesFirst) {
     EXPECT_EQ(out[6], "8");
 }
 
-// A program the parent tool left running (--keep) outlives the tool's output pipes: what it prints and
-// reports afterwards goes nowhere, and it keeps answering.
+// A program the parent tool left running (--keep) outlives the tool's output pipes: what it reports
+// afterwards goes nowhere, and it keeps answering; what a later parent's script prints comes to that parent.
 TEST(ParentScriptErrors, AProgramLeftRunningKeepsAnsweringAfterItsParentToolWentAway) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -83,7 +83,20 @@ TEST(ParentScriptErrors, AProgramLeftRunningKeepsAnsweringAfterItsParentToolWent
     const auto send = [&](const QString& command) {
         return runProcess(PVS_PVSCTL, {"--attach", address, "send", command}, env, dir.path());
     };
-    EXPECT_EQ(lines(send("RUN_ZSL print(\"to a closed pipe\\n\"); set(1, 2, ;").out).size(), 1u);
+    const std::vector<std::string> broken = lines(send("RUN_ZSL print(\"to a closed pipe\\n\"); set(1, 2, ;").out);
+    ASSERT_EQ(broken.size(), 3u);
+    EXPECT_EQ(broken[0], "11 to a closed pipe");
+    EXPECT_EQ(broken[1], "11") << "the empty line printed after it";
+    EXPECT_EQ(broken[2].rfind("12 statement:1:", 0), 0u) << broken[2];
     EXPECT_EQ(lines(send("RUN_ZSL decl fine = 1;").out), std::vector<std::string>{"8"});
+    // A parent that attached later does not have the program's output: what a script prints comes to it as
+    // notices before the reply, from a file and from a statement alike.
+    write(dir.path() + "/prints.zsl", "print(\"first line\");\nprint(\"second \", 2);\n");
+    EXPECT_EQ(lines(send("LOAD_ZSL " + dir.path() + "/prints.zsl").out),
+              (std::vector<std::string>{"11 first line", "11 second 2", "8"}));
+    const std::vector<std::string> failed = lines(send("RUN_ZSL print(\"from a statement\"); no_such_word();").out);
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_EQ(failed[0], "11 from a statement");
+    EXPECT_EQ(failed[1].rfind("12 ", 0), 0u) << failed[1];
     send("EXIT_FOR_REAL");
 }

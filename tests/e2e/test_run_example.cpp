@@ -67,20 +67,25 @@ protected:
     QTemporaryDir dir_;
 };
 
-// A bad command is answered with an error at once: no message box waits for a user nobody is, and a
-// failed change of folder changes nothing.
+// A bad command is answered at once with what went wrong: no message box waits for a user nobody is, and a
+// failed change of folder changes nothing. A document that does not open is the user's to hear of (the
+// message is printed without a screen); the open itself is done, its reply carries the same reason on one
+// line.
 TEST_F(ParentSession, BadCommandsAreAnsweredWithErrors) {
-    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/nothere.pvs", "CHDIR nowhere",
-                               "OPEN_FILE examples/rectifier.pvs", "OPEN_FILE_LIST", "GET_PAGES nothere"});
+    const ProcessRun r = Send({"SET_STANDALONE_CONTEXT", "OPEN_FILE examples/nothere.pvs", "SAVE_AS_TEMPLATE t.pvt",
+                               "CHDIR nowhere", "OPEN_FILE examples/rectifier.pvs", "OPEN_FILE_LIST",
+                               "GET_PAGES nothere"});
     // pvsctl tells of the failed commands by its exit code.
     EXPECT_EQ(r.code, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("The PVS file does not exist"), std::string::npos) << r.err;
     EXPECT_EQ(replies(r.out), (std::vector<std::string>{
                                   "8",
-                                  "12 The PVS file does not exist and can not be opened.\\n\\nPVS File Name: " +
+                                  "8 The PVS file does not exist and can not be opened. PVS File Name: " +
                                       (kExamples + "/nothere.pvs").toStdString(),
-                                  "12", "8", "8 1;" + (kExamples + "/rectifier.pvs").toStdString(),
+                                  "12 No document is open: there is nothing to save as a template.", "12", "8",
+                                  "8 1;" + (kExamples + "/rectifier.pvs").toStdString(),
                                   "12 The GET_PAGES command failed. The PVS file \"nothere.pvs\" doesn't exist."}));
+    EXPECT_EQ(r.out.find("\\n"), std::string::npos) << "no reply carries an escaped line break: " << r.out;
 }
 
 class RunExample : public WithExampleData<ParentSession>, public testing::WithParamInterface<ExampleCase> {

@@ -187,7 +187,8 @@ TEST_F(ScreenRedraw, ADocumentThatFailsToLoadShowsNoEmptyWindow) {
     for (int i = 0; i < 100 && answer.size() == 0; ++i)
         QThread::msleep(100);
     ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString(answer.readAll()).left(2), "12");
+    // Done, with the reason the box gave.
+    EXPECT_TRUE(QString(answer.readAll()).startsWith("8 The PVS file failed to load correctly."));
 }
 
 TEST_F(ScreenRedraw, AZoomOnASmithChartIsOnTheScreenAtOnce) {

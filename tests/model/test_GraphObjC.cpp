@@ -3,6 +3,9 @@
 
 #include "model/DragC.h"
 #include "model/HitRecordT.h"
+#include "model/PVpropsC.h"
+
+#include <cmath>
 
 using namespace gotest;
 
@@ -123,6 +126,24 @@ TEST_F(GraphObj, GraphicBlockLongAndShortForms) {
                                    "set(g, \"Left\", 10);\nset(g, \"Top\", 0);\n";
     EXPECT_EQ(shortText.AsString().str().substr(shortText.AsString().str().size() - shortBlock.size()),
               shortBlock);
+}
+
+// A rotation that is not a finite number (set from the program, past the script's refusal) is written as a
+// text that reads back, never as "nan" or "inf"; a user property likewise.
+TEST_F(GraphObj, NumbersThatAreNotFiniteAreWrittenSoTheyReadBack) {
+    box->Set("Zrot", PVvalT::InitReal(std::nan("")));
+    box->Set("Xrot", PVvalT::InitReal(HUGE_VAL));
+    box->Set("Yrot", PVvalT::InitReal(-HUGE_VAL));
+    PVvalT out;
+    ASSERT_EQ(box->Get("SelfSnapshot", out, PVvalT::InitString("g")), 1);
+    const std::string text = out.AsString().str();
+    EXPECT_NE(text.find("\tset(g, \"Zrot\", (0.0/0.0));\n\tset(g, \"Yrot\", -1e999);\n"
+                        "\tset(g, \"Xrot\", 1e999);\n"),
+              std::string::npos)
+        << text;
+    PVpropsC props;
+    props.AddProp("Ratio", PVvalT::InitReal(std::nan("")), 0);
+    EXPECT_EQ(props.GetSnapshot("g").str(), "\tset(g, \"Ratio\", (0.0/0.0));\n");
 }
 
 TEST_F(GraphObj, RestoringStatusKeepsTheHighlightMarkOfTheContainer) {

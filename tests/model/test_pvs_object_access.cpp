@@ -157,6 +157,38 @@ TEST_F(ObjectWorld, NoRootMeansNoRootHandle) {
     EXPECT_EQ(Eval("PROPlazyReference").AsInt(), 4);
 }
 
+// A NaN or an infinity could be set into any number property and then saved as a text no script reads
+// ("nan", "inf"): a script's set of one is refused, naming the property; finite values and other kinds pass.
+TEST_F(ObjectWorld, NumbersThatAreNotFiniteAreRefused) {
+    Run("decl o; o = get_new(get_pvs(), \"Box\");");
+    const struct {
+        const char* statement;
+        const char* told; // empty: set
+    } cases[] = {
+        {"set(o, \"Zrot\", 0.0/0.0)", "\"Zrot\" NaN is refused"},
+        {"set(o, \"Xrot\", 1.0/0.0)", "\"Xrot\" infinity is refused"},
+        {"set(o, \"MaxValue\", -1e999)", "\"MaxValue\" -infinity is refused"},
+        {"set(o, \"Zrot\", 1.5)", ""},
+        {"set(o, \"Name\", \"nan\")", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ZslMessageRecordT record;
+        ZslMessageRecordT* previous = catch_zsl_messages(&record, 1);
+        const PVvalT answer = Eval(c.statement);
+        catch_zsl_messages(previous, 0);
+        std::string messages;
+        for (const ZslMessageT& m : record.messages)
+            messages += m.text + "\n";
+        if (*c.told) {
+            EXPECT_NE(messages.find(c.told), std::string::npos) << messages;
+            EXPECT_TRUE(answer.IsNull());
+        } else {
+            EXPECT_EQ(messages.find("is refused"), std::string::npos) << messages;
+        }
+    }
+}
+
 // Edges, points and sizes in page units are set only within the range the program computes with; a
 // value outside it (or not a finite number) is refused before any object sees it, with a message naming
 // the property. Values of other properties are not judged by it.

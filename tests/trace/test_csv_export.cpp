@@ -35,17 +35,17 @@ protected:
         PVcsvExportC::SetFileAsker({});
         ListPlotWorld::TearDown();
     }
-    // "ExportToCSV" through the script; its answer and message.
+    // "ExportToCSV" through the script: 1 when the file was written, else 0 with the reason, which the
+    // script reads as its answer (empty when written).
     int Export(const std::string& path, std::string& message) {
         Run("decl r; r = get(g, \"ExportToCSV\", " + quoteZslString(StringC(path)).str() + ");");
-        // The script's get answers the command's text: empty when the file was written.
-        const std::string answer = Eval("r").IsText() ? Eval("r").AsString().str() : std::string("?");
+        const std::string answer = Eval("r").IsText() ? Eval("r").AsString().str() : std::string("<not a text>");
         TcsC* list = List();
         PVvalT out;
-        const int code = list->Get("ExportToCSV", out, PVvalT::InitChars(path.c_str()));
-        message = out.IsText() ? out.AsString().str() : std::string();
-        if (code == 1) { EXPECT_EQ(answer, ""); }
-        return code;
+        EXPECT_EQ(list->Get("ExportToCSV", out, PVvalT::InitChars(path.c_str())), 1);
+        message = out.IsText() ? out.AsString().str() : std::string("<not a text>");
+        EXPECT_EQ(answer, message);
+        return message.empty() ? 1 : 0;
     }
     // The cells of a CSV file as Python's csv module reads them: rows joined by "\n", cells by "|".
     static std::string PythonCells(const std::string& path) {
@@ -200,7 +200,8 @@ TEST_F(CsvExport, MatrixElementsAndRefusedMatrixNames) {
     EXPECT_EQ(Export(refused, message), 0);
     EXPECT_NE(message.find("The matrix equation \"S*2\" contains invalid characters."), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(refused));
-    EXPECT_TRUE(messages.empty()) << "a quiet export shows no box";
+    // The user hears why, in a notice that does not stop the script (once for each of the two exports).
+    EXPECT_EQ(messages, (std::vector<std::string>{"CSV Export Failed", "CSV Export Failed"}));
 }
 
 TEST_F(CsvExport, BadNamesFoldersAndDevicesFail) {
@@ -208,17 +209,20 @@ TEST_F(CsvExport, BadNamesFoldersAndDevicesFail) {
     std::string message;
     // Not a text.
     Run("decl r; r = get(g, \"ExportToCSV\", 5);");
-    EXPECT_EQ(Eval("r").AsInt(), 0);
-    // A folder that does not exist: the open failure, and no box.
+    EXPECT_EQ(Eval("r").AsString().str(), "This command requires the full path to the CSV file to be exported.\n");
+    // A folder that does not exist: the open failure, told to the user too.
+    messages.clear();
     EXPECT_EQ(Export(dir + "/missing/out.csv", message), 0);
     EXPECT_NE(message.find("The file open for the CSV file has failed."), std::string::npos) << message;
-    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "CSV Export Failed");
     // A full device reports failure, never success.
     if (std::filesystem::exists("/dev/full")) {
         EXPECT_EQ(Export("/dev/full", message), 0);
         EXPECT_NE(message.find("Writing the CSV file has failed."), std::string::npos) << message;
     }
     // An empty name cancels: the user is asked, answers nothing, and is told.
+    messages.clear();
     PVcsvExportC::SetFileAsker([](const QString&) { return QString(); });
     PVcsvExportC exporter;
     exporter.AddPlot(List());

@@ -1,6 +1,7 @@
 #include "dialogs/templates/ComponentTableView.h"
 
 #include "dialogs/templates/DeleteConfirm.h"
+#include "dialogs/templates/TemplateModelBuilder.h"
 #include "dialogs/templates/TemplateProperty.h"
 
 #include <QAction>
@@ -53,7 +54,7 @@ void ComponentTableView::update_menu_actions() {
     propertiesAction_->setEnabled(true);
     int installed = 0;
     for (int i = rows.size() - 1; i >= 0; --i) {
-        if (isInstalledLibrary(rows[i].siblingAtColumn(kLibraryColumn).data().toString()))
+        if (isInstalledLibrary(home_library(rows[i])))
             ++installed;
         else
             deleteAction_->setEnabled(true);
@@ -80,6 +81,12 @@ int ComponentTableView::columnOf(const QString& header) const {
 QString ComponentTableView::cell_text(const QModelIndex& row, const QString& header) const {
     const int column = columnOf(header);
     return column < 0 ? QString() : row.siblingAtColumn(column).data(Qt::DisplayRole).toString();
+}
+
+QString ComponentTableView::home_library(const QModelIndex& row) const {
+    const QModelIndex cell = row.siblingAtColumn(kLibraryColumn);
+    const QVariant home = cell.data(HomeLibraryRole);
+    return home.isValid() ? home.toString() : cell.data().toString();
 }
 
 void ComponentTableView::set_cell_text(const QModelIndex& row, const QString& header, const QString& text) {

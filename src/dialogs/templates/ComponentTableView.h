@@ -29,6 +29,9 @@ public:
     // Sets the entries' state for the current selection, as the menu shows them.
     void update_menu_actions();
     QString cell_text(const QModelIndex& row, const QString& header) const;
+    // The library whose folder and index file hold the row's template (the Library cell shows what the
+    // index line says, which may name another library or none).
+    QString home_library(const QModelIndex& row) const;
     void set_cell_text(const QModelIndex& row, const QString& header, const QString& text);
     // Removes the named templates' lines from the index file and their files from the folder; false
     // (with what failed in problems) when the index could not be rewritten or a file not deleted.

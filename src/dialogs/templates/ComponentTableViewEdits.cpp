@@ -52,13 +52,27 @@ void removeSourceRows(QList<QPersistentModelIndex> rows) {
 } // namespace
 
 void ComponentTableView::delete_row() {
+    // The question lists what will go; the installed templates of the selection stay and are named apart.
+    QString list;
+    QStringList kept;
+    for (const QModelIndex& row : selectedRowsInOrder()) {
+        if (isInstalledLibrary(home_library(row)))
+            kept << row.data().toString();
+        else
+            list += row.data().toString() + "\n";
+    }
+    if (list.isEmpty()) {
+        if (!kept.isEmpty())
+            showProblem(tr("Delete Templates"),
+                        tr("Installed templates cannot be deleted:") + "\n\n" + kept.join("\n"));
+        return;
+    }
     auto* dialog = new DeleteConfirm(this);
     deleteDialog_ = dialog;
     connect(dialog->buttonBox, &QDialogButtonBox::accepted, this, &ComponentTableView::delete_confirm);
     connect(dialog->buttonBox, &QDialogButtonBox::rejected, dialog, &DeleteConfirm::delete_cancel);
-    QString list;
-    for (const QModelIndex& row : selectedRowsInOrder())
-        list += row.data().toString() + "\n";
+    if (!kept.isEmpty())
+        dialog->label->setText(dialog->label->text() + "\n" + tr("(installed templates stay: %1)").arg(kept.join(", ")));
     dialog->set_template_list(list);
     dialog->setModal(true);
     dialog->show();
@@ -74,7 +88,8 @@ void ComponentTableView::delete_confirm() {
     std::map<QString, DeleteGroupT> groups;
     std::vector<QString> order;
     for (const QModelIndex& row : selectedRowsInOrder()) {
-        const QString library = cell_text(row, "Library");
+        // The index file is the one of the library that holds the template, whatever its line says.
+        const QString library = home_library(row);
         if (isInstalledLibrary(library)) continue;
         const QString folder = cell_text(row, "Path");
         const QString indexPath = folder + "/" + library + ".rec";
@@ -156,17 +171,22 @@ void ComponentTableView::prop_dialog() {
     const QString library = cell_text(reference, "Library");
     const QString note = cell_text(reference, "Note");
     const QString folder = reference.siblingAtColumn(PathColumnE).data().toString();
-    const QString indexPath = folder + "/" + library + ".rec";
+    // The line is rewritten in the index file of the library that holds the template.
+    const QString indexPath = folder + "/" + home_library(reference) + ".rec";
     editedRows_.clear();
     for (const QModelIndex& row : rows)
         editedRows_ << sourceRow(row);
     if (rows.size() == 1) {
         dialog->set_template(name, description, vendor, library, note, indexPath);
     } else {
-        const QString first = cell_text(rows.first(), "Library");
+        // Templates edited together share one index file: one library in one folder.
+        auto indexOf = [this](const QModelIndex& row) {
+            return row.siblingAtColumn(PathColumnE).data().toString() + "/" + home_library(row);
+        };
+        const QString first = indexOf(rows.first());
         QStringList names;
         for (const QModelIndex& row : rows) {
-            if (cell_text(row, "Library") != first) {
+            if (indexOf(row) != first) {
                 QMessageBox box(QMessageBox::Critical, tr("Update Properties Failed"),
                                 tr("Unable to update template properties from different libraries."),
                                 QMessageBox::Ok);
@@ -198,7 +218,7 @@ void ComponentTableView::property_confirm() {
     auto shown = [proxy](const QPersistentModelIndex& row) {
         return proxy ? proxy->mapFromSource(row) : QModelIndex(row);
     };
-    const QString name = TemplateBaseC::withoutPvt(dialog->Name_Box->text());
+    const QString name = TemplateBaseC::typedName(dialog->Name_Box->text());
     const QString description = dialog->Descrip_Box->text();
     const QString vendor = dialog->Vendor_Box->text();
     const QString note = dialog->Note_Box->text();

@@ -241,8 +241,14 @@ QString TemplateBaseC::entryFolder(const QString& entry) {
 }
 
 QString TemplateBaseC::withoutPvt(const QString& name) {
-    const int at = name.lastIndexOf(QLatin1String(".pvt"));
-    return at < 0 ? name : name.left(at);
+    // Only the extension goes: ".pvt" inside a name ("n.pvtx") is part of it.
+    return name.endsWith(QLatin1String(".pvt")) ? name.chopped(4) : name;
+}
+
+QString TemplateBaseC::typedName(const QString& text) {
+    // The index's readers strip the blanks around a name, so a name kept with them would no longer find
+    // its file.
+    return trimSpaces(withoutPvt(trimSpaces(text)));
 }
 
 QString TemplateBaseC::lineNote(const QString& line) {
@@ -277,7 +283,7 @@ QString TemplateBaseC::fieldProblem(const QString& name, const QString& descript
     for (const auto& field : fields) {
         if (field.isName && !checkName) continue;
         const QString label = QCoreApplication::translate(kContext, field.label);
-        if (field.isName && trimSpaces(withoutPvt(field.text)).isEmpty())
+        if (field.isName && typedName(field.text).isEmpty())
             return label + trBase(": a template needs a name.");
         if (field.text.contains('|'))
             return label +

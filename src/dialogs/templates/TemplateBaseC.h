@@ -39,8 +39,10 @@ public:
     // The library name of an entry (before the first "|") and its folder (after it, "\" made "/").
     static QString entryName(const QString& entry);
     static QString entryFolder(const QString& entry);
-    // A template name without its last ".pvt".
+    // A template name without a final ".pvt".
     static QString withoutPvt(const QString& name);
+    // The name a typed text saves under: without a final ".pvt" and without the blanks around it.
+    static QString typedName(const QString& text);
     // The note a line holds, as the table shows it: field 4 of an older-layout line unless it is the
     // kind, else field 8.
     static QString lineNote(const QString& line);

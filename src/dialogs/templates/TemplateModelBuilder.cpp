@@ -16,14 +16,20 @@ QString tr(const char* text) {
     return QCoreApplication::translate("pvsTemplateBrowser::TemplateDialog", text);
 }
 
-using RowT = std::vector<QString>; // one text per column; a null text leaves the cell without an item
+struct RowT {
+    std::vector<QString> cells = std::vector<QString>(TemplateColumnCountE); // a null text: no item
+    QString home;                                                            // the library that holds it
+};
 
 void addRows(QStandardItemModel& model, const std::vector<RowT>& rows) {
     const int first = model.rowCount();
     model.setRowCount(first + int(rows.size()));
-    for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < TemplateColumnCountE; ++c)
-            if (!rows[r][c].isNull()) model.setItem(first + int(r), c, new QStandardItem(rows[r][c]));
+            if (!rows[r].cells[c].isNull()) model.setItem(first + int(r), c, new QStandardItem(rows[r].cells[c]));
+        if (QStandardItem* library = model.item(first + int(r), LibraryColumnE))
+            library->setData(rows[r].home, HomeLibraryRole);
+    }
 }
 
 } // namespace
@@ -61,34 +67,38 @@ std::vector<LibraryStateT> buildTemplateModel(QStandardItemModel& model, const Q
         for (const QString& line : lines) {
             QString shown = TemplateBaseC::recField(line, 0);
             QString file = shown;
-            if (shown.contains(QLatin1String(".pvt")))
+            if (shown.endsWith(QLatin1String(".pvt")))
                 shown = TemplateBaseC::withoutPvt(shown);
             else
                 file += ".pvt";
             const bool exists =
                 file.contains('/') ? QFileInfo::exists(folder + "/" + file) : fileSet.contains(file);
             if (!exists) continue;
-            RowT row(TemplateColumnCountE);
-            row[NameColumnE] = shown;
-            row[DescriptionColumnE] = TemplateBaseC::recField(line, 2);
-            row[VendorColumnE] = TemplateBaseC::recField(line, 1);
-            row[LibraryColumnE] = TemplateBaseC::recField(line, 3);
-            row[PathColumnE] = folder;
+            RowT row;
+            row.home = name;
+            row.cells[NameColumnE] = shown;
+            row.cells[DescriptionColumnE] = TemplateBaseC::recField(line, 2);
+            row.cells[VendorColumnE] = TemplateBaseC::recField(line, 1);
+            // A line that names no library shows the one it is in.
+            const QString library = TemplateBaseC::recField(line, 3);
+            row.cells[LibraryColumnE] = library.isEmpty() ? name : library;
+            row.cells[PathColumnE] = folder;
             const QString note = TemplateBaseC::lineNote(line);
             if (!note.isEmpty() || line.count('|') != 5)
-                row[NoteColumnE] = note.isNull() ? QStringLiteral("") : note;
-            row[InternalPathColumnE] = folder;
+                row.cells[NoteColumnE] = note.isNull() ? QStringLiteral("") : note;
+            row.cells[InternalPathColumnE] = folder;
             listedRows.push_back(std::move(row));
             listed.insert(shown);
         }
         for (const QString& file : files) {
             const QString shown = TemplateBaseC::withoutPvt(file);
             if (listed.contains(shown)) continue;
-            RowT row(TemplateColumnCountE);
-            row[NameColumnE] = shown;
-            row[LibraryColumnE] = name;
-            row[PathColumnE] = folder;
-            row[InternalPathColumnE] = folder;
+            RowT row;
+            row.home = name;
+            row.cells[NameColumnE] = shown;
+            row.cells[LibraryColumnE] = name;
+            row.cells[PathColumnE] = folder;
+            row.cells[InternalPathColumnE] = folder;
             unlistedRows.push_back(std::move(row));
         }
     }

@@ -21,6 +21,10 @@ enum TemplateColumnE {
     InternalPathColumnE,
     TemplateColumnCountE
 };
+// The Library column's items also hold the name of the library whose folder and index file hold the
+// template: the cell shows what the index line says, which may name another library or none.
+constexpr int HomeLibraryRole = Qt::UserRole + 1;
+
 // The header texts, in column order.
 QStringList templateColumnHeaders();
 

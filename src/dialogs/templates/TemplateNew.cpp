@@ -94,7 +94,7 @@ void TemplateNew::new_ok() {
     // Without a library there is no folder to write into, and an empty folder would be the current one.
     if (!known || folder.isEmpty())
         return refuse(tr("Library: choose a template library to save into (none is set up)."));
-    name = withoutPvt(name);
+    name = typedName(name);
     templateFolder = folder;
     templateName = name;
     if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {

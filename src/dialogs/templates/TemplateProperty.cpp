@@ -46,7 +46,7 @@ bool TemplateProperty::write_properties(bool& replaced) {
     replaced = false;
     refused_ = false;
     renameProblem_.clear();
-    const QString name = withoutPvt(Name_Box->text());
+    const QString name = typedName(Name_Box->text());
     const QString description = Descrip_Box->text();
     const QString vendor = Vendor_Box->text();
     const QString note = Note_Box->text();

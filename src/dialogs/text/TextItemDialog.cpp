@@ -1,6 +1,8 @@
 #include "dialogs/text/TextItemDialog.h"
 
 #include "plotdev/GPlotStyles.h"
+#include "system/pvs_user_messages.h"
+#include "view/pvs_equation_name.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -98,6 +100,19 @@ TextItemDialog::ValuesT TextItemDialog::Values() const {
     v.points = sizeBox->value();
     v.color = colorBox->currentData().toInt();
     return v;
+}
+
+void TextItemDialog::accept() {
+    if (kind_ == EquationE) {
+        const std::string problem =
+            pvs_equation_name_problem(textBox->toPlainText().replace(QChar::LineSeparator, '\n').toStdString());
+        if (!problem.empty()) {
+            showWarningMessage(tr("Equation"), QString::fromStdString(problem) + "\n\n" +
+                                                   tr("Correct the equation, or choose Cancel."));
+            return;
+        }
+    }
+    QDialog::accept();
 }
 
 bool TextItemDialog::eventFilter(QObject* watched, QEvent* event) {

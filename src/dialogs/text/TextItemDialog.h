@@ -37,6 +37,9 @@ public:
     // The colours offered: the first entries of the plot device's palette.
     static constexpr int kColorCount = 16;
 
+    // An equation whose text names no equation is refused with the reason; the dialog stays open.
+    void accept() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
