@@ -103,7 +103,7 @@ int PVmarkerIndicatorC::Drag(DragC* drag, CallContextT* context) {
     if (r) readout += "\n" + dep.AsString().str();
     // Dragged past either end of the sweep the marker stays on its last point: the readout says so.
     if (const char* end = pastSweepEnd(*trace, marker->SubIndex(), origin_.x + int32_t(dx)))
-        readout += std::string("\nclamped to the sweep's ") + end;
+        readout += std::string("\nclamped to sweep ") + end;
     marker->Set("ReadoutString", PVvalT::InitString(StringC(readout)));
     PVvalT view;
     if (context->View()) view = PVvalT::InitView(*context->View());

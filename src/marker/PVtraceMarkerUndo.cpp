@@ -4,6 +4,8 @@
 #include "marker/PVtraceMarkerC.h"
 
 #include "marker/PVmarkerIndicatorC.h"
+#include "marker/PVreadoutTextC.h"
+#include "trace/PVtraceC.h"
 #include "model/IterIdC.h"
 #include "model/XactionIDC.h"
 
@@ -99,6 +101,19 @@ int PVtraceMarkerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& i
     }
     if (name == "CopiedViewBox") return 1;
     if (name == "Undelete") return Set(name, value, arg, aux);
+    if (name == "String" && value.IsText()) {
+        // A value typed into the readout's independent-value text moves the marker to the point its trace
+        // finds for it; the readout then shows that point (and says when the value lay past the sweep).
+        auto* text = dynamic_cast<PVreadoutTextC*>(it.GetObject());
+        PVtraceC* trace = OwnerTrace();
+        if (text && trace && text->Role() == "MarkerIndependentVarValue") {
+            PVvalT self = PVvalT::InitVoidPtr(static_cast<PVbaseC*>(this)), typed = value;
+            trace->Set("MoveMarkerToIndVal", PVvalT::InitList({&self, &typed}));
+            const int answer = PVmarkerC::SetIter(name, value, it, arg, aux);
+            RefreshMarker();
+            return answer;
+        }
+    }
     return PVmarkerC::SetIter(name, value, it, arg, aux);
 }
 

@@ -100,7 +100,7 @@ bool ClickOf(const PVvalT& value, PVpointT& at, int32_t& searchType) {
 
 // A plain marker asked for an independent value beyond the trace's data reads the nearest point, the
 // first or last: the readout says so, naming the value asked. Empty when the value lies within the data.
-StringC clampNote(PVtraceMarkerC& m, PVexpressC& trace, const StringC& indepName) {
+StringC clampNote(PVtraceMarkerC& m, PVexpressC& trace) {
     constexpr int kReal = 3;
     if (!(m.GetSearchType() & PVtraceMarkerC::kSearchNormal) || m.Mode() == PVtraceMarkerC::kModeOffset ||
         trace.GetDataType(PVexpressC::kIndependent) != kReal)
@@ -116,8 +116,7 @@ StringC clampNote(PVtraceMarkerC& m, PVexpressC& trace, const StringC& indepName
     const double* x = n > 0 ? trace.GetRealData(0, PVexpressC::kIndependent) : nullptr;
     const bool rising = !x || x[0] <= x[n - 1];
     const bool pastLast = (v > hi) == rising;
-    return StringC("asked " + indepName.str() + "=" + asked + ": clamped to the sweep's " +
-                   (pastLast ? "end" : "start"));
+    return StringC(std::string("clamped to sweep ") + (pastLast ? "end" : "start") + " (asked " + asked + ")");
 }
 
 PVtraceMarkerC* markerIn(const PVvalT& v) {
@@ -353,7 +352,7 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
         StringC smith;
         if (plotType == kPlotTypeSmith && m.Shows(PVtraceMarkerC::ChartE) && m.GetSmithReadout(smith)) add(smith);
     }
-    if (expression_ && !(i == "<invalid>")) add(clampNote(m, *expression_, variable));
+    if (expression_ && !(i == "<invalid>")) add(clampNote(m, *expression_));
     StringC modeLine;
     if (m.GetModeText(modeLine) && m.Shows(PVtraceMarkerC::TypeE)) add(modeLine);
     // Walked in place: filling a line's text adds or removes no kid of the marker.

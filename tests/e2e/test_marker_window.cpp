@@ -328,5 +328,5 @@ TEST_F(MarkerWindow, AMarkerAskedPastTheSweepSaysItWasClamped) {
     EXPECT_GT(Differing(before, Grab("clamped")), 500);
     const std::string lines = Readouts(1001);
     EXPECT_NE(lines.find("[frequency=][dB(v(out))="), std::string::npos) << lines;
-    EXPECT_NE(lines.find("[asked frequency=1e9: clamped to the sweep's end]"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("[clamped to sweep end (asked 1e9)]"), std::string::npos) << lines;
 }

@@ -192,8 +192,8 @@ TEST_F(MarkerReadout, AValuePastTheSweepReadsItsEndAndTheReadoutSaysSo) {
         double read;
         const char* note;
     } cases[] = {
-        {"1e9", 49, "asked time=1e9: clamped to the sweep's end"},
-        {"-5", 0, "asked time=-5: clamped to the sweep's start"},
+        {"1e9", 49, "clamped to sweep end (asked 1e9)"},
+        {"-5", 0, "clamped to sweep start (asked -5)"},
         {"20", 20, ""},
     };
     for (const auto& c : cases) {
@@ -211,7 +211,30 @@ TEST_F(MarkerReadout, AValuePastTheSweepReadsItsEndAndTheReadoutSaysSo) {
            markertest::listOf({PVvalT::InitVoidPtr(static_cast<PVbaseC*>(typed)), PVvalT::InitChars("75")}));
     Load(typed);
     EXPECT_EQ(number(typed->FormattedValue(PVexpressC::kIndependent)), 49);
-    EXPECT_EQ(Line(typed, "MarkerOtherStuff"), "asked time=75: clamped to the sweep's end");
+    EXPECT_EQ(Line(typed, "MarkerOtherStuff"), "clamped to sweep end (asked 75)");
+    // Typed into the readout as the user does: the text's new string reaches the marker through a handle
+    // on the text, and the marker moves; its other texts only change their string.
+    PVtraceMarkerC* edited = PlaceAt(20);
+    ASSERT_NE(edited, nullptr);
+    Load(edited);
+    const struct {
+        const char* role;
+        const char* typed;
+        double read;
+        const char* note;
+    } edits[] = {
+        {"MarkerIndependentVarValue", "1e9", 49, "clamped to sweep end (asked 1e9)"},
+        {"MarkerIndependentVarValue", "30", 30, ""},
+        {"MarkerName", "70", 30, ""},
+    };
+    for (const auto& e : edits) {
+        IterIdC handle;
+        ASSERT_TRUE(edited->GetIterOn(handle, "Kid", edited->FindInternalTextKid(StringC(e.role))));
+        edited->SetIter("String", PVvalT::InitChars(e.typed), handle, PVvalT::Null());
+        Load(edited);
+        EXPECT_EQ(number(edited->FormattedValue(PVexpressC::kIndependent)), e.read) << e.role << " " << e.typed;
+        EXPECT_EQ(Line(edited, "MarkerOtherStuff"), e.note) << e.role << " " << e.typed;
+    }
 }
 
 TEST_F(MarkerReadout, TheBoxStandsBesideTheMarkerInsideThePlot) {
