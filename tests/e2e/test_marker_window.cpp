@@ -67,16 +67,16 @@ protected:
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is not installed, so the screen cannot be grabbed";
         ASSERT_TRUE(dir_.isValid());
-        int n = 120;
-        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
-               QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            ++n;
-        display_ = QString(":%1").arg(n);
-        xvfb_.start("Xvfb", {display_, "-screen", "0", QString("%1x%2x24").arg(kWidth).arg(kHeight),
+        // The server picks a free display itself and names it when it is ready, so that tests running
+        // side by side never reach for the same one.
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(kWidth).arg(kHeight),
                              "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb_.waitForStarted());
-        for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i)
-            QThread::msleep(50);
+        QByteArray named;
+        while (!named.contains('\n') && xvfb_.waitForReadyRead(20000))
+            named += xvfb_.readAllStandardOutput();
+        ASSERT_TRUE(named.contains('\n')) << "Xvfb named no display";
+        display_ = ":" + QString::fromLatin1(named).trimmed();
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display_);
         env_.remove("QT_QPA_PLATFORM");
