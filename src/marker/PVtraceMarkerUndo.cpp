@@ -8,6 +8,7 @@
 #include "trace/PVtraceC.h"
 #include "model/IterIdC.h"
 #include "model/XactionIDC.h"
+#include "plot/LcsC.h"
 
 #include <string>
 
@@ -107,10 +108,19 @@ int PVtraceMarkerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& i
         auto* text = dynamic_cast<PVreadoutTextC*>(it.GetObject());
         PVtraceC* trace = OwnerTrace();
         if (text && trace && text->Role() == "MarkerIndependentVarValue") {
+            auto* box = dynamic_cast<GraphObjC*>(readoutViewBox_);
+            const PVrectT before = box ? box->GetBbox() : PVrectT();
             PVvalT self = PVvalT::InitVoidPtr(static_cast<PVbaseC*>(this)), typed = value;
             trace->Set("MoveMarkerToIndVal", PVvalT::InitList({&self, &typed}));
             const int answer = PVmarkerC::SetIter(name, value, it, arg, aux);
             RefreshMarker();
+            // The plot's next draw loads the marker where its trace put it and lays the readout out in the
+            // view it draws through; the plot is drawn again now, and where the box stood.
+            if (auto* plot = pvs_kind_cast<LcsC>(OwnerPlot())) {
+                plot->SetDataChanged(1);
+                plot->MarkForRedraw(box ? plot->GetBbox().Union(before) : plot->GetBbox(), 0, MarkEraseFirstE);
+                plot->FlushRedraw(0, 0);
+            }
             return answer;
         }
     }

@@ -2,8 +2,9 @@
 // own rendering): a marker placed from the Marker menu shows its values in the first picture, on a
 // rectangular plot and on a Smith chart; markers reopen with their readouts where they were; two markers
 // clicked and shift-clicked go into delta mode from the menu; a drag cancelled with Escape leaves the
-// readout as it was; a marker asked for a value past the sweep says it was clamped. Skipped where Xvfb,
-// xdotool, ImageMagick's import or ngspice (which makes the example data) is not installed.
+// readout as it was; a marker asked for a value past the sweep, by a script or typed into its readout, says
+// it was clamped. Skipped where Xvfb, xdotool, ImageMagick's import or ngspice (which makes the example
+// data) is not installed.
 #include "E2eProcess.h"
 #include "SourceFolders.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -43,6 +45,29 @@ struct ShotT {
                 return y;
         }
         return -1;
+    }
+    bool Dark(int x, int y) const {
+        const unsigned char* p = At(x, y);
+        return p[0] < 100 && p[1] < 100 && p[2] < 100;
+    }
+    // Whether column x is dark over at least 30 of the rows [top, bottom): a box's side.
+    bool Side(int x, int top, int bottom) const {
+        int n = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y) n += Dark(x, y);
+        return n >= 30;
+    }
+    // The outline of the readout box right of a marker clicked at `at`; empty when there is none.
+    QRect ReadoutRightOf(QPoint at) const {
+        const int top = at.y() - 60, bottom = at.y() + 100;
+        int left = at.x() + 6;
+        while (left < kAreaRight && !Side(left, top, bottom)) ++left;
+        int right = left + 20;
+        while (right < kAreaRight && !Side(right, top, bottom)) ++right;
+        if (right >= kAreaRight) return QRect();
+        int y0 = top, y1 = bottom;
+        while (y0 < bottom && !Dark(right - 1, y0)) ++y0;
+        while (y1 > y0 && !Dark(right - 1, y1)) --y1;
+        return QRect(QPoint(left, y0), QPoint(right, y1));
     }
 };
 
@@ -329,4 +354,34 @@ TEST_F(MarkerWindow, AMarkerAskedPastTheSweepSaysItWasClamped) {
     const std::string lines = Readouts(1001);
     EXPECT_NE(lines.find("[frequency=][dB(v(out))="), std::string::npos) << lines;
     EXPECT_NE(lines.find("[clamped to sweep end (asked 1e9)]"), std::string::npos) << lines;
+}
+
+// A value typed into the readout, as the user does it (a double-click on the number after "frequency=", the
+// text dialog, Ctrl+Return), moves the marker: past the sweep's end to the last point with the note, and the
+// first picture is the one a full redraw of the page gives.
+TEST_F(MarkerWindow, AValueTypedIntoTheReadoutMovesTheMarker) {
+    Open(work_ + "/markers.pvs");
+    ShowPage(1001);
+    const QPoint m1 = PlaceMarker(Grab("empty"), 300);
+    Xdo({"mousemove", "1100", "650", "click", "1"});
+    const ShotT placed = Grab("placed");
+    const QRect box = placed.ReadoutRightOf(m1);
+    ASSERT_FALSE(box.isEmpty()) << "no readout box right of the marker";
+    // The second of the box's three lines, right of its middle: the independent value.
+    const QPoint value(box.left() + box.width() * 4 / 5, box.top() + box.height() / 2);
+    Xdo({"mousemove", QString::number(value.x()), QString::number(value.y()), "click", "--repeat", "2", "1"});
+    QThread::msleep(1500);
+    Xdo({"key", "ctrl+a"});
+    Xdo({"type", "1e9"});
+    Xdo({"key", "ctrl+Return"});
+    QThread::msleep(300);
+    Xdo({"mousemove", "1100", "650", "click", "1"});
+    const ShotT typed = Grab("typed");
+    ShowPage(1002);
+    ShowPage(1001);
+    EXPECT_GT(Differing(placed, typed), 500) << "the marker did not move";
+    EXPECT_LT(Differing(typed, Grab("typed-redrawn")), 200) << "the first picture is not the page's own";
+    const std::string lines = Readouts(1001);
+    EXPECT_NE(lines.find("[clamped to sweep end (asked 1e9)]"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("[100000000.000]"), std::string::npos) << lines;
 }
