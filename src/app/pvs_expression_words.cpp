@@ -1,13 +1,16 @@
 #include "app/pvs_expression_words.h"
 
 #include "app/pvs_actions.h"
+#include "app/pvs_vocabulary.h"
+#include "app/pvs_zsl_args.h"
 #include "data/pvs_expression_ids.h"
 #include "dialogs/equations/FindDialog.h"
-#include "app/pvs_zsl_args.h"
+#include "dialogs/equations/pvs_expression_user_names.h"
 #include "model/pvs_object_access.h"
 #include "model/pvs_text_utils.h"
 #include "system/pvs_user_messages.h"
 #include "zsl/Arun.h"
+#include "zsl/Autil.h"
 
 #include <string>
 
@@ -89,6 +92,28 @@ AvalT* show_expression_hierarchy() {
     }
     showEquationHierarchyDialog(property(found, "DependentExpressionsHierarchyList"), StringC(shown), found);
     return nullptr;
+}
+
+AvalT* pvs_zsl_expression_user_label() {
+    std::string name;
+    if (!zsl::get_string_parm(0, name)) return nullptr;
+    ExpressionUserNameT user;
+    if (!pvs_expression_user_name(StringC(name), user)) user = {StringC(name), StringC(name)};
+    AvalT* items[] = {aval_copy_string(user.label.c_str()), aval_copy_string(user.findId.c_str())};
+    AvalT* out = aval_create_list(2);
+    for (int i = 0; i < 2; ++i) {
+        aval_put_list_item(out, i, items[i]);
+        aval_free_value(items[i]);
+    }
+    return out;
+}
+
+int pvs_register_expression_label_word() {
+    static const AutilWordRowT words[] = {
+        {"pvs_expression_user_label", AutilFunctionE, {.function = pvs_zsl_expression_user_label}, {}},
+    };
+    const AutilVocabularyT vocabulary = {kPvsVocabularyName, 0, words, 1};
+    return autil_initialize(0, 0, 0, 1, &vocabulary);
 }
 
 AvalT* pvs_zsl_modify_expression() {

@@ -13,5 +13,10 @@ AvalT* pvs_zsl_select_and_show_object();
 AvalT* pvs_zsl_select_and_show_exprId();
 // (text) → no value; "name;second" looks up name and shows its dependency hierarchy.
 AvalT* show_expression_hierarchy();
+// (name) → list(label, id): what the user calls the expression and the id that finds it; a name the
+// program did not make for a trace or marker is both.
+AvalT* pvs_zsl_expression_user_label();
+// Adds pvs_expression_user_label to the program's vocabulary; nonzero when done.
+int pvs_register_expression_label_word();
 // (text) → no value; sends the modify-expression action with the text to the current window.
 AvalT* pvs_zsl_modify_expression();

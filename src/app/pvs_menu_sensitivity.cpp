@@ -6,6 +6,7 @@
 #include "app/pvs_context_selection.h"
 #include "app/pvs_input_values.h"
 #include "app/pvs_window_of_handle.h"
+#include "command/opdefs_marker_selection.h"
 #include "model/IterIdC.h"
 #include "model/PVdefaultsI.h"
 #include "model/TransactionC.h"
@@ -34,7 +35,6 @@ constexpr uint32_t kUndeletableSelected = 0x200000;
 constexpr uint32_t kLockedSelected = 0x400000;
 constexpr uint32_t kFlag2048Selected = 0x1000000;
 constexpr uint32_t kMarkerSelected = 0x2000000;
-constexpr uint32_t kMarkersSelected = 0x4000000;
 constexpr uint32_t kListPlotSelected = 0x8000000;
 constexpr uint32_t kLineMarkerSelected = 0x20000000;
 constexpr uint32_t kLogoHidden = 0x40000000;
@@ -99,8 +99,16 @@ int32_t busyOrActive(const AskT& a, uint32_t) {
 int32_t busyOrHas(const AskT& a, uint32_t bits) {
     return a.busy ? kOff : has(a, bits);
 }
+// The marker mode items are offered when their command would act: delta on needs two markers among the
+// selection, offset on two on one trace, delta off a marker that measures against another.
 int32_t markerDelta(const AskT& a, uint32_t) {
-    return (a.flags & kMarkersSelected) ? active(a, 0) : kOff;
+    return opdefs_marker_mode_choice().markers >= 2 ? active(a, 0) : kOff;
+}
+int32_t markerOffset(const AskT& a, uint32_t) {
+    return opdefs_marker_mode_choice().onOneTrace >= 2 ? active(a, 0) : kOff;
+}
+int32_t markerModeOff(const AskT&, uint32_t) {
+    return opdefs_marker_mode_choice().anyMeasuring ? kOn : kOff;
 }
 int32_t plotTool(const AskT& a, uint32_t) {
     return ((a.flags & kPlotSelected) && (a.flags & kDeactivatedSelected)) ? kOffUnchecked : active(a, 0);
@@ -237,9 +245,9 @@ const RuleRowT kRules[] = {
     {217, 218, active, 0},
     {220, 220, active, 0},
     {88, 88, markerDelta, 0},
-    {201, 201, markerDelta, 0},
+    {201, 201, markerOffset, 0},
     {147, 150, plotTool, 0},
-    {89, 89, has, kMarkerSelected},
+    {89, 89, markerModeOff, 0},
     {205, 209, has, kMarkerSelected},
     {203, 204, has, kMarkerSelected | kLineMarkerSelected},
     {76, 78, pages, 0},

@@ -550,5 +550,6 @@ int pvs_register_vocabulary() {
     });
     return autil_initialize(0, 0, 0, 1, &kVocabulary) && pvs_register_command_availability_words() &&
            pvs_register_pointer_status_words() && pvs_register_sweep_words() &&
-           pvs_register_dataset_dialog_words() && pvs_register_reference_marker_word();
+           pvs_register_dataset_dialog_words() && pvs_register_reference_marker_word() &&
+           pvs_register_expression_label_word();
 }

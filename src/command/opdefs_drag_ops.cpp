@@ -4,6 +4,8 @@
 #include "command/OpDefTable.h"
 #include "command/opdefs_drag_support.h"
 #include "command/opdefs_event_window.h"
+#include "command/opdefs_marker_selection.h"
+#include "marker/PVtraceMarkerC.h"
 #include "model/CallContextT.h"
 #include "model/DragC.h"
 #include "model/PVgocC.h"
@@ -190,6 +192,11 @@ PVopResultE opdefs_drag_cleanup(PVobjC* document, MouseInC*, ActionInC*, KeyInC*
     }
     c.drag = nullptr;
     opdefs_drag_delete(drag);
+    // A marker's drag that ended without a drop (Escape) left the values of the last point it passed in
+    // the readout: the marker's own come back.
+    for (const SelectedMarkerT& m : opdefs_selected_markers(true, true))
+        if (auto* marker = dynamic_cast<PVtraceMarkerC*>(m.marker); marker && marker->ShowsLiveReadout())
+            marker->EndLiveReadout();
     return PVopNullE;
 }
 

@@ -1,6 +1,7 @@
 #include "command/opdefs_marker_mode_ops.h"
 
 #include "command/OpContextT.h"
+#include "command/opdefs_marker_selection.h"
 #include "command/opdefs_plot_tool_support.h"
 #include "command/opdefs_selection_support.h"
 #include "command/opdefs_window_entry.h"
@@ -23,62 +24,18 @@
 
 namespace {
 
-constexpr int32_t kMarkerType = 19;
-constexpr int32_t kTraceMarkerType = 20;
-constexpr int32_t kViewBoxType = 23;
-constexpr int32_t kLineMarkerType = 34;
 constexpr int32_t kOffsetMode = 2;
 
 enum SearchE : int32_t { NormalE = 1, PeakE = 2, ValleyE = 4, MaxE = 8, MinE = 16 };
 
-struct MarkerT {
-    PVbaseC* marker;
-    IterIdC handle;
-    PVvalT contexts;
-    IterIdC item;
-};
+using MarkerT = SelectedMarkerT;
 
 void call(const char* function, std::initializer_list<AvalT*> args = {}) {
     pvs_call_script("PVS_ZSL", function, args);
 }
 
-PVvalT contextsOf(IterIdC& item) {
-    PVvalT contexts;
-    pvs_get_property(contexts, item, "ContextObject", PVvalT::Null());
-    return contexts;
-}
-
-IterIdC kidHandle(PVbaseC* object) {
-    IterIdC out;
-    if (PVbaseC* owner = object ? object->GetOwner() : nullptr) owner->GetIterOn(out, "Kid", object);
-    return out;
-}
-
-bool isMarker(const PVbaseC* o, bool lineMarkers) {
-    const int32_t t = o ? o->GoTypeId() : 0;
-    return t == kMarkerType || t == kTraceMarkerType || (lineMarkers && t == kLineMarkerType);
-}
-
-// The markers among the selection, in selection order; a selected readout box (or any part of a
-// marker) stands for its marker. Line markers take part only when asked.
 std::vector<MarkerT> selectedMarkers(bool lineMarkers, bool partsCount) {
-    std::vector<MarkerT> out;
-    opdefs_for_each_selected([&](IterIdC& item) {
-        PVbaseC* object = opdefs_selected_item_object(item);
-        if (!object) return true;
-        if (isMarker(object, lineMarkers)) {
-            PVvalT handle;
-            pvs_get_property(handle, item, "Iterator", PVvalT::Null());
-            out.push_back({object, handle.IterPtr() ? IterIdC(*handle.IterPtr()) : kidHandle(object),
-                           contextsOf(item), item});
-            return true;
-        }
-        if (!partsCount && object->GoTypeId() != kViewBoxType) return true;
-        PVbaseC* owner = object->FindApplicationOwner();
-        if (isMarker(owner, lineMarkers)) out.push_back({owner, kidHandle(owner), contextsOf(item), item});
-        return true;
-    });
-    return out;
+    return opdefs_selected_markers(lineMarkers, partsCount);
 }
 
 TransactionC* history() {
@@ -158,25 +115,12 @@ struct ModeT {
 constexpr ModeT kDelta = {"Delta Marker On", 88, "DeltaModeOn", "pvs_marker_error_dialog", false};
 constexpr ModeT kOffset = {"Offset Marker On", 201, "OffsetModeOn", "pvs_offset_marker_error_dialog", true};
 
-// Offset mode compares markers on one trace and sub-trace: the first marker's.
-std::vector<MarkerT> sameTrace(std::vector<MarkerT> markers) {
-    if (markers.empty()) return markers;
-    auto* first = dynamic_cast<PVtraceMarkerC*>(markers.front().marker);
-    std::vector<MarkerT> out;
-    for (MarkerT& m : markers) {
-        auto* t = dynamic_cast<PVtraceMarkerC*>(m.marker);
-        if (first && t && t->GetOwner() == first->GetOwner() && t->SubIndex() == first->SubIndex())
-            out.push_back(m);
-    }
-    return out;
-}
-
 PVopResultE modeOn(PVobjC* document, ActionInC* action, const ModeT& mode) {
     if (!action) return PVopCancelE;
     std::vector<MarkerT> markers = selectedMarkers(false, true);
     const PVvalT first = markers.empty() ? PVvalT::Null() : markers.front().contexts;
     if (PVctxEntryT* entry = opdefs_current_entry()) opdefs_clear_selection(*entry, first);
-    if (mode.offset) markers = sameTrace(markers);
+    if (mode.offset) markers = opdefs_markers_on_first_trace(markers);
     if (markers.size() < 2) {
         call(mode.tooFew);
         return PVopCancelE;

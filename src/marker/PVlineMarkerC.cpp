@@ -11,6 +11,7 @@
 #include "plot/PVplotCtrC.h"
 #include "plot/PVviewBoxC.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -214,8 +215,17 @@ int PVlineMarkerC::Set(const StringC& name, const PVvalT& value, const PVvalT& a
         if (!plot) return 0;
         double v = 0;
         if (PrimaryExpression() && FindFirstValidTrace(plot) && WorldToValue(p.x, v)) {
+            // Dropped where a drag step snapped it: on the data value its readout showed, all its digits
+            // (a world x read back gives that value only to the page's resolution).
+            double data = 0;
+            int32_t snapped = 0;
             char x[64];
-            std::snprintf(x, sizeof x, "%e", v);
+            if (SnapToData(p.x, data, snapped) && snapped == p.x) {
+                const auto end = std::to_chars(x, x + sizeof x - 1, data);
+                *end.ptr = '\0';
+            } else {
+                std::snprintf(x, sizeof x, "%e", v);
+            }
             MoveToIndepValue(StringC(x));
         } else {
             position_ = p;

@@ -40,6 +40,8 @@ public:
     PVrectT PlaceLabel();
     int CreateReadoutViewBox(PVvalT* undo) override;
     PVpointT GetIndicatorAnchor() override;
+    // A drag cancelled: the readout reads the marker's own value again, beside its bar.
+    void EndLiveReadout() override;
 
     // Creation from the lists the plot hands over: [x world, pointer, 32, x value, point, trace list]
     // (the insert operation) or [name, value, sub index, x, dependent text, search type, data index, trace

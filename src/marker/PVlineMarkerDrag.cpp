@@ -76,3 +76,15 @@ int PVlineMarkerC::DragStep(int32_t x, PVviewC* view, int32_t& snapped) {
     if (box && view && box->MarkForRedraw(box->GetBbox(), 0, MarkEraseFirstE)) box->FlushRedraw(0, 0);
     return 1;
 }
+
+void PVlineMarkerC::EndLiveReadout() {
+    if (!ShowsLiveReadout()) return;
+    auto* box = dynamic_cast<GraphObjC*>(ReadoutViewBox());
+    const PVrectT before = box ? box->GetBbox() : PVrectT();
+    MarkerData();
+    LoadViewboxData(nullptr);
+    if (!box) return;
+    PlaceReadoutBox(box);
+    box->MarkForRedraw(before, 0, MarkEraseFirstE);
+    if (box->MarkForRedraw(box->GetBbox(), 0, MarkEraseFirstE)) box->FlushRedraw(0, 0);
+}

@@ -104,9 +104,12 @@ int PVlineMarkerC::MoveToIndepValue(const StringC& x) {
         double v = 0;
         StringC value = x;
         if (leadingNumber(x, v) && reference && (v > hi || v < lo) &&
-            nearestValue(reference->Expression(), v, v))
+            nearestValue(reference->Expression(), v, v)) {
             // Beyond every listed trace the marker stands on the reference trace's end instead.
             value = exactText(v);
+            TellUser("Marker " + MarkerName().str() + ": " + x.str() + " lies past the sweep: clamped to " +
+                     value.str() + ", its nearest end.");
+        }
         const StringC tail = PrimaryTail();
         const StringC text = tail == StringC(", TRUE)") ? StringC("line_marker")
                                                         : StringC("line_marker(" + value.str() + tail.str());
@@ -212,7 +215,11 @@ int PVlineMarkerC::MarkerData() {
         lines = StringC(text);
         const StringC name = first->GetIndepVarName(1);
         if (!name.IsEmpty()) indepName = name;
+        // The value in the readout's format, as a drag shows it: the text itself holds all the digits
+        // (a drop writes it in exponent form) so that it finds the same point again.
         indepValue = IndepValueText();
+        double v = 0;
+        if (leadingNumber(indepValue, v)) indepValue = formatRealValue(v, MainFormat());
         read = n > 0;
     }
     if (!read) {
@@ -323,8 +330,9 @@ int PVlineMarkerC::LoadData(PVviewC* view, CallContextT* context) {
         const PVrectT r = PlaceLabel();
         if (auto* plot = dynamic_cast<LcsC*>(host); plot && view) plot->FitMargins(r, view, context);
     }
-    // Laid out from the texts' own sizes: a page exported before any window showed it gets the same box.
-    if (!live) LoadViewboxData(nullptr);
+    // Measured through the view the plot loads with, as a trace marker's lines are: the texts' own boxes
+    // still have the size they were made with before their first draw.
+    if (!live) LoadViewboxData(view);
     if (ReadoutViewBox() && !live) PlaceReadoutBox(ReadoutViewBox());
     SetDataChanged(0);
     return 1;

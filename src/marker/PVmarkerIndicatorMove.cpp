@@ -8,11 +8,13 @@
 #include "marker/PVtraceMarkerC.h"
 #include "model/CallContextT.h"
 #include "model/NumberFormatT.h"
+#include "render/PVtraceSegmentC.h"
 #include "trace/PVtraceC.h"
 #include "view/PVviewC.h"
 #include "view/PolygonC.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -46,6 +48,22 @@ NumberFormatT dragFormat(PVtraceMarkerC& marker, PVtraceC& trace) {
     const double limit = m < 1 ? f.digits : 2.0 * f.digits;
     f.fallbackType = digits > limit ? pvsFormatScientific : pvsFormatFullOrScientific;
     return f;
+}
+
+// "end" or "start" when x (in the trace's own coordinates) lies beyond that end of the sweep's points on a
+// rectangular plot, whose x grows or falls with the sweep; null within them or on other plots.
+const char* pastSweepEnd(PVtraceC& trace, int sweep, int32_t x) {
+    constexpr int32_t kRectangularPlot = 9;
+    const auto& segments = trace.Segments();
+    if (trace.PlotTypeOfTrace() != kRectangularPlot || sweep < 0 || size_t(sweep) >= segments.size())
+        return nullptr;
+    const PVtraceSegmentC& s = *segments[size_t(sweep)];
+    if (s.Count() < 2) return nullptr;
+    const int32_t first = s.PointAt(0).x, last = s.PointAt(s.Count() - 1).x;
+    if (first == last) return nullptr;
+    if (last > first ? x > last : x < last) return "end";
+    if (last > first ? x < first : x > first) return "start";
+    return nullptr;
 }
 
 } // namespace
@@ -83,6 +101,9 @@ int PVmarkerIndicatorC::Drag(DragC* drag, CallContextT* context) {
     if (trace->Get("FormattedIndependentValue", indep, query)) readout = indep.AsString().str();
     const int r = trace->Get("FormattedDependentValue", dep, query);
     if (r) readout += "\n" + dep.AsString().str();
+    // Dragged past either end of the sweep the marker stays on its last point: the readout says so.
+    if (const char* end = pastSweepEnd(*trace, marker->SubIndex(), origin_.x + int32_t(dx)))
+        readout += std::string("\nclamped to sweep ") + end;
     marker->Set("ReadoutString", PVvalT::InitString(StringC(readout)));
     PVvalT view;
     if (context->View()) view = PVvalT::InitView(*context->View());

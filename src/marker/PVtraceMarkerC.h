@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class PVmarkerIndicatorC;
@@ -95,6 +96,8 @@ public:
     bool ShowsLiveReadout() const { return liveReadout_; }
     // A drag's readout is on the box (set by the drag; the next layout of the readout clears it).
     void SetLiveReadout() { liveReadout_ = true; }
+    // A drag that ended without a drop (Escape): the box shows the marker's own lines again, at once.
+    virtual void EndLiveReadout();
     // The box's extent on the plot's page: placed beside the marker the first time, always inside the
     // plot's data area.
     PVrectT PlaceReadoutExtent(const PVrectT& extent);
@@ -256,6 +259,8 @@ public:
     bool PlacePending() const { return placePending_; }
     // A document is being opened: its markers are placed and laid out when their traces load.
     static bool DocumentOpening();
+    // Tells the user on the windows' status lines (on stderr without the script library).
+    static void TellUser(const std::string& text);
     // Read from a document's line while the document opened, and not laid out since: it waits for its
     // trace's load as DocumentOpening() would have it, without asking at each of its lines.
     bool OpeningPending() const { return openingPending_ || DocumentOpening(); }

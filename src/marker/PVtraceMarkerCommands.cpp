@@ -604,3 +604,7 @@ int PVtraceMarkerC::DrawReadoutCommand(PVviewC* view) {
     DrawReadout(view);
     return 1;
 }
+
+void PVtraceMarkerC::TellUser(const std::string& text) {
+    tellUser(text);
+}

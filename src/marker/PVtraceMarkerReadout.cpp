@@ -727,3 +727,15 @@ void PVtraceMarkerC::DrawReadout(PVviewC* view) {
     // readout as it is).
     if (view && box->MarkForRedraw(box->GetBbox(), 0, MarkEraseFirstE)) box->FlushRedraw(0, 0);
 }
+
+void PVtraceMarkerC::EndLiveReadout() {
+    if (!liveReadout_) return;
+    auto* box = pvs_kind_cast<PVviewBoxC>(readoutViewBox_);
+    const PVrectT before = box ? box->GetBbox() : PVrectT();
+    LoadViewboxData(nullptr);
+    // Laid out, or without a box to lay out: either way the drag's text is gone.
+    liveReadout_ = false;
+    if (!box) return;
+    box->MarkForRedraw(before, 0, MarkEraseFirstE);
+    if (box->MarkForRedraw(box->GetBbox(), 0, MarkEraseFirstE)) box->FlushRedraw(0, 0);
+}

@@ -4,8 +4,11 @@
 #include "marker/PVtraceMarkerC.h"
 
 #include "marker/PVmarkerIndicatorC.h"
+#include "marker/PVreadoutTextC.h"
+#include "trace/PVtraceC.h"
 #include "model/IterIdC.h"
 #include "model/XactionIDC.h"
+#include "plot/LcsC.h"
 
 #include <string>
 
@@ -99,6 +102,28 @@ int PVtraceMarkerC::SetIter(const StringC& name, const PVvalT& value, IterIdC& i
     }
     if (name == "CopiedViewBox") return 1;
     if (name == "Undelete") return Set(name, value, arg, aux);
+    if (name == "String" && value.IsText()) {
+        // A value typed into the readout's independent-value text moves the marker to the point its trace
+        // finds for it; the readout then shows that point (and says when the value lay past the sweep).
+        auto* text = dynamic_cast<PVreadoutTextC*>(it.GetObject());
+        PVtraceC* trace = OwnerTrace();
+        if (text && trace && text->Role() == "MarkerIndependentVarValue") {
+            auto* box = dynamic_cast<GraphObjC*>(readoutViewBox_);
+            const PVrectT before = box ? box->GetBbox() : PVrectT();
+            PVvalT self = PVvalT::InitVoidPtr(static_cast<PVbaseC*>(this)), typed = value;
+            trace->Set("MoveMarkerToIndVal", PVvalT::InitList({&self, &typed}));
+            const int answer = PVmarkerC::SetIter(name, value, it, arg, aux);
+            RefreshMarker();
+            // The plot's next draw loads the marker where its trace put it and lays the readout out in the
+            // view it draws through; the plot is drawn again now, and where the box stood.
+            if (auto* plot = pvs_kind_cast<LcsC>(OwnerPlot())) {
+                plot->SetDataChanged(1);
+                plot->MarkForRedraw(box ? plot->GetBbox().Union(before) : plot->GetBbox(), 0, MarkEraseFirstE);
+                plot->FlushRedraw(0, 0);
+            }
+            return answer;
+        }
+    }
     return PVmarkerC::SetIter(name, value, it, arg, aux);
 }
 

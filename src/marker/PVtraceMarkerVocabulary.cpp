@@ -311,7 +311,15 @@ int PVtraceMarkerC::SetModeProperty(const StringC& name, const PVvalT& value) {
         int32_t mode = w == "Delta" ? kModeDelta : w == "Offset" ? kModeOffset : kModeNormal;
         int32_t type = GetSearchType();
         NormaliseForPlotKind(type, mode);
-        return mode == mode_ ? 1 : SetDeltaMode(mode);
+        if (mode == mode_) return 1;
+        // The word names the mode, whether or not a reference made the delta expression yet: without
+        // one the marker goes on reading its own point until a reference is chosen.
+        if (mode != kModeNormal && !deltaExpression_) {
+            mode_ = mode;
+            UpdateIndicator();
+            return 1;
+        }
+        return SetDeltaMode(mode);
     }
     if (!isNumeric(value)) return 0;
     int32_t mode = integerOf(value);

@@ -8,9 +8,19 @@
 PVrectT pvs_place_readout_beside(const PVrectT& extent, const PVrectT& marker, const PVrectT& area) {
     const int64_t w = int64_t(extent.right) - extent.left, h = int64_t(extent.bottom) - extent.top;
     const int64_t gap = std::max<int64_t>(2, (int64_t(marker.bottom) - marker.top) / 2);
-    int64_t left = int64_t(marker.right) + gap;
-    if (left + w > area.right && int64_t(marker.left) - gap - w >= area.left) left = int64_t(marker.left) - gap - w;
-    const int64_t top = marker.top;
+    int64_t left = int64_t(marker.right) + gap, top = marker.top;
+    if (left + w > area.right) {
+        if (int64_t(marker.left) - gap - w >= area.left) {
+            left = int64_t(marker.left) - gap - w;
+        } else {
+            // Too wide for either side (a Smith chart's square area): below the marker, or above it where
+            // the area ends first, so that the box never hides the marker it reads.
+            left = marker.left;
+            top = int64_t(marker.bottom) + gap;
+            if (top + h > area.bottom && int64_t(marker.top) - gap - h >= area.top)
+                top = int64_t(marker.top) - gap - h;
+        }
+    }
     return PVrectT::Init(int32_t(top), int32_t(left), int32_t(top + h), int32_t(left + w));
 }
 

@@ -7,7 +7,8 @@
 #include <span>
 
 // The box of the given size (the extent's width and height) beside the marker: right of it with a gap of
-// half the marker's height, its top at the marker's top; left of it when it does not fit on the right.
+// half the marker's height, its top at the marker's top; left of it when it does not fit on the right;
+// below it (above it where the area ends first), from its left edge, when it fits on neither side.
 PVrectT pvs_place_readout_beside(const PVrectT& extent, const PVrectT& marker, const PVrectT& area);
 
 // The box moved down below every other box it overlaps, in the order of their tops (equal tops in the

@@ -1,3 +1,4 @@
+// The arguments of the line that makes a line marker again in a document.
 #include "plot/pvs_line_marker_script.h"
 
 #include "model/GraphObjC.h"
@@ -21,8 +22,8 @@ std::string pvs_line_marker_arguments(GraphObjC& marker) {
             originX = (*items)[0]->AsInt();
         }
     }
-    const int32_t search = number("SearchType");
-    const int32_t searchBits = search == 2 || search == 4 || search == 8 || search == 16 ? search : 0;
+    // The marker's search bits as they are: 1 for a plain marker, which reads back as the same marker.
+    const int32_t searchBits = number("SearchType") & 0x1f;
     return quoteZslString(text("Name")).str() + ", " + quoteZslString(text("PositionText")).str() + ", " +
            std::to_string(number("SubIndex")) + ", \"" + std::to_string(originX) + "\", " +
            quoteZslString(text("StoredValueText")).str() + ", " + std::to_string(searchBits) + ", " +

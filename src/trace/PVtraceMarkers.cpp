@@ -18,10 +18,11 @@
 #include "view/TextC.h"
 
 #include <charconv>
-#include <optional>
-#include <utility>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -95,6 +96,27 @@ bool ClickOf(const PVvalT& value, PVpointT& at, int32_t& searchType) {
     if (list->size() > 1 && list->back() && list->back()->Type() == PVintE)
         searchType = list->back()->AsInt();
     return true;
+}
+
+// A plain marker asked for an independent value beyond the trace's data reads the nearest point, the
+// first or last: the readout says so, naming the value asked. Empty when the value lies within the data.
+StringC clampNote(PVtraceMarkerC& m, PVexpressC& trace) {
+    constexpr int kReal = 3;
+    if (!(m.GetSearchType() & PVtraceMarkerC::kSearchNormal) || m.Mode() == PVtraceMarkerC::kModeOffset ||
+        trace.GetDataType(PVexpressC::kIndependent) != kReal)
+        return StringC();
+    const std::string asked = m.IndepValueText().str();
+    char* end = nullptr;
+    const double v = std::strtod(asked.c_str(), &end);
+    if (end == asked.c_str() || !std::isfinite(v)) return StringC();
+    const double lo = trace.GetIndepMin(), hi = trace.GetIndepMax();
+    if (!(v > hi || v < lo)) return StringC();
+    // The end the value lies beyond, in the order the sweep runs.
+    const int64_t n = trace.GetNumPoints(0);
+    const double* x = n > 0 ? trace.GetRealData(0, PVexpressC::kIndependent) : nullptr;
+    const bool rising = !x || x[0] <= x[n - 1];
+    const bool pastLast = (v > hi) == rising;
+    return StringC(std::string("clamped to sweep ") + (pastLast ? "end" : "start") + " (asked " + asked + ")");
 }
 
 PVtraceMarkerC* markerIn(const PVvalT& v) {
@@ -181,6 +203,9 @@ int PVtraceC::NewMarkerKid(bool interactive, IterIdC& it, const PVvalT& args) {
     else if (GetIterOn(it, "Kid", marker))
         it.SetKind(kGoTypeTraceMarker);
     if (GraphObjC* plot = plot_) marker->WatchPlot(plot->Uid());
+    // Its readout lines still hold their role names: the plot's next draw loads them and lays the box
+    // out in the view it draws through, so the first picture of the marker shows its values.
+    PlotDataChanged(1);
     return 1;
 }
 
@@ -301,6 +326,7 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
     // which the search and the marker expression do not share.
     if (readout != named && w.str().rfind("indep(", 0) == 0)
         w = named->GetVariableName(PVexpressC::kIndependent, 0);
+    const StringC variable = w;
     StringC x = (traceFlags_ & (kMemoryTraceE | kDimmedE)) ? legendName_ : displayName_;
     const StringC r = m.FormattedValue(PVexpressC::kDependent);
     const StringC i = m.FormattedValue(PVexpressC::kIndependent);
@@ -326,6 +352,7 @@ int PVtraceC::MarkerData(PVtraceMarkerC& m) {
         StringC smith;
         if (plotType == kPlotTypeSmith && m.Shows(PVtraceMarkerC::ChartE) && m.GetSmithReadout(smith)) add(smith);
     }
+    if (expression_ && !(i == "<invalid>")) add(clampNote(m, *expression_));
     StringC modeLine;
     if (m.GetModeText(modeLine) && m.Shows(PVtraceMarkerC::TypeE)) add(modeLine);
     // Walked in place: filling a line's text adds or removes no kid of the marker.

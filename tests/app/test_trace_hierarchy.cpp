@@ -1,6 +1,7 @@
 // The Find sub-menu and the Equation Hierarchy window of a trace, by mouse on a real window: a trace's
 // expression has a generated name no equation reads, so both show the equations the trace uses, through
-// other equations down to the ones that use nothing. The program runs in a child run of this test program,
+// other equations down to the ones that use nothing; an equation's show the trace and its markers by the
+// names the user knows. The program runs in a child run of this test program,
 // as the window walk does, so that a crash names its test instead of ending the whole program.
 #include "ProgramWorldT.h"
 #include "app/pvs_vocabulary.h"
@@ -41,7 +42,7 @@
 namespace {
 
 const char* const kTraceUsesChildEnv = "PVS_TRACE_USES_CHILD";
-constexpr int32_t kUsesLevelUid = 2101, kUsesTopUid = 2102, kUsesPlotUid = 2104;
+constexpr int32_t kUsesLevelUid = 2101, kUsesTopUid = 2102, kUsesSpareUid = 2103, kUsesPlotUid = 2104;
 
 void UsesSettle(int ms) {
     QElapsedTimer clock;
@@ -238,10 +239,49 @@ TEST_F(TraceHierarchyChild, AnEquationsHierarchyAfterATracesShowsItsDependents) 
     EXPECT_EQ(Item(hierarchy->tree(), "spare"), nullptr);
 }
 
+// An equation the trace uses lists the trace in its Find entries and hierarchy by the name the user knows
+// it by, and a marker on it by the marker's name, never by the names the program made for them; the
+// entry still finds the trace.
+TEST_F(TraceHierarchyChild, AnEquationsFindEntryNamesTheTraceAndTheMarkerThatUseIt) {
+    const std::string trace = "plot_vs([top, top], [0, 10]) + spare (trace)";
+    ASSERT_NE(
+        autil_perform(kPvsVocabularyName,
+                      "decl uses_plot;"
+                      "for (uses_plot = get_first(get_first(get(get_pvs(), \"CurrentObject\"), \"Page\"), "
+                      "\"Kid\"); get(uses_plot, \"Type\") != \"Plot\"; uses_plot = get_next(uses_plot)) {}"
+                      "get_new(get_first(uses_plot, \"Trace\"), \"MarkerNew\", \"m1\", \"5\", 0, \"\", "
+                      "\"\", 1, \"\");"
+                      "uses_plot = NULL;"),
+        0);
+    UsesSettle(100);
+    const PVrectT box = Object(kUsesSpareUid)->GetBbox();
+    const PVpointT middle = window->ViewOwner()->ActiveView()->PortToDevice(
+        PVpointT::Init((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    QMenu* menu = RightClick(QPoint(middle.x, middle.y));
+    ASSERT_NE(menu, nullptr);
+    QMenu* find = SubMenu(menu, "Find");
+    ASSERT_NE(find, nullptr);
+    ASSERT_EQ(Labels(find), (std::vector<std::string>{trace, "Hierarchy..."}));
+
+    find->actions().back()->trigger();
+    UsesSettle(200);
+    FindDialog* hierarchy = pvs_equation_hierarchy_dialog();
+    ASSERT_NE(hierarchy, nullptr);
+    EXPECT_EQ(UsesTreeText(*hierarchy->tree()), trace + "(m1 (marker)(m1))");
+
+    // The trace's entry shows the trace: its plot, selected.
+    menu = RightClick(QPoint(middle.x, middle.y));
+    ASSERT_NE(menu, nullptr);
+    SubMenu(menu, "Find")->actions().front()->trigger();
+    UsesSettle(200);
+    EXPECT_TRUE(Selected(plot));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST(TraceHierarchy, EveryCaseInAChildRun) {
     if (qEnvironmentVariableIsSet(kTraceUsesChildEnv)) GTEST_SKIP() << "the child runs only its own tests";
     const ChildRunT child = pvs_run_child_tests(kTraceUsesChildEnv, "TraceHierarchyChild.*", 120000);
-    pvs_expect_child_passed(child, 2);
+    pvs_expect_child_passed(child, 3);
 }
 
 } // namespace

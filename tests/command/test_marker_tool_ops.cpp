@@ -3,6 +3,7 @@
 // say why, and the marker menu changes, switches and steps the selected markers, each change one step.
 #include "BandPassWorldTest.h"
 
+#include "app/pvs_menu_sensitivity.h"
 #include "data/PVdssObjC.h"
 #include "data/PVexpressC.h"
 #include "dialogs/misc/PVrefMarkerDialogC.h"
@@ -17,9 +18,11 @@
 #include "system/MouseInC.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
+#include "system/PVwinC.h"
 #include "trace/PVrectTraceC.h"
 #include "view/PVobjC.h"
 #include "view/PVviewC.h"
+#include "view/PVvoC.h"
 #include "zsl/Autil.h"
 
 #include <QApplication>
@@ -200,7 +203,8 @@ TEST_F(MarkerTools, DeltaOnWithOneMarkerSaysTwoAreNeeded) {
     SelectMarker(m);
     Action(kMarkerDeltaOn);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("at least two markers"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("two selected markers"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("shift-click"), std::string::npos) << told[0];
     Action(kMarkerOffsetOn);
     ASSERT_EQ(told.size(), 2u);
     EXPECT_NE(told[1].find("same trace"), std::string::npos) << told[1];
@@ -403,6 +407,88 @@ TEST_F(ThreeMarkers, DeltaOnAsksForTheReferenceAmongTheMarkersLabels) {
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(NewestStep(), "Delta Marker On");
     EXPECT_TRUE(told.empty());
+}
+
+// Markers selected as a user selects them, a click on one and a shift-click on the other (a click picks a
+// marker's indicator), are what the mode commands act on, and the marker menu offers what they will do:
+// delta and offset on for two markers, delta off only for a marker that measures from another.
+TEST_F(MarkerTools, ClickedMarkersTakeDeltaModeFromTheMenu) {
+    const size_t n = gain->Segments().at(0)->Points().size();
+    // Far from the example's own markers and clear of every readout box; placed from the right, as a
+    // click on another marker's readout box places nothing.
+    auto placeAt = [&](const PVpointT& at) -> PVtraceMarkerC* {
+        const std::vector<PVtraceMarkerC*> before = MarkersOf(gain);
+        Action(kMarkerNew);
+        ClickAt(at);
+        for (PVtraceMarkerC* m : MarkersOf(gain))
+            if (std::find(before.begin(), before.end(), m) == before.end()) return m;
+        return nullptr;
+    };
+    const PVpointT right = OnGainClear(7 * n / 8);
+    PVtraceMarkerC* m2 = placeAt(right);
+    const PVpointT left = OnGainClear(n / 8);
+    PVtraceMarkerC* m1 = placeAt(left);
+    ASSERT_TRUE(m1 && m2);
+    const auto* window = static_cast<const AvalT*>(win->WinInst());
+    auto offered = [&](int32_t code) {
+        const int32_t answer = pvs_menu_sensitivity(code, 0, "", window);
+        return (answer & PvsSensitiveE) && !(answer & PvsInsensitiveE);
+    };
+    // Clicks as the window hands them over, in device units of the page's own view: after a click in the
+    // plot the current context is the plot's.
+    auto click = [&](const PVpointT& page, int32_t modifiers = 0) {
+        MouseInC mouse;
+        mouse.winInst = pvs_win_inst(win->WinInst());
+        mouse.modifiers = modifiers;
+        const PVpointT device = win->ViewOwner()->ActiveView()->ExtentToPort(page);
+        for (int32_t type : {int32_t(MouseInC::MoveE), int32_t(MouseInC::LeftClickE)}) {
+            mouse.eventType = type;
+            mouse.x = device.x, mouse.y = device.y;
+            sys->DispatchMouseEvent(mouse);
+        }
+    };
+    Redraw();
+    click(left);
+    EXPECT_FALSE(offered(kMarkerDeltaOn)) << "one marker has nothing to measure from";
+    EXPECT_FALSE(offered(kMarkerOffsetOn));
+    EXPECT_FALSE(offered(kMarkerDeltaOff)) << "m1 measures from nothing";
+    click(right, MouseInC::ShiftE);
+    EXPECT_TRUE(offered(kMarkerDeltaOn));
+    EXPECT_TRUE(offered(kMarkerOffsetOn));
+    EXPECT_FALSE(offered(kMarkerDeltaOff));
+
+    // The reference is the marker the user picks among the selected ones: m1, listed first.
+    std::vector<std::string> listed;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<PVrefMarkerDialogC*>(w); d && d->isVisible() && listed.empty()) {
+                for (int i = 0; i < d->list->count(); ++i)
+                    listed.push_back(d->list->item(i)->text().toStdString());
+                d->list->setCurrentRow(0);
+                d->buttons->button(QDialogButtonBox::Ok)->click();
+            }
+    });
+    timer.start();
+    Action(kMarkerDeltaOn);
+    timer.stop();
+    EXPECT_EQ(listed, (std::vector<std::string>{m1->MarkerExpression()->Name().str(),
+                                                m2->MarkerExpression()->Name().str()}));
+    EXPECT_EQ(m1->Mode(), 0);
+    EXPECT_EQ(m2->Mode(), 1);
+    EXPECT_EQ(m2->ReferenceName(), m1->PrimaryExpression()->Name());
+    EXPECT_EQ(NewestStep(), "Delta Marker On");
+    EXPECT_TRUE(told.empty()) << told.front();
+
+    // m2 now measures from m1: selected alone it may leave delta mode, and the menu says so.
+    Redraw();
+    click(right);
+    EXPECT_TRUE(offered(kMarkerDeltaOff));
+    EXPECT_FALSE(offered(kMarkerDeltaOn));
+    Action(kMarkerDeltaOff);
+    EXPECT_EQ(m2->Mode(), 0);
+    EXPECT_TRUE(told.empty()) << told.front();
 }
 
 } // namespace

@@ -183,6 +183,60 @@ TEST_F(MarkerReadout, ABoxForFourLinesHoldsTheLinesThatShowAndClosesUpOverHidden
     EXPECT_EQ(m->Set("ReadoutVisualLabel", PVvalT::InitChars("1")), 0);
 }
 
+// A marker asked for a value past either end of the sweep (time 0 .. 49) reads that end's point, as its
+// expression finds it, and its readout says the value was clamped and what was asked; a value within the
+// sweep adds nothing. A value typed into the readout does the same.
+TEST_F(MarkerReadout, AValuePastTheSweepReadsItsEndAndTheReadoutSaysSo) {
+    const struct {
+        const char* asked;
+        double read;
+        const char* note;
+    } cases[] = {
+        {"1e9", 49, "clamped to sweep end (asked 1e9)"},
+        {"-5", 0, "clamped to sweep start (asked -5)"},
+        {"20", 20, ""},
+    };
+    for (const auto& c : cases) {
+        Run(std::string("mk = get_new(t, \"MarkerNew\", \"k\", \"") + c.asked +
+            "\", 0, \"\", \"\", 1, \"\");");
+        PVtraceMarkerC* m = MarkerOf("mk");
+        ASSERT_NE(m, nullptr) << c.asked;
+        Load(m);
+        EXPECT_EQ(number(m->FormattedValue(PVexpressC::kIndependent)), c.read) << c.asked;
+        EXPECT_EQ(Line(m, "MarkerOtherStuff"), c.note) << c.asked;
+    }
+    PVtraceMarkerC* typed = PlaceAt(20);
+    ASSERT_NE(typed, nullptr);
+    t->Set("MoveMarkerToIndVal",
+           markertest::listOf({PVvalT::InitVoidPtr(static_cast<PVbaseC*>(typed)), PVvalT::InitChars("75")}));
+    Load(typed);
+    EXPECT_EQ(number(typed->FormattedValue(PVexpressC::kIndependent)), 49);
+    EXPECT_EQ(Line(typed, "MarkerOtherStuff"), "clamped to sweep end (asked 75)");
+    // Typed into the readout as the user does: the text's new string reaches the marker through a handle
+    // on the text, and the marker moves; its other texts only change their string.
+    PVtraceMarkerC* edited = PlaceAt(20);
+    ASSERT_NE(edited, nullptr);
+    Load(edited);
+    const struct {
+        const char* role;
+        const char* typed;
+        double read;
+        const char* note;
+    } edits[] = {
+        {"MarkerIndependentVarValue", "1e9", 49, "clamped to sweep end (asked 1e9)"},
+        {"MarkerIndependentVarValue", "30", 30, ""},
+        {"MarkerName", "70", 30, ""},
+    };
+    for (const auto& e : edits) {
+        IterIdC handle;
+        ASSERT_TRUE(edited->GetIterOn(handle, "Kid", edited->FindInternalTextKid(StringC(e.role))));
+        edited->SetIter("String", PVvalT::InitChars(e.typed), handle, PVvalT::Null());
+        Load(edited);
+        EXPECT_EQ(number(edited->FormattedValue(PVexpressC::kIndependent)), e.read) << e.role << " " << e.typed;
+        EXPECT_EQ(Line(edited, "MarkerOtherStuff"), e.note) << e.role << " " << e.typed;
+    }
+}
+
 TEST_F(MarkerReadout, TheBoxStandsBesideTheMarkerInsideThePlot) {
     const PVrectT area = PVrectT::Init(100, 100, 1100, 2100);
     const struct {
@@ -193,6 +247,11 @@ TEST_F(MarkerReadout, TheBoxStandsBesideTheMarkerInsideThePlot) {
          PVrectT::Init(400, 720, 600, 1220)},
         {"no room on the right", PVrectT::Init(0, 0, 200, 500), PVrectT::Init(400, 1800, 480, 1880),
          PVrectT::Init(400, 1260, 600, 1760)},
+        // Wider than the room on either side: below the marker, which it must not hide.
+        {"no room on either side", PVrectT::Init(0, 0, 200, 1900), PVrectT::Init(400, 1000, 480, 1080),
+         PVrectT::Init(520, 1000, 720, 2900)},
+        {"no room on either side nor below", PVrectT::Init(0, 0, 200, 1900),
+         PVrectT::Init(950, 1000, 1030, 1080), PVrectT::Init(710, 1000, 910, 2900)},
     };
     for (const auto& c : beside) {
         const PVrectT r = pvs_place_readout_beside(c.extent, c.marker, area);

@@ -15,6 +15,7 @@
 #include "model/PVeventListT.h"
 #include "model/PVrootLinkT.h"
 #include "model/TransactionC.h"
+#include "plot/pvs_line_marker_script.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVsysC.h"
 #include "view/PVlineMarkerI.h"
@@ -144,7 +145,7 @@ TEST_F(PlotLineMarkers, ADocumentsMarkerLineMakesAMarkerWithoutAnUndoStep) {
     DrawOnce();
     EXPECT_EQ(Primary(marker), "line_marker(10, TRUE" + Entry(t) + Entry(u) + ")");
     EXPECT_EQ(Readout(marker, "MarkerName"), "m7");
-    EXPECT_EQ(Readout(marker, "MarkerIndependentVarValue"), "10");
+    EXPECT_DOUBLE_EQ(std::strtod(Readout(marker, "MarkerIndependentVarValue").c_str(), nullptr), 10);
     const std::string lines = Readout(marker, "MarkerDependentVar");
     EXPECT_EQ(lines.rfind("v(a)=10", 0), 0u) << lines;
     EXPECT_NE(lines.find("\nv(a)*2=20"), std::string::npos) << lines;
@@ -220,6 +221,14 @@ TEST_F(PlotLineMarkers, TheInsertOperationsMarkerIsOneInsertMarkerStep) {
     // Placed on the last trace: the point of time 20 in its only sweep.
     EXPECT_EQ(marker->SubIndex(), 0);
     EXPECT_EQ(marker->DataIndex(), 20);
+    // A plain marker's line writes its search bits, 1, so that it reads back as the same marker.
+    const std::string line = pvs_line_marker_arguments(*marker);
+    EXPECT_EQ(line.substr(line.rfind(", ", line.rfind(", ") - 1)), ", 1, 20") << line;
+    // Its readout shows the value in the readout's format, not the call's exponent form.
+    DrawOnce();
+    EXPECT_EQ(Readout(marker, "MarkerIndependentVarValue").find("e+"), std::string::npos)
+        << Readout(marker, "MarkerIndependentVarValue");
+    EXPECT_NEAR(std::strtod(Readout(marker, "MarkerIndependentVarValue").c_str(), nullptr), 20.0, 0.5);
 
     const std::deque<XactionIDC>& history = doc->History()->UndoHistory();
     ASSERT_EQ(history.size(), 1u);
@@ -347,7 +356,7 @@ TEST_F(PlotLineMarkers, TheMarkerStepsAlongTheDataAndGoesToATypedValue) {
         EXPECT_EQ(marker->Set("MkrMove", PVvalT::InitInt(s.step)), 1);
         EXPECT_DOUBLE_EQ(Value(marker), s.value) << s.step;
         EXPECT_NEAR(marker->Position().x, WorldX(s.value), 1);
-        EXPECT_EQ(Readout(marker, "MarkerIndependentVarValue"), std::to_string(int(s.value)));
+        EXPECT_DOUBLE_EQ(std::strtod(Readout(marker, "MarkerIndependentVarValue").c_str(), nullptr), s.value);
     }
     // Typing into the value text of the readout.
     PVreadoutTextC* value = marker->FindInternalTextKid(StringC("MarkerIndependentVarValue"));
@@ -368,6 +377,33 @@ TEST_F(PlotLineMarkers, TheMarkerStepsAlongTheDataAndGoesToATypedValue) {
     // At the end of the data a step right stays.
     EXPECT_EQ(marker->Set("MkrMove", PVvalT::InitInt(1)), 1);
     EXPECT_DOUBLE_EQ(Value(marker), 49);
+}
+
+// Dropped where a drag step put it, the bar stands on the data value the drag's readout showed, all its
+// digits kept; a drag that ends without a drop (Escape) shows the marker's own value again.
+TEST_F(PlotLineMarkers, ADropStandsOnTheValueTheDragShowedAndACancelledDragShowsTheMarkersOwn) {
+    PVlineMarkerC* marker = DocumentMarker("m1", "10", 0);
+    ASSERT_NE(marker, nullptr);
+    DrawOnce();
+    auto shown = [&] { return std::strtod(Readout(marker, "MarkerIndependentVarValue").c_str(), nullptr); };
+    double value = 0;
+    int32_t snapped = 0;
+    ASSERT_TRUE(marker->SnapToData(WorldX(30.3), value, snapped));
+    EXPECT_EQ(value, 30);
+    EXPECT_EQ(marker->Set("MkrIndicatorMoved", PVvalT::InitPoint(PVpointT::Init(snapped, 0))), 1);
+    EXPECT_EQ(marker->IndepValueText(), StringC("30"));
+    EXPECT_EQ(shown(), 30);
+    EXPECT_EQ(Readout(marker, "MarkerDependentVar").rfind("v(a)=30", 0), 0u)
+        << Readout(marker, "MarkerDependentVar");
+
+    ASSERT_EQ(marker->DragStep(WorldX(40), nullptr, snapped), 1);
+    EXPECT_TRUE(marker->ShowsLiveReadout());
+    EXPECT_EQ(shown(), 40);
+    marker->EndLiveReadout();
+    EXPECT_FALSE(marker->ShowsLiveReadout());
+    EXPECT_EQ(shown(), 30);
+    EXPECT_EQ(Readout(marker, "MarkerDependentVar").rfind("v(a)=30", 0), 0u)
+        << Readout(marker, "MarkerDependentVar");
 }
 
 // Over sweeps that do not share their points, a step goes to the nearest next point of any of them: from

@@ -161,7 +161,8 @@ TEST_F(StackedLineMarkers, AMarkerAt4msCrossesBothPlotsWithALinePerTrace) {
     EXPECT_EQ(lines.rfind("v(in)=", 0), 0u) << lines;
     EXPECT_NE(lines.find("\nv(out)="), std::string::npos) << lines;
     EXPECT_EQ(Lines(lines), 2) << lines;
-    EXPECT_EQ(Readout(marker, "MarkerIndependentVarValue"), "4e-3");
+    // The value in the readout's number format; the call keeps the text as written.
+    EXPECT_DOUBLE_EQ(std::strtod(Readout(marker, "MarkerIndependentVarValue").c_str(), nullptr), 4e-3);
 
     // One bar from above the top plot's axes box to below the bottom one's, at 4 ms on the shared axis.
     const std::vector<LcsC*> plots = stack->Plots();

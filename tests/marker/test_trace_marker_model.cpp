@@ -80,6 +80,50 @@ TEST_F(MarkerModel, PeakValleyAndOffsetBelongToLinearTracesOnRectangularPlots) {
     }
 }
 
+// A mode word names the mode the plot allows: "Offset" on a Smith chart is delta, with a reference marker
+// (the marker reads its difference to it) and without one (it reads its own point until one is chosen).
+TEST_F(MarkerModel, AModeWordGivesTheModeThePlotAllowsWithOrWithoutAReference) {
+    Run("decl sc, st; sc = get_new(p, \"SmithChart\");"
+        "a = get_new(sc, \"Axis\", 1, \"X Axis\"); a = get_new(sc, \"Axis\", 2, \"Y Axis\");"
+        "st = get_new(sc, \"Trace\", \"v(a)\", \"X Axis\", \"Y Axis\"); set(sc, \"InitPlot\", 0);"
+        "mk = get_new(st, \"MarkerNew\", \"s1\", \"10\", 0, \"\", \"\", 1, \"\");"
+        "mk = get_new(st, \"MarkerNew\", \"s2\", \"20\", 0, \"\", \"\", 1, \"\");");
+    auto* trace = dynamic_cast<PVtraceC*>(ObjectOf("st"));
+    ASSERT_NE(trace, nullptr);
+    const std::vector<PVtraceMarkerC*> markers = MarkersOf(trace);
+    ASSERT_EQ(markers.size(), 2u);
+    PVtraceMarkerC* s1 = markers[0];
+    PVtraceMarkerC* s2 = markers[1];
+    auto word = [](PVtraceMarkerC* m) {
+        PVvalT v;
+        return m->Get("MkrModeString", v) ? v.AsString().str() : std::string("none");
+    };
+    const StringC own = s2->MarkerExpression()->Text();
+
+    EXPECT_EQ(s2->Set("MkrModeString", PVvalT::InitChars("Offset")), 1);
+    EXPECT_EQ(s2->Mode(), PVtraceMarkerC::kModeDelta);
+    EXPECT_EQ(word(s2), "Delta");
+    EXPECT_EQ(s2->MarkerExpression()->Text(), own) << "no reference: it reads its own point";
+    EXPECT_EQ(s2->Set("MkrModeString", PVvalT::InitChars("Off")), 1);
+    EXPECT_EQ(s2->Mode(), PVtraceMarkerC::kModeNormal);
+
+    // With a reference the word reads the difference to it.
+    ASSERT_EQ(s2->Set("DeltaModeOn", PVvalT::InitGo(s1)), 1);
+    ASSERT_EQ(s2->Set("DeltaMode", PVvalT::InitInt(0)), 1);
+    EXPECT_EQ(s2->MarkerExpression()->Text(), own);
+    EXPECT_EQ(s2->Set("MkrModeString", PVvalT::InitChars("Offset")), 1);
+    EXPECT_EQ(s2->Mode(), PVtraceMarkerC::kModeDelta);
+    ASSERT_NE(s2->DeltaExpression(), nullptr);
+    EXPECT_EQ(s2->MarkerExpression()->Text(), s2->DeltaExpression()->Name());
+
+    // On the rectangular plot's linear trace offset stays offset, reference or not.
+    PVtraceMarkerC* rect = PlaceAt(10);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->Set("MkrModeString", PVvalT::InitChars("Offset")), 1);
+    EXPECT_EQ(rect->Mode(), PVtraceMarkerC::kModeOffset);
+    Run("st = NULL; sc = NULL;");
+}
+
 TEST_F(MarkerModel, DefaultsOfTheRegistryOverwriteTheConstructorsValues) {
     {
         PVtraceMarkerC m;

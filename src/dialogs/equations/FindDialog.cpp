@@ -1,6 +1,7 @@
 #include "dialogs/equations/FindDialog.h"
 
 #include "dialogs/common/ScriptLibraryCallC.h"
+#include "dialogs/equations/pvs_expression_user_names.h"
 #include "model/pvs_expression_manager_hook.h"
 #include "model/pvs_object_access.h"
 #include "system/PVsysC.h"
@@ -151,8 +152,18 @@ void FindDialog::addHierarchyItems(QTreeWidgetItem* parent, int depth) {
         // stands at this depth.
         const bool orphan = entry.level > depth && !last && !parent;
         if (entry.level == depth || orphan) {
-            last = parent ? new QTreeWidgetItem(parent, QStringList(entry.text))
-                          : new QTreeWidgetItem(dependentTreeWidget_, QStringList(entry.text));
+            // A trace's or marker's own expression shows as the trace or marker; the item keeps the id
+            // that finds it.
+            const QString name = pvs_hierarchy_item_name(entry.text);
+            QString shown = entry.text, id = name;
+            ExpressionUserNameT user;
+            if (pvs_expression_user_name(StringC(name.toLocal8Bit().constData()), user)) {
+                shown = QString::fromLocal8Bit(user.label.c_str()) + entry.text.trimmed().mid(name.size());
+                id = QString::fromLocal8Bit(user.findId.c_str());
+            }
+            last = parent ? new QTreeWidgetItem(parent, QStringList(shown))
+                          : new QTreeWidgetItem(dependentTreeWidget_, QStringList(shown));
+            last->setData(0, Qt::UserRole, id);
             ++cursor_;
         } else if (entry.level < depth) {
             return;
@@ -187,7 +198,11 @@ void FindDialog::showSelection() {
     }
     QTreeWidgetItem* item = dependentTreeWidget_->currentItem();
     if (!item) return;
-    ScriptLibraryCallC("pvs_select_and_show_object").Arg(pvs_hierarchy_item_name(item->text(0))).Arg("Equation").Run();
+    const QString id = item->data(0, Qt::UserRole).toString();
+    ScriptLibraryCallC("pvs_select_and_show_object")
+        .Arg(id.isEmpty() ? pvs_hierarchy_item_name(item->text(0)) : id)
+        .Arg("Equation")
+        .Run();
 }
 
 void FindDialog::Refresh(bool forced) {
