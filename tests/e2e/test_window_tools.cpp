@@ -23,6 +23,15 @@
 
 namespace {
 
+// Pixels that differ between two grabs of one screen (all of them when the sizes differ).
+int toolPixelsApart(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) apart += a.pixel(x, y) != b.pixel(x, y);
+    return apart;
+}
+
 // One program with one new, empty document window on its own X server of the given size.
 class ToolSession {
 public:
@@ -119,11 +128,25 @@ public:
         }
         QThread::msleep(500);
     }
+    // The screen once it has stopped changing (two grabs in a row alike but for a blinking text cursor), or
+    // after about ten seconds: on a busy machine the program may still be drawing what the last event
+    // asked for.
     QImage Grab(const QString& name) {
         QThread::msleep(700);
         const QString file = dir_ + "/" + name + ".png";
-        Tool("import", {"-window", "root", file});
-        return QImage(file);
+        QImage last;
+        for (int k = 0; k < 20; ++k) {
+            Tool("import", {"-window", "root", file});
+            QImage now(file);
+            if (!last.isNull() && toolPixelsApart(now, last) < 64) break;
+            last = now;
+            QThread::msleep(300);
+        }
+        return last;
+    }
+    // Waits (up to twenty seconds) for a window of the program whose title holds title to be shown.
+    bool AwaitWindow(const QString& title) {
+        return Tool("timeout", {"20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title}).code == 0;
     }
     // The current document as the program writes it.
     QString Document() {
@@ -247,7 +270,8 @@ protected:
     QRect InsertPlot(ToolSession& s, const QRect& r) {
         s.Click(s.At(20, 88));
         s.Drag(s.At(r.left(), r.top()), s.At(r.right(), r.bottom()));
-        QThread::msleep(1000);
+        EXPECT_TRUE(s.AwaitWindow("Plot Traces")) << "no plot dialog after the drag";
+        QThread::msleep(500);
         s.Keys({"Return"});
         return QRect(s.At(r.left(), r.top()), s.At(r.right(), r.bottom()));
     }
