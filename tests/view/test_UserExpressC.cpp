@@ -67,6 +67,32 @@ TEST_F(Equations, TheTextDefinesANamedExpression) {
     }
 }
 
+// What a saved equation writes reads back as itself: a malformed text is written as name=expression with
+// an expression that is never empty, and an equation that never had a text stays without an expression.
+TEST_F(Equations, TheTextWrittenBackReadsBackAsItself) {
+    struct CaseT {
+        const char* text;
+        const char* string;
+    } const cases[] = {
+        {"=", "InvalidExpressionName=0"},
+        {" = \t", "InvalidExpressionName1=0"},
+        {"d=", "d=0"},
+        {"=7", "InvalidExpressionName2=7"},
+    };
+    for (const CaseT& c : cases) {
+        UserExpressC* e = Equation(c.text);
+        ASSERT_TRUE(e->Expression()) << c.text;
+        EXPECT_EQ(e->GetString().str(), c.string) << c.text;
+        e->Set("Expression", PVvalT::InitString(e->GetString()));
+        EXPECT_EQ(e->GetString().str(), c.string) << c.text << ", read back";
+    }
+    for (const char* blank : {"", "  "}) {
+        UserExpressC* e = Equation(blank);
+        EXPECT_EQ(e->Expression(), nullptr) << "'" << blank << "'";
+        EXPECT_EQ(e->GetString().str(), blank);
+    }
+}
+
 TEST_F(Equations, RedefiningRenamesAndReplacesTheText) {
     UserExpressC* e = Equation("a=1");
     PVexpressC* x = e->Expression();
