@@ -241,9 +241,9 @@ TEST_F(ListPlot, SaveReopenAndSaveAgainGiveTheSameText) {
     EXPECT_EQ(list->TextAxes().size(), 1u);
     EXPECT_EQ(list->ListFields().verticalScroll, 1);
     EXPECT_EQ(list->TextTraces()[0]->ComplexNumberFormat(), 2);
+    EXPECT_EQ(Draw(), drawn);
     gMode = 8;
     EXPECT_EQ(Stable(Save("PVOSnapShot", "again.pvs")), Stable(saved));
-    EXPECT_EQ(Draw(), drawn);
 }
 
 // A copy's columns answer to the copy, never to the source, and its independent columns are its own.
