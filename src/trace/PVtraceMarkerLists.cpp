@@ -158,7 +158,7 @@ StringC PVtraceC::CurrentPrimaryName(const StringC& savedName, int32_t mode) {
     return savedName;
 }
 
-StringC PVtraceC::SavedReferenceName(const StringC& reference) {
+StringC PVtraceC::SavedReferenceName(const StringC& reference, const PVbaseC* self) {
     if (reference.IsEmpty()) return StringC();
     std::vector<PVtraceMarkerC*> markers;
     // The document is the application owner of the trace's plot.
@@ -192,10 +192,13 @@ StringC PVtraceC::SavedReferenceName(const StringC& reference) {
     auto nameOf = [](const PVtraceMarkerC* m) {
         return m->MarkerExpression() ? m->MarkerExpression()->Name() : StringC();
     };
+    // A marker measuring from itself (its reference never named another one) keeps its text: read back,
+    // its own name would make its difference of itself a loop.
     for (PVtraceMarkerC* m : markers)
-        if (m->PrimaryExpression() && m->PrimaryExpression()->Name() == reference) return nameOf(m);
+        if (m->PrimaryExpression() && m->PrimaryExpression()->Name() == reference)
+            return m == self ? StringC() : nameOf(m);
     for (PVtraceMarkerC* m : markers)
-        if (nameOf(m) == reference) return reference;
+        if (m != self && nameOf(m) == reference) return reference;
     return StringC();
 }
 

@@ -259,7 +259,7 @@ StringC PVrectTraceC::MarkerKidLines(const StringC& owner, int32_t mode, CallCon
             // expression is made afresh on reading, in the order of the file, and may be another marker's
             // by then. A reference that is no marker keeps its text and names no marker.
             const StringC delta = referenced ? text("DeltaReferenceText") : StringC();
-            const StringC reference = SavedReferenceName(delta);
+            const StringC reference = SavedReferenceName(delta, marker);
             s += "markerID = get_new(" + o + ", \"MarkerNew\", " + quoted(text("Name")) + ", " +
                  quoted(independent) + ", " + std::to_string(number("SweepIndex")) + ", " +
                  quoted(reference.IsEmpty() ? delta : reference) + ", " + quoted(text("DependentValueText")) +
