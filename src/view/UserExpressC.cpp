@@ -263,6 +263,16 @@ int UserExpressC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         break;
     case 'S':
         if (n == "String") return DefineEquation(value.AsString());
+        if (n == "Status" && !IsDeleted()) {
+            // Marked deleted by its flags (a document's or an undo record's line) it is deleted as by
+            // "Delete": its name no longer holds a value that the saved document would not define.
+            const int done = TextC::Set(name, value, arg, aux);
+            if (IsDeleted() && expression_) {
+                DropExpression();
+                RefreshDialogs();
+            }
+            return done;
+        }
         break;
     case 'U':
         if (n == "Undelete") {

@@ -162,6 +162,17 @@ TEST_F(Equations, DeletingAndUndeletingDropAndRemakeTheExpression) {
     ASSERT_TRUE(e->Expression());
     EXPECT_EQ(e->Expression()->Name().str(), "a");
 
+    // Marked deleted by its "Status", as a document or an undo record may mark it, and brought back as an
+    // undo record does: its name goes and comes back with it.
+    const int32_t flags = e->Flags();
+    e->Set("Status", PVvalT::InitInt(flags | PVbaseC::FlagDeletedE));
+    EXPECT_EQ(e->Expression(), nullptr);
+    EXPECT_EQ(dss->FindExpression("a"), nullptr);
+    e->Set("Status", PVvalT::InitInt(flags));
+    e->Set("Undelete", PVvalT::Null());
+    ASSERT_TRUE(e->Expression());
+    EXPECT_EQ(dss->FindExpression("a"), e->Expression());
+
     e->Set("Deactivate", PVvalT::Null());
     EXPECT_TRUE(e->IsDeactivatedGo());
     EXPECT_EQ(e->Expression(), nullptr);
