@@ -204,6 +204,9 @@ void PVtraceMarkerC::NormaliseForPlotKind(int32_t& searchType, int32_t& mode) {
 
 void PVtraceMarkerC::SetSearchType(int32_t searchType) {
     int32_t type = searchType & kSearchMaskE;
+    // Several search bits name no search, and "MkrType" refuses them when the saved marker is read back:
+    // the type stays as it is.
+    if (type & (type - 1)) return;
     int32_t mode = mode_;
     NormaliseForPlotKind(type, mode);
     mode_ = mode;

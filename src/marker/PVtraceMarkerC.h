@@ -139,7 +139,8 @@ public:
     // The world x of the independent value of an expression on the plot's x axis.
     PVpointT IndepValueToWorldX(PVexpressC* expression);
 
-    // The search bits, and setting them normalised against the plot kind and the current mode.
+    // The search bits, and setting them normalised against the plot kind and the current mode; a value
+    // with several search bits changes nothing.
     int32_t GetSearchType() const { return flags_ & kSearchMaskE; }
     void SetSearchType(int32_t searchType);
     // Peak, valley and offset exist for linear traces on rectangular plots only; elsewhere peak becomes

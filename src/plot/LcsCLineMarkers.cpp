@@ -39,6 +39,12 @@ PVvalT listValue(std::vector<PVvalT> items) {
 
 int LcsC::LineMarkerCommand(const StringC& name, const PVvalT& args, PVvalT* aux) {
     const bool scripted = name == "LineMarkerNew";
+    // Polar plots, Smith charts, list, antenna and slider plots have no common x axis to mark: a marker
+    // there stood far off the page and moved the plot's layout each time the document was read again.
+    if (GoTypeId() != kGoType) {
+        arun_warning("no line marker made: line markers go on rectangular and stacked plots only");
+        return 0;
+    }
     auto marker = std::make_unique<PVlineMarkerC>();
     // The marker reads the argument's items followed by the plot's trace list.
     std::vector<PVvalT> items;

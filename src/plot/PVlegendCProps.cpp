@@ -267,12 +267,12 @@ int PVlegendC::GetIter(const StringC& name, PVvalT& out, IterIdC& it, const PVva
 }
 
 int PVlegendC::SelfSnapshot(PVvalT& out, const PVvalT& arg) {
-    // The base block only: the table's far-away box is rebuilt on loading and lies outside the page
-    // units a script may set.
-    if (!PVgocC::Get(StringC("SelfSnapshot"), out, arg)) return 0;
+    // The legend's own lines only: its Uid is one of them, and the table's far-away box is rebuilt on
+    // loading and lies outside the page units a script may set.
+    if (arg.IsInt(0)) return PVgocC::Get(StringC("SelfSnapshot"), out, arg);
     const std::string var = VariableName(arg, "goId").str();
     const int32_t mode = SnapshotMode(arg);
-    std::string text = out.AsString().str();
+    std::string text = out.IsText() ? out.AsString().str() : std::string();
     text += "// Legend\n\tif(" + var + " != NULL) {\n";
     if (!offsetWithCreation(mode))
         text += "\t\tset(" + var + ", \"LegendViewBoxOffset\", list(" + std::to_string(offset_.x) + "," +

@@ -43,18 +43,17 @@ std::string withExponent(double v, bool upperCase) {
 
 } // namespace
 
-bool pvs_polar_square_box(PVrectT& box, const PVpolarMarginsT& m) {
+bool pvs_polar_square_box(PVrectT& box, const PVpolarMarginsT& m, int64_t least) {
     const int64_t left = int64_t(box.left) + m.left;
     const int64_t top = int64_t(box.top) + m.top;
     const int64_t right = int64_t(box.right) - m.right;
     const int64_t bottom = int64_t(box.bottom) - m.bottom;
     const int64_t w = right - left;
     const int64_t h = bottom - top;
-    if (w == h) return false;
-    if (w > h)
-        box.left = int32_t(right - m.left - h);
-    else
-        box.top = int32_t(bottom - m.top - w);
+    const int64_t side = std::max(std::min(w, h), least);
+    if (w == side && h == side) return false;
+    box.left = int32_t(std::clamp<int64_t>(right - m.left - side, INT32_MIN, INT32_MAX));
+    box.top = int32_t(std::clamp<int64_t>(bottom - m.top - side, INT32_MIN, INT32_MAX));
     return true;
 }
 

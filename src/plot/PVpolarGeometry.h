@@ -17,8 +17,10 @@ struct PVpolarMarginsT {
 };
 
 // The bounding box made square about its inner area: the longer inner side is shortened from the left
-// or top, so right and bottom stay. False (box unchanged) when the inner area is already square.
-bool pvs_polar_square_box(PVrectT& box, const PVpolarMarginsT& m);
+// or top, so right and bottom stay; a side shorter than `least` (the smallest inner width a plot keeps)
+// is lengthened there instead, so that the square holds that width. False (box unchanged) when the
+// inner area is already such a square.
+bool pvs_polar_square_box(PVrectT& box, const PVpolarMarginsT& m, int64_t least = 0);
 
 // The largest square inside the inner area of a box of that width and height, in the plot's own inner
 // coordinates, anchored at the inner area's right and bottom edges.

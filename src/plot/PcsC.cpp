@@ -5,6 +5,7 @@
 #include "model/PVdefaultsI.h"
 #include "model/PVtriggerListT.h"
 #include "plot/PVpolarAxisC.h"
+#include "plot/PVplotUnits.h"
 #include "plot/PVpolarGeometry.h"
 #include "view/PVvoC.h"
 
@@ -109,10 +110,12 @@ void PcsC::LayoutAxes(const PVrectT&) {
 
 void PcsC::InitMargins() {
     // Squared after the margins are reset, not before: the inner area then stays square as the labels
-    // widen margin and box together, so a saved plot reopens with the box it was saved with.
+    // widen margin and box together, so a saved plot reopens with the box it was saved with. The square
+    // is at least as wide as the inner area of any plot (a third of an inch): narrower, the next layout
+    // widened it again and moved the square on each reading of the document.
     RcsC::InitMargins();
     PVrectT box = GetBbox();
-    if (pvs_polar_square_box(box, marginsOf(Fields()))) {
+    if (pvs_polar_square_box(box, marginsOf(Fields()), pvs_draw_resolution() / 3)) {
         Set("Bbox", PVvalT::InitRect(box));
         if (InnerViewOwner())
             InnerViewOwner()->Set("Port", PVvalT::InitRect(PVrectT::Init(0, 0, box.bottom - box.top, box.right - box.left)));

@@ -1,7 +1,6 @@
 // The list plot's properties, its scroll commands, its "// Listing column:" block and "ExportToCSV".
 #include "plot/TcsC.h"
 
-#include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
 #include "model/pvs_text_utils.h"
 #include "plot/PVcsvExportC.h"
@@ -56,10 +55,6 @@ StringC resolveFontName(const StringC& name) {
     PVfontT font;
     pvsDefaultsRegistry->FindFont(font, name);
     return font.Name().IsEmpty() ? name : font.Name();
-}
-
-bool isSpecialScriptMode(int32_t mode) {
-    return (mode >= 141 && mode <= 150) || mode == 168 || mode == 181 || mode == 235 || mode == 236;
 }
 
 } // namespace
@@ -123,8 +118,9 @@ int TcsC::GetListValue(const StringC& name, PVvalT& out, const PVvalT& arg, bool
     if (n == "ExportToCSV") return ExportToCsv(arg, out);
     if (n == "SelfSnapshot") {
         const int answer = LcsC::Get(name, out, arg);
-        const CallContextT* context = arg.GetContext() ? arg.GetContext() : out.GetContext();
-        if (arg.IsInt(0) || (context && isSpecialScriptMode(context->operation))) return answer;
+        // Every snapshot carries the list's own lines: an undo record without "VerticalScroll" would
+        // bring the plot back scrolled wherever it stood.
+        if (arg.IsInt(0)) return answer;
         const std::string base = out.IsText() ? out.AsString().str() : std::string();
         out.SetString(StringC(base + ListingBlock(VariableName(arg)).str()));
         return answer;

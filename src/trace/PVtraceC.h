@@ -313,6 +313,10 @@ public:
     int IsScalar();
 
 protected:
+    // The name a document keeps for the marker a delta or offset marker (`self`) measures from: another
+    // trace or line marker of the document whose primary expression, or else whose own name, is
+    // `reference`; empty when no other marker is.
+    StringC SavedReferenceName(const StringC& reference, const PVbaseC* self);
     // The dataset index of a sweep's first point (0 beyond the offset table).
     int32_t SweepOffset(size_t sweep) const { return sweep < sweepOffsets_.size() ? sweepOffsets_[sweep] : 0; }
     // Both values of the point (dataset index within its sweep) are present and finite.

@@ -156,6 +156,50 @@ StringC PVtraceC::CurrentPrimaryName(const StringC& savedName, int32_t mode) {
     return savedName;
 }
 
+StringC PVtraceC::SavedReferenceName(const StringC& reference, const PVbaseC* self) {
+    if (reference.IsEmpty()) return StringC();
+    std::vector<PVtraceMarkerC*> markers;
+    // The document is the application owner of the trace's plot.
+    PVbaseC* document = FindDocumentObject();
+    for (PVbaseC* o = GetOwner(); o && !document; o = o->GetOwner())
+        if (o->TypeName() == "PVobject") document = o;
+    auto gather = [&](PVbaseC* container, const char* relation) {
+        IterIdC it;
+        if (container && container->GetFirst(relation, it)) do
+                if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject())) markers.push_back(m);
+            while (container->GetNext(it));
+    };
+    IterIdC page;
+    if (document && document->GetFirst("Page", page)) do {
+            IterIdC kid;
+            PVbaseC* p = page.GetObject();
+            if (!p || !p->GetFirst("Kid", kid)) continue;
+            do {
+                PVbaseC* plot = kid.GetObject();
+                if (!plot) continue;
+                for (PVtraceC* t : tracesOf(plot))
+                    for (PVtraceMarkerC* m : markersOf(t))
+                        markers.push_back(m);
+                gather(plot, "LineMarker");
+            } while (p->GetNext(kid));
+        } while (document->GetNext(page));
+    // A trace outside a document: its own markers.
+    if (markers.empty()) markers = markersOf(this);
+    // The name is the one a marker line reading the document back finds the reference by. The reference's
+    // primary expression names it once found; one read by that name and not found (yet) keeps the name.
+    auto nameOf = [](const PVtraceMarkerC* m) {
+        return m->MarkerExpression() ? m->MarkerExpression()->Name() : StringC();
+    };
+    // A marker measuring from itself (its reference never named another one) keeps its text: read back,
+    // its own name would make its difference of itself a loop.
+    for (PVtraceMarkerC* m : markers)
+        if (m->PrimaryExpression() && m->PrimaryExpression()->Name() == reference)
+            return m == self ? StringC() : nameOf(m);
+    for (PVtraceMarkerC* m : markers)
+        if (m != self && nameOf(m) == reference) return reference;
+    return StringC();
+}
+
 int PVtraceC::RestoreMarkerExpressions(const PVvalT& value) {
     const PVvalT::ListT* list = value.Type() == PVlistE ? value.GetList() : nullptr;
     if (!list) return 0;

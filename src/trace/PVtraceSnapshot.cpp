@@ -255,13 +255,15 @@ StringC PVrectTraceC::MarkerKidLines(const StringC& owner, int32_t mode, CallCon
                 independent = StringC("\"" + independent.str() + "\"");
             const int32_t markerMode = number("MkrMode");
             const bool referenced = markerMode == 1 || markerMode == 2;
+            // The reference by its marker's name, which a document keeps, in both places: the name of its
+            // expression is made afresh on reading, in the order of the file, and may be another marker's
+            // by then. A reference that is no marker keeps its text and names no marker.
+            const StringC delta = referenced ? text("DeltaReferenceText") : StringC();
+            const StringC reference = SavedReferenceName(delta, marker);
             s += "markerID = get_new(" + o + ", \"MarkerNew\", " + quoted(text("Name")) + ", " +
                  quoted(independent) + ", " + std::to_string(number("SweepIndex")) + ", " +
-                 quoted(referenced ? text("DeltaReferenceText") : StringC()) + ", " +
-                 quoted(text("DependentValueText")) + ", " + std::to_string(number("SearchType")) + ", " +
-                 // The reference by its marker's name, which a document keeps: the name of its expression
-                 // is made afresh on reading and may be another marker's by then.
-                 quoted(referenced ? text("ReferenceMarkerName") : StringC()) + ");\n";
+                 quoted(reference.IsEmpty() ? delta : reference) + ", " + quoted(text("DependentValueText")) +
+                 ", " + std::to_string(number("SearchType")) + ", " + quoted(reference) + ");\n";
         } else {
             s += first ? "markerID = get_first(" + o + ", \"MarkerNew\");\n"
                        : std::string("markerID = get_next(markerID);\n");

@@ -66,6 +66,10 @@ std::string PVobjC::DatasetPathText(const StringC& var) const {
 
 StringC PVobjC::BodyText(const StringC& var, const PVvalT& arg, bool& complete) {
     const int32_t mode = PVgocC::SnapshotMode(arg);
+    // A file holds what the pages show: a document a script made or opened and saves before any window
+    // drew it has its plots' ranges, marker places and text boxes laid out first, as a draw lays them
+    // out, so that the file reads back to the same text.
+    if (isSaveMode(mode) || writesFile(mode)) pageOwner_->LayOutPages();
     std::string text;
     if (isSaveMode(mode)) {
         const StringC now = formatIsoUtcNow();

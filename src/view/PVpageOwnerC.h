@@ -101,6 +101,10 @@ public:
     int DrawActivePages();
     int EraseAll();
     int SetPageColorInView(int32_t pageId, PVviewC* view);
+    // Draws every page on an off-screen picture at its true size, as a window's first draw would, so
+    // that what layout makes (ranges, marker places, text and readout boxes) is there without a window;
+    // the number of pages laid out.
+    int LayOutPages();
     int MarkForRedraw(const PVrectT& rect, int32_t pageId, int32_t flags) override;
     int FlushRedraw(int32_t pageId, int32_t unused) override;
     // Redraws the marked objects of the page the view shows; the phase is chosen here.

@@ -32,6 +32,13 @@ int64_t trunc64(double v) {
     return v < 0 ? int64_t(-9.2e18) : int64_t(9.2e18);
 }
 
+// The nearest integer, halves up: a page point left of or above the anchor maps as far from it as one
+// right of or below it does (truncating v + 0.5 would pull it one unit toward the anchor).
+int64_t round64(double v) {
+    const int64_t t = trunc64(v + 0.5);
+    return static_cast<double>(t) > v + 0.5 ? t - 1 : t;
+}
+
 int32_t pageHeight() {
     return pvs_view_global_default("PageHeight", 0);
 }
@@ -217,9 +224,9 @@ PVpointT PVviewC::PortToExtent(const PVpointT& p) const {
 
 inline PVpointT PVviewC::PortToExtentInline(const PVpointT& p) const {
     const float dx = static_cast<float>(static_cast<int64_t>(p.x) - portAnchor_.x) * zoom_;
-    const int64_t x = trunc64(static_cast<double>(dx) + 0.5) + extentAnchor_.x;
+    const int64_t x = round64(static_cast<double>(dx)) + extentAnchor_.x;
     const float fy = static_cast<float>(static_cast<int64_t>(p.y) - portAnchor_.y) * zoom_;
-    const int64_t dy = trunc64(static_cast<double>(fy) + 0.5);
+    const int64_t dy = round64(static_cast<double>(fy));
     const int64_t y = yInverted_ ? extentAnchor_.y - dy : extentAnchor_.y + dy;
     return {saturate(x), saturate(y)};
 }
@@ -243,7 +250,10 @@ void PVviewC::PortToExtentMany(const PVpointT* points, GPointT* out, size_t coun
             out[i] = {e.x, e.y};
             continue;
         }
-        const __m128d t = _mm_mul_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(v)), sign);
+        // Down to the integer below, as round64: the truncation of a negative sum is one above it.
+        const __m128d cut = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+        const __m128d below = _mm_sub_pd(cut, _mm_and_pd(_mm_cmpgt_pd(cut, v), _mm_set1_pd(1.0)));
+        const __m128d t = _mm_mul_pd(below, sign);
         const __m128d e = _mm_min_pd(_mm_max_pd(_mm_add_pd(extent, t), low), high);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_cvttpd_epi32(e));
     }

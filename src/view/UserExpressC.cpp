@@ -91,6 +91,12 @@ void UserExpressC::DropExpression() {
 int UserExpressC::DefineEquation(const StringC& x) {
     if (!dss_) dss_ = GetDatasetObject();
     const std::string& s = x.str();
+    // An equation that was never given a text saves an empty one; read back, it stays without an
+    // expression instead of defining one under a made-up name.
+    if (!expression_ && trimEquationPart(s).empty()) {
+        SetString(x);
+        return 1;
+    }
     const size_t d = s.find('=');
     std::string name, expr;
     bool wellFormed = false;
@@ -114,6 +120,9 @@ int UserExpressC::DefineEquation(const StringC& x) {
         name = invalidName();
         wellFormed = false;
     }
+    // The text written back for a malformed equation must read back as itself: "name=" would define the
+    // expression 0 the next time and write "name=0".
+    if (!wellFormed && expr.empty()) expr.assign(1, '0');
     if (!dss_) {
         // Not in a document yet: the text is kept, the expression is made when the equation is bound.
         SetString(x);
@@ -260,6 +269,16 @@ int UserExpressC::Set(const StringC& name, const PVvalT& value, const PVvalT& ar
         break;
     case 'S':
         if (n == "String") return DefineEquation(value.AsString());
+        if (n == "Status" && !IsDeleted()) {
+            // Marked deleted by its flags (a document's or an undo record's line) it is deleted as by
+            // "Delete": its name no longer holds a value that the saved document would not define.
+            const int done = TextC::Set(name, value, arg, aux);
+            if (IsDeleted() && expression_) {
+                DropExpression();
+                RefreshDialogs();
+            }
+            return done;
+        }
         break;
     case 'U':
         if (n == "Undelete") {

@@ -242,6 +242,63 @@ TEST_F(SavedDocuments, AnExampleOpenedAndSavedUnchangedKeepsItsLayout) {
     }
 }
 
+// Whether the first plot's x axis holds the -1 to 1 an axis takes while it has no data, or a marker stands
+// at 0, 0 as it does before it is placed.
+bool undrawnRangesOrMarkers(const std::string& text) {
+    const size_t x = text.find("axisID = get_new(goId0, \"Axis\", pvsXaxis");
+    const size_t range = text.find("\"MinValue\", -1);\n\t\t set(axisID, \"MaxValue\", 1);", x);
+    const size_t next = text.find("axisID = ", x + 1);
+    return x == std::string::npos || (range != std::string::npos && range < next) ||
+           text.find("\tset(markerID, \"Right\", 0);\n\tset(markerID, \"Bottom\", 0);") != std::string::npos;
+}
+
+// A document a script makes and saves within one command, before any window drew it: read from an example
+// into a new window's document, or built from nothing. Its first save holds what a draw lays out (the
+// plots' ranges from their data, the markers on their points), and opened again, by the parent or by a
+// script, it saves the same text.
+TEST_F(SavedDocuments, ADocumentAScriptMakesAndSavesBeforeAnyDrawReopensAsSaved) {
+    const QString path = CopyExample("bandpass.pvs");
+    const QString made = dir_.filePath("made.pvs");
+    const QString data = dir_.filePath("data");
+    const struct {
+        const char* what;
+        QString file;
+        QString script;
+    } cases[] = {
+        {"an example read by a script", path,
+         "RUN_ZSL decl w = get_new(get_pvs(), \"WindowAndObject\"); pvoId = get(get_pvs(), \"CurrentObject\");"
+         "load(\"" + path + "\"); set(pvoId, \"PVOstateSet\", 1); set(get_pvs(), \"Command\", pvsMenuFileSave);"},
+        {"a plot with a peak marker built by a script", made,
+         "RUN_ZSL decl w = get_new(get_pvs(), \"WindowAndObject\"); decl d = get(get_pvs(), \"CurrentObject\");"
+         "set(d, \"Path\", \"" + dir_.path() + "\"); set(d, \"Name\", \"made\");"
+         "set(d, \"DefaultDatasetPath\", \"" + data + "\"); set(d, \"DefaultDataset\", \"rlc_bandpass\");"
+         "decl g = get_new(get_first(d, \"Page\"), \"Plot\"); set(g, \"Left\", 500); set(g, \"Top\", 500);"
+         "set(g, \"Right\", 6000); set(g, \"Bottom\", 4000);"
+         "decl t = get_new(g, \"Trace\", \"dB(v(out))\", \"X Axis\", \"Y Axis\");"
+         "get_new(t, \"MarkerNew\", \"m1\", \"1000000\", 0, \"\", \"\", 2, \"\"); set(g, \"InitPlot\", 0);"
+         "set(d, \"PVOstateSet\", 1); set(get_pvs(), \"Command\", pvsMenuFileSave);"},
+    };
+    const QString reread = "RUN_ZSL decl w2 = get_new(get_pvs(), \"WindowAndObject\");"
+                           "pvoId = get(get_pvs(), \"CurrentObject\"); load(\"%1\"); set(pvoId, \"PVOstateSet\", 1);"
+                           "set(get_pvs(), \"Command\", pvsMenuFileSave);";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProcessRun first = Send({c.script});
+        ASSERT_EQ(first.code, 0) << first.out << first.err;
+        const std::string once = readAll(c.file);
+        ASSERT_NE(once.find("\"MarkerNew\", \"m1\""), std::string::npos) << once;
+        EXPECT_FALSE(undrawnRangesOrMarkers(once)) << once;
+        // Opened by the parent, without a window shown, and saved.
+        const ProcessRun parent = Send({"OPEN_FILE " + c.file, kModify, "SAVE_FILE " + c.file});
+        ASSERT_EQ(parent.code, 0) << parent.out << parent.err;
+        EXPECT_EQ(firstDifference(withoutSaveTime(once), withoutSaveTime(readAll(c.file))), std::string());
+        // Read by a script and saved in the same command.
+        const ProcessRun script = Send({reread.arg(c.file)});
+        ASSERT_EQ(script.code, 0) << script.out << script.err;
+        EXPECT_EQ(firstDifference(withoutSaveTime(once), withoutSaveTime(readAll(c.file))), std::string());
+    }
+}
+
 // The band-pass Bode plot's legend, shown in a window and saved: its place goes with its creating line
 // only, its settings in its own block, and none of its far-away table; opened and saved again, the same.
 TEST_F(SavedDocuments, TheBodePlotsLegendSavesItsPlaceAndSettings) {

@@ -135,13 +135,17 @@ TEST_F(MarkerReopen, AReopenedDocumentSavesTheSameTextAndDrawsTheSamePlot) {
     gMode = 8;
     const std::string saved = Save("PVOSnapShot", "markers.pvs");
     EXPECT_NE(saved.find("\"MkrLabelFont\", \"font \\\"quoted\\\" back\\\\slash\");"), std::string::npos) << saved;
+    // A save lays the pages out in a view of its own, as a draw does: the reopened document, saved, draws
+    // what this one draws after its save.
+    gMode = 0;
+    const std::vector<std::string> drawnAgain = withoutEmptyTexts(Drawing());
 
     ASSERT_TRUE(Reopen("markers.pvs"));
     ASSERT_EQ(Markers(), std::size(markers));
     gMode = 8;
     EXPECT_EQ(readoutsAndPlot(Save("PVOSnapShot", "undrawn.pvs")), readoutsAndPlot(saved));
     gMode = 0;
-    EXPECT_EQ(withoutEmptyTexts(Drawing()), drawn);
+    EXPECT_EQ(withoutEmptyTexts(Drawing()), drawnAgain);
     gMode = 8;
     EXPECT_EQ(withoutModifiedTime(Save("PVOSnapShot", "again.pvs")), withoutModifiedTime(saved));
 }

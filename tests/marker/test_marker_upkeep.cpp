@@ -182,10 +182,12 @@ TEST_F(MarkerUpkeep, ADeltaMarkerReadBeforeItsReferenceFindsItAtTheFirstNotice) 
     PVvalT reference;
     ASSERT_TRUE(m2->Get("ReferenceMarkerName", reference));
     EXPECT_EQ(reference.AsString(), StringC("m1"));
-    // Saved, the marker line names its reference by that name, which a reader finds again.
+    // Saved, the marker line names its reference by that name, which a reader finds again, in both places:
+    // the expression name p1 is made afresh on reading and may then be another marker's.
     const std::string saved = Snapshot(8);
-    const std::string line = "\"MarkerNew\", \"m2\", \"30\", 0, \"" + p1.str() + "\", \"\", 1, \"m1\");";
+    const std::string line = "\"MarkerNew\", \"m2\", \"30\", 0, \"m1\", \"\", 1, \"m1\");";
     EXPECT_NE(saved.find(line), std::string::npos) << saved;
+    EXPECT_EQ(saved.find(p1.str()), std::string::npos) << saved;
 
     // An offset marker searches from its reference's point: the reference in its search is replaced too.
     PVtraceMarkerC* offset = PlaceAt(40);

@@ -203,6 +203,25 @@ TEST_F(PlotLineMarkers, BadDocumentLinesMakeNoMarkerAndSayWhere) {
     EXPECT_EQ(Primary(good), "line_marker(10, TRUE" + Entry(t) + Entry(u) + ")");
 }
 
+// Plots without a common x axis take no line marker from a document either, as the insert operation
+// places none there; the load says so and goes on.
+TEST_F(PlotLineMarkers, PlotsOfOtherKindsTakeNoLineMarker) {
+    for (const char* kind : {"PolarPlot", "SmithChart", "AntennaPlot", "Listing"}) {
+        Run(std::string("decl o; o = get_new(get_first(pvoId, \"Page\"), \"") + kind + "\");");
+        ASSERT_FALSE(Eval("o").IsNull()) << kind;
+        ZslMessageRecordT record;
+        ZslMessageRecordT* before = catch_zsl_messages(&record, 1);
+        Run("lm = get_new(o, \"LineMarkerNew\", \"m9\", \"10\", 0, \"250\", \"\", 0, 0);");
+        catch_zsl_messages(before, 0);
+        EXPECT_TRUE(Eval("lm").IsNull()) << kind;
+        EXPECT_EQ(Eval("get_first(o, \"LineMarker\")").IsNull(), true) << kind;
+        ASSERT_EQ(record.messages.size(), 1u) << kind;
+        EXPECT_NE(record.messages[0].text.find("rectangular and stacked plots only"), std::string::npos)
+            << record.messages[0].text;
+        Run("set(o, \"Delete\", 1); o = NULL;");
+    }
+}
+
 TEST_F(PlotLineMarkers, TheInsertOperationsMarkerIsOneInsertMarkerStep) {
     WithCurrentContext();
     const double at = plot->AxisValueToWorld("X Axis", 20.0);

@@ -13,25 +13,32 @@
 
 using axistest::FakePlot;
 
-TEST(PolarGeometry, TheBoxBecomesSquareKeepingRightAndBottom) {
+TEST(PolarGeometry, TheBoxBecomesSquareOfAtLeastTheLeastWidthKeepingRightAndBottom) {
     const struct {
         PVrectT box;
         PVpolarMarginsT margins;
+        int64_t least;
         bool changed;
         PVrectT squared;
     } cases[] = {
         // 300 x 200 with zero margins: 200 x 200, right and bottom kept.
-        {PVrectT::Init(0, 0, 200, 300), {}, true, PVrectT::Init(0, 100, 200, 300)},
+        {PVrectT::Init(0, 0, 200, 300), {}, 0, true, PVrectT::Init(0, 100, 200, 300)},
         // Taller than wide: the top moves down.
-        {PVrectT::Init(0, 0, 300, 200), {}, true, PVrectT::Init(100, 0, 300, 200)},
+        {PVrectT::Init(0, 0, 300, 200), {}, 0, true, PVrectT::Init(100, 0, 300, 200)},
         // Already square inside its margins: unchanged.
-        {PVrectT::Init(0, 0, 250, 300), {50, 0, 0, 0}, false, PVrectT::Init(0, 0, 250, 300)},
+        {PVrectT::Init(0, 0, 250, 300), {50, 0, 0, 0}, 0, false, PVrectT::Init(0, 0, 250, 300)},
         // Margins count: inner 260 x 180 becomes 180 x 180.
-        {PVrectT::Init(0, 0, 200, 300), {20, 10, 20, 10}, true, PVrectT::Init(0, 80, 200, 300)},
+        {PVrectT::Init(0, 0, 200, 300), {20, 10, 20, 10}, 0, true, PVrectT::Init(0, 80, 200, 300)},
+        // The shorter side below the least width grows to it, from the top: 250 x 250.
+        {PVrectT::Init(0, 0, 200, 300), {}, 250, true, PVrectT::Init(-50, 50, 200, 300)},
+        // A square smaller than the least width grows at its left and top.
+        {PVrectT::Init(0, 0, 100, 100), {}, 150, true, PVrectT::Init(-50, -50, 100, 100)},
+        // A square of the least width stays.
+        {PVrectT::Init(0, 0, 150, 150), {}, 150, false, PVrectT::Init(0, 0, 150, 150)},
     };
     for (const auto& c : cases) {
         PVrectT b = c.box;
-        EXPECT_EQ(pvs_polar_square_box(b, c.margins), c.changed);
+        EXPECT_EQ(pvs_polar_square_box(b, c.margins, c.least), c.changed);
         EXPECT_EQ(b.left, c.squared.left);
         EXPECT_EQ(b.top, c.squared.top);
         EXPECT_EQ(b.right, c.squared.right);

@@ -167,9 +167,9 @@ TEST_F(ShapeTraceDocuments, BodePlotWithMaskAndLimitSavesReopensAndSavesTheSame)
     ASSERT_EQ(Shapes<PVboxTraceC>().size(), 2u);
     ASSERT_EQ(Shapes<PVsimGoalC>().size(), 1u);
     EXPECT_EQ(Shapes<PVsimGoalC>()[0]->LimitLineType(), PVsimGoalC::LessThanE);
+    EXPECT_EQ(DrawAll(), drawn);
     gMode = 8;
     EXPECT_EQ(Stable(Save("PVOSnapShot", "again.pvs")), Stable(saved));
-    EXPECT_EQ(DrawAll(), drawn);
 }
 
 TEST_F(ShapeTraceDocuments, ScriptBlocksOfEachKind) {

@@ -594,4 +594,38 @@ TEST_F(AntennaPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
     EXPECT_EQ(Stable(again), Stable(saved));
 }
 
+// A centre typed while the labels print one decimal (a step of 2.5) keeps that decimal, and the span laid
+// out from it takes a step of 10. The document writes the centre before the step: read back as a number
+// it is taken as it is, not rounded to the whole numbers of the step then in force (-38), so the centre
+// stays where the user put it and the document saves the same text again.
+TEST_F(AntennaPlot, ATypedCentreBetweenWholeNumbersReopensWhereItWas) {
+    MakePlot({"g"}, "a = get_first(g, \"Axis\"); set(a, \"AutoscaleOnOff\", 0); set(a, \"StepSize\", 2.5);");
+    Draw();
+    Run("a = get_first(g, \"Axis\"); set(a, \"MinValue\", \"-37.5\"); set(a, \"MaxValue\", 2.5);");
+    ASSERT_DOUBLE_EQ(Axis(2)->Offset(), -37.5) << "the typed centre prints at the labels' precision";
+    ASSERT_DOUBLE_EQ(Axis(2)->Maximum(), 40);
+    Run("set(get_first(pvoId, \"Page\"), \"Uid\", 1001);");
+    Draw();
+    gMode = 8;
+    const std::string saved = Save("PVOSnapShot", "centre.pvs");
+    ASSERT_NE(saved.find("\"MinValue\", -37.5);"), std::string::npos) << saved;
+    Run("decl p, g, a, t; p = NULL; g = NULL; a = NULL; t = NULL;");
+    Fresh();
+    gMode = 6;
+    ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/centre.pvs").c_str()));
+    plot = nullptr;
+    for (PVpageC* page : doc->PageOwner()->Pages())
+        if (page->Kids())
+            for (const auto& slot : *page->Kids())
+                if (auto* p = dynamic_cast<AcsC*>(slot->IsLive() ? slot->GetTarget() : nullptr)) plot = p;
+    ASSERT_NE(plot, nullptr);
+    for (int32_t kind : {1, 2}) {
+        EXPECT_DOUBLE_EQ(Axis(kind)->Offset(), -37.5) << kind;
+        EXPECT_DOUBLE_EQ(Axis(kind)->Maximum(), 40) << kind;
+    }
+    Draw();
+    gMode = 8;
+    EXPECT_EQ(Stable(Save("PVOSnapShot", "centre2.pvs")), Stable(saved));
+}
+
 } // namespace

@@ -294,7 +294,7 @@ TEST_F(Legends, BorderSwitchReachesTheViewBoxOnlyWhenItChanges) {
     EXPECT_TRUE(legend->Border());
 }
 
-TEST_F(Legends, OffsetWrittenWithTheCreationOnSaveAndAsASetInUndo) {
+TEST_F(Legends, BlockHasOneUidAndItsOffsetWithTheCreationOnSaveOrAsASetInUndo) {
     DrawOnce();
     const PVpointT at = legend->ComputeOffset();
     const std::string getNew = "\"Legend\", " + std::to_string(at.x) + ", " + std::to_string(at.y) + ");";
@@ -316,6 +316,9 @@ TEST_F(Legends, OffsetWrittenWithTheCreationOnSaveAndAsASetInUndo) {
         EXPECT_EQ(count(text, offsetSet), c.inCreation ? 0u : 1u) << c.mode << "\n" << text;
         EXPECT_EQ(count(text, "// Legend\n\tif(legendID != NULL) {\n"), 1u) << c.mode;
         EXPECT_EQ(count(text, "\t\tset(legendID, \"Uid\", 7001);\n\t}\n"), 1u) << c.mode;
+        // The block is the legend's own: no base lines ahead of it write a second Uid.
+        EXPECT_EQ(count(text, "set(legendID, \"Uid\""), 1u) << c.mode << "\n" << text;
+        EXPECT_EQ(count(text, "set(legendID, \"Name\""), 0u) << c.mode << "\n" << text;
     }
 }
 

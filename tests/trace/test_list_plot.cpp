@@ -127,14 +127,18 @@ TEST_F(ListPlot, ScrollCommandsKeepTheirLimits) {
     EXPECT_EQ(list->ListFields().verticalScroll, 0) << "past the rows: back to the first";
 }
 
-// A list's block: fourteen lines in their order after the plot base's block.
-TEST_F(ListPlot, ListingColumnBlockMatchesItsGoldenText) {
+// A list's block: fourteen lines in their order after the plot base's block, in a save and in every other
+// snapshot, the undo records of the plot tools and the stacked plot's layout record among them.
+TEST_F(ListPlot, ListingColumnBlockMatchesItsGoldenTextInEveryMode) {
     TcsC* list = MakeList({"v(a)"});
     Run("set(g, \"SuppressTable\", 1); set(g, \"OutlineLineType\", 3); set(g, \"VerticalScroll\", 2);");
-    const std::string text = scriptOf(list, "SelfSnapshot", 8);
-    const size_t at = text.find("// Listing column:\n");
-    ASSERT_NE(at, std::string::npos) << text;
-    EXPECT_EQ(text.substr(at), readFile(std::string(PVS_FIXTURES) + "/plot/listing_column_block.txt"));
+    const std::string golden = readFile(std::string(PVS_FIXTURES) + "/plot/listing_column_block.txt");
+    for (const int32_t mode : {8, 0, 141, 147, 150, 168, 181, 235, 236}) {
+        const std::string text = scriptOf(list, "SelfSnapshot", mode);
+        const size_t at = text.find("// Listing column:\n");
+        ASSERT_NE(at, std::string::npos) << "mode " << mode << ": " << text;
+        EXPECT_EQ(text.substr(at), golden) << "mode " << mode;
+    }
 }
 
 // The cell walk of a plain list: 2 blocks of 3 points give header, 3 values, an empty row, header, 3
@@ -237,9 +241,9 @@ TEST_F(ListPlot, SaveReopenAndSaveAgainGiveTheSameText) {
     EXPECT_EQ(list->TextAxes().size(), 1u);
     EXPECT_EQ(list->ListFields().verticalScroll, 1);
     EXPECT_EQ(list->TextTraces()[0]->ComplexNumberFormat(), 2);
+    EXPECT_EQ(Draw(), drawn);
     gMode = 8;
     EXPECT_EQ(Stable(Save("PVOSnapShot", "again.pvs")), Stable(saved));
-    EXPECT_EQ(Draw(), drawn);
 }
 
 // A copy's columns answer to the copy, never to the source, and its independent columns are its own.

@@ -241,9 +241,9 @@ TEST_F(PlotScripts, TwoPlotsSaveReopenAndSaveAgainToTheSameTextAndDrawTheSame) {
         EXPECT_EQ(first->SymbolsOn(), 1);
         EXPECT_EQ(first->SymbolType(), 3);
     }
+    EXPECT_EQ(DrawAll(), drawn);
     gMode = 8;
     EXPECT_EQ(Stable(Save("PVOSnapShot", "again.pvs")), Stable(saved));
-    EXPECT_EQ(DrawAll(), drawn);
 }
 
 // A density trace written while saving lets a reader that draws fewer trace types fall back to a scatter

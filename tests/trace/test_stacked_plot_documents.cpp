@@ -102,18 +102,20 @@ TEST_F(StackedDocuments, AStackOfThreeTransientPlotsSavesReopensAndSavesTheSameT
     PVplotCtrC* stack = Stack();
     ASSERT_TRUE(stack);
     ASSERT_EQ(stack->Plots().size(), 3u);
-    stack->LoadData(nullptr, nullptr);
 
     gMode = 8;
     const std::string saved = Save("PVOSnapShot", "stacked.pvs");
     EXPECT_TRUE(hasSaveFileShape(saved)) << saved;
     EXPECT_NE(saved.find("get_new(pageId, \"StackedPlot\")"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"Rectifier \\\"half wave\\\"\""), std::string::npos) << saved;
-    // Each plot's block, inside the stack's, carries the plot's trace.
+    // Each plot's block, inside the stack's, carries the plot's trace; saved before any draw, the
+    // members are laid out with their data (the transient runs 5 ms).
     for (const char* expression : {"v(in)", "v(out)", "i(v1)"})
         EXPECT_NE(saved.find(expression), std::string::npos) << expression;
+    EXPECT_NE(saved.find("\"MaxValue\", 0.005);"), std::string::npos) << saved;
 
     Fresh();
+    Link();
     gMode = 6;
     ASSERT_TRUE(autil_read_file("PVS_ZSL", (dir + "/stacked.pvs").c_str()));
     PVplotCtrC* again = Stack();

@@ -23,6 +23,19 @@ TEST_F(PVviewDraw, LinesOfOneBatchArriveInOneCall) {
               std::vector<std::string>{"draw_segments_world 3 0 0 10 10 10 10 20 0 20 0 30 10"});
 }
 
+// At page scale 1 a point left of or above the page's corner reaches the device where it is, as one right
+// of or below it does, drawn one at a time or in a batch.
+TEST_F(PVviewDraw, NegativePagePointsArriveUnmoved) {
+    view->DrawLine({-3, -7}, {5, 9});
+    view->BeginDrawBatch();
+    view->MoveTo({-5, 9});
+    view->DrawTo({-250, -1});
+    view->DrawTo({-2, 40});
+    view->EndDrawBatch();
+    EXPECT_EQ(calls("draw_"), (std::vector<std::string>{"draw_line_world -3 -7 5 9",
+                                                        "draw_lines_world 3 -5 9 -250 -1 -2 40"}));
+}
+
 TEST_F(PVviewDraw, WithoutABatchEachPrimitiveIsDrawnAtOnce) {
     view->DrawLine({0, 0}, {10, 10});
     view->DrawRect({5, 5}, {15, 25});

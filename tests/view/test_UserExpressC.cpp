@@ -69,6 +69,32 @@ TEST_F(Equations, TheTextDefinesANamedExpression) {
     }
 }
 
+// What a saved equation writes reads back as itself: a malformed text is written as name=expression with
+// an expression that is never empty, and an equation that never had a text stays without an expression.
+TEST_F(Equations, TheTextWrittenBackReadsBackAsItself) {
+    struct CaseT {
+        const char* text;
+        const char* string;
+    } const cases[] = {
+        {"=", "InvalidExpressionName=0"},
+        {" = \t", "InvalidExpressionName1=0"},
+        {"d=", "d=0"},
+        {"=7", "InvalidExpressionName2=7"},
+    };
+    for (const CaseT& c : cases) {
+        UserExpressC* e = Equation(c.text);
+        ASSERT_TRUE(e->Expression()) << c.text;
+        EXPECT_EQ(e->GetString().str(), c.string) << c.text;
+        e->Set("Expression", PVvalT::InitString(e->GetString()));
+        EXPECT_EQ(e->GetString().str(), c.string) << c.text << ", read back";
+    }
+    for (const char* blank : {"", "  "}) {
+        UserExpressC* e = Equation(blank);
+        EXPECT_EQ(e->Expression(), nullptr) << "'" << blank << "'";
+        EXPECT_EQ(e->GetString().str(), blank);
+    }
+}
+
 TEST_F(Equations, RedefiningRenamesAndReplacesTheText) {
     UserExpressC* e = Equation("a=1");
     PVexpressC* x = e->Expression();
@@ -147,6 +173,17 @@ TEST_F(Equations, DeletingAndUndeletingDropAndRemakeTheExpression) {
     e->Set("ContainerUndelete", PVvalT::Null());
     ASSERT_TRUE(e->Expression());
     EXPECT_EQ(e->Expression()->Name().str(), "a");
+
+    // Marked deleted by its "Status", as a document or an undo record may mark it, and brought back as an
+    // undo record does: its name goes and comes back with it.
+    const int32_t flags = e->Flags();
+    e->Set("Status", PVvalT::InitInt(flags | PVbaseC::FlagDeletedE));
+    EXPECT_EQ(e->Expression(), nullptr);
+    EXPECT_EQ(dss->FindExpression("a"), nullptr);
+    e->Set("Status", PVvalT::InitInt(flags));
+    e->Set("Undelete", PVvalT::Null());
+    ASSERT_TRUE(e->Expression());
+    EXPECT_EQ(dss->FindExpression("a"), e->Expression());
 
     e->Set("Deactivate", PVvalT::Null());
     EXPECT_TRUE(e->IsDeactivatedGo());
