@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "zsl/Arun.h"
 #include "zsl/Aval.h"
 
 namespace {
@@ -246,9 +247,16 @@ PVtraceMarkerC* PVtraceMarkerC::FindMarkerOnTrace(const StringC& text) const {
 }
 
 int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
-    if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
+    // A reference that cannot be had (no marker of that name, the marker itself) is refused before the
+    // marker leaves the mode it is in: a refusal changes nothing.
     if (value.IsText()) {
-        PVtraceMarkerC* found = findReference(this, value.AsString(), true);
+        const StringC& named = value.AsString();
+        if (named == markerName_ || (markerExpression_ && named == markerExpression_->Name())) {
+            arun_warning(("\"DeltaModeOn\" is refused: marker \"" + named.str() + "\" cannot be its own reference")
+                             .c_str());
+            return 0;
+        }
+        PVtraceMarkerC* found = findReference(this, named, true);
         if (!found) return 0;
         const int answer = DeltaModeOn(PVvalT::InitGo(found));
         if (answer == 1) changedMark_ = true;
@@ -258,6 +266,7 @@ int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
     PVdssObjC* dss = Datasets();
     // Both points must exist for a difference.
     if (!reference || reference == this || !reference->primaryExpression_ || !primaryExpression_ || !dss) return 0;
+    if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     referenceName_ = reference->primaryExpression_->Name();
     const StringC text = differenceText(primaryExpression_->Name(), referenceName_);
     PVexpressC* delta =
@@ -287,7 +296,6 @@ int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
 }
 
 int PVtraceMarkerC::OffsetModeOn(const PVvalT& value) {
-    if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     int answer = 0;
     if (value.IsText()) {
         // Offsets are measured along one trace.
