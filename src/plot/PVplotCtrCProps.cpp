@@ -132,8 +132,7 @@ int PVplotCtrC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, con
                                (*list)[0]->Type() == PVintE && (*list)[1]->Type() == PVintE;
             const PVpointT offset =
                 given ? PVpointT::Init((*list)[0]->AsInt(), (*list)[1]->AsInt()) : l->ComputeOffset();
-            const PVrectT box = GetBbox();
-            l->AttachViewBox(PVpointT::Init(box.left + offset.x, box.top + offset.y), nullptr);
+            l->AttachViewBox(PVlegendC::PlaceAt(GetBbox(), offset), nullptr);
         }
         MarkForRedraw(GetOuterBbox(), 0, 0);
         if (IsDeactivatedGo()) made->Set("Deactivate", PVvalT::InitInt(1));

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr double kSmallestNormal = 1.1754944e-37;
-constexpr int32_t kLowest = -536870912;
-constexpr int32_t kHighest = 536870911;
+constexpr int32_t kLowest = -kViewCoordinateLimit - 1;
+constexpr int32_t kHighest = kViewCoordinateLimit;
 constexpr int32_t kFileOpenOperation = 6;
 // View changes up to this many units count as the same view.
 constexpr int32_t kViewTolerance = 10;
