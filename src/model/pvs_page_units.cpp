@@ -22,6 +22,8 @@ const char* const kPageUnitProperties[] = {
     "LeftMargin", "RightMargin", "TopMargin", "BottomMargin", "LegendCellMargin", "LegendInterCellMargin",
     "PlotLogoMargin", "PlotLogoWidth", "PlotLogoHeight", "PlotWidth", "PlotHeight", "StackedGap",
     "StackedMargin", "StackedDeltaHeight", "StackedDeltaWidth", "StackedLockHeight", "StackedLockWidth",
+    "PageWidth", "PageHeight", "DefaultLeftMargin", "DefaultRightMargin", "DefaultTopMargin", "DefaultBottomMargin",
+    "MinDisplaySize", "ScrollBorderWidth", "ClipboardMarginWidth",
     // Symbol and indicator sizes.
     "MkrIndicatorSize", "IndicatorSize", "SymbolSize", "SymbolsSpacing",
     // Font sizes and their steps.

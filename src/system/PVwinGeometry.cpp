@@ -1,5 +1,6 @@
 // The window's view geometry: the world rectangle around the page, showing a rectangle with the
 // window's aspect, zooming about the view's centre, scrolling and the per-page view memory.
+#include "model/PVrectT.h"
 #include "plotdev/GPlot.h"
 #include "system/MouseInC.h"
 #include "system/PVsysC.h"
@@ -250,7 +251,7 @@ int PVwinC::AutoScroll(const MouseInC& e) {
     if (e.eventType != kDragMove || !viewOwner_) return 0;
     PVvalT pixel;
     viewOwner_->Get("PixelSize", pixel);
-    const int32_t b = GlobalDefault("ScrollBorderWidth").AsInt() * pixel.AsInt();
+    const int32_t b = PVsaturate(int64_t(GlobalDefault("ScrollBorderWidth").AsInt()) * pixel.AsInt());
     int32_t v[4];
     if (!ReadViewRect(v)) return 0;
     const auto scroll = [this](bool vertical, int step) {
