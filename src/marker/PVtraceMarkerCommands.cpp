@@ -246,17 +246,25 @@ PVtraceMarkerC* PVtraceMarkerC::FindMarkerOnTrace(const StringC& text) const {
     return findReference(this, text, false);
 }
 
+bool PVtraceMarkerC::RefusesItselfAsReference(const char* command, const PVvalT& value) const {
+    // Its own difference would read the marker while it is being moved: refused before the marker leaves
+    // the mode it is in, so the refusal changes nothing.
+    const bool itself =
+        value.IsText() ? (!markerName_.IsEmpty() && value.AsString() == markerName_) ||
+                             (markerExpression_ && value.AsString() == markerExpression_->Name())
+                       : markerOf(value) == this;
+    if (itself)
+        arun_warning(("\"" + std::string(command) + "\" is refused: marker \"" + markerName_.str() +
+                      "\" cannot be its own reference")
+                         .c_str());
+    return itself;
+}
+
 int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
-    // A reference that cannot be had (no marker of that name, the marker itself) is refused before the
-    // marker leaves the mode it is in: a refusal changes nothing.
+    if (RefusesItselfAsReference("DeltaModeOn", value)) return 0;
+    if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     if (value.IsText()) {
-        const StringC& named = value.AsString();
-        if (named == markerName_ || (markerExpression_ && named == markerExpression_->Name())) {
-            arun_warning(("\"DeltaModeOn\" is refused: marker \"" + named.str() + "\" cannot be its own reference")
-                             .c_str());
-            return 0;
-        }
-        PVtraceMarkerC* found = findReference(this, named, true);
+        PVtraceMarkerC* found = findReference(this, value.AsString(), true);
         if (!found) return 0;
         const int answer = DeltaModeOn(PVvalT::InitGo(found));
         if (answer == 1) changedMark_ = true;
@@ -266,7 +274,6 @@ int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
     PVdssObjC* dss = Datasets();
     // Both points must exist for a difference.
     if (!reference || reference == this || !reference->primaryExpression_ || !primaryExpression_ || !dss) return 0;
-    if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     referenceName_ = reference->primaryExpression_->Name();
     const StringC text = differenceText(primaryExpression_->Name(), referenceName_);
     PVexpressC* delta =
@@ -296,6 +303,8 @@ int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
 }
 
 int PVtraceMarkerC::OffsetModeOn(const PVvalT& value) {
+    if (RefusesItselfAsReference("OffsetModeOn", value)) return 0;
+    if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     int answer = 0;
     if (value.IsText()) {
         // Offsets are measured along one trace.

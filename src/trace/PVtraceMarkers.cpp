@@ -214,9 +214,6 @@ PVgocC* PVtraceC::EditMarker(const PVvalT& value) {
     const int s = nearestSweep_;
     const int64_t f = SweepOffset(size_t(s));
     const int64_t k = nearestIndex_;
-    // No marker without a point of the trace's data to stand on (an expression that fails, or one that
-    // reads the trace's own markers, has none).
-    if (!expression_->HasPointAt(s, PVexpressC::kIndependent, f + k)) return nullptr;
     const StringC ref = MarkerTraceRef(s);
     // Texts of string data come from the axis position rounded to an index; numbers from the point.
     StringC indep, indepArg;
