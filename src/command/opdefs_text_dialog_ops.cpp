@@ -214,7 +214,7 @@ PVopResultE switchToDialog(bool equation, PVobjC* document, MouseInC* mouse, Act
     auto* owner = dynamic_cast<PVcontainerC*>(object->GetOwner());
     if (refused) {
         if (auto* page = dynamic_cast<PVgocC*>(owner)) page->MarkForRedraw(object->GetBbox(), 0, PVgocC::MarkEraseFirstE);
-        if (owner && owner->RemoveKid(object)) delete object;
+        if (owner && owner->RemoveKid(object) && object->DropReference() < 1) delete object;
         if (entry->pageOwner) RedrawDocumentWindows(entry->pageOwner);
         return PVopCancelE;
     }

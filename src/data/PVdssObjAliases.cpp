@@ -143,8 +143,8 @@ int PVdssObjC::SetIter(const StringC& name, const PVvalT& value, IterIdC& it, co
     if (alias && name == "Delete") {
         alias->Set("Delete", value, arg);
         // Taken out of the kids, the alias has no other owner: it goes with its handle given back.
-        RemoveKid(alias);
-        delete alias;
+        // A walk holding it frees it when it is done.
+        if (!RemoveKid(alias) || alias->DropReference() < 1) delete alias;
         return 1;
     }
     return PVcontainerC::SetIter(name, value, it, arg, aux);

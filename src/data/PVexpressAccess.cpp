@@ -87,6 +87,12 @@ template <class T> T* PVexpressC::TypedData(int block, int side, int32_t type, i
     return a && (a->type == type || a->type == type2) ? reinterpret_cast<T*>(a->Values()) : nullptr;
 }
 
+bool PVexpressC::HasPointAt(int block, int side, int64_t i) {
+    if (!Ready()) return false;
+    const DataArrayT* a = Array(block, side);
+    return a && i >= 0 && i < int64_t(a->count);
+}
+
 double* PVexpressC::GetRealData(int block, int side) {
     if (!Ready()) return gInvalidPair;
     return TypedData<double>(block, side, DataArrayT::RealE);
@@ -100,7 +106,8 @@ const DataArrayT* PVexpressC::RealArray(int block, int side) {
 
 double* PVexpressC::GetRealDataAt(int block, int side, int64_t i) {
     double* d = GetRealData(block, side);
-    return d ? d + i : nullptr;
+    if (d == gInvalidPair) return i >= 0 && i < 2 ? d + i : nullptr;
+    return d && HasPointAt(block, side, i) ? d + i : nullptr;
 }
 
 int32_t* PVexpressC::GetIntData(int block, int side) {
@@ -109,7 +116,7 @@ int32_t* PVexpressC::GetIntData(int block, int side) {
 
 int32_t* PVexpressC::GetIntDataAt(int block, int side, int64_t i) {
     int32_t* d = GetIntData(block, side);
-    return d ? d + i : nullptr;
+    return d && HasPointAt(block, side, i) ? d + i : nullptr;
 }
 
 int32_t* PVexpressC::GetBoolData(int block, int side) {
@@ -118,7 +125,7 @@ int32_t* PVexpressC::GetBoolData(int block, int side) {
 
 int32_t* PVexpressC::GetBoolDataAt(int block, int side, int64_t i) {
     int32_t* d = GetBoolData(block, side);
-    return d ? d + i : nullptr;
+    return d && HasPointAt(block, side, i) ? d + i : nullptr;
 }
 
 double* PVexpressC::GetComplexData(int block, int side) {
@@ -127,7 +134,7 @@ double* PVexpressC::GetComplexData(int block, int side) {
 
 double* PVexpressC::GetComplexDataAt(int block, int side, int64_t i) {
     double* d = GetComplexData(block, side);
-    return d ? d + 2 * i : nullptr;
+    return d && HasPointAt(block, side, i) ? d + 2 * i : nullptr;
 }
 
 StringC** PVexpressC::GetStringData(int block, int side) {
@@ -136,12 +143,12 @@ StringC** PVexpressC::GetStringData(int block, int side) {
 
 StringC* PVexpressC::GetStringDataAt(int block, int side, int64_t i) {
     StringC** d = GetStringData(block, side);
-    return d ? d[i] : nullptr;
+    return d && HasPointAt(block, side, i) ? d[i] : nullptr;
 }
 
 uint8_t** PVexpressC::GetWideWordDataAt(int block, int side, int32_t& width, int64_t i) {
     uint8_t** d = Ready() ? TypedData<uint8_t*>(block, side, DataArrayT::WideE) : nullptr;
-    if (!d) return nullptr;
+    if (!d || !HasPointAt(block, side, i)) return nullptr;
     width = Array(block, side)->bitWidth;
     return d + i;
 }

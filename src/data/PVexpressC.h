@@ -107,7 +107,8 @@ public:
     int GetDataType(int side);
 
     // Typed arrays: pointers into the block's array of that side, null for another type or a block out
-    // of range. They stay valid until the next read.
+    // of range. They stay valid until the next read. The ...At forms give one point's value, null for a
+    // point outside the block: an index kept from an earlier read must not reach past the data.
     double* GetRealData(int block, int side);
     double* GetRealDataAt(int block, int side, int64_t i);
     // The array of reals of one side of a block, or null (not ready, other types): for a reader that
@@ -122,6 +123,8 @@ public:
     StringC** GetStringData(int block, int side);
     StringC* GetStringDataAt(int block, int side, int64_t i);
     uint8_t** GetWideWordDataAt(int block, int side, int32_t& width, int64_t i);
+    // True when the block's array of that side holds point i.
+    bool HasPointAt(int block, int side, int64_t i);
 
     // Block properties.
     int HasInvalidPoints(int block, int side);

@@ -7,6 +7,7 @@
 #include "marker/PVreadoutTextC.h"
 #include "model/GoTables.h"
 #include "model/IterIdC.h"
+#include "model/pvs_page_units.h"
 #include "plot/LcsC.h"
 #include "plot/PVplotCtrC.h"
 #include "plot/PVviewBoxC.h"
@@ -124,6 +125,13 @@ int PVlineMarkerC::InitNewLineMarkerFromList(const PVvalT& list, PVdssObjC* dss,
     if (n < 5) return refuse("a line marker needs a name, a value, a sub index and a position");
     if (!item(list, 0)->IsText()) return refuse("the line marker's name is no text");
     if (!numberOf(item(list, 3), x)) return refuse("the line marker's position is no number");
+    int32_t position = 0;
+    if (!pvs_page_units_of(x, position)) {
+        char why[160];
+        std::snprintf(why, sizeof why, "the line marker's position %.17g lies outside the page units (-%d to %d)", x,
+                      int(kPageUnitLimit), int(kPageUnitLimit));
+        return refuse(why);
+    }
     PVtraceMarkerC::Set("InitMarker", PVvalT::InitInt(0));
     StringC given = textOf(item(list, 0));
     StringC value = textOf(item(list, 1));
@@ -147,7 +155,7 @@ int PVlineMarkerC::InitNewLineMarkerFromList(const PVvalT& list, PVdssObjC* dss,
     SetMarkerExpression(marker);
     SetMarkerName(name);
     if (label_) label_->Set("String", PVvalT::InitString(name));
-    SetPosition(PVpointT::Init(int32_t(x), 0));
+    SetPosition(PVpointT::Init(position, 0));
     SetDataValid(1);
     return 1;
 }

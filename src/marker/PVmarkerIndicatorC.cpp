@@ -11,6 +11,7 @@
 #include "model/PVnameTableT.h"
 #include "model/PVpropsC.h"
 #include "model/XactionIDC.h"
+#include "model/pvs_page_units.h"
 #include "trace/PVtraceC.h"
 #include "view/PolygonC.h"
 
@@ -129,8 +130,7 @@ PVmarkerIndicatorC::PVmarkerIndicatorC(const PVmarkerIndicatorC& o)
 
 PVmarkerIndicatorC::~PVmarkerIndicatorC() {
     if (PolygonC* symbol = GetSymbol()) {
-        RemoveKid(symbol);
-        delete symbol;
+        if (RemoveKid(symbol) && symbol->DropReference() < 1) delete symbol;
     }
 }
 
@@ -158,8 +158,8 @@ PVrectT PVmarkerIndicatorC::SymbolBbox() {
 
 int PVmarkerIndicatorC::ReplaceSymbol(PVgocC* symbol) {
     if (PolygonC* old = GetSymbol()) {
-        RemoveKid(old);
-        delete old;
+        // A walk holding the old symbol frees it when it is done.
+        if (RemoveKid(old) && old->DropReference() < 1) delete old;
     }
     if (!symbol) return 1;
     // The symbol belongs to its indicator: its add is never undone on its own.
@@ -200,11 +200,13 @@ void PVmarkerIndicatorC::BuildSymbol() {
 }
 
 void PVmarkerIndicatorC::SetOrigin(const PVpointT& p) {
-    origin_ = p;
+    // A point of data far out (a huge value on a polar plot) stands at the edge of the page units, so
+    // that moving the symbol there stays within 32 bits.
+    origin_ = PVpointT::Init(pvs_clamp_page_units(int64_t(p.x)), pvs_clamp_page_units(int64_t(p.y)));
     PolygonC* polygon = GetSymbol();
     if (!polygon) return;
     const PVpointT a = pvs_marker_symbol_anchor(polygon->GetBbox(), type_, delta_ != 0);
-    const PVpointT offset = PVpointT::Init(p.x - a.x, OnLineMarker() ? 0 : p.y - a.y);
+    const PVpointT offset = PVpointT::Init(PVsatSub(origin_.x, a.x), OnLineMarker() ? 0 : PVsatSub(origin_.y, a.y));
     if (offset.x || offset.y) {
         CallContextT own;
         own.operation = kSymbolMoveCode;
@@ -258,7 +260,7 @@ int PVmarkerIndicatorC::Get(const StringC& name, PVvalT& out, const PVvalT& arg)
 int PVmarkerIndicatorC::SetOriginCoordinate(bool x, const PVvalT& value) {
     // A coordinate is a number; a text or anything else is refused and the marker stays on its point.
     if (!isNumber(value)) return 0;
-    const auto v = int32_t(std::clamp(value.AsReal(), -2147483647.0, 2147483647.0));
+    const int32_t v = pvs_clamp_page_units_real(value.AsReal());
     if (x) {
         SetOrigin(PVpointT::Init(v, origin_.y));
         return 1;

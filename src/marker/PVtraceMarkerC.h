@@ -277,6 +277,8 @@ public:
     // marker value is the reference itself.
     int DeltaModeOn(const PVvalT& value);
     int OffsetModeOn(const PVvalT& value);
+    // True, with a warning naming the command, when value names this marker itself as its reference.
+    bool RefusesItselfAsReference(const char* command, const PVvalT& value) const;
     int MkrTypeCommand(const PVvalT& value);
     // n data points along the trace (plain markers), or the n-th next hit of a search or an offset.
     int MkrMove(int32_t n);

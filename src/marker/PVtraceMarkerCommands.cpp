@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "zsl/Arun.h"
 #include "zsl/Aval.h"
 
 namespace {
@@ -245,7 +246,22 @@ PVtraceMarkerC* PVtraceMarkerC::FindMarkerOnTrace(const StringC& text) const {
     return findReference(this, text, false);
 }
 
+bool PVtraceMarkerC::RefusesItselfAsReference(const char* command, const PVvalT& value) const {
+    // Its own difference would read the marker while it is being moved: refused before the marker leaves
+    // the mode it is in, so the refusal changes nothing.
+    const bool itself =
+        value.IsText() ? (!markerName_.IsEmpty() && value.AsString() == markerName_) ||
+                             (markerExpression_ && value.AsString() == markerExpression_->Name())
+                       : markerOf(value) == this;
+    if (itself)
+        arun_warning(("\"" + std::string(command) + "\" is refused: marker \"" + markerName_.str() +
+                      "\" cannot be its own reference")
+                         .c_str());
+    return itself;
+}
+
 int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
+    if (RefusesItselfAsReference("DeltaModeOn", value)) return 0;
     if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     if (value.IsText()) {
         PVtraceMarkerC* found = findReference(this, value.AsString(), true);
@@ -287,6 +303,7 @@ int PVtraceMarkerC::DeltaModeOn(const PVvalT& value) {
 }
 
 int PVtraceMarkerC::OffsetModeOn(const PVvalT& value) {
+    if (RefusesItselfAsReference("OffsetModeOn", value)) return 0;
     if (mode_ != kModeNormal) DeltaModeCommand(kModeNormal);
     int answer = 0;
     if (value.IsText()) {

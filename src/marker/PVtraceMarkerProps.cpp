@@ -9,6 +9,7 @@
 #include "marker/PVreadoutTextC.h"
 #include "marker/pvs_property_name.h"
 #include "model/PVnameTableT.h"
+#include "model/pvs_page_units.h"
 #include "trace/PVtraceC.h"
 #include "view/PVviewC.h"
 #include "view/TextC.h"
@@ -322,12 +323,15 @@ int PVtraceMarkerC::Get(const StringC& name, PVvalT& out, const PVvalT& arg) {
 
 int PVtraceMarkerC::SetOrigin(const PVvalT& value) {
     const PVvalT::ListT* list = value.Type() == PVlistE ? value.GetList() : nullptr;
+    // Kept within the page units: a point of data far out stands at their edge.
     if (value.Type() == PVptE)
         position_ = value.GetPoint();
     else if (list && list->size() >= 2 && isNumber((*list)[0]) && isNumber((*list)[1]))
-        position_ = PVpointT::Init((*list)[0]->AsInt(), (*list)[1]->AsInt());
+        position_ = PVpointT::Init(pvs_clamp_page_units_real((*list)[0]->AsReal()),
+                                   pvs_clamp_page_units_real((*list)[1]->AsReal()));
     else
         return 0;
+    position_ = PVpointT::Init(pvs_clamp_page_units(int64_t(position_.x)), pvs_clamp_page_units(int64_t(position_.y)));
     if (PVmarkerIndicatorC* indicator = Indicator()) indicator->SetOrigin(position_);
     return 1;
 }

@@ -322,9 +322,9 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
         // A line is never shorter than its font's own line height: a size measured on another view than
         // the one the box is drawn through stacked the lines into each other.
         h = std::max<int32_t>(h, int32_t(std::lround(t->GetFontSize() * kLineHeightOfFont)));
-        r.right = r.left + w;
+        r.right = PVsatAdd(r.left, w);
         total += h;
-        r.bottom = r.top + h;
+        r.bottom = PVsatAdd(r.top, h);
         previousBottom = r.bottom;
         widest = std::max<int64_t>(widest, w);
         t->SetBbox(r);
@@ -345,11 +345,11 @@ int PVtraceMarkerC::LoadViewboxData(PVviewC* view) {
     const int32_t px = PVtraceMarkerC::kReadoutMargin;
     if (total == 0) smallestTop = smallestLeft = kReadoutOrigin;
     const PVrectT port =
-        PVrectT::Init(int32_t(smallestTop - 2 * px), int32_t(smallestLeft - 2 * px),
-                      int32_t(smallestTop + total + 2 * px), int32_t(smallestLeft + widest + 2 * px));
+        PVrectT::Init(PVsaturate(smallestTop - 2 * px), PVsaturate(smallestLeft - 2 * px),
+                      PVsaturate(smallestTop + total + 2 * px), PVsaturate(smallestLeft + widest + 2 * px));
     PVrectT extent = box->Extent();
-    extent.bottom = int32_t(extent.top + total + 4 * px);
-    extent.right = int32_t(extent.left + widest + 4 * px);
+    extent.bottom = PVsaturate(extent.top + total + 4 * px);
+    extent.right = PVsaturate(extent.left + widest + 4 * px);
     extent = PlaceReadoutExtent(extent);
     box->SetViewExtent(extent);
     box->SetViewPort(PVvalT::InitRect(port));

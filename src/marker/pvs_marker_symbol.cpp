@@ -1,6 +1,8 @@
 // The vertices of a marker indicator's triangle, hexagon or line-marker bar.
 #include "marker/pvs_marker_symbol.h"
 
+#include "model/pvs_page_units.h"
+
 #include <algorithm>
 
 namespace {
@@ -15,15 +17,16 @@ constexpr TriangleStyleT kTriangleStyles[] = {{-2, 0}, {-1, 10}};
 } // namespace
 
 int32_t pvs_marker_symbol_height(int32_t size, int32_t resolution) {
-    return size * (resolution / 72);
+    return pvs_clamp_page_units(int64_t(size) * (resolution / 72));
 }
 
 PVmarkerSymbolT pvs_marker_symbol(int32_t type, bool delta, bool lineMarker, int32_t size, int32_t resolution,
                                   const PVpointT& origin) {
     PVmarkerSymbolT out;
+    // Height and origin within the page units: every vertex below is then far inside 32 bits.
     const int32_t d = pvs_marker_symbol_height(size, resolution);
     const int32_t f = d / 2;
-    const int32_t x = origin.x, y = origin.y;
+    const int32_t x = pvs_clamp_page_units(int64_t(origin.x)), y = pvs_clamp_page_units(int64_t(origin.y));
     auto pt = [](int32_t px, int32_t py) { return PVpointT::Init(px, py); };
     if (lineMarker) {
         // Placeholder until the first draw lays the bar across the axes box.

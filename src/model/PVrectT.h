@@ -65,10 +65,11 @@ struct PVrectT {
     PVrectT Grown(int64_t m) const {
         return {PVsatSub(top, m), PVsatSub(left, m), PVsatAdd(bottom, m), PVsatAdd(right, m)};
     }
+    // Moved by (dx, dy), saturated at the coordinate limits.
     void Offset(int32_t dx, int32_t dy) {
-        top += dy;
-        bottom += dy;
-        left += dx;
-        right += dx;
+        top = PVsatAdd(top, dy);
+        bottom = PVsatAdd(bottom, dy);
+        left = PVsatAdd(left, dx);
+        right = PVsatAdd(right, dx);
     }
 };

@@ -124,6 +124,10 @@ AvalT* pvs_zsl_get_new() {
     StringC kind;
     if (!h || h->IsNull() || arun_num_parm() < 2 || !textArg(1, kKindBuffer, kind)) return nullptr;
     PVvalT args = joinedArgs(2, true);
+    if (pvs_is_page_unit_kind(kind.c_str()) && !pvs_within_page_units(args)) {
+        zsl_report_message({"get_new", 0, 0, pvs_page_unit_refusal(kind.c_str(), args)});
+        return nullptr;
+    }
     PVbaseC* from = startObject(*h);
     IterIdC n;
     if (!from || !from->GetNew(kind, n, args, PVvalT::Null())) return nullptr;
@@ -212,6 +216,10 @@ PVvalT& pvs_get_property(PVvalT& out, IterIdC& it, const StringC& name, const PV
 
 int pvs_set_property(IterIdC& it, const StringC& name, const PVvalT& value, const PVvalT& arg,
                      CallContextT* context, PVvalT* aux) {
+    if (pvs_is_page_unit_property(name.c_str()) && !pvs_within_page_units(value)) {
+        zsl_report_message({"set", 0, 0, pvs_page_unit_refusal(name.c_str(), value)});
+        return 0;
+    }
     PVvalT withContext(arg);
     if (context) withContext.SetContext(context);
     if (it.Position() && it.Issuer()) {

@@ -8,6 +8,7 @@
 #include "model/CallContextT.h"
 #include "model/GraphObjC.h"
 #include "model/PVdefaultsI.h"
+#include "model/PVheldObjectsT.h"
 #include "model/PVnameTableT.h"
 #include "model/PVslotC.h"
 #include "plot/PVaxisC.h"
@@ -16,6 +17,7 @@
 #include "system/PVctxListT.h"
 #include "view/PVviewC.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -126,9 +128,11 @@ void refreshDialogs() {
     if (gDialogRefresh) gDialogRefresh(1);
 }
 
+// Kids told one after another, each held until all are told: telling one may remove another.
 template <class Kids> void sendAll(const Kids& kids, const StringC& name, const PVvalT& value, const PVvalT& arg,
                                    PVvalT* aux) {
-    for (auto* kid : kids)
+    const PVheldObjectsT<std::remove_pointer_t<typename Kids::value_type>> held(kids);
+    for (auto* kid : held.Objects())
         kid->Set(name, value, arg, aux);
 }
 
@@ -272,11 +276,8 @@ int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg
     case CmdE::ContainerDelete: {
         // The plot's own deleted bit is its container's business; only the kids go.
         PVvalT scratch;
-        for (GraphObjC* trace : live(Traces()))
-            trace->Set("ContainerDelete", value, arg, &scratch);
-        if (what == CmdE::Delete)
-            for (GraphObjC* marker : live(InnerKids(kGoTypeLineMarker)))
-                marker->Set("ContainerDelete", value, arg, &scratch);
+        sendAll(live(Traces()), "ContainerDelete", value, arg, &scratch);
+        if (what == CmdE::Delete) sendAll(live(InnerKids(kGoTypeLineMarker)), "ContainerDelete", value, arg, &scratch);
         if (PlotLogo()) PlotLogo()->Set("ContainerDelete", value, arg, &scratch);
         if (what == CmdE::Delete) refreshDialogs();
         return 1;
@@ -296,14 +297,23 @@ int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg
         return 1;
     }
     case CmdE::DeleteContents: {
-        // Each group is taken before any of it goes, so deleting does not disturb the walk.
-        const std::vector<GraphObjC*> traces = Traces(); // by value: one list, not a range over two
-        const std::vector<std::vector<PVbaseC*>> groups = {
-            std::vector<PVbaseC*>(traces.begin(), traces.end()),
-            std::vector<PVbaseC*>(axes.begin(), axes.end()), OwnKids()};
+        // Each group is taken, and held, before any of it goes: deleting one kid may take another with
+        // it (a list's independent column goes with its last column), which is then passed over.
         const char* relations[] = {"Trace", "Axis", "Kid"};
-        for (size_t g = 0; g < groups.size(); ++g) {
-            for (PVbaseC* kid : groups[g]) {
+        const auto group = [this](size_t g) {
+            std::vector<PVbaseC*> out;
+            if (g == 0)
+                for (GraphObjC* trace : Traces()) out.push_back(trace);
+            else if (g == 1)
+                for (PVaxisC* axis : Axes()) out.push_back(axis);
+            else
+                out = OwnKids();
+            return out;
+        };
+        for (size_t g = 0; g < std::size(relations); ++g) {
+            const PVheldObjectsT<PVbaseC> held(group(g));
+            for (PVbaseC* kid : held.Objects()) {
+                if (!PVheldObjectsT<PVbaseC>::In(group(g), kid)) continue;
                 IterIdC it;
                 if (g < 2 ? !GetIterOn(it, relations[g], kid) : !PVgocC::GetIterOn(it, "Kid", kid)) continue;
                 PVbaseC* owner = it.GetOwner();
@@ -311,13 +321,14 @@ int LcsC::SetCommand(const StringC& name, const PVvalT& value, const PVvalT& arg
                 owner->SetIter("DeleteContents", value, it, arg, aux);
                 owner->SetIter("Delete", value, it, arg, aux);
             }
-            if (!groups[g].empty()) SetDataChanged(2);
+            if (!held.empty()) SetDataChanged(2);
         }
         return 1;
     }
     case CmdE::DeleteAllMemoryTraces: {
         bool deleted = false;
-        for (GraphObjC* trace : Traces()) {
+        const PVheldObjectsT<GraphObjC> traces(Traces());
+        for (GraphObjC* trace : traces.Objects()) {
             PVplotTraceI* t = TraceOf(trace);
             if (!t) continue;
             if (!(t->TraceFlags() & 0x1)) {

@@ -395,9 +395,8 @@ int LcsC::NewLegend(IterIdC& it, const PVvalT& args, const PVvalT& aux) {
     legend->SetApplicationOwner(this);
     GetIterOn(it, StringC("Kid"), legend);
     const PVpointT offset = given ? PVpointT::Init(x->AsInt(), y->AsInt()) : legend->ComputeOffset();
-    const PVrectT box = GetBbox();
     PVvalT boxRecord;
-    if (legend->AttachViewBox(PVpointT::Init(box.left + offset.x, box.top + offset.y), &boxRecord))
+    if (legend->AttachViewBox(PVlegendC::PlaceAt(GetBbox(), offset), &boxRecord))
         if (const XactionIDC* r = boxRecord.XactionPtr(); r && !r->IsEmpty()) record.Records().push_back(*r);
     SetDataChanged(2);
     if (IsDeactivatedGo()) legend->Set("Deactivate", PVvalT::InitInt(1));

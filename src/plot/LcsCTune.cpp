@@ -238,7 +238,7 @@ void LcsC::RemoveTuneTraces() {
 
 void LcsC::RemoveTuneTrace(GraphObjC* tuneTrace, int remove) {
     if (!FoldBackTuneTrace(tuneTrace) || !remove) return;
-    if (RemoveKid(tuneTrace)) delete tuneTrace;
+    if (RemoveKid(tuneTrace) && tuneTrace->DropReference() < 1) delete tuneTrace;
 }
 
 void LcsC::RelinkTuneTraces() {

@@ -3,6 +3,7 @@
 
 #include "model/PVnameTableT.h"
 #include "model/pvs_finite_values.h"
+#include "model/pvs_page_units.h"
 #include "model/pvs_text_utils.h"
 #include "plot/PVaxisKids.h"
 #include "plot/PVtickC.h"
@@ -96,8 +97,9 @@ int32_t sizeOf(const PVvalT& v) {
     return t > 2147483647.0 ? 2147483647 : t < -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(t);
 }
 
+// A font size, stepped or set: within the page units.
 int32_t nonNegative(int64_t v) {
-    return v < 0 ? 0 : v > 2147483647 ? 2147483647 : int32_t(v);
+    return pvs_clamp_size(v);
 }
 
 const char* truth(int32_t v) {
@@ -218,8 +220,8 @@ int PVaxisC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, PV
     case PropE::FontSizeSmaller: {
         if (!isNumber(value)) return 0;
         const int64_t d = code == PropE::FontSizeLarger ? int64_t(sizeOf(value)) : -int64_t(sizeOf(value));
-        fontSize_ = nonNegative(fontSize_ + d);
-        tickFontSize_ = nonNegative(tickFontSize_ + d);
+        fontSize_ = nonNegative(int64_t(fontSize_) + d);
+        tickFontSize_ = nonNegative(int64_t(tickFontSize_) + d);
         toLabels(name.c_str(), value);
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVpropsC.h"
+#include "model/pvs_page_units.h"
 #include "plot/LcsC.h"
 #include "plot/PVlegendColumnC.h"
 #include "plot/PVlegendLayout.h"
@@ -143,6 +144,11 @@ int PVlegendC::AttachViewBox(const PVpointT& at, PVvalT* undo) {
     return 1;
 }
 
+PVpointT PVlegendC::PlaceAt(const PVrectT& plotBox, const PVpointT& offset) {
+    return PVpointT::Init(pvs_clamp_page_units(int64_t(plotBox.left) + offset.x),
+                          pvs_clamp_page_units(int64_t(plotBox.top) + offset.y));
+}
+
 PVpointT PVlegendC::ComputeOffset() {
     GraphObjC* plot = Plot();
     if (!plot) return offset_;
@@ -220,7 +226,7 @@ int PVlegendC::HandleEvent(CallContextT* context) {
         if (GraphObjC* plot = Plot()) {
             SetApplicationOwner(plot);
             const PVrectT b = plot->GetBbox();
-            AttachViewBox(PVpointT::Init(b.left + offset_.x, b.top + offset_.y), nullptr);
+            AttachViewBox(PlaceAt(b, offset_), nullptr);
         }
     }
     if (code == kOpDelete && viewBox_) viewBox_->MarkForRedraw(viewBox_->GetOuterBbox(), 0, 0);

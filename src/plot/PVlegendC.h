@@ -48,6 +48,8 @@ public:
     // The offset from the plot's top-left corner: where the view box is, or right of the plot when
     // there is none. Stored and answered.
     PVpointT ComputeOffset();
+    // The page point an offset from the plot's top-left corner names, kept within the page units.
+    static PVpointT PlaceAt(const PVrectT& plotBox, const PVpointT& offset);
     void SetOffset(const PVpointT& offset) { offset_ = offset; }
     const PVpointT& Offset() const { return offset_; }
     void SetFont(const StringC& name) { font_ = name; }

@@ -3,6 +3,7 @@
 
 #include "model/CallContextT.h"
 #include "model/PVnameTableT.h"
+#include "model/pvs_page_units.h"
 #include "model/pvs_text_utils.h"
 #include "plot/PVlegendColumnC.h"
 #include "system/PVdefaultsC.h"
@@ -63,7 +64,7 @@ int64_t numberOf(const PVvalT& v) {
 }
 
 int32_t clampSize(int64_t size) {
-    return int32_t(std::clamp<int64_t>(size, 0, std::numeric_limits<int32_t>::max()));
+    return pvs_clamp_size(size);
 }
 
 StringC resolveFont(const StringC& name) {
@@ -142,10 +143,10 @@ int PVlegendC::SetViewBoxOffset(const PVvalT& value) {
     offset_ = p;
     GraphObjC* plot = Plot();
     if (!viewBox_ || !plot) return 0;
-    const PVrectT pb = plot->GetBbox();
     const PVrectT b = GetBbox();
-    const PVrectT r = PVrectT::Init(pb.top + p.y, pb.left + p.x, pb.top + p.y + (b.bottom - b.top),
-                                    pb.left + p.x + (b.right - b.left));
+    const PVpointT at = PlaceAt(plot->GetBbox(), p);
+    const PVrectT r = PVrectT::Init(at.y, at.x, PVsatAdd(at.y, int64_t(b.bottom) - b.top),
+                                    PVsatAdd(at.x, int64_t(b.right) - b.left));
     viewBox_->Set("Bbox", PVvalT::InitRect(r));
     Refresh(false);
     return 1;
@@ -186,7 +187,7 @@ int PVlegendC::Set(const StringC& name, const PVvalT& value, const PVvalT& arg, 
     case SetE::FontSizeSmaller: {
         if (!isNumber(value)) return 0;
         const int64_t step = numberOf(value);
-        const int32_t size = clampSize(name == "FontSizeLarger" ? fontSize_ + step : fontSize_ - step);
+        const int32_t size = clampSize(name == "FontSizeLarger" ? int64_t(fontSize_) + step : int64_t(fontSize_) - step);
         PassToColumns(name, value, arg);
         fontSize_ = size;
         Refresh(true);

@@ -3,6 +3,7 @@
 #include "plot/PVplotCtrC.h"
 
 #include "model/PVgocFactoryC.h"
+#include "model/PVheldObjectsT.h"
 #include "model/XactionIDC.h"
 #include "model/pvs_point_value.h"
 #include "model/pvs_zsl_calls.h"
@@ -132,8 +133,7 @@ int PVplotCtrC::GetNew(const StringC& kind, IterIdC& it, const PVvalT& args, con
                                (*list)[0]->Type() == PVintE && (*list)[1]->Type() == PVintE;
             const PVpointT offset =
                 given ? PVpointT::Init((*list)[0]->AsInt(), (*list)[1]->AsInt()) : l->ComputeOffset();
-            const PVrectT box = GetBbox();
-            l->AttachViewBox(PVpointT::Init(box.left + offset.x, box.top + offset.y), nullptr);
+            l->AttachViewBox(PVlegendC::PlaceAt(GetBbox(), offset), nullptr);
         }
         MarkForRedraw(GetOuterBbox(), 0, 0);
         if (IsDeactivatedGo()) made->Set("Deactivate", PVvalT::InitInt(1));
@@ -294,11 +294,17 @@ void PVplotCtrC::SetActivation(bool active) {
 }
 
 int PVplotCtrC::DeleteAllPlots() {
-    std::vector<PVbaseC*> kids;
-    if (Kids())
-        for (const auto& slot : *Kids())
-            if (slot->IsLive()) kids.push_back(slot->GetTarget());
-    for (PVbaseC* kid : kids) {
+    const auto liveKids = [this] {
+        std::vector<PVbaseC*> kids;
+        if (Kids())
+            for (const auto& slot : *Kids())
+                if (slot->IsLive()) kids.push_back(slot->GetTarget());
+        return kids;
+    };
+    // Held, and passed over once gone: deleting one plot may take another with it.
+    const PVheldObjectsT<PVbaseC> held(liveKids());
+    for (PVbaseC* kid : held.Objects()) {
+        if (!PVheldObjectsT<PVbaseC>::In(liveKids(), kid)) continue;
         if (kid->GoTypeId() == LcsC::kGoTypePlotTitle) {
             kid->Set("String", PVvalT::InitChars(""));
             continue;

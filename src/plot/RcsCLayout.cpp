@@ -296,7 +296,7 @@ int RcsC::LayoutLabels(PVviewC* view, CallContextT* context) {
             if (layTicks) last = axis->LayoutTickLabels(last, view);
             collected.Include(last);
             collected.Include(axis->LayoutAxisLabels(collected, view));
-            offset = r / 8 + axis->LabelWidth();
+            offset = PVsatAdd(r / 8, axis->LabelWidth());
         }
         return any;
     };
@@ -323,11 +323,12 @@ PVrectT RcsC::LayoutPlotTitle(PVviewC* view) {
     title->MeasureText(view, w, h);
     const int32_t r = drawResolution();
     const PVrectT region = GetPlotRegion();
+    // Wide arithmetic, saturated: a title in a huge font must not wrap around.
     PVrectT box;
-    box.top = region.top - r / 8 - h;
-    box.bottom = region.top - r / 8;
-    box.left = (region.left + region.right) / 2 - w / 2;
-    box.right = box.left + w;
+    box.top = PVsaturate(int64_t(region.top) - r / 8 - h);
+    box.bottom = PVsaturate(int64_t(region.top) - r / 8);
+    box.left = PVsaturate((int64_t(region.left) + region.right) / 2 - w / 2);
+    box.right = PVsatAdd(box.left, w);
     title->SetTextBox(box);
     title->SetBbox(box);
     return port.Union(box);

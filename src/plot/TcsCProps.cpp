@@ -2,6 +2,7 @@
 #include "plot/TcsC.h"
 
 #include "model/PVdefaultsI.h"
+#include "model/pvs_page_units.h"
 #include "model/pvs_text_utils.h"
 #include "plot/PVcsvExportC.h"
 #include "plot/PVtextAxisC.h"
@@ -200,7 +201,7 @@ int TcsC::SetListValue(const StringC& name, const PVvalT& value, const PVvalT& a
         return 1;
     }
     if (n == "ListingFontSize") {
-        list_.fontSize = std::max(0, value.AsInt());
+        list_.fontSize = pvs_clamp_size(value.AsInt());
         for (PVtextAxisC* axis : TextAxes())
             axis->Set("FontSize", value);
         for (PVtextTraceC* t : TextTraces())
@@ -209,9 +210,9 @@ int TcsC::SetListValue(const StringC& name, const PVvalT& value, const PVvalT& a
         return 1;
     }
     if (n == "FontSize" || n == "FontSizeLarger" || n == "FontSizeSmaller") {
-        const int32_t v = value.AsInt();
-        list_.fontSize = n == "FontSize" ? v : n == "FontSizeLarger" ? list_.fontSize + v : list_.fontSize - v;
-        list_.fontSize = std::max(0, list_.fontSize);
+        const int64_t v = value.AsInt();
+        list_.fontSize =
+            pvs_clamp_size(n == "FontSize" ? v : n == "FontSizeLarger" ? list_.fontSize + v : list_.fontSize - v);
         handled = false;
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "system/pvs_env_settings.h"
 #include "system/pvs_trace_colors.h"
 
+#include "model/pvs_page_units.h"
 #include "model/pvs_text_utils.h"
 #include "sys/gui_env.h"
 
@@ -26,6 +27,7 @@ enum class RuleE {
     IntPosition,     // an int setting whose built-in -65432 means "no position", stored as -1
     IntNotNegative,  // an int setting; negative values become 0
     IntOneToTen,     // an int setting clamped to 1..10
+    PageUnits,       // an int setting of a size in page units, clamped to 0..kPageUnitLimit
     TextWhenSet,     // the expanded text, added only when the setting exists
     StrippedWhenSet, // the raw text without surrounding tabs and blanks, only when set
     OnWhenT,         // 1 when the expanded, trimmed, upper-cased text begins with 'T'
@@ -84,19 +86,19 @@ constexpr GlobalRowT kGlobalRows[] = {
     {"WinXLoc", PVintE, -65432, nullptr, "PVS_WIN_X_LOC", RuleE::IntPosition, kHidden},
     {"WinYLoc", PVintE, -65432, nullptr, "PVS_WIN_Y_LOC", RuleE::IntPosition, kHidden},
     {"DrawAllViewsOfPage", PVintE, 1, nullptr, "PVS_DRAW_ALL_VIEWS_OF_PAGE", RuleE::Int, kHidden},
-    {"ScrollBorderWidth", PVintE, 10, nullptr, "PVS_SCROLL_BORDER_WIDTH", RuleE::Int, kHidden},
-    {"ClipboardMarginWidth", PVintE, 1, nullptr, "PVS_CLIPBOARD_MARGIN_WIDTH", RuleE::IntNotNegative,
+    {"ScrollBorderWidth", PVintE, 10, nullptr, "PVS_SCROLL_BORDER_WIDTH", RuleE::PageUnits, kHidden},
+    {"ClipboardMarginWidth", PVintE, 1, nullptr, "PVS_CLIPBOARD_MARGIN_WIDTH", RuleE::PageUnits,
      kHidden},
     {"HighliteLineType", PVintE, 0, nullptr, "PVS_HIGHLITE_LINE_TYPE", RuleE::Int, kHidden},
-    {"HighliteLineWidth", PVintE, 4, nullptr, "PVS_HIGHLITE_LINE_WIDTH", RuleE::Int, kHidden},
+    {"HighliteLineWidth", PVintE, 4, nullptr, "PVS_HIGHLITE_LINE_WIDTH", RuleE::PageUnits, kHidden},
     {"HighliteLineColor", PVcolorE, 0, nullptr, "PVS_HIGHLITE_LINE_COLOR", RuleE::Int, kHidden},
     {"CmdFilePath", PVstrE, 0, nullptr, "PVS_COMMAND_FILE_PATH", RuleE::StrippedWhenSet, kZslText},
     {"DrawResolution", PVintE, 1000, nullptr, "PVS_DRAWING_UNITS_PER_INCH", RuleE::Int, kHidden},
-    {"PageHeight", PVintE, 10000, nullptr, "PVS_PAGE_HEIGHT", RuleE::Int, kHidden},
-    {"PageWidth", PVintE, 8000, nullptr, "PVS_PAGE_WIDTH", RuleE::Int, kHidden},
-    {"LineWidth", PVintE, 14, nullptr, "PVS_DEFAULT_LINE_WIDTH", RuleE::Int, kHidden},
-    {"PlotHeight", PVintE, 1854, nullptr, "PVS_DEFAULT_PLOT_HEIGHT", RuleE::Int, kHidden},
-    {"PlotWidth", PVintE, 3000, nullptr, "PVS_DEFAULT_PLOT_WIDTH", RuleE::Int, kHidden},
+    {"PageHeight", PVintE, 10000, nullptr, "PVS_PAGE_HEIGHT", RuleE::PageUnits, kHidden},
+    {"PageWidth", PVintE, 8000, nullptr, "PVS_PAGE_WIDTH", RuleE::PageUnits, kHidden},
+    {"LineWidth", PVintE, 14, nullptr, "PVS_DEFAULT_LINE_WIDTH", RuleE::PageUnits, kHidden},
+    {"PlotHeight", PVintE, 1854, nullptr, "PVS_DEFAULT_PLOT_HEIGHT", RuleE::PageUnits, kHidden},
+    {"PlotWidth", PVintE, 3000, nullptr, "PVS_DEFAULT_PLOT_WIDTH", RuleE::PageUnits, kHidden},
     {"TraceColors", PVlistE, 16, nullptr, "PVS_NUMBER_OF_TRACE_COLORS", RuleE::TraceColors, kCommented},
     {"DefaultDimTraceColor", PVcolorE, 104, nullptr, "PVS_DEFAULT_DIMMED_TRACE_COLOR", RuleE::DimColor,
      kCommented},
@@ -217,6 +219,10 @@ void PVdefaultsC::AddGlobalDefaults(PVgoDefInputsT& in) {
             break;
         case RuleE::IntOneToTen:
             value = typed(row.type, std::clamp(pvs_read_env_int(env_, row.setting, n), 1, 10));
+            break;
+        case RuleE::PageUnits:
+            // A page, plot or line measured from a setting stays where its arithmetic cannot wrap.
+            value = typed(row.type, pvs_clamp_size(pvs_read_env_int(env_, row.setting, n)));
             break;
         case RuleE::TextWhenSet:
         case RuleE::StrippedWhenSet: {

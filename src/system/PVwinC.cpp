@@ -347,6 +347,7 @@ void PVwinC::ShowFirstFit(const PVrectT& fitted) {
     fitPage_ = device && gplot_get_world(device, &fitWorld_[0], &fitWorld_[1], &fitWorld_[2], &fitWorld_[3]) == 0
                    ? currentPage_
                    : 0;
+    if (!DeviceSize(fitPixels_[0], fitPixels_[1])) fitPage_ = 0;
 }
 
 // The window's drawing area changed size before the user moved or zoomed the first view (a window
@@ -362,10 +363,13 @@ bool PVwinC::RefitFirstView() {
         return false;
     }
     int w = 0, h = 0;
+    // Only a new size is fitted again: the same size would give the same view, and fitting it at every
+    // redraw made far-out contents (a view at the edge of its range) swap two views for ever.
+    if (!DeviceSize(w, h) || (w == fitPixels_[0] && h == fitPixels_[1])) return false;
     PVpageOwnerC* owner = viewOwner_ ? viewOwner_->PageOwner() : nullptr;
     PVpageC* page = owner ? owner->FindPage(currentPage_) : nullptr;
     PVvalT box;
-    if (!DeviceSize(w, h) || !page || !page->Get("ZoomAllPageBbox", box) || box.Type() != PVrectE) return false;
+    if (!page || !page->Get("ZoomAllPageBbox", box) || box.Type() != PVrectE) return false;
     const double units = drawResolution_ / double(screenResolution_);
     const PVrectT natural = PVrectT::Init(0, 0, int32_t(std::lround(h * units)), int32_t(std::lround(w * units)));
     const PVrectT fitted = pvs_fit_view_to_contents(natural, box.GetRect());

@@ -179,6 +179,8 @@ private:
     // The page whose first view was fitted, and the device world that fit left (x1, y1, x2, y2).
     int32_t fitPage_ = 0;
     int32_t fitWorld_[4] = {0, 0, 0, 0};
+    // The drawing area's size in pixels when the first view was fitted.
+    int fitPixels_[2] = {0, 0};
     // Raised while a zoom sends its view, so the device's resize notice does not feed back.
     bool settingView_ = false;
     // A change of the page asked for its redraw; the next "DrawRedraw" draws the page again.

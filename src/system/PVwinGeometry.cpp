@@ -1,5 +1,6 @@
 // The window's view geometry: the world rectangle around the page, showing a rectangle with the
 // window's aspect, zooming about the view's centre, scrolling and the per-page view memory.
+#include "model/PVrectT.h"
 #include "plotdev/GPlot.h"
 #include "system/MouseInC.h"
 #include "system/PVsysC.h"
@@ -17,8 +18,8 @@
 namespace {
 
 constexpr double kSmallestNormal = 1.1754944e-37;
-constexpr int32_t kLowest = -536870912;
-constexpr int32_t kHighest = 536870911;
+constexpr int32_t kLowest = -kViewCoordinateLimit - 1;
+constexpr int32_t kHighest = kViewCoordinateLimit;
 constexpr int32_t kFileOpenOperation = 6;
 // View changes up to this many units count as the same view.
 constexpr int32_t kViewTolerance = 10;
@@ -272,7 +273,7 @@ int PVwinC::AutoScroll(const MouseInC& e) {
     if (e.eventType != kDragMove || !viewOwner_) return 0;
     PVvalT pixel;
     viewOwner_->Get("PixelSize", pixel);
-    const int32_t b = GlobalDefault("ScrollBorderWidth").AsInt() * pixel.AsInt();
+    const int32_t b = PVsaturate(int64_t(GlobalDefault("ScrollBorderWidth").AsInt()) * pixel.AsInt());
     int32_t v[4];
     if (!ReadViewRect(v)) return 0;
     const auto scroll = [this](bool vertical, int step) {

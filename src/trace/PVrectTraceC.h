@@ -245,7 +245,7 @@ private:
     int SetOrder(uint32_t mask, uint32_t one, uint32_t two, int32_t order, const PVvalT& arg, PVvalT* aux);
     int SetSequenceBit(uint32_t bit, int32_t on, const PVvalT& arg, PVvalT* aux);
     int SetFontName(const StringC& name, const PVvalT& arg, PVvalT* aux);
-    int SetFontSize(int32_t size, bool always, const PVvalT& arg, PVvalT* aux);
+    int SetFontSize(int64_t size, bool always, const PVvalT& arg, PVvalT* aux);
     int UpdateMarkerSweepExpressions(const PVvalT& value, const PVvalT& arg, PVvalT* aux);
     // One counter one step; true on a wrap (or borrow). Kinds: 1 colour, 2 line type, 3 symbol.
     bool Advance(int kind, bool forward);

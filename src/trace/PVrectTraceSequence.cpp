@@ -205,15 +205,15 @@ void PVrectTraceC::BucketByInnerSweep() {
         const int block = int(i);
         double c = 0;
         if (type == 1) {
-            const int32_t* b = e.GetBoolData(block, PVexpressC::kIndependent);
+            const int32_t* b = e.GetBoolDataAt(block, PVexpressC::kIndependent, 0);
             if (!b) continue;
             c = b[0] ? 1 : 0;
         } else if (type == 2) {
-            const int32_t* v = e.GetIntData(block, PVexpressC::kIndependent);
+            const int32_t* v = e.GetIntDataAt(block, PVexpressC::kIndependent, 0);
             if (!v) continue;
             c = v[0];
         } else if (type == 3) {
-            const double* v = e.GetRealData(block, PVexpressC::kIndependent);
+            const double* v = e.GetRealDataAt(block, PVexpressC::kIndependent, 0);
             if (!v) continue;
             c = v[0];
         } else if (type == 5) {

@@ -5,6 +5,7 @@
 
 #include "data/PVexpressC.h"
 #include "model/PVnameTableT.h"
+#include "model/pvs_page_units.h"
 
 #include <algorithm>
 
@@ -145,8 +146,8 @@ int PVrectTraceC::SetFontName(const StringC& name, const PVvalT& arg, PVvalT* au
     return 1;
 }
 
-int PVrectTraceC::SetFontSize(int32_t size, bool always, const PVvalT& arg, PVvalT* aux) {
-    size = std::max(0, size);
+int PVrectTraceC::SetFontSize(int64_t wanted, bool always, const PVvalT& arg, PVvalT* aux) {
+    const int32_t size = pvs_clamp_size(wanted);
     if (!always) return Store(fontSize_, size, arg, aux);
     fontSize_ = size;
     InitPlot(arg, aux);
@@ -237,10 +238,10 @@ int PVrectTraceC::SetStyle(const StringC& name, const PVvalT& value, const PVval
         return SetFontSize(value.AsInt(), false, arg, aux);
     case StyleE::FontSizeLarger:
         SetOnKids(kGoTypeMarker, -2, name, value, arg);
-        return SetFontSize(fontSize_ + value.AsInt(), true, arg, aux);
+        return SetFontSize(int64_t(fontSize_) + value.AsInt(), true, arg, aux);
     case StyleE::FontSizeSmaller:
         SetOnKids(kGoTypeMarker, -2, name, value, arg);
-        return SetFontSize(fontSize_ - value.AsInt(), true, arg, aux);
+        return SetFontSize(int64_t(fontSize_) - value.AsInt(), true, arg, aux);
     case StyleE::LineThick:
         if (lineThickness_ == value.AsInt()) return 1;
         DeleteOldData();

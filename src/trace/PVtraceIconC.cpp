@@ -5,6 +5,7 @@
 #include "model/GoTables.h"
 #include "model/PVdefaultsI.h"
 #include "model/PVtriggerListT.h"
+#include "model/pvs_page_units.h"
 #include "system/PVdefaultsC.h"
 #include "system/PVfontT.h"
 #include "trace/PVrectTraceC.h"
@@ -35,7 +36,7 @@ StringC resolveFont(const StringC& name) {
 }
 
 int32_t clampSize(int64_t size) {
-    return int32_t(std::clamp<int64_t>(size, 0, std::numeric_limits<int32_t>::max()));
+    return pvs_clamp_size(size);
 }
 
 } // namespace

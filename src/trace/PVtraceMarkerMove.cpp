@@ -72,6 +72,12 @@ StringC PVtraceC::MakeMarkerExpression(PVtraceMarkerC& m, int32_t x, int32_t y, 
     }
     if (m.DataValid() != 1) return StringC();
     const int s = nearestSweep_;
+    // The point found on the trace's points must still be in its data: an expression that reads markers
+    // is read again when they change, and may have fewer points (or none) by now.
+    if (!reuse && !expression_->HasPointAt(s, PVexpressC::kIndependent, f + nearestIndex_)) {
+        m.SetPlaced(0);
+        return StringC();
+    }
     StringC indep;
     if (reuse) {
         indep = m.IndepValueText();

@@ -11,6 +11,7 @@
 #include "model/PVdefaultsI.h"
 #include "model/TransactionC.h"
 #include "model/XactionIDC.h"
+#include "model/pvs_page_units.h"
 #include "system/PVctxEntryT.h"
 #include "system/PVctxListT.h"
 #include "system/PVsysC.h"
@@ -80,8 +81,10 @@ bool pointOf(const PVvalT* v, PVpointT& out) {
     if (!list || list->size() != 2) return false;
     for (const PVvalT* n : *list)
         if (!n || (n->Type() != PVintE && n->Type() != PVrealE)) return false;
-    out = PVpointT::Init(int32_t(std::lround((*list)[0]->AsReal())),
-                         int32_t(std::lround((*list)[1]->AsReal())));
+    // A point is page units: one beyond them (or not finite) places no marker.
+    int32_t x = 0, y = 0;
+    if (!pvs_page_units_of((*list)[0]->AsReal(), x) || !pvs_page_units_of((*list)[1]->AsReal(), y)) return false;
+    out = PVpointT::Init(x, y);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "data/PVexpressC.h"
 #include "marker/PVtraceMarkerC.h"
 #include "model/PVeventC.h"
+#include "model/PVheldObjectsT.h"
 #include "model/PVnameTableT.h"
 #include "model/XactionIDC.h"
 #include "plot/PVaxisC.h"
@@ -346,7 +347,10 @@ int PVtraceC::SetContainerDelete(PVvalT* aux) {
     if (!expression_) return 0;
     ReleaseExpression();
     XactionIDC compound = compoundRecord();
-    for (PVbaseC* kid : LiveKids()) {
+    // Held, and passed over once gone: deleting one marker may take another with it.
+    const PVheldObjectsT<PVbaseC> held(LiveKids());
+    for (PVbaseC* kid : held.Objects()) {
+        if (!PVheldObjectsT<PVbaseC>::In(LiveKids(), kid)) continue;
         PVvalT scratch;
         kid->Set("ContainerDelete", PVvalT::Null(), PVvalT::Null(), &scratch);
         appendRecord(compound, scratch, false);
@@ -377,7 +381,9 @@ int PVtraceC::SetDelete(const PVvalT& arg, PVvalT* aux) {
         SetFlagBits(kStatusMemoryTraceDeletedE, true);
     if (hasTuneTraces_ && plot_) plot_->Set("DeleteTuneTracesOf", PVvalT::InitInt(Uid()), arg);
     XactionIDC compound = compoundRecord();
-    for (PVbaseC* kid : LiveKids()) {
+    const PVheldObjectsT<PVbaseC> held(LiveKids());
+    for (PVbaseC* kid : held.Objects()) {
+        if (!PVheldObjectsT<PVbaseC>::In(LiveKids(), kid)) continue;
         PVvalT scratch;
         kid->Set("ContainerDelete", PVvalT::Null(), PVvalT::Null(), &scratch);
         // The memory-trace record goes in once, after the first kid record, not once per kid.

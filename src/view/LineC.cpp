@@ -27,7 +27,7 @@ constexpr uint32_t kKidMaskLow = (1u << 23) | (1u << 19);
 constexpr uint32_t kKidMaskHigh = 1u << (34 - 32);
 
 PVpointT plus(const PVpointT& p, const PVpointT& d) {
-    return PVpointT::Init(p.x + d.x, p.y + d.y);
+    return PVpointT::Init(PVsatAdd(p.x, d.x), PVsatAdd(p.y, d.y));
 }
 
 } // namespace

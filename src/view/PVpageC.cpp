@@ -4,6 +4,7 @@
 
 #include "model/CallContextT.h"
 #include "model/HitRecordT.h"
+#include "model/PVheldObjectsT.h"
 #include "model/PVnameTableT.h"
 #include "model/PVrootLinkT.h"
 #include "view/PVpageOwnerC.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,15 @@ std::vector<PVbaseC*> liveKids(PVgocC& page) {
     IterIdC h;
     for (int ok = page.GetFirst("Kid", h); ok && h.IsValid(); ok = page.GetNext(h))
         if (PVbaseC* kid = h.GetObject()) out.push_back(kid);
+    return out;
+}
+
+// Every kid of every slot, deleted ones included.
+std::vector<PVbaseC*> everyKid(const PVcontainerC& page) {
+    std::vector<PVbaseC*> out;
+    if (const PVcontainerC::KidListT* kids = page.Kids())
+        for (const auto& slot : *kids)
+            if (PVbaseC* kid = slot->GetTarget()) out.push_back(kid);
     return out;
 }
 
@@ -237,15 +248,18 @@ int PVpageC::GetZoomAllPageBbox(PVvalT& out) {
     PVvalT box;
     if (!PVgocC::Get("Bbox", box, PVvalT::InitUnsigned(uint32_t(LayerId()))) || box.Type() != PVrectE)
         return 0;
+    // Wide arithmetic, saturated: objects far out must not wrap the box around.
     const PVrectT r = box.GetRect();
-    const int32_t m = std::max(r.right - r.left, r.bottom - r.top) / 50;
-    out.SetRect(PVrectT::Init(r.top - m, r.left - m, r.bottom + m, r.right + m));
+    const int64_t m = std::max(int64_t(r.right) - r.left, int64_t(r.bottom) - r.top) / 50;
+    out.SetRect(r.Grown(m));
     return 1;
 }
 
 int PVpageC::ForEveryKid(const StringC& name, const PVvalT& value, const PVvalT& arg, PVvalT* aux) {
-    for (PVbaseC* kid : liveKids(*this))
-        kid->Set(name, value, arg, aux);
+    // Held, and passed over once gone: telling one kid may take another with it.
+    const PVheldObjectsT<PVbaseC> held(liveKids(*this));
+    for (PVbaseC* kid : held.Objects())
+        if (PVheldObjectsT<PVbaseC>::In(everyKid(*this), kid)) kid->Set(name, value, arg, aux);
     return 1;
 }
 
@@ -257,10 +271,11 @@ int PVpageC::DeleteKids(const char* kidCommand, const PVvalT& value, const PVval
         context->SetView(PVrootLinkT::CurrentView());
         a.SetContext(context.get());
     }
-    // Deleted kids leave the "Kid" walk, so undeleting walks every slot.
-    if (const KidListT* kids = Kids())
-        for (const auto& slot : *kids)
-            if (PVbaseC* kid = slot->GetTarget()) kid->Set(kidCommand, value, a, aux);
+    // Deleted kids leave the "Kid" walk, so undeleting walks every slot. A kid may take another with it
+    // (a list's independent column goes with its last column): the kids are held, and one gone is passed.
+    const PVheldObjectsT<PVbaseC> held(everyKid(*this));
+    for (PVbaseC* kid : held.Objects())
+        if (PVheldObjectsT<PVbaseC>::In(everyKid(*this), kid)) kid->Set(kidCommand, value, a, aux);
     return 1;
 }
 

@@ -19,7 +19,7 @@ PVvalT& popupValue() {
 }
 
 PVpointT plus(const PVpointT& p, const PVpointT& d) {
-    return PVpointT::Init(p.x + d.x, p.y + d.y);
+    return PVpointT::Init(PVsatAdd(p.x, d.x), PVsatAdd(p.y, d.y));
 }
 
 bool isVertexRelation(const StringC& r) {

@@ -4,6 +4,7 @@
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
 #include "model/printfToBuffer.h"
+#include "model/pvs_page_units.h"
 #include "model/pvs_text_utils.h"
 #include "view/PVviewC.h"
 
@@ -333,7 +334,7 @@ int TextC::SetEdge(char edge, const PVvalT& value) {
 }
 
 int TextC::SetFontSizeChecked(int64_t size, const PVvalT& value) {
-    fontSize_ = size < 0 ? 0 : int32_t(std::min<int64_t>(size, INT32_MAX));
+    fontSize_ = pvs_clamp_size(size);
     FitTextBoxInView(value);
     return 1;
 }

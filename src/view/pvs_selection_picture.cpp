@@ -3,6 +3,7 @@
 #include "model/CallContextT.h"
 #include "model/HitRecordT.h"
 #include "model/PVgocC.h"
+#include "model/PVrectT.h"
 #include "model/PVrootLinkT.h"
 #include "plotdev/GPlot.h"
 #include "view/PVviewC.h"
@@ -22,8 +23,8 @@ PVgocC* liveObject(PVbaseC* object) {
 }
 
 int32_t pictureMargin() {
-    return PVbaseC::GlobalDefault("ClipboardMarginWidth").AsInt() *
-           PVbaseC::GlobalDefault("PVSpixelSize").AsInt();
+    return PVsaturate(int64_t(PVbaseC::GlobalDefault("ClipboardMarginWidth").AsInt()) *
+                      PVbaseC::GlobalDefault("PVSpixelSize").AsInt());
 }
 
 // The area grown by the margin; a view of it on the device (a clipboard device of its size in mode 4)

@@ -35,10 +35,19 @@ std::vector<std::string> Replies(const std::string& out) {
     return replies;
 }
 
+// The reproducers' small dataset and the document that plots it ("{dir}/data/plot.pvs"), beside the
+// reproducer as in the fixture folder: a document there reads its dataset from "data" next to it.
+void CopyFuzzData(const QTemporaryDir& dir) {
+    const std::filesystem::path data = fuzzDir / "data";
+    if (std::filesystem::is_directory(data))
+        std::filesystem::copy(data, dir.filePath("data").toStdString(), std::filesystem::copy_options::recursive);
+}
+
 // The commands of a reproducer, a stored document standing in for "<any existing .pvs ...>". A document
 // whose first line is "// after MAP_WIN: COMMAND" gets that parent command after it is shown.
 QStringList Commands(const std::filesystem::path& file, const QTemporaryDir& dir) {
     QStringList commands;
+    CopyFuzzData(dir);
     if (file.extension() == ".pvs") {
         QFile::copy(QString::fromStdString(file.string()), dir.filePath("doc.pvs"));
         commands = QStringList{"SET_STANDALONE_CONTEXT", "OPEN_FILE {dir}/doc.pvs", "MAP_WIN"};
@@ -58,6 +67,39 @@ QStringList Commands(const std::filesystem::path& file, const QTemporaryDir& dir
         commands << QString::fromStdString(line);
     }
     return commands;
+}
+
+// A reproducer's row of the folder's README table, or nothing.
+std::string ReadmeRow(const std::string& name) {
+    std::ifstream readme(fuzzDir / "README.md");
+    const std::string row = "| `" + name + "` |";
+    for (std::string line; std::getline(readme, line);)
+        if (line.rfind(row, 0) == 0) return line;
+    return std::string();
+}
+
+// What the row says a reproducer's run must say ("says `TEXT`"): the reason of what the program refused.
+std::vector<std::string> ExpectedMessages(const std::string& name) {
+    const std::string line = ReadmeRow(name);
+    const std::string marker = "says `";
+    std::vector<std::string> said;
+    for (size_t at = line.find(marker); at != std::string::npos; at = line.find(marker, at)) {
+        at += marker.size();
+        const size_t end = line.find('`', at);
+        if (end == std::string::npos) break;
+        said.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
+    return said;
+}
+
+// A saved document's text without the line of its time of saving.
+std::string SavedText(const QString& path) {
+    std::ifstream in(path.toStdString());
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("FileModifiedDateAndTime") == std::string::npos) text += line + "\n";
+    return text;
 }
 
 // What a sanitized program writes when it finds a fault (leaks included: the program carries its own list of
@@ -94,6 +136,36 @@ TEST(FuzzReproducers, EveryCommandIsAnsweredAndTheProgramGoesOn) {
         ExpectNoSanitizerReport(run.err);
         EXPECT_EQ(run.err.find("ended by signal"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("exited with code"), std::string::npos) << run.err;
+        for (const std::string& said : ExpectedMessages(f.path().filename().string()))
+            EXPECT_NE(run.err.find(said), std::string::npos) << "not said: " << said << "\n" << run.err;
+    }
+}
+
+// What a reproducer leaves of its document (marked "reopens as saved" in its row) is saved, opened again and
+// saved again: the second save is the first, so nothing refused or clamped comes back changed.
+TEST(FuzzReproducers, WhatAReproducerLeavesReopensAsSaved) {
+    for (const auto& f : std::filesystem::directory_iterator(fuzzDir)) {
+        const std::string name = f.path().filename().string();
+        if (ReadmeRow(name).find("reopens as saved") == std::string::npos) continue;
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        QStringList commands = Commands(f.path(), dir);
+        const QString document = f.path().extension() == ".pvs" ? dir.filePath("doc.pvs") : dir.filePath("data/plot.pvs");
+        commands << "SAVE_FILE " + document;
+        const PvsctlRunT first = pvs_run_pvsctl(dir.path(), commands);
+        ASSERT_TRUE(first.finished) << first.err;
+        ASSERT_FALSE(Replies(first.out).empty()) << first.err;
+        EXPECT_EQ(Replies(first.out).back(), "8") << first.out << first.err;
+        const std::string saved = SavedText(document);
+        EXPECT_NE(saved.find("pvs_load_document"), std::string::npos) << saved;
+        const PvsctlRunT again =
+            pvs_run_pvsctl(dir.path(), {"SET_STANDALONE_CONTEXT", "OPEN_FILE " + document, "SAVE_FILE " + document});
+        ASSERT_TRUE(again.finished) << again.err;
+        const std::vector<std::string> replies = Replies(again.out);
+        ASSERT_EQ(replies.size(), 3u) << again.out << again.err;
+        EXPECT_EQ(replies[1], "8") << again.err;
+        EXPECT_EQ(replies[2], "8") << again.err;
+        EXPECT_EQ(SavedText(document), saved);
     }
 }
 

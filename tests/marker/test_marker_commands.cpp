@@ -74,6 +74,24 @@ TEST_F(MarkerCommands, DeltaModeOnPublishesTheDifferenceToItsReference) {
     EXPECT_EQ(m2->MarkerExpression()->Text(), p2);
 }
 
+// A marker named as its own reference (by its equation's name, its label or itself) is refused and stays in
+// the mode it was in: leaving it first made a trace that reads its markers read them while they moved.
+TEST_F(MarkerCommands, AMarkerIsNeverItsOwnReference) {
+    ASSERT_EQ(m2->Set("DeltaModeOn", PVvalT::InitString(m1->PrimaryExpression()->Name())), 1);
+    const StringC shown = m2->MarkerExpression()->Text();
+    const PVvalT selves[] = {PVvalT::InitString(m2->MarkerExpression()->Name()),
+                             PVvalT::InitString(m2->MarkerName().IsEmpty() ? m2->MarkerExpression()->Name()
+                                                                           : m2->MarkerName()),
+                             PVvalT::InitGo(m2)};
+    for (const char* command : {"DeltaModeOn", "OffsetModeOn"})
+        for (const PVvalT& self : selves) {
+            SCOPED_TRACE(command);
+            EXPECT_EQ(m2->Set(command, self), 0);
+            EXPECT_EQ(m2->Mode(), PVtraceMarkerC::kModeDelta);
+            EXPECT_EQ(m2->MarkerExpression()->Text(), shown);
+        }
+}
+
 // Without the expressions a mode needs, nothing changes and the answer is 0.
 TEST_F(MarkerCommands, ModesWithoutTheirExpressionsAnswerZero) {
     PVtraceMarkerC bare;

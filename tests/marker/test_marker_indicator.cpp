@@ -193,9 +193,11 @@ TEST(MarkerSymbol, HitsReachTenUnitsBeyondTheSymbolAndNeverAHiddenOne) {
         h.undo();
         EXPECT_NE(indicator.HitTestPt(pt(1000, 1990), nullptr, 0), 0) << h.how;
     }
-    // Near the end of the coordinate range the grown box does not wrap around.
+    // An origin near the end of the coordinate range stands at the edge of the page units, and the grown
+    // box does not wrap around.
     indicator.SetOrigin(pt(2147483600, 2147483600));
-    EXPECT_NE(indicator.HitTestPt(pt(2147483645, 2147483590), nullptr, 0), 0);
+    EXPECT_EQ(indicator.GetOrigin(), pt(100000000, 100000000));
+    EXPECT_NE(indicator.HitTestPt(pt(100000045, 99999990), nullptr, 0), 0);
     EXPECT_EQ(indicator.HitTestPt(pt(-2147483600, 2147483590), nullptr, 0), 0);
 }
 
@@ -207,7 +209,9 @@ TEST(MarkerSymbol, OriginLinesReadBackExactly) {
         const char* x;
         const char* y;
     } cases[] = {{pt(400, -25), "400", "-25"}, {pt(1234567, 7654321), "1234567", "7654321"},
-                 {pt(-2000000001, 999999), "-2000000001", "999999"}};
+                 {pt(-100000000, 999999), "-1e+08", "999999"},
+                 // Beyond the page units the origin stands at their edge, and reads back so.
+                 {pt(-2000000001, 999999), "-1e+08", "999999"}};
     for (const auto& c : cases) {
         indicator.SetOrigin(c.origin);
         const std::string text = indicator.OriginSnapshot(StringC("mk")).str();

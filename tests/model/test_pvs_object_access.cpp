@@ -204,6 +204,14 @@ TEST_F(ObjectWorld, PageUnitsOutsideTheirRangeAreRefused) {
         {"set(o, \"Top\", 0.0/0.0)", true},      {"set(o, \"FontSize\", 1e15)", true},
         {"set(o, \"LineThick\", 1e9)", true},    {"set(o, \"Bbox\", list(0, 0, 3000000000.0, 10))", true},
         {"set(o, \"Uid\", 200000000)", false},  {"set(o, \"Name\", \"Left\")", false},
+        // Font sizes and their steps, symbol sizes, offsets and page sizes are page units too.
+        {"set(o, \"TitleFontSize\", 2147483647)", true}, {"set(o, \"FontSizeLarger\", 2147483647)", true},
+        {"set(o, \"MkrReadoutFontSize\", 1e9)", true},   {"set(o, \"MkrIndicatorSize\", 2147483647)", true},
+        {"set(o, \"LegendViewBoxOffset\", list(0, 1e9))", true}, {"set(o, \"PageHeight\", 1e9)", true},
+        {"set(o, \"FontSizeSmaller\", 100000000)", false},
+        // So are the numbers get_new takes for a legend's offset, a vertex or a marker's point.
+        {"get_new(o, \"Legend\", 1000000000, 0)", true}, {"get_new(o, \"Point\", 0, -2147483648.0)", true},
+        {"get_new(o, \"TraceMarker\", -1.0/0.0, -1)", true}, {"get_new(o, \"Legend\", 100, 100)", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);

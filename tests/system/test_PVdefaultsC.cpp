@@ -33,6 +33,8 @@ const SettingCaseT kSettingCases[] = {
     {"height_not_a_number", {{"PVS_WIN_HEIGHT", "tall"}}, -1, "WinHeight", 500},
     {"background_cannot_be_0", {{"PVS_WIN_BACKGROUND", "0"}}, -1, "WinBGColor", 8},
     {"margin_not_negative", {{"PVS_CLIPBOARD_MARGIN_WIDTH", "-4"}}, -1, "ClipboardMarginWidth", 0},
+    {"page_height_within_page_units", {{"PVS_PAGE_HEIGHT", "2000000000"}}, -1, "PageHeight", 100000000},
+    {"plot_width_not_negative", {{"PVS_DEFAULT_PLOT_WIDTH", "-5"}}, -1, "PlotWidth", 0},
     {"trace_width_above_10", {{"PVS_ACTIVE_TRACE_WIDTH_SCALE", "25"}}, -1, "ActiveTraceWidth", 10},
     {"trace_width_below_1", {{"PVS_ACTIVE_TRACE_WIDTH_SCALE", "-3"}}, -1, "ActiveTraceWidth", 1},
     {"history_width_follows", {{"PVS_ACTIVE_TRACE_WIDTH_SCALE", "7"}}, 14, "HistoryWidthScaleFactor", 7},

@@ -24,6 +24,12 @@ TEST(FirstPageView, ShowsTheWholeContents) {
     };
     for (const FirstViewCaseT& c : cases)
         EXPECT_EQ(pvs_fit_view_to_contents(view, c.contents), c.fitted) << c.what;
+    // Contents beyond what a view can show are fitted to its edge, once: the fitted view fits.
+    const PVrectT far = PVrectT::Init(0, 0, 5000, 2000000000);
+    const PVrectT fitted = pvs_fit_view_to_contents(view, far);
+    EXPECT_EQ(fitted.right, kViewCoordinateLimit);
+    EXPECT_LE(fitted.bottom, kViewCoordinateLimit);
+    EXPECT_EQ(pvs_fit_view_to_contents(fitted, far), fitted);
     // A view without extent is left alone.
     const PVrectT flat = PVrectT::Init(0, 0, 0, 1000);
     EXPECT_EQ(pvs_fit_view_to_contents(flat, PVrectT::Init(0, 0, 5000, 5000)), flat);

@@ -193,7 +193,8 @@ TEST_F(TraceIcons, PropertiesReadAndWrite) {
     EXPECT_EQ(icon.Set("FontSizeSmaller", PVvalT::InitReal(5.9)), 1);
     EXPECT_EQ(icon.Size(), 0);
     EXPECT_EQ(icon.Set("FontSize", PVvalT::InitInt(2147483647)), 1);
-    EXPECT_EQ(icon.GetBbox().right, 2147483647) << "the box width saturates";
+    EXPECT_EQ(icon.Size(), 100000000);
+    EXPECT_EQ(icon.GetBbox().right, 100000000) << "the size and the box width stay within the page units";
     // Wrong value types change nothing.
     icon.Set("FontSize", PVvalT::InitInt(4));
     EXPECT_EQ(icon.Set("FontSize", PVvalT::InitString("9")), 0);
