@@ -15,9 +15,10 @@
 
 namespace {
 
-// Starts `pvsctl new` on the document and waits for the replies to its four commands; the program is
-// ended with pvsctl. Answers the replies.
-std::vector<std::string> newDocument(const QString& folder, const QString& document, std::string* err) {
+// Runs program with arguments in folder, as HOME, and waits for the replies to the four commands of
+// `pvsctl new`; the program is ended with pvsctl. Answers the replies.
+std::vector<std::string> newDocumentRun(const QString& folder, const QString& program, const QStringList& arguments,
+                                        std::string* err) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", folder);
     env.insert("PVS_CONFIG_DIR", folder + "/config");
@@ -27,7 +28,7 @@ std::vector<std::string> newDocument(const QString& folder, const QString& docum
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
-    p.start(PVS_PVSCTL, {"--program", PVS_PLOTVIEW, "new", document});
+    p.start(program, arguments);
     std::string out;
     QElapsedTimer clock;
     clock.start();
@@ -41,6 +42,21 @@ std::vector<std::string> newDocument(const QString& folder, const QString& docum
     out += p.readAllStandardOutput().toStdString();
     *err = p.readAllStandardError().toStdString();
     return replies(out);
+}
+
+std::vector<std::string> newDocument(const QString& folder, const QString& document, std::string* err) {
+    return newDocumentRun(folder, PVS_PVSCTL, {"--program", PVS_PLOTVIEW, "new", document}, err);
+}
+
+// The one command line after the README's marker, without its fences.
+std::string newDocumentReadmeLine(const std::string& marker) {
+    QFile f(QString(PVS_SOURCE_DIR) + "/README.md");
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    const int at = lines.indexOf(QString::fromStdString(marker));
+    if (at < 0 || at + 3 >= lines.size() || !lines[at + 1].startsWith("```") || !lines[at + 3].startsWith("```"))
+        return {};
+    return lines[at + 2].toStdString();
 }
 
 } // namespace
@@ -76,4 +92,23 @@ TEST(NewDocument, PvsctlNewMakesTheDocumentBesideItsDataAndOpensItAgain) {
     const ProcessRun two = runProcess(PVS_PVSCTL, {"new", "a.pvs", "b.pvs"}, QProcessEnvironment::systemEnvironment());
     EXPECT_NE(two.code, 0);
     EXPECT_NE(two.err.find("new takes one document"), std::string::npos) << two.err;
+}
+
+// The README's line for a document of one's own runs as written, from the repository's folder.
+TEST(NewDocument, TheReadmesLineRunsAsWritten) {
+    const std::string line = newDocumentReadmeLine("<!-- e2e: new-document -->");
+    ASSERT_NE(line.find("pvsctl new "), std::string::npos) << "the README's line was not found";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString repo = home.path() + "/plotview";
+    ASSERT_TRUE(QDir().mkpath(repo));
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/sim/data"));
+    ASSERT_TRUE(QFile::link(PVS_BUILD_DIR, repo + "/build"));
+    std::string err;
+    const std::vector<std::string> made = newDocumentRun(
+        home.path(), "bash", {"-c", "cd \"$HOME/plotview\" && exec " + QString::fromStdString(line)}, &err);
+    ASSERT_EQ(made.size(), 4u) << err;
+    for (const std::string& reply : made) EXPECT_EQ(reply.substr(0, 1), "8") << reply;
+    const QString named = QString::fromStdString(line.substr(line.find(" new ") + 5)).replace("~", home.path());
+    EXPECT_TRUE(QFile::exists(named)) << named.toStdString();
 }
