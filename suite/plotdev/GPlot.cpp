@@ -218,6 +218,8 @@ void gplot_end_frame(GPlot* dev) {
     if (!dev || dev->frameDepth <= 0) return;
     if (--dev->frameDepth > 0) return;
     dev->framePending = false;
+    if (dev->repaintHeld && dev->widget) dev->widget->update();
+    dev->repaintHeld = false;
 }
 
 void gplot_set_frame_pending(GPlot* dev, bool pending) {

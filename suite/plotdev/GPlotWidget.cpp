@@ -38,6 +38,16 @@ std::FILE* paintLog() {
 
 void GPlotWidget::paintEvent(QPaintEvent* event) {
     if (!dev_ || !dev_->image) return;
+    if (dev_->frameDepth > 0) {
+        // Half a picture: the window keeps what it shows (its own backing store) until the frame ends.
+        dev_->repaintHeld = true;
+        if (std::FILE* log = paintLog()) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(log, "held %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+        }
+        return;
+    }
     QPainter p(this);
     p.drawImage(event->rect(), *dev_->image, event->rect());
     if (std::FILE* log = paintLog()) {
@@ -45,8 +55,9 @@ void GPlotWidget::paintEvent(QPaintEvent* event) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const QRect r = event->rect();
-        std::fprintf(log, "paint %lld %d %d %d %d %d\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec, r.x(),
-                     r.y(), r.width(), r.height(), gplot_frame_finished(dev_) ? 1 : 0);
+        const char* state = dev_->frameDepth > 0 ? " drawing" : dev_->framePending ? " cleared" : "";
+        std::fprintf(log, "paint %lld %d %d %d %d %d%s\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+                     r.x(), r.y(), r.width(), r.height(), gplot_frame_finished(dev_) ? 1 : 0, state);
     }
 }
 
