@@ -122,6 +122,8 @@ public:
 
     // Drawing, editing and events (PVtraceMarkerDraw.cpp, PVtraceMarkerEvents.cpp).
     int DrawAperture(PVviewC* view, CallContextT* context);
+    // Whether the marker's value lies on the plot region (true for a region not laid out yet).
+    bool OnPlotRegion(const PVrectT& region);
     // The aperture rectangle of a peak or valley marker at (x, y) over the trace's world ranges; false
     // for other search types.
     static bool ApertureRect(int32_t searchType, const PVpointT& at, const PVrectT& worldRange,

@@ -8,6 +8,7 @@
 #include "model/CallContextT.h"
 #include "model/PVdefaultsI.h"
 #include "plot/LcsC.h"
+#include "trace/PVcomplexTraceC.h"
 #include "trace/PVtraceC.h"
 #include "view/PVviewC.h"
 #include "view/PolygonC.h"
@@ -74,6 +75,9 @@ void PVtraceMarkerC::ColourIndicator() {
 int PVtraceMarkerC::Draw(PVviewC* view, CallContextT* context) {
     if (!GetOwner()) return 0;
     if (!view || !dataValid_ || HasFlag(FlagInvisibleE)) return 1;
+    // A marker whose point the plot does not show (zoomed or panned away) draws neither its symbol nor
+    // its name: both would stand in the margins, over the axes and their labels. Its readout still shows.
+    if (auto* plot = pvs_kind_cast<LcsC>(OwnerPlot()); plot && !OnPlotRegion(plot->GetPlotRegion())) return 1;
     if (!Indicator()) UpdateIndicator();
     GraphObjC::Draw(view, context);
     if (nameLabelVisible_ && label_ && !label_->GetString().IsEmpty()) {
@@ -84,6 +88,20 @@ int PVtraceMarkerC::Draw(PVviewC* view, CallContextT* context) {
     }
     DrawAperture(view, context);
     return 1;
+}
+
+bool PVtraceMarkerC::OnPlotRegion(const PVrectT& region) {
+    // A plot not laid out yet has no region to keep to.
+    if (!(region.right > region.left && region.bottom > region.top)) return true;
+    PVpointT at = position_;
+    // A rectangular trace makes points only over the x range shown: a marker whose value lies beyond it
+    // stands on the nearest of them, on the plot's edge. Its value's own point tells where it lies.
+    PVtraceC* trace = OwnerTrace();
+    if (trace && !dynamic_cast<PVcomplexTraceC*>(trace)) {
+        PVpointT value;
+        if (trace->GetMarkerPoint(value, *this, std::max(SubIndex(), 0), 0)) at = value;
+    }
+    return region.ContainsPoint(at);
 }
 
 bool PVtraceMarkerC::ApertureRect(int32_t searchType, const PVpointT& at, const PVrectT& range, int32_t percentX,

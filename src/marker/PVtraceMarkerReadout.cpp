@@ -268,7 +268,9 @@ int PVtraceMarkerC::LoadData(PVviewC* view, CallContextT* context) {
     LoadMarkerData();
     if (nameLabelVisible_ && dataValid_) {
         const PVrectT r = GetLabelRect(view);
-        if (auto* plot = pvs_kind_cast<LcsC>(OwnerPlot()); plot && view) plot->FitMargins(r, view, context);
+        // The name of a marker the plot does not show is not drawn: it widens no margin.
+        if (auto* plot = pvs_kind_cast<LcsC>(OwnerPlot()); plot && view && OnPlotRegion(plot->GetPlotRegion()))
+            plot->FitMargins(r, view, context);
     }
     if (!(flags_ & kDataIndexKnownE)) SetMarkerFlag(kDataIndexKnownE | kSweepRefreshE, true);
     RefreshSweepExpressions();

@@ -73,9 +73,20 @@ void drawPieces(PVviewC* view, const std::vector<PVsmithPieceT>& pieces, bool mi
                 double unit) {
     const double s = mirror ? -1.0 : 1.0;
     for (const PVsmithPieceT& p : pieces) {
-        PVpointT c, start;
-        if (!pagePoint(x0, y0, unit, s * p.cu, p.cv, c) || !pagePoint(x0, y0, unit, s * p.su, p.sv, start)) continue;
-        view->DrawArc(c, start, -s * p.sweep);
+        PVpointT c, start, end;
+        if (!pagePoint(x0, y0, unit, s * p.su, p.sv, start)) continue;
+        if (pagePoint(x0, y0, unit, s * p.cu, p.cv, c)) {
+            view->DrawArc(c, start, -s * p.sweep);
+            continue;
+        }
+        // Zoomed far in, a curve's centre lies beyond the page's reach while the piece in view bends by
+        // far less than a page unit: it is drawn as the straight line it looks.
+        const double bend = p.radius * unit * (1 - std::cos(p.sweep / 2));
+        const double a = std::atan2(p.sv - p.cv, p.su - p.cu) + p.sweep;
+        if (!(std::abs(bend) < 0.25) ||
+            !pagePoint(x0, y0, unit, s * (p.cu + p.radius * std::cos(a)), p.cv + p.radius * std::sin(a), end))
+            continue;
+        view->DrawLine(start, end);
     }
 }
 

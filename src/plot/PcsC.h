@@ -48,6 +48,9 @@ public:
     virtual void AutoscaleAxes();
     virtual void EqualizeAxisRanges();
     int AxisChanged(PVaxisC* axis) override;
+    // Zoom in puts the clicked point on the outer circle (a click on the centre shows two thirds of the
+    // radius); zoom out shows one and a half times the radius, or, straight after a zoom in whose view is
+    // still shown, the view before it exactly.
     int ZoomInPoint(const PVpointT& point);
     int ZoomOutPoint();
     int ZoomInRect();

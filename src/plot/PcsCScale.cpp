@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 void PcsC::InitAxisRanges() {
     AutoscaleAxes();
@@ -90,16 +91,27 @@ int PcsC::ZoomInPoint(const PVpointT& point) {
     if (!x || !y) return 0;
     const double u = x->Transform().ToLogical(point.x, XaxisE);
     const double v = y->Transform().ToLogical(point.y, LeftYaxisE);
-    const double r = std::hypot(u, v);
-    // A click on the centre has no radius to zoom to.
+    double r = std::hypot(u, v);
+    // A click on the centre, to within the pointer's reach, has no radius of its own: taken as it came
+    // it zoomed so far in that the grid had nothing left to draw. It shows two thirds of the radius, as
+    // a rectangular plot's zoom in shows two thirds of the span.
+    const double pixel = std::max(1, PVbaseC::GlobalDefault("PVSpixelSize").AsInt());
+    const double fromCentre = std::hypot(double(point.x) - x->Transform().ToPhysical(0, XaxisE),
+                                         double(point.y) - y->Transform().ToPhysical(0, LeftYaxisE));
+    if (fromCentre <= 2 * pixel) r = std::fabs(y->Maximum()) * 2 / 3;
     if (!(r > 0) || !std::isfinite(r)) return 1;
+    const std::vector<PVaxisC*> axes = Axes();
+    PVzoomMemoryC::StateT before = PVzoomMemoryC::Capture(axes);
     y->SetTrialRange(-r, r);
+    zoomMemory_.Remember({point}, std::move(before), PVzoomMemoryC::Capture(axes));
     return 1;
 }
 
 int PcsC::ZoomOutPoint() {
     const std::vector<PVaxisC*> axes = Axes();
     if (axes.empty()) return 1;
+    // Straight after a zoom in, whose view is still shown, the zoom out gives back the view before it.
+    if (zoomMemory_.UndoLast(axes)) return 1;
     const double m = std::fabs(axes.front()->Maximum()) * 1.5;
     axes.front()->SetTrialRange(-m, m);
     return 1;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plot/LcsC.h"
+#include "plot/PVzoomMemoryC.h"
 
 #include <cstdint>
 #include <memory>
@@ -109,7 +110,8 @@ public:
     // coordinates (a page point minus GetContentOffset()). Zoom in by a point shows two thirds of each
     // axis span around the point, zoom out one and a half times the span; zoom to a rectangle shows the
     // rectangle. Only the axes the plot shows change; y axes stay when the plot shows only bus traces.
-    // Each answers 1.
+    // A zoom out about the point of the zoom in before it (clicked where it was clicked, or where the
+    // clicked value lies now) gives back the view before that zoom in exactly. Each answers 1.
     int ZoomInPoint(const PVpointT& point);
     int ZoomOutPoint(const PVpointT& point);
     int ZoomInRect(const PVrectT& rect);
@@ -151,6 +153,10 @@ public:
 private:
     void InitPlot();
     int Zoom(int how, const PVpointT& point, const PVrectT& rect);
+    // The line markers stand on their values, wherever those lie after a zoom.
+    void LineMarkersFollowZoom();
+    // Whether a zoom out by the point means the last zoom in's point, within a few pixels.
+    bool MeansLastZoomPoint(const PVpointT& point) const;
     void DrawSelectionOutline(PVviewC* view);
     int SetHistoryModeIndicator(int32_t on);
     int SetHistoryPauseColor(int32_t paused);
@@ -163,4 +169,7 @@ private:
     PVrectT clearRect_;
     int32_t legendRowLimit_ = 101;
     bool readoutsAbove_ = true;
+
+protected:
+    PVzoomMemoryC zoomMemory_;
 };

@@ -16,7 +16,10 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -183,10 +186,43 @@ int RcsC::ValueToolTipDisplay(const PVvalT& value) {
 }
 
 int RcsC::ZoomInPoint(const PVpointT& point) {
-    return Zoom(ZoomInE, point, PVrectT());
+    const std::vector<PVaxisC*> axes = Axes();
+    PVzoomMemoryC::StateT before = PVzoomMemoryC::Capture(axes);
+    // The clicked values, to find where they lie once zoomed.
+    std::vector<std::pair<PVaxisC*, double>> clicked;
+    for (PVaxisC* axis : axes) {
+        const bool x = axis->Orientation() == XaxisE;
+        clicked.emplace_back(axis, axis->Transform().ToLogical(x ? point.x : point.y, x ? 0 : 2));
+    }
+    Zoom(ZoomInE, point, PVrectT());
+    PVpointT moved = point;
+    bool movedX = false, movedY = false;
+    for (const auto& [axis, value] : clicked) {
+        if (!AxisShown(axis) || !std::isfinite(value)) continue;
+        const bool x = axis->Orientation() == XaxisE;
+        if (x && !movedX) moved.x = axis->Transform().ToPhysical(value, 1), movedX = true;
+        if (!x && !movedY) moved.y = axis->Transform().ToPhysical(value, axis->Orientation()), movedY = true;
+    }
+    zoomMemory_.Remember({point, moved}, std::move(before), PVzoomMemoryC::Capture(axes));
+    return 1;
+}
+
+bool RcsC::MeansLastZoomPoint(const PVpointT& point) const {
+    std::vector<PVpointT> points;
+    if (!zoomMemory_.LastPoints(Axes(), points)) return false;
+    const double pixel = std::max(1, PVbaseC::GlobalDefault("PVSpixelSize").AsInt());
+    const double near = 3 * pixel;
+    for (const PVpointT& p : points)
+        if (std::fabs(double(p.x) - point.x) <= near && std::fabs(double(p.y) - point.y) <= near) return true;
+    return false;
 }
 
 int RcsC::ZoomOutPoint(const PVpointT& point) {
+    if (MeansLastZoomPoint(point) && zoomMemory_.UndoLast(Axes())) {
+        LineMarkersFollowZoom();
+        return 1;
+    }
+    zoomMemory_.Forget();
     return Zoom(ZoomOutE, point, PVrectT());
 }
 
@@ -226,11 +262,15 @@ int RcsC::Zoom(int how, const PVpointT& point, const PVrectT& rect) {
         const double h = how == ZoomInE ? span / 3 : span * 0.75;
         axis->SetTrialRange(c - h, c + h);
     }
+    LineMarkersFollowZoom();
+    return 1;
+}
+
+void RcsC::LineMarkersFollowZoom() {
     // A line marker follows the new ranges: it stands on its value, wherever that lies now.
     for (GraphObjC* marker : InnerKids(kGoTypeLineMarker))
         if (auto* line = dynamic_cast<PVlineMarkerC*>(marker)) {
             line->UpdatePositionFromExpression();
             line->LayOutBar();
         }
-    return 1;
 }

@@ -33,9 +33,59 @@ void clipInto(std::vector<IntervalT>& out, double lo, double hi, const std::vect
     }
 }
 
+// A grid deep inside the unit circle: the tables hold no value near enough to the centre to cross a small
+// disc, so a view zoomed in there would show the trace on an empty chart. Below this many curves of a
+// family in the disc, the family gets evenly stepped values across what the disc shows.
+constexpr size_t kFewCurves = 4;
+constexpr double kCurvesAcross = 8;
+
+double niceStepBelow(double span) {
+    const double p = std::pow(10.0, std::floor(std::log10(span)));
+    const double f = span / p;
+    return (f >= 5 ? 5 : f >= 2 ? 2 : 1) * p;
+}
+
+template <typename Pieces>
+size_t shownCount(const std::vector<PVsmithCurveT>& curves, double rho, Pieces pieces) {
+    size_t n = 0;
+    for (const PVsmithCurveT& c : curves)
+        if (!pieces(c.value, c.end, rho).empty()) ++n;
+    return n;
+}
+
+// Adds the values k * step in (lo, hi) that no curve of the list already has.
+void addStepped(std::vector<PVsmithCurveT>& out, PVsmithFamilyE family, double lo, double hi, double end) {
+    if (!(hi > lo) || !std::isfinite(hi - lo)) return;
+    const double step = niceStepBelow((hi - lo) / kCurvesAcross);
+    if (!(step > 0)) return;
+    const std::vector<PVsmithCurveT> had = out;
+    for (double k = std::ceil(lo / step); k * step < hi; ++k) {
+        const double v = k * step;
+        if (v <= lo || std::abs(v) < kTiny) continue;
+        const bool known = std::any_of(had.begin(), had.end(),
+                                       [&](const PVsmithCurveT& c) { return std::abs(c.value - v) < step / 100; });
+        if (!known) out.push_back({family, v, end});
+    }
+}
+
 } // namespace
 
 std::vector<PVsmithCurveT> pvs_smith_circles(int density, double rho) {
+    std::vector<PVsmithCurveT> out = pvs_smith_table_circles(density, rho);
+    if (density >= 3 && rho > 0 && rho < 1 && shownCount(out, rho, pvs_smith_circle_pieces) < kFewCurves)
+        addStepped(out, PVsmithFamilyE::Circle, (1 - rho) / (1 + rho), (1 + rho) / (1 - rho), kNoStop);
+    return out;
+}
+
+std::vector<PVsmithCurveT> pvs_smith_arcs(int density, double rho) {
+    std::vector<PVsmithCurveT> out = pvs_smith_table_arcs(density, rho);
+    // Arcs come in pairs +-x: the positive values are listed.
+    if (density >= 3 && rho > 0 && rho < 1 && shownCount(out, rho, pvs_smith_arc_row) < kFewCurves / 2)
+        addStepped(out, PVsmithFamilyE::Arc, 0, 2 * rho / ((1 - rho) * (1 + rho)), kArcNoStop);
+    return out;
+}
+
+std::vector<PVsmithCurveT> pvs_smith_table_circles(int density, double rho) {
     std::vector<PVsmithCurveT> out;
     const auto C = PVsmithFamilyE::Circle;
     switch (density) {
@@ -66,7 +116,7 @@ std::vector<PVsmithCurveT> pvs_smith_circles(int density, double rho) {
     return out;
 }
 
-std::vector<PVsmithCurveT> pvs_smith_arcs(int density, double rho) {
+std::vector<PVsmithCurveT> pvs_smith_table_arcs(int density, double rho) {
     std::vector<PVsmithCurveT> out;
     const auto A = PVsmithFamilyE::Arc;
     switch (density) {

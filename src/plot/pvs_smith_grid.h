@@ -29,9 +29,13 @@ struct PVsmithPieceT {
     double from, to;
 };
 
-// The curves of the X axis grid (circles) and of the Y axis grid (arcs) at a density and rho.
+// The curves of the X axis grid (circles) and of the Y axis grid (arcs) at a density and rho: the
+// tables' curves and, zoomed in so far that few of those cross the disc, evenly stepped ones.
 std::vector<PVsmithCurveT> pvs_smith_circles(int density, double rho);
 std::vector<PVsmithCurveT> pvs_smith_arcs(int density, double rho);
+// The tables' curves alone.
+std::vector<PVsmithCurveT> pvs_smith_table_circles(int density, double rho);
+std::vector<PVsmithCurveT> pvs_smith_table_arcs(int density, double rho);
 
 // The visible pieces of circle r stopped at |x| <= end (none when |r + 1| < 1e-7).
 std::vector<PVsmithPieceT> pvs_smith_circle_pieces(double r, double end, double rho);

@@ -237,18 +237,17 @@ void PVtraceSegmentC::AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const 
 
 void PVtraceSegmentC::AppendLines(const PVpointT* p, size_t count) {
     PVopcodeListT& l = EnsureLists().lines;
-    const size_t start = l.size();
-    l.resize(start + count);
-    PVopcodeRecT* const first = l.data() + start;
-    PVopcodeRecT* out = first;
-    // The record before the new ones, when it is a point the pen stands on.
-    const PVopcodeRecT* last = start > 0 && isMoveOrLine(first[-1].opcode) ? first - 1 : nullptr;
+    // Room, not records: records made by a resize would be zeroed, then written, then cut off where
+    // points repeat. The room grows as the list would, so runs of short appends stay linear.
+    if (l.capacity() < l.size() + count) l.reserve(std::max(l.size() + count, 2 * l.capacity()));
+    // The point the pen stands on before the new ones, when the last record is one.
+    bool on = !l.empty() && isMoveOrLine(l.back().opcode);
+    int32_t x = on ? l.back().x : 0, y = on ? l.back().y : 0;
     for (size_t k = 0; k < count; ++k) {
-        if (last && last->x == p[k].x && last->y == p[k].y) continue;
-        *out = {p[k].x, p[k].y, PVopLineE};
-        last = out++;
+        if (on && x == p[k].x && y == p[k].y) continue;
+        x = p[k].x, y = p[k].y, on = true;
+        l.push_back({x, y, PVopLineE});
     }
-    l.resize(size_t(out - l.data()));
 }
 
 void PVtraceSegmentC::ResetOutputLists() {

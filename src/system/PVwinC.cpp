@@ -295,11 +295,22 @@ int PVwinC::ChangePage(const PVvalT& value, const PVvalT& arg) {
 }
 
 int PVwinC::EraseActivePage() {
+    // The image lacks the page until it is drawn again: a repaint now would show it half drawn.
+    GPlot* device = deviceRef_ ? deviceRef_->Live() : nullptr;
+    if (device) gplot_set_frame_pending(device, true);
     return viewOwner_->EraseActivePage();
 }
 
 int PVwinC::DrawActivePage() {
     if (suppressDraw_) return 1;
+    GPlot* device = deviceRef_ ? deviceRef_->Live() : nullptr;
+    if (device) gplot_begin_frame(device);
+    const int drawn = DrawActivePageFrame();
+    if (device) gplot_end_frame(device);
+    return drawn;
+}
+
+int PVwinC::DrawActivePageFrame() {
     const StringC mark = PageViewName(currentPage_) + kFirstViewSuffix;
     const bool first = currentPage_ != 0 && EnsureProps().FindProp(mark);
     FitFirstPageView();

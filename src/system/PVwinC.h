@@ -31,6 +31,8 @@ public:
     void BuildPageMenu() override;
     int EraseActivePage() override;
     int DrawActivePage() override;
+    // The draw itself; DrawActivePage marks it on the device as a frame being drawn.
+    int DrawActivePageFrame();
     void ResetViewOwner() override;
     void Show() override;
 

@@ -4,6 +4,7 @@
 #include "data/PVexpressC.h"
 #include "plot/PVpolarAxisC.h"
 #include "plot/PVxformLogPhysC.h"
+#include "render/PVtracePointMaker.h"
 #include "trace/PVcomplexWindow.h"
 
 #include <cfloat>
@@ -81,7 +82,12 @@ void PVcomplexTraceC::CreatePoints() {
         }
         // No point in the window: an empty segment, not the block's first point.
         const int64_t m = count > 0 ? std::max(last - first + 1, count) : 0;
-        auto segment = m > 0 ? std::make_unique<PVtraceSegmentC>(m) : std::make_unique<PVtraceSegmentC>();
+        // The storage of the points made before (a zoom makes them all anew) takes the new ones: fresh
+        // memory would be faulted in and zeroed for every point, only to be written over.
+        PVpointVectorT storage = pvs_points::takeStorage(&spareStorage_.points, m);
+        auto segment = m <= 0               ? std::make_unique<PVtraceSegmentC>()
+                       : storage.capacity() ? std::make_unique<PVtraceSegmentC>(m, std::move(storage))
+                                            : std::make_unique<PVtraceSegmentC>(m);
         segment->firstIndex = int32_t(first);
         PVtraceSegmentC& s = *segment;
         segments_.push_back(std::move(segment));
@@ -121,6 +127,7 @@ void PVcomplexTraceC::CreatePoints() {
         s.gapPoints = gaps;
         if (s.Count() >= PVtraceSegmentC::kSummarizeFrom) s.SummarizeBlocks();
     }
+    spareStorage_.clear();
     pointsMade_ = 1;
 }
 

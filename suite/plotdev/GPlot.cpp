@@ -210,6 +210,26 @@ void gplot_force_display_repaint_now(GPlot* dev) {
     if (dev && dev->widget) dev->widget->repaint();
 }
 
+void gplot_begin_frame(GPlot* dev) {
+    if (dev) ++dev->frameDepth;
+}
+
+void gplot_end_frame(GPlot* dev) {
+    if (!dev || dev->frameDepth <= 0) return;
+    if (--dev->frameDepth > 0) return;
+    dev->framePending = false;
+    if (dev->repaintHeld && dev->widget) dev->widget->update();
+    dev->repaintHeld = false;
+}
+
+void gplot_set_frame_pending(GPlot* dev, bool pending) {
+    if (dev) dev->framePending = pending;
+}
+
+bool gplot_frame_finished(const GPlot* dev) {
+    return !dev || (dev->frameDepth == 0 && !dev->framePending);
+}
+
 int gplot_get_kind(const GPlot* dev) {
     return dev ? dev->kind : 0;
 }

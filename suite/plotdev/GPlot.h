@@ -77,6 +77,19 @@ int gplot_close(GPlot* dev);
 int gplot_new_page(GPlot* dev);
 // Repaints the window of a screen device at once.
 void gplot_force_display_repaint_now(GPlot* dev);
+// What the device's image holds: between gplot_begin_frame and gplot_end_frame (they nest) a picture is
+// being drawn on it, and from gplot_set_frame_pending(dev, true) (the image was cleared for a picture)
+// until the next frame ends it holds no picture. The window does not show the image while a frame is
+// drawn (whatever lets events in meanwhile, a progress dialog or a wait for the dataset server, would put
+// half a picture on the screen): it keeps what it showed and repaints when the frame ends. With the
+// environment variable PVS_PAINT_LOG naming a file, every repaint of a screen device's window appends
+// "paint <CLOCK_MONOTONIC ns> <x> <y> <width> <height> <1 finished | 0 not>" to it, a not finished one
+// followed by why: "drawing" (a frame is being drawn) or "cleared" (none yet), and every repaint held
+// back "held <ns>", for timing tools.
+void gplot_begin_frame(GPlot* dev);
+void gplot_end_frame(GPlot* dev);
+void gplot_set_frame_pending(GPlot* dev, bool pending);
+bool gplot_frame_finished(const GPlot* dev);
 
 // Device facts.
 int gplot_get_kind(const GPlot* dev);

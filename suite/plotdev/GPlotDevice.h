@@ -94,6 +94,12 @@ public:
     GPlotStateT st;
     bool recording = false;
     std::vector<std::string> log;
+    // Screen devices: frames being drawn now (nested), and whether the image was cleared for a frame
+    // not drawn yet. While either holds, the image is not a finished picture (see gplot_begin_frame).
+    // A repaint asked for while a frame is drawn is held back until it ends (repaintHeld).
+    int frameDepth = 0;
+    bool framePending = false;
+    bool repaintHeld = false;
     // Layer keeping (GPlotLayer.cpp): while on, the painter draws on `layer`, a transparent image of the
     // device's size that is transparent again whenever keeping is off; `layerBounds` covers every pixel
     // drawn on it. `layerBits` (`layerBytes` long) is the zeroed memory under it, kept when the size

@@ -167,9 +167,11 @@ TEST_F(PlotOps, ZoomInByAPointShowsTwoThirdsOfTheSpan) {
     };
     ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint({at, Centre(inner).y})), 1);
     expectShows(5, 25);
-    const double zoomed = x->Maximum() - x->Minimum();
+    // Out about the same point: the span grows by half, back to the view before exactly (not to the
+    // ticks around one and a half times the rounded span, which would walk away a little each time).
     ASSERT_EQ(plot->Set("ZoomOutPoint", PVvalT::InitPoint({at, Centre(inner).y})), 1);
-    expectShows(15 - zoomed * 0.75, 15 + zoomed * 0.75);
+    EXPECT_EQ(x->Minimum(), 0);
+    EXPECT_EQ(x->Maximum(), 30);
     EXPECT_EQ(plot->Set("ZoomInPoint", PVvalT::InitInt(3)), 0) << "not a point";
     // A script writes the point as a list of two numbers.
     const double out = x->Maximum() - x->Minimum();

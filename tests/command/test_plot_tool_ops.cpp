@@ -159,11 +159,13 @@ TEST_F(PlotTools, ZoomingInTwiceAboutAPointLeavesFourNinthsOfTheWidth) {
     EXPECT_GE(X(0)->Maximum() - X(0)->Minimum(), 30 * 4.0 / 9 - 1e-9);
     ASSERT_EQ(UndoNames().size(), before + 2);
     EXPECT_EQ(UndoNames().front(), "Zoom In X 2");
-    // Out again about the same point: the width grows by half.
+    // Out again about the same point: the view before the second zoom in, exactly (the width grows by
+    // half, the ticks' rounding undone).
     const double lo2 = X(0)->Minimum(), hi2 = X(0)->Maximum();
     Action(kPlotZoomOut);
     Mouse(MouseInC::LeftClickE, at.x, at.y);
-    ExpectShows(0, (lo2 + hi2) / 2 - 0.75 * (hi2 - lo2), (lo2 + hi2) / 2 + 0.75 * (hi2 - lo2));
+    EXPECT_EQ(X(0)->Minimum(), lo);
+    EXPECT_EQ(X(0)->Maximum(), hi);
     EXPECT_EQ(UndoNames().front(), "Zoom Out X 2");
     Entry().undoStack->Undo();
     EXPECT_DOUBLE_EQ(X(0)->Minimum(), lo2);

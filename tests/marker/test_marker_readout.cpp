@@ -8,6 +8,7 @@
 #include "marker/PVreadoutTextC.h"
 #include "marker/pvs_readout_placement.h"
 #include "model/CallContextT.h"
+#include "plot/PVaxisC.h"
 #include "plot/PVviewBoxC.h"
 
 #include <span>
@@ -625,4 +626,37 @@ TEST_F(MarkerReadout, AMarkerReadWhileADocumentOpensIsLaidOutByItsLoadEvenWhenIt
     // Once laid out, a line lays it out again at once: the independent line opens up between them.
     ASSERT_EQ(m->Set("ReadoutIndeVisualLabel", PVvalT::InitInt(1)), 1);
     EXPECT_GT(dep->GetBbox().top, name->GetBbox().bottom);
+}
+
+// A plot zoomed or panned so that a marker's point lies off its data area shows neither the marker's
+// name nor its symbol: drawn where the point would be, they stood in the margin over the axes. On the
+// data area both show as before.
+TEST_F(MarkerReadout, AMarkerOffTheDataAreaDrawsNoNameAndNoSymbol) {
+    PVtraceMarkerC* m = PlaceAt(20);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->LabelText(), nullptr);
+    PVaxisC* x = plot->FindAxisByName("X Axis");
+    const struct {
+        const char* what;
+        double x0, x1;
+        bool shown;
+    } cases[] = {
+        {"the point on the data area", 10, 30, true},
+        {"panned right, past the point", 30, 49, false},
+        {"panned left, short of the point", 0, 10, false},
+        {"zoomed back out", 0, 49, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        x->SetTrialRange(c.x0, c.x1);
+        DrawOnce();
+        EXPECT_EQ(m->OnPlotRegion(plot->GetPlotRegion()), c.shown);
+        // The marker drawn alone: its symbol (and name), or nothing at all.
+        gplot_clear_recording(dev.get());
+        m->Draw(view.get(), nullptr);
+        int drawn = 0;
+        for (const std::string& call : gplot_get_recording(dev.get()))
+            if (call.rfind("draw_", 0) == 0 || call.rfind("write_", 0) == 0) ++drawn;
+        EXPECT_EQ(drawn > 0, c.shown);
+    }
 }

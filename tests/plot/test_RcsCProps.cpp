@@ -277,3 +277,73 @@ TEST_F(RectPlotProps, AddAxisTakesAKindAndANameOnly) {
 }
 
 } // namespace
+
+// Zooming in and out about one point comes back to the view it started from, exactly: the nice ticks of
+// each zoom would otherwise move the view a little each time, until it has walked off the data. The
+// zoom out may be clicked where the zoom in was, or where the clicked value lies now; a zoom out
+// elsewhere is an ordinary zoom out about that point.
+TEST_F(RectPlotProps, ZoomInThenOutAboutOnePointGivesBackTheViewExactly) {
+    AddTrace("t", 1);
+    plot->LayoutAxes(PVrectT::Init(0, 0, 4000, 6000));
+    PVaxisC* x = plot->FindAxisByName("X Axis");
+    PVaxisC* y = plot->FindAxisByName("Y Axis");
+    const PVrectT region = plot->GetPlotRegion();
+    struct Range {
+        double lo, hi;
+        int32_t autoscale;
+        bool operator==(const Range&) const = default;
+    };
+    auto ranges = [&] { return std::vector<Range>{{x->Minimum(), x->Maximum(), x->Autoscale()},
+                                                  {y->Minimum(), y->Maximum(), y->Autoscale()}}; };
+    const struct {
+        const char* what;
+        bool logX;
+        double x0, x1;
+        // The zoom in's point as a share of the region's width and height.
+        double at;
+        bool outWhereTheValueMoved;
+    } cases[] = {
+        {"linear, out where clicked", false, -3.7, 11.3, 0.23, false},
+        {"linear, out on the clicked value", false, -3.7, 11.3, 0.81, true},
+        {"odd range near a pixel edge", false, 0.1, 0.1000007, 0.5, false},
+        {"log x, out where clicked", true, 2e3, 7e8, 0.37, false},
+        {"log x, out on the clicked value", true, 2e3, 7e8, 0.9, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        x->SetLog(c.logX ? 1 : 0);
+        x->SetRange(c.x0, c.x1);
+        x->Transform().SetLogicalRange(c.x0, c.x1 - c.x0);
+        y->SetRange(-1, 1);
+        y->Transform().SetLogicalRange(-1, 2);
+        const std::vector<Range> start = ranges();
+        const PVpointT at{region.left + int32_t((region.right - region.left) * c.at),
+                          region.top + int32_t((region.bottom - region.top) * (1 - c.at))};
+        for (int round = 0; round < 5; ++round) {
+            const double vx = x->Transform().ToLogical(at.x, 0), vy = y->Transform().ToLogical(at.y, 2);
+            ASSERT_EQ(plot->ZoomInPoint(at), 1);
+            ASSERT_NE(ranges(), start) << "the zoom in changed nothing";
+            const PVpointT moved{x->Transform().ToPhysical(vx, 1), y->Transform().ToPhysical(vy, 2)};
+            ASSERT_EQ(plot->ZoomOutPoint(c.outWhereTheValueMoved ? moved : at), 1);
+            ASSERT_EQ(ranges(), start) << "round " << round;
+        }
+        // In twice, out twice.
+        plot->ZoomInPoint(at);
+        const std::vector<Range> once = ranges();
+        plot->ZoomInPoint(at);
+        plot->ZoomOutPoint(at);
+        EXPECT_EQ(ranges(), once);
+        plot->ZoomOutPoint(at);
+        EXPECT_EQ(ranges(), start);
+    }
+    // Out about another point: the span grows by half about that point, the memory is gone.
+    x->SetLog(0);
+    x->SetRange(0, 30);
+    x->Transform().SetLogicalRange(0, 30);
+    const PVpointT at{region.left + (region.right - region.left) / 4, region.top + (region.bottom - region.top) / 2};
+    plot->ZoomInPoint(at);
+    const double span = x->Maximum() - x->Minimum();
+    plot->ZoomOutPoint({region.right - 10, at.y});
+    EXPECT_GE(x->Maximum() - x->Minimum(), 1.5 * span - 1e-9);
+    EXPECT_GT(x->Maximum(), 30);
+}

@@ -651,3 +651,31 @@ TEST_F(PolarPlot, ANoisyTraceIsInkedOnAnImageAndDrawnLineByLineOnAPicture) {
     EXPECT_GT(before.size(), 100000u) << "every line of the noise is in the picture";
     EXPECT_TRUE(after == before) << "the picture after the screen drawing is the same";
 }
+
+// A zoom out straight after a zoom in gives back the view before it exactly, autoscaling included, however
+// often the two follow each other; once the view was changed otherwise, a zoom out grows the radius.
+TEST_F(PolarPlot, ZoomInThenOutGivesBackTheViewExactly) {
+    MakePlot({"v(a)"});
+    Draw();
+    PVaxisC* x = plot->FindAxis(1, 0);
+    PVaxisC* y = plot->FindAxis(2, 0);
+    const double start = x->Maximum();
+    ASSERT_EQ(x->Autoscale(), 1);
+    const PVpointT p = PVpointT::Init(x->Transform().ToPhysical(0.7, 1), y->Transform().ToPhysical(-0.4, 2));
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint(p)), 1);
+        ASSERT_LT(x->Maximum(), start);
+        Draw();
+        ASSERT_EQ(plot->Set("ZoomOutPoint", PVvalT::InitInt(0)), 1);
+        Draw();
+        for (PVaxisC* axis : plot->Axes()) {
+            EXPECT_EQ(axis->Maximum(), start) << round;
+            EXPECT_EQ(axis->Minimum(), -start) << round;
+            EXPECT_EQ(axis->Autoscale(), 1) << round;
+        }
+    }
+    ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint(p)), 1);
+    Run("a = get_first(g, \"Axis\"); set(a, \"MaxValue\", 2);");
+    ASSERT_EQ(plot->Set("ZoomOutPoint", PVvalT::InitInt(0)), 1);
+    EXPECT_GE(x->Maximum(), 3);
+}

@@ -717,3 +717,57 @@ TEST_F(SmithChart, GridLabelsStandClearOfTheOuterCircleAndTheAxis) {
         EXPECT_GT(circles, 4);
     }
 }
+
+// Zoomed far in about the centre, where no curve of the grid tables passes, the chart still draws a grid
+// of both families across its disc: a view of the trace alone told nothing of where it lies. A zoom
+// click on the centre, which has no radius of its own, shows two thirds of the radius.
+TEST_F(SmithChart, AChartZoomedFarInStillDrawsBothFamiliesOfItsGrid) {
+    MakePlot({"v(a)"});
+    Draw(3100, 3100);
+    // The grid curves the device got: resistance circles have their centre on the horizontal diameter;
+    // reactance arcs have not, or come as straight lines when their centre lies out of the page's reach.
+    auto count = [](const std::vector<std::string>& calls, int& circles, int& others) {
+        const std::vector<std::array<long long, 5>> arcs = arcsOf(calls);
+        std::array<long long, 5> outer{};
+        double R = 0;
+        for (const auto& a : arcs) {
+            const double r = std::hypot(double(a[0] - a[2]), double(a[1] - a[3]));
+            if (std::llabs(a[4]) >= 359999 && r > R) R = r, outer = a;
+        }
+        circles = others = 0;
+        for (const auto& a : arcs)
+            if (a != outer) ++(std::llabs(a[3] - outer[3]) <= 1 ? circles : others);
+        for (const std::string& c : calls)
+            if (c.rfind("draw_line_world", 0) == 0) ++others;
+    };
+    int circles0 = 0, others0 = 0;
+    Axis("X Axis")->SetTrialRange(-1, 1);
+    // The lines of the unit chart that are not grid (the horizontal diameter) are counted out below.
+    const int lines0 = Count(Draw(3100, 3100), "draw_line_world");
+    for (double rho : {0.3, 0.05, 4e-3, 1e-4, 1e-6}) {
+        Axis("X Axis")->SetTrialRange(-rho, rho);
+        const std::vector<std::string> calls = Draw(3100, 3100);
+        ASSERT_DOUBLE_EQ(Axis("X Axis")->Zoom(), rho);
+        count(calls, circles0, others0);
+        EXPECT_GE(circles0, 4) << rho;
+        EXPECT_GE(others0 - lines0, 4) << rho;
+    }
+    // A zoom click on the centre, and one a page unit beside it.
+    for (const PVpointT offset : {PVpointT::Init(0, 0), PVpointT::Init(1, 0)}) {
+        Axis("X Axis")->SetTrialRange(-0.9, 0.9);
+        Draw(3100, 3100);
+        PVaxisC* x = plot->FindAxis(1, 0);
+        PVaxisC* y = plot->FindAxis(2, 0);
+        const PVpointT centre = PVpointT::Init(x->Transform().ToPhysical(0, 1) + offset.x,
+                                               y->Transform().ToPhysical(0, 2) + offset.y);
+        ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint(centre)), 1);
+        EXPECT_NEAR(Axis("X Axis")->Maximum(), 0.6, 1e-12) << offset.x;
+        const std::vector<std::string> calls = Draw(3100, 3100);
+        count(calls, circles0, others0);
+        EXPECT_GE(circles0, 4);
+        EXPECT_GE(others0 - lines0, 4);
+        // And straight out again to the view it came from.
+        ASSERT_EQ(plot->Set("ZoomOutPoint", PVvalT::InitInt(0)), 1);
+        EXPECT_EQ(Axis("X Axis")->Maximum(), 0.9);
+    }
+}

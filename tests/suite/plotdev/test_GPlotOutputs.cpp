@@ -219,3 +219,49 @@ TEST(GPlotOutputs, ScreenWidgetShowsTheBackingImageAndFollowsResizes) {
     EXPECT_EQ(gplot_world_to_device(dev, {600, 0}).x, 120);
     gplot_force_display_repaint_now(dev);
 }
+
+// While a frame is drawn on the image (events may run meanwhile: a long load shows its progress), the
+// window keeps showing the picture it had: the image then holds half a picture, the page cleared and
+// partly drawn again. When the frame ends, the window shows the new picture.
+TEST(GPlotOutputs, TheWindowShowsNoHalfDrawnFrame) {
+    GPlotWidget w(nullptr, 120, 80);
+    GPlot* dev = w.device();
+    ASSERT_TRUE(dev);
+    gplot_set_world(dev, 0, 0, 1200, 800);
+    gplot_set_fill_pattern(dev, GPLOT_FILL_SOLID);
+    // What the window shows: rendered over a colour the device never draws, so a repaint that draws
+    // nothing leaves it.
+    auto shown = [&w] {
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(0xff00ff);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.pixel(10, 40) & 0xffffff;
+    };
+    gplot_draw_rectangle2_world(dev, {0, 800}, {600, 0});
+    EXPECT_EQ(shown(), 0u) << "the finished picture shows";
+    EXPECT_TRUE(gplot_frame_finished(dev));
+    const struct {
+        const char* what;
+        bool cleared;
+    } cases[] = {{"a frame drawn over the picture", false}, {"a frame after the page was cleared", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.cleared) {
+            gplot_set_frame_pending(dev, true);
+            EXPECT_FALSE(gplot_frame_finished(dev));
+        }
+        gplot_begin_frame(dev);
+        gplot_begin_frame(dev); // frames nest
+        gplot_clear_rectangle2_world(dev, {0, 800}, {1200, 0});
+        EXPECT_FALSE(gplot_frame_finished(dev));
+        EXPECT_EQ(shown(), 0xff00ffu) << "the window drew half a picture";
+        gplot_end_frame(dev);
+        EXPECT_EQ(shown(), 0xff00ffu) << "an inner frame's end is not the picture's";
+        gplot_end_frame(dev);
+        EXPECT_TRUE(gplot_frame_finished(dev));
+        EXPECT_EQ(shown(), 0xffffffu) << "the finished frame shows";
+        gplot_draw_rectangle2_world(dev, {0, 800}, {600, 0});
+    }
+    gplot_end_frame(dev); // one end too many changes nothing
+    EXPECT_TRUE(gplot_frame_finished(dev));
+}
