@@ -374,13 +374,16 @@ bool PVwinC::RefitFirstView() {
         return false;
     }
     int w = 0, h = 0;
-    // Only a new size is fitted again: the same size would give the same view, and fitting it at every
-    // redraw made far-out contents (a view at the edge of its range) swap two views for ever.
-    if (!DeviceSize(w, h) || (w == fitPixels_[0] && h == fitPixels_[1])) return false;
+    if (!DeviceSize(w, h)) return false;
     PVpageOwnerC* owner = viewOwner_ ? viewOwner_->PageOwner() : nullptr;
     PVpageC* page = owner ? owner->FindPage(currentPage_) : nullptr;
     PVvalT box;
     if (!page || !page->Get("ZoomAllPageBbox", box) || box.Type() != PVrectE) return false;
+    // The same size over the same contents would give the same view: fitting it again at every redraw
+    // made far-out contents (a view at the edge of its range) swap two views for ever. Contents that grew
+    // as the page was laid out (a plot's first draw) are fitted again.
+    if (w == fitPixels_[0] && h == fitPixels_[1] && box.GetRect() == fitContents_) return false;
+    fitContents_ = box.GetRect();
     const double units = drawResolution_ / double(screenResolution_);
     const PVrectT natural = PVrectT::Init(0, 0, int32_t(std::lround(h * units)), int32_t(std::lround(w * units)));
     const PVrectT fitted = pvs_fit_view_to_contents(natural, box.GetRect());

@@ -183,6 +183,8 @@ private:
     int32_t fitWorld_[4] = {0, 0, 0, 0};
     // The drawing area's size in pixels when the first view was fitted.
     int fitPixels_[2] = {0, 0};
+    // The page's contents when the first view was last fitted again.
+    PVrectT fitContents_ = PVrectT::Init(0, 0, 0, 0);
     // Raised while a zoom sends its view, so the device's resize notice does not feed back.
     bool settingView_ = false;
     // A change of the page asked for its redraw; the next "DrawRedraw" draws the page again.
