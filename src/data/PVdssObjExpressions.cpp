@@ -5,7 +5,6 @@
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
 
-#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -22,8 +21,9 @@ int compareNames(const StringC& a, const StringC& b) {
     return a.str().compare(b.str());
 }
 
-// The letters, '_' and (after the first) digits of a text, "X" when none: the base of a free name. Kept
-// apart from the search, which every marker of a document runs, so that its code stays small.
+// The ASCII letters, '_' and (after the first) digits of a text, "X" when none: the base of a free name.
+// Names are ASCII: a base with other letters was never free, so the search for it never ended. Kept apart
+// from the search, which every marker of a document runs, so that its code stays small.
 [[gnu::noinline]] std::string validNameBase(const std::string& given) {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -32,15 +32,8 @@ int compareNames(const StringC& a, const StringC& b) {
         std::all_of(given.begin() + 1, given.end(), [&](char c) { return letter(c) || digit(c); }))
         return given;
     std::string base;
-    if (std::all_of(given.begin(), given.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        // Plain ASCII.
-        for (const char c : given)
-            if (letter(c) || (digit(c) && !base.empty())) base += c;
-    } else {
-        for (const QChar c : QString::fromStdString(given))
-            if (c.isLetter() || c == QChar('_') || (c.isDigit() && !base.empty()))
-                base += QString(c).toStdString();
-    }
+    for (const char c : given)
+        if (letter(c) || (digit(c) && !base.empty())) base += c;
     return base.empty() ? std::string(1, 'X') : base;
 }
 
