@@ -5,6 +5,7 @@
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
 
+#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -21,9 +22,8 @@ int compareNames(const StringC& a, const StringC& b) {
     return a.str().compare(b.str());
 }
 
-// The ASCII letters, '_' and (after the first) digits of a text, "X" when none: the base of a free name.
-// Names are ASCII: a base with other letters was never free, so the search for it never ended. Kept apart
-// from the search, which every marker of a document runs, so that its code stays small.
+// The letters, '_' and (after the first) digits of a text, "X" when none: the base of a free name. Kept
+// apart from the search, which every marker of a document runs, so that its code stays small.
 [[gnu::noinline]] std::string validNameBase(const std::string& given) {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -32,8 +32,15 @@ int compareNames(const StringC& a, const StringC& b) {
         std::all_of(given.begin() + 1, given.end(), [&](char c) { return letter(c) || digit(c); }))
         return given;
     std::string base;
-    for (const char c : given)
-        if (letter(c) || (digit(c) && !base.empty())) base += c;
+    if (std::all_of(given.begin(), given.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        // Plain ASCII.
+        for (const char c : given)
+            if (letter(c) || (digit(c) && !base.empty())) base += c;
+    } else {
+        for (const QChar c : QString::fromStdString(given))
+            if (c.isLetter() || c == QChar('_') || (c.isDigit() && !base.empty()))
+                base += QString(c).toStdString();
+    }
     return base.empty() ? std::string(1, 'X') : base;
 }
 
@@ -222,6 +229,11 @@ void PVdssObjC::NoteNameTaken(const StringC& asked, const StringC& taken) {
 
 StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
     std::string base = validNameBase(text.str());
+    // A dataset server may read names of ASCII letters only: there a base with other letters is never free,
+    // so after a while its search gives way to the base's ASCII letters.
+    const bool ascii =
+        std::all_of(base.begin(), base.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    int64_t tries = 0;
     int64_t baseIndex = 0;
     if (CheckUniqueExpressionName(StringC(base), baseIndex)) return StringC(std::move(base));
     int64_t n = 1;
@@ -245,6 +257,12 @@ StringC PVdssObjC::MakeUniqueExpressionName(const StringC& text) {
     StringC candidate;
     std::string& name = candidate.str();
     for (;; ++n) {
+        if (!ascii && ++tries > 1000) {
+            std::string plain;
+            for (const char c : base)
+                if (static_cast<unsigned char>(c) < 0x80) plain += c;
+            return MakeUniqueExpressionName(StringC(plain));
+        }
         index = n % 10 == 0 ? baseIndex : index + 1;
         char number[24];
         const char* numberEnd = std::to_chars(number, number + sizeof number, n).ptr;
