@@ -11,6 +11,9 @@
 #include "zsl/Autil.h"
 #include "zsl/Avoc.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -163,6 +166,15 @@ AvalT* pvs_zsl_set() {
     }
     if (!pvs_is_finite_value(value)) {
         zsl_report_message({"set", 0, 0, pvs_non_finite_refusal(name.c_str(), value)});
+        return nullptr;
+    }
+    // A rotation is kept as a float: a larger number would become an infinity the saved text cannot hold.
+    if ((name == "Xrot" || name == "Yrot" || name == "Zrot") && value.Type() == PVrealE &&
+        std::fabs(value.AsReal()) > double(FLT_MAX)) {
+        char why[160];
+        std::snprintf(why, sizeof why, "\"%s\" %g is refused: a rotation is at most %g", name.c_str(), value.AsReal(),
+                      double(FLT_MAX));
+        zsl_report_message({"set", 0, 0, why});
         return nullptr;
     }
     PVvalT aux;
