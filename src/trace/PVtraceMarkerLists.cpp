@@ -58,6 +58,20 @@ std::vector<PVtraceMarkerC*> markersOf(PVtraceC* trace) {
     return out;
 }
 
+// Calls visit with every kid of every page of the document.
+template <class VisitT> void forEachPageKid(PVbaseC* document, VisitT visit) {
+    IterIdC page;
+    if (!document || !document->GetFirst("Page", page)) return;
+    do {
+        IterIdC kid;
+        PVbaseC* p = page.GetObject();
+        if (!p || !p->GetFirst("Kid", kid)) continue;
+        do
+            if (PVbaseC* plot = kid.GetObject()) visit(plot);
+        while (p->GetNext(kid));
+    } while (document->GetNext(page));
+}
+
 } // namespace
 
 PVtraceMarkerC* PVtraceC::CreateMarkerFromList(const PVvalT& value) {
@@ -132,21 +146,12 @@ StringC PVtraceC::CurrentPrimaryName(const StringC& savedName, int32_t mode) {
         PVbaseC* document = GetOwner();
         while (document && !(document->TypeName() == "PVobject"))
             document = document->GetOwner();
-        IterIdC page;
-        if (document && document->GetFirst("Page", page)) do {
-                IterIdC kid;
-                PVbaseC* p = page.GetObject();
-                if (!p || !p->GetFirst("Kid", kid)) continue;
-                do {
-                    PVbaseC* plot = kid.GetObject();
-                    if (!plot) continue;
-                    const int32_t type = plot->GoTypeId();
-                    if (type == 9 || type == 10 || type == 11 || type == 35 || type == 36 ||
-                        type == kGoTypeStackedPlot)
-                        for (PVtraceC* t : tracesOf(plot))
-                            traces.push_back(t);
-                } while (p->GetNext(kid));
-            } while (document->GetNext(page));
+        forEachPageKid(document, [&](PVbaseC* plot) {
+            const int32_t type = plot->GoTypeId();
+            if (type == 9 || type == 10 || type == 11 || type == 35 || type == 36 || type == kGoTypeStackedPlot)
+                for (PVtraceC* t : tracesOf(plot))
+                    traces.push_back(t);
+        });
         if (traces.empty()) traces.push_back(this);
     }
     for (PVtraceC* t : traces)
@@ -169,20 +174,12 @@ StringC PVtraceC::SavedReferenceName(const StringC& reference, const PVbaseC* se
                 if (auto* m = dynamic_cast<PVtraceMarkerC*>(it.GetObject())) markers.push_back(m);
             while (container->GetNext(it));
     };
-    IterIdC page;
-    if (document && document->GetFirst("Page", page)) do {
-            IterIdC kid;
-            PVbaseC* p = page.GetObject();
-            if (!p || !p->GetFirst("Kid", kid)) continue;
-            do {
-                PVbaseC* plot = kid.GetObject();
-                if (!plot) continue;
-                for (PVtraceC* t : tracesOf(plot))
-                    for (PVtraceMarkerC* m : markersOf(t))
-                        markers.push_back(m);
-                gather(plot, "LineMarker");
-            } while (p->GetNext(kid));
-        } while (document->GetNext(page));
+    forEachPageKid(document, [&](PVbaseC* plot) {
+        for (PVtraceC* t : tracesOf(plot))
+            for (PVtraceMarkerC* m : markersOf(t))
+                markers.push_back(m);
+        gather(plot, "LineMarker");
+    });
     // A trace outside a document: its own markers.
     if (markers.empty()) markers = markersOf(this);
     // The name is the one a marker line reading the document back finds the reference by. The reference's
