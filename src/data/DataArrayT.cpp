@@ -253,9 +253,23 @@ double DataArrayT::GetMin() {
 int64_t DataArrayT::FindRange(double low, double high, int64_t& first, int64_t& last) const {
     first = last = 0;
     if (count == 0 || type == WideE) return 0;
-    if (low <= NumberAt(0) && high >= NumberAt(count - 1) && !IsFlagged(0) && !IsFlagged(count - 1)) {
+    // All points, from the ends alone, only where the values rise: a falling sweep's ends say nothing of
+    // the points between.
+    if (monotonic && low <= NumberAt(0) && high >= NumberAt(count - 1) && !IsFlagged(0) &&
+        !IsFlagged(count - 1)) {
         last = int64_t(count) - 1;
         return count;
+    }
+    // Strictly rising reals without marked points (a sweep, as read): two bisections, so a zoomed
+    // window of a long sweep costs a few reads instead of a pass over every point.
+    if (type == RealE && monotonic && pointFlags.empty()) {
+        const double* v = Reals();
+        const double* b = std::lower_bound(v, v + count, low);
+        const double* e = std::upper_bound(b, v + count, high);
+        if (b >= e) return 0;
+        first = b - v;
+        last = (e - v) - 1;
+        return last - first + 1;
     }
     int64_t n = 0;
     for (uint32_t i = 0; i < count; ++i) {

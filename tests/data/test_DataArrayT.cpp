@@ -136,6 +136,33 @@ TEST(DataArrayT, FindRangeTakesAllPointsOnlyWhenBothEndsAreValid) {
     EXPECT_EQ(last, 0);
 }
 
+// A window of a rising sweep is found by bisection, of other values by a pass: both answer what a pass
+// over every point answers, ends inclusive.
+TEST(DataArrayT, FindRangeAnswersAsAPassOverEveryPointDoes) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const std::vector<std::vector<double>> arrays = {
+        {1, 2, 3, 4, 5}, {-inf, -1, 0, 0.5, 7, inf}, {1, 2, 2, 3}, {5, 4, 3}, {1, nan, 3, 4}, {3}, {0, 1e-300, 1e300}};
+    const std::vector<std::pair<double, double>> windows = {
+        {2, 4}, {2.5, 3.5}, {-10, 0}, {0, 0}, {5, 5}, {6, 9}, {4, 2}, {-inf, 0}, {0.5, inf}, {nan, 1}, {1e-301, 1}};
+    for (const auto& values : arrays) {
+        const auto a = reals(values);
+        for (const auto& [low, high] : windows) {
+            int64_t n = 0, first = 0, last = 0;
+            for (size_t i = 0; i < values.size(); ++i)
+                if (!(values[i] < low || values[i] > high)) {
+                    if (n++ == 0) first = int64_t(i);
+                    last = int64_t(i);
+                }
+            int64_t f = -1, l = -1;
+            SCOPED_TRACE(::testing::Message() << "window " << low << " .. " << high << " over " << values.size()
+                                              << " values from " << values[0]);
+            EXPECT_EQ(a->FindRange(low, high, f, l), n);
+            EXPECT_EQ(f, first);
+            EXPECT_EQ(l, last);
+        }
+    }
+}
+
 struct ComplexTextCaseT {
     double re, im;
     int form;
