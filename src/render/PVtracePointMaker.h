@@ -270,6 +270,8 @@ std::unique_ptr<PVpointSourceT> sourceOf(PVexpressC& e, int block, int64_t first
     const LinearAxis mapX = vertical ? ay : ax, mapY = vertical ? ax : ay;
     source->mapX = {mapX.base, mapX.minimum, mapX.scale};
     source->mapY = {mapY.base, mapY.minimum, mapY.scale};
+    // The sweep lies along the page's X only on a horizontal x axis.
+    source->xRises = !vertical && xs->monotonic != 0;
     return source;
 }
 
@@ -282,6 +284,21 @@ inline bool summarizeSource(const PVpointSourceT& source, int64_t n, int32_t& mi
     const LinearAxis ax{source.mapX.base, source.mapX.minimum, source.mapX.scale};
     const LinearAxis ay{source.mapY.base, source.mapY.minimum, source.mapY.scale};
     int32_t lo = minX, hi = maxX;
+    // A sweep across the plot: the Y values alone are read, a stretch at a time as below.
+    if (source.xRises) {
+        bool done = true;
+        for (int64_t s = 0; s < n && done; s += kStretch) {
+            const int64_t e = n - s < kStretch ? n : s + kStretch;
+            done = source.SummarizeRising(s, e, blocks + s / PVtraceSegmentC::kBlockPoints, lo, hi);
+            if (done && !DataLoadProgressT::Advance(e - s)) break;
+        }
+        if (done) {
+            minX = lo;
+            maxX = hi;
+            return true;
+        }
+        lo = minX, hi = maxX;
+    }
     for (int64_t s = 0; s < n; s += kStretch) {
         const int64_t e = n - s < kStretch ? n : s + kStretch;
         if (!fillLinear<false>(source.onX + s, source.onY + s, ax, ay, 0, e - s, stretch, lo, hi)) return false;

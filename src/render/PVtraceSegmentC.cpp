@@ -180,9 +180,102 @@ __attribute__((target("avx2"))) bool makeLinearWide(const double* xs, const doub
     }
     return true;
 }
+
+// The raw extremes of the Y values of each block of 16 over [0, n), four at a time; false where a value is
+// not a finite number (x * 0 is 0 for every finite x, NaN otherwise).
+__attribute__((target("avx2"))) bool yExtremesWide(const double* ys, int64_t n, double* lows, double* highs) {
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d check = zero;
+    int64_t b = 0;
+    for (; (b + 1) * kB <= n; ++b) {
+        const double* y = ys + b * kB;
+        const __m256d v0 = _mm256_loadu_pd(y), v1 = _mm256_loadu_pd(y + 4), v2 = _mm256_loadu_pd(y + 8),
+                      v3 = _mm256_loadu_pd(y + 12);
+        check = _mm256_add_pd(check, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(v0, zero), _mm256_mul_pd(v1, zero)),
+                                                   _mm256_add_pd(_mm256_mul_pd(v2, zero), _mm256_mul_pd(v3, zero))));
+        __m256d lo = _mm256_min_pd(_mm256_min_pd(v0, v1), _mm256_min_pd(v2, v3));
+        __m256d hi = _mm256_max_pd(_mm256_max_pd(v0, v1), _mm256_max_pd(v2, v3));
+        lo = _mm256_min_pd(lo, _mm256_permute2f128_pd(lo, lo, 1));
+        hi = _mm256_max_pd(hi, _mm256_permute2f128_pd(hi, hi, 1));
+        lo = _mm256_min_pd(lo, _mm256_permute_pd(lo, 5));
+        hi = _mm256_max_pd(hi, _mm256_permute_pd(hi, 5));
+        lows[b] = _mm256_cvtsd_f64(lo);
+        highs[b] = _mm256_cvtsd_f64(hi);
+    }
+    alignas(32) double c[4];
+    _mm256_store_pd(c, check);
+    bool finite = c[0] + c[1] + c[2] + c[3] == 0;
+    if (b * kB < n) {
+        double lo = ys[b * kB], hi = lo;
+        for (int64_t k = b * kB; k < n; ++k) {
+            finite = finite && std::isfinite(ys[k]);
+            lo = std::min(lo, ys[k]), hi = std::max(hi, ys[k]);
+        }
+        lows[b] = lo, highs[b] = hi;
+    }
+    return finite;
+}
 #endif
 
+// The same, one value at a time.
+bool yExtremesScalar(const double* ys, int64_t n, double* lows, double* highs) {
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    bool finite = true;
+    for (int64_t b = 0; b * kB < n; ++b) {
+        const int64_t e = std::min(n, (b + 1) * kB);
+        double lo = ys[b * kB], hi = lo;
+        for (int64_t k = b * kB; k < e; ++k) {
+            finite = finite && std::isfinite(ys[k]);
+            lo = std::min(lo, ys[k]), hi = std::max(hi, ys[k]);
+        }
+        lows[b] = lo, highs[b] = hi;
+    }
+    return finite;
+}
+
 } // namespace
+
+bool PVpointSourceT::SummarizeRising(int64_t from, int64_t to, PVpointBlockT* out, int32_t& minX,
+                                     int32_t& maxX) const {
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    if (!xRises || to <= from || from % kB != 0) return false;
+    // Rising strictly, the X values between two finite ends are finite.
+    if (!std::isfinite(onX[from]) || !std::isfinite(onX[to - 1])) return false;
+    const pvs_points::LinearAxis ax{mapX.base, mapX.minimum, mapX.scale}, ay{mapY.base, mapY.minimum, mapY.scale};
+    // A stretch at a time, its raw Y extremes in small buffers on the stack.
+    constexpr int64_t kStretchBlocks = 256;
+    double lows[kStretchBlocks], highs[kStretchBlocks];
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+    constexpr bool avx2 = false;
+#endif
+    int32_t lo = minX, hi = maxX;
+    for (int64_t s = from; s < to; s += kStretchBlocks * kB) {
+        const int64_t e = std::min(to, s + kStretchBlocks * kB);
+        bool finite = false;
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2) finite = yExtremesWide(onY + s, e - s, lows, highs);
+        else
+#endif
+            finite = yExtremesScalar(onY + s, e - s, lows, highs);
+        if (!finite) return false;
+        // The transform and its rounding never reorder two values: the extremes of the rounded points are
+        // the rounded extremes, swapped where the axis runs the other way.
+        for (int64_t b = 0; s + b * kB < e; ++b) {
+            const int64_t first = s + b * kB, last = std::min(e, first + kB) - 1;
+            const int32_t xa = ax(onX[first]), xb = ax(onX[last]);
+            const int32_t ya = ay(lows[b]), yb = ay(highs[b]);
+            PVpointBlockT& o = out[(first - from) / kB];
+            o.minX = std::min(xa, xb), o.maxX = std::max(xa, xb);
+            o.minY = std::min(ya, yb), o.maxY = std::max(ya, yb);
+            lo = std::min(lo, o.minX), hi = std::max(hi, o.maxX);
+        }
+    }
+    minX = lo, maxX = hi;
+    return true;
+}
 
 void PVpointSourceT::Make(int64_t from, int64_t to, PVpointT* out) const {
     const pvs_points::LinearAxis ax{mapX.base, mapX.minimum, mapX.scale}, ay{mapY.base, mapY.minimum, mapY.scale};

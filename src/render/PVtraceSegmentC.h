@@ -99,8 +99,16 @@ struct PVpointSourceT {
     const double* onX = nullptr;
     const double* onY = nullptr;
     AxisT mapX{}, mapY{};
+    // The values on the page's X rise strictly (a sweep across the plot): a block's X extent is then
+    // its end points', and only the Y values need reading to summarize it.
+    bool xRises = false;
     // Points [from, to) of the segment into out[0, to - from).
     void Make(int64_t from, int64_t to, PVpointT* out) const;
+    // The block summary of points [from, to) (from a multiple of the block size) into out[0, ...) and
+    // their X extent folded into minX and maxX, for a source whose X rises: each Y read once, each X
+    // rounded once a block. False, with nothing folded, where a value is not a finite number or the X
+    // does not rise.
+    bool SummarizeRising(int64_t from, int64_t to, PVpointBlockT* out, int32_t& minX, int32_t& maxX) const;
 };
 
 class PVtraceSegmentC {

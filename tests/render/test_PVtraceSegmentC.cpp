@@ -5,6 +5,7 @@
 #include "render/PVtracePointMaker.h"
 #include "render/PVtraceSegmentC.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -119,6 +120,72 @@ TEST(PointSource, MakesThePointsTheTransformGives) {
                     << ") made (" << got.x << ", " << got.y << "), want (" << want.x << ", " << want.y << ")";
             }
         }
+    }
+}
+
+// A sweep rising across the page is summarized from its Y values and the ends of each block: the summary
+// and the X extent are those of the points made one by one, whatever the axes' directions and scales, and
+// a value that is not a finite number refuses (the caller then makes the points).
+TEST(PointSource, ASweepRisingAcrossIsSummarizedAsItsPointsAre) {
+    std::vector<double> xs, ys;
+    for (int k = 0; k < 5000; ++k) {
+        xs.push_back(-2.5 + k * 0.001);
+        ys.push_back(std::sin(k * 0.37) * 3 + ((k * 7919) % 13) * 0.01 - (k % 97 == 0 ? 1e12 : 0));
+    }
+    struct AxesT {
+        const char* name;
+        PVpointSourceT::AxisT x, y;
+    };
+    const AxesT axesCases[] = {{"as they are", {0, 0, 1}, {0, 0, 1}},
+                               {"scaled, y reversed", {100.5, -3, 1000}, {5400, 0.75, -4500}},
+                               {"x reversed, saturating y", {9000, -2.5, -3000}, {0, 0, 1e12}}};
+    for (const AxesT& a : axesCases) {
+        PVpointSourceT src;
+        src.onX = xs.data(), src.onY = ys.data();
+        src.mapX = a.x, src.mapY = a.y;
+        src.xRises = true;
+        for (const auto& [from, to] : std::vector<std::pair<int64_t, int64_t>>{{0, 1}, {0, 16}, {16, 45}, {0, 4096},
+                                                                               {4096, 5000}, {32, 4999}}) {
+            std::vector<PVpointT> pts(size_t(to - from));
+            src.Make(from, to, pts.data());
+            std::vector<PVpointBlockT> want(size_t((to - from + 15) / 16)), got(want.size());
+            pvs_summarize_points(pts.data(), to - from, want.data());
+            int32_t lo = 7, hi = 7;
+            ASSERT_TRUE(src.SummarizeRising(from, to, got.data(), lo, hi)) << a.name;
+            int32_t wantLo = 7, wantHi = 7;
+            for (const PVpointT& p : pts) wantLo = std::min(wantLo, p.x), wantHi = std::max(wantHi, p.x);
+            EXPECT_EQ(lo, wantLo) << a.name << ", points " << from << ".." << to;
+            EXPECT_EQ(hi, wantHi) << a.name << ", points " << from << ".." << to;
+            for (size_t b = 0; b < want.size(); ++b) {
+                const PVpointBlockT &w = want[b], &g = got[b];
+                ASSERT_TRUE(w.minX == g.minX && w.maxX == g.maxX && w.minY == g.minY && w.maxY == g.maxY)
+                    << a.name << ", points " << from << ".." << to << ", block " << b << ": (" << g.minX << ".."
+                    << g.maxX << ", " << g.minY << ".." << g.maxY << "), want (" << w.minX << ".." << w.maxX << ", "
+                    << w.minY << ".." << w.maxY << ")";
+            }
+        }
+    }
+    PVpointSourceT src;
+    src.onX = xs.data(), src.onY = ys.data();
+    src.mapX = axesCases[1].x, src.mapY = axesCases[1].y;
+    std::vector<PVpointBlockT> out(400);
+    int32_t lo = 0, hi = 0;
+    EXPECT_FALSE(src.SummarizeRising(0, 64, out.data(), lo, hi)) << "a source not known to rise";
+    src.xRises = true;
+    EXPECT_FALSE(src.SummarizeRising(8, 64, out.data(), lo, hi)) << "a start inside a block";
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        for (size_t at : {size_t(3), size_t(2000), size_t(4999)}) {
+            std::vector<double> y = ys;
+            y[at] = bad;
+            src.onY = y.data();
+            EXPECT_FALSE(src.SummarizeRising(0, 5000, out.data(), lo, hi)) << bad << " at " << at;
+            EXPECT_TRUE(lo == 0 && hi == 0);
+        }
+        std::vector<double> x = xs;
+        x.back() = bad;
+        src.onX = x.data(), src.onY = ys.data();
+        EXPECT_FALSE(src.SummarizeRising(16, 5000, out.data(), lo, hi)) << "an X of " << bad;
+        src.onX = xs.data();
     }
 }
 
