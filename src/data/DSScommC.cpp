@@ -58,7 +58,7 @@ int DSScommC::ReadIndependentData(ExprHandleT, int, const IndexVectorT&, int64_t
 }
 
 std::shared_ptr<const void> DSScommC::LendReals(ExprHandleT, int, const IndexVectorT&, int64_t, int64_t, int,
-                                                const double*&, int32_t&) {
+                                                const double*&, int32_t&, bool) {
     return nullptr;
 }
 

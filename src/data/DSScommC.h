@@ -53,11 +53,13 @@ public:
                                   std::vector<int32_t>& invalid, int32_t& traceColor, int elementBytes);
     // The real values of one side of a node without a copy, where the link holds them in this process:
     // values receives the first of count from start and the answer keeps them alive; null when they
-    // cannot be lent (another type, several dependents, a server in another process). A lent dependent
+    // cannot be lent (another type, several dependents, a server in another process). With complex, a
+    // complex side is lent as pairs (real, imaginary). A lent dependent
     // also gives its "TraceColor" attribute to traceColor.
     virtual std::shared_ptr<const void> LendReals(ExprHandleT handle, int indepFlag, const IndexVectorT& index,
                                                   int64_t start, int64_t count, int numDependents,
-                                                  const double*& values, int32_t& traceColor);
+                                                  const double*& values, int32_t& traceColor,
+                                                  bool complex = false);
     virtual void ChangeDefaultDataset(const StringC& directory, const StringC& dataset);
     // Non-zero on success.
     virtual int DeleteDataset(const StringC& directory, const StringC& dataset);

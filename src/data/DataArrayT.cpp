@@ -113,9 +113,18 @@ DataArrayT::DataArrayT(uint32_t n, int32_t t, int32_t width)
 }
 
 DataArrayT::DataArrayT(uint32_t n, int32_t width, std::shared_ptr<const void> owner, const double* values)
-    : type(RealE), count(n), bitWidth(width), lender_(std::move(owner)),
+    : DataArrayT(n, RealE, width, std::move(owner), values) {}
+
+DataArrayT::DataArrayT(uint32_t n, int32_t t, int32_t width, std::shared_ptr<const void> owner, const double* values)
+    : type(t == ComplexE ? ComplexE : RealE), count(n), bitWidth(width), lender_(std::move(owner)),
       values_(reinterpret_cast<unsigned char*>(const_cast<double*>(values))) {
     // Points that are not finite numbers are marked as a read through cells marks them.
+    if (type == ComplexE) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (!std::isfinite(values[2 * size_t(i)]) || !std::isfinite(values[2 * size_t(i) + 1]))
+                invalidPoints.push_back(int32_t(i));
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
         if (!std::isfinite(values[i])) invalidPoints.push_back(int32_t(i));
 }

@@ -19,6 +19,8 @@ public:
     // An array of reals over values another part of the program holds (the dataset server's result):
     // owner keeps them alive, and they are never written through this array.
     DataArrayT(uint32_t count, int32_t bitWidth, std::shared_ptr<const void> owner, const double* values);
+    // The same for complexes: values holds count pairs (real, imaginary).
+    DataArrayT(uint32_t count, int32_t type, int32_t bitWidth, std::shared_ptr<const void> owner, const double* values);
     ~DataArrayT();
     DataArrayT(const DataArrayT&) = delete;
     DataArrayT& operator=(const DataArrayT&) = delete;

@@ -287,9 +287,10 @@ int DatasetLibraryC::ReadDependentData(ExprHandleT handle, int type, const Index
 
 std::shared_ptr<const void> DatasetLibraryC::LendReals(ExprHandleT handle, int indepFlag, const IndexVectorT& index,
                                                        int64_t start, int64_t count, int numDependents,
-                                                       const double*& values, int32_t& traceColor) {
+                                                       const double*& values, int32_t& traceColor, bool complex) {
     if (!handle || (!indepFlag && numDependents != 1)) return nullptr;
-    std::shared_ptr<const void> lent = dss_lend_reals(Handle(handle), indepFlag, ServerIndex(index), start, count, &values);
+    std::shared_ptr<const void> lent =
+        dss_lend_reals(Handle(handle), indepFlag, ServerIndex(index), start, count, &values, complex);
     if (!lent || indepFlag) return lent;
     QYattributeList attrs;
     if (!dss_get_attributes(Handle(handle), ServerIndex(index), &attrs)) return lent;

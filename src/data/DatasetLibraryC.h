@@ -30,7 +30,7 @@ public:
                           std::vector<int32_t>& invalid, int32_t& traceColor, int elementBytes) override;
     std::shared_ptr<const void> LendReals(ExprHandleT handle, int indepFlag, const IndexVectorT& index, int64_t start,
                                           int64_t count, int numDependents, const double*& values,
-                                          int32_t& traceColor) override;
+                                          int32_t& traceColor, bool complex = false) override;
     void ChangeDefaultDataset(const StringC& directory, const StringC& dataset) override;
     int DeleteDataset(const StringC& directory, const StringC& dataset) override;
     int RenameDataset(const StringC& directory, const StringC& oldName, const StringC& newName) override;

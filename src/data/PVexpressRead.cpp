@@ -158,13 +158,15 @@ std::unique_ptr<SweepBlockT> PVexpressC::BuildSweepBlock(IndexVectorT& indices, 
         const int32_t depBits = info_->GetLastDepBitWidth();
         const int32_t indepBits = info_->GetLastIndepBitWidth();
         const uint32_t n = countOf(link_->GetNumberOfPoints(handle_, indices));
-        // Real values the link holds in this process are used where they are, not copied.
+        // Real and complex values the link holds in this process are used where they are, not copied.
         auto lend = [&](int indepFlag, int32_t type, int32_t bits) -> std::unique_ptr<DataArrayT> {
-            if (type != DataArrayT::RealE || n == 0) return nullptr;
+            if ((type != DataArrayT::RealE && type != DataArrayT::ComplexE) || n == 0) return nullptr;
+            const bool complex = type == DataArrayT::ComplexE;
             const double* values = nullptr;
             std::shared_ptr<const void> owner = link_->LendReals(handle_, indepFlag, indices, 0, n,
-                                                                 info_->NumDependents(), values, block->traceColor);
-            return owner ? std::make_unique<DataArrayT>(n, bits, std::move(owner), values) : nullptr;
+                                                                 info_->NumDependents(), values, block->traceColor,
+                                                                 complex);
+            return owner ? std::make_unique<DataArrayT>(n, type, bits, std::move(owner), values) : nullptr;
         };
         block->depData = lend(0, depType, depBits);
         const bool depLent = block->depData != nullptr;

@@ -293,7 +293,7 @@ int64_t dss_read_independent_data(DssHandleT handle, const std::vector<int64_t>&
 }
 
 std::shared_ptr<const void> dss_lend_reals(DssHandleT handle, const int indepFlag, const std::vector<int64_t>& index,
-                                           int64_t start, int64_t count, const double** values) {
+                                           int64_t start, int64_t count, const double** values, bool complex) {
     const DssResultC result = DssResultC::Of(Id(handle));
     if (!values || result.Kind() != DssResultC::VariableE) return nullptr;
     const ExprDataC& v = result.Data();
@@ -306,9 +306,11 @@ std::shared_ptr<const void> dss_lend_reals(DssHandleT handle, const int indepFla
         column = &v.sweep->levels[level].values;
     else if (level + 1 == v.sweep->levels.size() && v.deps.size() == 1)
         column = &v.deps.front();
-    if (!column || column->type != ExprTypeE::Real || int64_t(column->num.size()) < first + start + count)
+    const int64_t width = complex ? 2 : 1;
+    if (!column || column->type != (complex ? ExprTypeE::Complex : ExprTypeE::Real) ||
+        int64_t(column->num.size()) < width * (first + start + count))
         return nullptr;
-    *values = column->num.data() + first + start;
+    *values = column->num.data() + width * (first + start);
     return result.Holder();
 }
 

@@ -60,9 +60,10 @@ int64_t dss_read_independent_data(DssHandleT handle, const std::vector<int64_t>&
                                   int64_t count, QYcellT* cells);
 // The result's real values of one side of a node, count of them from start, without a copy: values gets
 // the first and the answer keeps the result alive; null unless the side is one real column holding
-// them all.
+// them all. With complex, the side must be one complex column, lent as pairs (real, imaginary).
 std::shared_ptr<const void> dss_lend_reals(DssHandleT handle, int indepFlag, const std::vector<int64_t>& index,
-                                           int64_t start, int64_t count, const double** values);
+                                           int64_t start, int64_t count, const double** values,
+                                           bool complex = false);
 int dss_get_attributes(DssHandleT handle, const std::vector<int64_t>& index, QYattributeList* list);
 DexprInfoT* dss_get_expression_info(DssHandleT handle);
 void dss_free_expression_info(DexprInfoT* info);

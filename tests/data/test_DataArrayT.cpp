@@ -258,6 +258,14 @@ TEST(DataArrayLent, ReadsTheOwnersValuesAndKeepsThemAlive) {
     EXPECT_EQ(a->GetMin(), 1);
     a.reset();
     EXPECT_TRUE(watch.expired());
+    // Complexes as pairs: a point is marked when either part is not a finite number.
+    auto pairs = std::make_shared<std::vector<double>>(std::vector<double>{1, 2, 3, nan, inf, 0, 3, 4});
+    auto c = std::make_unique<DataArrayT>(4u, int32_t(DataArrayT::ComplexE), 128, pairs, pairs->data());
+    c->FinishRead();
+    EXPECT_EQ(c->type, DataArrayT::ComplexE);
+    EXPECT_EQ(c->invalidPoints, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(c->GetMax(), 5);
+    EXPECT_EQ(c->Reals()[1], 2);
 }
 
 } // namespace

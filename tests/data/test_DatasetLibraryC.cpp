@@ -102,6 +102,32 @@ TEST_F(LibraryLink, ALongSingleDependentReadsWholeAcrossBlocks) {
     link->DeleteExpression(y);
 }
 
+// Values the server holds in this process are lent, not copied: a real side as reals, a complex one as
+// pairs (real, imaginary), each only when asked as its own type.
+TEST_F(LibraryLink, RealAndComplexSidesAreLentAsTheyAreHeld) {
+    ExprHandleT y = link->RegisterExpression("y", "vout", 1);
+    ExprHandleT z = link->RegisterExpression("z", "vout + j * 2 * vout", 1);
+    ASSERT_EQ(link->IsValidExpression(y), 1);
+    ASSERT_EQ(link->IsValidExpression(z), 1);
+    const double* values = nullptr;
+    int32_t colour = -1;
+    for (const auto& [from, count] : std::vector<std::pair<int64_t, int64_t>>{{0, 5}, {2, 3}}) {
+        std::shared_ptr<const void> lent = link->LendReals(z, 0, {0, 0}, from, count, 1, values, colour, true);
+        ASSERT_TRUE(lent) << "from " << from;
+        for (int64_t k = 0; k < count; ++k) {
+            EXPECT_EQ(values[2 * k], double(from + k + 1)) << k;
+            EXPECT_EQ(values[2 * k + 1], 2 * double(from + k + 1)) << k;
+        }
+        ASSERT_TRUE(link->LendReals(y, 0, {0, 0}, from, count, 1, values, colour));
+        EXPECT_EQ(values[0], double(from + 1));
+    }
+    EXPECT_FALSE(link->LendReals(z, 0, {0, 0}, 0, 5, 1, values, colour)) << "a complex side asked as reals";
+    EXPECT_FALSE(link->LendReals(y, 0, {0, 0}, 0, 5, 1, values, colour, true)) << "a real side asked as complexes";
+    EXPECT_FALSE(link->LendReals(z, 0, {0, 0}, 3, 3, 1, values, colour, true)) << "past the end";
+    link->DeleteExpression(z);
+    link->DeleteExpression(y);
+}
+
 TEST_F(LibraryLink, OneFetchServesEveryDependentOfABlock) {
     ExprHandleT t = link->RegisterExpression("t", "trio", 1);
     ASSERT_NE(t, nullptr);
