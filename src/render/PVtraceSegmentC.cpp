@@ -181,12 +181,38 @@ __attribute__((target("avx2"))) bool makeLinearWide(const double* xs, const doub
     return true;
 }
 
-// The raw extremes of the Y values of each block of 16 over [0, n), four at a time; false where a value is
-// not a finite number (x * 0 is 0 for every finite x, NaN otherwise).
-__attribute__((target("avx2"))) bool yExtremesWide(const double* ys, int64_t n, double* lows, double* highs) {
+// One block of the summary from its first and last X and its lowest and highest Y (lanes 0 to 3) through
+// the transforms of those lanes, as the transform rounds them; its X extent folded into lo and hi.
+__attribute__((target("avx2"), always_inline)) inline void putBlock(__m256d v, __m256d base, __m256d minimum,
+                                                                    __m256d scale, PVpointBlockT& o, int32_t& lo,
+                                                                    int32_t& hi) {
+    const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
+    const __m256d r =
+        _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(v, minimum), scale)), top), bottom);
+    alignas(16) int32_t w[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(w), toWorldWide(r));
+    o.minX = std::min(w[0], w[1]), o.maxX = std::max(w[0], w[1]);
+    o.minY = std::min(w[2], w[3]), o.maxY = std::max(w[2], w[3]);
+    lo = std::min(lo, o.minX), hi = std::max(hi, o.maxX);
+}
+
+// The block summary of points [0, n) of a source whose X rises, four values at a time: each block's raw Y
+// extremes, then its two X ends and two Y extremes through the transform together (its own arithmetic in
+// the same order, its saturation and rounding), swapped where an axis runs the other way; the X extent
+// folded into lo and hi. False where a Y value is not a finite number (x * 0 is 0 for every finite x, NaN
+// otherwise).
+__attribute__((target("avx2"))) bool summarizeRisingWide(const double* xs, const double* ys, int64_t n,
+                                                         const pvs_points::LinearAxis& ax,
+                                                         const pvs_points::LinearAxis& ay, PVpointBlockT* out,
+                                                         int32_t& lo, int32_t& hi) {
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     const __m256d zero = _mm256_setzero_pd();
+    // Lanes: first X, last X, lowest Y, highest Y.
+    const __m256d base = _mm256_set_pd(ay.base, ay.base, ax.base, ax.base);
+    const __m256d minimum = _mm256_set_pd(ay.minimum, ay.minimum, ax.minimum, ax.minimum);
+    const __m256d scale = _mm256_set_pd(ay.scale, ay.scale, ax.scale, ax.scale);
     __m256d check = zero;
+    int32_t xLo = lo, xHi = hi;
     int64_t b = 0;
     for (; (b + 1) * kB <= n; ++b) {
         const double* y = ys + b * kB;
@@ -194,27 +220,28 @@ __attribute__((target("avx2"))) bool yExtremesWide(const double* ys, int64_t n, 
                       v3 = _mm256_loadu_pd(y + 12);
         check = _mm256_add_pd(check, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(v0, zero), _mm256_mul_pd(v1, zero)),
                                                    _mm256_add_pd(_mm256_mul_pd(v2, zero), _mm256_mul_pd(v3, zero))));
-        __m256d lo = _mm256_min_pd(_mm256_min_pd(v0, v1), _mm256_min_pd(v2, v3));
-        __m256d hi = _mm256_max_pd(_mm256_max_pd(v0, v1), _mm256_max_pd(v2, v3));
-        lo = _mm256_min_pd(lo, _mm256_permute2f128_pd(lo, lo, 1));
-        hi = _mm256_max_pd(hi, _mm256_permute2f128_pd(hi, hi, 1));
-        lo = _mm256_min_pd(lo, _mm256_permute_pd(lo, 5));
-        hi = _mm256_max_pd(hi, _mm256_permute_pd(hi, 5));
-        lows[b] = _mm256_cvtsd_f64(lo);
-        highs[b] = _mm256_cvtsd_f64(hi);
+        __m256d l = _mm256_min_pd(_mm256_min_pd(v0, v1), _mm256_min_pd(v2, v3));
+        __m256d h = _mm256_max_pd(_mm256_max_pd(v0, v1), _mm256_max_pd(v2, v3));
+        l = _mm256_min_pd(l, _mm256_permute2f128_pd(l, l, 1));
+        h = _mm256_max_pd(h, _mm256_permute2f128_pd(h, h, 1));
+        l = _mm256_min_pd(l, _mm256_permute_pd(l, 5));
+        h = _mm256_max_pd(h, _mm256_permute_pd(h, 5));
+        putBlock(_mm256_set_pd(_mm256_cvtsd_f64(h), _mm256_cvtsd_f64(l), xs[b * kB + kB - 1], xs[b * kB]), base,
+                 minimum, scale, out[b], xLo, xHi);
     }
     alignas(32) double c[4];
     _mm256_store_pd(c, check);
-    bool finite = c[0] + c[1] + c[2] + c[3] == 0;
+    if (c[0] + c[1] + c[2] + c[3] != 0) return false;
     if (b * kB < n) {
-        double lo = ys[b * kB], hi = lo;
+        double l = ys[b * kB], h = l;
         for (int64_t k = b * kB; k < n; ++k) {
-            finite = finite && std::isfinite(ys[k]);
-            lo = std::min(lo, ys[k]), hi = std::max(hi, ys[k]);
+            if (!std::isfinite(ys[k])) return false;
+            l = std::min(l, ys[k]), h = std::max(h, ys[k]);
         }
-        lows[b] = lo, highs[b] = hi;
+        putBlock(_mm256_set_pd(h, l, xs[n - 1], xs[b * kB]), base, minimum, scale, out[b], xLo, xHi);
     }
-    return finite;
+    lo = xLo, hi = xHi;
+    return true;
 }
 #endif
 
@@ -252,15 +279,16 @@ bool PVpointSourceT::SummarizeRising(int64_t from, int64_t to, PVpointBlockT* ou
     constexpr bool avx2 = false;
 #endif
     int32_t lo = minX, hi = maxX;
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) {
+        if (!summarizeRisingWide(onX + from, onY + from, to - from, ax, ay, out, lo, hi)) return false;
+        minX = lo, maxX = hi;
+        return true;
+    }
+#endif
     for (int64_t s = from; s < to; s += kStretchBlocks * kB) {
         const int64_t e = std::min(to, s + kStretchBlocks * kB);
-        bool finite = false;
-#if defined(__x86_64__) || defined(__i386__)
-        if (avx2) finite = yExtremesWide(onY + s, e - s, lows, highs);
-        else
-#endif
-            finite = yExtremesScalar(onY + s, e - s, lows, highs);
-        if (!finite) return false;
+        if (!yExtremesScalar(onY + s, e - s, lows, highs)) return false;
         // The transform and its rounding never reorder two values: the extremes of the rounded points are
         // the rounded extremes, swapped where the axis runs the other way.
         for (int64_t b = 0; s + b * kB < e; ++b) {
