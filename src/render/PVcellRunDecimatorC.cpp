@@ -196,8 +196,47 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
     int64_t nextLook = noisy && kAllPresent && n >= int64_t(PVinkCoverageT::kInkPointsFrom)
                            ? (longSegment ? kLookEvery : kLookEvery / 2)
                            : n;
+    // Blocks of the summary wholly beyond the box around the region (see PassOverBlocksBeyond).
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    const PVpointBlockT* blocks = passOver_ && kAllPresent && seg.gapPoints == 0 ? seg.Blocks() : nullptr;
+    const int64_t passFrom = blocks ? ((n - 1) / kB) * kB : 0;
+    auto beyond = [&](const PVpointBlockT& b) {
+        return b.maxX < beyond_.left || b.minX > beyond_.right || b.maxY < beyond_.top || b.minY > beyond_.bottom;
+    };
     for (int64_t i = 0; i < n; ++i) {
         const PVpointT p = pts[i];
+        if (blocks && (i & (kB - 1)) == 0 && i < passFrom && beyond(blocks[i / kB])) {
+            // The line into the block's first point is drawn as any other; the lines between its points lie
+            // where nothing is drawn; the line goes on from its last point.
+            if (open) {
+                if (runMore) lineTo(runLast);
+                lineTo(p);
+                runMore = false;
+                moved = true;
+                closePiece();
+            }
+            // The blocks beyond that follow go with it; their points' cells count in the box.
+            int64_t end = i;
+            do {
+                const PVpointBlockT& b = blocks[end / kB];
+                for (const PVpointT corner : {PVpointT{b.minX, b.minY}, PVpointT{b.maxX, b.maxY}}) {
+                    const PVpointT c = map_.Cell(corner);
+                    minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+                    minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+                }
+                end += kB;
+            } while (end < passFrom && beyond(blocks[end / kB]));
+            const PVpointT q = pts[end - 1];
+            seg.AppendLine(q, PVopMoveE);
+            run.Start(q);
+            enter(map_.Cell(q));
+            open = true;
+            runMore = moved = false;
+            pieceStart = runLast = q;
+            leftBox = false;
+            i = end - 1;
+            continue;
+        }
         const bool outsideBox = leftBox;
         leftBox = false;
         if (i >= nextLook) {

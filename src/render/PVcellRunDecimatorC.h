@@ -38,6 +38,14 @@ public:
     // InkRuns. Whether its list went through the map.
     bool DecimateSegment(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
                          PVinkCoverageT* noisy = nullptr);
+    // For a trace whose lines are clipped to the plot: a block of the segment's summary whose points all lie
+    // beyond `box` on one side (a box around the region, wider than the pen) draws nothing there, so the line
+    // runs into its first point and on from its last, lifted between them. A zoomed view of a long curve
+    // then passes over the most of its points that lie away from it.
+    void PassOverBlocksBeyond(const PVrectT& box) {
+        passOver_ = true;
+        beyond_ = box;
+    }
 
 private:
     // The pass itself; without a presence test (every point present) it makes no call per point.
@@ -56,6 +64,8 @@ private:
     PVcellMapperT map_;
     PVpixelSpanTableT spans_;
     PVrectT region_;
+    bool passOver_ = false;
+    PVrectT beyond_{};
     double straight_;
     std::vector<PVpointT> kept_; // the straight stretches' vertices of the current line
 };

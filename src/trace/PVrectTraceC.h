@@ -70,6 +70,11 @@ public:
     // Whether the linear path decimates by cells instead of columns (a curve that need not move across).
     virtual bool DecimatesByCells() const { return false; }
     void FilterLinearDataClipToRegion(PVviewC* view, PVtraceViewCacheT* entry);
+    // Whether the trace's lines are clipped to the plot region ("ClipTracesOnOff", and for
+    // "ClipZoomedTracesOnlyOnOff" a y axis that is not autoscaled).
+    bool ClipsToRegion();
+    // The widest axis line of the plot (0 without a plot that has axes).
+    int32_t AxisLineThickness();
     void DrawLinearTraceClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     void DrawLinearNonClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     // The lines and symbols of the linear path, put back from the window's kept layer when the key of

@@ -161,6 +161,18 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
     // A curve free to turn any way is decimated by cells; symbols keep the column pass, which places them.
     std::optional<PVcellRunDecimatorC> cells;
     if (!symbols && DecimatesByCells()) cells.emplace(PVcellMapperT::FromView(*view), PlotRegion());
+    // Lines clipped to the plot: those far beyond it draw nothing, and the decimation passes over them. The
+    // box leaves the clip's own margins (the pen, the axis lines) and a sixteenth of the plot besides.
+    if (cells && ClipsToRegion()) {
+        const PVrectT r = PlotRegion();
+        const int64_t w = std::llabs(int64_t(r.right) - r.left), h = std::llabs(int64_t(r.bottom) - r.top);
+        const int64_t m = int64_t(std::abs(lineThickness_)) + AxisLineThickness() + std::max(w, h) / 16 + 1;
+        auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+        cells->PassOverBlocksBeyond(PVrectT::Init(clamp(std::min<int64_t>(r.top, r.bottom) - m),
+                                                  clamp(std::min<int64_t>(r.left, r.right) - m),
+                                                  clamp(std::max<int64_t>(r.top, r.bottom) + m),
+                                                  clamp(std::max<int64_t>(r.left, r.right) + m)));
+    }
     // Such a curve, noisy, crosses the plot from every point: drawn in hairlines on an image, the lines
     // that would ink no new pixel are dropped (each sweep on its own, as sweeps differ in colour; not
     // with history, whose sweeps differ in width).
@@ -207,14 +219,23 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
     FilterLinearDataClipToRegion(view, entry);
 }
 
-void PVrectTraceC::FilterLinearDataClipToRegion(PVviewC*, PVtraceViewCacheT*) {
-    if (!clipTraces_) return;
+bool PVrectTraceC::ClipsToRegion() {
+    if (!clipTraces_) return false;
     if (clipZoomedTracesOnly_) {
         const PVaxisC* y = PlotAxis(yAxisName_);
-        if (y && y->Autoscale() == 1) return;
+        if (y && y->Autoscale() == 1) return false;
     }
-    const LcsC* plot = dynamic_cast<LcsC*>(plot_);
-    const int32_t axisThick = plot ? const_cast<LcsC*>(plot)->GetMaxAxisLineThick() : 0;
+    return true;
+}
+
+int32_t PVrectTraceC::AxisLineThickness() {
+    LcsC* plot = dynamic_cast<LcsC*>(plot_);
+    return plot ? plot->GetMaxAxisLineThick() : 0;
+}
+
+void PVrectTraceC::FilterLinearDataClipToRegion(PVviewC*, PVtraceViewCacheT*) {
+    if (!ClipsToRegion()) return;
+    const int32_t axisThick = AxisLineThickness();
     PVtraceRegionClipperC clipper(PlotRegion(), lineThickness_, axisThick, desktopPixelRatio());
     PVopcodeListT clipped;
     for (auto& seg : segments_) {

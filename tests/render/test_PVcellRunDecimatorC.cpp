@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -144,6 +145,78 @@ TEST(CellRunDecimator, DenseAndSparseRunsKeepWhatMappingEveryPointKeeps) {
     }
     if (more) line(last);
     EXPECT_EQ(ops(seg.LineList()), want);
+}
+
+// The pieces of a list's lines inside a rectangle (ends rounded to a millionth), sorted: what a
+// clip to it leaves to draw.
+std::vector<std::array<double, 4>> clippedPieces(const PVopcodeListT& list, const PVrectT& r) {
+    std::vector<std::array<double, 4>> out;
+    PVpointT at{};
+    for (const PVopcodeRecT& rec : list) {
+        const PVpointT to{rec.x, rec.y};
+        if (rec.opcode == PVopLineE) {
+            // Liang-Barsky over [left, right] x [top, bottom].
+            const double x0 = at.x, y0 = at.y, dx = double(to.x) - at.x, dy = double(to.y) - at.y;
+            double t0 = 0, t1 = 1;
+            bool keep = true;
+            for (const auto& [pq, qq] : {std::pair{-dx, x0 - r.left}, std::pair{dx, r.right - x0},
+                                         std::pair{-dy, y0 - r.top}, std::pair{dy, r.bottom - y0}}) {
+                if (pq == 0) {
+                    if (qq < 0) keep = false;
+                    continue;
+                }
+                const double t = qq / pq;
+                if (pq < 0) t0 = std::max(t0, t);
+                else t1 = std::min(t1, t);
+            }
+            if (keep && t0 <= t1) {
+                auto round6 = [](double v) { return std::round(v * 1e6) / 1e6; };
+                out.push_back({round6(x0 + t0 * dx), round6(y0 + t0 * dy), round6(x0 + t1 * dx), round6(y0 + t1 * dy)});
+            }
+        }
+        at = to;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A zoomed view of a long curve: blocks of points wholly beyond a box around the plot are passed over,
+// and what is left to draw inside the plot is the same, smooth or noisy; the box of cells still holds
+// every point's.
+TEST(CellRunDecimator, BlocksBeyondTheBoxAroundAZoomedPlotArePassedOverAndThePlotDrawsTheSame) {
+    const PVcellMapperT map = tenUnitCells();
+    const PVrectT region = PVrectT::Init(100, 250, 500, 650);
+    const PVrectT box = PVrectT::Init(50, 200, 550, 700);
+    for (const double noise : {0.0, 80.0}) {
+        auto make = [&] {
+            auto seg = std::make_unique<PVtraceSegmentC>(60000);
+            uint32_t state = 12345;
+            for (int i = 0; i < 60000; ++i) {
+                state = state * 1664525u + 1013904223u;
+                const double jitter = noise * (double(state >> 8) / double(1u << 24) - 0.5);
+                const double t = i * 0.0006, radius = 200 + 700 * i / 60000.0;
+                seg->Points()[size_t(i)] = {int(std::lround(radius * std::cos(t) + jitter)),
+                                            int(std::lround(radius * std::sin(t) - jitter))};
+            }
+            seg->SummarizeBlocks();
+            seg->ResetOutputLists();
+            return seg;
+        };
+        auto whole = make(), passed = make();
+        PVtraceAccumulatorT accWhole, accPassed;
+        PVcellRunDecimatorC(map, region, 0).DecimateSegment(*whole, nullptr, accWhole);
+        PVcellRunDecimatorC cells(map, region, 0);
+        cells.PassOverBlocksBeyond(box);
+        cells.DecimateSegment(*passed, nullptr, accPassed);
+        SCOPED_TRACE(noise ? "noisy" : "smooth");
+        EXPECT_LT(passed->LineList()->size() * 2, whole->LineList()->size()) << "most blocks lie beyond the box";
+        const auto a = clippedPieces(*whole->LineList(), region), b = clippedPieces(*passed->LineList(), region);
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << a.size() << " pieces drawn from every point, " << b.size() << " passing over";
+        EXPECT_EQ(ops(whole->SymbolList()), ops(passed->SymbolList()));
+        EXPECT_TRUE(accPassed.minX <= accWhole.minX && accPassed.maxX >= accWhole.maxX &&
+                    accPassed.minY <= accWhole.minY && accPassed.maxY >= accWhole.maxY);
+    }
 }
 
 } // namespace
