@@ -177,6 +177,17 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         i = j - 1;
         leftBox = true;
     };
+    // A piece starts at q: a move there, and its cell entered. `hasMoved`: it goes on from lines that
+    // were drawn (no symbol if it stays in its cell).
+    auto startPiece = [&](const PVpointT& q, bool hasMoved) __attribute__((always_inline)) {
+        seg.AppendLine(q, PVopMoveE);
+        run.Start(q);
+        enter(map_.Cell(q));
+        open = true;
+        runMore = false;
+        moved = hasMoved;
+        pieceStart = runLast = q;
+    };
     // A piece that never left its first cell shows as one symbol, as the rectangular trace's does.
     auto closePiece = [&]() {
         if (!open) return;
@@ -226,13 +237,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
                 }
                 end += kB;
             } while (end < passFrom && beyond(blocks[end / kB]));
-            const PVpointT q = pts[end - 1];
-            seg.AppendLine(q, PVopMoveE);
-            run.Start(q);
-            enter(map_.Cell(q));
-            open = true;
-            runMore = moved = false;
-            pieceStart = runLast = q;
+            startPiece(pts[end - 1], false);
             leftBox = false;
             i = end - 1;
             continue;
@@ -261,13 +266,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
             i = j - 1;
             if (j < n && !pvs_is_gap_point(pts[j])) {
                 // The next point leaves the map: a piece starts where the inked lines ended.
-                seg.AppendLine(runLast, PVopMoveE);
-                run.Start(runLast);
-                enter(map_.Cell(runLast));
-                open = true;
-                runMore = false;
-                moved = true;
-                pieceStart = runLast;
+                startPiece(runLast, true);
             }
             continue;
         }
@@ -276,12 +275,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
             continue;
         }
         if (!open) {
-            seg.AppendLine(p, PVopMoveE);
-            run.Start(p);
-            enter(map_.Cell(p));
-            open = true;
-            runMore = moved = false;
-            pieceStart = runLast = p;
+            startPiece(p, false);
             stayInBox(i);
             continue;
         }
