@@ -3,6 +3,7 @@
 // the reopened markers read the settings back.
 #include "SourceFolders.h"
 #include "E2eProcess.h"
+#include "SavedText.h"
 
 #include <gtest/gtest.h>
 
@@ -84,31 +85,6 @@ defun pvs_test_list_markers(path, kind) {
 }
 )zsl";
 
-std::string readMarkerFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<none>";
-    return file.readAll().toStdString();
-}
-
-std::string markerTextWithoutSaveTime(const std::string& text) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (line.find("\"FileModifiedDateAndTime\"") == std::string::npos) out += line + "\n";
-    return out;
-}
-
-std::string firstMarkerDifference(const std::string& a, const std::string& b) {
-    std::istringstream left(a), right(b);
-    std::string x, y;
-    for (int n = 1;; ++n) {
-        const bool more = bool(std::getline(left, x)), other = bool(std::getline(right, y));
-        if (!more && !other) return std::string();
-        if (more != other || x != y)
-            return "line " + std::to_string(n) + ":\n  " + (more ? x : "<end>") + "\n  " + (other ? y : "<end>");
-    }
-}
-
 class MarkerDocuments : public WithExampleData<testing::Test> {
 protected:
     void SetUp() override {
@@ -164,17 +140,17 @@ TEST_F(MarkerDocuments, MarkersOfEveryKindSaveAndReopenWithTheirSettings) {
         const ProcessRun saved =
             Send({"OPEN_FILE " + path, add, "MAP_WIN", List("before.txt", c.kind), kMarkerModify, "SAVE_FILE " + path});
         ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
-        const std::string first = readMarkerFile(path);
+        const std::string first = e2e::SavedText(path);
         EXPECT_NE(first.find("// More marker:"), std::string::npos) << first;
         EXPECT_NE(first.find("\"MkrLabelFont\", \"font \\\"3\\\"\");"), std::string::npos);
 
         const ProcessRun reopened =
             Send({"OPEN_FILE " + path, "MAP_WIN", List("after.txt", c.kind), kMarkerModify, "SAVE_FILE " + path});
         ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
-        EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(first), markerTextWithoutSaveTime(readMarkerFile(path))), std::string());
-        const std::string before = readMarkerFile(dir_.filePath("before.txt"));
+        EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(first), e2e::WithoutSaveTime(e2e::SavedText(path))), std::string());
+        const std::string before = e2e::SavedText(dir_.filePath("before.txt"));
         EXPECT_NE(before.find("font \"4\""), std::string::npos) << before;
-        EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
+        EXPECT_EQ(e2e::SavedText(dir_.filePath("after.txt")), before);
     }
 }
 
@@ -186,19 +162,19 @@ TEST_F(MarkerDocuments, DeltaAndOffsetMarkersOfTheExampleReopenAsTheyWere) {
     const ProcessRun saved = Send({"OPEN_FILE " + path, "MAP_WIN", list.arg(dir_.filePath("before.txt")), kMarkerModify,
                                    "SAVE_FILE " + path});
     ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
-    const std::string first = readMarkerFile(path);
+    const std::string first = e2e::SavedText(path);
     const ProcessRun reopened = Send({"OPEN_FILE " + path, "MAP_WIN", list.arg(dir_.filePath("after.txt")),
                                       kMarkerModify, "SAVE_FILE " + path});
     ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
-    EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(first), markerTextWithoutSaveTime(readMarkerFile(path))),
+    EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(first), e2e::WithoutSaveTime(e2e::SavedText(path))),
               std::string());
-    const std::string before = readMarkerFile(dir_.filePath("before.txt"));
+    const std::string before = e2e::SavedText(dir_.filePath("before.txt"));
     std::istringstream lines(before);
     std::vector<std::string> modes;
     for (std::string line; std::getline(lines, line);)
         modes.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
     EXPECT_EQ(modes, (std::vector<std::string>{"m1 0", "m2 1", "m3 2", "m4 2"})) << before;
-    EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
+    EXPECT_EQ(e2e::SavedText(dir_.filePath("after.txt")), before);
 }
 
 // Markers of every search kind that a script makes with a document's marker lines on a plot already shown:
@@ -213,9 +189,9 @@ TEST_F(MarkerDocuments, MarkersAScriptMakesOnAShownPlotShowTheirValuesAndReopenA
     const ProcessRun saved = Send({"OPEN_FILE " + path, "MAP_WIN", make, list.arg(dir_.filePath("before.txt")),
                                    kMarkerModify, "SAVE_FILE " + path});
     ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
-    const std::string first = readMarkerFile(path);
+    const std::string first = e2e::SavedText(path);
     EXPECT_NE(first.find("\"MarkerNew\", \"s5\""), std::string::npos) << first;
-    const std::string before = readMarkerFile(dir_.filePath("before.txt"));
+    const std::string before = e2e::SavedText(dir_.filePath("before.txt"));
     for (const char* role : {"[MarkerName]", "[MarkerIndependentVarName]", "[MarkerDependentVar]",
                              "[MarkerOtherStuff]", "[MarkerIndependentVarValue]"})
         EXPECT_EQ(before.find(role), std::string::npos) << role << "\n" << before;
@@ -224,9 +200,9 @@ TEST_F(MarkerDocuments, MarkersAScriptMakesOnAShownPlotShowTheirValuesAndReopenA
     const ProcessRun reopened = Send({"OPEN_FILE " + path, "MAP_WIN", list.arg(dir_.filePath("after.txt")),
                                       kMarkerModify, "SAVE_FILE " + path});
     ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
-    EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(first), markerTextWithoutSaveTime(readMarkerFile(path))),
+    EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(first), e2e::WithoutSaveTime(e2e::SavedText(path))),
               std::string());
-    EXPECT_EQ(readMarkerFile(dir_.filePath("after.txt")), before);
+    EXPECT_EQ(e2e::SavedText(dir_.filePath("after.txt")), before);
 }
 
 // Markers of every kind placed on an example, saved, the document closed and opened again by the same
@@ -243,9 +219,9 @@ TEST_F(MarkerDocuments, AReopenInTheSameProgramSavesTheSameText) {
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         for (const std::string& reply : replies(run.out))
             EXPECT_EQ(reply.rfind("12", 0), std::string::npos) << reply;
-        const std::string saved = readMarkerFile(first);
+        const std::string saved = e2e::SavedText(first);
         EXPECT_NE(saved.find("// More marker:"), std::string::npos) << saved;
-        EXPECT_EQ(firstMarkerDifference(markerTextWithoutSaveTime(saved), markerTextWithoutSaveTime(readMarkerFile(path))),
+        EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(saved), e2e::WithoutSaveTime(e2e::SavedText(path))),
                   std::string());
     }
 }

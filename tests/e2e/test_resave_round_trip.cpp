@@ -4,6 +4,7 @@
 // saves must be the same text apart from the time of the save. tools/resave-campaign runs the same check
 // over thousands of mutated documents.
 #include "E2eProcess.h"
+#include "SavedText.h"
 #include "PvsMutator.h"
 #include "SourceFolders.h"
 
@@ -21,33 +22,6 @@ namespace {
 
 // Mutated documents per example; the seeds are fixed, so every run checks the same documents.
 constexpr int kMutationsPerExample = 3;
-
-std::string resaveRead(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::string();
-    return file.readAll().toStdString();
-}
-
-// The text without the lines that stamp the moments of the save.
-std::string resaveStable(const std::string& text) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (line.find("DateAndTime\"") == std::string::npos) out += line + "\n";
-    return out;
-}
-
-// The first line where the texts differ, with its number; empty when they are the same.
-std::string resaveDifference(const std::string& a, const std::string& b) {
-    std::istringstream left(a), right(b);
-    std::string x, y;
-    for (int n = 1;; ++n) {
-        const bool more = bool(std::getline(left, x)), other = bool(std::getline(right, y));
-        if (!more && !other) return std::string();
-        if (more != other || x != y)
-            return "line " + std::to_string(n) + ":\n  " + (more ? x : "<end>") + "\n  " + (other ? y : "<end>");
-    }
-}
 
 class ResaveRoundTrip : public WithExampleData<testing::Test> {
 protected:
@@ -107,10 +81,10 @@ TEST_F(ResaveRoundTrip, ExamplesFixturesAndMutatedDocumentsSaveTheSameTextTwice)
     const QStringList examples = QDir(kExamples).entryList({"*.pvs"}, QDir::Files);
     ASSERT_FALSE(examples.isEmpty());
     for (const QString& name : examples)
-        add(resaveRead(kExamples + "/" + name), name.toStdString());
+        add(e2e::SavedText(kExamples + "/" + name), name.toStdString());
     const QString fixtures = QString(PVS_FIXTURES) + "/resave";
     for (const QString& name : QDir(fixtures).entryList({"*.pvs"}, QDir::Files))
-        add(resaveRead(fixtures + "/" + name), "fixture " + name.toStdString());
+        add(e2e::SavedText(fixtures + "/" + name), "fixture " + name.toStdString());
     // Numbers at the ends of what a value holds find overflows, which the fuzz reproducers cover, and flag
     // words delete objects as undo does; here the documents keep to ordinary values.
     pvsmutate::OptionsT ordinary;
@@ -118,7 +92,7 @@ TEST_F(ResaveRoundTrip, ExamplesFixturesAndMutatedDocumentsSaveTheSameTextTwice)
     for (int k = 0; k < kMutationsPerExample; ++k)
         for (int e = 0; e < examples.size(); ++e) {
             const uint64_t seed = uint64_t(k * examples.size() + e + 1);
-            add(pvsmutate::Mutate(resaveRead(kExamples + "/" + examples[e]), seed, ordinary),
+            add(pvsmutate::Mutate(e2e::SavedText(kExamples + "/" + examples[e]), seed, ordinary),
                 examples[e].toStdString() + " mutated by seed " + std::to_string(seed));
         }
 
@@ -127,7 +101,7 @@ TEST_F(ResaveRoundTrip, ExamplesFixturesAndMutatedDocumentsSaveTheSameTextTwice)
     ASSERT_NE(first.code, -1) << first.out << first.err;
     std::vector<DocumentT> saved;
     for (size_t i = 0; i < documents.size(); ++i) {
-        const std::string text = resaveRead(one + "/" + documents[i].file);
+        const std::string text = e2e::SavedText(one + "/" + documents[i].file);
         // A mutated document may be refused whole; the examples and fixtures must save.
         if (text == originals[i]) {
             EXPECT_NE(documents[i].what.find("mutated"), std::string::npos) << documents[i].what << " was not saved";
@@ -142,8 +116,8 @@ TEST_F(ResaveRoundTrip, ExamplesFixturesAndMutatedDocumentsSaveTheSameTextTwice)
     ASSERT_EQ(second.code, 0) << second.out << second.err;
     EXPECT_EQ(second.out.find("\n12 "), std::string::npos) << "every saved document opens again\n" << second.out;
     for (const DocumentT& d : saved)
-        EXPECT_EQ(resaveDifference(resaveStable(resaveRead(one + "/" + d.file)),
-                                   resaveStable(resaveRead(two + "/" + d.file))),
+        EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(e2e::SavedText(one + "/" + d.file), "DateAndTime\""),
+                                   e2e::WithoutSaveTime(e2e::SavedText(two + "/" + d.file), "DateAndTime\"")),
                   std::string())
             << d.what;
 }

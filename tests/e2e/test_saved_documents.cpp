@@ -2,6 +2,7 @@
 // scratch folder is opened by the program under pvsctl, changed by a script, saved, and opened again.
 #include "SourceFolders.h"
 #include "E2eProcess.h"
+#include "SavedText.h"
 
 #include <gtest/gtest.h>
 
@@ -62,33 +63,6 @@ defun pvs_test_list_labels(path) {
 }
 )zsl";
 
-std::string readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<none>";
-    return file.readAll().toStdString();
-}
-
-// The text without the line that stamps the time of the save.
-std::string withoutSaveTime(const std::string& text) {
-    std::istringstream in(text);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (line.find("\"FileModifiedDateAndTime\"") == std::string::npos) out += line + "\n";
-    return out;
-}
-
-// The first line where the texts differ, with its number, or empty when they are the same.
-std::string firstDifference(const std::string& a, const std::string& b) {
-    std::istringstream left(a), right(b);
-    std::string x, y;
-    for (int n = 1;; ++n) {
-        const bool more = bool(std::getline(left, x)), other = bool(std::getline(right, y));
-        if (!more && !other) return std::string();
-        if (more != other || x != y)
-            return "line " + std::to_string(n) + ":\n  " + (more ? x : "<end>") + "\n  " + (other ? y : "<end>");
-    }
-}
-
 class SavedDocuments : public WithExampleData<testing::Test> {
 protected:
     void SetUp() override {
@@ -144,17 +118,17 @@ TEST_F(SavedDocuments, AHiddenTraceLabelSavesAndReopensHidden) {
     EXPECT_EQ(saved.out.find("Save Error"), std::string::npos) << saved.out;
     EXPECT_EQ(replies(saved.out).back(), "8") << saved.out;
     EXPECT_FALSE(QFile::exists(path + "_corrupt_1"));
-    const std::string first = readAll(path);
+    const std::string first = e2e::SavedText(path);
     EXPECT_NE(first.find("\tset(labelID, \"Invisible\", 1);\n"), std::string::npos) << first;
 
     const ProcessRun reopened = Send({"OPEN_FILE " + path, ListLabels("after.txt"), kModify,
                                       "SAVE_FILE " + path});
     ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
     EXPECT_EQ(replies(reopened.out).back(), "8") << reopened.out;
-    EXPECT_EQ(withoutSaveTime(readAll(path)), withoutSaveTime(first));
+    EXPECT_EQ(e2e::WithoutSaveTime(e2e::SavedText(path)), e2e::WithoutSaveTime(first));
 
     // Only the slider plot's labels changed.
-    std::istringstream before(readAll(dir_.filePath("before.txt")));
+    std::istringstream before(e2e::SavedText(dir_.filePath("before.txt")));
     std::string expected;
     int sliders = 0;
     for (std::string line; std::getline(before, line);) {
@@ -165,7 +139,7 @@ TEST_F(SavedDocuments, AHiddenTraceLabelSavesAndReopensHidden) {
         expected += line + "\n";
     }
     EXPECT_EQ(sliders, 1) << expected;
-    EXPECT_EQ(readAll(dir_.filePath("after.txt")), expected);
+    EXPECT_EQ(e2e::SavedText(dir_.filePath("after.txt")), expected);
 }
 
 // A peak marker placed by a script on the band-pass gain and a page text that shows its value: saved,
@@ -178,7 +152,7 @@ TEST_F(SavedDocuments, APeakMarkerAndTheTextShowingItSaveAndReopenUnchanged) {
                                    kModify, "SAVE_FILE " + path});
     ASSERT_EQ(saved.code, 0) << saved.out << saved.err;
     EXPECT_EQ(replies(saved.out).back(), "8") << saved.out;
-    const std::string first = readAll(path);
+    const std::string first = e2e::SavedText(path);
     const size_t line = first.find("\"MarkerNew\", \"m1\", ");
     ASSERT_NE(line, std::string::npos) << first;
     EXPECT_NE(first.find(", 2, \"\");", line), std::string::npos) << first.substr(line, 200);
@@ -188,11 +162,11 @@ TEST_F(SavedDocuments, APeakMarkerAndTheTextShowingItSaveAndReopenUnchanged) {
         Send({"OPEN_FILE " + path, "MAP_WIN", "RUN_ZSL pvs_test_write_last_text(\"" + dir_.filePath("text.txt") + "\");",
               kModify, "SAVE_FILE " + path});
     ASSERT_EQ(reopened.code, 0) << reopened.out << reopened.err;
-    EXPECT_EQ(firstDifference(withoutSaveTime(first), withoutSaveTime(readAll(path))), std::string());
-    EXPECT_EQ(readAll(dir_.filePath("text.txt")), "Marker m1 reads -6.0206 dB");
+    EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(first), e2e::WithoutSaveTime(e2e::SavedText(path))), std::string());
+    EXPECT_EQ(e2e::SavedText(dir_.filePath("text.txt")), "Marker m1 reads -6.0206 dB");
 
     // The page's picture is the picture of the same page whose text holds the number itself.
-    std::string literal = readAll(path);
+    std::string literal = e2e::SavedText(path);
     const size_t at = literal.find("@m1 dB");
     ASSERT_NE(at, std::string::npos);
     literal.replace(at, 3, "-6.0206");
@@ -204,9 +178,9 @@ TEST_F(SavedDocuments, APeakMarkerAndTheTextShowingItSaveAndReopenUnchanged) {
     const QString target = "EXPORT_SVG " + dir_.path() + ";" + dir_.path() + ";";
     const ProcessRun exported = Send({target + "bandpass.pvs:Response::marked.svg", target + "literal.pvs:Response::literal.svg"});
     ASSERT_EQ(exported.code, 0) << exported.out << exported.err;
-    const std::string marked = readAll(dir_.filePath("marked.svg"));
+    const std::string marked = e2e::SavedText(dir_.filePath("marked.svg"));
     EXPECT_GT(marked.size(), 1000u);
-    EXPECT_EQ(firstDifference(marked, readAll(dir_.filePath("literal.svg"))), std::string());
+    EXPECT_EQ(e2e::FirstDifference(marked, e2e::SavedText(dir_.filePath("literal.svg"))), std::string());
 }
 
 // Whether an axis of a stacked plot's member holds the -1 to 1 an axis takes while it has no data (every
@@ -233,12 +207,12 @@ TEST_F(SavedDocuments, AnExampleOpenedAndSavedUnchangedKeepsItsLayout) {
         const ProcessRun first = Send({"OPEN_FILE " + path, kModify, "SAVE_FILE " + path});
         ASSERT_EQ(first.code, 0) << first.out << first.err;
         EXPECT_EQ(replies(first.out).back(), "8") << first.out;
-        const std::string once = readAll(path);
+        const std::string once = e2e::SavedText(path);
         EXPECT_FALSE(memberAxisWithoutData(once)) << once;
 
         const ProcessRun again = Send({"OPEN_FILE " + path, kModify, "SAVE_FILE " + path});
         ASSERT_EQ(again.code, 0) << again.out << again.err;
-        EXPECT_EQ(firstDifference(withoutSaveTime(once), withoutSaveTime(readAll(path))), std::string());
+        EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(once), e2e::WithoutSaveTime(e2e::SavedText(path))), std::string());
     }
 }
 
@@ -285,17 +259,17 @@ TEST_F(SavedDocuments, ADocumentAScriptMakesAndSavesBeforeAnyDrawReopensAsSaved)
         SCOPED_TRACE(c.what);
         const ProcessRun first = Send({c.script});
         ASSERT_EQ(first.code, 0) << first.out << first.err;
-        const std::string once = readAll(c.file);
+        const std::string once = e2e::SavedText(c.file);
         ASSERT_NE(once.find("\"MarkerNew\", \"m1\""), std::string::npos) << once;
         EXPECT_FALSE(undrawnRangesOrMarkers(once)) << once;
         // Opened by the parent, without a window shown, and saved.
         const ProcessRun parent = Send({"OPEN_FILE " + c.file, kModify, "SAVE_FILE " + c.file});
         ASSERT_EQ(parent.code, 0) << parent.out << parent.err;
-        EXPECT_EQ(firstDifference(withoutSaveTime(once), withoutSaveTime(readAll(c.file))), std::string());
+        EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(once), e2e::WithoutSaveTime(e2e::SavedText(c.file))), std::string());
         // Read by a script and saved in the same command.
         const ProcessRun script = Send({reread.arg(c.file)});
         ASSERT_EQ(script.code, 0) << script.out << script.err;
-        EXPECT_EQ(firstDifference(withoutSaveTime(once), withoutSaveTime(readAll(c.file))), std::string());
+        EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(once), e2e::WithoutSaveTime(e2e::SavedText(c.file))), std::string());
     }
 }
 
@@ -305,7 +279,7 @@ TEST_F(SavedDocuments, TheBodePlotsLegendSavesItsPlaceAndSettings) {
     const QString path = CopyExample("bandpass.pvs");
     const ProcessRun first = Send({"OPEN_FILE " + path, "MAP_WIN", kModify, "SAVE_FILE " + path});
     ASSERT_EQ(first.code, 0) << first.out << first.err;
-    const std::string once = readAll(path);
+    const std::string once = e2e::SavedText(path);
     const size_t at = once.find("legendID = get_new(goId0, \"Legend\", 7481, 265);\n");
     ASSERT_NE(at, std::string::npos) << once;
     const std::string block = once.substr(at, once.find("\t}\n", at) - at);
@@ -320,7 +294,7 @@ TEST_F(SavedDocuments, TheBodePlotsLegendSavesItsPlaceAndSettings) {
     const ProcessRun again = Send({"OPEN_FILE " + path, "MAP_WIN", kModify, "SAVE_FILE " + path});
     ASSERT_EQ(again.code, 0) << again.out << again.err;
     EXPECT_EQ(again.err.find("refused"), std::string::npos) << again.err;
-    EXPECT_EQ(firstDifference(withoutSaveTime(once), withoutSaveTime(readAll(path))), std::string());
+    EXPECT_EQ(e2e::FirstDifference(e2e::WithoutSaveTime(once), e2e::WithoutSaveTime(e2e::SavedText(path))), std::string());
 }
 
 } // namespace
