@@ -1,12 +1,13 @@
 // Cell-run decimation of curves that run any way across the plane, its box tests and noise check.
 #include "render/PVcellRunDecimatorC.h"
 
-#include "render/PVinkCoverageT.h"
+#include "model/PVworkPartsT.h"
 #include "render/PVstraightRunT.h"
 
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -88,6 +89,11 @@ constexpr double kNoiseJump = 8; // pixels, on either axis
 constexpr int32_t kEndsBeforeRest = 16;
 constexpr int32_t kRestFor = 64;
 
+constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+// A segment is cut into runs decimated side by side from twice this many points: fewer cost more in
+// threads and seams than they save.
+constexpr int64_t kPartPoints = int64_t(1) << 18;
+
 } // namespace
 
 PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, double straightTolerance)
@@ -98,15 +104,102 @@ PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVre
               region.left < region.right ? region.right : region.left},
       straight_(straightTolerance) {}
 
+PVcellRunDecimatorC::InputT PVcellRunDecimatorC::Whole(const PVtraceSegmentC& seg) {
+    return {seg.ConstPoints().data(), seg.Count(), seg.Blocks(), seg.gapPoints != 0, false};
+}
+
 bool PVcellRunDecimatorC::DecimateSegment(PVtraceSegmentC& seg, const PVpointPresentF* present,
                                           PVtraceAccumulatorT& acc, PVinkCoverageT* noisy) {
     if (seg.Count() <= 0) return false;
     if (!spans_.Built()) spans_.Build(map_, region_, seg.Count());
     // Points that may be missing are never inked: the map joins every point to the next.
-    if (present) return Decimate<false, false>(seg, present, acc, nullptr);
-    if (LooksNoisy(seg.ConstPoints().data(), seg.Count()))
-        return Decimate<true, true>(seg, nullptr, acc, noisy);
-    return Decimate<true, false>(seg, nullptr, acc, noisy);
+    if (present) return Decimate<false, false>(Whole(seg), seg, present, acc, nullptr);
+    return DecimateAll(Whole(seg), seg, acc, noisy);
+}
+
+bool PVcellRunDecimatorC::DecimateAll(const InputT& in, PVtraceSegmentC& out, PVtraceAccumulatorT& acc,
+                                      PVinkCoverageT* noisy) {
+    if (LooksNoisy(in.pts, in.n)) return Decimate<true, true>(in, out, nullptr, acc, noisy);
+    return Decimate<true, false>(in, out, nullptr, acc, noisy);
+}
+
+int PVcellRunDecimatorC::PartsFor(int64_t n) {
+    return PVworkPartsT::Count(n, kPartPoints);
+}
+
+bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAccumulatorT& acc, int parts,
+                                                 const NoisyMakerF& makeNoisy) {
+    const int64_t n = seg.Count();
+    if (n <= 0) return false;
+    if (!spans_.Built()) spans_.Build(map_, region_, n);
+    const InputT whole = Whole(seg);
+    parts = int(std::clamp<int64_t>(parts, 1, n / kB));
+    if (parts <= 1) {
+        std::optional<PVinkCoverageT> noisy = makeNoisy ? makeNoisy() : std::nullopt;
+        return DecimateAll(whole, seg, acc, noisy ? &*noisy : nullptr);
+    }
+    // Each run ends on the first point of the next, so that the line between them is drawn; its lists
+    // are its own until they are joined.
+    struct PartT {
+        PVtraceSegmentListsT lists;
+        PVtraceSegmentC out;
+        PVtraceAccumulatorT acc;
+        SeamT seam;
+        bool inked = false;
+    };
+    const std::unique_ptr<PartT[]> done(new PartT[size_t(parts)]);
+    PVworkPartsT::Run(parts, [&](int k) {
+        const int64_t from = PVworkPartsT::First(n, parts, k, kB);
+        const int64_t to = std::min(PVworkPartsT::First(n, parts, k + 1, kB) + 1, n);
+        PVcellRunDecimatorC cells(map_, region_, straight_);
+        cells.spans_ = spans_;
+        cells.passOver_ = passOver_;
+        cells.beyond_ = beyond_;
+        PartT& part = done[size_t(k)];
+        part.out.UseLists(&part.lists);
+        part.acc = acc;
+        std::optional<PVinkCoverageT> noisy = makeNoisy ? makeNoisy() : std::nullopt;
+        const InputT in{whole.pts + from, to - from, whole.blocks ? whole.blocks + from / kB : nullptr, whole.gaps, k > 0};
+        part.inked = cells.DecimateAll(in, part.out, part.acc, noisy ? &*noisy : nullptr);
+        part.seam = cells.seam_;
+    });
+    // A run's last piece that stayed in its cell showed a symbol, which one pass shows only if the piece
+    // still stays there in the runs after it (until one where it ends).
+    bool goesOnMoving = false; // the piece at the start of the run after this one leaves its cell
+    for (int k = parts - 1; k >= 0; --k) {
+        PartT& part = done[size_t(k)];
+        if (goesOnMoving && part.seam.trailSymbol && !part.lists.symbols.empty()) part.lists.symbols.pop_back();
+        goesOnMoving = part.seam.leadMoved || (part.seam.onePiece && goesOnMoving);
+    }
+    bool inked = false;
+    for (int k = 0; k < parts; ++k) {
+        const PartT& part = done[size_t(k)];
+        inked |= part.inked;
+        const PVtraceSegmentListsT& from = part.lists;
+        // A run's first move goes where the run before ended: the line goes on instead, as the lists' rule
+        // has it.
+        if (!from.lines.empty()) {
+            seg.AppendLine({from.lines.front().x, from.lines.front().y}, from.lines.front().opcode);
+            PVopcodeListT& lines = *seg.LineList();
+            lines.insert(lines.end(), from.lines.begin() + 1, from.lines.end());
+        }
+        if (!from.symbols.empty()) {
+            seg.AppendSymbol({from.symbols.front().x, from.symbols.front().y}, from.symbols.front().opcode);
+            PVopcodeListT& symbols = *seg.SymbolList();
+            symbols.insert(symbols.end(), from.symbols.begin() + 1, from.symbols.end());
+        }
+        if (!from.inkRuns.empty()) {
+            PVpixelRunListT& runs = *seg.InkRuns();
+            runs.insert(runs.end(), from.inkRuns.begin(), from.inkRuns.end());
+        }
+        const PVtraceAccumulatorT& a = part.acc;
+        acc.minX = std::min(acc.minX, a.minX), acc.maxX = std::max(acc.maxX, a.maxX);
+        acc.minY = std::min(acc.minY, a.minY), acc.maxY = std::max(acc.maxY, a.maxY);
+        acc.empty &= a.empty;
+        acc.singleCell &= a.singleCell;
+        acc.last = a.last;
+    }
+    return inked;
 }
 
 bool PVcellRunDecimatorC::LooksNoisy(const PVpointT* pts, int64_t n) const {
@@ -120,10 +213,10 @@ bool PVcellRunDecimatorC::LooksNoisy(const PVpointT* pts, int64_t n) const {
 }
 
 template <bool kAllPresent, bool kNoisy>
-bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
-                                   PVinkCoverageT* noisy) {
-    const PVpointT* pts = seg.ConstPoints().data();
-    const int64_t n = seg.Count();
+bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const PVpointPresentF* present,
+                                   PVtraceAccumulatorT& acc, PVinkCoverageT* noisy) {
+    const PVpointT* pts = in.pts;
+    const int64_t n = in.n;
     auto isPresent = [&](int64_t i) { return kAllPresent || (*present)(i); };
     const double kx = pixelsPerUnit(map_, map_.sx), ky = pixelsPerUnit(map_, map_.sy);
     PVstraightRunT run(kx, ky, straight_, kept_);
@@ -179,7 +272,18 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
     };
     // A piece starts at q: a move there, and its cell entered. `hasMoved`: it goes on from lines that
     // were drawn (no symbol if it stays in its cell).
+    // A run after the first goes on with the piece the run before ended in (InputT::continues): its first
+    // piece shows no symbol of its own; whether it left its cell, whether it lasted to the end and whether
+    // the run's last piece showed one tell the join what one pass would have drawn (SeamT).
+    bool continuing = in.continues;
+    int64_t pieces = 0;
+    auto firstEnds = [&](bool hasMoved) {
+        if (continuing) seam_.leadMoved = hasMoved;
+        continuing = false;
+    };
+    seam_ = SeamT{};
     auto startPiece = [&](const PVpointT& q, bool hasMoved) __attribute__((always_inline)) {
+        ++pieces;
         seg.AppendLine(q, PVopMoveE);
         run.Start(q);
         enter(map_.Cell(q));
@@ -193,8 +297,10 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         if (!open) return;
         if (runMore) run.LineTo(runLast);
         run.Finish(seg);
-        if (!moved && InRegion(pieceStart)) seg.AppendSymbol(pieceStart, PVopSinglePointSymbolE);
+        seam_.trailSymbol = !moved && !continuing && InRegion(pieceStart);
+        if (seam_.trailSymbol) seg.AppendSymbol(pieceStart, PVopSinglePointSymbolE);
         if (moved) single = 0;
+        firstEnds(moved);
         open = false;
     };
     // Whether the points go to `noisy`: looked at every so many points, once the lines made so far
@@ -208,8 +314,7 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
                            ? (longSegment ? kLookEvery : kLookEvery / 2)
                            : n;
     // Blocks of the summary wholly beyond the box around the region (see PassOverBlocksBeyond).
-    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-    const PVpointBlockT* blocks = passOver_ && kAllPresent && seg.gapPoints == 0 ? seg.Blocks() : nullptr;
+    const PVpointBlockT* blocks = passOver_ && kAllPresent && !in.gaps ? in.blocks : nullptr;
     const int64_t passFrom = blocks ? ((n - 1) / kB) * kB : 0;
     auto beyond = [&](const PVpointBlockT& b) {
         return b.maxX < beyond_.left || b.minX > beyond_.right || b.maxY < beyond_.top || b.minY > beyond_.bottom;
@@ -261,7 +366,8 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
             run.Finish(seg);
             open = false;
             single = 0;
-            const int64_t j = noisy->InkPoints(pts, i, n, seg.Blocks());
+            firstEnds(true);
+            const int64_t j = noisy->InkPoints(pts, i, n, in.blocks);
             runLast = pts[j - 1];
             i = j - 1;
             if (j < n && !pvs_is_gap_point(pts[j])) {
@@ -313,7 +419,10 @@ bool PVcellRunDecimatorC::Decimate(PVtraceSegmentC& seg, const PVpointPresentF* 
         moved = true;
         stayInBox(i);
     }
+    seam_.onePiece = in.continues && pieces == 1 && open;
+    const bool lastOpen = open;
     closePiece();
+    seam_.trailSymbol &= lastOpen;
     if (inking) {
         // The inked points' cells, then the lines of the list inside the map (before the points went to
         // it, and where they left it and came back).

@@ -7,9 +7,11 @@
 #pragma once
 
 #include "render/PVlinearDecimatorC.h"
+#include "render/PVinkCoverageT.h"
 #include "render/PVpixelSpanTableT.h"
 
-class PVinkCoverageT;
+#include <functional>
+#include <optional>
 
 class PVcellRunDecimatorC {
 public:
@@ -38,6 +40,16 @@ public:
     // InkRuns. Whether its list went through the map.
     bool DecimateSegment(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
                          PVinkCoverageT* noisy = nullptr);
+    // The same for a segment whose points are all present, cut into `parts` runs of whole blocks that are
+    // decimated side by side (PVworkPartsT), each with a map of its own from `makeNoisy` when given; their
+    // lists are joined in order. Each run after the first starts where the one before ended, so every line
+    // is drawn as DecimateSegment draws it, give or take a vertex kept at the seam; the maps' pixels are
+    // painted over each other. Whether any run went through its map.
+    using NoisyMakerF = std::function<std::optional<PVinkCoverageT>()>;
+    bool DecimateSegmentInParts(PVtraceSegmentC& segment, PVtraceAccumulatorT& acc, int parts,
+                                const NoisyMakerF& makeNoisy = nullptr);
+    // How many parts a segment of n points is worth (1: decimated as one).
+    static int PartsFor(int64_t n);
     // For a trace whose lines are clipped to the plot: a block of the segment's summary whose points all lie
     // beyond `box` on one side (a box around the region, wider than the pen) draws nothing there, so the line
     // runs into its first point and on from its last, lifted between them. A zoomed view of a long curve
@@ -48,13 +60,29 @@ public:
     }
 
 private:
+    // The points a pass reads: a whole segment's, or a run of them.
+    struct InputT {
+        const PVpointT* pts;
+        int64_t n;
+        const PVpointBlockT* blocks; // their summary (block 0 at pts[0]), or null
+        bool gaps;                   // some point may be a gap point
+        bool continues;              // the line goes on into pts[0] from a run before
+    };
+    // What a run leaves at its seams (see DecimateSegmentInParts).
+    struct SeamT {
+        bool leadMoved = false;   // its first piece, going on from the run before, left its cell
+        bool onePiece = false;    // that piece lasted to its end
+        bool trailSymbol = false; // its last piece, going on into the next run, showed a symbol
+    };
+    static InputT Whole(const PVtraceSegmentC& segment);
     // The pass itself; without a presence test (every point present) it makes no call per point.
     // `kNoisy`, for a segment that starts as a noise (LooksNoisy): the next point is looked for in the
     // pixels next door only when it lies near, and a run of vertices that each end a straight stretch
     // makes the ones after it kept untested for a while.
     template <bool kAllPresent, bool kNoisy>
-    bool Decimate(PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
+    bool Decimate(const InputT& in, PVtraceSegmentC& segment, const PVpointPresentF* present, PVtraceAccumulatorT& acc,
                   PVinkCoverageT* noisy);
+    bool DecimateAll(const InputT& in, PVtraceSegmentC& out, PVtraceAccumulatorT& acc, PVinkCoverageT* noisy);
     // Whether most of the first lines of the points jump several pixels.
     bool LooksNoisy(const PVpointT* pts, int64_t n) const;
     bool InRegion(const PVpointT& p) const {
@@ -68,4 +96,5 @@ private:
     PVrectT beyond_{};
     double straight_;
     std::vector<PVpointT> kept_; // the straight stretches' vertices of the current line
+    SeamT seam_;                 // of the last pass
 };

@@ -1,6 +1,8 @@
 // Clipping of decimated line lists to the plot region.
 #include "render/PVtraceRegionClipperC.h"
 
+#include "model/PVworkPartsT.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -168,13 +170,69 @@ bool PVtraceRegionClipperC::EmitPolygon(PVopcodeListT& out, PVsegmentClipperC& m
 void PVtraceRegionClipperC::ClipList(const PVopcodeListT& in, PVopcodeListT& out) {
     out.clear();
     out.reserve(in.size() + in.size() / 4 + 16);
+    ClipRecords(in.data(), in.size(), out);
+}
+
+bool PVtraceRegionClipperC::ClipListInParts(const PVopcodeListT& in, PVopcodeListT& out, int parts) {
+    const size_t n = in.size();
+    if (parts <= 1 || n < 2 * size_t(parts)) {
+        ClipList(in, out);
+        return false;
+    }
+    // Each run starts at a move, where the clipping starts afresh.
+    std::vector<size_t> starts(size_t(parts) + 1, n);
+    starts[0] = 0;
+    for (int k = 1; k < parts; ++k) {
+        size_t i = std::max(starts[size_t(k) - 1], size_t(PVworkPartsT::First(int64_t(n), parts, k, 1)));
+        while (i < n && in[i].opcode != PVopMoveE)
+            ++i;
+        starts[size_t(k)] = i;
+    }
+    std::vector<PVopcodeListT> clipped(static_cast<size_t>(parts));
+    std::vector<char> envelope(size_t(parts), 0);
+    PVworkPartsT::Run(parts, [&](int k) {
+        const PVopcodeRecT* first = in.data() + starts[size_t(k)];
+        const size_t count = starts[size_t(k) + 1] - starts[size_t(k)];
+        // An envelope may run on over a move: such a list is clipped whole.
+        for (size_t i = 0; i < count; ++i)
+            if (first[i].opcode == PVopPolygonVertexE || first[i].opcode == PVopPolygonCloseE) {
+                envelope[size_t(k)] = 1;
+                return;
+            }
+        PVtraceRegionClipperC own(*this);
+        PVopcodeListT& part = clipped[size_t(k)];
+        part.reserve(count + count / 4 + 16);
+        own.ClipRecords(first, count, part);
+    });
+    if (std::find(envelope.begin(), envelope.end(), 1) != envelope.end()) {
+        ClipList(in, out);
+        return false;
+    }
+    out.clear();
+    size_t total = 0;
+    for (const PVopcodeListT& part : clipped)
+        total += part.size();
+    out.reserve(total);
+    for (const PVopcodeListT& part : clipped) {
+        if (part.empty()) continue;
+        // The lists' rule at the seam, as one pass would have kept it: a run's first move to where the
+        // run before left the pen is dropped.
+        out.insert(out.end(), part.begin() + (part.front().opcode == PVopMoveE && !out.empty() &&
+                                                      (out.back().opcode == PVopMoveE || out.back().opcode == PVopLineE) &&
+                                                      out.back().x == part.front().x && out.back().y == part.front().y),
+                   part.end());
+    }
+    return true;
+}
+
+void PVtraceRegionClipperC::ClipRecords(const PVopcodeRecT* in, size_t n, PVopcodeListT& out) {
     PVsegmentClipperC inner(&inner_[0], &inner_[1], &inner_[2], &inner_[3]);
     PVsegmentClipperC middle(&middle_[0], &middle_[1], &middle_[2], &middle_[3]);
     PVsegmentClipperC outer(&outer_[0], &outer_[1], &outer_[2], &outer_[3]);
     PVpointT a{};
     bool afterMove = true;
     polygonOpen_ = false;
-    for (size_t i = 0; i < in.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const PVopcodeRecT& rec = in[i];
         const PVpointT b{rec.x, rec.y};
         switch (rec.opcode) {
@@ -191,7 +249,7 @@ void PVtraceRegionClipperC::ClipList(const PVopcodeListT& in, PVopcodeListT& out
                 pvs_append_record(out, b, PVopLineE);
                 a = b;
                 // After a line at a, the lists' rule drops a line to a.
-                for (; i + 1 < in.size() && in[i + 1].opcode == PVopLineE && inner.Holds(in[i + 1].x, in[i + 1].y); ++i) {
+                for (; i + 1 < n && in[i + 1].opcode == PVopLineE && inner.Holds(in[i + 1].x, in[i + 1].y); ++i) {
                     const PVpointT c{in[i + 1].x, in[i + 1].y};
                     if (c != a) out.push_back({c.x, c.y, PVopLineE});
                     a = c;

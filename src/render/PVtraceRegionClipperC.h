@@ -19,6 +19,10 @@ public:
 
     // Rewrites one line list into `out` (emptied first).
     void ClipList(const PVopcodeListT& in, PVopcodeListT& out);
+    // The same list, for a long one, cut at moves into `parts` runs clipped side by side (PVworkPartsT):
+    // clipping starts afresh at every move, so the runs joined are the list ClipList makes. A list with
+    // envelopes is clipped whole. Whether it was cut.
+    bool ClipListInParts(const PVopcodeListT& in, PVopcodeListT& out, int parts);
 
     // The clipped outline of the quadrilateral that a line of width w from a to b covers.
     static void AddThickLineQuad(PVopcodeListT& out, PVpointT a, PVpointT b, int32_t w, PVsegmentClipperC& clipper,
@@ -27,6 +31,7 @@ public:
     static void OffsetByHalfWidth(PVpointT& a, PVpointT& b, int32_t w, bool extendStart);
 
 private:
+    void ClipRecords(const PVopcodeRecT* in, size_t n, PVopcodeListT& out);
     // Whether p-q runs along a side of the middle rectangle.
     bool OnBorder(const PVpointT& p, const PVpointT& q) const;
     bool Inside(const PVpointT& p) const;

@@ -2,6 +2,7 @@
 #include "trace/PVcomplexTraceC.h"
 
 #include "data/PVexpressC.h"
+#include "model/PVworkPartsT.h"
 #include "plot/PVpolarAxisC.h"
 #include "plot/PVxformLogPhysC.h"
 #include "render/PVtracePointMaker.h"
@@ -9,31 +10,45 @@
 
 #include <cfloat>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace {
 
 constexpr int32_t kGoTypePolarPlot = 10;
 constexpr int32_t kGoTypeSmithChart = 11;
 enum DataTypeE : int32_t { kBoolean = 1, kInteger = 2, kReal = 3, kComplex = 4 };
+// Points made in parts side by side from twice this many.
+constexpr int64_t kPartPoints = int64_t(1) << 18;
 
 // Writes the points of one block; a value that is not a finite number becomes a gap point. Answers the
-// gap count.
+// gap count. A long block is written in parts side by side.
 template <class ValueF>
 int64_t writePoints(PVpointVectorT& out, int64_t count, ValueF value, const PVxformLogPhysC& X,
                     const PVxformLogPhysC& Y, bool horizontal) {
-    int64_t gaps = 0;
-    for (int64_t k = 0; k < count; ++k) {
-        double re = 0, im = 0;
-        value(k, re, im);
-        if (!std::isfinite(re) || !std::isfinite(im)) {
-            out[size_t(k)] = kPVgapPoint;
-            ++gaps;
-            continue;
+    PVpointT* const to = out.data();
+    auto write = [&](int64_t from, int64_t end) {
+        int64_t gaps = 0;
+        for (int64_t k = from; k < end; ++k) {
+            double re = 0, im = 0;
+            value(k, re, im);
+            if (!std::isfinite(re) || !std::isfinite(im)) {
+                to[k] = kPVgapPoint;
+                ++gaps;
+                continue;
+            }
+            to[k] = horizontal ? PVpointT{X.ToPhysical(re, 0), Y.ToPhysical(im, 2)}
+                               : PVpointT{Y.ToPhysical(re, 0), X.ToPhysical(im, 2)};
         }
-        out[size_t(k)] = horizontal ? PVpointT{X.ToPhysical(re, 0), Y.ToPhysical(im, 2)}
-                                    : PVpointT{Y.ToPhysical(re, 0), X.ToPhysical(im, 2)};
-    }
-    return gaps;
+        return gaps;
+    };
+    const int parts = PVworkPartsT::Count(count, kPartPoints);
+    if (parts <= 1) return write(0, count);
+    std::vector<int64_t> gaps(size_t(parts), 0);
+    PVworkPartsT::Run(parts, [&](int k) {
+        gaps[size_t(k)] = write(PVworkPartsT::First(count, parts, k, 1), PVworkPartsT::First(count, parts, k + 1, 1));
+    });
+    return std::accumulate(gaps.begin(), gaps.end(), int64_t(0));
 }
 
 } // namespace

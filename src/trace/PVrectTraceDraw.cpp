@@ -5,6 +5,7 @@
 #include "data/DSStraceC.h"
 #include "data/PVexpressC.h"
 #include "model/PVdefaultsI.h"
+#include "model/PVworkPartsT.h"
 #include "plot/LcsC.h"
 #include "plot/PVaxisC.h"
 #include "render/PVcellMapperT.h"
@@ -22,6 +23,9 @@
 #include <optional>
 
 namespace {
+
+// A line list is clipped in runs side by side from twice this many records.
+constexpr int64_t kClipPartRecords = int64_t(1) << 15;
 
 PVvalT traceDefault(const char* name) { return pvs_get_default(PVtraceC::kGoType, name); }
 
@@ -188,10 +192,23 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
             const PVpointPresentF present = SegmentPresence(int32_t(i));
             // A noisy sweep of a few thousand points and more is inked in tiles as it is decimated (within a
             // pixel, not to the pixel), when its lines foretell a long list or write the plot over.
-            std::optional<PVinkCoverageT> noisy;
-            if (dropCovered && size_t(seg.Count()) >= PVinkCoverageT::kInkPointsFrom)
-                noisy.emplace(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_, PVinkCoverageT::kTiles);
-            const bool inked = cells->DecimateSegment(seg, present ? &present : nullptr, acc, noisy ? &*noisy : nullptr);
+            const PVcellMapperT mapper = PVcellMapperT::FromView(*view);
+            const PVrectT region = PlotRegion();
+            const int32_t thickness = lineThickness_;
+            const bool worthMap = dropCovered && size_t(seg.Count()) >= PVinkCoverageT::kInkPointsFrom;
+            auto makeNoisy = [&]() -> std::optional<PVinkCoverageT> {
+                if (!worthMap) return std::nullopt;
+                return std::optional<PVinkCoverageT>(std::in_place, mapper, region, thickness, PVinkCoverageT::kTiles);
+            };
+            // A long sweep is decimated in runs side by side, each with a map of its own.
+            const int parts = present ? 1 : PVcellRunDecimatorC::PartsFor(seg.Count());
+            bool inked = false;
+            if (parts > 1) {
+                inked = cells->DecimateSegmentInParts(seg, acc, parts, makeNoisy);
+            } else {
+                std::optional<PVinkCoverageT> noisy = makeNoisy();
+                inked = cells->DecimateSegment(seg, present ? &present : nullptr, acc, noisy ? &*noisy : nullptr);
+            }
             // A list the decimation did not ink is inked when that costs less than stroking it; one it
             // did, only if still long.
             const bool listInked = dropCovered && (!inked || seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) &&
@@ -241,7 +258,8 @@ void PVrectTraceC::FilterLinearDataClipToRegion(PVviewC*, PVtraceViewCacheT*) {
     for (auto& seg : segments_) {
         PVopcodeListT* lines = seg->Count() ? seg->LineList() : nullptr;
         if (!lines) continue;
-        clipper.ClipList(*lines, clipped);
+        // A long list (a noisy curve's lines at the plot's edges) is clipped in runs side by side.
+        clipper.ClipListInParts(*lines, clipped, PVworkPartsT::Count(int64_t(lines->size()), kClipPartRecords));
         lines->swap(clipped);
     }
 }

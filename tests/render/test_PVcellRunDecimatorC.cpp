@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,6 +217,78 @@ TEST(CellRunDecimator, BlocksBeyondTheBoxAroundAZoomedPlotArePassedOverAndThePlo
         EXPECT_EQ(ops(whole->SymbolList()), ops(passed->SymbolList()));
         EXPECT_TRUE(accPassed.minX <= accWhole.minX && accPassed.maxX >= accWhole.maxX &&
                     accPassed.minY <= accWhole.minY && accPassed.maxY >= accWhole.maxY);
+    }
+}
+
+TEST(CellRunDecimator, RunsDecimatedSideBySideShowTheSymbolsAndLinesOnePassShows) {
+    // 4000 points in four runs: a piece that stays in one cell across the seams is still one symbol
+    // where it starts, and none where it leaves its cell in a later run; lines drawn are the same.
+    auto still = [](int from, int to, PVpointT at) {
+        std::vector<PVpointT> v;
+        for (int i = from; i < to; ++i)
+            v.push_back({at.x + i % 3, at.y + i % 2});
+        return v;
+    };
+    auto join = [](std::vector<std::vector<PVpointT>> parts) {
+        std::vector<PVpointT> v;
+        for (const auto& p : parts)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    std::vector<PVpointT> walk;
+    for (int i = 0; i < 4000; ++i)
+        walk.push_back({int(400 * std::cos(i * 0.01)), int(400 * std::sin(i * 0.013))});
+    const struct {
+        const char* name;
+        std::vector<PVpointT> points;
+    } cases[] = {
+        {"every point in one cell", still(0, 4000, {100, 100})},
+        {"three runs in one cell, then away", join({still(0, 3000, {100, 100}), {{900, 900}}, still(3001, 4000, {900, 900})})},
+        {"one cell over a seam, then away", join({walk, still(0, 2000, {100, 100}), {{-500, 300}}})},
+        {"a curve", walk},
+        {"a curve broken by gaps into still pieces",
+         join({still(0, 900, {100, 100}), {kPVgapPoint}, still(901, 2500, {300, 300}), {kPVgapPoint}, walk})},
+    };
+    const PVcellMapperT map = tenUnitCells();
+    const PVrectT region = PVrectT::Init(-1000, -1000, 1000, 1000);
+    for (const auto& c : cases) {
+        auto decimate = [&](int parts, PVtraceAccumulatorT& acc) {
+            auto seg = std::make_unique<PVtraceSegmentC>(int64_t(c.points.size()));
+            std::copy(c.points.begin(), c.points.end(), seg->Points().begin());
+            for (const PVpointT& p : c.points)
+                seg->gapPoints += pvs_is_gap_point(p);
+            seg->ResetOutputLists();
+            if (parts == 0) PVcellRunDecimatorC(map, region, 0).DecimateSegment(*seg, nullptr, acc);
+            else PVcellRunDecimatorC(map, region, 0).DecimateSegmentInParts(*seg, acc, parts);
+            return seg;
+        };
+        PVtraceAccumulatorT accOne;
+        const auto one = decimate(0, accOne);
+        for (const int parts : {2, 4, 7}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(parts) + " runs");
+            PVtraceAccumulatorT acc;
+            const auto joined = decimate(parts, acc);
+            EXPECT_EQ(ops(joined->SymbolList()), ops(one->SymbolList()));
+            // The lines keep the same vertices, give or take a vertex at each seam.
+            auto vertices = [](const PVopcodeListT& l) {
+                std::vector<std::pair<int32_t, int32_t>> v;
+                for (const PVopcodeRecT& r : l)
+                    v.emplace_back(r.x, r.y);
+                std::sort(v.begin(), v.end());
+                return v;
+            };
+            const auto a = vertices(*one->LineList()), b = vertices(*joined->LineList());
+            std::vector<std::pair<int32_t, int32_t>> onlyA, onlyB;
+            std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
+            std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
+            EXPECT_LE(onlyA.size(), size_t(parts - 1));
+            EXPECT_LE(onlyB.size(), size_t(2 * (parts - 1)));
+            EXPECT_EQ(acc.singleCell, accOne.singleCell);
+            EXPECT_EQ(acc.Collapses(), accOne.Collapses());
+            EXPECT_EQ(acc.last, accOne.last);
+            EXPECT_TRUE(acc.minX == accOne.minX && acc.maxX == accOne.maxX && acc.minY == accOne.minY &&
+                        acc.maxY == accOne.maxY);
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -229,7 +231,8 @@ QImage strokeRaw(const std::vector<PVpointT>& pts, const QRect& clip, bool flip)
 // The segment decimated with a map in tiles, as the complex trace draws it: the lines left stroked
 // (clipped), the runs painted. Whether the points went to the map. With `summarized` the segment has
 // its blocks' extremes, as the complex trace's long segments do.
-QImage drawNoisy(const std::vector<PVpointT>& pts, const QRect& clip, bool flip, bool summarized, bool& tiled) {
+QImage drawNoisy(const std::vector<PVpointT>& pts, const QRect& clip, bool flip, bool summarized, bool& tiled,
+                 int parts = 0) {
     PVtraceSegmentC seg(int64_t(pts.size()));
     std::copy(pts.begin(), pts.end(), seg.Points().begin());
     for (const PVpointT& p : pts)
@@ -238,8 +241,15 @@ QImage drawNoisy(const std::vector<PVpointT>& pts, const QRect& clip, bool flip,
     seg.ResetOutputLists();
     PVtraceAccumulatorT acc;
     const PVcellMapperT map = tenUnitPixels(flip);
-    PVinkCoverageT noisy(map, kPlot, 10, PVinkCoverageT::kTiles);
-    tiled = PVcellRunDecimatorC(map, kPlot).DecimateSegment(seg, nullptr, acc, &noisy);
+    if (parts > 0) {
+        // In runs side by side, each with a map of its own.
+        tiled = PVcellRunDecimatorC(map, kPlot).DecimateSegmentInParts(seg, acc, parts, [&] {
+            return std::optional<PVinkCoverageT>(std::in_place, map, kPlot, 10, PVinkCoverageT::kTiles);
+        });
+    } else {
+        PVinkCoverageT noisy(map, kPlot, 10, PVinkCoverageT::kTiles);
+        tiled = PVcellRunDecimatorC(map, kPlot).DecimateSegment(seg, nullptr, acc, &noisy);
+    }
     QImage image(320, 240, QImage::Format_RGB32);
     image.fill(Qt::white);
     GThinLinesC thin;
@@ -364,6 +374,31 @@ TEST(InkCoverageTiles, ALongNoiseLeavesNoPinholesInItsSolidInk) {
             EXPECT_TRUE(tiled) << c.name;
             EXPECT_EQ(d.far, 0) << c.name << (summarized ? " (blocks summarized)" : "");
             EXPECT_EQ(d.pinholes, 0) << c.name << (summarized ? " (blocks summarized)" : "");
+        }
+    }
+}
+
+TEST(InkCoverageTiles, ALongNoiseDecimatedInRunsSideBySideDrawsWithinAPixelOfStrokingEveryLine) {
+    // Each run inks a map of its own and the maps' pixels are painted over each other; every line, the
+    // ones across the seams too, must still show, and the solid ink keep no pinhole.
+    const QRect whole(0, 0, 320, 240);
+    const struct {
+        const char* name;
+        std::vector<PVpointT> points;
+    } cases[] = {
+        {"noise over the whole plot", noise(300000, 300, 2900, 21)},
+        {"noise over the plot's edges", noise(300000, -400, 3600, 22)},
+        {"noise leaving the plot and coming back, with gaps", noise(300000, 200, 3000, 23, 1999, 97)},
+        {"a cluster with long strays", clusterWithStrays(300000, 24)},
+    };
+    for (const auto& c : cases) {
+        const QImage raw = strokeRaw(c.points, whole, false);
+        for (const int parts : {1, 2, 7}) {
+            bool tiled = false;
+            const ImageDiffT d = diffImages(raw, drawNoisy(c.points, whole, false, true, tiled, parts));
+            EXPECT_TRUE(tiled) << c.name << ", " << parts << " parts";
+            EXPECT_EQ(d.far, 0) << c.name << ", " << parts << " parts: " << d.differ << " pixels differ";
+            EXPECT_EQ(d.pinholes, 0) << c.name << ", " << parts << " parts";
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 int countOp(const PVopcodeListT& l, int32_t op) {
@@ -163,6 +165,44 @@ TEST(TraceClipping, MissingPointRecordsSurvive) {
     ASSERT_EQ(countOp(out, PVopMissingPointE), 2);
     EXPECT_EQ(out.front().x, 5000);
     EXPECT_EQ(out.back().x, 6000);
+}
+
+TEST(TraceClipping, ALongListClippedInRunsSideBySideIsTheListOnePassMakes) {
+    // A noisy line list over the plot's edges, its pieces starting at moves (some onto the point the last
+    // piece ended at, as a joined decimation leaves them), lines inside, across and beyond the border,
+    // missing-point and symbol records among them.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> u(-300, 1300), kind(0, 39);
+    PVopcodeListT noisy;
+    for (int i = 0; i < 60000; ++i) {
+        const int k = kind(rng);
+        const int32_t op = k == 0 ? PVopMoveE : k == 1 ? PVopMissingPointE : k == 2 ? PVopSinglePointSymbolE : PVopLineE;
+        if (op == PVopMoveE && i % 3 == 0 && !noisy.empty())
+            noisy.push_back({noisy.back().x, noisy.back().y, PVopMoveE});
+        else
+            noisy.push_back({u(rng), u(rng), op});
+    }
+    // An envelope among the lines: clipped whole, as it may run on over a move.
+    PVopcodeListT enveloped = noisy;
+    const PVopcodeListT envelope = {{100, 500, 3}, {200, -300, 3}, {300, 500, 1}, {350, 600, 3}, {100, 500, 4}};
+    enveloped.insert(enveloped.begin() + 45000, envelope.begin(), envelope.end());
+    for (const int32_t width : {1, 6}) {
+        for (const PVopcodeListT* in : {&noisy, &enveloped}) {
+            const PVopcodeListT whole = clip(*in, width, 2);
+            for (const int parts : {1, 2, 3, 8}) {
+                SCOPED_TRACE(std::to_string(parts) + " parts, width " + std::to_string(width) +
+                             (in == &enveloped ? ", an envelope" : ""));
+                PVopcodeListT out;
+                const bool cut = PVtraceRegionClipperC(kClipRegion, width, 2, 1).ClipListInParts(*in, out, parts);
+                EXPECT_EQ(cut, parts > 1 && in == &noisy);
+                ASSERT_EQ(out.size(), whole.size());
+                size_t differ = 0;
+                for (size_t i = 0; i < out.size(); ++i)
+                    differ += out[i].x != whole[i].x || out[i].y != whole[i].y || out[i].opcode != whole[i].opcode;
+                EXPECT_EQ(differ, 0u);
+            }
+        }
+    }
 }
 
 } // namespace
