@@ -8,7 +8,9 @@
 #include "sys/StringC.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // Drawing record opcodes.
@@ -42,7 +44,27 @@ struct PVtraceLabelT {
     int32_t size = 0;
 };
 
-using PVopcodeListT = std::vector<PVopcodeRecT>;
+// Storage of large arrays on huge pages where the system offers them: a sweep of millions of points
+// would otherwise fault its storage in one small page at a time, which costs more than making the points.
+// Small arrays come from the heap as usual; pvs_point_storage_free takes the bytes asked for.
+void* pvs_point_storage_allocate(size_t bytes);
+void pvs_point_storage_free(void* p, size_t bytes) noexcept;
+
+// The allocator of the drawing lists: a noisy curve's list runs to tens of megabytes, made anew at
+// every zoom, and its growth would fault in fresh small pages as the storage of points would.
+template <class T> struct PVlistAllocT {
+    using value_type = T;
+    PVlistAllocT() = default;
+    template <class U> PVlistAllocT(const PVlistAllocT<U>&) noexcept {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(pvs_point_storage_allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept { pvs_point_storage_free(p, n * sizeof(T)); }
+    template <class U> bool operator==(const PVlistAllocT<U>&) const noexcept { return true; }
+};
+
+using PVopcodeListT = std::vector<PVopcodeRecT, PVlistAllocT<PVopcodeRecT>>;
 using PVlabelListT = std::vector<PVtraceLabelT>;
 using PVpixelRunListT = std::vector<GPixelRunT>;
 

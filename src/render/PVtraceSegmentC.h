@@ -12,12 +12,6 @@
 #include <type_traits>
 #include <vector>
 
-// Storage of large point arrays on huge pages where the system offers them: a sweep of millions of points
-// would otherwise fault its storage in one small page at a time, which costs more than making the points.
-// Small arrays come from the heap as usual; pvs_point_storage_free takes the bytes asked for.
-void* pvs_point_storage_allocate(size_t bytes);
-void pvs_point_storage_free(void* p, size_t bytes) noexcept;
-
 // An allocator that leaves new elements of trivial types unset: point storage that point creation
 // writes completely is not cleared first.
 template <class T> struct PVdefaultInitAllocT : std::allocator<T> {
