@@ -23,8 +23,16 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
         case PVopThickVertexE:
             st.polygon.push_back(p);
             break;
-        case PVopPolygonCloseE:
         case PVopThickCloseE:
+            if (st.deferQuads) {
+                st.polygon.push_back(p);
+                st.quadPoints.insert(st.quadPoints.end(), st.polygon.begin(), st.polygon.end());
+                st.quadSizes.push_back(uint32_t(st.polygon.size()));
+                st.polygon.clear();
+                break;
+            }
+            [[fallthrough]];
+        case PVopPolygonCloseE:
             st.polygon.push_back(p);
             st.SetFill(view, st.wantedFill);
             view.DrawPolygon(st.polygon);
@@ -40,6 +48,17 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
             break;
         }
     }
+    if (st.quadSizes.empty()) return;
+    st.SetFill(view, st.wantedFill);
+    size_t at = 0;
+    for (const uint32_t n : st.quadSizes) {
+        st.polygon.assign(st.quadPoints.begin() + ptrdiff_t(at), st.quadPoints.begin() + ptrdiff_t(at + n));
+        view.DrawPolygon(st.polygon);
+        at += n;
+    }
+    st.polygon.clear();
+    st.quadPoints.clear();
+    st.quadSizes.clear();
 }
 
 void pvs_replay_symbol_list(PVviewC& view, const PVopcodeListT& list, int32_t symbolType, int32_t symbolSize,

@@ -46,6 +46,12 @@ struct PVlineReplayStateT {
     int32_t symbolSize = 0;
     std::vector<PVpointT> polygon;
     std::vector<PVpointT> line; // a run of line records, drawn in one call
+    // Hairlines in one colour on an image, where what is drawn first does not matter: the quads that end
+    // lines at the plot's edges are drawn after the list's lines, together, rather than each between two
+    // runs of lines (a noisy trace has hundreds of thousands).
+    bool deferQuads = false;
+    std::vector<PVpointT> quadPoints;
+    std::vector<uint32_t> quadSizes;
 
     void SetFill(PVviewC& view, int32_t fill) {
         if (lastFill != fill) view.SetFillPattern(lastFill = fill);

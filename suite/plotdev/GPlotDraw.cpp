@@ -3,9 +3,11 @@
 #include "plotdev/GPlotDevice.h"
 #include "plotdev/GPlotStyles.h"
 #include "plotdev/GSpanFill.h"
+#include "plotdev/GThinLines.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -206,12 +208,58 @@ void gplot_draw_polygon_world(GPlot* dev, const GPointT* points, int count) {
     dev->thinInkOnly();
 }
 
+namespace {
+
+// From this many outlines in one call, small ones are written as pixels (drawSmallFilled).
+constexpr int kSmallFilledFrom = 16;
+
+// Many small outlines filled in their pen's colour on an image with a hairline pen (a noisy trace's
+// line ends cut at the plot's edges come by the hundred thousand): each fill's rows of pixels and its
+// outline are written straight into the image, as a long envelope's are, without the painter's set-up
+// for every one. The pixels are the painter's: those whose centres lie inside, then the outline. False
+// when the painter has to draw them.
+bool drawSmallFilled(GPlot* dev, const GPolygonT* polygons, int count) {
+    if (count < kSmallFilledFrom || dev->penWidthPx() > 1 || dev->st.fill == GPLOT_FILL_NONE ||
+        dev->painter.brush().style() != Qt::SolidPattern || dev->painter.brush().color() != dev->painter.pen().color())
+        return false;
+    QRect bounds;
+    GThinLinesC thin;
+    if (!dev->rasterBounds(bounds) || !dev->thinLines(thin)) return false;
+    std::vector<GPixelRunT> runs;
+    QPolygon poly;
+    for (int i = 0; i < count; ++i) {
+        const int n = polygons[i].count;
+        if (!polygons[i].points || n <= 0) continue;
+        poly.resize(n);
+        dev->mapMany(polygons[i].points, poly.data(), n);
+        if (n >= GSpanFillC::kMinVertices || !dev->spanFill.Decompose(poly, bounds, dev->spanRects, 3)) {
+            drawClosed(dev, poly);
+            continue;
+        }
+        // All of it on one point: the painter draws nothing there.
+        if (std::all_of(poly.cbegin(), poly.cend(), [&](const QPoint& q) { return q == poly.first(); })) continue;
+        runs.clear();
+        for (const QRect& r : dev->spanRects)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                runs.push_back({y, r.left(), r.width()});
+        thin.Runs(runs.data(), int(runs.size()));
+        thin.Polyline(poly.constData(), poly.size(), true);
+    }
+    return true;
+}
+
+} // namespace
+
 void gplot_draw_polygons_world(GPlot* dev, const GPolygonT* polygons, int count) {
     if (!dev || count < 1) return;
     dev->record("draw_polygons_world", count);
     for (int i = 0; i < count; ++i)
         dev->recordPoints("  polygon", polygons[i].count, polygons[i].points, polygons[i].count, nullptr);
     if (!dev->prepare(true)) return;
+    if (drawSmallFilled(dev, polygons, count)) {
+        dev->thinInkOnly();
+        return;
+    }
     for (int i = 0; i < count; ++i)
         if (polygons[i].points && polygons[i].count > 0)
             drawClosed(dev, mapPoints(dev, polygons[i].points, polygons[i].count));

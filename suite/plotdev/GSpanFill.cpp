@@ -20,9 +20,9 @@ int findBit(const std::vector<uint64_t>& bits, int from, int limit, bool set) {
 
 } // namespace
 
-bool GSpanFillC::Decompose(const QPolygon& poly, const QRect& bounds, QVector<QRect>& out) {
+bool GSpanFillC::Decompose(const QPolygon& poly, const QRect& bounds, QVector<QRect>& out, int minVertices) {
     out.clear();
-    if (poly.size() < kMinVertices || bounds.isEmpty()) return false;
+    if (poly.size() < std::max(minVertices, 3) || bounds.isEmpty()) return false;
     int xmin = poly[0].x(), xmax = xmin;
     for (const QPoint& p : poly) {
         xmin = std::min(xmin, p.x());

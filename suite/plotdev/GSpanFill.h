@@ -20,7 +20,8 @@ public:
     // The rectangles that cover the pixels whose centres lie inside `poly` (either fill rule: with two
     // crossings per column they agree), limited to `bounds`; false, with `out` empty, when the polygon is
     // not x-monotone or is too small to be worth it.
-    bool Decompose(const QPolygon& poly, const QRect& bounds, QVector<QRect>& out);
+    // A smaller outline is decomposed too when `minVertices` asks for it (3: any).
+    bool Decompose(const QPolygon& poly, const QRect& bounds, QVector<QRect>& out, int minVertices = kMinVertices);
 
 private:
     bool Crossings(const QPolygon& poly, int c0, int c1, int r0, int r1);

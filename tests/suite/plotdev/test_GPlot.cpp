@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -179,6 +180,64 @@ TEST(GPlotDraw, FillPatternsAndColours) {
     EXPECT_EQ(gplot_brush_style(-2), Qt::SolidPattern);
     EXPECT_NE(gplot_brush_style(57), Qt::NoBrush);
     EXPECT_NE(gplot_brush_style(58), gplot_brush_style(57));
+}
+
+TEST(GPlotDraw, ManySmallFilledOutlinesDrawTheirPixelsAsOneByOne) {
+    // Quads as a trace's line ends cut at the plot's edges come: thin, any way round, some reaching past
+    // the image or the clip, some flat. Drawn many in one call they go straight to the pixels; one at a
+    // time the painter draws them. The fills are the same; the thin outline and the painter's may end a
+    // pixel apart at a corner, so no pixel may lie farther than a pixel from the other picture's ink,
+    // but for a corner's lone pixel on the edge of what may be drawn, of a quad that lies beyond it.
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> x(-10, 210), y(-10, 110), len(0, 25), wide(0, 3);
+    std::uniform_real_distribution<double> turn(0, 6.2832);
+    std::vector<std::vector<GPointT>> quads;
+    for (int i = 0; i < 600; ++i) {
+        const double a = turn(rng), l = len(rng), w = wide(rng);
+        const int x0 = x(rng), y0 = y(rng);
+        const int dx = int(std::lround(l * std::cos(a))), dy = int(std::lround(l * std::sin(a)));
+        const int nx = int(std::lround(-w * std::sin(a))), ny = int(std::lround(w * std::cos(a)));
+        quads.push_back({{x0, y0}, {x0 + dx, y0 + dy}, {x0 + dx + nx, y0 + dy + ny}, {x0 + nx, y0 + ny}, {x0, y0}});
+    }
+    std::vector<GPolygonT> all;
+    for (auto& q : quads)
+        all.push_back({q.data(), int32_t(q.size())});
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "clipped" : "whole image");
+        DevPtr together = recorder(), alone = recorder();
+        for (GPlot* d : {together.get(), alone.get()}) {
+            gplot_set_foreground_color(d, 1);
+            gplot_set_fill_pattern(d, GPLOT_FILL_SOLID);
+            if (clipped) gplot_set_clip_world(d, 37, 12, 161, 83);
+        }
+        gplot_draw_polygons_world(together.get(), all.data(), int(all.size()));
+        for (const GPolygonT& q : all)
+            gplot_draw_polygons_world(alone.get(), &q, 1);
+        const QImage a = snapshot(together.get()), b = snapshot(alone.get());
+        auto inkAt = [](const QImage& im, int px, int py) {
+            return px >= 0 && py >= 0 && px < im.width() && py < im.height() && (im.pixel(px, py) & 0xffffff) != kWhite;
+        };
+        const QRect drawable = clipped ? QRect(37, 12, 125, 72) : a.rect();
+        int differ = 0, far = 0, farOnEdge = 0, inked = 0;
+        for (int py = 0; py < a.height(); ++py)
+            for (int px = 0; px < a.width(); ++px) {
+                inked += inkAt(b, px, py);
+                if (inkAt(a, px, py) == inkAt(b, px, py)) continue;
+                ++differ;
+                const QImage& other = inkAt(a, px, py) ? b : a;
+                bool near = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        near |= inkAt(other, px + dx, py + dy);
+                const bool edge = px == drawable.left() || px == drawable.right() || py == drawable.top() ||
+                                  py == drawable.bottom();
+                (edge ? farOnEdge : far) += !near;
+            }
+        EXPECT_GT(inked, 1000);
+        EXPECT_EQ(far, 0) << differ << " of " << inked << " inked pixels differ, " << farOnEdge << " far on the edge";
+        EXPECT_LT(farOnEdge, 10);
+        EXPECT_LT(differ * 20, inked) << "only a corner's pixel here and there";
+    }
 }
 
 TEST(GPlotDraw, IndexOneHundredFourIsALightGrey) {
