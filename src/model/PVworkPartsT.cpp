@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -18,11 +19,15 @@ int processors() {
 
 } // namespace
 
-int PVworkPartsT::Count(int64_t items, int64_t minPerPart) {
-    if (minPerPart <= 0 || items < 2 * minPerPart) return 1;
+int PVworkPartsT::Processors() {
     // Asked once: the processors a program may use seldom change while it runs.
     static const int kProcessors = processors();
-    return int(std::min<int64_t>(kProcessors, items / minPerPart));
+    return kProcessors;
+}
+
+int PVworkPartsT::Count(int64_t items, int64_t minPerPart, int perProcessor) {
+    if (minPerPart <= 0 || items < 2 * minPerPart || Processors() < 2) return 1;
+    return int(std::min<int64_t>(int64_t(Processors()) * std::max(perProcessor, 1), items / minPerPart));
 }
 
 int64_t PVworkPartsT::First(int64_t items, int parts, int k, int64_t align) {
@@ -41,24 +46,26 @@ void PVworkPartsT::Run(int parts, const std::function<void(int)>& work) {
         return;
     }
     std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
-    auto part = [&](int k) {
-        try {
-            work(k);
-        } catch (...) {
-            failed[size_t(k)] = std::current_exception();
+    std::atomic<int> next{0};
+    auto take = [&] {
+        for (int k = next++; k < parts; k = next++) {
+            try {
+                work(k);
+            } catch (...) {
+                failed[size_t(k)] = std::current_exception();
+            }
         }
     };
     std::vector<std::thread> threads;
-    threads.reserve(size_t(parts - 1));
+    const int helpers = std::min(parts, Processors()) - 1;
+    threads.reserve(size_t(std::max(helpers, 0)));
     try {
-        for (int k = 1; k < parts; ++k)
-            threads.emplace_back(part, k);
+        for (int k = 0; k < helpers; ++k)
+            threads.emplace_back(take);
     } catch (...) {
-        // No thread to be had: the parts not started run here, in turn.
-        for (int k = int(threads.size()) + 1; k < parts; ++k)
-            part(k);
+        // No more threads to be had: those started and this one take the parts.
     }
-    part(0);
+    take();
     for (std::thread& t : threads)
         t.join();
     for (const std::exception_ptr& e : failed)

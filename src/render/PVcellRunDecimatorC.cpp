@@ -93,6 +93,8 @@ constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
 // A segment is cut into runs decimated side by side from twice this many points: fewer cost more in
 // threads and seams than they save.
 constexpr int64_t kPartPoints = int64_t(1) << 18;
+// A curve's stretches differ in how much of them is in view: several runs a processor even them out.
+constexpr int kPartsPerProcessor = 4;
 
 } // namespace
 
@@ -124,7 +126,7 @@ bool PVcellRunDecimatorC::DecimateAll(const InputT& in, PVtraceSegmentC& out, PV
 }
 
 int PVcellRunDecimatorC::PartsFor(int64_t n) {
-    return PVworkPartsT::Count(n, kPartPoints);
+    return PVworkPartsT::Count(n, kPartPoints, kPartsPerProcessor);
 }
 
 bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAccumulatorT& acc, int parts,

@@ -208,20 +208,26 @@ bool PVtraceRegionClipperC::ClipListInParts(const PVopcodeListT& in, PVopcodeLis
         ClipList(in, out);
         return false;
     }
-    out.clear();
-    size_t total = 0;
-    for (const PVopcodeListT& part : clipped)
-        total += part.size();
-    out.reserve(total);
-    for (const PVopcodeListT& part : clipped) {
-        if (part.empty()) continue;
+    // Where each run goes in the list, side by side too: the list is tens of megabytes.
+    std::vector<size_t> at(size_t(parts) + 1, 0), skip(size_t(parts), 0);
+    const PVopcodeRecT* last = nullptr;
+    for (int k = 0; k < parts; ++k) {
+        const PVopcodeListT& part = clipped[size_t(k)];
         // The lists' rule at the seam, as one pass would have kept it: a run's first move to where the
         // run before left the pen is dropped.
-        out.insert(out.end(), part.begin() + (part.front().opcode == PVopMoveE && !out.empty() &&
-                                                      (out.back().opcode == PVopMoveE || out.back().opcode == PVopLineE) &&
-                                                      out.back().x == part.front().x && out.back().y == part.front().y),
-                   part.end());
+        if (!part.empty() && last && part.front().opcode == PVopMoveE &&
+            (last->opcode == PVopMoveE || last->opcode == PVopLineE) && last->x == part.front().x &&
+            last->y == part.front().y)
+            skip[size_t(k)] = 1;
+        at[size_t(k) + 1] = at[size_t(k)] + part.size() - skip[size_t(k)];
+        if (part.size() > skip[size_t(k)]) last = &part.back();
     }
+    out.clear();
+    out.resize(at.back());
+    PVworkPartsT::Run(parts, [&](int k) {
+        const PVopcodeListT& part = clipped[size_t(k)];
+        std::copy(part.begin() + ptrdiff_t(skip[size_t(k)]), part.end(), out.begin() + ptrdiff_t(at[size_t(k)]));
+    });
     return true;
 }
 

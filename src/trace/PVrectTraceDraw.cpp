@@ -24,7 +24,8 @@
 
 namespace {
 
-// A line list is clipped in runs side by side from twice this many records.
+// A line list is clipped in runs side by side from twice this many records, several runs a processor: the
+// lines that reach the plot's edges, which cost the most, gather in some of them.
 constexpr int64_t kClipPartRecords = int64_t(1) << 15;
 
 PVvalT traceDefault(const char* name) { return pvs_get_default(PVtraceC::kGoType, name); }
@@ -259,7 +260,7 @@ void PVrectTraceC::FilterLinearDataClipToRegion(PVviewC*, PVtraceViewCacheT*) {
         PVopcodeListT* lines = seg->Count() ? seg->LineList() : nullptr;
         if (!lines) continue;
         // A long list (a noisy curve's lines at the plot's edges) is clipped in runs side by side.
-        clipper.ClipListInParts(*lines, clipped, PVworkPartsT::Count(int64_t(lines->size()), kClipPartRecords));
+        clipper.ClipListInParts(*lines, clipped, PVworkPartsT::Count(int64_t(lines->size()), kClipPartRecords, 4));
         lines->swap(clipped);
     }
 }
