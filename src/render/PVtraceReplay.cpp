@@ -50,13 +50,7 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
     }
     if (st.quadSizes.empty()) return;
     st.SetFill(view, st.wantedFill);
-    size_t at = 0;
-    for (const uint32_t n : st.quadSizes) {
-        st.polygon.assign(st.quadPoints.begin() + ptrdiff_t(at), st.quadPoints.begin() + ptrdiff_t(at + n));
-        view.DrawPolygon(st.polygon);
-        at += n;
-    }
-    st.polygon.clear();
+    view.DrawPolygons(st.quadPoints, st.quadSizes);
     st.quadPoints.clear();
     st.quadSizes.clear();
 }

@@ -104,6 +104,9 @@ public:
     // DrawTo through each of `count` points in turn, joining the batch once.
     void DrawPolylineTo(const PVpointT* points, size_t count);
     bool DrawPolygon(const std::vector<PVpointT>& points);
+    // Many polygons at once, after what is waiting to be drawn: polygon k is the next sizes[k] of
+    // `points`. A noisy trace's hundreds of thousands of line ends go to the device in one call.
+    void DrawPolygons(const std::vector<PVpointT>& points, const std::vector<uint32_t>& sizes);
     void DrawRect(const PVrectT& r);
     void DrawRect(const PVpointT& p1, const PVpointT& p2) { DrawRect(PVrectT::FromPoints(p1, p2)); }
     // An arc around `centre` from `start`, sweeping `angle` radians.

@@ -336,6 +336,30 @@ bool PVviewC::DrawPolygon(const std::vector<PVpointT>& points) {
     return true;
 }
 
+void PVviewC::DrawPolygons(const std::vector<PVpointT>& points, const std::vector<uint32_t>& sizes) {
+    GPlot* dev = Device();
+    if (!dev || sizes.empty()) return;
+    FlushPrimitiveBatch();
+    gplot_set_foreground_color(dev, foreground_);
+    gplot_set_background_color(dev, background_);
+    gplot_set_line_width(dev, DeviceLineWidth());
+    gplot_set_line_type(dev, lineType_);
+    gplot_set_fill_pattern(dev, fill_);
+    std::vector<GPointT> mapped(points.size());
+    PortToExtentMany(points.data(), mapped.data(), points.size());
+    std::vector<GPolygonT> entries;
+    entries.reserve(sizes.size());
+    size_t at = 0;
+    for (const uint32_t n : sizes) {
+        if (at + n > mapped.size()) break;
+        entries.push_back({mapped.data() + at, static_cast<int32_t>(n)});
+        at += n;
+    }
+    constexpr size_t kCall = size_t(1) << 30; // polygons a call, within the device's int count
+    for (size_t k = 0; k < entries.size(); k += kCall)
+        gplot_draw_polygons_world(dev, entries.data() + k, static_cast<int>(std::min(kCall, entries.size() - k)));
+}
+
 void PVviewC::DrawRect(const PVrectT& r) {
     if (!Device()) return;
     if (!JoinBatch(PVdrawBatchT::RectsE)) {

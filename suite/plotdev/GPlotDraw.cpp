@@ -232,16 +232,17 @@ bool drawSmallFilled(GPlot* dev, const GPolygonT* polygons, int count) {
         if (!polygons[i].points || n <= 0) continue;
         poly.resize(n);
         dev->mapMany(polygons[i].points, poly.data(), n);
-        if (n >= GSpanFillC::kMinVertices || !dev->spanFill.Decompose(poly, bounds, dev->spanRects, 3)) {
+        runs.clear();
+        const bool monotone = n < GSpanFillC::kMinVertices && dev->spanFill.ForEachColumn(poly, bounds, [&](int x, int y0, int y1) {
+            for (int y = y0; y < y1; ++y)
+                runs.push_back({y, x, 1});
+        });
+        if (!monotone) {
             drawClosed(dev, poly);
             continue;
         }
         // All of it on one point: the painter draws nothing there.
         if (std::all_of(poly.cbegin(), poly.cend(), [&](const QPoint& q) { return q == poly.first(); })) continue;
-        runs.clear();
-        for (const QRect& r : dev->spanRects)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                runs.push_back({y, r.left(), r.width()});
         thin.Runs(runs.data(), int(runs.size()));
         thin.Polyline(poly.constData(), poly.size(), true);
     }
