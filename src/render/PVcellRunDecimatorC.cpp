@@ -272,8 +272,6 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
         i = j - 1;
         leftBox = true;
     };
-    // A piece starts at q: a move there, and its cell entered. `hasMoved`: it goes on from lines that
-    // were drawn (no symbol if it stays in its cell).
     // A run after the first goes on with the piece the run before ended in (InputT::continues): its first
     // piece shows no symbol of its own; whether it left its cell, whether it lasted to the end and whether
     // the run's last piece showed one tell the join what one pass would have drawn (SeamT).
@@ -284,6 +282,8 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
         continuing = false;
     };
     seam_ = SeamT{};
+    // A piece starts at q: a move there, and its cell entered. `hasMoved`: it goes on from lines that
+    // were drawn (no symbol if it stays in its cell).
     auto startPiece = [&](const PVpointT& q, bool hasMoved) __attribute__((always_inline)) {
         ++pieces;
         seg.AppendLine(q, PVopMoveE);

@@ -13,16 +13,11 @@
 #include <vector>
 
 // An allocator that leaves new elements of trivial types unset: point storage that point creation
-// writes completely is not cleared first.
-template <class T> struct PVdefaultInitAllocT : std::allocator<T> {
+// writes completely is not cleared first. Large arrays on huge pages, as the drawing lists'.
+template <class T> struct PVdefaultInitAllocT : PVlistAllocT<T> {
     template <class U> struct rebind { using other = PVdefaultInitAllocT<U>; };
     PVdefaultInitAllocT() = default;
     template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
-    T* allocate(size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(pvs_point_storage_allocate(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) noexcept { pvs_point_storage_free(p, n * sizeof(T)); }
     // Points are implicit-lifetime aggregates: the allocation makes them; their values come later.
     template <class U> void construct(U*) noexcept { static_assert(std::is_trivially_copyable_v<U>); }
     template <class U, class... A> void construct(U* p, A&&... a) {

@@ -201,15 +201,11 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
                 if (!worthMap) return std::nullopt;
                 return std::optional<PVinkCoverageT>(std::in_place, mapper, region, thickness, PVinkCoverageT::kTiles);
             };
-            // A long sweep is decimated in runs side by side, each with a map of its own.
-            const int parts = present ? 1 : PVcellRunDecimatorC::PartsFor(seg.Count());
-            bool inked = false;
-            if (parts > 1) {
-                inked = cells->DecimateSegmentInParts(seg, acc, parts, makeNoisy);
-            } else {
-                std::optional<PVinkCoverageT> noisy = makeNoisy();
-                inked = cells->DecimateSegment(seg, present ? &present : nullptr, acc, noisy ? &*noisy : nullptr);
-            }
+            // A long sweep is decimated in runs side by side, each with a map of its own; points that may be
+            // missing are never inked.
+            const bool inked = present ? cells->DecimateSegment(seg, &present, acc)
+                                       : cells->DecimateSegmentInParts(
+                                             seg, acc, PVcellRunDecimatorC::PartsFor(seg.Count()), makeNoisy);
             // A list the decimation did not ink is inked when that costs less than stroking it; one it
             // did, only if still long.
             const bool listInked = dropCovered && (!inked || seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) &&

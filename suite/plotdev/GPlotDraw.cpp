@@ -232,6 +232,8 @@ bool drawSmallFilled(GPlot* dev, const GPolygonT* polygons, int count) {
         if (!polygons[i].points || n <= 0) continue;
         poly.resize(n);
         dev->mapMany(polygons[i].points, poly.data(), n);
+        // All of it on one point: the painter draws nothing there.
+        if (std::all_of(poly.cbegin(), poly.cend(), [&](const QPoint& q) { return q == poly.first(); })) continue;
         runs.clear();
         const bool monotone = n < GSpanFillC::kMinVertices && dev->spanFill.ForEachColumn(poly, bounds, [&](int x, int y0, int y1) {
             for (int y = y0; y < y1; ++y)
@@ -241,8 +243,6 @@ bool drawSmallFilled(GPlot* dev, const GPolygonT* polygons, int count) {
             drawClosed(dev, poly);
             continue;
         }
-        // All of it on one point: the painter draws nothing there.
-        if (std::all_of(poly.cbegin(), poly.cend(), [&](const QPoint& q) { return q == poly.first(); })) continue;
         thin.Runs(runs.data(), int(runs.size()));
         thin.Polyline(poly.constData(), poly.size(), true);
     }

@@ -20,21 +20,25 @@ int findBit(const std::vector<uint64_t>& bits, int from, int limit, bool set) {
 
 } // namespace
 
-bool GSpanFillC::Decompose(const QPolygon& poly, const QRect& bounds, QVector<QRect>& out, int minVertices) {
+bool GSpanFillC::Decompose(const QPolygon& poly, const QRect& bounds, QVector<QRect>& out) {
     out.clear();
-    if (poly.size() < std::max(minVertices, 3) || bounds.isEmpty()) return false;
+    if (poly.size() < kMinVertices || bounds.isEmpty()) return false;
+    int c0 = 0, c1 = -1;
+    if (!ColumnSpans(poly, bounds, c0, c1)) return false;
+    if (c0 <= c1) Sweep(c0, c1, bounds.top(), bounds.bottom(), out);
+    return true;
+}
+
+bool GSpanFillC::ColumnSpans(const QPolygon& poly, const QRect& bounds, int& c0, int& c1) {
     int xmin = poly[0].x(), xmax = xmin;
     for (const QPoint& p : poly) {
         xmin = std::min(xmin, p.x());
         xmax = std::max(xmax, p.x());
     }
     // Column centres strictly inside the polygon's x range, within the bounds.
-    const int c0 = std::max(xmin, bounds.left()), c1 = std::min(xmax - 1, bounds.right());
-    const int r0 = bounds.top(), r1 = bounds.bottom();
+    c0 = std::max(xmin, bounds.left()), c1 = std::min(xmax - 1, bounds.right());
     if (c0 > c1) return true; // nothing of it shows
-    if (!Crossings(poly, c0, c1, r0, r1)) return false;
-    Sweep(c0, c1, r0, r1, out);
-    return true;
+    return Crossings(poly, c0, c1, bounds.top(), bounds.bottom());
 }
 
 bool GSpanFillC::Crossings(const QPolygon& poly, int c0, int c1, int r0, int r1) {

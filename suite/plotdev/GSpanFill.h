@@ -5,8 +5,6 @@
 // per run of rows whose covered columns do not change.
 #pragma once
 
-#include <algorithm>
-
 #include <QPolygon>
 #include <QRect>
 #include <QVector>
@@ -22,8 +20,7 @@ public:
     // The rectangles that cover the pixels whose centres lie inside `poly` (either fill rule: with two
     // crossings per column they agree), limited to `bounds`; false, with `out` empty, when the polygon is
     // not x-monotone or is too small to be worth it.
-    // A smaller outline is decomposed too when `minVertices` asks for it (3: any).
-    bool Decompose(const QPolygon& poly, const QRect& bounds, QVector<QRect>& out, int minVertices = kMinVertices);
+    bool Decompose(const QPolygon& poly, const QRect& bounds, QVector<QRect>& out);
 
     // The pixels whose centres lie inside an x-monotone `poly` within `bounds`, column by column:
     // visit(x, first row, row after the last) for each column that has any. For a small outline, where
@@ -31,20 +28,17 @@ public:
     // not x-monotone.
     template <class VisitF> bool ForEachColumn(const QPolygon& poly, const QRect& bounds, VisitF visit) {
         if (poly.size() < 3 || bounds.isEmpty()) return true;
-        int xmin = poly[0].x(), xmax = xmin;
-        for (const QPoint& p : poly) {
-            xmin = std::min(xmin, p.x());
-            xmax = std::max(xmax, p.x());
-        }
-        const int c0 = std::max(xmin, bounds.left()), c1 = std::min(xmax - 1, bounds.right());
-        if (c0 > c1) return true;
-        if (!Crossings(poly, c0, c1, bounds.top(), bounds.bottom())) return false;
+        int c0 = 0, c1 = -1;
+        if (!ColumnSpans(poly, bounds, c0, c1)) return false;
         for (int c = 0; c <= c1 - c0; ++c)
             if (top_[size_t(c)] < bottom_[size_t(c)]) visit(c0 + c, top_[size_t(c)], bottom_[size_t(c)]);
         return true;
     }
 
 private:
+    // Each column's covered rows from c0 to c1 (c1 < c0: no column shows) into top_ and bottom_; false
+    // when the polygon is not x-monotone.
+    bool ColumnSpans(const QPolygon& poly, const QRect& bounds, int& c0, int& c1);
     bool Crossings(const QPolygon& poly, int c0, int c1, int r0, int r1);
     void Sweep(int c0, int c1, int r0, int r1, QVector<QRect>& out);
 
