@@ -45,20 +45,32 @@ QLine strand(const QLine& l, int width, int k) {
 struct GPlot::PixelsT {
     uchar* bits = nullptr;
     size_t bytes = 0;
+    uchar* base = nullptr;
     size_t mapped = 0;
     bool Allocate(size_t need) {
+        // A window's pixels (8 MB at 1920 x 1080) are all written when the image is first filled: in
+        // 4 KB pages that is two thousand faults, tens of milliseconds of a window's first picture on
+        // a virtual machine; on huge pages, a handful.
+        constexpr size_t kHuge = size_t(2) << 20;
         const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t size = (need + page - 1) / page * page;
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const bool huge = need >= 2 * kHuge;
+        const size_t size = huge ? (need + kHuge - 1) / kHuge * kHuge : (need + page - 1) / page * page;
+        const size_t reserve = huge ? size + kHuge : size;
+        void* p = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return false;
-        madvise(p, size, MADV_DONTFORK);
-        bits = static_cast<uchar*>(p);
+        base = static_cast<uchar*>(p);
+        mapped = reserve;
+        bits = base;
+        if (huge) {
+            bits = reinterpret_cast<uchar*>((uintptr_t(base) + kHuge - 1) / kHuge * kHuge);
+            madvise(bits, size, MADV_HUGEPAGE);
+        }
+        madvise(bits, size, MADV_DONTFORK);
         bytes = need;
-        mapped = size;
         return true;
     }
     ~PixelsT() {
-        if (bits) munmap(bits, mapped);
+        if (base) munmap(base, mapped);
     }
 };
 
