@@ -20,8 +20,9 @@ const char* const kResourceFolders[] = {":/icons/", ":/"};
 const char* const kThemes[] = {"breeze", "Adwaita"};
 constexpr int kThemeIconSize = 32;
 
-QPixmap themeIcon(const QString& name) {
-    static const bool themed = [] {
+// Whether an icon theme is in use: set up on first use.
+bool themed() {
+    static const bool on = [] {
         // Platforms without a desktop theme (offscreen, minimal) search only the resources.
         QStringList paths = QIcon::themeSearchPaths();
         for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, "icons",
@@ -35,8 +36,22 @@ QPixmap themeIcon(const QString& name) {
         }
         return false;
     }();
-    if (!themed || !QIcon::hasThemeIcon(name)) return QPixmap();
+    return on;
+}
+
+QPixmap themeIcon(const QString& name) {
+    if (!themed() || !QIcon::hasThemeIcon(name)) return QPixmap();
     return QIcon::fromTheme(name).pixmap(kThemeIconSize, kThemeIconSize);
+}
+
+// The resource file of an icon, or "".
+QString resourceIcon(const QString& name) {
+    for (const char* folder : kResourceFolders)
+        for (const char* suffix : {"", ".png"}) {
+            const QString path = QString(folder) + name + suffix;
+            if (QFile::exists(path)) return path;
+        }
+    return QString();
 }
 
 } // namespace
@@ -52,14 +67,18 @@ bool api_get_icon(QPixmap& pixmap, const QString& name, int size) {
     if (it != Registered().end()) {
         pixmap = it->second;
     } else {
-        for (const char* folder : kResourceFolders)
-            for (const char* suffix : {"", ".png"}) {
-                const QString path = QString(folder) + name + suffix;
-                if (pixmap.isNull() && QFile::exists(path)) pixmap.load(path);
-            }
+        if (const QString path = resourceIcon(name); !path.isEmpty()) pixmap.load(path);
         if (pixmap.isNull()) pixmap = themeIcon(name);
     }
     if (!pixmap.isNull() && size > 0)
         pixmap = pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return !pixmap.isNull();
+}
+
+QIcon api_icon(const QString& name) {
+    if (name.isEmpty()) return QIcon();
+    if (auto it = Registered().find(name); it != Registered().end()) return QIcon(it->second);
+    if (const QString path = resourceIcon(name); !path.isEmpty()) return QIcon(path);
+    if (!themed() || !QIcon::hasThemeIcon(name)) return QIcon();
+    return QIcon::fromTheme(name);
 }

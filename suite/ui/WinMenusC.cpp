@@ -134,8 +134,7 @@ bool WinMenusC::AddPaletteItem(const QString& palette, const QString& label, con
     item->action->setCheckable(true);
     item->action->setToolTip(toolTip.isEmpty() ? label : toolTip);
     item->prompt = prompt;
-    QPixmap pixmap;
-    if (!icon.isEmpty() && api_get_icon(pixmap, icon)) item->action->setIcon(QIcon(pixmap));
+    if (!icon.isEmpty()) item->action->setIcon(api_icon(icon));
     auto* button = new QToolButton(p.body);
     button->setObjectName(palette + ":" + label);
     button->setDefaultAction(item->action);

@@ -142,6 +142,15 @@ TEST_F(MenusTest, PaletteIconsComeByName) {
     ASSERT_TRUE(
         Script("api_add_palette_item(w, \"Plot Types\", \"Polar 2\", \"polar32\", 121, \"on_action\");"));
     EXPECT_FALSE(win_->menus()->FindAction(121)->icon().isNull());
+    // A name without an icon leaves the button its text.
+    ASSERT_TRUE(
+        Script("api_add_palette_item(w, \"Plot Types\", \"Polar 3\", \"no-such-icon\", 122, \"on_action\");"));
+    EXPECT_TRUE(win_->menus()->FindAction(122)->icon().isNull());
+    auto* button = win_->findChild<QToolButton*>("Plot Types:Polar 3");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_TRUE(api_icon("no-such-icon").isNull());
+    EXPECT_EQ(api_icon("polar32").pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red));
 }
 
 TEST_F(MenusTest, UnavailableItemsStayDisabledAndSayWhyOnTheStatusLine) {
