@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Drawing record opcodes.
@@ -64,7 +66,24 @@ template <class T> struct PVlistAllocT {
     template <class U> bool operator==(const PVlistAllocT<U>&) const noexcept { return true; }
 };
 
-using PVopcodeListT = std::vector<PVopcodeRecT, PVlistAllocT<PVopcodeRecT>>;
+// An allocator that leaves new elements of trivial types unset: point storage that point creation
+// writes completely is not cleared first, and a list joined from runs side by side is written only by
+// the runs' copies (its fresh pages are then first touched, and cleared by the system, side by side too,
+// not all on one thread before). Large arrays on huge pages, as the drawing lists'.
+template <class T> struct PVdefaultInitAllocT : PVlistAllocT<T> {
+    template <class U> struct rebind { using other = PVdefaultInitAllocT<U>; };
+    PVdefaultInitAllocT() = default;
+    template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
+    // Points and records are implicit-lifetime aggregates: the allocation makes them; their values come
+    // later.
+    template <class U> void construct(U*) noexcept { static_assert(std::is_trivially_copyable_v<U>); }
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+// Records are appended, and a list grown by resize is written whole at once (PVtraceRegionClipperC).
+using PVopcodeListT = std::vector<PVopcodeRecT, PVdefaultInitAllocT<PVopcodeRecT>>;
 using PVlabelListT = std::vector<PVtraceLabelT>;
 using PVpixelRunListT = std::vector<GPixelRunT>;
 

@@ -222,6 +222,8 @@ bool PVtraceRegionClipperC::ClipListInParts(const PVopcodeListT& in, PVopcodeLis
         at[size_t(k) + 1] = at[size_t(k)] + part.size() - skip[size_t(k)];
         if (part.size() > skip[size_t(k)]) last = &part.back();
     }
+    // The list's records are left unset by the resize (its allocator): each is written once, by its
+    // run's copy.
     out.clear();
     out.resize(at.back());
     PVworkPartsT::Run(parts, [&](int k) {

@@ -12,19 +12,6 @@
 #include <type_traits>
 #include <vector>
 
-// An allocator that leaves new elements of trivial types unset: point storage that point creation
-// writes completely is not cleared first. Large arrays on huge pages, as the drawing lists'.
-template <class T> struct PVdefaultInitAllocT : PVlistAllocT<T> {
-    template <class U> struct rebind { using other = PVdefaultInitAllocT<U>; };
-    PVdefaultInitAllocT() = default;
-    template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
-    // Points are implicit-lifetime aggregates: the allocation makes them; their values come later.
-    template <class U> void construct(U*) noexcept { static_assert(std::is_trivially_copyable_v<U>); }
-    template <class U, class... A> void construct(U* p, A&&... a) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
-};
-
 using PVpointVectorT = std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>>;
 
 // The point that stands for a value or position that is not a finite number (0/0, a division by zero):
