@@ -1,7 +1,30 @@
 // Replay of drawing records.
 #include "render/PVtraceReplay.h"
 
+namespace {
+
+// The quads held back until a list's lines are drawn, kept from one drawing to the next: a dense zoom's
+// few hundred thousand quads fill megabytes, and fresh pages cost more to fault in (and to clear) on
+// every frame than the points written to them.
+struct QuadScratchT {
+    std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>> points;
+    std::vector<uint32_t, PVdefaultInitAllocT<uint32_t>> sizes;
+};
+
+QuadScratchT& quadScratch() {
+    static thread_local QuadScratchT scratch;
+    return scratch;
+}
+
+} // namespace
+
 void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplayStateT& st) {
+    QuadScratchT& quads = quadScratch();
+    const bool batchShortRuns = st.batchShortRuns && list.size() >= PVlineReplayStateT::kShortRunsFrom;
+    // Room for the most the list can hold back, taken once: grown by doubling, every larger block would
+    // be written anew. Pages past what is written are never touched.
+    if (st.deferQuads && list.size() >= PVlineReplayStateT::kShortRunsFrom)
+        quads.points.reserve(quads.points.size() + list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const PVopcodeRecT& r = list[i];
         const PVpointT p{r.x, r.y};
@@ -13,6 +36,18 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
             // Most of a decimated trace is runs of lines: each drawn in one call.
             size_t end = i + 1;
             while (end < list.size() && list[end].opcode == PVopLineE) ++end;
+            if (batchShortRuns && end - i <= PVlineReplayStateT::kShortRun) {
+                PVpointT from = view.PenPosition();
+                for (size_t k = i; k < end; ++k) {
+                    const PVpointT to{list[k].x, list[k].y};
+                    view.DrawLine(from, to);
+                    from = to;
+                }
+                // The pen where drawing the run as a polyline would have left it.
+                view.MoveTo(from);
+                i = end - 1;
+                break;
+            }
             st.line.resize(end - i);
             for (size_t k = i; k < end; ++k) st.line[k - i] = {list[k].x, list[k].y};
             view.DrawPolylineTo(st.line.data(), st.line.size());
@@ -26,8 +61,8 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
         case PVopThickCloseE:
             if (st.deferQuads) {
                 st.polygon.push_back(p);
-                st.quadPoints.insert(st.quadPoints.end(), st.polygon.begin(), st.polygon.end());
-                st.quadSizes.push_back(uint32_t(st.polygon.size()));
+                quads.points.insert(quads.points.end(), st.polygon.begin(), st.polygon.end());
+                quads.sizes.push_back(uint32_t(st.polygon.size()));
                 st.polygon.clear();
                 break;
             }
@@ -48,11 +83,11 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
             break;
         }
     }
-    if (st.quadSizes.empty()) return;
+    if (quads.sizes.empty()) return;
     st.SetFill(view, st.wantedFill);
-    view.DrawPolygons(st.quadPoints, st.quadSizes);
-    st.quadPoints.clear();
-    st.quadSizes.clear();
+    view.DrawPolygons(quads.points.data(), quads.points.size(), quads.sizes.data(), quads.sizes.size());
+    quads.points.clear();
+    quads.sizes.clear();
 }
 
 void pvs_replay_symbol_list(PVviewC& view, const PVopcodeListT& list, int32_t symbolType, int32_t symbolSize,

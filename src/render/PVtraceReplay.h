@@ -48,10 +48,19 @@ struct PVlineReplayStateT {
     std::vector<PVpointT> line; // a run of line records, drawn in one call
     // Hairlines in one colour on an image, where what is drawn first does not matter: the quads that end
     // lines at the plot's edges are drawn after the list's lines, together, rather than each between two
-    // runs of lines (a noisy trace has hundreds of thousands).
+    // runs of lines (deferQuads); and the short runs of lines between moves join the view's batch of
+    // separate lines, which goes to the device some thousands at a time, rather than each run being a
+    // polyline of its own (batchShortRuns). A noisy trace's lines at the plot's edges come by the hundred
+    // thousand, and a device call's set-up cost more than their pixels.
     bool deferQuads = false;
-    std::vector<PVpointT> quadPoints;
-    std::vector<uint32_t> quadSizes;
+    bool batchShortRuns = false;
+    // Runs of at most kShortRun lines are batched, in lists of kShortRunsFrom records and more (a short
+    // list's few calls cost nothing).
+    static constexpr size_t kShortRun = 16;
+    static constexpr size_t kShortRunsFrom = 4096;
+
+    // Both, where the device draws the pen as hairlines.
+    void DeferForHairlines(bool hairlines) { deferQuads = batchShortRuns = hairlines; }
 
     void SetFill(PVviewC& view, int32_t fill) {
         if (lastFill != fill) view.SetFillPattern(lastFill = fill);

@@ -310,8 +310,8 @@ void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t)
         pen.SetLineType(s.lineType);
         pen.SetWidth(s.width);
         SetTraceClip(view, region, 1, seg.minX, seg.maxX);
-        st.deferQuads = view->Device() && view->DrawMode() != kXorDrawMode &&
-                        gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), s.lineType);
+        st.DeferForHairlines(view->Device() && view->DrawMode() != kXorDrawMode &&
+                             gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), s.lineType));
         pvs_replay_line_list(*view, *seg.LineList(), st);
         if (const PVpixelRunListT* runs = seg.InkRuns(); runs && !runs->empty())
             view->DrawPixelRuns(runs->data(), int(runs->size()));

@@ -106,7 +106,7 @@ public:
     bool DrawPolygon(const std::vector<PVpointT>& points);
     // Many polygons at once, after what is waiting to be drawn: polygon k is the next sizes[k] of
     // `points`. A noisy trace's hundreds of thousands of line ends go to the device in one call.
-    void DrawPolygons(const std::vector<PVpointT>& points, const std::vector<uint32_t>& sizes);
+    void DrawPolygons(const PVpointT* points, size_t pointCount, const uint32_t* sizes, size_t count);
     void DrawRect(const PVrectT& r);
     void DrawRect(const PVpointT& p1, const PVpointT& p2) { DrawRect(PVrectT::FromPoints(p1, p2)); }
     // An arc around `centre` from `start`, sweeping `angle` radians.

@@ -336,28 +336,39 @@ bool PVviewC::DrawPolygon(const std::vector<PVpointT>& points) {
     return true;
 }
 
-void PVviewC::DrawPolygons(const std::vector<PVpointT>& points, const std::vector<uint32_t>& sizes) {
+void PVviewC::DrawPolygons(const PVpointT* points, size_t pointCount, const uint32_t* sizes, size_t count) {
     GPlot* dev = Device();
-    if (!dev || sizes.empty()) return;
+    if (!dev || count == 0) return;
     FlushPrimitiveBatch();
     gplot_set_foreground_color(dev, foreground_);
     gplot_set_background_color(dev, background_);
     gplot_set_line_width(dev, DeviceLineWidth());
     gplot_set_line_type(dev, lineType_);
     gplot_set_fill_pattern(dev, fill_);
-    std::vector<GPointT> mapped(points.size());
-    PortToExtentMany(points.data(), mapped.data(), points.size());
-    std::vector<GPolygonT> entries;
-    entries.reserve(sizes.size());
+    // Mapped and drawn some tens of thousands of points at a time into the same memory: mapping them
+    // all at once filled tens of megabytes of fresh pages at every frame of a dense zoom.
+    constexpr size_t kChunkPoints = 32768;
+    static thread_local std::vector<GPointT> mapped;
+    static thread_local std::vector<GPolygonT> entries;
     size_t at = 0;
-    for (const uint32_t n : sizes) {
-        if (at + n > mapped.size()) break;
-        entries.push_back({mapped.data() + at, static_cast<int32_t>(n)});
-        at += n;
+    for (size_t k = 0; k < count;) {
+        entries.clear();
+        size_t end = at;
+        for (; k < count && sizes[k] <= pointCount - end && (entries.empty() || end - at + sizes[k] <= kChunkPoints); ++k) {
+            entries.push_back({nullptr, static_cast<int32_t>(sizes[k])});
+            end += sizes[k];
+        }
+        if (entries.empty()) break; // the sizes run past the points
+        mapped.resize(end - at);
+        PortToExtentMany(points + at, mapped.data(), end - at);
+        size_t from = 0;
+        for (GPolygonT& e : entries) {
+            e.points = mapped.data() + from;
+            from += size_t(e.count);
+        }
+        gplot_draw_polygons_world(dev, entries.data(), static_cast<int>(entries.size()));
+        at = end;
     }
-    constexpr size_t kCall = size_t(1) << 30; // polygons a call, within the device's int count
-    for (size_t k = 0; k < entries.size(); k += kCall)
-        gplot_draw_polygons_world(dev, entries.data() + k, static_cast<int>(std::min(kCall, entries.size() - k)));
 }
 
 void PVviewC::DrawRect(const PVrectT& r) {

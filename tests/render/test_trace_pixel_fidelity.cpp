@@ -218,4 +218,46 @@ TEST(TracePixelFidelity, DroppingLinesThatInkNothingNewChangesNoPixel) {
     EXPECT_LT(kept * 4, cells.records) << "most lines ink nothing new";
 }
 
+TEST(TracePixelFidelity, ShortRunsDrawnAsBatchedLinesInkWhatTheirPolylinesInk) {
+    // Noise over the plot's top and bottom edges: the clipped list is mostly short runs (a line or two
+    // between moves, where a line comes back in) and the quads that end lines at the edges. Drawn as
+    // separate lines in the view's batches, the short runs must ink the pixels their polylines inked.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> noise(-3200, 3200);
+    PVopcodeListT lines;
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back({600 + i * 8800 / 20000, 2500 + noise(rng), i ? int32_t(PVopLineE) : int32_t(PVopMoveE)});
+    const PVrectT region = PVrectT::Init(300, 300, kFidelityH * kFidelityUnits - 300, kFidelityW * kFidelityUnits - 300);
+    PVopcodeListT clipped;
+    PVtraceRegionClipperC(region, kFidelityUnits, 0, 1).ClipList(lines, clipped);
+    size_t shortRuns = 0;
+    for (size_t i = 0; i < clipped.size();) {
+        size_t end = i;
+        while (end < clipped.size() && clipped[end].opcode == PVopLineE) ++end;
+        shortRuns += end > i && end - i <= PVlineReplayStateT::kShortRun;
+        i = end > i ? end : i + 1;
+    }
+    ASSERT_GT(shortRuns, 1000u) << "the list has the runs this is about";
+    ASSERT_GE(clipped.size(), PVlineReplayStateT::kShortRunsFrom);
+    auto draw = [&](bool batchShortRuns) {
+        Canvas c;
+        c.Clear();
+        c.view.BeginDrawBatch();
+        PVlineReplayStateT st;
+        st.deferQuads = true;
+        st.batchShortRuns = batchShortRuns;
+        pvs_replay_line_list(c.view, clipped, st);
+        c.view.SetFillPattern(-1);
+        c.view.EndDrawBatch();
+        return c.Image();
+    };
+    const QImage polylines = draw(false), batched = draw(true);
+    int64_t inked = 0;
+    for (int y = 0; y < kFidelityH; ++y)
+        for (int x = 0; x < kFidelityW; ++x)
+            inked += polylines.pixel(x, y) != polylines.pixel(0, 0);
+    EXPECT_GT(inked, 50000);
+    EXPECT_TRUE(batched == polylines) << "the pictures differ";
+}
+
 } // namespace
