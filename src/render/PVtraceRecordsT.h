@@ -52,28 +52,22 @@ struct PVtraceLabelT {
 void* pvs_point_storage_allocate(size_t bytes);
 void pvs_point_storage_free(void* p, size_t bytes) noexcept;
 
-// The allocator of the drawing lists: a noisy curve's list runs to tens of megabytes, made anew at
-// every zoom, and its growth would fault in fresh small pages as the storage of points would.
-template <class T> struct PVlistAllocT {
+// The allocator of point storage and drawing lists. Large arrays go on huge pages: a noisy curve's list
+// runs to tens of megabytes, made anew at every zoom, and its growth would fault in fresh small pages as
+// the storage of points would. New elements of trivial types are left unset: point storage that point
+// creation writes completely is not cleared first, and a list joined from runs side by side is written
+// only by the runs' copies (its fresh pages are then first touched, and cleared by the system, side by
+// side too, not all on one thread before).
+template <class T> struct PVdefaultInitAllocT {
     using value_type = T;
-    PVlistAllocT() = default;
-    template <class U> PVlistAllocT(const PVlistAllocT<U>&) noexcept {}
+    PVdefaultInitAllocT() = default;
+    template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
     T* allocate(size_t n) {
         if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
         return static_cast<T*>(pvs_point_storage_allocate(n * sizeof(T)));
     }
     void deallocate(T* p, size_t n) noexcept { pvs_point_storage_free(p, n * sizeof(T)); }
-    template <class U> bool operator==(const PVlistAllocT<U>&) const noexcept { return true; }
-};
-
-// An allocator that leaves new elements of trivial types unset: point storage that point creation
-// writes completely is not cleared first, and a list joined from runs side by side is written only by
-// the runs' copies (its fresh pages are then first touched, and cleared by the system, side by side too,
-// not all on one thread before). Large arrays on huge pages, as the drawing lists'.
-template <class T> struct PVdefaultInitAllocT : PVlistAllocT<T> {
-    template <class U> struct rebind { using other = PVdefaultInitAllocT<U>; };
-    PVdefaultInitAllocT() = default;
-    template <class U> PVdefaultInitAllocT(const PVdefaultInitAllocT<U>&) noexcept {}
+    template <class U> bool operator==(const PVdefaultInitAllocT<U>&) const noexcept { return true; }
     // Points and records are implicit-lifetime aggregates: the allocation makes them; their values come
     // later.
     template <class U> void construct(U*) noexcept { static_assert(std::is_trivially_copyable_v<U>); }

@@ -24,7 +24,7 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
     // Room for the most the list can hold back, taken once: grown by doubling, every larger block would
     // be written anew. Pages past what is written are never touched.
     if (st.deferQuads && list.size() >= PVlineReplayStateT::kShortRunsFrom)
-        quads.points.reserve(quads.points.size() + list.size());
+        quads.points.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const PVopcodeRecT& r = list[i];
         const PVpointT p{r.x, r.y};

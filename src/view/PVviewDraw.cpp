@@ -350,25 +350,28 @@ void PVviewC::DrawPolygons(const PVpointT* points, size_t pointCount, const uint
     constexpr size_t kChunkPoints = 32768;
     static thread_local std::vector<GPointT> mapped;
     static thread_local std::vector<GPolygonT> entries;
-    size_t at = 0;
-    for (size_t k = 0; k < count;) {
-        entries.clear();
-        size_t end = at;
-        for (; k < count && sizes[k] <= pointCount - end && (entries.empty() || end - at + sizes[k] <= kChunkPoints); ++k) {
-            entries.push_back({nullptr, static_cast<int32_t>(sizes[k])});
-            end += sizes[k];
-        }
-        if (entries.empty()) break; // the sizes run past the points
-        mapped.resize(end - at);
-        PortToExtentMany(points + at, mapped.data(), end - at);
-        size_t from = 0;
+    size_t from = 0, at = 0; // the points of the polygons gathered, [from, at)
+    auto draw = [&] {
+        if (entries.empty()) return;
+        mapped.resize(at - from);
+        PortToExtentMany(points + from, mapped.data(), at - from);
+        GPointT* next = mapped.data();
         for (GPolygonT& e : entries) {
-            e.points = mapped.data() + from;
-            from += size_t(e.count);
+            e.points = next;
+            next += e.count;
         }
         gplot_draw_polygons_world(dev, entries.data(), static_cast<int>(entries.size()));
-        at = end;
+        entries.clear();
+        from = at;
+    };
+    entries.clear();
+    // Polygons whose sizes run past the points are left out.
+    for (size_t k = 0; k < count && sizes[k] <= pointCount - at; ++k) {
+        entries.push_back({nullptr, static_cast<int32_t>(sizes[k])});
+        at += sizes[k];
+        if (at - from >= kChunkPoints) draw();
     }
+    draw();
 }
 
 void PVviewC::DrawRect(const PVrectT& r) {

@@ -226,8 +226,10 @@ TEST(TracePixelFidelity, ShortRunsDrawnAsBatchedLinesInkWhatTheirPolylinesInk) {
     std::uniform_int_distribution<int> noise(-3200, 3200);
     PVopcodeListT lines;
     for (int i = 0; i < 20000; ++i)
-        lines.push_back({600 + i * 8800 / 20000, 2500 + noise(rng), i ? int32_t(PVopLineE) : int32_t(PVopMoveE)});
-    const PVrectT region = PVrectT::Init(300, 300, kFidelityH * kFidelityUnits - 300, kFidelityW * kFidelityUnits - 300);
+        lines.push_back(
+            {600 + i * 8800 / 20000, 2500 + noise(rng), i ? int32_t(PVopLineE) : int32_t(PVopMoveE)});
+    const PVrectT region =
+        PVrectT::Init(300, 300, kFidelityH * kFidelityUnits - 300, kFidelityW * kFidelityUnits - 300);
     PVopcodeListT clipped;
     PVtraceRegionClipperC(region, kFidelityUnits, 0, 1).ClipList(lines, clipped);
     size_t shortRuns = 0;
