@@ -173,6 +173,14 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
         if (goesOnMoving && part.seam.trailSymbol && !part.lists.symbols.empty()) part.lists.symbols.pop_back();
         goesOnMoving = part.seam.leadMoved || (part.seam.onePiece && goesOnMoving);
     }
+    // The joined lists take their room once: grown run by run, each larger block was faulted in and
+    // written anew on the drawing thread.
+    size_t lineRecords = 0, symbolRecords = 0, inkRuns = 0;
+    for (int k = 0; k < parts; ++k) {
+        const PVtraceSegmentListsT& from = done[size_t(k)].lists;
+        lineRecords += from.lines.size(), symbolRecords += from.symbols.size(), inkRuns += from.inkRuns.size();
+    }
+    if (lineRecords + symbolRecords + inkRuns) seg.ReserveMore(lineRecords, symbolRecords, inkRuns);
     bool inked = false;
     for (int k = 0; k < parts; ++k) {
         const PartT& part = done[size_t(k)];

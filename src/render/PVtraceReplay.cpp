@@ -3,12 +3,13 @@
 
 namespace {
 
-// The quads held back until a list's lines are drawn, kept from one drawing to the next: a dense zoom's
-// few hundred thousand quads fill megabytes, and fresh pages cost more to fault in (and to clear) on
-// every frame than the points written to them.
+// The short lines and the quads held back until a list's other lines are drawn, kept from one drawing to
+// the next: a dense zoom's few hundred thousand of each fill megabytes, and fresh pages cost more to fault
+// in (and to clear) on every frame than the points written to them.
 struct QuadScratchT {
     std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>> points;
     std::vector<uint32_t, PVdefaultInitAllocT<uint32_t>> sizes;
+    std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>> lineEnds; // line k from [2k] to [2k + 1]
 };
 
 QuadScratchT& quadScratch() {
@@ -25,6 +26,7 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
     // be written anew. Pages past what is written are never touched.
     if (st.deferQuads && list.size() >= PVlineReplayStateT::kShortRunsFrom)
         quads.points.reserve(list.size());
+    if (batchShortRuns) quads.lineEnds.reserve(2 * list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const PVopcodeRecT& r = list[i];
         const PVpointT p{r.x, r.y};
@@ -40,7 +42,8 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
                 PVpointT from = view.PenPosition();
                 for (size_t k = i; k < end; ++k) {
                     const PVpointT to{list[k].x, list[k].y};
-                    view.DrawLine(from, to);
+                    quads.lineEnds.push_back(from);
+                    quads.lineEnds.push_back(to);
                     from = to;
                 }
                 // The pen where drawing the run as a polyline would have left it.
@@ -83,11 +86,13 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
             break;
         }
     }
-    if (quads.sizes.empty()) return;
-    st.SetFill(view, st.wantedFill);
-    view.DrawPolygons(quads.points.data(), quads.points.size(), quads.sizes.data(), quads.sizes.size());
+    if (quads.sizes.empty() && quads.lineEnds.empty()) return;
+    if (!quads.sizes.empty()) st.SetFill(view, st.wantedFill);
+    view.DrawLinesAndPolygons(quads.lineEnds.data(), quads.lineEnds.size() / 2, quads.points.data(),
+                              quads.points.size(), quads.sizes.data(), quads.sizes.size());
     quads.points.clear();
     quads.sizes.clear();
+    quads.lineEnds.clear();
 }
 
 void pvs_replay_symbol_list(PVviewC& view, const PVopcodeListT& list, int32_t symbolType, int32_t symbolSize,

@@ -48,10 +48,10 @@ struct PVlineReplayStateT {
     std::vector<PVpointT> line; // a run of line records, drawn in one call
     // Hairlines in one colour on an image, where what is drawn first does not matter: the quads that end
     // lines at the plot's edges are drawn after the list's lines, together, rather than each between two
-    // runs of lines (deferQuads); and the short runs of lines between moves join the view's batch of
-    // separate lines, which goes to the device some thousands at a time, rather than each run being a
-    // polyline of its own (batchShortRuns). A noisy trace's lines at the plot's edges come by the hundred
-    // thousand, and a device call's set-up cost more than their pixels.
+    // runs of lines (deferQuads); and the short runs of lines between moves are held back too, as
+    // separate lines drawn with the quads, rather than each run being a polyline of its own
+    // (batchShortRuns). A noisy trace's lines at the plot's edges come by the hundred thousand: a device
+    // call's set-up cost more than their pixels, and together they are drawn side by side.
     bool deferQuads = false;
     bool batchShortRuns = false;
     // Runs of at most kShortRun lines are batched, in lists of kShortRunsFrom records and more (a short

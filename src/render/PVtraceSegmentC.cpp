@@ -339,6 +339,13 @@ const PVpointT* PVtraceSegmentC::Window(int64_t from, int64_t to, PVpointVectorT
 
 void PVtraceSegmentC::UseLists(PVtraceSegmentListsT* lists) { lists_ = lists; }
 
+void PVtraceSegmentC::ReserveMore(size_t lines, size_t symbols, size_t inkRuns) {
+    PVtraceSegmentListsT& l = EnsureLists();
+    if (lines) l.lines.reserve(l.lines.size() + lines);
+    if (symbols) l.symbols.reserve(l.symbols.size() + symbols);
+    if (inkRuns) l.inkRuns.reserve(l.inkRuns.size() + inkRuns);
+}
+
 PVtraceSegmentListsT& PVtraceSegmentC::EnsureLists() {
     if (!lists_) {
         if (!ownLists_) ownLists_ = std::make_unique<PVtraceSegmentListsT>();

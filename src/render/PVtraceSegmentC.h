@@ -149,6 +149,8 @@ public:
 
     // Drawing list appends; a move or line record repeating the last move or line point is dropped.
     void AppendLine(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::lines, p, opcode); }
+    // Room for that many more line and symbol records and ink runs, taken at once.
+    void ReserveMore(size_t lines, size_t symbols, size_t inkRuns);
     // Line records to each of `count` points in turn, as AppendLine adds them one by one (a polyline's
     // vertices in one call, not one call each).
     void AppendLines(const PVpointT* p, size_t count);

@@ -104,9 +104,12 @@ public:
     // DrawTo through each of `count` points in turn, joining the batch once.
     void DrawPolylineTo(const PVpointT* points, size_t count);
     bool DrawPolygon(const std::vector<PVpointT>& points);
-    // Many polygons at once, after what is waiting to be drawn: polygon k is the next sizes[k] of
-    // `points`. A noisy trace's hundreds of thousands of line ends go to the device in one call.
-    void DrawPolygons(const PVpointT* points, size_t pointCount, const uint32_t* sizes, size_t count);
+    // Many lines and polygons at once, after what is waiting to be drawn: line k from ends[2k] to
+    // ends[2k + 1], then the polygons, polygon k the next sizes[k] of `points`. A noisy trace's hundreds
+    // of thousands of short lines and line ends at the plot's edges go to the device a million points a
+    // call, which draws them side by side where it can.
+    void DrawLinesAndPolygons(const PVpointT* ends, size_t lineCount, const PVpointT* points, size_t pointCount,
+                              const uint32_t* sizes, size_t count);
     void DrawRect(const PVrectT& r);
     void DrawRect(const PVpointT& p1, const PVpointT& p2) { DrawRect(PVrectT::FromPoints(p1, p2)); }
     // An arc around `centre` from `start`, sweeping `angle` radians.

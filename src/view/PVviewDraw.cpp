@@ -1,4 +1,5 @@
 // Drawing through a view: the batch, the primitives, the attributes, clearing, erasing and clipping.
+#include "model/PVworkPartsT.h"
 #include "view/PVdrawBatch.h"
 #include "view/PVviewC.h"
 #include "view/PVviewDefaults.h"
@@ -336,20 +337,34 @@ bool PVviewC::DrawPolygon(const std::vector<PVpointT>& points) {
     return true;
 }
 
-void PVviewC::DrawPolygons(const PVpointT* points, size_t pointCount, const uint32_t* sizes, size_t count) {
+void PVviewC::DrawLinesAndPolygons(const PVpointT* ends, size_t lineCount, const PVpointT* points,
+                                   size_t pointCount, const uint32_t* sizes, size_t count) {
     GPlot* dev = Device();
-    if (!dev || count == 0) return;
+    if (!dev || (lineCount == 0 && count == 0)) return;
     FlushPrimitiveBatch();
     gplot_set_foreground_color(dev, foreground_);
     gplot_set_background_color(dev, background_);
     gplot_set_line_width(dev, DeviceLineWidth());
     gplot_set_line_type(dev, lineType_);
     gplot_set_fill_pattern(dev, fill_);
-    // Mapped and drawn some tens of thousands of points at a time into the same memory: mapping them
-    // all at once filled tens of megabytes of fresh pages at every frame of a dense zoom.
-    constexpr size_t kChunkPoints = 32768;
+    // Mapped and drawn up to a million points at a time into the same memory: mapping them all at once
+    // filled tens of megabytes of fresh pages at every frame of a dense zoom, and each call starts the
+    // threads that draw it.
+    constexpr size_t kChunkPoints = size_t(1) << 20;
+    static thread_local std::vector<GSegmentT> segments;
     static thread_local std::vector<GPointT> mapped;
     static thread_local std::vector<GPolygonT> entries;
+    auto device = [&](const GSegmentT* s, size_t n, const GPolygonT* p, size_t m) {
+        gplot_draw_thin_set_world(dev, s, static_cast<int>(n), p, static_cast<int>(m), &PVworkPartsT::Run,
+                                  PVworkPartsT::Processors());
+    };
+    for (size_t from = 0; from < lineCount;) {
+        const size_t n = std::min(lineCount - from, kChunkPoints / 2);
+        segments.resize(n);
+        PortToExtentMany(ends + 2 * from, &segments.data()->a, 2 * n);
+        device(segments.data(), n, nullptr, 0);
+        from += n;
+    }
     size_t from = 0, at = 0; // the points of the polygons gathered, [from, at)
     auto draw = [&] {
         if (entries.empty()) return;
@@ -360,7 +375,7 @@ void PVviewC::DrawPolygons(const PVpointT* points, size_t pointCount, const uint
             e.points = next;
             next += e.count;
         }
-        gplot_draw_polygons_world(dev, entries.data(), static_cast<int>(entries.size()));
+        device(nullptr, 0, entries.data(), entries.size());
         entries.clear();
         from = at;
     };

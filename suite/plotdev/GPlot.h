@@ -6,6 +6,7 @@
 #include "plotdev/GTileRun.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ struct GPixelRunT {
     int32_t x = 0;
     int32_t length = 0;
 };
+// Runs work(k) for every part k in [0, parts), side by side where it can, and returns once all have ended.
+using GPartsRunT = void (*)(int parts, const std::function<void(int)>& work);
 
 // Device types of gplot_open; the type is also the device's kind number.
 enum GPlotTypeE {
@@ -142,6 +145,11 @@ void gplot_draw_to_world(GPlot* dev, GPointT p);
 void gplot_draw_lines_world(GPlot* dev, const GPointT* points, int count);
 void gplot_draw_polygon_world(GPlot* dev, const GPointT* points, int count);
 void gplot_draw_polygons_world(GPlot* dev, const GPolygonT* polygons, int count);
+// The segments, then the filled polygons (as the two calls above draw them). With a hairline pen in one
+// opaque colour on an image, many of them are drawn in bands of rows side by side by `run` over up to
+// `processors` threads (null: on the calling thread).
+void gplot_draw_thin_set_world(GPlot* dev, const GSegmentT* segments, int segmentCount, const GPolygonT* polygons,
+                               int polygonCount, GPartsRunT run = nullptr, int processors = 1);
 void gplot_draw_rectangle2_world(GPlot* dev, GPointT c1, GPointT c2);
 void gplot_draw_rectangles_world(GPlot* dev, const GRectT* rects, int count);
 void gplot_draw_arc_world(GPlot* dev, GPointT start, GPointT centre, int32_t sweep);

@@ -3,6 +3,7 @@
 #include "plotdev/GPlotDevice.h"
 #include "plotdev/GPlotStyles.h"
 #include "plotdev/GSpanFill.h"
+#include "plotdev/GThinBands.h"
 #include "plotdev/GThinLines.h"
 
 #include <algorithm>
@@ -264,6 +265,51 @@ void gplot_draw_polygons_world(GPlot* dev, const GPolygonT* polygons, int count)
     for (int i = 0; i < count; ++i)
         if (polygons[i].points && polygons[i].count > 0)
             drawClosed(dev, mapPoints(dev, polygons[i].points, polygons[i].count));
+    dev->thinInkOnly();
+}
+
+void gplot_draw_thin_set_world(GPlot* dev, const GSegmentT* segments, int segmentCount, const GPolygonT* polygons,
+                               int polygonCount, GPartsRunT run, int processors) {
+    if (!dev) return;
+    segmentCount = std::max(segmentCount, 0), polygonCount = std::max(polygonCount, 0);
+    // What the bands cannot take is drawn, and recorded, as the two calls it stands for.
+    auto apart = [&] {
+        if (segmentCount > 0) gplot_draw_segments_world(dev, segments, segmentCount);
+        if (polygonCount > 0) gplot_draw_polygons_world(dev, polygons, polygonCount);
+    };
+    const bool fill = polygonCount > 0;
+    if (dev->recording || segmentCount + polygonCount == 0 || !dev->prepare(fill)) return apart();
+    QRect bounds;
+    GThinLinesC thin;
+    const QPainter& p = dev->painter;
+    if (fill && (dev->st.fill == GPLOT_FILL_NONE || p.brush().style() != Qt::SolidPattern ||
+                 p.brush().color() != p.pen().color()))
+        return apart();
+    if (dev->penWidthPx() > 1 || !dev->rasterBounds(bounds) || !dev->thinLines(thin)) return apart();
+    // Into memory kept from call to call: a dense zoom brings a few hundred thousand figures a frame.
+    static thread_local std::vector<QPoint> segmentPixels, pointPixels;
+    static thread_local std::vector<int32_t> sizes;
+    static thread_local std::vector<int> painterPolygons;
+    segmentPixels.resize(size_t(segmentCount) * 2);
+    if (segmentCount > 0) dev->mapMany(&segments->a, segmentPixels.data(), 2 * segmentCount);
+    sizes.resize(size_t(polygonCount));
+    size_t total = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+        sizes[size_t(i)] = polygons[i].points ? std::max(polygons[i].count, 0) : 0;
+        total += size_t(sizes[size_t(i)]);
+    }
+    pointPixels.resize(total);
+    QPoint* at = pointPixels.data();
+    for (int i = 0; i < polygonCount; ++i) {
+        if (sizes[size_t(i)] > 0) dev->mapMany(polygons[i].points, at, sizes[size_t(i)]);
+        at += sizes[size_t(i)];
+    }
+    GThinBandsC::FiguresT figures;
+    figures.segments = segmentPixels.data(), figures.segmentCount = segmentCount;
+    figures.points = pointPixels.data(), figures.sizes = sizes.data(), figures.polygonCount = polygonCount;
+    GThinBandsC::Draw(thin, bounds & dev->target()->rect(), figures, run, processors, painterPolygons);
+    for (int i : painterPolygons)
+        drawClosed(dev, mapPoints(dev, polygons[i].points, polygons[i].count));
     dev->thinInkOnly();
 }
 

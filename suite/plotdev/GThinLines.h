@@ -50,6 +50,8 @@ public:
     // Aims at `image` with an opaque colour, limited to `clip` (pixels); false, drawing nothing later,
     // when the image is not a 32-bit one. Every pixel set is marked in `ink` when given.
     bool Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTilesC* ink = nullptr);
+    // Draws only within `r` from now on, as well as the clip (a copy drawing one band of rows).
+    void Restrict(const QRect& r) { clip_ &= r; }
 
     // The pixels nearest the line from a to b, both ends included: one per column of a line wider than
     // tall, one per row otherwise.

@@ -2,6 +2,7 @@
 // lists inks the same pixels as drawing every raw segment, up to 1% of the raw drawing's ink; so does a
 // curve that turns any way across the plane (a complex trace's) decimated by cells.
 #include "plotdev/GPlot.h"
+#include "plotdev/GThinBands.h"
 #include "render/PVcellMapperT.h"
 #include "render/PVcellRunDecimatorC.h"
 #include "render/PVinkCoverageT.h"
@@ -220,8 +221,9 @@ TEST(TracePixelFidelity, DroppingLinesThatInkNothingNewChangesNoPixel) {
 
 TEST(TracePixelFidelity, ShortRunsDrawnAsBatchedLinesInkWhatTheirPolylinesInk) {
     // Noise over the plot's top and bottom edges: the clipped list is mostly short runs (a line or two
-    // between moves, where a line comes back in) and the quads that end lines at the edges. Drawn as
-    // separate lines in the view's batches, the short runs must ink the pixels their polylines inked.
+    // between moves, where a line comes back in) and the quads that end lines at the edges. Held back and
+    // drawn as separate lines with the quads (in bands of rows side by side, as there are thousands), the
+    // short runs must ink the pixels their polylines inked.
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> noise(-3200, 3200);
     PVopcodeListT lines;
@@ -232,14 +234,17 @@ TEST(TracePixelFidelity, ShortRunsDrawnAsBatchedLinesInkWhatTheirPolylinesInk) {
         PVrectT::Init(300, 300, kFidelityH * kFidelityUnits - 300, kFidelityW * kFidelityUnits - 300);
     PVopcodeListT clipped;
     PVtraceRegionClipperC(region, kFidelityUnits, 0, 1).ClipList(lines, clipped);
-    size_t shortRuns = 0;
+    size_t shortRuns = 0, heldBack = 0;
     for (size_t i = 0; i < clipped.size();) {
         size_t end = i;
         while (end < clipped.size() && clipped[end].opcode == PVopLineE) ++end;
-        shortRuns += end > i && end - i <= PVlineReplayStateT::kShortRun;
+        const bool isShort = end > i && end - i <= PVlineReplayStateT::kShortRun;
+        shortRuns += isShort;
+        heldBack += isShort ? end - i : clipped[i].opcode == PVopThickCloseE;
         i = end > i ? end : i + 1;
     }
     ASSERT_GT(shortRuns, 1000u) << "the list has the runs this is about";
+    ASSERT_GE(heldBack, size_t(GThinBandsC::kSideBySideFrom)) << "enough to be drawn in bands";
     ASSERT_GE(clipped.size(), PVlineReplayStateT::kShortRunsFrom);
     auto draw = [&](bool batchShortRuns) {
         Canvas c;
