@@ -15,7 +15,7 @@
 
 namespace thin_bands_test {
 
-constexpr int kW = 411, kH = 263; // neither a multiple of a tile nor of the bands
+constexpr int kPictureW = 411, kPictureH = 263; // neither a multiple of a tile nor of the bands
 
 // Every part on a thread of its own, as the program's runner does.
 void threadRunner(int parts, const std::function<void(int)>& work) {
@@ -39,13 +39,13 @@ struct FiguresT {
 // painter) and outlines on one point.
 FiguresT figures(unsigned seed) {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> x(-40, kW + 40), y(-40, kH + 40), step(-12, 12), far(-100000, 100000);
+    std::uniform_int_distribution<int> x(-40, kPictureW + 40), y(-40, kPictureH + 40), step(-12, 12), far(-100000, 100000);
     FiguresT f;
     for (int i = 0; i < 6000; ++i) {
         const GPointT a{x(rng), y(rng)};
         f.segments.push_back({a, i % 97 == 0 ? GPointT{far(rng), far(rng)} : GPointT{a.x + step(rng), a.y + step(rng)}});
     }
-    f.segments.push_back({{0, 0}, {kW - 1, kH - 1}});
+    f.segments.push_back({{0, 0}, {kPictureW - 1, kPictureH - 1}});
     f.segments.push_back({{5, 5}, {5, 5}});
     for (int i = 0; i < 5000; ++i) {
         const GPointT a{x(rng), y(rng)};
@@ -74,14 +74,14 @@ FiguresT figures(unsigned seed) {
 }
 
 DevPtr device(bool clipped) {
-    DevPtr d(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kW, kH));
+    DevPtr d(gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, kPictureW, kPictureH));
     if (!d) return d;
-    gplot_set_world(d.get(), 0, kH, kW, 0);
+    gplot_set_world(d.get(), 0, kPictureH, kPictureW, 0);
     gplot_set_background_color(d.get(), 0);
     gplot_clear_clip_world(d.get());
     gplot_set_foreground_color(d.get(), 3);
     gplot_set_fill_pattern(d.get(), GPLOT_FILL_SOLID);
-    if (clipped) gplot_set_clip_world(d.get(), 37, kH - 21, kW - 30, 45);
+    if (clipped) gplot_set_clip_world(d.get(), 37, kPictureH - 21, kPictureW - 30, 45);
     return d;
 }
 
