@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -64,6 +65,22 @@ TEST(WorkParts, EveryPartRunsOnceAndAFailureReachesTheCaller) {
                                    }),
                  std::runtime_error);
     EXPECT_EQ(ran.load(), 4) << "the other parts still run to their end";
+}
+
+TEST(WorkParts, RunsFromAPartOrFromTwoThreadsAtOnceAllEnd) {
+    // The kept threads take one run at a time: a run asked for while they are busy starts threads of its
+    // own, and a run from one of their parts must not wait on them.
+    std::atomic<int> inner{0};
+    PVworkPartsT::Run(4, [&](int) { PVworkPartsT::Run(3, [&](int) { ++inner; }); });
+    EXPECT_EQ(inner.load(), 12);
+    std::atomic<int> total{0};
+    auto many = [&] {
+        for (int round = 0; round < 200; ++round) PVworkPartsT::Run(5, [&](int) { ++total; });
+    };
+    std::thread other(many);
+    many();
+    other.join();
+    EXPECT_EQ(total.load(), 2 * 200 * 5);
 }
 
 } // namespace
