@@ -251,14 +251,17 @@ void PVrectTraceC::FilterLinearDataClipToRegion(PVviewC*, PVtraceViewCacheT*) {
     if (!ClipsToRegion()) return;
     const int32_t axisThick = AxisLineThickness();
     PVtraceRegionClipperC clipper(PlotRegion(), lineThickness_, axisThick, desktopPixelRatio());
-    PVopcodeListT clipped;
+    // The clipped list goes into the memory the list before it gave up, kept from frame to frame: a dense
+    // zoom's list is tens of megabytes, and fresh pages cost more to fault in and clear than the records
+    // written to them.
     for (auto& seg : segments_) {
         PVopcodeListT* lines = seg->Count() ? seg->LineList() : nullptr;
         if (!lines) continue;
         // A long list (a noisy curve's lines at the plot's edges) is clipped in runs side by side.
-        clipper.ClipListInParts(*lines, clipped, PVworkPartsT::Count(int64_t(lines->size()), kClipPartRecords, 4));
-        lines->swap(clipped);
+        clipper.ClipListInParts(*lines, clipSpare_, PVworkPartsT::Count(int64_t(lines->size()), kClipPartRecords, 4));
+        lines->swap(clipSpare_);
     }
+    clipSpare_.clear();
 }
 
 namespace {

@@ -117,8 +117,8 @@ void PVtraceC::DeleteOldData() {
     pvs_recycle_segments(segments_, spareStorage_);
     sweepOffsets_.clear();
     pointsMade_ = 0;
-    // The cached lists belong to segments that are gone.
-    DropAllViewCaches();
+    // The cached lists belong to segments that are gone; their memory serves the next ones.
+    while (!viewCaches_.empty()) DropViewCache(viewCaches_.back()->windowId, true);
 }
 
 int32_t PVtraceC::GetTraceType() {
@@ -189,6 +189,8 @@ void PVtraceC::ReleaseExpression() {
     DeleteOldData();
     // Nothing will be made again until the expression comes back.
     spareStorage_.clear();
+    PVopcodeListT().swap(clipSpare_);
+    spareLists_.clear();
 }
 
 void PVtraceC::RedrawOwnBox() {
@@ -205,7 +207,7 @@ int PVtraceC::InitPlot(const PVvalT& arg, PVvalT* aux) {
 }
 
 PVtraceViewCacheT* PVtraceC::NewViewCache(PVviewC* view, int32_t sweepCount, int32_t windowId) {
-    DropViewCache(windowId);
+    DropViewCache(windowId, true);
     auto entry = std::make_unique<PVtraceViewCacheT>();
     if (view) {
         entry->deviceA = view->PortToDevice(entry->worldA);
@@ -213,19 +215,34 @@ PVtraceViewCacheT* PVtraceC::NewViewCache(PVviewC* view, int32_t sweepCount, int
     }
     entry->windowId = windowId;
     entry->lists.reserve(size_t(std::max(sweepCount, 0)));
+    // Segment by segment as they were before: sweeps keep their sizes from one zoom to the next.
+    size_t spare = 0;
     for (auto& segment : segments_) {
-        entry->lists.push_back(std::make_unique<PVtraceSegmentListsT>());
+        if (spare < spareLists_.size())
+            entry->lists.push_back(std::move(spareLists_[spare++]));
+        else
+            entry->lists.push_back(std::make_unique<PVtraceSegmentListsT>());
         segment->UseLists(entry->lists.back().get());
     }
+    // Those left over hold memory no entry asked for.
+    spareLists_.clear();
     viewCaches_.push_back(std::move(entry));
     SubscribeWindowClose(windowId, true);
     return viewCaches_.back().get();
 }
 
-void PVtraceC::DropViewCache(int32_t windowId) {
+void PVtraceC::DropViewCache(int32_t windowId, bool keepLists) {
     for (auto it = viewCaches_.begin(); it != viewCaches_.end(); ++it) {
         if ((*it)->windowId != windowId) continue;
         DetachSegmentsFrom(**it);
+        if (keepLists) {
+            for (std::unique_ptr<PVtraceSegmentListsT>& l : (*it)->lists) {
+                if (!l) continue;
+                l->lines.clear(), l->symbols.clear(), l->alternateSymbols.clear();
+                l->strings.clear(), l->inkRuns.clear();
+                spareLists_.push_back(std::move(l));
+            }
+        }
         SubscribeWindowClose(windowId, false);
         viewCaches_.erase(it);
         return;

@@ -233,7 +233,8 @@ public:
     int Undelete(const PVvalT& arg);
     // A new view cache entry for the window, with one list set per segment (the segments use them).
     PVtraceViewCacheT* NewViewCache(PVviewC* view, int32_t sweepCount, int32_t windowId);
-    void DropViewCache(int32_t windowId);
+    // With `keepLists`, the entry's list sets go, emptied, to the next new entry.
+    void DropViewCache(int32_t windowId, bool keepLists = false);
     // The window's entry when it still fits the view (same scale, or zoomed out up to five times); its
     // lists are then the segments' lists. Null on a miss.
     PVtraceViewCacheT* FindCachedTraceData(PVviewC* view, int32_t windowId);
@@ -372,6 +373,12 @@ protected:
     std::vector<std::unique_ptr<PVtraceViewCacheT>> viewCaches_;
     // Storage of the last dropped points, for the next point creation only.
     PVpointStoragePoolT spareStorage_;
+    // The memory the last clipping of a drawing list gave up (emptied), which the next one writes into.
+    PVopcodeListT clipSpare_;
+    // List sets of view cache entries made again (a zoom makes every entry anew), emptied, for the next
+    // new entries: a dense zoom's lists are tens of megabytes, which fresh would be faulted in and cleared
+    // on every frame.
+    std::vector<std::unique_ptr<PVtraceSegmentListsT>> spareLists_;
     StringC xAxisName_;
     StringC yAxisName_;
     int32_t uiIndex_ = 0;

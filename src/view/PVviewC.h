@@ -63,6 +63,8 @@ public:
     PVpointT PortToExtent(const PVpointT& p) const;
     // PortToExtent of `count` points into device points, in one call for a polyline's thousands.
     void PortToExtentMany(const PVpointT* points, GPointT* out, size_t count) const;
+    // The same, in parts side by side for a dense curve's millions.
+    void PortToExtentInParts(const PVpointT* points, GPointT* out, size_t count) const;
     PVpointT ExtentToPort(const PVpointT& e) const;
     PVrectT PortRectToExtent(const PVrectT& r) const;
     PVrectT ExtentRectToPort(const PVrectT& r) const;

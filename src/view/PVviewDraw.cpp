@@ -337,6 +337,16 @@ bool PVviewC::DrawPolygon(const std::vector<PVpointT>& points) {
     return true;
 }
 
+void PVviewC::PortToExtentInParts(const PVpointT* points, GPointT* out, size_t count) const {
+    constexpr int64_t kPartPoints = int64_t(1) << 16;
+    const int parts = PVworkPartsT::Count(int64_t(count), kPartPoints);
+    PVworkPartsT::Run(parts, [&](int k) {
+        const int64_t a = PVworkPartsT::First(int64_t(count), parts, k, 1);
+        const int64_t b = PVworkPartsT::First(int64_t(count), parts, k + 1, 1);
+        PortToExtentMany(points + a, out + a, size_t(b - a));
+    });
+}
+
 void PVviewC::DrawLinesAndPolygons(const PVpointT* ends, size_t lineCount, const PVpointT* points,
                                    size_t pointCount, const uint32_t* sizes, size_t count) {
     GPlot* dev = Device();
@@ -361,7 +371,7 @@ void PVviewC::DrawLinesAndPolygons(const PVpointT* ends, size_t lineCount, const
     for (size_t from = 0; from < lineCount;) {
         const size_t n = std::min(lineCount - from, kChunkPoints / 2);
         segments.resize(n);
-        PortToExtentMany(ends + 2 * from, &segments.data()->a, 2 * n);
+        PortToExtentInParts(ends + 2 * from, &segments.data()->a, 2 * n);
         device(segments.data(), n, nullptr, 0);
         from += n;
     }
@@ -369,7 +379,7 @@ void PVviewC::DrawLinesAndPolygons(const PVpointT* ends, size_t lineCount, const
     auto draw = [&] {
         if (entries.empty()) return;
         mapped.resize(at - from);
-        PortToExtentMany(points + from, mapped.data(), at - from);
+        PortToExtentInParts(points + from, mapped.data(), at - from);
         GPointT* next = mapped.data();
         for (GPolygonT& e : entries) {
             e.points = next;

@@ -290,20 +290,35 @@ void gplot_draw_thin_set_world(GPlot* dev, const GSegmentT* segments, int segmen
     static thread_local std::vector<QPoint> segmentPixels, pointPixels;
     static thread_local std::vector<int32_t> sizes;
     static thread_local std::vector<int> painterPolygons;
+    static thread_local std::vector<size_t> offsets;
     segmentPixels.resize(size_t(segmentCount) * 2);
-    if (segmentCount > 0) dev->mapMany(&segments->a, segmentPixels.data(), 2 * segmentCount);
     sizes.resize(size_t(polygonCount));
-    size_t total = 0;
+    offsets.resize(size_t(polygonCount) + 1);
+    offsets[0] = 0;
     for (int i = 0; i < polygonCount; ++i) {
         sizes[size_t(i)] = polygons[i].points ? std::max(polygons[i].count, 0) : 0;
-        total += size_t(sizes[size_t(i)]);
+        offsets[size_t(i) + 1] = offsets[size_t(i)] + size_t(sizes[size_t(i)]);
     }
-    pointPixels.resize(total);
-    QPoint* at = pointPixels.data();
-    for (int i = 0; i < polygonCount; ++i) {
-        if (sizes[size_t(i)] > 0) dev->mapMany(polygons[i].points, at, sizes[size_t(i)]);
-        at += sizes[size_t(i)];
-    }
+    pointPixels.resize(offsets.back());
+    // Mapped in parts side by side too: a dense zoom's millions of points.
+    constexpr int kMapPart = 1 << 16;
+    const int parts = run ? std::clamp((segmentCount + polygonCount) / kMapPart, 1, std::max(processors, 1)) : 1;
+    // The parts read this thread's memory through pointers: by name, each part's thread would find its own.
+    QPoint* const segmentsOut = segmentPixels.data();
+    QPoint* const pointsOut = pointPixels.data();
+    const int32_t* const pointCounts = sizes.data();
+    const size_t* const firstPoints = offsets.data();
+    auto map = [=](int k) {
+        const int64_t s0 = int64_t(segmentCount) * k / parts, s1 = int64_t(segmentCount) * (k + 1) / parts;
+        if (s1 > s0) dev->mapMany(&segments[s0].a, segmentsOut + 2 * s0, int(2 * (s1 - s0)));
+        const int64_t p0 = int64_t(polygonCount) * k / parts, p1 = int64_t(polygonCount) * (k + 1) / parts;
+        for (int64_t i = p0; i < p1; ++i)
+            if (pointCounts[i] > 0) dev->mapMany(polygons[i].points, pointsOut + firstPoints[i], pointCounts[i]);
+    };
+    if (parts > 1)
+        run(parts, map);
+    else
+        map(0);
     GThinBandsC::FiguresT figures;
     figures.segments = segmentPixels.data(), figures.segmentCount = segmentCount;
     figures.points = pointPixels.data(), figures.sizes = sizes.data(), figures.polygonCount = polygonCount;

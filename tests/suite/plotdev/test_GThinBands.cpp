@@ -37,17 +37,17 @@ struct FiguresT {
 // A dense curve's edge: short lines and small quads, most near the clip's sides, some across the whole
 // picture or far beyond it; triangles, outlines that are not x-monotone, long outlines (left to the
 // painter) and outlines on one point.
-FiguresT figures(unsigned seed) {
+FiguresT figures(unsigned seed, int lineCount = 6000, int outlineCount = 5000) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> x(-40, kPictureW + 40), y(-40, kPictureH + 40), step(-12, 12), far(-100000, 100000);
     FiguresT f;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < lineCount; ++i) {
         const GPointT a{x(rng), y(rng)};
         f.segments.push_back({a, i % 97 == 0 ? GPointT{far(rng), far(rng)} : GPointT{a.x + step(rng), a.y + step(rng)}});
     }
     f.segments.push_back({{0, 0}, {kPictureW - 1, kPictureH - 1}});
     f.segments.push_back({{5, 5}, {5, 5}});
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < outlineCount; ++i) {
         const GPointT a{x(rng), y(rng)};
         const GPointT b{a.x + step(rng), a.y + step(rng)};
         switch (i % 50) {
@@ -98,6 +98,7 @@ TEST(GThinBands, BandsDrawWhatTheFiguresDrawOneAfterTheOther) {
         bool clipped;
         int processors;
         bool lines, polygons;
+        int lineCount = 6000, outlineCount = 5000;
     };
     const CaseT cases[] = {
         {"both, whole image, 5 bands", false, 5, true, true},
@@ -105,10 +106,12 @@ TEST(GThinBands, BandsDrawWhatTheFiguresDrawOneAfterTheOther) {
         {"lines alone, clipped, 3 bands", true, 3, true, false},
         {"outlines alone, 7 bands", false, 7, false, true},
         {"both, one band", true, 1, true, true},
+        // Enough to be mapped to pixels in parts side by side too.
+        {"many of both, clipped, 6 bands", true, 6, true, true, 150000, 90000},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.what);
-        FiguresT f = figures(11);
+        FiguresT f = figures(11, c.lineCount, c.outlineCount);
         std::vector<GPolygonT> entries = f.entries();
         const int lines = c.lines ? int(f.segments.size()) : 0, polygons = c.polygons ? int(entries.size()) : 0;
         DevPtr apart = device(c.clipped), bands = device(c.clipped);
