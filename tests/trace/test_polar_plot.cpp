@@ -652,6 +652,53 @@ TEST_F(PolarPlot, ANoisyTraceIsInkedOnAnImageAndDrawnLineByLineOnAPicture) {
     EXPECT_TRUE(after == before) << "the picture after the screen drawing is the same";
 }
 
+// A zoom draws into the list memory the drawing before it gave up: what it draws must be what a drawing
+// into fresh lists draws, however the zooms before it went.
+TEST_F(PolarPlot, AZoomDrawnIntoKeptListsDrawsWhatFreshListsDraw) {
+    runs.Import("noise.raw", noiseRaw(36000), DioSpiceRawK, "noise");
+    Run("set(pvoId, \"DefaultDataset\", \"noise\");");
+    MakePlot({"v(a)"});
+    Draw();
+    // The drawing's records, as the trace's view cache holds them after a drawing.
+    auto records = [&] {
+        std::vector<std::vector<PVopcodeRecT>> out;
+        for (const auto& entry : Trace(0)->ViewCaches())
+            for (const auto& lists : entry->lists) {
+                out.emplace_back(lists->lines.begin(), lists->lines.end());
+                out.emplace_back(lists->symbols.begin(), lists->symbols.end());
+            }
+        return out;
+    };
+    auto same = [](const std::vector<std::vector<PVopcodeRecT>>& a, const std::vector<std::vector<PVopcodeRecT>>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].size() != b[i].size()) return false;
+            for (size_t k = 0; k < a[i].size(); ++k)
+                if (a[i][k].x != b[i][k].x || a[i][k].y != b[i][k].y || a[i][k].opcode != b[i][k].opcode) return false;
+        }
+        return true;
+    };
+    PVaxisC* x = plot->FindAxis(1, 0);
+    PVaxisC* y = plot->FindAxis(2, 0);
+    const PVpointT p = PVpointT::Init(x->Transform().ToPhysical(0.3, 1), y->Transform().ToPhysical(-0.2, 2));
+    ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint(p)), 1);
+    Draw();
+    const auto first = records();
+    ASSERT_EQ(plot->Set("ZoomOutPoint", PVvalT::InitInt(0)), 1);
+    Draw();
+    ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint(p)), 1);
+    Draw();
+    const auto again = records();
+    ASSERT_FALSE(again.empty());
+    EXPECT_GT(again.front().size(), 4096u) << "a long list, as a dense zoom's";
+    // The same view drawn into lists of its own.
+    Trace(0)->DropAllViewCaches();
+    Draw();
+    const auto fresh = records();
+    EXPECT_TRUE(same(first, fresh)) << "the first zoom in";
+    EXPECT_TRUE(same(again, fresh)) << "the zoom in after a zoom out";
+}
+
 // A zoom out straight after a zoom in gives back the view before it exactly, autoscaling included, however
 // often the two follow each other; once the view was changed otherwise, a zoom out grows the radius.
 TEST_F(PolarPlot, ZoomInThenOutGivesBackTheViewExactly) {
