@@ -5,6 +5,7 @@
 
 #include "data/DataLoadProgressT.h"
 #include "data/PVexpressC.h"
+#include "model/PVworkPartsT.h"
 #include "render/PVtraceSegmentC.h"
 
 #include <algorithm>
@@ -284,7 +285,29 @@ inline bool summarizeSource(const PVpointSourceT& source, int64_t n, int32_t& mi
     const LinearAxis ax{source.mapX.base, source.mapX.minimum, source.mapX.scale};
     const LinearAxis ay{source.mapY.base, source.mapY.minimum, source.mapY.scale};
     int32_t lo = minX, hi = maxX;
-    // A sweep across the plot: the Y values alone are read, a stretch at a time as below.
+    // A sweep across the plot: the Y values alone are read, a stretch at a time as below; a long one in
+    // parts side by side (a zoom of ten million points waited on one thread reading them all), the load's
+    // progress moved on once they end.
+    if (source.xRises) {
+        constexpr int64_t kPartPoints = int64_t(1) << 20;
+        const int parts = PVworkPartsT::Count(n, kPartPoints);
+        if (parts > 1) {
+            std::vector<int32_t> los(size_t(parts), lo), his(size_t(parts), hi);
+            std::vector<char> done(size_t(parts), 0);
+            PVworkPartsT::Run(parts, [&](int k) {
+                const int64_t s = PVworkPartsT::First(n, parts, k, PVtraceSegmentC::kBlockPoints);
+                const int64_t e = PVworkPartsT::First(n, parts, k + 1, PVtraceSegmentC::kBlockPoints);
+                done[size_t(k)] = s >= e || source.SummarizeRising(s, e, blocks + s / PVtraceSegmentC::kBlockPoints,
+                                                                   los[size_t(k)], his[size_t(k)]);
+            });
+            if (std::all_of(done.begin(), done.end(), [](char d) { return d != 0; })) {
+                minX = *std::min_element(los.begin(), los.end());
+                maxX = *std::max_element(his.begin(), his.end());
+                DataLoadProgressT::Advance(n);
+                return true;
+            }
+        }
+    }
     if (source.xRises) {
         bool done = true;
         for (int64_t s = 0; s < n && done; s += kStretch) {

@@ -278,6 +278,43 @@ TEST(TracePointsReal, EveryPointIsTheTransformsOwn) {
 // summary it would have kept, over the whole sweep or a visible range with its lead points, on both
 // orientations, and a window of any stretch of them; it reads the data after the equation that held
 // them is gone. A log axis and a value that is not a finite number keep the points instead.
+TEST(TracePointsReal, ALongSweepIsSummarizedInPartsAsAllAtOnce) {
+    // Millions of points: their summary is made in parts side by side (where the processors allow), each
+    // from a block's first point; a count that is no multiple of a block leaves the last one short.
+    const int64_t n = 2200007;
+    std::vector<double> sweepX(static_cast<size_t>(n)), sweepY(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        sweepX[size_t(i)] = double(i) * 1e-4;
+        sweepY[size_t(i)] = std::sin(double(i) * 3e-4) + 0.3 * std::sin(double(i) * 0.77);
+    }
+    PVxformLogPhysC xf, yf;
+    xf.SetLogicalRange(0, 250);
+    xf.SetPhysicalRange(300, 9000);
+    yf.SetLogicalRange(-2, 2);
+    yf.SetPhysicalRange(250, 6000);
+    PVtraceAxesT<PVxformLogPhysC> axes;
+    axes.x = &xf, axes.y = &yf, axes.all = 1, axes.orientation = 1, axes.pageWidth = 8500;
+    std::vector<std::unique_ptr<PVtraceSegmentC>> kept, made;
+    std::vector<int32_t> offsets;
+    LevelsLinkC link(sweepX, sweepY);
+    PVexpressC e(&link, "v", "v", 0);
+    e.SetQuiet(true);
+    ASSERT_EQ(e.Activate(), 1) << e.ErrorMessage().str();
+    ASSERT_TRUE(pvs_make_trace_points(e, axes, 0, kept, offsets));
+    ASSERT_TRUE(pvs_make_trace_points(e, axes, 0, made, offsets, nullptr, true));
+    const PVtraceSegmentC &k = *kept[0], &m = *made[0];
+    ASSERT_TRUE(m.MakesPoints());
+    EXPECT_TRUE(m.minX == k.minX && m.maxX == k.maxX);
+    ASSERT_NE(m.Blocks(), nullptr);
+    ASSERT_NE(k.Blocks(), nullptr);
+    int64_t differ = 0;
+    for (int64_t b = 0; b * 16 < n; ++b) {
+        const PVpointBlockT &x = m.Blocks()[b], &y = k.Blocks()[b];
+        differ += !(x.minX == y.minX && x.maxX == y.maxX && x.minY == y.minY && x.maxY == y.maxY);
+    }
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(TracePointsReal, SweepsThatKeepNoPointsMakeTheSamePoints) {
     const int64_t n = 9001;
     std::vector<double> sweepX(static_cast<size_t>(n)), sweepY(static_cast<size_t>(n));
