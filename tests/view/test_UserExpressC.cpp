@@ -291,5 +291,6 @@ TEST_F(Equations, TheSavedBoxIsTheSameWhicheverViewDrewTheEquation) {
     EXPECT_EQ(e->GetBbox().right - e->GetBbox().left, widths.back());
     // An equation no view has drawn yet saves the same box: a window shown changes nothing saved.
     EXPECT_EQ(unfitted.AsString().str(), saved[0]);
-    EXPECT_EQ(unfitted.AsString().str().find("130"), std::string::npos) << "the box given is not the page's";
+    // (The box given has its bottom at 130; a bare "130" could also be found in the random Uid.)
+    EXPECT_EQ(unfitted.AsString().str().find("\"Bottom\", 130)"), std::string::npos) << "the box given is not the page's";
 }
