@@ -291,29 +291,28 @@ inline bool summarizeSource(const PVpointSourceT& source, int64_t n, int32_t& mi
     if (source.xRises) {
         constexpr int64_t kPartPoints = int64_t(1) << 20;
         const int parts = PVworkPartsT::Count(n, kPartPoints);
+        bool done = true;
         if (parts > 1) {
             std::vector<int32_t> los(size_t(parts), lo), his(size_t(parts), hi);
-            std::vector<char> done(size_t(parts), 0);
+            std::vector<char> partDone(size_t(parts), 0);
             PVworkPartsT::Run(parts, [&](int k) {
                 const int64_t s = PVworkPartsT::First(n, parts, k, PVtraceSegmentC::kBlockPoints);
                 const int64_t e = PVworkPartsT::First(n, parts, k + 1, PVtraceSegmentC::kBlockPoints);
-                done[size_t(k)] = s >= e || source.SummarizeRising(s, e, blocks + s / PVtraceSegmentC::kBlockPoints,
-                                                                   los[size_t(k)], his[size_t(k)]);
+                partDone[size_t(k)] = s >= e || source.SummarizeRising(s, e, blocks + s / PVtraceSegmentC::kBlockPoints,
+                                                                       los[size_t(k)], his[size_t(k)]);
             });
-            if (std::all_of(done.begin(), done.end(), [](char d) { return d != 0; })) {
-                minX = *std::min_element(los.begin(), los.end());
-                maxX = *std::max_element(his.begin(), his.end());
+            done = std::all_of(partDone.begin(), partDone.end(), [](char d) { return d != 0; });
+            if (done) {
+                lo = *std::min_element(los.begin(), los.end());
+                hi = *std::max_element(his.begin(), his.end());
                 DataLoadProgressT::Advance(n);
-                return true;
             }
-        }
-    }
-    if (source.xRises) {
-        bool done = true;
-        for (int64_t s = 0; s < n && done; s += kStretch) {
-            const int64_t e = n - s < kStretch ? n : s + kStretch;
-            done = source.SummarizeRising(s, e, blocks + s / PVtraceSegmentC::kBlockPoints, lo, hi);
-            if (done && !DataLoadProgressT::Advance(e - s)) break;
+        } else {
+            for (int64_t s = 0; s < n && done; s += kStretch) {
+                const int64_t e = n - s < kStretch ? n : s + kStretch;
+                done = source.SummarizeRising(s, e, blocks + s / PVtraceSegmentC::kBlockPoints, lo, hi);
+                if (done && !DataLoadProgressT::Advance(e - s)) break;
+            }
         }
         if (done) {
             minX = lo;
