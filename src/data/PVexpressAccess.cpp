@@ -104,6 +104,12 @@ const DataArrayT* PVexpressC::RealArray(int block, int side) {
     return a && a->type == DataArrayT::RealE ? a : nullptr;
 }
 
+const DataArrayT* PVexpressC::ComplexArray(int block, int side) {
+    if (!Ready()) return nullptr;
+    const DataArrayT* a = Array(block, side);
+    return a && a->type == DataArrayT::ComplexE ? a : nullptr;
+}
+
 double* PVexpressC::GetRealDataAt(int block, int side, int64_t i) {
     double* d = GetRealData(block, side);
     if (d == gInvalidPair) return i >= 0 && i < 2 ? d + i : nullptr;

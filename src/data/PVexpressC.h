@@ -114,6 +114,8 @@ public:
     // The array of reals of one side of a block, or null (not ready, other types): for a reader that
     // keeps its values (DataArrayT::Keeper) after the next evaluation.
     const DataArrayT* RealArray(int block, int side);
+    // The same for an array of complex values (real and imaginary parts interleaved).
+    const DataArrayT* ComplexArray(int block, int side);
     int32_t* GetIntData(int block, int side);
     int32_t* GetIntDataAt(int block, int side, int64_t i);
     int32_t* GetBoolData(int block, int side);

@@ -95,6 +95,16 @@ constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
 constexpr int64_t kPartPoints = int64_t(1) << 18;
 // A curve's stretches differ in how much of them is in view: several runs a processor even them out.
 constexpr int kPartsPerProcessor = 4;
+// A segment that keeps no points has a run's points made into a buffer of the thread's own, kept from
+// run to run: runs of at most this many points keep it small.
+constexpr int64_t kMadeRunPoints = int64_t(1) << 17;
+
+// Points [from, to) of a segment that keeps none, readable as p[k] for k in [from, to) until the next
+// call on the same thread.
+const PVpointT* madePoints(const PVtraceSegmentC& seg, int64_t from, int64_t to) {
+    thread_local PVpointVectorT scratch;
+    return seg.Window(from, to, scratch);
+}
 
 } // namespace
 
@@ -134,11 +144,16 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
     const int64_t n = seg.Count();
     if (n <= 0) return false;
     if (!spans_.Built()) spans_.Build(map_, region_, n);
-    const InputT whole = Whole(seg);
+    // Points the segment does not keep are made run by run as the runs are decimated.
+    const bool made = seg.MakesPoints();
+    const InputT whole = made ? InputT{nullptr, n, seg.Blocks(), seg.gapPoints != 0, false} : Whole(seg);
+    if (made) parts = int(std::max<int64_t>(parts, (n + kMadeRunPoints - 1) / kMadeRunPoints));
     parts = int(std::clamp<int64_t>(parts, 1, n / kB));
     if (parts <= 1) {
         std::optional<PVinkCoverageT> noisy = makeNoisy ? makeNoisy() : std::nullopt;
-        return DecimateAll(whole, seg, acc, noisy ? &*noisy : nullptr);
+        InputT in = whole;
+        if (made) in.pts = madePoints(seg, 0, n);
+        return DecimateAll(in, seg, acc, noisy ? &*noisy : nullptr);
     }
     // Each run ends on the first point of the next, so that the line between them is drawn; its lists
     // are its own until they are joined.
@@ -161,7 +176,9 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
         part.out.UseLists(&part.lists);
         part.acc = acc;
         std::optional<PVinkCoverageT> noisy = makeNoisy ? makeNoisy() : std::nullopt;
-        const InputT in{whole.pts + from, to - from, whole.blocks ? whole.blocks + from / kB : nullptr, whole.gaps, k > 0};
+        const PVpointT* pts = made ? madePoints(seg, from, to) : whole.pts;
+        const InputT in{pts + from, to - from, whole.blocks ? whole.blocks + from / kB : nullptr, whole.gaps,
+                        k > 0};
         part.inked = cells.DecimateAll(in, part.out, part.acc, noisy ? &*noisy : nullptr);
         part.seam = cells.seam_;
     });

@@ -138,7 +138,8 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
     const int64_t n = seg.Count();
     if (n <= 0) return;
     if constexpr (!Gaps && !Symbols) {
-        if (seg.MakesPoints() && n >= 2) {
+        // (These passes read two arrays of reals.)
+        if (seg.MakesPoints() && seg.Source()->step == 1 && n >= 2) {
             if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
             if (table_.Built() && insideInt32(region_)) {
                 if (ColumnPoints(seg) >= dataColumnPoints_) return PassFromSource(seg, acc);

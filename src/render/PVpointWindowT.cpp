@@ -71,8 +71,11 @@ void PVpointWindowT::Prefetch(int64_t from, int64_t to) const {
     // One request per 64-byte line of each array.
     constexpr int64_t kLine = 64 / sizeof(double);
     for (int64_t k = from / kLine * kLine; k < to; k += kLine) {
-        _mm_prefetch(reinterpret_cast<const char*>(source->onX + k), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(source->onY + k), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(source->onX + k * source->step), _MM_HINT_T0);
+        if (source->step == 1)
+            _mm_prefetch(reinterpret_cast<const char*>(source->onY + k), _MM_HINT_T0);
+        else
+            _mm_prefetch(reinterpret_cast<const char*>(source->onX + k * source->step + kLine), _MM_HINT_T0);
     }
 #else
     (void)from, (void)to;

@@ -181,6 +181,38 @@ __attribute__((target("avx2"))) bool makeLinearWide(const double* xs, const doub
     return true;
 }
 
+// The same for complex values, real and imaginary parts interleaved: a pair of them fills the four lanes,
+// and the four rounded lanes are two points as they lie in memory.
+__attribute__((target("avx2"))) bool makeComplexWide(const double* c, const pvs_points::LinearAxis& ax,
+                                                     const pvs_points::LinearAxis& ay, int64_t n,
+                                                     PVpointT* out) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
+    const __m256d base = _mm256_setr_pd(ax.base, ay.base, ax.base, ay.base);
+    const __m256d minimum = _mm256_setr_pd(ax.minimum, ay.minimum, ax.minimum, ay.minimum);
+    const __m256d scale = _mm256_setr_pd(ax.scale, ay.scale, ax.scale, ay.scale);
+    __m256d bad = zero;
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d u = _mm256_loadu_pd(c + 2 * k), v = _mm256_loadu_pd(c + 2 * k + 4);
+        bad = _mm256_or_pd(bad, _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(u, zero), _mm256_mul_pd(v, zero)),
+                                              zero, _CMP_NEQ_UQ));
+        const __m256d ru = _mm256_max_pd(
+            _mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(u, minimum), scale)), top), bottom);
+        const __m256d rv = _mm256_max_pd(
+            _mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(v, minimum), scale)), top), bottom);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), toWorldWide(ru));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), toWorldWide(rv));
+    }
+    if (_mm256_movemask_pd(bad) != 0) return false;
+    for (; k < n; ++k) {
+        const double u = c[2 * k], v = c[2 * k + 1];
+        if (u * 0.0 + v * 0.0 != 0.0) return false;
+        out[k] = {ax(u), ay(v)};
+    }
+    return true;
+}
+
 // One block of the summary from its first and last X and its lowest and highest Y (lanes 0 to 3) through
 // the transforms of those lanes, as the transform rounds them; its X extent folded into lo and hi.
 __attribute__((target("avx2"), always_inline)) inline void putBlock(__m256d v, __m256d base, __m256d minimum,
@@ -266,7 +298,7 @@ bool yExtremesScalar(const double* ys, int64_t n, double* lows, double* highs) {
 bool PVpointSourceT::SummarizeRising(int64_t from, int64_t to, PVpointBlockT* out, int32_t& minX,
                                      int32_t& maxX) const {
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-    if (!xRises || to <= from || from % kB != 0) return false;
+    if (!xRises || step != 1 || to <= from || from % kB != 0) return false;
     // Rising strictly, the X values between two finite ends are finite.
     if (!std::isfinite(onX[from]) || !std::isfinite(onX[to - 1])) return false;
     const pvs_points::LinearAxis ax{mapX.base, mapX.minimum, mapX.scale}, ay{mapY.base, mapY.minimum, mapY.scale};
@@ -305,19 +337,34 @@ bool PVpointSourceT::SummarizeRising(int64_t from, int64_t to, PVpointBlockT* ou
     return true;
 }
 
-void PVpointSourceT::Make(int64_t from, int64_t to, PVpointT* out) const {
+bool PVpointSourceT::Make(int64_t from, int64_t to, PVpointT* out) const {
     const pvs_points::LinearAxis ax{mapX.base, mapX.minimum, mapX.scale}, ay{mapY.base, mapY.minimum, mapY.scale};
 #if defined(__x86_64__) || defined(__i386__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && makeLinearWide(onX + from, onY + from, ax, ay, to - from, out)) return;
 #endif
-    int32_t lo = INT32_MAX, hi = INT32_MIN;
-    if (pvs_points::fillLinear<false>(onX + from, onY + from, ax, ay, 0, to - from, out, lo, hi)) return;
-    // Values that are no longer finite numbers (the data changed under the segment) break the line there.
-    for (int64_t k = from; k < to; ++k) {
-        const double u = onX[k], v = onY[k];
-        out[k - from] = std::isfinite(u) && std::isfinite(v) ? PVpointT{ax(u), ay(v)} : kPVgapPoint;
+    if (step == 1) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2 && makeLinearWide(onX + from, onY + from, ax, ay, to - from, out)) return true;
+#endif
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        if (pvs_points::fillLinear<false>(onX + from, onY + from, ax, ay, 0, to - from, out, lo, hi))
+            return true;
+    } else {
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2 && step == 2 && onY == onX + 1 && makeComplexWide(onX + 2 * from, ax, ay, to - from, out))
+            return true;
+#endif
     }
+    // Values that are not finite numbers (in data that changed under the segment, or met by the first
+    // reading) break the line there.
+    bool finite = true;
+    for (int64_t k = from; k < to; ++k) {
+        const double u = onX[k * step], v = onY[k * step];
+        const bool here = std::isfinite(u) && std::isfinite(v);
+        finite = finite && here;
+        out[k - from] = here ? PVpointT{ax(u), ay(v)} : kPVgapPoint;
+    }
+    return finite;
 }
 
 void PVtraceSegmentC::KeepPoints() const {

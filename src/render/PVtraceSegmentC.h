@@ -62,9 +62,10 @@ struct PVpointStoragePoolT {
 void pvs_summarize_points(const PVpointT* p, int64_t n, PVpointBlockT* out);
 
 // Where a segment that keeps no points of its own makes them: two arrays of finite reals, one for the
-// page's X and one for its Y, each through its axis as base + (v - minimum) * scale, rounded as the axis
-// transform rounds. A long real sweep on linear axes is such a segment: its points would cost 8 bytes
-// each beside the 16 of the data they repeat, for readers that need a few of them at a time.
+// page's X and one for its Y (or one array of complex values), each through its axis as
+// base + (v - minimum) * scale, rounded as the axis transform rounds. A long real sweep on linear axes is
+// such a segment, and so is a long complex curve on a polar plot: its points would cost 8 bytes each
+// beside the 16 or 24 of the data they repeat, for readers that need a few of them at a time.
 struct PVpointSourceT {
     struct AxisT {
         double base, minimum, scale;
@@ -78,8 +79,12 @@ struct PVpointSourceT {
     // The values on the page's X rise strictly (a sweep across the plot): a block's X extent is then
     // its end points', and only the Y values need reading to summarize it.
     bool xRises = false;
-    // Points [from, to) of the segment into out[0, to - from).
-    void Make(int64_t from, int64_t to, PVpointT* out) const;
+    // Doubles from one point's value to the next: 2 where onX and onY point into one array of complex
+    // values (the real part on the page's X, the imaginary part on its Y), as a polar plot's curve reads.
+    int32_t step = 1;
+    // Points [from, to) of the segment into out[0, to - from); a value that is not a finite number makes
+    // a gap point. Whether every value was a finite number.
+    bool Make(int64_t from, int64_t to, PVpointT* out) const;
     // The block summary of points [from, to) (from a multiple of the block size) into out[0, ...) and
     // their X extent folded into minX and maxX, for a source whose X rises: each Y read once, each X
     // rounded once a block. False, with nothing folded, where a value is not a finite number or the X

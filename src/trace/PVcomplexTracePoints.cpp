@@ -8,6 +8,7 @@
 #include "render/PVtracePointMaker.h"
 #include "trace/PVcomplexWindow.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <numeric>
@@ -49,6 +50,64 @@ int64_t writePoints(PVpointVectorT& out, int64_t count, ValueF value, const PVxf
         gaps[size_t(k)] = write(PVworkPartsT::First(count, parts, k, 1), PVworkPartsT::First(count, parts, k + 1, 1));
     });
     return std::accumulate(gaps.begin(), gaps.end(), int64_t(0));
+}
+
+// The source a long complex block on two linear axes makes its points from, with its summary written into
+// the segment; null (nothing written) when the axes are not both linear or a value is not a finite number:
+// the points are kept then. A zoom makes no points at all then, and the curve costs no memory beyond its
+// data.
+std::unique_ptr<PVpointSourceT> complexSource(PVexpressC& e, int block, int64_t first, int64_t count,
+                                              const PVxformLogPhysC& X, const PVxformLogPhysC& Y,
+                                              bool horizontal, PVtraceSegmentC& s,
+                                              PVpointStoragePoolT& spare) {
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    if (count < PVtraceSegmentC::kSummarizeFrom) return nullptr;
+    const DataArrayT* values = e.ComplexArray(block, PVexpressC::kDependent);
+    if (!values || first < 0 || first + count > int64_t(values->count)) return nullptr;
+    std::shared_ptr<const void> keeper = values->Keeper();
+    if (!keeper) return nullptr;
+    // The real part lies along the page's X and the imaginary part along its Y, through the X axis and
+    // the Y axis as they lie (kinds 0 and 2 of the transform).
+    pvs_points::LinearAxis onX{}, onY{};
+    if (!pvs_points::LinearAxis::From(horizontal ? X : Y, false, onX) ||
+        !pvs_points::LinearAxis::From(horizontal ? Y : X, true, onY))
+        return nullptr;
+    auto source = std::make_unique<PVpointSourceT>();
+    source->onX = values->Reals() + 2 * first;
+    source->onY = source->onX + 1;
+    source->onXKeeper = source->onYKeeper = keeper;
+    source->step = 2;
+    source->mapX = {onX.base, onX.minimum, onX.scale};
+    source->mapY = {onY.base, onY.minimum, onY.scale};
+    PVpointBlockT* blocks = nullptr;
+    s.GiveBlockStorage(pvs_points::takeStorage(&spare.blocks, (count + kB - 1) / kB));
+    // The summary of every stretch of points, made in a small buffer and not kept; in parts side by side.
+    auto summarize = [&](int64_t from, int64_t to) {
+        constexpr int64_t kStretch = 256 * kB;
+        PVpointT stretch[kStretch];
+        for (int64_t a = from; a < to; a += kStretch) {
+            const int64_t b = std::min(to, a + kStretch);
+            if (!source->Make(a, b, stretch)) return false;
+            pvs_summarize_points(stretch, b - a, blocks + a / kB);
+        }
+        return true;
+    };
+    blocks = s.BlocksToWrite(count);
+    const int parts = PVworkPartsT::Count(count, kPartPoints);
+    std::vector<char> done(size_t(std::max(parts, 1)), 0);
+    if (parts <= 1) {
+        done[0] = summarize(0, count);
+    } else {
+        PVworkPartsT::Run(parts, [&](int k) {
+            done[size_t(k)] = summarize(PVworkPartsT::First(count, parts, k, kB),
+                                        PVworkPartsT::First(count, parts, k + 1, kB));
+        });
+    }
+    if (std::find(done.begin(), done.end(), 0) != done.end()) {
+        spare.blocks.push_back(s.TakeBlocks());
+        return nullptr;
+    }
+    return source;
 }
 
 } // namespace
@@ -97,6 +156,19 @@ void PVcomplexTraceC::CreatePoints() {
         }
         // No point in the window: an empty segment, not the block's first point.
         const int64_t m = count > 0 ? std::max(last - first + 1, count) : 0;
+        if (type == kComplex && m >= PVtraceSegmentC::kSummarizeFrom) {
+            auto segment = std::make_unique<PVtraceSegmentC>();
+            if (auto source = complexSource(e, b, first, m, X, Y, horizontal, *segment, spareStorage_)) {
+                segment->KeepNoPoints(m, std::move(source));
+                segment->BlocksWritten();
+                segment->firstIndex = int32_t(first);
+                segment->minX = 0;
+                segment->maxX = pageWidth;
+                segments_.push_back(std::move(segment));
+                sweepOffsets_.push_back(int32_t(first));
+                continue;
+            }
+        }
         // The storage of the points made before (a zoom makes them all anew) takes the new ones: fresh
         // memory would be faulted in and zeroed for every point, only to be written over.
         PVpointVectorT storage = pvs_points::takeStorage(&spareStorage_.points, m);
@@ -151,27 +223,50 @@ int PVcomplexTraceC::FindNearestPoint(PVpointT& out, const PVpointT& p, double d
     const PVrectT r = PlotRegion();
     const int32_t prev = nearestIndex_;
     const double tx = p.x + dx, ty = p.y + dy;
-    const PVpointVectorT& firstPoints = segments_.front()->ConstPoints();
-    if (firstPoints.empty()) {
+    const PVtraceSegmentC& front = *segments_.front();
+    if (front.Count() == 0) {
         out = PVpointT::Init(int32_t((int64_t(r.left) + r.right) / 2), int32_t((int64_t(r.top) + r.bottom) / 2));
         nearestSweep_ = nearestIndex_ = 0;
         return 0;
     }
     auto d = [tx, ty](const PVpointT& q) { return (tx - q.x) * (tx - q.x) + (ty - q.y) * (ty - q.y); };
-    double best = d(firstPoints.front()) + 1.0;
+    double best = d(front.PointAt(0)) + 1.0;
     bool zero = false;
     int result = 0;
     auto take = [&](int32_t n, int32_t i, double dist) {
         nearestSweep_ = n, nearestIndex_ = i, best = dist, result = -3;
     };
+    // A segment that keeps no points is read a stretch at a time: a search keeps none of them. Summary
+    // blocks farther than the best point so far hold none that could win (or tie), and a stretch of only
+    // such blocks is not read: a marker dragged over a long curve reads the few stretches near it.
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    constexpr int64_t kStretch = 256 * kB;
+    PVpointVectorT scratch;
+    const double left = r.left, right = std::max(r.left, r.right), top = r.top,
+                 bottom = std::max(r.top, r.bottom);
+    auto beyond = [&](const PVpointBlockT& block) {
+        // The distance to the block's box inside the plot (where the points searched lie), from the
+        // reference as it is, fractions included.
+        const double x0 = std::clamp<double>(block.minX, left, right),
+                     x1 = std::clamp<double>(block.maxX, left, right);
+        const double y0 = std::clamp<double>(block.minY, top, bottom),
+                     y1 = std::clamp<double>(block.maxY, top, bottom);
+        const double ex = tx < x0   ? x0 - tx
+                          : tx > x1 ? tx - x1
+                                    : 0,
+                     ey = ty < y0   ? y0 - ty
+                          : ty > y1 ? ty - y1
+                                    : 0;
+        return ex * ex + ey * ey > best;
+    };
     for (size_t n = 0; n < segments_.size(); ++n) {
         const PVtraceSegmentC& s = *segments_[n];
         if (s.hidden && !includeHidden) continue;
-        const PVpointVectorT& pts = s.ConstPoints();
-        if (pts.empty()) continue;
+        const int64_t count = s.Count();
+        if (count == 0) continue;
         // The first point counts wherever it lies.
-        if (!pvs_is_gap_point(pts.front())) {
-            const double d0 = d(pts.front());
+        if (const PVpointT first = s.PointAt(0); !pvs_is_gap_point(first)) {
+            const double d0 = d(first);
             if (d0 < best) {
                 const bool hit = int64_t(d0) == 0;
                 const bool keep = hit && zero && prev != 0 && prev != -1;
@@ -179,17 +274,27 @@ int PVcomplexTraceC::FindNearestPoint(PVpointT& out, const PVpointT& p, double d
                 if (!keep) take(int32_t(n), 0, d0);
             }
         }
-        for (size_t i = 0; i < pts.size(); ++i) {
-            const PVpointT& q = pts[i];
-            if (q.x < r.left || q.x > r.right || q.y < r.top || q.y > r.bottom) continue;
-            const double dq = d(q);
-            if (dq > best) continue;
-            const bool hit = int64_t(dq) == 0;
-            const bool keep = hit && zero && int32_t(i) != prev && prev != -1;
-            if (hit) zero = true;
-            if (!keep) take(int32_t(n), int32_t(i), dq);
+        const PVpointBlockT* blocks = s.Blocks();
+        for (int64_t a = 0; a < count; a += kStretch) {
+            const int64_t b = std::min(count, a + kStretch);
+            if (blocks && std::all_of(blocks + a / kB, blocks + (b + kB - 1) / kB, beyond)) continue;
+            const PVpointT* pts = s.Window(a, b, scratch);
+            for (int64_t i = a; i < b; ++i) {
+                if (blocks && i % kB == 0 && beyond(blocks[i / kB])) {
+                    i += kB - 1;
+                    continue;
+                }
+                const PVpointT& q = pts[i];
+                if (q.x < r.left || q.x > r.right || q.y < r.top || q.y > r.bottom) continue;
+                const double dq = d(q);
+                if (dq > best) continue;
+                const bool hit = int64_t(dq) == 0;
+                const bool keep = hit && zero && int32_t(i) != prev && prev != -1;
+                if (hit) zero = true;
+                if (!keep) take(int32_t(n), int32_t(i), dq);
+            }
         }
     }
-    if (result == -3) out = segments_[size_t(nearestSweep_)]->ConstPoints()[size_t(nearestIndex_)];
+    if (result == -3) out = segments_[size_t(nearestSweep_)]->PointAt(nearestIndex_);
     return result;
 }

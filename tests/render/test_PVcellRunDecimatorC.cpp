@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,70 @@ TEST(CellRunDecimator, RunsDecimatedSideBySideShowTheSymbolsAndLinesOnePassShows
             EXPECT_TRUE(acc.minX == accOne.minX && acc.maxX == accOne.maxX && acc.minY == accOne.minY &&
                         acc.maxY == accOne.maxY);
         }
+    }
+}
+
+// A long complex curve keeps no points: each run of the decimation makes its own from the data. It must
+// draw what the same points kept draw in as many runs: lines, symbols, the ink of the maps and the box,
+// in a whole view and in a zoomed one whose blocks beyond it are passed over; and it keeps no points.
+TEST(CellRunDecimator, ACurveThatMakesItsPointsDrawsWhatItsKeptPointsDraw) {
+    const PVcellMapperT map = tenUnitCells();
+    const PVrectT region = PVrectT::Init(-1000, -1000, 1000, 1000);
+    struct CaseT {
+        const char* name;
+        int n;
+        int parts;
+        double noise; // of the band, in world units
+        double scale; // world units of a value of 1
+        bool zoomed;  // blocks far beyond the region are passed over
+        bool inked;   // each run has a map in tiles
+    } cases[] = {
+        {"a noisy spiral band in runs, inked", 300000, 4, 60, 900, false, true},
+        {"the same zoomed in", 300000, 5, 60, 3000, true, true},
+        {"a smooth spiral in one run", 5000, 1, 0, 900, false, false},
+        {"a smooth spiral zoomed in, in runs", 200000, 3, 0, 4000, true, false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> values;
+        std::mt19937 rng(5);
+        std::normal_distribution<double> jitter(0, c.noise / c.scale);
+        for (int k = 0; k < c.n; ++k) {
+            const double t = 6 * 2 * M_PI * k / c.n,
+                         r = 0.2 + 0.75 * k / c.n + (c.noise > 0 ? jitter(rng) : 0);
+            values.push_back(r * std::cos(t)), values.push_back(r * std::sin(t));
+        }
+        auto source = std::make_unique<PVpointSourceT>();
+        source->onX = values.data(), source->onY = values.data() + 1, source->step = 2;
+        source->mapX = {0, 0, c.scale}, source->mapY = {0, 0, -c.scale};
+        auto decimate = [&](bool made, PVtraceAccumulatorT& acc) {
+            auto seg = std::make_unique<PVtraceSegmentC>(int64_t(c.n));
+            EXPECT_TRUE(source->Make(0, c.n, seg->Points().data()));
+            seg->SummarizeBlocks();
+            if (made) seg->KeepNoPoints(c.n, std::make_unique<PVpointSourceT>(*source));
+            seg->ResetOutputLists();
+            PVcellRunDecimatorC cells(map, region);
+            if (c.zoomed) cells.PassOverBlocksBeyond(PVrectT::Init(-1200, -1200, 1200, 1200));
+            cells.DecimateSegmentInParts(*seg, acc, c.parts, [&]() -> std::optional<PVinkCoverageT> {
+                if (!c.inked) return std::nullopt;
+                return std::optional<PVinkCoverageT>(std::in_place, map, region, 10, PVinkCoverageT::kTiles);
+            });
+            EXPECT_EQ(seg->MakesPoints(), made) << "the decimation keeps no points";
+            return seg;
+        };
+        PVtraceAccumulatorT accKept, accMade;
+        const auto kept = decimate(false, accKept), made = decimate(true, accMade);
+        EXPECT_GT(kept->LineList()->size() + kept->InkRuns()->size(), 50u);
+        if (c.inked) EXPECT_FALSE(kept->InkRuns()->empty()) << "the runs went through their maps";
+        EXPECT_EQ(ops(made->LineList()), ops(kept->LineList()));
+        EXPECT_EQ(ops(made->SymbolList()), ops(kept->SymbolList()));
+        ASSERT_EQ(made->InkRuns()->size(), kept->InkRuns()->size());
+        EXPECT_TRUE(std::equal(
+            made->InkRuns()->begin(), made->InkRuns()->end(), kept->InkRuns()->begin(),
+            [](const GPixelRunT& a, const GPixelRunT& b) { return std::memcmp(&a, &b, sizeof a) == 0; }));
+        EXPECT_TRUE(accMade.minX == accKept.minX && accMade.maxX == accKept.maxX &&
+                    accMade.minY == accKept.minY && accMade.maxY == accKept.maxY &&
+                    accMade.last == accKept.last);
     }
 }
 

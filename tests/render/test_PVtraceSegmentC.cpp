@@ -81,9 +81,10 @@ TEST_F(TraceSegment, ResetEmptiesTheListsAndReservesByTheHint) {
     EXPECT_GE(s.Columns().capacity(), 500u);
 }
 
-// A segment that keeps no points makes each from its two reals as the axis transform does, whatever the
-// stretch (the wide path takes four at a time, the rest one by one): halves rounded up on both sides of
-// zero, saturation at both 32-bit limits, and a value that is not a finite number a gap point.
+// A segment that keeps no points makes each from its two reals (two arrays, or a complex value's parts in
+// one) as the axis transform does, whatever the stretch (the wide paths take four at a time, the rest one
+// by one): halves rounded up on both sides of zero, saturation at both 32-bit limits, and a value that is
+// not a finite number a gap point, which the answer tells.
 TEST(PointSource, MakesThePointsTheTransformGives) {
     std::vector<double> xs, ys;
     for (int k = -40; k <= 40; ++k) xs.push_back(k * 0.5), ys.push_back(k * 0.25 - 0.125);
@@ -100,27 +101,36 @@ TEST(PointSource, MakesThePointsTheTransformGives) {
     };
     const AxesT axesCases[] = {{"as they are", {0, 0, 1}, {0, 0, 1}},
                                {"shifted and scaled, y reversed", {100.5, -3, 10}, {5400, 0.75, -4500}}};
-    for (const AxesT& a : axesCases) {
-        PVpointSourceT src;
-        src.onX = xs.data(), src.onY = ys.data();
-        src.mapX = a.x, src.mapY = a.y;
-        const pvs_points::LinearAxis ax{a.x.base, a.x.minimum, a.x.scale}, ay{a.y.base, a.y.minimum, a.y.scale};
-        const int64_t n = int64_t(xs.size());
-        for (const auto& [from, to] : std::vector<std::pair<int64_t, int64_t>>{
-                 {0, 1}, {0, 4}, {1, 6}, {3, 80}, {0, int64_t(finite)}, {7, n}, {0, n}, {n - 2, n}}) {
-            std::vector<PVpointT> out(size_t(to - from));
-            src.Make(from, to, out.data());
-            for (int64_t k = from; k < to; ++k) {
-                const double u = xs[size_t(k)], v = ys[size_t(k)];
-                const PVpointT want =
-                    std::isfinite(u) && std::isfinite(v) ? PVpointT{ax(u), ay(v)} : kPVgapPoint;
-                const PVpointT got = out[size_t(k - from)];
-                ASSERT_TRUE(got.x == want.x && got.y == want.y)
-                    << a.name << ", points " << from << ".." << to << ": point " << k << " (" << u << ", " << v
-                    << ") made (" << got.x << ", " << got.y << "), want (" << want.x << ", " << want.y << ")";
+    std::vector<double> complexes;
+    for (size_t k = 0; k < xs.size(); ++k)
+        complexes.push_back(xs[k]), complexes.push_back(ys[k]);
+    for (const AxesT& a : axesCases)
+        for (const bool interleaved : {false, true}) {
+            SCOPED_TRACE(interleaved ? "complex values" : "two arrays");
+            PVpointSourceT src;
+            src.onX = interleaved ? complexes.data() : xs.data(),
+            src.onY = interleaved ? complexes.data() + 1 : ys.data();
+            src.step = interleaved ? 2 : 1;
+            src.mapX = a.x, src.mapY = a.y;
+            const pvs_points::LinearAxis ax{a.x.base, a.x.minimum, a.x.scale},
+                ay{a.y.base, a.y.minimum, a.y.scale};
+            const int64_t n = int64_t(xs.size());
+            for (const auto& [from, to] : std::vector<std::pair<int64_t, int64_t>>{
+                     {0, 1}, {0, 4}, {1, 6}, {3, 80}, {0, int64_t(finite)}, {7, n}, {0, n}, {n - 2, n}}) {
+                std::vector<PVpointT> out(size_t(to - from));
+                EXPECT_EQ(src.Make(from, to, out.data()), to <= int64_t(finite)) << from << ".." << to;
+                for (int64_t k = from; k < to; ++k) {
+                    const double u = xs[size_t(k)], v = ys[size_t(k)];
+                    const PVpointT want =
+                        std::isfinite(u) && std::isfinite(v) ? PVpointT{ax(u), ay(v)} : kPVgapPoint;
+                    const PVpointT got = out[size_t(k - from)];
+                    ASSERT_TRUE(got.x == want.x && got.y == want.y)
+                        << a.name << ", points " << from << ".." << to << ": point " << k << " (" << u << ", "
+                        << v << ") made (" << got.x << ", " << got.y << "), want (" << want.x << ", "
+                        << want.y << ")";
+                }
             }
         }
-    }
 }
 
 // A sweep rising across the page is summarized from its Y values and the ends of each block: the summary
@@ -173,6 +183,12 @@ TEST(PointSource, ASweepRisingAcrossIsSummarizedAsItsPointsAre) {
     EXPECT_FALSE(src.SummarizeRising(0, 64, out.data(), lo, hi)) << "a source not known to rise";
     src.xRises = true;
     EXPECT_FALSE(src.SummarizeRising(8, 64, out.data(), lo, hi)) << "a start inside a block";
+    std::vector<double> complexes;
+    for (size_t k = 0; k < xs.size(); ++k)
+        complexes.push_back(xs[k]), complexes.push_back(ys[k]);
+    PVpointSourceT interleaved = src;
+    interleaved.onX = complexes.data(), interleaved.onY = complexes.data() + 1, interleaved.step = 2;
+    EXPECT_FALSE(interleaved.SummarizeRising(0, 64, out.data(), lo, hi)) << "complex values";
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
         for (size_t at : {size_t(3), size_t(2000), size_t(4999)}) {
             std::vector<double> y = ys;

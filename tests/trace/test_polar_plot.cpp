@@ -699,6 +699,62 @@ TEST_F(PolarPlot, AZoomDrawnIntoKeptListsDrawsWhatFreshListsDraw) {
     EXPECT_TRUE(same(again, fresh)) << "the zoom in after a zoom out";
 }
 
+// A long complex curve keeps no points of its own: they are made from its data when read, where the axes
+// place its values, before and after a zoom. The nearest-point search finds a point as near as a search
+// over every point finds, and the drawing and the searches keep none.
+TEST_F(PolarPlot, ALongCurveKeepsNoPointsYetPlacesAndFindsThemWhereTheAxesPutItsValues) {
+    runs.Import("noise.raw", noiseRaw(36000), DioSpiceRawK, "noise");
+    Run("set(pvoId, \"DefaultDataset\", \"noise\");");
+    MakePlot({"v(a)"});
+    Draw();
+    PVcomplexTraceC* c = Trace(0);
+    ASSERT_NE(c, nullptr);
+    PVexpressC* e = c->Expression();
+    ASSERT_TRUE(e && e->GetNumPoints(0) == 36000);
+    const double* values = e->GetComplexData(0, PVexpressC::kDependent);
+    ASSERT_NE(values, nullptr);
+    PVaxisC* x = plot->FindAxis(1, 0);
+    PVaxisC* y = plot->FindAxis(2, 0);
+    auto check = [&](const char* view) {
+        SCOPED_TRACE(view);
+        ASSERT_EQ(c->Segments().size(), 1u);
+        const PVtraceSegmentC& s = *c->Segments()[0];
+        ASSERT_EQ(s.Count(), 36000);
+        EXPECT_TRUE(s.MakesPoints()) << "the drawing kept no points";
+        for (int64_t k = 0; k < s.Count(); k += 7) {
+            const PVpointT got = s.PointAt(k);
+            const PVpointT want{x->Transform().ToPhysical(values[2 * k], 0),
+                                y->Transform().ToPhysical(values[2 * k + 1], 2)};
+            ASSERT_TRUE(got.x == want.x && got.y == want.y) << "point " << k;
+        }
+        const PVrectT r = plot->GetPlotRegion();
+        std::mt19937 rng(3);
+        std::uniform_int_distribution<int32_t> across(r.left, r.right), down(r.top, r.bottom);
+        for (int round = 0; round < 12; ++round) {
+            const PVpointT at = PVpointT::Init(across(rng), down(rng));
+            auto d = [&](const PVpointT& q) {
+                return double(at.x - q.x) * (at.x - q.x) + double(at.y - q.y) * (at.y - q.y);
+            };
+            // The first point counts wherever it lies, the others inside the plot.
+            double best = d(s.PointAt(0));
+            for (int64_t k = 1; k < s.Count(); ++k) {
+                const PVpointT q = s.PointAt(k);
+                if (q.x >= r.left && q.x <= r.right && q.y >= r.top && q.y <= r.bottom)
+                    best = std::min(best, d(q));
+            }
+            PVpointT out{};
+            ASSERT_EQ(c->FindNearestPoint(out, at, 0, 0, 0, false), -3);
+            EXPECT_EQ(d(out), best) << "from (" << at.x << ", " << at.y << ")";
+        }
+        EXPECT_TRUE(s.MakesPoints()) << "the searches kept no points";
+    };
+    check("the whole curve");
+    const PVpointT p = PVpointT::Init(x->Transform().ToPhysical(0.3, 1), y->Transform().ToPhysical(-0.2, 2));
+    ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint(p)), 1);
+    Draw();
+    check("zoomed in");
+}
+
 // A zoom out straight after a zoom in gives back the view before it exactly, autoscaling included, however
 // often the two follow each other; once the view was changed otherwise, a zoom out grows the radius.
 TEST_F(PolarPlot, ZoomInThenOutGivesBackTheViewExactly) {
