@@ -275,49 +275,85 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
         if (!nearTipFound) hit.f += kNotNearTip;
         break;
     }
-    default:
-        for (size_t i = 0; i < segments_.size(); ++i) {
-            const auto& pts = segments_[i]->ConstPoints();
+    default: {
+        // A segment that keeps no points is read a stretch at a time, and none are kept. The lines of a
+        // summary block (on to the next block's first point) lie in the box of the two blocks: where that
+        // box grown by the tolerance does not hold the point, they are passed over unread, so a click on a
+        // long curve reads the few stretches around it.
+        constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+        constexpr int64_t kStretch = 256 * kB;
+        PVpointVectorT scratch;
+        bool exact = false;
+        for (size_t i = 0; i < segments_.size() && !exact; ++i) {
+            const PVtraceSegmentC& s = *segments_[i];
+            const int64_t count = s.Count();
             const bool masked = HasSweepData(int(i)) != 0;
             const int32_t baseline = masked ? AxisBaseline(0) : 0;
-            if (pts.size() == 1) {
-                const double dx = double(q.x) - pts[0].x;
-                const double dy = masked ? double(q.y) - baseline : double(q.y) - pts[0].y;
+            if (count == 1) {
+                const PVpointT only = s.PointAt(0);
+                const double dx = double(q.x) - only.x;
+                const double dy = masked ? double(q.y) - baseline : double(q.y) - only.y;
                 const double d = dx * dx + dy * dy;
                 if (d <= bsq && d < hit.f) hit.Take(d, i, 0);
                 continue;
             }
-            bool exact = false;
-            for (size_t n = 0; n + 1 < pts.size() && !exact; ++n) {
-                PVpointT p = pts[n], r = pts[n + 1];
-                const bool nPresent = !masked || PointPresent(int(i), SweepOffset(i) + int64_t(n));
-                if (!nPresent) {
-                    p = r = PVpointT::Init(r.x, baseline);
-                } else if (masked && !PointPresent(int(i), SweepOffset(i) + int64_t(n) + 1)) {
-                    r = p;
+            // A masked sweep moves points to the baseline: its summary does not hold them.
+            const PVpointBlockT* blocks = masked ? nullptr : s.Blocks();
+            const int64_t blockCount = (count + kB - 1) / kB;
+            auto far = [&](int64_t j) {
+                PVpointBlockT box = blocks[j];
+                if (j + 1 < blockCount) {
+                    const PVpointBlockT& next = blocks[j + 1];
+                    box = {std::min(box.minX, next.minX), std::max(box.maxX, next.maxX),
+                           std::min(box.minY, next.minY), std::max(box.maxY, next.maxY)};
                 }
-                if (!inGrownBox(q, p, r, b)) continue;
-                if (!nPresent) {
-                    const double d = 2 * std::abs(double(r.x) - q.x);
-                    if (d <= b && d < hit.f) hit.Take(d, i, int64_t(n));
-                    continue;
+                return q.x < box.minX - b || q.x > box.maxX + b || q.y < box.minY - b || q.y > box.maxY + b;
+            };
+            for (int64_t a = 0; a + 1 < count && !exact; a += kStretch) {
+                // The lines from points [a, e - 1) to the next.
+                const int64_t e = std::min(count, a + kStretch + 1);
+                if (blocks) {
+                    bool near = false;
+                    for (int64_t j = a / kB; j <= (e - 2) / kB && !near; ++j)
+                        near = !far(j);
+                    if (!near) continue;
                 }
-                double d = 0;
-                if (std::abs(double(p.x) - r.x) < 1e-10) {
-                    d = (double(p.x) - q.x) * (double(p.x) - q.x);
-                } else {
-                    const double slope = (double(r.y) - p.y) / (double(r.x) - p.x);
-                    const double e = (double(q.x) - p.x) * slope + p.y - q.y;
-                    d = e * e / (slope * slope + 1);
-                }
-                if (d <= bsq && d <= hit.f) {
-                    hit.Take(d, i, distance2(r, q) < distance2(p, q) ? int64_t(n) + 1 : int64_t(n));
-                    exact = d == 0;
+                const PVpointT* pts = s.Window(a, e, scratch);
+                for (int64_t n = a; n + 1 < e && !exact; ++n) {
+                    if (blocks && n % kB == 0 && far(n / kB)) {
+                        n += kB - 1;
+                        continue;
+                    }
+                    PVpointT p = pts[n], r = pts[n + 1];
+                    const bool nPresent = !masked || PointPresent(int(i), SweepOffset(i) + n);
+                    if (!nPresent) {
+                        p = r = PVpointT::Init(r.x, baseline);
+                    } else if (masked && !PointPresent(int(i), SweepOffset(i) + n + 1)) {
+                        r = p;
+                    }
+                    if (!inGrownBox(q, p, r, b)) continue;
+                    if (!nPresent) {
+                        const double d = 2 * std::abs(double(r.x) - q.x);
+                        if (d <= b && d < hit.f) hit.Take(d, i, n);
+                        continue;
+                    }
+                    double d = 0;
+                    if (std::abs(double(p.x) - r.x) < 1e-10) {
+                        d = (double(p.x) - q.x) * (double(p.x) - q.x);
+                    } else {
+                        const double slope = (double(r.y) - p.y) / (double(r.x) - p.x);
+                        const double e2 = (double(q.x) - p.x) * slope + p.y - q.y;
+                        d = e2 * e2 / (slope * slope + 1);
+                    }
+                    if (d <= bsq && d <= hit.f) {
+                        hit.Take(d, i, distance2(r, q) < distance2(p, q) ? n + 1 : n);
+                        exact = d == 0;
+                    }
                 }
             }
-            if (exact) break;
         }
         break;
+    }
     }
     if (!hit.found) return query ? truncatedDistance(hit.f) : 0;
     nearestSweep_ = hit.sweep;

@@ -230,6 +230,52 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
     }
 }
 
+// A click on a line of a long sweep reads only the stretches whose blocks lie near it, and a sweep that
+// keeps no points keeps none: the answer (distance, point, the point the click moves to) is the one a
+// reading of every line gives, for a tight tolerance, a wide one and the whole region.
+TEST_F(TraceSearch, ALineHitOnALongSweepAnswersAsEveryLineReadWouldAndKeepsNoPoints) {
+    trace->SetBbox(PVrectT::Init(0, 0, 100000, 100000));
+    trace->SetType(1);
+    const int64_t n = 50000;
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    PointsT pts(static_cast<size_t>(n));
+    for (int64_t k = 0; k < n; ++k) {
+        xs[size_t(k)] = double(2 * k);
+        ys[size_t(k)] = std::round(50000 + 40000 * std::sin(double(k) * 0.0007) + (k % 7) * 300);
+        pts[size_t(k)] = {int32_t(xs[size_t(k)]), int32_t(ys[size_t(k)])};
+    }
+    const PVpointT probes[] = {
+        {0, 0},         {32770, 90000}, {32768, 50000}, {65000, 12000},
+        {99990, 99000}, {40001, 50000}, pts[20000],     {pts[31000].x + 1, pts[31000].y + 700}};
+    struct AnswerT {
+        int32_t answer, sweep, index;
+        PVpointT moved;
+    };
+    auto hit = [&](PVpointT q, int32_t tolerance) {
+        const int32_t answer = trace->HitTestPoints(q, nullptr, kQuery, tolerance);
+        return AnswerT{answer, trace->NearestSweep(), trace->NearestIndex(), q};
+    };
+    for (const PVpointT& q : probes) {
+        for (const int32_t tolerance : {5, 900, -1}) {
+            const std::string at =
+                std::to_string(q.x) + "," + std::to_string(q.y) + " within " + std::to_string(tolerance);
+            trace->Place({pts});
+            const AnswerT every = hit(q, tolerance);
+            trace->Segment(0).SummarizeBlocks();
+            const AnswerT kept = hit(q, tolerance);
+            trace->PlaceMade(xs, ys);
+            const AnswerT made = hit(q, tolerance);
+            EXPECT_TRUE(trace->Segment(0).MakesPoints()) << at;
+            for (const AnswerT& a : {kept, made}) {
+                EXPECT_EQ(a.answer, every.answer) << at;
+                if (every.answer == INT_MIN) continue;
+                EXPECT_EQ(a.index, every.index) << at;
+                EXPECT_TRUE(a.moved.x == every.moved.x && a.moved.y == every.moved.y) << at;
+            }
+        }
+    }
+}
+
 TEST_F(TraceSearch, QueryHitTestAnswersTheDistanceByTraceType) {
     const struct {
         const char* what;
