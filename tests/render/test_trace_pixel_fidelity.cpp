@@ -7,6 +7,7 @@
 #include "render/PVcellRunDecimatorC.h"
 #include "render/PVinkCoverageT.h"
 #include "render/PVlinearDecimatorC.h"
+#include "render/PVtracePointMaker.h"
 #include "render/PVtraceRegionClipperC.h"
 #include "render/PVtraceReplay.h"
 #include "view/PVdeviceRefT.h"
@@ -194,6 +195,50 @@ TEST(TracePixelFidelity, DecimatedDrawingInksWhatTheRawDrawingInks) {
         }
         EXPECT_LE(double(f.farOff) / double(f.inked), 0.01) << (noisy ? "noisy" : "smooth");
         EXPECT_LT(f.records, 10000u) << "the lists grow with the pixels, not with the points";
+    }
+}
+
+// A noisy carrier a few pixels a period, thousands of points a column: the curve is steep, so a column's
+// extremes taken a fraction of a pixel off its own points would move ink by tens of pixels. The decimated
+// picture lies within a pixel of drawing every point, whichever pass decimates it: over kept points, or
+// over a sweep that makes its points from its doubles (straight from the data, a column at a time, or a
+// window of made points at a time).
+TEST(TracePixelFidelity, ASteepNoisyCarrierDecimatedInksWithinAPixelOfTheRawDrawing) {
+    const int n = 2000000;
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<double> xs(n), ys(n);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n;
+        xs[i] = 600 + t * 8800, ys[i] = 2500 + 1000 * (std::sin(t * 2 * M_PI * 100) + 0.2 * noise(rng));
+    }
+    PVpointSourceT source;
+    source.onX = xs.data(), source.onY = ys.data(), source.mapX = source.mapY = {0, 0, 1},
+    source.xRises = true;
+    std::vector<PVpointT> pts(n);
+    ASSERT_TRUE(source.Make(0, n, pts.data()));
+    enum PassE { kKept, kFromData, kColumnsFromSource, kWindows };
+    for (const PassE pass : {kKept, kFromData, kColumnsFromSource, kWindows}) {
+        SCOPED_TRACE(pass == kKept                ? "kept points"
+                     : pass == kFromData          ? "from the data"
+                     : pass == kColumnsFromSource ? "columns from the source"
+                                                  : "windows of made points");
+        const FigureT f =
+            compareDrawings(pts, "carrier", [&](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
+                if (pass != kKept) {
+                    int32_t lo = INT32_MAX, hi = INT32_MIN;
+                    ASSERT_TRUE(pvs_points::summarizeSource(source, n, lo, hi, seg.BlocksToWrite(n)));
+                    seg.KeepNoPoints(n, std::make_unique<PVpointSourceT>(source));
+                    seg.BlocksWritten();
+                }
+                PVtraceAccumulatorT acc;
+                PVlinearDecimatorC decimator(PVcellMapperT::FromView(view), region);
+                decimator.ReadDataFrom(pass == kColumnsFromSource ? 1 : INT64_MAX);
+                decimator.ReadDataBelow(pass == kFromData);
+                decimator.DecimateSegment(seg, acc);
+            });
+        EXPECT_GT(f.inked, 100000);
+        EXPECT_EQ(f.farOff, 0) << f.differ << " of " << f.inked << " pixels differ";
     }
 }
 
