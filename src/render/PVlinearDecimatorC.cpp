@@ -1,11 +1,13 @@
 // The per-segment decimation pass and its column steps.
 #include "render/PVlinearDecimatorC.h"
 
+#include "model/PVworkPartsT.h"
 #include "render/PVcolumnScanT.h"
 #include "render/PVsourceScanT.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -142,7 +144,10 @@ void PVlinearDecimatorC::Pass(PVtraceSegmentC& seg, const PVpointPresentF* prese
         if (seg.MakesPoints() && seg.Source()->step == 1 && n >= 2) {
             if (!table_.Built()) table_.Build(map_, region_, tables_ ? n : 0);
             if (table_.Built() && insideInt32(region_)) {
-                if (ColumnPoints(seg) >= dataColumnPoints_) return PassFromSource(seg, acc);
+                if (ColumnPoints(seg) >= dataColumnPoints_) {
+                    if (!PassFromSourceInParts(seg, acc)) PassFromSource(seg, acc);
+                    return;
+                }
                 if (readDataBelow_) return PassOverDoubles(seg, acc);
             }
         }
@@ -371,9 +376,72 @@ bool PVlinearDecimatorC::DenseColumn(const PVcolumnScanT& scan, const PVpointT* 
     return true;
 }
 
-void PVlinearDecimatorC::PassFromSource(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
+bool PVlinearDecimatorC::PassFromSourceInParts(PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     const int64_t n = seg.Count();
-    const PVsourceScanT scan(*seg.Source(), n, seg.Blocks());
+    const PVpointSourceT* source = seg.Source();
+    const PVpointBlockT* blocks = seg.Blocks();
+    const int parts = PVworkPartsT::Count(n, dataPartPoints_);
+    if (parts <= 1 || !source || !blocks || source->step != 1) return false;
+    // A segment whose ends lie in one cell column might lie in one cell, which shows a symbol; one pass
+    // decides that.
+    if (table_.Cell(seg.PointAt(0)).x == table_.Cell(seg.PointAt(n - 1)).x) return false;
+    struct PartT {
+        PVtraceSegmentListsT lists;
+        PVtraceSegmentC out;
+        PVtraceAccumulatorT acc;
+        bool done = false;
+    };
+    const std::unique_ptr<PartT[]> done(new PartT[size_t(parts)]);
+    PVworkPartsT::Run(parts, [&](int k) {
+        const int64_t from = PVworkPartsT::First(n, parts, k, kB),
+                      to = PVworkPartsT::First(n, parts, k + 1, kB);
+        PartT& part = done[size_t(k)];
+        if (to - from < 2) return;
+        PVpointSourceT stretch = *source;
+        stretch.onX += from, stretch.onY += from;
+        PVlinearDecimatorC cells(map_, region_, spacing_);
+        cells.table_.Build(cells.map_, cells.region_, tables_ ? to - from : 0);
+        if (!cells.table_.Built()) return;
+        part.out.UseLists(&part.lists);
+        part.acc = acc ? *acc : PVtraceAccumulatorT{};
+        cells.PassFromSource(stretch, to - from, blocks + from / kB, part.out, &part.acc);
+        part.done = true;
+    });
+    for (int k = 0; k < parts; ++k)
+        if (!done[size_t(k)].done) return false;
+    size_t lineRecords = 0;
+    for (int k = 0; k < parts; ++k)
+        lineRecords += done[size_t(k)].lists.lines.size();
+    seg.ReserveMore(lineRecords, 0, 0);
+    seg.Columns().clear();
+    for (int k = 0; k < parts; ++k) {
+        const PartT& part = done[size_t(k)];
+        const PVopcodeListT& lines = part.lists.lines;
+        // A part's first move goes on from where the part before ended: the line between the two points
+        // is the sweep's own.
+        if (!lines.empty()) {
+            seg.AppendLine({lines.front().x, lines.front().y},
+                           k == 0 ? lines.front().opcode : int32_t(PVopLineE));
+            PVopcodeListT& into = *seg.LineList();
+            into.insert(into.end(), lines.begin() + 1, lines.end());
+        }
+        if (acc) {
+            const PVtraceAccumulatorT& a = part.acc;
+            acc->minX = std::min(acc->minX, a.minX), acc->maxX = std::max(acc->maxX, a.maxX);
+            acc->minY = std::min(acc->minY, a.minY), acc->maxY = std::max(acc->maxY, a.maxY);
+            acc->empty &= a.empty;
+            acc->last = a.last;
+        }
+    }
+    // Its ends lie in two cell columns: the sweep never stays in one cell (no part's symbol stands).
+    if (acc) acc->singleCell = 0;
+    return true;
+}
+
+void PVlinearDecimatorC::PassFromSource(const PVpointSourceT& source, int64_t n, const PVpointBlockT* blocks,
+                                        PVtraceSegmentC& seg, PVtraceAccumulatorT* acc) {
+    const PVsourceScanT scan(source, n, blocks);
     seg.Columns().clear();
     outsideEnd_ = 0;
     BoxKeeperT keep(acc);

@@ -75,6 +75,9 @@ public:
     // Whether such a segment with fewer points per cell column is decimated from its data in one pass
     // (on by default) rather than from points made a window at a time (the records are the same).
     void ReadDataBelow(bool on) { readDataBelow_ = on; }
+    // Points a part from which a segment decimated straight from its data is cut into parts decimated side
+    // by side (PVworkPartsT). The picture is the same within a pixel: a run of columns ends at each seam.
+    void DataInPartsFrom(int64_t partPoints) { dataPartPoints_ = partPoints < 1 ? 1 : partPoints; }
 
     // Column tolerance: a fifth of the column's height, 1 for low columns, at most 10. In integers (a
     // dense sweep asks once a column): (2h + 5) / 10, 2 or less below a height of 13, 10 or more from 48.
@@ -184,7 +187,19 @@ private:
 
     // The plain pass over a segment that makes its points, read straight from its data: the records of
     // the plain pass over the points it makes. Needs the cell tables, and a region inside the 32-bit range.
-    void PassFromSource(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc);
+    void PassFromSource(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc) {
+        PassFromSource(*segment.Source(), segment.Count(), segment.Blocks(), segment, acc);
+    }
+    // The same over points [0, n) of `source` with their summary `blocks`, its records into `out`.
+    void PassFromSource(const PVpointSourceT& source, int64_t n, const PVpointBlockT* blocks,
+                        PVtraceSegmentC& out, PVtraceAccumulatorT* acc);
+    // PassFromSource in parts side by side, each a run of whole summary blocks with a decimator of its own,
+    // their lists joined in order. False, with nothing written, where the segment is not worth parts, or a
+    // part could not be decimated so.
+    bool PassFromSourceInParts(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc);
+    // The segment's points per part (two parts and more from twice that many): a part of about a million
+    // points takes a millisecond or two, against the few tens of microseconds a part costs.
+    static constexpr int64_t kDataPartPoints = int64_t(1) << 20;
     // The plain pass over such a segment below that many points per cell column: a cell column's points
     // passed over as a running M4 pass does, its decisions taken where it ends (PVlinearDecimatorDoubles).
     void PassOverDoubles(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc);
@@ -223,6 +238,7 @@ private:
     int64_t lazyColumnPoints_ = kLazyColumnPoints;
     int64_t dataColumnPoints_ = kDataColumnPoints;
     bool readDataBelow_ = true;
+    int64_t dataPartPoints_ = kDataPartPoints;
     PVrectT region_;
     int32_t spacing_;
     // Where the last column that held a point outside the tables ended: up to there, the stretches taken

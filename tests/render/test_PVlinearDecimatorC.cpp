@@ -3,6 +3,7 @@
 #include "TraceTestSupport.h"
 
 #include "model/PVeventC.h"
+#include "model/PVworkPartsT.h"
 #include "plotdev/GPlot.h"
 #include "render/PVlinearDecimatorC.h"
 #include "render/PVtracePointMaker.h"
@@ -552,6 +553,95 @@ TEST(DecimationFromData, SameRecordsAsTheMadePointsKept) {
             }
           }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A long sweep read from its data in parts side by side: the box, the last point and whether it stayed in
+// one cell are those of one pass, and the lines keep the same vertices but for a few at each seam (a run
+// of columns ends there); a sweep whose ends share a cell column is decimated in one pass.
+TEST(DecimationFromData, InPartsSideBySideAsInOnePassButAtTheSeams) {
+    constexpr int kW = 1920, kH = 1080, kUnits = 10;
+    PVcellMapperT m;
+    m.hasDevice = true;
+    m.sx = m.sy = 1.0 / kUnits;
+    const PVpointSourceT::AxisT ax{0, 0, double(kW * kUnits)},
+        ay{kH * kUnits / 2.0, 0, -double(kH * kUnits) / 2.4};
+    const PVrectT page = PVrectT::Init(0, 0, kH * kUnits, kW * kUnits);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const int64_t n = 400000;
+    struct SweepT {
+        const char* name;
+        std::function<void(int64_t i, double& x, double& y)> at;
+        bool parts;
+    };
+    const SweepT sweeps[] = {
+        {"smooth",
+         [](int64_t i, double& x, double& y) { x = double(i) / n, y = std::sin(x * 6.283185307 * 5); }, true},
+        {"noise", [&](int64_t i, double& x, double& y) { x = double(i) / n, y = u(rng); }, true},
+        {"a carrier",
+         [&](int64_t i, double& x, double& y) {
+             x = double(i) / n, y = std::sin(x * 6.283185307 * 300) + 0.2 * u(rng);
+         },
+         true},
+        {"x back and forth",
+         [&](int64_t i, double& x, double& y) {
+             const int64_t j = i % (n / 2);
+             x = double(j < n / 4 ? j : n / 2 - 1 - j) / double(n / 4), y = std::sin(x * 20) + 0.1 * u(rng);
+         },
+         false},
+        {"not finite",
+         [&](int64_t i, double& x, double& y) {
+             x = double(i) / n, y = std::sin(x * 30);
+             if (u(rng) > 0.999) y = std::nan("");
+         },
+         true},
+    };
+    for (const SweepT& s : sweeps) {
+        SCOPED_TRACE(s.name);
+        std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+        for (int64_t i = 0; i < n; ++i)
+            s.at(i, xs[size_t(i)], ys[size_t(i)]);
+        auto decimate = [&](int64_t partPoints, PVtraceAccumulatorT& acc) {
+            auto seg = dataSegment(xs, ys, ax, ay, true);
+            seg->ResetOutputLists();
+            PVlinearDecimatorC d(m, page);
+            d.ReadDataFrom(0);
+            d.DataInPartsFrom(partPoints);
+            d.DecimateSegment(*seg, acc);
+            return seg;
+        };
+        PVtraceAccumulatorT one, parted;
+        const auto a = decimate(INT64_MAX, one), b = decimate(n / 8, parted);
+        EXPECT_TRUE(one.minX == parted.minX && one.maxX == parted.maxX && one.minY == parted.minY &&
+                    one.maxY == parted.maxY);
+        EXPECT_TRUE(one.last.x == parted.last.x && one.last.y == parted.last.y);
+        EXPECT_EQ(one.singleCell, parted.singleCell);
+        EXPECT_EQ(b->LineList()->front().opcode, int32_t(PVopMoveE));
+        EXPECT_EQ(std::count_if(b->LineList()->begin(), b->LineList()->end(),
+                                [](const PVopcodeRecT& r) { return r.opcode == PVopMoveE; }),
+                  std::count_if(a->LineList()->begin(), a->LineList()->end(),
+                                [](const PVopcodeRecT& r) { return r.opcode == PVopMoveE; }))
+            << "the line goes on across the seams";
+        auto vertices = [](const PVopcodeListT& l) {
+            std::vector<std::pair<int32_t, int32_t>> v;
+            for (const PVopcodeRecT& r : l)
+                v.emplace_back(r.x, r.y);
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const auto va = vertices(*a->LineList()), vb = vertices(*b->LineList());
+        std::vector<std::pair<int32_t, int32_t>> onlyA, onlyB;
+        std::set_difference(va.begin(), va.end(), vb.begin(), vb.end(), std::back_inserter(onlyA));
+        std::set_difference(vb.begin(), vb.end(), va.begin(), va.end(), std::back_inserter(onlyB));
+        const size_t seams = s.parts ? size_t(PVworkPartsT::Count(n, n / 8) - 1) : 0;
+        EXPECT_LE(onlyA.size(), 8 * seams) << va.size() << " vertices in one pass";
+        EXPECT_LE(onlyB.size(), 8 * seams) << vb.size() << " vertices in parts";
+        if (!s.parts) EXPECT_TRUE(va == vb) << "a sweep whose ends share a cell column: one pass";
     }
 }
 

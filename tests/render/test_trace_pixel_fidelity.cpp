@@ -201,8 +201,8 @@ TEST(TracePixelFidelity, DecimatedDrawingInksWhatTheRawDrawingInks) {
 // A noisy carrier a few pixels a period, thousands of points a column: the curve is steep, so a column's
 // extremes taken a fraction of a pixel off its own points would move ink by tens of pixels. The decimated
 // picture lies within a pixel of drawing every point, whichever pass decimates it: over kept points, or
-// over a sweep that makes its points from its doubles (straight from the data, a column at a time, or a
-// window of made points at a time).
+// over a sweep that makes its points from its doubles (straight from the data, a column at a time, the
+// same in parts side by side, or a window of made points at a time).
 TEST(TracePixelFidelity, ASteepNoisyCarrierDecimatedInksWithinAPixelOfTheRawDrawing) {
     const int n = 2000000;
     std::mt19937 rng(7);
@@ -217,12 +217,11 @@ TEST(TracePixelFidelity, ASteepNoisyCarrierDecimatedInksWithinAPixelOfTheRawDraw
     source.xRises = true;
     std::vector<PVpointT> pts(n);
     ASSERT_TRUE(source.Make(0, n, pts.data()));
-    enum PassE { kKept, kFromData, kColumnsFromSource, kWindows };
-    for (const PassE pass : {kKept, kFromData, kColumnsFromSource, kWindows}) {
-        SCOPED_TRACE(pass == kKept                ? "kept points"
-                     : pass == kFromData          ? "from the data"
-                     : pass == kColumnsFromSource ? "columns from the source"
-                                                  : "windows of made points");
+    enum PassE { kKept, kFromData, kColumnsFromSource, kColumnsInParts, kWindows };
+    const char* const names[] = {"kept points", "from the data", "columns from the source",
+                                 "the same in parts", "windows of made points"};
+    for (const PassE pass : {kKept, kFromData, kColumnsFromSource, kColumnsInParts, kWindows}) {
+        SCOPED_TRACE(names[pass]);
         const FigureT f =
             compareDrawings(pts, "carrier", [&](PVviewC& view, const PVrectT& region, PVtraceSegmentC& seg) {
                 if (pass != kKept) {
@@ -233,7 +232,8 @@ TEST(TracePixelFidelity, ASteepNoisyCarrierDecimatedInksWithinAPixelOfTheRawDraw
                 }
                 PVtraceAccumulatorT acc;
                 PVlinearDecimatorC decimator(PVcellMapperT::FromView(view), region);
-                decimator.ReadDataFrom(pass == kColumnsFromSource ? 1 : INT64_MAX);
+                decimator.ReadDataFrom(pass == kColumnsFromSource || pass == kColumnsInParts ? 1 : INT64_MAX);
+                decimator.DataInPartsFrom(pass == kColumnsInParts ? 100000 : INT64_MAX);
                 decimator.ReadDataBelow(pass == kFromData);
                 decimator.DecimateSegment(seg, acc);
             });
