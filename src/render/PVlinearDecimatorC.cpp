@@ -381,7 +381,7 @@ bool PVlinearDecimatorC::PassFromSourceInParts(PVtraceSegmentC& seg, PVtraceAccu
     const int64_t n = seg.Count();
     const PVpointSourceT* source = seg.Source();
     const PVpointBlockT* blocks = seg.Blocks();
-    const int parts = PVworkPartsT::Count(n, dataPartPoints_);
+    const int parts = PVworkPartsT::Count(n, dataPartPoints_, 2);
     if (parts <= 1 || !source || !blocks || source->step != 1) return false;
     // A segment whose ends lie in one cell column might lie in one cell, which shows a symbol; one pass
     // decides that.

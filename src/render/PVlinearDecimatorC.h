@@ -197,9 +197,10 @@ private:
     // their lists joined in order. False, with nothing written, where the segment is not worth parts, or a
     // part could not be decimated so.
     bool PassFromSourceInParts(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc);
-    // The segment's points per part (two parts and more from twice that many): a part of about a million
-    // points takes a millisecond or two, against the few tens of microseconds a part costs.
-    static constexpr int64_t kDataPartPoints = int64_t(1) << 20;
+    // The segment's points per part (two parts and more from twice that many, two a processor at most):
+    // a part of a quarter of a million points takes about half a millisecond, against the few tens of
+    // microseconds a part costs; the caller's own part then keeps it waiting less.
+    static constexpr int64_t kDataPartPoints = int64_t(1) << 18;
     // The plain pass over such a segment below that many points per cell column: a cell column's points
     // passed over as a running M4 pass does, its decisions taken where it ends (PVlinearDecimatorDoubles).
     void PassOverDoubles(PVtraceSegmentC& segment, PVtraceAccumulatorT* acc);

@@ -289,8 +289,8 @@ inline bool summarizeSource(const PVpointSourceT& source, int64_t n, int32_t& mi
     // parts side by side (a zoom of ten million points waited on one thread reading them all), the load's
     // progress moved on once they end.
     if (source.xRises) {
-        constexpr int64_t kPartPoints = int64_t(1) << 20;
-        const int parts = PVworkPartsT::Count(n, kPartPoints);
+        constexpr int64_t kPartPoints = int64_t(1) << 18;
+        const int parts = PVworkPartsT::Count(n, kPartPoints, 2);
         bool done = true;
         if (parts > 1) {
             std::vector<int32_t> los(size_t(parts), lo), his(size_t(parts), hi);

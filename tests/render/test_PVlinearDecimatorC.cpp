@@ -638,7 +638,7 @@ TEST(DecimationFromData, InPartsSideBySideAsInOnePassButAtTheSeams) {
         std::vector<std::pair<int32_t, int32_t>> onlyA, onlyB;
         std::set_difference(va.begin(), va.end(), vb.begin(), vb.end(), std::back_inserter(onlyA));
         std::set_difference(vb.begin(), vb.end(), va.begin(), va.end(), std::back_inserter(onlyB));
-        const size_t seams = s.parts ? size_t(PVworkPartsT::Count(n, n / 8) - 1) : 0;
+        const size_t seams = s.parts ? size_t(PVworkPartsT::Count(n, n / 8, 2) - 1) : 0;
         EXPECT_LE(onlyA.size(), 8 * seams) << va.size() << " vertices in one pass";
         EXPECT_LE(onlyB.size(), 8 * seams) << vb.size() << " vertices in parts";
         if (!s.parts) EXPECT_TRUE(va == vb) << "a sweep whose ends share a cell column: one pass";
