@@ -131,7 +131,8 @@ int PVworkPartsT::Processors() {
 }
 
 int PVworkPartsT::Count(int64_t items, int64_t minPerPart, int perProcessor) {
-    if (minPerPart <= 0 || items < 2 * minPerPart || Processors() < 2) return 1;
+    // (items / 2 < minPerPart: twice a large minimum would overflow.)
+    if (minPerPart <= 0 || items / 2 < minPerPart || Processors() < 2) return 1;
     return int(std::min<int64_t>(int64_t(Processors()) * std::max(perProcessor, 1), items / minPerPart));
 }
 
