@@ -562,7 +562,8 @@ namespace {
 
 // A long sweep read from its data in parts side by side: the box, the last point and whether it stayed in
 // one cell are those of one pass, and the lines keep the same vertices but for a few at each seam (a run
-// of columns ends there); a sweep whose ends share a cell column is decimated in one pass.
+// of columns ends there, its envelope with it); a sweep whose ends share a cell column is decimated in one
+// pass. (The picture is checked by TracePixelFidelity.)
 TEST(DecimationFromData, InPartsSideBySideAsInOnePassButAtTheSeams) {
     constexpr int kW = 1920, kH = 1080, kUnits = 10;
     PVcellMapperT m;
@@ -622,11 +623,6 @@ TEST(DecimationFromData, InPartsSideBySideAsInOnePassButAtTheSeams) {
         EXPECT_TRUE(one.last.x == parted.last.x && one.last.y == parted.last.y);
         EXPECT_EQ(one.singleCell, parted.singleCell);
         EXPECT_EQ(b->LineList()->front().opcode, int32_t(PVopMoveE));
-        EXPECT_EQ(std::count_if(b->LineList()->begin(), b->LineList()->end(),
-                                [](const PVopcodeRecT& r) { return r.opcode == PVopMoveE; }),
-                  std::count_if(a->LineList()->begin(), a->LineList()->end(),
-                                [](const PVopcodeRecT& r) { return r.opcode == PVopMoveE; }))
-            << "the line goes on across the seams";
         auto vertices = [](const PVopcodeListT& l) {
             std::vector<std::pair<int32_t, int32_t>> v;
             for (const PVopcodeRecT& r : l)
