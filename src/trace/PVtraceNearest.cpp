@@ -86,40 +86,58 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
     }
     rules.best = distance2(search, clampTo(region, segments_[0]->PointAt(0))) +
                  double(region.bottom) * double(region.bottom) + 1;
+    PVpointVectorT scratch;
     for (size_t i = 0; i < segments_.size(); ++i) {
         const PVtraceSegmentC& s = *segments_[i];
         if ((s.hidden && !includeHidden) || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
-        // A sweep that keeps no points keeps them from its first search on: a marker's drag searches
-        // again at every step.
-        const auto& pts = s.ConstPoints();
-        auto measured = [&](int64_t k) {
+        // A sweep that keeps no points is read a stretch at a time, and only where a summary block could
+        // hold a point as near as the best so far: a marker's drag, searching again at every step, reads
+        // the few stretches around it and keeps none of them.
+        const bool windowed = s.MakesPoints();
+        const PVpointT* pts = windowed ? nullptr : s.ConstPoints().data();
+        auto measured = [&](int64_t k, const PVpointT& q) {
             // A gap point is never the nearest: it has no place in the plot.
-            if (masked && pvs_is_gap_point(pts[size_t(k)])) return std::numeric_limits<double>::infinity();
-            PVpointT p = clampTo(region, pts[size_t(k)]);
+            if (masked && pvs_is_gap_point(q)) return std::numeric_limits<double>::infinity();
+            PVpointT p = clampTo(region, q);
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return distance2(search, p);
         };
+        auto at = [&](int64_t k) { return windowed ? s.PointAt(k) : pts[size_t(k)]; };
         int64_t start = 0;
         if (s.leadIn) {
-            rules.FirstPoint(measured(0), int32_t(i), 0);
+            rules.FirstPoint(measured(0, at(0)), int32_t(i), 0);
             start = 1;
         }
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         if (start > last) continue;
-        rules.FirstPoint(measured(start), int32_t(i), int32_t(start));
+        rules.FirstPoint(measured(start, at(start)), int32_t(i), int32_t(start));
         // Whole summary blocks farther than the best point so far are passed over (a point farther than
         // the best changes nothing); a masked sweep moves points, so it reads them all.
         const PVpointBlockT* blocks = masked ? nullptr : s.Blocks();
         constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-        for (int64_t k = start; k <= last; ++k) {
-            if (blocks && k % kB == 0 && k + kB - 1 <= last &&
-                pvs_block_distance2(blocks[k / kB], search.x, search.y, region.left, region.right, region.top,
-                                    region.bottom) > rules.best) {
-                k += kB - 1;
-                continue;
+        constexpr int64_t kStretch = 256 * kB;
+        auto beyond = [&](int64_t k) {
+            return pvs_block_distance2(blocks[k / kB], search.x, search.y, region.left, region.right,
+                                       region.top, region.bottom) > rules.best;
+        };
+        for (int64_t a = start; a <= last; a = (a / kStretch + 1) * kStretch) {
+            const int64_t b = std::min(last + 1, (a / kStretch + 1) * kStretch);
+            if (windowed) {
+                // A stretch of whole blocks all farther than the best is not made at all.
+                bool near = !blocks;
+                for (int64_t k = (a + kB - 1) / kB * kB; !near && k + kB <= b; k += kB)
+                    near = !beyond(k);
+                if (!near && a % kB == 0 && b % kB == 0 && b - a >= kB) continue;
+                pts = s.Window(a, b, scratch);
             }
-            rules.Walk(measured(k), int32_t(i), int32_t(k));
+            for (int64_t k = a; k < b; ++k) {
+                if (blocks && k % kB == 0 && k + kB - 1 <= last && beyond(k)) {
+                    k += kB - 1;
+                    continue;
+                }
+                rules.Walk(measured(k, pts[size_t(k)]), int32_t(i), int32_t(k));
+            }
         }
     }
     if (!rules.found) return 0;

@@ -199,11 +199,13 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
         int nearest, neighbourRight, neighbourLeft, index;
         PVpointT a, b, c, d;
         int32_t nearestIndex, dataIndex;
+        bool keptNoneAfterNearest;
     };
     auto ask = [&](const PVpointT& q) {
         AnswerT r{};
         trace->SetNearest(0, -1);
         r.nearest = trace->FindNearestPoint(r.a, q, 0, 0, 0, false);
+        r.keptNoneAfterNearest = trace->Segment(0).MakesPoints();
         r.nearestIndex = trace->NearestIndex();
         r.neighbourRight = trace->FindNeighbourPointX(r.b, q.x, 1);
         r.neighbourLeft = trace->FindNeighbourPointX(r.c, q.x, 0);
@@ -218,7 +220,9 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
         ASSERT_TRUE(trace->Segment(0).MakesPoints());
         const AnswerT made = ask(q);
         const std::string at = std::to_string(q.x) + "," + std::to_string(q.y);
-        EXPECT_FALSE(trace->Segment(0).MakesPoints()) << at;
+        EXPECT_TRUE(made.keptNoneAfterNearest)
+            << at << ": the nearest-point search (a marker's drag) keeps no points";
+        EXPECT_FALSE(trace->Segment(0).MakesPoints()) << at << ": the neighbour searches keep them";
         EXPECT_EQ(made.nearest, kept.nearest) << at;
         EXPECT_EQ(made.nearestIndex, kept.nearestIndex) << at;
         EXPECT_EQ(made.neighbourRight, kept.neighbourRight) << at;
