@@ -98,28 +98,44 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
     bool found = false;
     size_t bestSweep = 0;
     int64_t bestLocal = 0;
+    PVpointVectorT scratch;
     for (size_t i = 0; i < segments_.size(); ++i) {
         const PVtraceSegmentC& s = *segments_[i];
         if (s.hidden || s.Count() == 0) continue;
         const int64_t start = s.leadIn ? 1 : 0;
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
-        // Kept from here on, as for the other searches.
-        const auto& pts = s.ConstPoints();
+        // A sweep that keeps no points is read a stretch at a time where its summary blocks could hold
+        // a point as near as the best so far (a marker's drag asks at every step), and keeps none.
+        const bool windowed = s.MakesPoints();
+        const PVpointT* pts = windowed ? nullptr : s.ConstPoints().data();
         // Summary blocks farther than the best so far hold no point that could win.
         const PVpointBlockT* blocks = s.Blocks();
         constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-        for (int64_t k = start; k <= last; ++k) {
-            if (blocks && k % kB == 0 && k + kB - 1 <= last &&
-                pvs_block_distance2(blocks[k / kB], point.x, point.y, region.left, region.right, region.top,
-                                    region.bottom) > best) {
-                k += kB - 1;
-                continue;
+        constexpr int64_t kStretch = 256 * kB;
+        auto beyond = [&](int64_t k) {
+            return pvs_block_distance2(blocks[k / kB], point.x, point.y, region.left, region.right,
+                                       region.top, region.bottom) > best;
+        };
+        for (int64_t a = start; a <= last; a = (a / kStretch + 1) * kStretch) {
+            const int64_t b = std::min(last + 1, (a / kStretch + 1) * kStretch);
+            if (windowed) {
+                bool near = !blocks || a % kB != 0 || b % kB != 0;
+                for (int64_t k = a; !near && k < b; k += kB)
+                    near = !beyond(k);
+                if (!near) continue;
+                pts = s.Window(a, b, scratch);
             }
-            if (s.GapAt(k)) continue;
-            const double d = distance2(point, clampTo(region, pts[size_t(k)]));
-            // The starting point must be nearer; later points win on equal distance.
-            if (k == start ? d < best : d <= best) {
-                best = d, found = true, bestSweep = i, bestLocal = k;
+            for (int64_t k = a; k < b; ++k) {
+                if (blocks && k % kB == 0 && k + kB - 1 <= last && beyond(k)) {
+                    k += kB - 1;
+                    continue;
+                }
+                if (s.GapAt(k)) continue;
+                const double d = distance2(point, clampTo(region, pts[size_t(k)]));
+                // The starting point must be nearer; later points win on equal distance.
+                if (k == start ? d < best : d <= best) {
+                    best = d, found = true, bestSweep = i, bestLocal = k;
+                }
             }
         }
     }

@@ -199,18 +199,19 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
         int nearest, neighbourRight, neighbourLeft, index;
         PVpointT a, b, c, d;
         int32_t nearestIndex, dataIndex;
-        bool keptNoneAfterNearest;
+        bool keptNoneAfterDrag;
     };
     auto ask = [&](const PVpointT& q) {
         AnswerT r{};
         trace->SetNearest(0, -1);
         r.nearest = trace->FindNearestPoint(r.a, q, 0, 0, 0, false);
-        r.keptNoneAfterNearest = trace->Segment(0).MakesPoints();
         r.nearestIndex = trace->NearestIndex();
-        r.neighbourRight = trace->FindNeighbourPointX(r.b, q.x, 1);
-        r.neighbourLeft = trace->FindNeighbourPointX(r.c, q.x, 0);
+        // The two searches of a marker's drag step.
         r.d = q;
         r.index = trace->DataIndexFromGraph(r.d, r.dataIndex);
+        r.keptNoneAfterDrag = trace->Segment(0).MakesPoints();
+        r.neighbourRight = trace->FindNeighbourPointX(r.b, q.x, 1);
+        r.neighbourLeft = trace->FindNeighbourPointX(r.c, q.x, 0);
         return r;
     };
     for (const PVpointT& q : probes) {
@@ -220,8 +221,7 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
         ASSERT_TRUE(trace->Segment(0).MakesPoints());
         const AnswerT made = ask(q);
         const std::string at = std::to_string(q.x) + "," + std::to_string(q.y);
-        EXPECT_TRUE(made.keptNoneAfterNearest)
-            << at << ": the nearest-point search (a marker's drag) keeps no points";
+        EXPECT_TRUE(made.keptNoneAfterDrag) << at << ": the searches of a marker's drag keep no points";
         EXPECT_FALSE(trace->Segment(0).MakesPoints()) << at << ": the neighbour searches keep them";
         EXPECT_EQ(made.nearest, kept.nearest) << at;
         EXPECT_EQ(made.nearestIndex, kept.nearestIndex) << at;
