@@ -4,6 +4,7 @@
 
 #include "render/PVtraceRecordsT.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -129,6 +130,27 @@ public:
     // A pointer p with p[k] the segment's point k for every k in [from, to), to be read until the next
     // call with the same scratch: the segment's own points, or those of [from, to) made into `scratch`.
     const PVpointT* Window(int64_t from, int64_t to, PVpointVectorT& scratch) const;
+    // Points read a stretch at a time by the searches, which pass over a stretch whose summary blocks are
+    // all too far to matter.
+    static constexpr int64_t kStretchPoints = 4096;
+    // Calls visit(pts, a, b) for the stretches [a, b) of the points [from, to) in turn (each ending at a
+    // multiple of kStretchPoints, or at `to`), pts[k] being point k for every k in [a, b + overlap) within
+    // the segment: its own points, or those made into `scratch` when it keeps none. A stretch whose summary
+    // blocks all answer true to far(block index) is passed over unread; without a summary, none is.
+    // `visit` answers whether to go on.
+    template <class FarF, class VisitF>
+    void VisitStretches(int64_t from, int64_t to, int64_t overlap, PVpointVectorT& scratch, FarF&& far,
+                        VisitF&& visit) const {
+        const bool summarized = Blocks() != nullptr;
+        for (int64_t a = from; a < to; a = (a / kStretchPoints + 1) * kStretchPoints) {
+            const int64_t b = std::min(to, (a / kStretchPoints + 1) * kStretchPoints);
+            bool near = !summarized;
+            for (int64_t j = a / kBlockPoints; !near && j <= (b - 1) / kBlockPoints; ++j)
+                near = !far(j);
+            if (!near) continue;
+            if (!visit(Window(a, std::min(b + overlap, Count()), scratch), a, b)) return;
+        }
+    }
     // Point k (in range), made alone when the segment keeps no points.
     PVpointT PointAt(int64_t k) const {
         if (!source_) return points_[size_t(k)];

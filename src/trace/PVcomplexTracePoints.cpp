@@ -79,8 +79,8 @@ std::unique_ptr<PVpointSourceT> complexSource(PVexpressC& e, int block, int64_t 
     source->step = 2;
     source->mapX = {onX.base, onX.minimum, onX.scale};
     source->mapY = {onY.base, onY.minimum, onY.scale};
-    PVpointBlockT* blocks = nullptr;
     s.GiveBlockStorage(pvs_points::takeStorage(&spare.blocks, (count + kB - 1) / kB));
+    PVpointBlockT* const blocks = s.BlocksToWrite(count);
     // The summary of every stretch of points, made in a small buffer and not kept; in parts side by side.
     auto summarize = [&](int64_t from, int64_t to) {
         constexpr int64_t kStretch = 256 * kB;
@@ -92,7 +92,6 @@ std::unique_ptr<PVpointSourceT> complexSource(PVexpressC& e, int block, int64_t 
         }
         return true;
     };
-    blocks = s.BlocksToWrite(count);
     const int parts = PVworkPartsT::Count(count, kPartPoints);
     std::vector<char> done(size_t(std::max(parts, 1)), 0);
     if (parts <= 1) {
@@ -240,7 +239,6 @@ int PVcomplexTraceC::FindNearestPoint(PVpointT& out, const PVpointT& p, double d
     // blocks farther than the best point so far hold none that could win (or tie), and a stretch of only
     // such blocks is not read: a marker dragged over a long curve reads the few stretches near it.
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-    constexpr int64_t kStretch = 256 * kB;
     PVpointVectorT scratch;
     const double left = r.left, right = std::max(r.left, r.right), top = r.top,
                  bottom = std::max(r.top, r.bottom);
@@ -275,25 +273,25 @@ int PVcomplexTraceC::FindNearestPoint(PVpointT& out, const PVpointT& p, double d
             }
         }
         const PVpointBlockT* blocks = s.Blocks();
-        for (int64_t a = 0; a < count; a += kStretch) {
-            const int64_t b = std::min(count, a + kStretch);
-            if (blocks && std::all_of(blocks + a / kB, blocks + (b + kB - 1) / kB, beyond)) continue;
-            const PVpointT* pts = s.Window(a, b, scratch);
-            for (int64_t i = a; i < b; ++i) {
-                if (blocks && i % kB == 0 && beyond(blocks[i / kB])) {
-                    i += kB - 1;
-                    continue;
+        s.VisitStretches(
+            0, count, 0, scratch, [&](int64_t j) { return beyond(blocks[j]); },
+            [&](const PVpointT* pts, int64_t a, int64_t b) {
+                for (int64_t i = a; i < b; ++i) {
+                    if (blocks && i % kB == 0 && beyond(blocks[i / kB])) {
+                        i += kB - 1;
+                        continue;
+                    }
+                    const PVpointT& q = pts[i];
+                    if (q.x < r.left || q.x > r.right || q.y < r.top || q.y > r.bottom) continue;
+                    const double dq = d(q);
+                    if (dq > best) continue;
+                    const bool hit = int64_t(dq) == 0;
+                    const bool keep = hit && zero && int32_t(i) != prev && prev != -1;
+                    if (hit) zero = true;
+                    if (!keep) take(int32_t(n), int32_t(i), dq);
                 }
-                const PVpointT& q = pts[i];
-                if (q.x < r.left || q.x > r.right || q.y < r.top || q.y > r.bottom) continue;
-                const double dq = d(q);
-                if (dq > best) continue;
-                const bool hit = int64_t(dq) == 0;
-                const bool keep = hit && zero && int32_t(i) != prev && prev != -1;
-                if (hit) zero = true;
-                if (!keep) take(int32_t(n), int32_t(i), dq);
-            }
-        }
+                return true;
+            });
     }
     if (result == -3) out = segments_[size_t(nearestSweep_)]->PointAt(nearestIndex_);
     return result;

@@ -106,27 +106,16 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         // A sweep that keeps no points is read a stretch at a time where its summary blocks could hold
         // a point as near as the best so far (a marker's drag asks at every step), and keeps none.
-        const bool windowed = s.MakesPoints();
-        const PVpointT* pts = windowed ? nullptr : s.ConstPoints().data();
         // Summary blocks farther than the best so far hold no point that could win.
         const PVpointBlockT* blocks = s.Blocks();
         constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-        constexpr int64_t kStretch = 256 * kB;
-        auto beyond = [&](int64_t k) {
-            return pvs_block_distance2(blocks[k / kB], point.x, point.y, region.left, region.right,
-                                       region.top, region.bottom) > best;
+        auto beyond = [&](int64_t j) {
+            return pvs_block_distance2(blocks[j], point.x, point.y, region.left, region.right, region.top,
+                                       region.bottom) > best;
         };
-        for (int64_t a = start; a <= last; a = (a / kStretch + 1) * kStretch) {
-            const int64_t b = std::min(last + 1, (a / kStretch + 1) * kStretch);
-            if (windowed) {
-                bool near = !blocks || a % kB != 0 || b % kB != 0;
-                for (int64_t k = a; !near && k < b; k += kB)
-                    near = !beyond(k);
-                if (!near) continue;
-                pts = s.Window(a, b, scratch);
-            }
+        s.VisitStretches(start, last + 1, 0, scratch, beyond, [&](const PVpointT* pts, int64_t a, int64_t b) {
             for (int64_t k = a; k < b; ++k) {
-                if (blocks && k % kB == 0 && k + kB - 1 <= last && beyond(k)) {
+                if (blocks && k % kB == 0 && k + kB - 1 <= last && beyond(k / kB)) {
                     k += kB - 1;
                     continue;
                 }
@@ -137,7 +126,8 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
                     best = d, found = true, bestSweep = i, bestLocal = k;
                 }
             }
-        }
+            return true;
+        });
     }
     if (!found) return 0;
     point = clampTo(region, segments_[bestSweep]->PointAt(bestLocal));
@@ -297,7 +287,6 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
         // box grown by the tolerance does not hold the point, they are passed over unread, so a click on a
         // long curve reads the few stretches around it.
         constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-        constexpr int64_t kStretch = 256 * kB;
         PVpointVectorT scratch;
         bool exact = false;
         for (size_t i = 0; i < segments_.size() && !exact; ++i) {
@@ -317,6 +306,7 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
             const PVpointBlockT* blocks = masked ? nullptr : s.Blocks();
             const int64_t blockCount = (count + kB - 1) / kB;
             auto far = [&](int64_t j) {
+                if (!blocks) return false;
                 PVpointBlockT box = blocks[j];
                 if (j + 1 < blockCount) {
                     const PVpointBlockT& next = blocks[j + 1];
@@ -325,18 +315,10 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
                 }
                 return q.x < box.minX - b || q.x > box.maxX + b || q.y < box.minY - b || q.y > box.maxY + b;
             };
-            for (int64_t a = 0; a + 1 < count && !exact; a += kStretch) {
-                // The lines from points [a, e - 1) to the next.
-                const int64_t e = std::min(count, a + kStretch + 1);
-                if (blocks) {
-                    bool near = false;
-                    for (int64_t j = a / kB; j <= (e - 2) / kB && !near; ++j)
-                        near = !far(j);
-                    if (!near) continue;
-                }
-                const PVpointT* pts = s.Window(a, e, scratch);
-                for (int64_t n = a; n + 1 < e && !exact; ++n) {
-                    if (blocks && n % kB == 0 && far(n / kB)) {
+            // The lines from the points [0, count - 1) to the next: a stretch reads one point past its end.
+            s.VisitStretches(0, count - 1, 1, scratch, far, [&](const PVpointT* pts, int64_t a, int64_t e) {
+                for (int64_t n = a; n < e && !exact; ++n) {
+                    if (n % kB == 0 && far(n / kB)) {
                         n += kB - 1;
                         continue;
                     }
@@ -366,7 +348,8 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
                         exact = d == 0;
                     }
                 }
-            }
+                return !exact;
+            });
         }
         break;
     }

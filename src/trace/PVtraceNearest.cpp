@@ -94,8 +94,6 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         // A sweep that keeps no points is read a stretch at a time, and only where a summary block could
         // hold a point as near as the best so far: a marker's drag, searching again at every step, reads
         // the few stretches around it and keeps none of them.
-        const bool windowed = s.MakesPoints();
-        const PVpointT* pts = windowed ? nullptr : s.ConstPoints().data();
         auto measured = [&](int64_t k, const PVpointT& q) {
             // A gap point is never the nearest: it has no place in the plot.
             if (masked && pvs_is_gap_point(q)) return std::numeric_limits<double>::infinity();
@@ -103,42 +101,32 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return distance2(search, p);
         };
-        auto at = [&](int64_t k) { return windowed ? s.PointAt(k) : pts[size_t(k)]; };
         int64_t start = 0;
         if (s.leadIn) {
-            rules.FirstPoint(measured(0, at(0)), int32_t(i), 0);
+            rules.FirstPoint(measured(0, s.PointAt(0)), int32_t(i), 0);
             start = 1;
         }
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         if (start > last) continue;
-        rules.FirstPoint(measured(start, at(start)), int32_t(i), int32_t(start));
+        rules.FirstPoint(measured(start, s.PointAt(start)), int32_t(i), int32_t(start));
         // Whole summary blocks farther than the best point so far are passed over (a point farther than
         // the best changes nothing); a masked sweep moves points, so it reads them all.
         const PVpointBlockT* blocks = masked ? nullptr : s.Blocks();
         constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-        constexpr int64_t kStretch = 256 * kB;
-        auto beyond = [&](int64_t k) {
-            return pvs_block_distance2(blocks[k / kB], search.x, search.y, region.left, region.right,
-                                       region.top, region.bottom) > rules.best;
+        auto beyond = [&](int64_t j) {
+            return blocks && pvs_block_distance2(blocks[j], search.x, search.y, region.left, region.right,
+                                                 region.top, region.bottom) > rules.best;
         };
-        for (int64_t a = start; a <= last; a = (a / kStretch + 1) * kStretch) {
-            const int64_t b = std::min(last + 1, (a / kStretch + 1) * kStretch);
-            if (windowed) {
-                // A stretch of whole blocks all farther than the best is not made at all.
-                bool near = !blocks;
-                for (int64_t k = (a + kB - 1) / kB * kB; !near && k + kB <= b; k += kB)
-                    near = !beyond(k);
-                if (!near && a % kB == 0 && b % kB == 0 && b - a >= kB) continue;
-                pts = s.Window(a, b, scratch);
-            }
+        s.VisitStretches(start, last + 1, 0, scratch, beyond, [&](const PVpointT* pts, int64_t a, int64_t b) {
             for (int64_t k = a; k < b; ++k) {
-                if (blocks && k % kB == 0 && k + kB - 1 <= last && beyond(k)) {
+                if (k % kB == 0 && k + kB - 1 <= last && beyond(k / kB)) {
                     k += kB - 1;
                     continue;
                 }
                 rules.Walk(measured(k, pts[size_t(k)]), int32_t(i), int32_t(k));
             }
-        }
+            return true;
+        });
     }
     if (!rules.found) return 0;
     nearestSweep_ = rules.sweep;

@@ -346,7 +346,9 @@ TEST(CellRunDecimator, ACurveThatMakesItsPointsDrawsWhatItsKeptPointsDraw) {
         PVtraceAccumulatorT accKept, accMade;
         const auto kept = decimate(false, accKept), made = decimate(true, accMade);
         EXPECT_GT(kept->LineList()->size() + kept->InkRuns()->size(), 50u);
-        if (c.inked) EXPECT_FALSE(kept->InkRuns()->empty()) << "the runs went through their maps";
+        if (c.inked) {
+            EXPECT_FALSE(kept->InkRuns()->empty()) << "the runs went through their maps";
+        }
         EXPECT_EQ(ops(made->LineList()), ops(kept->LineList()));
         EXPECT_EQ(ops(made->SymbolList()), ops(kept->SymbolList()));
         ASSERT_EQ(made->InkRuns()->size(), kept->InkRuns()->size());

@@ -637,7 +637,9 @@ TEST(DecimationFromData, InPartsSideBySideAsInOnePassButAtTheSeams) {
         const size_t seams = s.parts ? size_t(PVworkPartsT::Count(n, n / 8, 2) - 1) : 0;
         EXPECT_LE(onlyA.size(), 8 * seams) << va.size() << " vertices in one pass";
         EXPECT_LE(onlyB.size(), 8 * seams) << vb.size() << " vertices in parts";
-        if (!s.parts) EXPECT_TRUE(va == vb) << "a sweep whose ends share a cell column: one pass";
+        if (!s.parts) {
+            EXPECT_TRUE(va == vb) << "a sweep whose ends share a cell column: one pass";
+        }
     }
 }
 
