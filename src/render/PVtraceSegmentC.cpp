@@ -126,10 +126,31 @@ void pvs_summarize_points(const PVpointT* p, int64_t n, PVpointBlockT* out) {
     summarizeScalar(p, n, done, out);
 }
 
+const PVpointBlockT* PVtraceSegmentC::StretchBoxes() const {
+    const PVpointBlockT* blocks = Blocks();
+    if (!blocks) return nullptr;
+    if (!stretchBoxesMade_) {
+        constexpr int64_t per = kStretchPoints / kBlockPoints;
+        const int64_t blockCount = (Count() + kBlockPoints - 1) / kBlockPoints;
+        const int64_t stretches = (Count() + kStretchPoints - 1) / kStretchPoints;
+        stretchBoxes_.resize(size_t(stretches));
+        for (int64_t t = 0; t < stretches; ++t) {
+            PVpointBlockT box = blocks[t * per];
+            for (int64_t j = t * per + 1; j <= std::min(blockCount - 1, (t + 1) * per); ++j) {
+                box.minX = std::min(box.minX, blocks[j].minX), box.maxX = std::max(box.maxX, blocks[j].maxX);
+                box.minY = std::min(box.minY, blocks[j].minY), box.maxY = std::max(box.maxY, blocks[j].maxY);
+            }
+            stretchBoxes_[size_t(t)] = box;
+        }
+        stretchBoxesMade_ = true;
+    }
+    return stretchBoxes_.data();
+}
+
 void PVtraceSegmentC::SummarizeBlocks() {
     const PVpointT* p = ConstPoints().data();
     pvs_summarize_points(p, Count(), BlocksToWrite(Count()));
-    blocksValid_ = true;
+    blocksValid_ = true, stretchBoxesMade_ = false;
 }
 
 namespace {

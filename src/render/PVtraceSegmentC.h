@@ -8,9 +8,11 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using PVpointVectorT = std::vector<PVpointT, PVdefaultInitAllocT<PVpointT>>;
@@ -109,7 +111,7 @@ public:
     PVtraceSegmentC(int64_t n, PVpointVectorT&& storage);
     // Hands the point storage on for reuse; the segment is left without points.
     PVpointVectorT TakePoints() {
-        blocksValid_ = false;
+        blocksValid_ = false, stretchBoxesMade_ = false;
         source_.reset();
         count_ = 0;
         return std::move(points_);
@@ -118,6 +120,7 @@ public:
     // handed back for reuse). Its summary, extent and gap count stay as written.
     PVpointVectorT KeepNoPoints(int64_t n, std::unique_ptr<PVpointSourceT> source) {
         count_ = n;
+        stretchBoxesMade_ = false;
         source_ = std::move(source);
         PVpointVectorT storage = std::move(points_);
         points_ = PVpointVectorT();
@@ -135,21 +138,60 @@ public:
     static constexpr int64_t kStretchPoints = 4096;
     // Calls visit(pts, a, b) for the stretches [a, b) of the points [from, to) in turn (each ending at a
     // multiple of kStretchPoints, or at `to`), pts[k] being point k for every k in [a, b + overlap) within
-    // the segment: its own points, or those made into `scratch` when it keeps none. A stretch whose summary
-    // blocks all answer true to far(block index) is passed over unread; without a summary, none is.
-    // `visit` answers whether to go on.
-    template <class FarF, class VisitF>
-    void VisitStretches(int64_t from, int64_t to, int64_t overlap, PVpointVectorT& scratch, FarF&& far,
-                        VisitF&& visit) const {
-        const bool summarized = Blocks() != nullptr;
+    // the segment: its own points, or those made into `scratch` when it keeps none. A stretch is passed
+    // over unread when farBox(box) answers true for its box (see StretchBoxes) or far(block index) for
+    // each of its summary blocks; without a summary, none is. farBox must answer true only where far would
+    // for every block inside the box. `visit` answers whether to go on.
+    template <class FarBoxF, class FarF, class VisitF>
+    void VisitStretches(int64_t from, int64_t to, int64_t overlap, PVpointVectorT& scratch, FarBoxF&& farBox,
+                        FarF&& far, VisitF&& visit) const {
+        const PVpointBlockT* boxes = StretchBoxes();
         for (int64_t a = from; a < to; a = (a / kStretchPoints + 1) * kStretchPoints) {
             const int64_t b = std::min(to, (a / kStretchPoints + 1) * kStretchPoints);
-            bool near = !summarized;
+            if (boxes && farBox(boxes[a / kStretchPoints])) continue;
+            bool near = !boxes;
             for (int64_t j = a / kBlockPoints; !near && j <= (b - 1) / kBlockPoints; ++j)
                 near = !far(j);
             if (!near) continue;
             if (!visit(Window(a, std::min(b + overlap, Count()), scratch), a, b)) return;
         }
+    }
+    // The box of each stretch of kStretchPoints points and of the first summary block after it, so that
+    // it also holds every line leaving the stretch; made from the summary when first asked for (by the
+    // searches, on one thread), null without a summary.
+    const PVpointBlockT* StretchBoxes() const;
+    // The least pointDistance(k, point) over the points k in [from, to) of the summary block nearest by
+    // boxDistance(box) (a bound below every distance of the box's points), or infinity: a search that
+    // starts from it passes over the blocks farther than that at once, instead of only once its walk has
+    // come near. Without a summary, infinity.
+    template <class BoxDistanceF, class PointDistanceF>
+    double NearestBlockBound(int64_t from, int64_t to, PVpointVectorT& scratch, BoxDistanceF&& boxDistance,
+                             PointDistanceF&& pointDistance) const {
+        const PVpointBlockT* boxes = StretchBoxes();
+        const PVpointBlockT* blocks = Blocks();
+        double bound = std::numeric_limits<double>::infinity();
+        if (!boxes || from >= to) return bound;
+        // Stretches nearest first; the blocks of a stretch farther than the nearest block found are not
+        // looked at.
+        std::vector<std::pair<double, int64_t>> order;
+        for (int64_t t = from / kStretchPoints; t <= (to - 1) / kStretchPoints; ++t)
+            order.emplace_back(boxDistance(boxes[t]), t);
+        std::sort(order.begin(), order.end());
+        double nearest = bound;
+        int64_t block = -1;
+        for (const auto& [d, t] : order) {
+            if (!(d < nearest)) break;
+            const int64_t j0 = std::max(t * kStretchPoints, from) / kBlockPoints;
+            const int64_t j1 = (std::min((t + 1) * kStretchPoints, to) - 1) / kBlockPoints;
+            for (int64_t j = j0; j <= j1; ++j)
+                if (const double dj = boxDistance(blocks[j]); dj < nearest) nearest = dj, block = j;
+        }
+        if (block < 0) return bound;
+        const int64_t a = std::max(block * kBlockPoints, from), b = std::min((block + 1) * kBlockPoints, to);
+        const PVpointT* pts = Window(a, b, scratch);
+        for (int64_t k = a; k < b; ++k)
+            bound = std::min(bound, pointDistance(k, pts[k]));
+        return bound;
     }
     // Point k (in range), made alone when the segment keeps no points.
     PVpointT PointAt(int64_t k) const {
@@ -160,7 +202,7 @@ public:
     }
     // Hands the summary storage on for reuse; the segment is left without a summary.
     PVpointBlockVectorT TakeBlocks() {
-        blocksValid_ = false;
+        blocksValid_ = false, stretchBoxesMade_ = false;
         return std::move(blocks_);
     }
     // Summary storage to write into at the next BlocksToWrite (kept when it is the larger).
@@ -198,7 +240,7 @@ public:
     // segment that makes its points makes them all, and keeps them, first.
     PVpointVectorT& Points() {
         if (source_) KeepPoints();
-        blocksValid_ = false;
+        blocksValid_ = false, stretchBoxesMade_ = false;
         return points_;
     }
     const PVpointVectorT& Points() const { return ConstPoints(); }
@@ -214,12 +256,13 @@ public:
     // Room for the summary of n points, written by point creation as it makes them; BlocksWritten then
     // takes it as the summary of the points as they are.
     PVpointBlockT* BlocksToWrite(int64_t n) {
-        blocksValid_ = false;
+        blocksValid_ = false, stretchBoxesMade_ = false;
         blocks_.resize(size_t((n + kBlockPoints - 1) / kBlockPoints));
         return blocks_.data();
     }
     void BlocksWritten() {
         blocksValid_ = int64_t(blocks_.size()) == (Count() + kBlockPoints - 1) / kBlockPoints;
+        stretchBoxesMade_ = false;
     }
     // The summary, or null when there is none for the current points.
     const PVpointBlockT* Blocks() const { return blocksValid_ ? blocks_.data() : nullptr; }
@@ -273,6 +316,9 @@ private:
     int64_t count_ = 0;
     PVpointBlockVectorT blocks_;
     bool blocksValid_ = false;
+    // The stretch boxes, valid while stretchBoxesMade_ and the summary is.
+    mutable PVpointBlockVectorT stretchBoxes_;
+    mutable bool stretchBoxesMade_ = false;
     std::unique_ptr<std::vector<PVcolumnRecT>> columns_;
     PVtraceSegmentListsT* lists_ = nullptr;
     std::unique_ptr<PVtraceSegmentListsT> ownLists_;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -242,7 +243,7 @@ int PVcomplexTraceC::FindNearestPoint(PVpointT& out, const PVpointT& p, double d
     PVpointVectorT scratch;
     const double left = r.left, right = std::max(r.left, r.right), top = r.top,
                  bottom = std::max(r.top, r.bottom);
-    auto beyond = [&](const PVpointBlockT& block) {
+    auto boxDistance = [&](const PVpointBlockT& block) {
         // The distance to the block's box inside the plot (where the points searched lie), from the
         // reference as it is, fractions included.
         const double x0 = std::clamp<double>(block.minX, left, right),
@@ -255,7 +256,7 @@ int PVcomplexTraceC::FindNearestPoint(PVpointT& out, const PVpointT& p, double d
                      ey = ty < y0   ? y0 - ty
                           : ty > y1 ? ty - y1
                                     : 0;
-        return ex * ex + ey * ey > best;
+        return ex * ex + ey * ey;
     };
     for (size_t n = 0; n < segments_.size(); ++n) {
         const PVtraceSegmentC& s = *segments_[n];
@@ -273,11 +274,20 @@ int PVcomplexTraceC::FindNearestPoint(PVpointT& out, const PVpointT& p, double d
             }
         }
         const PVpointBlockT* blocks = s.Blocks();
+        // The nearest block's nearest point in the plot bounds the search from the start. Every point
+        // nearer than 1 is an exact hit, of which the first found wins: those are never passed over.
+        const double bound = std::max(
+            1.0, s.NearestBlockBound(0, count, scratch, boxDistance, [&](int64_t, const PVpointT& q) {
+                return q.x < r.left || q.x > r.right || q.y < r.top || q.y > r.bottom
+                           ? std::numeric_limits<double>::infinity()
+                           : d(q);
+            }));
+        auto farBox = [&](const PVpointBlockT& box) { return boxDistance(box) > std::min(best, bound); };
         s.VisitStretches(
-            0, count, 0, scratch, [&](int64_t j) { return beyond(blocks[j]); },
+            0, count, 0, scratch, farBox, [&](int64_t j) { return farBox(blocks[j]); },
             [&](const PVpointT* pts, int64_t a, int64_t b) {
                 for (int64_t i = a; i < b; ++i) {
-                    if (blocks && i % kB == 0 && beyond(blocks[i / kB])) {
+                    if (blocks && i % kB == 0 && farBox(blocks[i / kB])) {
                         i += kB - 1;
                         continue;
                     }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -106,28 +107,37 @@ int PVrectTraceC::DataIndexFromGraph(PVpointT& point, int32_t& index) {
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         // A sweep that keeps no points is read a stretch at a time where its summary blocks could hold
         // a point as near as the best so far (a marker's drag asks at every step), and keeps none.
-        // Summary blocks farther than the best so far hold no point that could win.
+        // Summary blocks farther than the best so far, or than the nearest block's nearest point, hold no
+        // point that could win.
         const PVpointBlockT* blocks = s.Blocks();
         constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-        auto beyond = [&](int64_t j) {
-            return pvs_block_distance2(blocks[j], point.x, point.y, region.left, region.right, region.top,
-                                       region.bottom) > best;
+        auto boxDistance = [&](const PVpointBlockT& box) {
+            return pvs_block_distance2(box, point.x, point.y, region.left, region.right, region.top,
+                                       region.bottom);
         };
-        s.VisitStretches(start, last + 1, 0, scratch, beyond, [&](const PVpointT* pts, int64_t a, int64_t b) {
-            for (int64_t k = a; k < b; ++k) {
-                if (blocks && k % kB == 0 && k + kB - 1 <= last && beyond(k / kB)) {
-                    k += kB - 1;
-                    continue;
-                }
-                if (s.GapAt(k)) continue;
-                const double d = distance2(point, clampTo(region, pts[size_t(k)]));
-                // The starting point must be nearer; later points win on equal distance.
-                if (k == start ? d < best : d <= best) {
-                    best = d, found = true, bestSweep = i, bestLocal = k;
-                }
-            }
-            return true;
-        });
+        const double bound =
+            s.NearestBlockBound(start, last + 1, scratch, boxDistance, [&](int64_t k, const PVpointT& q) {
+                return s.GapAt(k) ? std::numeric_limits<double>::infinity()
+                                  : distance2(point, clampTo(region, q));
+            });
+        auto farBox = [&](const PVpointBlockT& box) { return boxDistance(box) > std::min(best, bound); };
+        auto beyond = [&](int64_t j) { return farBox(blocks[j]); };
+        s.VisitStretches(start, last + 1, 0, scratch, farBox, beyond,
+                         [&](const PVpointT* pts, int64_t a, int64_t b) {
+                             for (int64_t k = a; k < b; ++k) {
+                                 if (blocks && k % kB == 0 && k + kB - 1 <= last && beyond(k / kB)) {
+                                     k += kB - 1;
+                                     continue;
+                                 }
+                                 if (s.GapAt(k)) continue;
+                                 const double d = distance2(point, clampTo(region, pts[size_t(k)]));
+                                 // The starting point must be nearer; later points win on equal distance.
+                                 if (k == start ? d < best : d <= best) {
+                                     best = d, found = true, bestSweep = i, bestLocal = k;
+                                 }
+                             }
+                             return true;
+                         });
     }
     if (!found) return 0;
     point = clampTo(region, segments_[bestSweep]->PointAt(bestLocal));
@@ -316,40 +326,45 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
                 return q.x < box.minX - b || q.x > box.maxX + b || q.y < box.minY - b || q.y > box.maxY + b;
             };
             // The lines from the points [0, count - 1) to the next: a stretch reads one point past its end.
-            s.VisitStretches(0, count - 1, 1, scratch, far, [&](const PVpointT* pts, int64_t a, int64_t e) {
-                for (int64_t n = a; n < e && !exact; ++n) {
-                    if (n % kB == 0 && far(n / kB)) {
-                        n += kB - 1;
-                        continue;
+            auto farBox = [&](const PVpointBlockT& box) {
+                return blocks &&
+                       (q.x < box.minX - b || q.x > box.maxX + b || q.y < box.minY - b || q.y > box.maxY + b);
+            };
+            s.VisitStretches(
+                0, count - 1, 1, scratch, farBox, far, [&](const PVpointT* pts, int64_t a, int64_t e) {
+                    for (int64_t n = a; n < e && !exact; ++n) {
+                        if (n % kB == 0 && far(n / kB)) {
+                            n += kB - 1;
+                            continue;
+                        }
+                        PVpointT p = pts[n], r = pts[n + 1];
+                        const bool nPresent = !masked || PointPresent(int(i), SweepOffset(i) + n);
+                        if (!nPresent) {
+                            p = r = PVpointT::Init(r.x, baseline);
+                        } else if (masked && !PointPresent(int(i), SweepOffset(i) + n + 1)) {
+                            r = p;
+                        }
+                        if (!inGrownBox(q, p, r, b)) continue;
+                        if (!nPresent) {
+                            const double d = 2 * std::abs(double(r.x) - q.x);
+                            if (d <= b && d < hit.f) hit.Take(d, i, n);
+                            continue;
+                        }
+                        double d = 0;
+                        if (std::abs(double(p.x) - r.x) < 1e-10) {
+                            d = (double(p.x) - q.x) * (double(p.x) - q.x);
+                        } else {
+                            const double slope = (double(r.y) - p.y) / (double(r.x) - p.x);
+                            const double e2 = (double(q.x) - p.x) * slope + p.y - q.y;
+                            d = e2 * e2 / (slope * slope + 1);
+                        }
+                        if (d <= bsq && d <= hit.f) {
+                            hit.Take(d, i, distance2(r, q) < distance2(p, q) ? n + 1 : n);
+                            exact = d == 0;
+                        }
                     }
-                    PVpointT p = pts[n], r = pts[n + 1];
-                    const bool nPresent = !masked || PointPresent(int(i), SweepOffset(i) + n);
-                    if (!nPresent) {
-                        p = r = PVpointT::Init(r.x, baseline);
-                    } else if (masked && !PointPresent(int(i), SweepOffset(i) + n + 1)) {
-                        r = p;
-                    }
-                    if (!inGrownBox(q, p, r, b)) continue;
-                    if (!nPresent) {
-                        const double d = 2 * std::abs(double(r.x) - q.x);
-                        if (d <= b && d < hit.f) hit.Take(d, i, n);
-                        continue;
-                    }
-                    double d = 0;
-                    if (std::abs(double(p.x) - r.x) < 1e-10) {
-                        d = (double(p.x) - q.x) * (double(p.x) - q.x);
-                    } else {
-                        const double slope = (double(r.y) - p.y) / (double(r.x) - p.x);
-                        const double e2 = (double(q.x) - p.x) * slope + p.y - q.y;
-                        d = e2 * e2 / (slope * slope + 1);
-                    }
-                    if (d <= bsq && d <= hit.f) {
-                        hit.Take(d, i, distance2(r, q) < distance2(p, q) ? n + 1 : n);
-                        exact = d == 0;
-                    }
-                }
-                return !exact;
-            });
+                    return !exact;
+                });
         }
         break;
     }

@@ -109,24 +109,32 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         const int64_t last = s.Count() - 1 - (s.leadOut ? 1 : 0);
         if (start > last) continue;
         rules.FirstPoint(measured(start, s.PointAt(start)), int32_t(i), int32_t(start));
-        // Whole summary blocks farther than the best point so far are passed over (a point farther than
-        // the best changes nothing); a masked sweep moves points, so it reads them all.
+        // Whole summary blocks farther than the best point so far, or than the nearest block's nearest
+        // point, are passed over: a point farther than the nearest changes nothing (distances are whole
+        // numbers, so an exact hit is the nearest). A masked sweep moves points, so it reads them all.
         const PVpointBlockT* blocks = masked ? nullptr : s.Blocks();
         constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-        auto beyond = [&](int64_t j) {
-            return blocks && pvs_block_distance2(blocks[j], search.x, search.y, region.left, region.right,
-                                                 region.top, region.bottom) > rules.best;
+        auto boxDistance = [&](const PVpointBlockT& box) {
+            return pvs_block_distance2(box, search.x, search.y, region.left, region.right, region.top,
+                                       region.bottom);
         };
-        s.VisitStretches(start, last + 1, 0, scratch, beyond, [&](const PVpointT* pts, int64_t a, int64_t b) {
-            for (int64_t k = a; k < b; ++k) {
-                if (k % kB == 0 && k + kB - 1 <= last && beyond(k / kB)) {
-                    k += kB - 1;
-                    continue;
-                }
-                rules.Walk(measured(k, pts[size_t(k)]), int32_t(i), int32_t(k));
-            }
-            return true;
-        });
+        const double bound = blocks ? s.NearestBlockBound(start, last + 1, scratch, boxDistance, measured)
+                                    : std::numeric_limits<double>::infinity();
+        auto farBox = [&](const PVpointBlockT& box) {
+            return blocks && boxDistance(box) > std::min(rules.best, bound);
+        };
+        auto beyond = [&](int64_t j) { return farBox(blocks ? blocks[j] : PVpointBlockT{}); };
+        s.VisitStretches(start, last + 1, 0, scratch, farBox, beyond,
+                         [&](const PVpointT* pts, int64_t a, int64_t b) {
+                             for (int64_t k = a; k < b; ++k) {
+                                 if (k % kB == 0 && k + kB - 1 <= last && beyond(k / kB)) {
+                                     k += kB - 1;
+                                     continue;
+                                 }
+                                 rules.Walk(measured(k, pts[size_t(k)]), int32_t(i), int32_t(k));
+                             }
+                             return true;
+                         });
     }
     if (!rules.found) return 0;
     nearestSweep_ = rules.sweep;

@@ -148,6 +148,12 @@ public:
     bool AwaitWindow(const QString& title) {
         return Tool("timeout", {"20", "xdotool", "search", "--sync", "--onlyvisible", "--name", title}).code == 0;
     }
+    // Gives the keyboard to the program's window whose title holds title (waiting up to ten seconds): on a
+    // busy machine a window just shown may not have it yet, and keys would go to the window behind.
+    void FocusWindow(const QString& title) {
+        Tool("timeout", {"10", "xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowfocus",
+                         "--sync", "%1"});
+    }
     // The current document as the program writes it.
     QString Document() {
         const QString file = dir_ + "/document.txt";
@@ -272,6 +278,7 @@ protected:
         s.Drag(s.At(r.left(), r.top()), s.At(r.right(), r.bottom()));
         EXPECT_TRUE(s.AwaitWindow("Plot Traces")) << "no plot dialog after the drag";
         QThread::msleep(500);
+        s.FocusWindow("Plot Traces");
         s.Keys({"Return"});
         return QRect(s.At(r.left(), r.top()), s.At(r.right(), r.bottom()));
     }

@@ -747,8 +747,29 @@ TEST_F(PolarPlot, ALongCurveKeepsNoPointsYetPlacesAndFindsThemWhereTheAxesPutIts
             EXPECT_EQ(d(out), best) << "from (" << at.x << ", " << at.y << ")";
         }
         EXPECT_TRUE(s.MakesPoints()) << "the searches kept no points";
+        // On points of the curve, a fraction of a pixel off, many points are exact hits (nearer than a
+        // pixel), of which the first found wins unless the last answer is among them: the same point as a
+        // search that reads every point finds, the summary gone.
+        const int64_t on[] = {100, 5000, 17000, 30000, 35990};
+        auto exact = [&] {
+            std::vector<int32_t> found;
+            for (const int64_t k : on)
+                for (const int32_t prev : {-1, int32_t(k), int32_t(k + 3)}) {
+                    c->SetNearest(0, prev);
+                    PVpointT out{};
+                    c->FindNearestPoint(out, s.PointAt(k), 0.3, -0.4, 0, false);
+                    found.push_back(c->NearestIndex());
+                }
+            return found;
+        };
+        const std::vector<int32_t> summarized = exact();
+        const_cast<PVtraceSegmentC&>(s).Points();
+        ASSERT_EQ(s.Blocks(), nullptr);
+        EXPECT_EQ(summarized, exact());
     };
     check("the whole curve");
+    Trace(0)->DropAllViewCaches();
+    Draw();
     const PVpointT p = PVpointT::Init(x->Transform().ToPhysical(0.3, 1), y->Transform().ToPhysical(-0.2, 2));
     ASSERT_EQ(plot->Set("ZoomInPoint", PVvalT::InitPoint(p)), 1);
     Draw();

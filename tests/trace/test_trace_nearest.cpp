@@ -234,6 +234,69 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
     }
 }
 
+// A sweep that comes back to the same few places, so that many points lie at one spot or at one distance
+// from a probe: with a block summary (points kept or made when read), the nearest point and the data index
+// pass over far blocks from the start and must still answer as a reading of every point does, with its
+// rules for ties and for the point found last time.
+TEST_F(TraceSearch, RepeatedPointsAndTiesAreFoundAsEveryPointReadFindsThem) {
+    trace->SetBbox(PVrectT::Init(0, 0, 100000, 100000));
+    const int64_t n = 30000;
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    PointsT pts(static_cast<size_t>(n));
+    for (int64_t k = 0; k < n; ++k) {
+        xs[size_t(k)] = double(1000 * ((k * 7) % 97));
+        ys[size_t(k)] = double(1000 * ((k * 11) % 89));
+        pts[size_t(k)] = {int32_t(xs[size_t(k)]), int32_t(ys[size_t(k)])};
+    }
+    // The last point at the spot of point k, as a drag's last answer.
+    auto lastAt = [&](int64_t k) {
+        int32_t last = -1;
+        for (int64_t j = 0; j < n; ++j)
+            if (pts[size_t(j)].x == pts[size_t(k)].x && pts[size_t(j)].y == pts[size_t(k)].y)
+                last = int32_t(j);
+        return last;
+    };
+    const struct {
+        PVpointT probe;
+        int32_t prev;
+    } cases[] = {
+        {{0, 0}, -1},          {{500, 500}, -1},     {pts[9000], -1},       {pts[9000], lastAt(9000)},
+        {pts[21], lastAt(21)}, {{48500, 20500}, -1}, {{99999, 99999}, 400}, {{-300, 50000}, -1},
+        {{47000, 88000}, 17}};
+    struct AnswerT {
+        int nearest, index;
+        int32_t nearestIndex, dataIndex;
+        PVpointT a, d;
+    };
+    auto ask = [&](const PVpointT& q, int32_t prev) {
+        AnswerT r{};
+        trace->SetNearest(0, prev);
+        r.nearest = trace->FindNearestPoint(r.a, q, 0, 0, 0, false);
+        r.nearestIndex = trace->NearestIndex();
+        r.d = q;
+        r.index = trace->DataIndexFromGraph(r.d, r.dataIndex);
+        return r;
+    };
+    for (const auto& c : cases) {
+        const std::string at =
+            std::to_string(c.probe.x) + "," + std::to_string(c.probe.y) + " after " + std::to_string(c.prev);
+        trace->Place({pts});
+        const AnswerT every = ask(c.probe, c.prev);
+        trace->Segment(0).SummarizeBlocks();
+        const AnswerT kept = ask(c.probe, c.prev);
+        trace->PlaceMade(xs, ys);
+        const AnswerT made = ask(c.probe, c.prev);
+        for (const AnswerT& a : {kept, made}) {
+            EXPECT_EQ(a.nearest, every.nearest) << at;
+            EXPECT_EQ(a.nearestIndex, every.nearestIndex) << at;
+            EXPECT_EQ(a.index, every.index) << at;
+            EXPECT_EQ(a.dataIndex, every.dataIndex) << at;
+            EXPECT_TRUE(a.a.x == every.a.x && a.a.y == every.a.y && a.d.x == every.d.x && a.d.y == every.d.y)
+                << at;
+        }
+    }
+}
+
 // A click on a line of a long sweep reads only the stretches whose blocks lie near it, and a sweep that
 // keeps no points keeps none: the answer (distance, point, the point the click moves to) is the one a
 // reading of every line gives, for a tight tolerance, a wide one and the whole region.
