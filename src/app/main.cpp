@@ -7,6 +7,7 @@
 #include "ui/ApplicationC.h"
 
 #include <QStandardPaths>
+#include <QtGlobal>
 
 #include <csignal>
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // The program paints with QPainter into images and never draws through OpenGL, yet on X the window
+    // would load the system's OpenGL at start-up: on a machine without a graphics card, a software
+    // renderer that took about 50 MB and 0.15 s of every start. A setting of the user's own is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
     pvs_adopt_former_settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     return api_ui_init(argc, argv);
 }

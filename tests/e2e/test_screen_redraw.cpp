@@ -1,7 +1,8 @@
 // What the screen shows after a change, grabbed from a private X server (not the widget's own
 // rendering): a parent's SET_DEFAULT_DATASET, the window's dataset pull-down, a parent's scripts and a zoom
 // on a Smith chart each change the picture at once, without a redraw asked for by hand; a document that
-// fails to load shows no empty window. Skipped where Xvfb, xdotool or ImageMagick's import is not installed.
+// fails to load shows no empty window; a window on the screen loads no OpenGL, which it never draws with.
+// Skipped where Xvfb, xdotool or ImageMagick's import is not installed.
 #include "SourceFolders.h"
 #include "E2eProcess.h"
 
@@ -214,4 +215,26 @@ TEST_F(ScreenRedraw, AZoomOnASmithChartIsOnTheScreenAtOnce) {
     const QByteArray zoomedIn = Grab("in");
     EXPECT_NE(zoomedIn, zoomedOut) << "zooming the Smith chart in left the screen as it was";
     EXPECT_NE(zoomedIn, unit);
+}
+
+TEST_F(ScreenRedraw, AWindowOnTheScreenLoadsNoOpenGL) {
+    const QString work = dir_.path() + "/work";
+    const ProcessRun started = Start({"SET_NOLT_CONTEXT", "CHDIR " + work, "AUTOPLOT s1;Gain;dB(v(out))", "MAP_WIN"});
+    ASSERT_EQ(started.code, 0) << started.out << started.err;
+    ASSERT_FALSE(address_.isEmpty()) << started.err;
+    ASSERT_FALSE(Grab("shown").isEmpty());
+    // The libraries the program has mapped, as it reads them itself.
+    const QString maps = dir_.path() + "/maps.txt";
+    const ProcessRun copied = Send({"RUN_ZSL decl in = fopen(\"/proc/self/maps\", \"r\"); decl out = fopen(\"" + maps +
+                                    "\", \"w\"); decl line; while ((line = fgets(in))) fputs(out, line);"
+                                    " fclose(in); fclose(out);"});
+    ASSERT_EQ(copied.code, 0) << copied.err;
+    QFile f(maps);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << copied.out << copied.err;
+    const QString mapped = QString::fromUtf8(f.readAll());
+    ASSERT_TRUE(mapped.contains("libQt5Gui")) << "not the program's own map";
+    // Qt's own library links the OpenGL dispatch (a few hundred kilobytes); the driver behind it, the
+    // large part, is what a window that uses OpenGL loads.
+    for (const char* library : {"libGLX_mesa", "libEGL_mesa", "_dri.so", "libLLVM"})
+        EXPECT_FALSE(mapped.contains(library)) << library << " is loaded";
 }
