@@ -57,6 +57,23 @@ public:
     PVtraceSegmentC& Segment(size_t i) { return *segments_[i]; }
 };
 
+// A sweep of n points, point k at f(k) = {x, y}: as values, for a sweep that makes its points from them,
+// and as the points a sweep keeps.
+struct SweepT {
+    std::vector<double> xs, ys;
+    PointsT pts;
+};
+template <class F>
+SweepT makeSweep(int64_t n, F&& f) {
+    SweepT s{std::vector<double>(size_t(n)), std::vector<double>(size_t(n)), PointsT(size_t(n))};
+    for (int64_t k = 0; k < n; ++k) {
+        const auto [x, y] = f(k);
+        s.xs[size_t(k)] = x, s.ys[size_t(k)] = y;
+        s.pts[size_t(k)] = {int32_t(x), int32_t(y)};
+    }
+    return s;
+}
+
 class TraceSearch : public TraceTest {
 protected:
     TableLinkC link;
@@ -186,13 +203,9 @@ TEST_F(TraceSearch, StepAndDataIndexUseTheSweepOffsets) {
 TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
     trace->SetBbox(PVrectT::Init(0, 0, 100000, 100000));
     const int64_t n = 50000;
-    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
-    PointsT pts(static_cast<size_t>(n));
-    for (int64_t k = 0; k < n; ++k) {
-        xs[size_t(k)] = double(2 * k);
-        ys[size_t(k)] = std::round(50000 + 40000 * std::sin(double(k) * 0.0007));
-        pts[size_t(k)] = {int32_t(xs[size_t(k)]), int32_t(ys[size_t(k)])};
-    }
+    const auto [xs, ys, pts] = makeSweep(n, [](int64_t k) {
+        return std::pair{double(2 * k), std::round(50000 + 40000 * std::sin(double(k) * 0.0007))};
+    });
     const PVpointT probes[] = {{0, 0},         {32770, 90000}, {32768, 50000}, {65000, 12000},
                                {99990, 99000}, {40001, 50000}, pts[20000],     {-5000, 120000}};
     struct AnswerT {
@@ -241,13 +254,9 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
 TEST_F(TraceSearch, RepeatedPointsAndTiesAreFoundAsEveryPointReadFindsThem) {
     trace->SetBbox(PVrectT::Init(0, 0, 100000, 100000));
     const int64_t n = 30000;
-    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
-    PointsT pts(static_cast<size_t>(n));
-    for (int64_t k = 0; k < n; ++k) {
-        xs[size_t(k)] = double(1000 * ((k * 7) % 97));
-        ys[size_t(k)] = double(1000 * ((k * 11) % 89));
-        pts[size_t(k)] = {int32_t(xs[size_t(k)]), int32_t(ys[size_t(k)])};
-    }
+    const auto [xs, ys, pts] = makeSweep(n, [](int64_t k) {
+        return std::pair{double(1000 * ((k * 7) % 97)), double(1000 * ((k * 11) % 89))};
+    });
     // The last point at the spot of point k, as a drag's last answer.
     auto lastAt = [&](int64_t k) {
         int32_t last = -1;
@@ -304,13 +313,9 @@ TEST_F(TraceSearch, ALineHitOnALongSweepAnswersAsEveryLineReadWouldAndKeepsNoPoi
     trace->SetBbox(PVrectT::Init(0, 0, 100000, 100000));
     trace->SetType(1);
     const int64_t n = 50000;
-    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
-    PointsT pts(static_cast<size_t>(n));
-    for (int64_t k = 0; k < n; ++k) {
-        xs[size_t(k)] = double(2 * k);
-        ys[size_t(k)] = std::round(50000 + 40000 * std::sin(double(k) * 0.0007) + (k % 7) * 300);
-        pts[size_t(k)] = {int32_t(xs[size_t(k)]), int32_t(ys[size_t(k)])};
-    }
+    const auto [xs, ys, pts] = makeSweep(n, [](int64_t k) {
+        return std::pair{double(2 * k), std::round(50000 + 40000 * std::sin(double(k) * 0.0007) + (k % 7) * 300)};
+    });
     const PVpointT probes[] = {
         {0, 0},         {32770, 90000}, {32768, 50000}, {65000, 12000},
         {99990, 99000}, {40001, 50000}, pts[20000],     {pts[31000].x + 1, pts[31000].y + 700}};
