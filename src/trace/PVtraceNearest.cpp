@@ -163,27 +163,39 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
     bool firstCandidate = true;
     bool found = false;
     int32_t wSweep = nearestSweep_, wIndex = nearestIndex_;
+    PVpointVectorT scratch;
 
     for (size_t i = 0; i < segments_.size(); ++i) {
         const PVtraceSegmentC& s = *segments_[i];
         if (s.hidden || s.Count() == 0) continue;
         const bool masked = HasSweepData(int(i)) != 0;
-        // A sweep that keeps no points keeps them from its first search on: a marker's drag searches
-        // again at every step.
-        const auto& pts = s.ConstPoints();
-        // Gap points have no place along x: the walk runs over the other points only, and at() turns
-        // its position back into the point's index.
+        // A sweep that keeps no points is read a window at a time as the walk goes (a marker stepped by
+        // the keyboard searches again at every step), and keeps none. Gap points have no place along x:
+        // the walk runs over the other points only, and at() turns its position back into the point's
+        // index. A sweep with gap points keeps its points.
+        const PVpointT* own = s.MakesPoints() && s.gapPoints == 0 ? nullptr : s.ConstPoints().data();
+        int64_t windowFrom = 0, windowTo = 0;
+        const PVpointT* window = nullptr;
+        auto point = [&](int64_t k) {
+            if (own) return own[k];
+            if (k < windowFrom || k >= windowTo) {
+                windowFrom = std::max<int64_t>(0, k - 64);
+                windowTo = std::min(s.Count(), windowFrom + PVtraceSegmentC::kStretchPoints);
+                window = s.Window(windowFrom, windowTo, scratch);
+            }
+            return window[k];
+        };
         std::vector<int64_t> kept;
         if (s.gapPoints > 0)
             for (int64_t k = 0; k < s.Count(); ++k)
-                if (!pvs_is_gap_point(pts[size_t(k)])) kept.push_back(k);
+                if (!pvs_is_gap_point(own[k])) kept.push_back(k);
         const int64_t count = s.gapPoints > 0 ? int64_t(kept.size()) : s.Count();
         if (count == 0) continue;
         auto at = [&](int64_t j) { return s.gapPoints > 0 ? kept[size_t(j)] : j; };
-        auto xAt = [&](int64_t j) { return pts[size_t(at(j))].x; };
+        auto xAt = [&](int64_t j) { return point(at(j)).x; };
         auto shown = [&](int64_t j) {
             const int64_t k = at(j);
-            PVpointT p = clampTo(region, pts[size_t(k)]);
+            PVpointT p = clampTo(region, point(k));
             if (masked && !PointPresent(int(i), SweepOffset(i) + k)) p.y = region.bottom;
             return p;
         };
@@ -198,10 +210,23 @@ int PVtraceC::FindNeighbourPointX(PVpointT& out, int32_t x, int direction) {
         if (rules.found) found = true;
 
         // The walk: the segment candidate follows the points until x lies on a point or between two.
+        // A whole summary block left of x, or right of it while the walk is, cannot stop the walk: it is
+        // passed over to its last point.
+        const PVpointBlockT* blocks = s.gapPoints > 0 ? nullptr : s.Blocks();
+        constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
         int64_t candidate = start;
         int32_t previousX = xAt(start);
         bool taken = false;
         for (int64_t k = start; k <= last && !taken; ++k) {
+            if (blocks && k % kB == 0 && k + kB - 1 <= last) {
+                const PVpointBlockT& b = blocks[k / kB];
+                if (b.maxX < x || (b.minX > x && previousX > x)) {
+                    k += kB - 1;
+                    candidate = k;
+                    previousX = xAt(k);
+                    continue;
+                }
+            }
             const int32_t px = xAt(k);
             if (px == x) {
                 int64_t runEnd = k;

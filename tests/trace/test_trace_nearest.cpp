@@ -198,16 +198,17 @@ TEST_F(TraceSearch, StepAndDataIndexUseTheSweepOffsets) {
 
 // A long sweep that keeps no points answers the searches as over the same points kept without a block
 // summary (every point read): the nearest point, the neighbour along x either way and the data index, for
-// points on the curve, off it and outside the region; it keeps its points from then on (a drag searches
-// at every step).
+// points on the curve, off it and outside the region; and keeps none of them (a drag, or a marker stepped
+// by the keyboard, searches again at every step).
 TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
     trace->SetBbox(PVrectT::Init(0, 0, 100000, 100000));
     const int64_t n = 50000;
     const auto [xs, ys, pts] = makeSweep(n, [](int64_t k) {
         return std::pair{double(2 * k), std::round(50000 + 40000 * std::sin(double(k) * 0.0007))};
     });
-    const PVpointT probes[] = {{0, 0},         {32770, 90000}, {32768, 50000}, {65000, 12000},
-                               {99990, 99000}, {40001, 50000}, pts[20000],     {-5000, 120000}};
+    // 32767 lies between the last point of a summary block and the first of the next.
+    const PVpointT probes[] = {{0, 0},         {32770, 90000}, {32768, 50000}, {65000, 12000}, {99990, 99000},
+                               {40001, 50000}, pts[20000],     {-5000, 120000}, {32767, 70000}};
     struct AnswerT {
         int nearest, neighbourRight, neighbourLeft, index;
         PVpointT a, b, c, d;
@@ -235,7 +236,7 @@ TEST_F(TraceSearch, SweepsThatKeepNoPointsAreSearchedAlike) {
         const AnswerT made = ask(q);
         const std::string at = std::to_string(q.x) + "," + std::to_string(q.y);
         EXPECT_TRUE(made.keptNoneAfterDrag) << at << ": the searches of a marker's drag keep no points";
-        EXPECT_FALSE(trace->Segment(0).MakesPoints()) << at << ": the neighbour searches keep them";
+        EXPECT_TRUE(trace->Segment(0).MakesPoints()) << at << ": the neighbour searches keep no points";
         EXPECT_EQ(made.nearest, kept.nearest) << at;
         EXPECT_EQ(made.nearestIndex, kept.nearestIndex) << at;
         EXPECT_EQ(made.neighbourRight, kept.neighbourRight) << at;
@@ -273,9 +274,9 @@ TEST_F(TraceSearch, RepeatedPointsAndTiesAreFoundAsEveryPointReadFindsThem) {
         {pts[21], lastAt(21)}, {{48500, 20500}, -1}, {{99999, 99999}, 400}, {{-300, 50000}, -1},
         {{47000, 88000}, 17}};
     struct AnswerT {
-        int nearest, index;
-        int32_t nearestIndex, dataIndex;
-        PVpointT a, d;
+        int nearest, index, right, left;
+        int32_t nearestIndex, dataIndex, rightIndex, leftIndex;
+        PVpointT a, d, b, c;
     };
     auto ask = [&](const PVpointT& q, int32_t prev) {
         AnswerT r{};
@@ -284,6 +285,12 @@ TEST_F(TraceSearch, RepeatedPointsAndTiesAreFoundAsEveryPointReadFindsThem) {
         r.nearestIndex = trace->NearestIndex();
         r.d = q;
         r.index = trace->DataIndexFromGraph(r.d, r.dataIndex);
+        // The neighbours along x of a sweep that goes back and forth: the walk stops where x is first
+        // met.
+        r.right = trace->FindNeighbourPointX(r.b, q.x, 1);
+        r.rightIndex = trace->NearestIndex();
+        r.left = trace->FindNeighbourPointX(r.c, q.x, 0);
+        r.leftIndex = trace->NearestIndex();
         return r;
     };
     for (const auto& c : cases) {
@@ -302,7 +309,14 @@ TEST_F(TraceSearch, RepeatedPointsAndTiesAreFoundAsEveryPointReadFindsThem) {
             EXPECT_EQ(a.dataIndex, every.dataIndex) << at;
             EXPECT_TRUE(a.a.x == every.a.x && a.a.y == every.a.y && a.d.x == every.d.x && a.d.y == every.d.y)
                 << at;
+            EXPECT_EQ(a.right, every.right) << at;
+            EXPECT_EQ(a.rightIndex, every.rightIndex) << at;
+            EXPECT_EQ(a.left, every.left) << at;
+            EXPECT_EQ(a.leftIndex, every.leftIndex) << at;
+            EXPECT_TRUE(a.b.x == every.b.x && a.b.y == every.b.y && a.c.x == every.c.x && a.c.y == every.c.y)
+                << at;
         }
+        EXPECT_TRUE(trace->Segment(0).MakesPoints()) << at << ": the searches kept no points";
     }
 }
 
