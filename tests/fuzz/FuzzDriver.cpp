@@ -103,8 +103,17 @@ int main(int argc, char** argv) {
         if (argv[i][0] == '-') continue; // other libFuzzer flags mean nothing here
         std::error_code ec;
         if (std::filesystem::is_directory(argv[i], ec)) {
-            for (const auto& f : std::filesystem::recursive_directory_iterator(argv[i], ec))
-                if (f.is_regular_file()) corpus.push_back(ReadAll(f.path()));
+            // Hidden folders are passed over: tests run side by side make the example data in one that
+            // comes and goes meanwhile. A folder that cannot be read ends the walk, not the run.
+            namespace fs = std::filesystem;
+            for (fs::recursive_directory_iterator it(argv[i], fs::directory_options::skip_permission_denied, ec), done;
+                 !ec && it != done; it.increment(ec)) {
+                if (it->path().filename().string().rfind('.', 0) == 0) {
+                    it.disable_recursion_pending();
+                    continue;
+                }
+                if (it->is_regular_file(ec)) corpus.push_back(ReadAll(it->path()));
+            }
         } else {
             corpus.push_back(ReadAll(argv[i]));
         }
