@@ -136,10 +136,8 @@ const PVpointBlockT* PVtraceSegmentC::StretchBoxes() const {
         stretchBoxes_.resize(size_t(stretches));
         for (int64_t t = 0; t < stretches; ++t) {
             PVpointBlockT box = blocks[t * per];
-            for (int64_t j = t * per + 1; j <= std::min(blockCount - 1, (t + 1) * per); ++j) {
-                box.minX = std::min(box.minX, blocks[j].minX), box.maxX = std::max(box.maxX, blocks[j].maxX);
-                box.minY = std::min(box.minY, blocks[j].minY), box.maxY = std::max(box.maxY, blocks[j].maxY);
-            }
+            for (int64_t j = t * per + 1; j <= std::min(blockCount - 1, (t + 1) * per); ++j)
+                box = pvs_block_union(box, blocks[j]);
             stretchBoxes_[size_t(t)] = box;
         }
         stretchBoxesMade_ = true;

@@ -30,6 +30,11 @@ struct PVpointBlockT {
     int32_t minX, maxX, minY, maxY;
 };
 
+// The box holding both boxes.
+inline PVpointBlockT pvs_block_union(const PVpointBlockT& a, const PVpointBlockT& b) {
+    return {std::min(a.minX, b.minX), std::max(a.maxX, b.maxX), std::min(a.minY, b.minY), std::max(a.maxY, b.maxY)};
+}
+
 // The block summary is written whole by whoever sizes it: no clearing first either.
 using PVpointBlockVectorT = std::vector<PVpointBlockT, PVdefaultInitAllocT<PVpointBlockT>>;
 

@@ -315,21 +315,15 @@ int32_t PVrectTraceC::HitTestPoints(PVpointT& q, PVviewC* view, int32_t command,
             // A masked sweep moves points to the baseline: its summary does not hold them.
             const PVpointBlockT* blocks = masked ? nullptr : s.Blocks();
             const int64_t blockCount = (count + kB - 1) / kB;
-            auto far = [&](int64_t j) {
-                if (!blocks) return false;
-                PVpointBlockT box = blocks[j];
-                if (j + 1 < blockCount) {
-                    const PVpointBlockT& next = blocks[j + 1];
-                    box = {std::min(box.minX, next.minX), std::max(box.maxX, next.maxX),
-                           std::min(box.minY, next.minY), std::max(box.maxY, next.maxY)};
-                }
-                return q.x < box.minX - b || q.x > box.maxX + b || q.y < box.minY - b || q.y > box.maxY + b;
-            };
-            // The lines from the points [0, count - 1) to the next: a stretch reads one point past its end.
             auto farBox = [&](const PVpointBlockT& box) {
                 return blocks &&
                        (q.x < box.minX - b || q.x > box.maxX + b || q.y < box.minY - b || q.y > box.maxY + b);
             };
+            // The lines leaving block j end in block j + 1: both boxes together hold them.
+            auto far = [&](int64_t j) {
+                return blocks && farBox(j + 1 < blockCount ? pvs_block_union(blocks[j], blocks[j + 1]) : blocks[j]);
+            };
+            // The lines from the points [0, count - 1) to the next: a stretch reads one point past its end.
             s.VisitStretches(
                 0, count - 1, 1, scratch, farBox, far, [&](const PVpointT* pts, int64_t a, int64_t e) {
                     for (int64_t n = a; n < e && !exact; ++n) {

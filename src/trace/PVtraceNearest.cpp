@@ -123,7 +123,7 @@ int PVtraceC::FindNearestPoint(PVpointT& out, const PVpointT& reference, double 
         auto farBox = [&](const PVpointBlockT& box) {
             return blocks && boxDistance(box) > std::min(rules.best, bound);
         };
-        auto beyond = [&](int64_t j) { return farBox(blocks ? blocks[j] : PVpointBlockT{}); };
+        auto beyond = [&](int64_t j) { return blocks && farBox(blocks[j]); };
         s.VisitStretches(start, last + 1, 0, scratch, farBox, beyond,
                          [&](const PVpointT* pts, int64_t a, int64_t b) {
                              for (int64_t k = a; k < b; ++k) {
