@@ -343,8 +343,10 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
     // Blocks of the summary wholly beyond the box around the region (see PassOverBlocksBeyond).
     const PVpointBlockT* blocks = passOver_ && kAllPresent && !in.gaps ? in.blocks : nullptr;
     const int64_t passFrom = blocks ? ((n - 1) / kB) * kB : 0;
+    // The sides of the box a block lies wholly beyond, as bits.
     auto beyond = [&](const PVpointBlockT& b) {
-        return b.maxX < beyond_.left || b.minX > beyond_.right || b.maxY < beyond_.top || b.minY > beyond_.bottom;
+        return unsigned(b.maxX < beyond_.left) | unsigned(b.minX > beyond_.right) << 1 |
+               unsigned(b.maxY < beyond_.top) << 2 | unsigned(b.minY > beyond_.bottom) << 3;
     };
     for (int64_t i = 0; i < n; ++i) {
         const PVpointT p = pts[i];
@@ -358,8 +360,11 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
                 moved = true;
                 closePiece();
             }
-            // The blocks beyond that follow go with it; their points' cells count in the box.
+            // The blocks that follow beyond the same side go with it, as the lines between them lie there
+            // too; a line from beyond one side to beyond another may cross the plot, and is drawn. Their
+            // points' cells count in the box.
             int64_t end = i;
+            unsigned sides = beyond(blocks[i / kB]);
             do {
                 const PVpointBlockT& b = blocks[end / kB];
                 for (const PVpointT corner : {PVpointT{b.minX, b.minY}, PVpointT{b.maxX, b.maxY}}) {
@@ -368,7 +373,7 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
                     minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
                 }
                 end += kB;
-            } while (end < passFrom && beyond(blocks[end / kB]));
+            } while (end < passFrom && (sides &= beyond(blocks[end / kB])) != 0);
             startPiece(pts[end - 1], false);
             leftBox = false;
             i = end - 1;

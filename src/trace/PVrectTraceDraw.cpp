@@ -166,12 +166,11 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
     // A curve free to turn any way is decimated by cells; symbols keep the column pass, which places them.
     std::optional<PVcellRunDecimatorC> cells;
     if (!symbols && DecimatesByCells()) cells.emplace(PVcellMapperT::FromView(*view), PlotRegion());
-    // Lines clipped to the plot: those far beyond it draw nothing, and the decimation passes over them. The
-    // box leaves the clip's own margins (the pen, the axis lines) and a sixteenth of the plot besides.
+    // Lines clipped to the plot: those beyond it draw nothing, and the decimation passes over them. The
+    // box leaves the clip's own margins (the pen, the axis lines).
     if (cells && ClipsToRegion()) {
         const PVrectT r = PlotRegion();
-        const int64_t w = std::llabs(int64_t(r.right) - r.left), h = std::llabs(int64_t(r.bottom) - r.top);
-        const int64_t m = int64_t(std::abs(lineThickness_)) + AxisLineThickness() + std::max(w, h) / 16 + 1;
+        const int64_t m = int64_t(std::abs(lineThickness_)) + AxisLineThickness() + 1;
         auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
         cells->PassOverBlocksBeyond(PVrectT::Init(clamp(std::min<int64_t>(r.top, r.bottom) - m),
                                                   clamp(std::min<int64_t>(r.left, r.right) - m),

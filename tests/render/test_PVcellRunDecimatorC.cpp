@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -186,22 +187,44 @@ std::vector<std::array<double, 4>> clippedPieces(const PVopcodeListT& list, cons
 
 // A zoomed view of a long curve: blocks of points wholly beyond a box around the plot are passed over,
 // and what is left to draw inside the plot is the same, smooth or noisy; the box of cells still holds
-// every point's.
+// every point's. A curve that jumps, block by block, from beyond the box's left side to beyond its top
+// cuts across the plot's corner at every jump, though every block lies beyond the box: those lines are
+// drawn too.
 TEST(CellRunDecimator, BlocksBeyondTheBoxAroundAZoomedPlotArePassedOverAndThePlotDrawsTheSame) {
     const PVcellMapperT map = tenUnitCells();
     const PVrectT region = PVrectT::Init(100, 250, 500, 650);
     const PVrectT box = PVrectT::Init(50, 200, 550, 700);
-    for (const double noise : {0.0, 80.0}) {
+    auto spiral = [](double noise) {
+        return [noise](int64_t i, uint32_t& state) {
+            state = state * 1664525u + 1013904223u;
+            const double jitter = noise * (double(state >> 8) / double(1u << 24) - 0.5);
+            const double t = double(i) * 0.0006, radius = 200 + 700 * double(i) / 60000.0;
+            return PVpointT{int(std::lround(radius * std::cos(t) + jitter)),
+                            int(std::lround(radius * std::sin(t) - jitter))};
+        };
+    };
+    auto jumps = [](int64_t i, uint32_t&) {
+        // Even blocks left of the box, odd ones above it.
+        const int wiggle = int(i % 5) - 2;
+        return (i / PVtraceSegmentC::kBlockPoints) % 2 == 0 ? PVpointT{100 + wiggle, 450 - wiggle}
+                                                            : PVpointT{450 + wiggle, -wiggle};
+    };
+    const struct {
+        const char* name;
+        std::function<PVpointT(int64_t, uint32_t&)> point;
+        int64_t count;
+        bool mostPassed; // most blocks are passed over, and their lines with them
+    } cases[] = {
+        {"smooth", spiral(0), 60000, true},
+        {"noisy", spiral(80), 60000, true},
+        {"jumping between two sides", jumps, 4096, false},
+    };
+    for (const auto& c : cases) {
         auto make = [&] {
-            auto seg = std::make_unique<PVtraceSegmentC>(60000);
+            auto seg = std::make_unique<PVtraceSegmentC>(c.count);
             uint32_t state = 12345;
-            for (int i = 0; i < 60000; ++i) {
-                state = state * 1664525u + 1013904223u;
-                const double jitter = noise * (double(state >> 8) / double(1u << 24) - 0.5);
-                const double t = i * 0.0006, radius = 200 + 700 * i / 60000.0;
-                seg->Points()[size_t(i)] = {int(std::lround(radius * std::cos(t) + jitter)),
-                                            int(std::lround(radius * std::sin(t) - jitter))};
-            }
+            for (int64_t i = 0; i < c.count; ++i)
+                seg->Points()[size_t(i)] = c.point(i, state);
             seg->SummarizeBlocks();
             seg->ResetOutputLists();
             return seg;
@@ -212,8 +235,10 @@ TEST(CellRunDecimator, BlocksBeyondTheBoxAroundAZoomedPlotArePassedOverAndThePlo
         PVcellRunDecimatorC cells(map, region, 0);
         cells.PassOverBlocksBeyond(box);
         cells.DecimateSegment(*passed, nullptr, accPassed);
-        SCOPED_TRACE(noise ? "noisy" : "smooth");
-        EXPECT_LT(passed->LineList()->size() * 2, whole->LineList()->size()) << "most blocks lie beyond the box";
+        SCOPED_TRACE(c.name);
+        if (c.mostPassed)
+            EXPECT_LT(passed->LineList()->size() * 2, whole->LineList()->size())
+                << "most blocks lie beyond the box";
         const auto a = clippedPieces(*whole->LineList(), region), b = clippedPieces(*passed->LineList(), region);
         EXPECT_FALSE(a.empty());
         EXPECT_TRUE(a == b) << a.size() << " pieces drawn from every point, " << b.size() << " passing over";
