@@ -4,6 +4,7 @@
 // xdotool is not installed. PVS_HELP_SHOT names a PNG file for a picture of the screen.
 #include "E2eProcess.h"
 #include "SourceFolders.h"
+#include "XvfbChild.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,10 @@ protected:
         for (const char* tool : {"Xvfb", "xdotool"})
             if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
         ASSERT_TRUE(dir_.isValid());
-        int n = 97;
-        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
-               QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            ++n;
-        xvfb_.start("Xvfb", {QString(":%1").arg(n), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb_.waitForStarted());
-        for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i)
-            QThread::msleep(50);
+        const QString display = pvsStartXvfb(xvfb_, "1024x768x24");
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
         env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", QString(":%1").arg(n));
+        env_.insert("DISPLAY", display);
         // Nothing names the help or the suite's folder: the program finds its pages itself.
         for (const char* name : {"QT_QPA_PLATFORM", "PVS_HELP_DIR", "QYVAXIM_DIR", "ZSL_PATH"})
             env_.remove(name);

@@ -7,6 +7,7 @@
 // data) is not installed.
 #include "E2eProcess.h"
 #include "SourceFolders.h"
+#include "XvfbChild.h"
 
 #include <gtest/gtest.h>
 
@@ -92,16 +93,8 @@ protected:
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is not installed, so the screen cannot be grabbed";
         ASSERT_TRUE(dir_.isValid());
-        // The server picks a free display itself and names it when it is ready, so that tests running
-        // side by side never reach for the same one.
-        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(kWidth).arg(kHeight),
-                             "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb_.waitForStarted());
-        QByteArray named;
-        while (!named.contains('\n') && xvfb_.waitForReadyRead(20000))
-            named += xvfb_.readAllStandardOutput();
-        ASSERT_TRUE(named.contains('\n')) << "Xvfb named no display";
-        display_ = ":" + QString::fromLatin1(named).trimmed();
+        display_ = pvsStartXvfb(xvfb_, QString("%1x%2x24").arg(kWidth).arg(kHeight));
+        ASSERT_FALSE(display_.isEmpty()) << "Xvfb named no display";
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display_);
         env_.remove("QT_QPA_PLATFORM");

@@ -4,8 +4,9 @@
 // a Touchstone dataset's S21 picked from the list. The list names what plots as it stands (v(out), S21),
 // and an AC sweep gets its logarithmic frequency axis. Skipped where Xvfb, xdotool, ImageMagick's import
 // or ngspice is not installed. PVS_DOC_SHOTS names a folder that keeps the grab of the trace options.
-#include "SourceFolders.h"
 #include "E2eProcess.h"
+#include "SourceFolders.h"
+#include "XvfbChild.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,8 @@ protected:
                        {kSource + "/tests/fixtures/dataio/amp_ri.s2p", work_ + "/data/amp.ds"},
                        QProcessEnvironment::systemEnvironment());
         ASSERT_EQ(imported.code, 0) << imported.err;
-        int n = 61;
-        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            ++n;
-        display_ = QString(":%1").arg(n);
-        xvfb_.start("Xvfb", {display_, "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb_.waitForStarted());
-        for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i)
-            QThread::msleep(50);
+        display_ = pvsStartXvfb(xvfb_, "1366x768x24");
+        ASSERT_FALSE(display_.isEmpty()) << "Xvfb did not start";
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display_);
         env_.remove("QT_QPA_PLATFORM");

@@ -3,8 +3,9 @@
 // on a Smith chart each change the picture at once, without a redraw asked for by hand; a document that
 // fails to load shows no empty window; a window on the screen loads no OpenGL, which it never draws with.
 // Skipped where Xvfb, xdotool or ImageMagick's import is not installed.
-#include "SourceFolders.h"
 #include "E2eProcess.h"
+#include "SourceFolders.h"
+#include "XvfbChild.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,8 @@ protected:
         if (QStandardPaths::findExecutable("ngspice").isEmpty())
             GTEST_SKIP() << "ngspice is not installed, so the example datasets cannot be made";
         ASSERT_TRUE(dir_.isValid());
-        int n = 93;
-        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            ++n;
-        display_ = QString(":%1").arg(n);
-        xvfb_.start("Xvfb", {display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb_.waitForStarted());
-        for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i)
-            QThread::msleep(50);
+        display_ = pvsStartXvfb(xvfb_, "1024x768x24");
+        ASSERT_FALSE(display_.isEmpty()) << "Xvfb did not start";
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display_);
         env_.remove("QT_QPA_PLATFORM");

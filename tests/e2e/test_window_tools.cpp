@@ -6,6 +6,7 @@
 // again in sight and actual size shows its contents. Skipped where Xvfb, xdotool or ImageMagick's import
 // is not installed.
 #include "E2eProcess.h"
+#include "XvfbChild.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,7 @@ int toolPixelsApart(const QImage& a, const QImage& b) {
 class ToolSession {
 public:
     ToolSession(const QString& dir, int width, int height) : dir_(dir), width_(width), height_(height) {
-        int n = 151;
-        while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) ||
-               QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            ++n;
-        const QString display = QString(":%1").arg(n);
-        xvfb_.start("Xvfb", {display, "-screen", "0", QString("%1x%2x24").arg(width).arg(height), "-nolisten",
-                             "tcp"});
-        xvfb_.waitForStarted();
-        for (int i = 0; i < 100 && !QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)); ++i)
-            QThread::msleep(50);
+        const QString display = pvsStartXvfb(xvfb_, QString("%1x%2x24").arg(width).arg(height));
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display);
         env_.remove("QT_QPA_PLATFORM");

@@ -21,25 +21,32 @@ bool pvsWaitFor(const std::function<bool()>& done, int ms) {
 
 bool pvsXvfbAvailable() { return !QStandardPaths::findExecutable("Xvfb").isEmpty(); }
 
+QString pvsStartXvfb(QProcess& server, const QString& screen) {
+    server.start(QStandardPaths::findExecutable("Xvfb"),
+                 {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+    if (!server.waitForStarted(5000)) return QString();
+    QByteArray named;
+    while (!named.contains('\n') && server.waitForReadyRead(20000))
+        named += server.readAllStandardOutput();
+    if (!named.contains('\n')) {
+        server.kill();
+        server.waitForFinished(5000);
+        return QString();
+    }
+    return ":" + QString::fromLatin1(named).trimmed();
+}
+
 XvfbChildRunT pvsRunUnderXvfb(const QString& filter, const char* env, const QString& value,
                               const QString& screen) {
     XvfbChildRunT run;
-    // A display number no other server uses.
-    int display = 0;
-    for (int n = 91 + int(QCoreApplication::applicationPid() % 400); n < 999 && !display; ++n)
-        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            display = n;
-    if (!display) return run;
     QProcess server;
-    server.start(QStandardPaths::findExecutable("Xvfb"),
-                 {QString(":%1").arg(display), "-screen", "0", screen, "-nolisten", "tcp"});
-    if (!server.waitForStarted(5000)) return run;
-    run.serverUp = pvsWaitFor([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000);
+    const QString display = pvsStartXvfb(server, screen);
+    run.serverUp = !display.isEmpty();
     if (run.serverUp) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("DISPLAY", QString(":%1").arg(display));
+        environment.insert("DISPLAY", display);
         environment.insert(env, value);
         // A child of one of ctest's shards runs the test its filter names, not its share of it.
         for (const char* shard : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})

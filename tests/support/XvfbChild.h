@@ -10,6 +10,12 @@ bool pvsWaitFor(const std::function<bool()>& done, int ms);
 
 bool pvsXvfbAvailable();
 
+// Starts Xvfb in `server` with a screen of WIDTHxHEIGHTxDEPTH on a display it picks itself and names once
+// it takes connections, so that servers started side by side never share one (a display looked for as
+// free could be taken by another test before its server came up, which then drove the other's windows).
+// The display (":N"), or empty when the server did not come up.
+QString pvsStartXvfb(QProcess& server, const QString& screen);
+
 struct XvfbChildRunT {
     bool serverUp = false;
     QProcess::ExitStatus status = QProcess::CrashExit;
