@@ -236,9 +236,10 @@ TEST(CellRunDecimator, BlocksBeyondTheBoxAroundAZoomedPlotArePassedOverAndThePlo
         cells.PassOverBlocksBeyond(box);
         cells.DecimateSegment(*passed, nullptr, accPassed);
         SCOPED_TRACE(c.name);
-        if (c.mostPassed)
+        if (c.mostPassed) {
             EXPECT_LT(passed->LineList()->size() * 2, whole->LineList()->size())
                 << "most blocks lie beyond the box";
+        }
         const auto a = clippedPieces(*whole->LineList(), region), b = clippedPieces(*passed->LineList(), region);
         EXPECT_FALSE(a.empty());
         EXPECT_TRUE(a == b) << a.size() << " pieces drawn from every point, " << b.size() << " passing over";
@@ -339,6 +340,8 @@ TEST(CellRunDecimator, ACurveThatMakesItsPointsDrawsWhatItsKeptPointsDraw) {
         {"the same zoomed in", 300000, 5, 60, 3000, true, true},
         {"a smooth spiral in one run", 5000, 1, 0, 900, false, false},
         {"a smooth spiral zoomed in, in runs", 200000, 3, 0, 4000, true, false},
+        // Runs of a fifth of a turn: many lie wholly beyond one side of the view.
+        {"the noisy band zoomed in, in short runs", 300000, 32, 60, 3000, true, true},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
