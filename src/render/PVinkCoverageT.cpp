@@ -3,6 +3,7 @@
 // a list is filtered at all.
 #include "render/PVinkCoverageT.h"
 
+#include "model/PVworkPartsT.h"
 #include "plotdev/GThinLines.h"
 #include "render/PVmonotoneRunsT.h"
 #include "render/PVtileColumnMasksT.h"
@@ -35,11 +36,15 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     if (int64_t(right) - left <= 2 * int64_t(inset) || int64_t(bottom) - top <= 2 * int64_t(inset)) return;
     inner_ = PVrectT::Init(top + inset, left + inset, bottom - inset, right - inset);
     const PixT a = Device({inner_.left, inner_.top}), b = Device({inner_.right, inner_.bottom});
-    x0_ = std::min(a.x, b.x);
-    y0_ = std::min(a.y, b.y);
-    const int64_t w = int64_t(std::max(a.x, b.x)) - x0_ + 1, h = int64_t(std::max(a.y, b.y)) - y0_ + 1;
+    const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    usable_ = SetPixels(x0, y0, int64_t(std::max(a.x, b.x)) - x0 + 1, int64_t(std::max(a.y, b.y)) - y0 + 1);
+}
+
+bool PVinkCoverageT::SetPixels(int32_t x0, int32_t y0, int64_t w, int64_t h) {
     // A plot larger than any screen is left alone rather than given a huge map.
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    x0_ = x0;
+    y0_ = y0;
     pw_ = int32_t(w);
     ph_ = int32_t(h);
     w_ = (pw_ + (1 << shift_) - 1) >> shift_;
@@ -50,7 +55,7 @@ PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& regio
     colWords_ = th_ + 1;
     if (shift_ > 0) masks_ = &PVtileColumnMasksT::Get();
     findEvery_ = std::max<int64_t>(4096, 4 * int64_t(tw_) * th_);
-    usable_ = true;
+    return true;
 }
 
 // The map's words, made when the first line or point comes: a segment given a map may never use it.
@@ -362,12 +367,54 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
     if (!usable_) return;
     Allocate();
     MakeTables(int64_t(list.size()));
-    size_t out = 0;
+    // Envelopes change how the clipper goes on after them: such a list keeps its border lines.
+    const bool edges = edges_ && runs && std::none_of(list.begin(), list.end(), [](const PVopcodeRecT& r) {
+                           return r.opcode == PVopPolygonVertexE || r.opcode == PVopPolygonCloseE;
+                       });
+    if (!edges) {
+        list.resize(RunRange(list, 0, list.size(), runs != nullptr, false));
+    } else {
+        SeedRuns(*runs);
+        // The lines at the border are looked at in parts side by side, each from a move, on a map of its
+        // own that starts from the runs'. A part keeps the few lines that ink its stretches of the border
+        // first, whatever the others keep; the maps are joined after.
+        const size_t n = list.size();
+        const int parts = PVworkPartsT::Count(int64_t(n), kEdgePartRecords);
+        std::vector<size_t> starts(size_t(parts) + 1, n), ends(size_t(parts), 0);
+        starts[0] = 0;
+        for (int k = 1; k < parts; ++k) {
+            size_t i = std::max(starts[size_t(k) - 1], size_t(PVworkPartsT::First(int64_t(n), parts, k, 1)));
+            while (i < n && list[i].opcode != PVopMoveE)
+                ++i;
+            starts[size_t(k)] = i;
+        }
+        std::vector<PVinkCoverageT> maps(size_t(std::max(parts - 1, 0)), *this);
+        PVworkPartsT::Run(parts, [&](int k) {
+            PVinkCoverageT& map = k == 0 ? *this : maps[size_t(k) - 1];
+            ends[size_t(k)] = map.RunRange(list, starts[size_t(k)], starts[size_t(k) + 1], true, true);
+        });
+        size_t out = ends[0];
+        for (int k = 1; k < parts; ++k) {
+            const PVinkCoverageT& map = maps[size_t(k) - 1];
+            for (size_t i = starts[size_t(k)]; i < ends[size_t(k)]; ++i)
+                list[out++] = list[i];
+            for (size_t w = 0; w < bits_.size(); ++w)
+                bits_[w] |= map.bits_[w];
+            seen_ += map.seen_, dropped_ += map.dropped_;
+        }
+        list.resize(out);
+    }
+    SyncRows();
+    if (runs) TakeRuns(*runs);
+}
+
+size_t PVinkCoverageT::RunRange(PVopcodeListT& list, size_t from, size_t to, bool toRuns, bool edges) {
+    size_t out = from;
     PVpointT pen{};
     PixT penPix{};
     bool penKnown = false; // penPix is the pen's pixel
     bool lifted = false;   // the pen is not where the list last left it: a kept line needs a move first
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
         const PVopcodeRecT rec = list[i];
         const PVpointT b{rec.x, rec.y};
         if (rec.opcode == PVopMoveE) {
@@ -389,20 +436,26 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
             penKnown = true;
             const bool fresh = Ink(pa, pb);
             if (!fresh) ++dropped_;
-            if (!fresh || runs) {
+            if (!fresh || toRuns) {
                 lifted = true;
                 continue;
             }
         } else {
             penKnown = false;
+            if (edges) {
+                ++seen_;
+                if (EdgeCovered(a, b, lifted) || !InkEdge(a, b, lifted)) {
+                    ++dropped_;
+                    lifted = true;
+                    continue;
+                }
+            }
         }
         if (lifted) list[out++] = {a.x, a.y, PVopMoveE};
         lifted = false;
         list[out++] = rec;
     }
-    list.resize(out);
-    SyncRows();
-    if (runs) TakeRuns(*runs);
+    return out;
 }
 
 double PVinkCoverageT::PlotPixels(const PVcellMapperT& mapper, const PVrectT& region) {
@@ -453,10 +506,13 @@ bool PVinkCoverageT::Covers(const PVopcodeListT& lines, const PVcellMapperT& map
     return Writes(lines, mapper) >= cover * PlotPixels(mapper, region);
 }
 
-bool PVinkCoverageT::InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, PVopcodeListT& lines,
-                             PVpixelRunListT& runs) {
+bool PVinkCoverageT::InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset,
+                             PVopcodeListT& lines, PVpixelRunListT& runs,
+                             const PVtraceRegionClipperC* edges) {
     if (lines.size() >= kWorthFrom) {
-        PVinkCoverageT(mapper, region, inset).Filter(lines, runs);
+        PVinkCoverageT map(mapper, region, inset);
+        if (edges) map.FilterEdgesClippedBy(*edges);
+        map.Filter(lines, runs);
         return true;
     }
     if (!Covers(lines, mapper, region, kTilesFromCover)) return false;

@@ -35,9 +35,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class PVtileColumnMasksT;
+class PVtraceRegionClipperC;
 struct PVpointBlockT;
 
 class PVinkCoverageT {
@@ -57,8 +59,11 @@ public:
 
     // Inks a decimated list of hairlines on an image whose lines are worth it (see above): the lines
     // inside the map leave the list and `runs` gets their pixels. Whether it did.
-    static bool InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, PVopcodeListT& lines,
-                        PVpixelRunListT& runs);
+    // With `edges`, the clipper the list goes through next, a long list's lines that reach the plot's
+    // border are filtered too (see FilterEdgesClippedBy).
+    static bool InkList(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset,
+                        PVopcodeListT& lines, PVpixelRunListT& runs,
+                        const PVtraceRegionClipperC* edges = nullptr);
     // Whether the lines of `lines` (moves and lines) would write at least `cover` times the pixels of
     // `region`, counting a line's pixels along its longer side; of a long list, estimated from a sample
     // of a thousand or so.
@@ -94,22 +99,54 @@ public:
     // (device pixels, rows top down); lines reaching the border stay in the list as they are.
     void Filter(PVopcodeListT& lines, PVpixelRunListT& runs);
 
+    // From then on (pixels, with runs, before any line or point), lines that reach the plot's border are
+    // filtered too. Such a line draws through `clipper`: a thin part, and at the border a filled
+    // quadrilateral a pen wide. It is dropped when every pixel that could take ink from it, near each of
+    // those pieces, is inked, or when the pixels its clipped records set (replayed here as the device
+    // draws them, after the lines kept before it) are all inked; otherwise it stays, and those pixels are
+    // inked. The map then covers the clipper's whole drawing area. A noisy curve crosses the border of a
+    // zoomed plot hundreds of thousands of times, and after the first thousands the pieces at the border
+    // add nothing.
+    void FilterEdgesClippedBy(const PVtraceRegionClipperC& clipper);
+
     // Lines looked at and lines dropped so far (with runs, lines that inked nothing new).
     int64_t Seen() const { return seen_; }
     int64_t Dropped() const { return dropped_; }
 
 private:
     static constexpr int kTile = 8; // cells each way of the tiles the solid rectangle is made of
+    struct EdgesT;
+    // Records of a list looked at in a part of their own, from a move, when its lines reach the border.
+    static constexpr int64_t kEdgePartRecords = 16384;
 
     struct PixT {
         int32_t x, y;
     };
     void Run(PVopcodeListT& list, PVpixelRunListT* runs);
+    // The filter of the records [from, to), written from `from` on; where they end. Lines inked leave the
+    // list when `toRuns`; with `edges`, lines at the border are filtered too.
+    size_t RunRange(PVopcodeListT& list, size_t from, size_t to, bool toRuns, bool edges);
     bool Candidate(const PVpointT& a, const PVpointT& b) const;
     PixT Device(const PVpointT& p) const;
     // The lookup tables of Device, once the lines to come pay for them.
     void MakeTables(int64_t lines);
     void Allocate();
+    // The map's pixels: the w x h from (x0, y0). False (the map unusable) when too large.
+    bool SetPixels(int32_t x0, int32_t y0, int64_t w, int64_t h);
+    // The lines reaching the border (PVinkCoverageEdges.cpp): the runs given are inked first (and leave
+    // the list: the map's runs hold them); whether a line's pieces could ink a new pixel (after a move to
+    // its start when `moved`); inking the pieces of a line after those kept, kept when any pixel was new.
+    void SeedRuns(PVpixelRunListT& runs);
+    bool EdgeCovered(const PVpointT& a, const PVpointT& b, bool moved) const;
+    bool InkEdge(const PVpointT& a, const PVpointT& b, bool moved);
+    bool TubeInked(PVpointT p, PVpointT q) const;
+    bool BoxInked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
+    bool PixelInked(int64_t x, int64_t y) const {
+        return (bits_[size_t(y - y0_) * stride_ + size_t(uint64_t(x - x0_) >> 6)] >>
+                (uint64_t(x - x0_) & 63)) &
+               1;
+    }
+    bool InMap(PixT p) const { return p.x >= x0_ && p.x < x0_ + pw_ && p.y >= y0_ && p.y < y0_ + ph_; }
     // Marks the cell of pixel (x, y); whether it was new.
     uint64_t Mark(int64_t x, int64_t y) {
         const uint64_t cx = uint64_t(x - x0_) >> shift_;
@@ -181,4 +218,20 @@ private:
     int64_t findEvery_ = 4096;                      // sinceFound_ at which it is looked for again
     static constexpr int64_t kGrowEvery = 512;
     int64_t seen_ = 0, dropped_ = 0;
+    // The lines at the border: a copy of the map (a part of a list looked at side by side) gets a copy.
+    struct EdgesHolderT {
+        EdgesHolderT() = default;
+        EdgesHolderT(const EdgesHolderT& other);
+        EdgesHolderT& operator=(const EdgesHolderT& other);
+        EdgesHolderT(EdgesHolderT&& other) noexcept : p(other.p) { other.p = nullptr; }
+        EdgesHolderT& operator=(EdgesHolderT&& other) noexcept {
+            std::swap(p, other.p);
+            return *this;
+        }
+        ~EdgesHolderT();
+        explicit operator bool() const { return p != nullptr; }
+        EdgesT& operator*() const { return *p; }
+        EdgesT* p = nullptr;
+    };
+    EdgesHolderT edges_;
 };

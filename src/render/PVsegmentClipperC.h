@@ -28,6 +28,7 @@ public:
     void GetFlags(bool* startClipped, bool* endClipped, bool* viaPoint, bool* outside) const;
     // The next segment starts a new path: the pen position is forgotten.
     void NewPath() { newPath_ = 1; }
+    bool NewPathPending() const { return newPath_ != 0; }
 
 private:
     int32_t xMin_, yMin_, xMax_, yMax_;

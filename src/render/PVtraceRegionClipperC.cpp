@@ -233,27 +233,82 @@ bool PVtraceRegionClipperC::ClipListInParts(const PVopcodeListT& in, PVopcodeLis
     return true;
 }
 
+PVtraceRegionClipperC::PathT::PathT(const PVtraceRegionClipperC& clipper)
+    : clipper_(&clipper),
+      inner(&clipper.inner_[0], &clipper.inner_[1], &clipper.inner_[2], &clipper.inner_[3]),
+      middle(&clipper.middle_[0], &clipper.middle_[1], &clipper.middle_[2], &clipper.middle_[3]),
+      outer(&clipper.outer_[0], &clipper.outer_[1], &clipper.outer_[2], &clipper.outer_[3]) {}
+
+void PVtraceRegionClipperC::PathT::MoveTo(const PVpointT& b) {
+    pen = b;
+    inner.NewPath();
+    middle.NewPath();
+    afterMove = true;
+}
+
+void PVtraceRegionClipperC::PathT::LineTo(const PVpointT& b, PVopcodeListT& out) {
+    const int32_t c = clipper_->c_, ratio = clipper_->ratio_;
+    const PVpointT a = pen;
+    const ClipT k(inner, a, b);
+    if (k.outside) {
+        const ClipT m(middle, a, b);
+        if (m.outside) {
+            inner.NewPath();
+            afterMove = true;
+        } else {
+            AddThickLineQuad(out, a, b, c, middle, true, ratio);
+            if (m.endClipped) {
+                inner.NewPath();
+                middle.NewPath();
+                afterMove = true;
+            }
+        }
+    } else {
+        bool viaLeft = k.via;
+        if (afterMove) {
+            if (viaLeft) {
+                pvs_append_record(out, k.Via(), PVopMoveE);
+                viaLeft = false;
+            } else {
+                pvs_append_record(out, k.Start(), PVopMoveE);
+            }
+            afterMove = false;
+        }
+        if (k.startClipped) {
+            outer.NewPath();
+            const ClipT o(outer, a, b);
+            AddThickLineQuad(out, k.Start(), o.Start(), c, middle, false, ratio);
+        }
+        if (viaLeft) pvs_append_record(out, k.Via(), PVopLineE);
+        pvs_append_record(out, k.End(), PVopLineE);
+        if (k.endClipped) {
+            outer.NewPath();
+            const ClipT o(outer, a, b);
+            AddThickLineQuad(out, k.End(), o.End(), c, middle, false, ratio);
+            inner.NewPath();
+            middle.NewPath();
+            afterMove = true;
+        }
+    }
+    pen = b;
+}
+
 void PVtraceRegionClipperC::ClipRecords(const PVopcodeRecT* in, size_t n, PVopcodeListT& out) {
-    PVsegmentClipperC inner(&inner_[0], &inner_[1], &inner_[2], &inner_[3]);
-    PVsegmentClipperC middle(&middle_[0], &middle_[1], &middle_[2], &middle_[3]);
-    PVsegmentClipperC outer(&outer_[0], &outer_[1], &outer_[2], &outer_[3]);
-    PVpointT a{};
-    bool afterMove = true;
+    PathT path(*this);
+    PVsegmentClipperC& inner = path.inner;
+    PVpointT& a = path.pen;
     polygonOpen_ = false;
     for (size_t i = 0; i < n; ++i) {
         const PVopcodeRecT& rec = in[i];
         const PVpointT b{rec.x, rec.y};
         switch (rec.opcode) {
         case PVopMoveE:
-            a = b;
-            inner.NewPath();
-            middle.NewPath();
-            afterMove = true;
+            path.MoveTo(b);
             break;
         case PVopLineE: {
             // Most lines of a trace lie well inside the plot and go on from the last one: a stretch of them
             // is kept as it is, the pen moved once.
-            if (!afterMove && inner.PenAt(a.x, a.y) && inner.Holds(a.x, a.y) && inner.Holds(b.x, b.y)) {
+            if (!path.afterMove && inner.PenAt(a.x, a.y) && inner.Holds(a.x, a.y) && inner.Holds(b.x, b.y)) {
                 pvs_append_record(out, b, PVopLineE);
                 a = b;
                 // After a line at a, the lists' rule drops a line to a.
@@ -265,48 +320,7 @@ void PVtraceRegionClipperC::ClipRecords(const PVopcodeRecT* in, size_t n, PVopco
                 inner.PassTo(a.x, a.y);
                 break;
             }
-            const ClipT k(inner, a, b);
-            if (k.outside) {
-                const ClipT m(middle, a, b);
-                if (m.outside) {
-                    inner.NewPath();
-                    afterMove = true;
-                } else {
-                    AddThickLineQuad(out, a, b, c_, middle, true, ratio_);
-                    if (m.endClipped) {
-                        inner.NewPath();
-                        middle.NewPath();
-                        afterMove = true;
-                    }
-                }
-            } else {
-                bool viaLeft = k.via;
-                if (afterMove) {
-                    if (viaLeft) {
-                        pvs_append_record(out, k.Via(), PVopMoveE);
-                        viaLeft = false;
-                    } else {
-                        pvs_append_record(out, k.Start(), PVopMoveE);
-                    }
-                    afterMove = false;
-                }
-                if (k.startClipped) {
-                    outer.NewPath();
-                    const ClipT o(outer, a, b);
-                    AddThickLineQuad(out, k.Start(), o.Start(), c_, middle, false, ratio_);
-                }
-                if (viaLeft) pvs_append_record(out, k.Via(), PVopLineE);
-                pvs_append_record(out, k.End(), PVopLineE);
-                if (k.endClipped) {
-                    outer.NewPath();
-                    const ClipT o(outer, a, b);
-                    AddThickLineQuad(out, k.End(), o.End(), c_, middle, false, ratio_);
-                    inner.NewPath();
-                    middle.NewPath();
-                    afterMove = true;
-                }
-            }
-            a = b;
+            path.LineTo(b, out);
             break;
         }
         case PVopPolygonVertexE:
@@ -320,9 +334,9 @@ void PVtraceRegionClipperC::ClipRecords(const PVopcodeRecT* in, size_t n, PVopco
         case PVopPolygonCloseE:
             if (polygonOpen_) {
                 // After a cut envelope the pen is wherever its outline stopped.
-                afterMove = EmitPolygon(out, middle);
+                path.afterMove = EmitPolygon(out, path.middle);
                 polygonOpen_ = false;
-                middle.NewPath();
+                path.middle.NewPath();
             }
             a = b;
             break;

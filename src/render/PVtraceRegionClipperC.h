@@ -30,6 +30,32 @@ public:
     // Moves b away from a by w / 2, and a away from b when `extendStart`.
     static void OffsetByHalfWidth(PVpointT& a, PVpointT& b, int32_t w, bool extendStart);
 
+    // The clipping along one path of lines, a line at a time: what a list's moves and lines come out as,
+    // each line's records given as it comes (the list's own clipping gives the same records).
+    class PathT {
+    public:
+        explicit PathT(const PVtraceRegionClipperC& clipper);
+        void MoveTo(const PVpointT& b);
+        // Appends the records of the line from the pen to b.
+        void LineTo(const PVpointT& b, PVopcodeListT& out);
+        // Whether the next line's drawing may start from the pen pressed onto the inner rectangle (after
+        // a line along the border) rather than on the line itself.
+        bool StartMayBePressed() const { return afterMove && !inner.NewPathPending(); }
+
+    private:
+        friend class PVtraceRegionClipperC;
+        const PVtraceRegionClipperC* clipper_;
+        PVsegmentClipperC inner, middle, outer;
+        PVpointT pen{};
+        bool afterMove = true;
+    };
+
+    // The rectangles (world; left, top, right, bottom as given) and the trace's width.
+    PVrectT Inner() const { return PVrectT::Init(inner_[1], inner_[0], inner_[3], inner_[2]); }
+    PVrectT Middle() const { return PVrectT::Init(middle_[1], middle_[0], middle_[3], middle_[2]); }
+    PVrectT Outer() const { return PVrectT::Init(outer_[1], outer_[0], outer_[3], outer_[2]); }
+    int32_t LineWidth() const { return c_; }
+
 private:
     void ClipRecords(const PVopcodeRecT* in, size_t n, PVopcodeListT& out);
     // Whether p-q runs along a side of the middle rectangle.

@@ -9,6 +9,7 @@
 #include "trace/PVtraceC.h"
 
 class LcsC;
+class PVtraceRegionClipperC;
 
 #include <cstdint>
 #include <string>
@@ -75,6 +76,8 @@ public:
     bool ClipsToRegion();
     // The widest axis line of the plot (0 without a plot that has axes).
     int32_t AxisLineThickness();
+    // The clipper of the trace's lines to the plot region.
+    PVtraceRegionClipperC RegionClipper();
     void DrawLinearTraceClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     void DrawLinearNonClipped(PVviewC* view, CallContextT* context, int32_t traceType);
     // The lines and symbols of the linear path, put back from the window's kept layer when the key of

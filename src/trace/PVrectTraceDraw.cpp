@@ -183,6 +183,10 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
     const bool dropCovered = cells && view->Device() && view->DrawMode() != kXorDrawMode &&
                              !(expression_ && expression_->HasHistoryBlocks()) &&
                              gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), traceLineType_);
+    // The clipper the lists go through next: lines that reach the plot's border are dropped too once their
+    // pieces there add no pixel.
+    std::optional<PVtraceRegionClipperC> edgeClipper;
+    if (dropCovered && ClipsToRegion()) edgeClipper.emplace(RegionClipper());
     for (size_t i = 0; i < segments_.size(); ++i) {
         PVtraceSegmentC& seg = *segments_[i];
         if (seg.Count() == 0) continue;
@@ -207,9 +211,11 @@ void PVrectTraceC::FilterLinearData(PVviewC* view, CallContextT*) {
                                              seg, acc, PVcellRunDecimatorC::PartsFor(seg.Count()), makeNoisy);
             // A list the decimation did not ink is inked when that costs less than stroking it; one it
             // did, only if still long.
-            const bool listInked = dropCovered && (!inked || seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) &&
-                                   PVinkCoverageT::InkList(PVcellMapperT::FromView(*view), PlotRegion(), lineThickness_,
-                                                           *seg.LineList(), *seg.InkRuns());
+            const bool listInked = dropCovered &&
+                                   (!inked || seg.LineList()->size() >= PVinkCoverageT::kWorthFrom) &&
+                                   PVinkCoverageT::InkList(PVcellMapperT::FromView(*view), PlotRegion(),
+                                                           lineThickness_, *seg.LineList(), *seg.InkRuns(),
+                                                           edgeClipper ? &*edgeClipper : nullptr);
             if (inked || listInked) {
                 entry->inkMap = PVcellMapperT::FromView(*view);
                 entry->inkFiltered = true;
@@ -246,10 +252,13 @@ int32_t PVrectTraceC::AxisLineThickness() {
     return plot ? plot->GetMaxAxisLineThick() : 0;
 }
 
+PVtraceRegionClipperC PVrectTraceC::RegionClipper() {
+    return PVtraceRegionClipperC(PlotRegion(), lineThickness_, AxisLineThickness(), desktopPixelRatio());
+}
+
 void PVrectTraceC::FilterLinearDataClipToRegion(PVviewC*, PVtraceViewCacheT*) {
     if (!ClipsToRegion()) return;
-    const int32_t axisThick = AxisLineThickness();
-    PVtraceRegionClipperC clipper(PlotRegion(), lineThickness_, axisThick, desktopPixelRatio());
+    PVtraceRegionClipperC clipper = RegionClipper();
     // The clipped list goes into the memory the list before it gave up, kept from frame to frame: a dense
     // zoom's list is tens of megabytes, and fresh pages cost more to fault in and clear than the records
     // written to them.

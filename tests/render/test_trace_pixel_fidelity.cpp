@@ -312,4 +312,102 @@ TEST(TracePixelFidelity, ShortRunsDrawnAsBatchedLinesInkWhatTheirPolylinesInk) {
     EXPECT_TRUE(batched == polylines) << "the pictures differ";
 }
 
+TEST(TracePixelFidelity, LinesAtTheBorderThatInkNothingNewAreDroppedAndThePictureStays) {
+    // A noisy curve zoomed in crosses the plot's border from every side: each line that leaves the plot
+    // draws a thin piece and, at the border, a filled quadrilateral a pen wide. Once the pieces at a
+    // stretch of the border have inked it, the lines there are dropped before clipping; the picture,
+    // drawn as the trace draws it (the lines left clipped and replayed, the map's runs painted), must be
+    // the one the whole list clipped gives, pixel for pixel.
+    struct CaseT {
+        const char* name;
+        int32_t pen, axis; // the trace's width and the widest axis line (world units)
+        PVrectT cloud;     // where the points lie
+        int points;
+        int movesEvery;           // a move instead of a line every this many points (0: none)
+        bool mostlyDropped;       // dense enough at the border for most lines to go
+        bool inkedInside = false; // the plot's inside painted already by pixel runs (of points inked before)
+        int twiceOff = 0;         // each line drawn again this many world units lower (0: once)
+    };
+    const int w = kFidelityW * kFidelityUnits, h = kFidelityH * kFidelityUnits;
+    const CaseT cases[] = {
+        {"noise over the whole plot and past every side", kFidelityUnits, 0,
+         PVrectT::Init(-500, -500, h + 500, w + 500), 200000, 0, true},
+        {"the same with axis lines as wide as two pixels", kFidelityUnits, 2 * kFidelityUnits,
+         PVrectT::Init(-500, -500, h + 500, w + 500), 200000, 0, true},
+        {"a pen two and a half pixels wide", 25, 10, PVrectT::Init(-500, -500, h + 500, w + 500), 120000, 0,
+         true},
+        {"noise round one corner, broken by moves", kFidelityUnits, 0,
+         PVrectT::Init(-1500, -1500, 1500, 1500), 60000, 7, false},
+        {"a band along the top side, half of it beyond", kFidelityUnits, 10,
+         PVrectT::Init(-200, -500, 800, w + 500), 40000, 0, true},
+        {"short lines across the bottom side, the inside inked", kFidelityUnits, 10,
+         PVrectT::Init(h - 600, 0, h, w), 40000, 2, false, true},
+        // Few lines, each near one already drawn: only a pixel here and there is new.
+        {"lines across the sides drawn again a tenth of a pixel off", kFidelityUnits, 10,
+         PVrectT::Init(-800, -800, h + 800, w + 800), 600, 2, false, true, 1},
+        {"the same, half a pixel off", kFidelityUnits, 10, PVrectT::Init(-800, -800, h + 800, w + 800), 600,
+         2, false, true, 5},
+        {"the same with a wide pen, a pixel off", 25, 10, PVrectT::Init(-800, -800, h + 800, w + 800), 600, 2,
+         false, true, 10},
+    };
+    for (const CaseT& c : cases) {
+        std::mt19937 rng(17);
+        std::uniform_int_distribution<int> x(c.cloud.left, c.cloud.right), y(c.cloud.top, c.cloud.bottom);
+        PVopcodeListT lines;
+        for (int i = 0; i < c.points; ++i)
+            lines.push_back({x(rng), y(rng),
+                             i == 0 || (c.movesEvery && i % c.movesEvery == 0) ? int32_t(PVopMoveE)
+                                                                               : int32_t(PVopLineE)});
+        if (c.twiceOff)
+            for (int i = 0; i < c.points; ++i)
+                lines.push_back(
+                    {lines[size_t(i)].x, lines[size_t(i)].y + c.twiceOff, lines[size_t(i)].opcode});
+        const PVrectT region = PVrectT::Init(300, 300, h - 300, w - 300);
+        PVtraceRegionClipperC clipper(region, c.pen, c.axis, 1);
+        auto draw = [&](bool filtered, size_t& kept) {
+            Canvas canvas;
+            canvas.Clear();
+            PVopcodeListT list = lines;
+            PVpixelRunListT runs;
+            if (c.inkedInside)
+                for (int32_t row = 40; row < kFidelityH - 40; ++row)
+                    runs.push_back({row, 40, kFidelityW - 80});
+            // A short list is filtered by a map of its own (a list is inked in pixels from kWorthFrom lines).
+            if (filtered && lines.size() < PVinkCoverageT::kWorthFrom) {
+                PVinkCoverageT map(PVcellMapperT::FromView(canvas.view), region, c.pen);
+                map.FilterEdgesClippedBy(clipper);
+                map.Filter(list, runs);
+            } else if (filtered) {
+                EXPECT_TRUE(PVinkCoverageT::InkList(PVcellMapperT::FromView(canvas.view), region, c.pen, list,
+                                                    runs, &clipper));
+            }
+            kept = list.size();
+            PVopcodeListT clipped;
+            clipper.ClipList(list, clipped);
+            canvas.view.BeginDrawBatch();
+            PVlineReplayStateT st;
+            st.DeferForHairlines(true);
+            pvs_replay_line_list(canvas.view, clipped, st);
+            canvas.view.SetFillPattern(-1);
+            if (!runs.empty()) canvas.view.DrawPixelRuns(runs.data(), int(runs.size()));
+            canvas.view.EndDrawBatch();
+            return canvas.Image();
+        };
+        size_t all = 0, kept = 0;
+        const QImage whole = draw(false, all), dropped = draw(true, kept);
+        if (const char* dir = std::getenv("PVS_TRACE_PNG_DIR")) {
+            whole.save(QString("%1/border_%2_whole.png").arg(dir).arg(&c - cases));
+            dropped.save(QString("%1/border_%2_dropped.png").arg(dir).arg(&c - cases));
+        }
+        int64_t differ = 0;
+        for (int yy = 0; yy < kFidelityH; ++yy)
+            for (int xx = 0; xx < kFidelityW; ++xx)
+                differ += (whole.pixel(xx, yy) != whole.pixel(0, 0)) !=
+                          (dropped.pixel(xx, yy) != dropped.pixel(0, 0));
+        EXPECT_EQ(differ, 0) << c.name << ": pixels that differ";
+        if (c.mostlyDropped)
+            EXPECT_LT(kept * 8, all) << c.name << ": most lines at the border ink nothing new";
+    }
+}
+
 } // namespace
