@@ -380,14 +380,8 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
         // first, whatever the others keep; the maps are joined after.
         const size_t n = list.size();
         const int parts = PVworkPartsT::Count(int64_t(n), kEdgePartRecords);
-        std::vector<size_t> starts(size_t(parts) + 1, n), ends(size_t(parts), 0);
-        starts[0] = 0;
-        for (int k = 1; k < parts; ++k) {
-            size_t i = std::max(starts[size_t(k) - 1], size_t(PVworkPartsT::First(int64_t(n), parts, k, 1)));
-            while (i < n && list[i].opcode != PVopMoveE)
-                ++i;
-            starts[size_t(k)] = i;
-        }
+        const std::vector<size_t> starts = pvs_runs_from_moves(list.data(), n, parts);
+        std::vector<size_t> ends(size_t(parts), 0);
         std::vector<PVinkCoverageT> maps(size_t(std::max(parts - 1, 0)), *this);
         PVworkPartsT::Run(parts, [&](int k) {
             PVinkCoverageT& map = k == 0 ? *this : maps[size_t(k) - 1];

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "model/PVrectT.h"
+#include "model/PVworkPartsT.h"
 #include "plotdev/GPlot.h"
 #include "sys/StringC.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -91,3 +93,17 @@ struct PVtraceSegmentListsT {
     // painted after them.
     PVpixelRunListT inkRuns;
 };
+
+// Where each of `parts` runs of a list of n records starts when a run must start at a move (the first at
+// 0): about evenly spaced, each moved on to the next move. The entry after the last is n.
+inline std::vector<size_t> pvs_runs_from_moves(const PVopcodeRecT* list, size_t n, int parts) {
+    std::vector<size_t> starts(size_t(std::max(parts, 1)) + 1, n);
+    starts[0] = 0;
+    for (int k = 1; k < parts; ++k) {
+        size_t i = std::max(starts[size_t(k) - 1], size_t(PVworkPartsT::First(int64_t(n), parts, k, 1)));
+        while (i < n && list[i].opcode != PVopMoveE)
+            ++i;
+        starts[size_t(k)] = i;
+    }
+    return starts;
+}

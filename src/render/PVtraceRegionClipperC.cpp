@@ -180,14 +180,7 @@ bool PVtraceRegionClipperC::ClipListInParts(const PVopcodeListT& in, PVopcodeLis
         return false;
     }
     // Each run starts at a move, where the clipping starts afresh.
-    std::vector<size_t> starts(size_t(parts) + 1, n);
-    starts[0] = 0;
-    for (int k = 1; k < parts; ++k) {
-        size_t i = std::max(starts[size_t(k) - 1], size_t(PVworkPartsT::First(int64_t(n), parts, k, 1)));
-        while (i < n && in[i].opcode != PVopMoveE)
-            ++i;
-        starts[size_t(k)] = i;
-    }
+    const std::vector<size_t> starts = pvs_runs_from_moves(in.data(), n, parts);
     std::vector<PVopcodeListT> clipped(static_cast<size_t>(parts));
     std::vector<char> envelope(size_t(parts), 0);
     PVworkPartsT::Run(parts, [&](int k) {
