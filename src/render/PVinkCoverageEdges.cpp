@@ -3,6 +3,7 @@
 #include "render/PVinkCoverageT.h"
 
 #include "plotdev/GSpanFill.h"
+#include "render/PVmonotoneRunsT.h"
 #include "render/PVtraceRegionClipperC.h"
 
 #include <algorithm>
@@ -65,6 +66,10 @@ struct PVinkCoverageT::EdgesT {
     PVopcodeListT records; // one line's records, after the last one kept
     GSpanFillC fill;
     QPolygon polygon;
+    // The device pixel of each world x and y from (wx0, wy0) over the middle rectangle and a margin: the
+    // lines at the border map their ends and pieces many times over.
+    std::vector<int32_t> devX, devY;
+    int32_t wx0 = 0, wy0 = 0;
 };
 
 PVinkCoverageT::EdgesHolderT::EdgesHolderT(const EdgesHolderT& other)
@@ -114,6 +119,21 @@ void PVinkCoverageT::FilterEdgesClippedBy(const PVtraceRegionClipperC& clipper) 
     const BoxT in = BoxT::Of(inner, 0);
     e.innerNarrow = {in.left + 2, in.top + 2, in.right - 2, in.bottom - 2};
     e.mx0 = mx0, e.my0 = my0, e.mx1 = mx1, e.my1 = my1;
+    const double margin = e.pressedReach + c + 8;
+    const int64_t spanX = int64_t(e.middle.right - e.middle.left + 2 * margin) + 1,
+                  spanY = int64_t(e.middle.bottom - e.middle.top + 2 * margin) + 1;
+    if (spanX <= (int64_t(1) << 22) && spanY <= (int64_t(1) << 22)) {
+        e.wx0 = int32_t(e.middle.left - margin), e.wy0 = int32_t(e.middle.top - margin);
+        pvs_monotone_table(e.devX, spanX, [&](int64_t i) { return map_.DeviceX(e.wx0 + i); });
+        pvs_monotone_table(e.devY, spanY, [&](int64_t i) { return map_.DeviceY(e.wy0 + i); });
+    }
+}
+
+PVpointT PVinkCoverageT::EdgeDevice(const PVpointT& p) const {
+    const EdgesT& e = *edges_;
+    const uint64_t ix = uint64_t(int64_t(p.x) - e.wx0), iy = uint64_t(int64_t(p.y) - e.wy0);
+    if (ix < e.devX.size() && iy < e.devY.size()) return {e.devX[ix], e.devY[iy]};
+    return map_.Device(p);
 }
 
 void PVinkCoverageT::SeedRuns(PVpixelRunListT& runs) {
@@ -194,7 +214,7 @@ bool PVinkCoverageT::EdgeCovered(const PVpointT& a, const PVpointT& b, bool move
     if (!clipParams(a, b, e.outerWide, t0, t1)) return true;
     double s0 = 0, s1 = 0;
     if (clipParams(a, b, e.middle, s0, s1) &&
-        !TubeInked(map_.Device(along(a, b, s0)), map_.Device(along(a, b, s1))))
+        !TubeInked(EdgeDevice(along(a, b, s0)), EdgeDevice(along(a, b, s1))))
         return false;
     // The quadrilaterals: each within reach of its stretch, and inside the middle rectangle.
     auto stretchInked = [&](double from, double to) {
@@ -204,8 +224,8 @@ bool PVinkCoverageT::EdgeCovered(const PVpointT& a, const PVpointT& b, bool move
         const double top = std::max(std::min<double>(p.y, q.y) - reach, e.middle.top);
         const double bottom = std::min(std::max<double>(p.y, q.y) + reach, e.middle.bottom);
         if (left > right || top > bottom) return true;
-        const PVpointT u = map_.Device({int32_t(std::floor(left)), int32_t(std::floor(top))});
-        const PVpointT v = map_.Device({int32_t(std::ceil(right)), int32_t(std::ceil(bottom))});
+        const PVpointT u = EdgeDevice({int32_t(std::floor(left)), int32_t(std::floor(top))});
+        const PVpointT v = EdgeDevice({int32_t(std::ceil(right)), int32_t(std::ceil(bottom))});
         return BoxInked(std::min(u.x, v.x), std::min(u.y, v.y), std::max(u.x, v.x), std::max(u.y, v.y));
     };
     double i0 = 0, i1 = 0;
@@ -231,7 +251,7 @@ bool PVinkCoverageT::InkEdge(const PVpointT& a, const PVpointT& b, bool moved) {
     PVpointT pen = e.pen;
     bool fresh = false;
     auto line = [&](const PVpointT& from, const PVpointT& to) {
-        const PVpointT p = map_.Device(from), q = map_.Device(to);
+        const PVpointT p = EdgeDevice(from), q = EdgeDevice(to);
         if (!InMap({p.x, p.y}) || !InMap({q.x, q.y})) {
             fresh = true;
             return;
@@ -251,10 +271,10 @@ bool PVinkCoverageT::InkEdge(const PVpointT& a, const PVpointT& b, bool moved) {
             pen = p;
             break;
         case PVopThickVertexE:
-            e.polygon.append(QPoint(map_.Device(p).x, map_.Device(p).y));
-            break;
         case PVopThickCloseE: {
-            e.polygon.append(QPoint(map_.Device(p).x, map_.Device(p).y));
+            const PVpointT d = EdgeDevice(p);
+            e.polygon.append(QPoint(d.x, d.y));
+            if (r.opcode == PVopThickVertexE) break;
             const int n = int(e.polygon.size());
             const bool onePoint = std::all_of(e.polygon.begin(), e.polygon.end(),
                                               [&](const QPoint& v) { return v == e.polygon.front(); });

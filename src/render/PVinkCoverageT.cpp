@@ -17,18 +17,6 @@
 #include <functional>
 #include <utility>
 
-namespace {
-
-// t[i] = f(i) for a monotone f, a few mappings per device pixel.
-template <class F> void fillMonotone(std::vector<int32_t>& t, int64_t n, F f) {
-    t.resize(size_t(n));
-    pvs_monotone_runs(0, n - 1, f, [&](int64_t first, int64_t last, int32_t v) {
-        std::fill(t.begin() + first, t.begin() + last + 1, v);
-    });
-}
-
-} // namespace
-
 PVinkCoverageT::PVinkCoverageT(const PVcellMapperT& mapper, const PVrectT& region, int32_t inset, GrainE grain)
     : map_(mapper), shift_(int(grain)) {
     const int32_t left = std::min(region.left, region.right), right = std::max(region.left, region.right);
@@ -217,8 +205,8 @@ void PVinkCoverageT::MakeTables(int64_t lines) {
     const int64_t spanX = int64_t(inner_.right) - inner_.left + 1, spanY = int64_t(inner_.bottom) - inner_.top + 1;
     if (devX_.empty() && lines >= 2 * (int64_t(pw_) + ph_) && spanX <= (int64_t(1) << 22) &&
         spanY <= (int64_t(1) << 22)) {
-        fillMonotone(devY_, spanY, [&](int64_t i) { return map_.DeviceY(inner_.top + i); });
-        fillMonotone(devX_, spanX, [&](int64_t i) { return map_.DeviceX(inner_.left + i); });
+        pvs_monotone_table(devY_, spanY, [&](int64_t i) { return map_.DeviceY(inner_.top + i); });
+        pvs_monotone_table(devX_, spanX, [&](int64_t i) { return map_.DeviceX(inner_.left + i); });
     }
 }
 

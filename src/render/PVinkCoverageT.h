@@ -140,6 +140,8 @@ private:
     bool EdgeCovered(const PVpointT& a, const PVpointT& b, bool moved) const;
     bool InkEdge(const PVpointT& a, const PVpointT& b, bool moved);
     bool TubeInked(PVpointT p, PVpointT q) const;
+    // The device pixel of a world point of a line at the border.
+    PVpointT EdgeDevice(const PVpointT& p) const;
     bool BoxInked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
     bool PixelInked(int64_t x, int64_t y) const {
         return (bits_[size_t(y - y0_) * stride_ + size_t(uint64_t(x - x0_) >> 6)] >>

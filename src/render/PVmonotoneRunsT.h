@@ -4,7 +4,9 @@
 // hold for all of it because the mapping is monotone.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 // Calls run(first, last, value) for each run of equal f(i) over [lo, hi], in order.
 template <class F, class Run> void pvs_monotone_runs(int64_t lo, int64_t hi, F f, Run run) {
@@ -35,4 +37,12 @@ template <class F, class Run> void pvs_monotone_runs(int64_t lo, int64_t hi, F f
         length = good + 1 - i;
         i = good + 1;
     }
+}
+
+// t[i] = f(i) for i in [0, n) of a monotone f, in a few calls per run of equal answers.
+template <class F> void pvs_monotone_table(std::vector<int32_t>& t, int64_t n, F f) {
+    t.resize(size_t(n));
+    pvs_monotone_runs(0, n - 1, f, [&](int64_t first, int64_t last, int32_t v) {
+        std::fill(t.begin() + first, t.begin() + last + 1, v);
+    });
 }
