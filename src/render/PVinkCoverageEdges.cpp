@@ -60,6 +60,8 @@ struct PVinkCoverageT::EdgesT {
     // the inner rectangle.
     double reach = 0, pressedReach = 0;
     int32_t mx0 = 0, my0 = 0, mx1 = -1, my1 = -1; // the middle rectangle's pixels
+    BoxT inner{};                                 // where the thin pieces lie (world), and its pixels:
+    int32_t ix0 = 0, iy0 = 0, ix1 = -1, iy1 = -1;
     PVpointT pen{};                               // where the device's pen is after the records kept so far
     PVopcodeRecT last{};                          // the last record kept, when `kept`
     bool kept = false;
@@ -119,6 +121,10 @@ void PVinkCoverageT::FilterEdgesClippedBy(const PVtraceRegionClipperC& clipper) 
     const BoxT in = BoxT::Of(inner, 0);
     e.innerNarrow = {in.left + 2, in.top + 2, in.right - 2, in.bottom - 2};
     e.mx0 = mx0, e.my0 = my0, e.mx1 = mx1, e.my1 = my1;
+    e.inner = in;
+    const PVpointT ia = map_.Device({inner.left, inner.top}), ib = map_.Device({inner.right, inner.bottom});
+    e.ix0 = std::min(ia.x, ib.x), e.ix1 = std::max(ia.x, ib.x), e.iy0 = std::min(ia.y, ib.y),
+    e.iy1 = std::max(ia.y, ib.y);
     const double margin = e.pressedReach + c + 8;
     const int64_t spanX = int64_t(e.middle.right - e.middle.left + 2 * margin) + 1,
                   spanY = int64_t(e.middle.bottom - e.middle.top + 2 * margin) + 1;
@@ -176,8 +182,9 @@ bool PVinkCoverageT::BoxInked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) co
 }
 
 bool PVinkCoverageT::TubeInked(PVpointT p, PVpointT q) const {
-    // The pixels within two of the line from p to q, a step past each end: the clipped thin piece lies on
-    // the line within a unit at its cut ends, and its pixels within half a pixel of itself.
+    // The pixels within two of the line from p to q, a step past each end, in the inner rectangle: the
+    // clipped thin piece lies on the line within a unit at its cut ends, its pixels within half a pixel
+    // of itself and between its ends' pixels.
     const EdgesT& e = *edges_;
     constexpr int kSide = 2;
     const int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
@@ -186,9 +193,9 @@ bool PVinkCoverageT::TubeInked(PVpointT p, PVpointT q) const {
     const int64_t major0 = flat ? p.x : p.y, major1 = flat ? q.x : q.y;
     const double m0 = flat ? p.y : p.x, m1 = flat ? q.y : q.x;
     const double slope = major1 == major0 ? 0.0 : (m1 - m0) / double(major1 - major0);
-    const int64_t lo = std::max<int64_t>(major0 - 1, flat ? e.mx0 : e.my0);
-    const int64_t hi = std::min<int64_t>(major1 + 1, flat ? e.mx1 : e.my1);
-    const int64_t minorLo = flat ? e.my0 : e.mx0, minorHi = flat ? e.my1 : e.mx1;
+    const int64_t lo = std::max<int64_t>(major0 - 1, flat ? e.ix0 : e.iy0);
+    const int64_t hi = std::min<int64_t>(major1 + 1, flat ? e.ix1 : e.iy1);
+    const int64_t minorLo = flat ? e.iy0 : e.ix0, minorHi = flat ? e.iy1 : e.ix1;
     for (int64_t k = lo; k <= hi; ++k) {
         const double m = m0 + slope * double(std::clamp(k, major0, major1) - major0);
         const int64_t c = std::llround(m);
@@ -213,7 +220,7 @@ bool PVinkCoverageT::EdgeCovered(const PVpointT& a, const PVpointT& b, bool move
     // Nothing of a line that never comes near the plot is drawn.
     if (!clipParams(a, b, e.outerWide, t0, t1)) return true;
     double s0 = 0, s1 = 0;
-    if (clipParams(a, b, e.middle, s0, s1) &&
+    if (clipParams(a, b, e.inner, s0, s1) &&
         !TubeInked(EdgeDevice(along(a, b, s0)), EdgeDevice(along(a, b, s1))))
         return false;
     // The quadrilaterals: each within reach of its stretch, and inside the middle rectangle.
