@@ -96,7 +96,8 @@ public:
     // a line after a dropped one starts; other records stay as they are. Pixels only (tiles: nothing).
     void Filter(PVopcodeListT& lines);
     // The same, but every line inside the map leaves the list, and `runs` gets the pixels they ink
-    // (device pixels, rows top down); lines reaching the border stay in the list as they are.
+    // (device pixels, rows top down); lines reaching the border stay in the list as they are (unless
+    // filtered too, see FilterEdgesClippedBy).
     void Filter(PVopcodeListT& lines, PVpixelRunListT& runs);
 
     // From then on (pixels, with runs, before any line or point), lines that reach the plot's border are
