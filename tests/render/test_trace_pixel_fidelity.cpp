@@ -405,8 +405,9 @@ TEST(TracePixelFidelity, LinesAtTheBorderThatInkNothingNewAreDroppedAndThePictur
                 differ += (whole.pixel(xx, yy) != whole.pixel(0, 0)) !=
                           (dropped.pixel(xx, yy) != dropped.pixel(0, 0));
         EXPECT_EQ(differ, 0) << c.name << ": pixels that differ";
-        if (c.mostlyDropped)
+        if (c.mostlyDropped) {
             EXPECT_LT(kept * 8, all) << c.name << ": most lines at the border ink nothing new";
+        }
     }
 }
 
