@@ -201,6 +201,20 @@ PVopResultE CtrlC::WalkPresent(int32_t slot, MouseInC& mouse, ActionInC& action,
 }
 
 PVopResultE CtrlC::DispatchInput(MouseInC& mouse, ActionInC& action, KeyInC& key, CmdC* command) {
+    // The contexts' entries the commands hold stay alive until the input is handled.
+    struct HoldT {
+        PVctxStackT* stack;
+        explicit HoldT(PVctxStackT* s) : stack(s) {
+            if (stack) stack->Hold();
+        }
+        ~HoldT() {
+            if (stack) stack->Release();
+        }
+        HoldT(const HoldT&) = delete;
+        HoldT& operator=(const HoldT&) = delete;
+    };
+    PVsysC* root = PVsysC::Root();
+    const HoldT hold(root ? &root->Contexts() : nullptr);
     PVopResultE result = PVopNullE;
     const FromUIC* trigger = nullptr;
     if (action.IsPresent()) {

@@ -34,6 +34,9 @@ public:
     PVctxEntryT& operator=(const PVctxEntryT& o);
     ~PVctxEntryT() override;
 
+    // Lets go of every view owner, as the destructor does: an entry kept only so that a pointer to it
+    // stays readable takes no more notices.
+    void Retire() { UnregisterAll(); }
     // Takes (registering) or drops (null) the entry's own view owner.
     void SetViewOwner(PVvoC* owner);
     PVvoC* ViewOwner() const { return viewOwner_; }

@@ -36,7 +36,24 @@ public:
     int Pop(PVpointT& p);
     // Pops the top context when at least two exist; 1 when popped.
     int DropTop();
-    void Clear() { contexts_.clear(); }
+    // While an input is handled (Hold), cleared contexts are kept until the outermost handling ends: a
+    // command may hold an entry across a script or a redraw that rebuilds the stack (the window's page
+    // sizes brought up to date, a dialog that redraws the window meanwhile). The newest kKeptClears
+    // are kept, so that a script's long run of commands does not gather them without end.
+    void Clear() {
+        if (holds_ > 0 && !contexts_.empty()) {
+            if (retired_.size() >= kKeptClears) retired_.erase(retired_.begin());
+            for (PVcontextT& context : contexts_)
+                for (PVctxEntryT& entry : context)
+                    entry.Retire();
+            retired_.push_back(std::move(contexts_));
+        }
+        contexts_.clear();
+    }
+    void Hold() { ++holds_; }
+    void Release() {
+        if (holds_ > 0 && --holds_ == 0) retired_.clear();
+    }
     // Removes from the top context the first entry after the main one whose working view has this id.
     int RemoveWindow(int32_t viewId);
     // Shows the views of the records again and rebuilds the base context; 0 when the records belong to
@@ -55,6 +72,9 @@ private:
     // Pops the top context, mapping the point through its main view and the new top's.
     void PopMapping(PVpointT& p);
 
+    static constexpr size_t kKeptClears = 64;
     std::vector<PVcontextT> contexts_;
+    std::vector<std::vector<PVcontextT>> retired_;
+    int holds_ = 0;
     int32_t flags_ = 0;
 };

@@ -88,6 +88,23 @@ TEST_F(ContextStack, EntriesHoldTheirViewOwnersWhileTheyExist) {
     EXPECT_LT(win->ViewOwner()->References(), before);
 }
 
+TEST_F(ContextStack, EntriesARebuildDropsStayReadableUntilTheInputIsHandled) {
+    // A command holds its entry across a redraw that rebuilds the stack (the window's scroll bars).
+    const int32_t before = win->ViewOwner()->References();
+    stack().Hold();
+    const PVctxEntryT* held = &TopMain();
+    stack().PushWindow(win, 1);
+    EXPECT_NE(&TopMain(), held);
+    EXPECT_EQ(held->window, win);
+    EXPECT_EQ(held->document, doc);
+    EXPECT_EQ(held->pageOwner, doc->PageOwner());
+    // The kept entry has let go of the view owner; the new one holds it.
+    EXPECT_EQ(win->ViewOwner()->References(), before);
+    stack().Release();
+    EXPECT_EQ(win->ViewOwner()->References(), before);
+    EXPECT_EQ(TopMain().window, win);
+}
+
 TEST_F(ContextStack, NoticesMarkAndRefreshTheEntry) {
     const int32_t shown = win->CurrentPage();
     const struct {
