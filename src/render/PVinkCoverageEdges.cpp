@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <cstdint>
 
 namespace {
 
@@ -43,6 +43,11 @@ bool clipParams(const PVpointT& a, const PVpointT& b, const BoxT& box, double& t
 PVpointT along(const PVpointT& a, const PVpointT& b, double t) {
     return {int32_t(std::lround(a.x + t * (double(b.x) - a.x))),
             int32_t(std::lround(a.y + t * (double(b.y) - a.y)))};
+}
+
+// Bits lo .. hi of a word (0 <= lo <= hi <= 63).
+uint64_t bitsFromTo(int64_t lo, int64_t hi) {
+    return (hi == 63 ? ~uint64_t(0) : ((uint64_t(1) << (hi + 1)) - 1)) & (~uint64_t(0) << lo);
 }
 
 // A box of pixels larger than this each way is not looked through: the line is kept.
@@ -152,7 +157,7 @@ void PVinkCoverageT::SeedRuns(PVpixelRunListT& runs) {
         uint64_t* row = bits_.data() + size_t(r.y - y0_) * stride_;
         for (int64_t x = r.x - x0_, end = x + r.length; x < end;) {
             const int64_t bit = x & 63, n = std::min<int64_t>(64 - bit, end - x);
-            row[size_t(x >> 6)] |= (n == 64 ? ~uint64_t(0) : ((uint64_t(1) << n) - 1)) << bit;
+            row[size_t(x >> 6)] |= bitsFromTo(bit, bit + n - 1);
             x += n;
         }
         return true;
@@ -173,8 +178,7 @@ bool PVinkCoverageT::BoxInked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) co
         for (int64_t w = c0 >> 6; w <= c1 >> 6; ++w) {
             const int64_t lo = std::max<int64_t>(c0, w * 64) - w * 64,
                           hi = std::min<int64_t>(c1, w * 64 + 63) - w * 64;
-            const uint64_t need =
-                (hi == 63 ? ~uint64_t(0) : ((uint64_t(1) << (hi + 1)) - 1)) & (~uint64_t(0) << lo);
+            const uint64_t need = bitsFromTo(lo, hi);
             if ((row[size_t(w)] & need) != need) return false;
         }
     }
