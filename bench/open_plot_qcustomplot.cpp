@@ -11,6 +11,10 @@
 // Usage: open_plot_qcustomplot [OPTION...] DATASET VARIABLE...
 //   --rect L,T,W,H   the axis rectangle in window pixels (else QCustomPlot lays it out itself): the
 //                    benchmark puts the data where the program's plot puts it, so that the pictures compare
+//   --edges X0,X1,Y0,Y1  with --rect, where the data's extremes lie in pixels from the rectangle's edges
+//                    (the smallest key at left + X0, the largest at right + X1, the largest value at top +
+//                    Y0, the smallest at bottom + Y1; fractions allowed): the program's own scale to a
+//                    fraction of a pixel, which a dense periodic trace needs for the same picture
 //   --pen R,G,B,W    colour and width in pixels of the next variable's line (default: a colour of its own, 1)
 //   --hold           after printing, waits for a line on standard input before it ends (the benchmark
 //                    grabs the screen meanwhile)
@@ -64,6 +68,24 @@ struct PenT {
     int width = 1;
 };
 
+bool parseDoubles(const char* text, double* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        char* end = nullptr;
+        out[i] = std::strtod(text, &end);
+        if (end == text || (i + 1 < count && *end != ',') || (i + 1 == count && *end != 0)) return false;
+        text = end + 1;
+    }
+    return true;
+}
+
+// The range that puts lo at from and hi at to on an axis spanning `length` pixels whose range is mapped
+// onto [0, length].
+QCPRange placed(const QCPRange& data, double from, double to, double length) {
+    const double span = (data.upper - data.lower) / ((to - from) / length);
+    const double lower = data.lower - from / length * span;
+    return QCPRange(lower, lower + span);
+}
+
 bool parseInts(const char* text, int* out, int count) {
     for (int i = 0; i < count; ++i) {
         char* end = nullptr;
@@ -81,6 +103,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool hold = false, fixedRect = false, everyPoint = false;
     int rect[4] = {};
+    double edges[4] = {};
     std::vector<std::string> names;
     std::vector<PenT> pens;
     PenT nextPen;
@@ -95,6 +118,8 @@ int main(int argc, char** argv) {
         } else if (a == "--rect" && i + 1 < argc) {
             if (!parseInts(argv[++i], rect, 4)) return std::fprintf(stderr, "bad --rect\n"), 2;
             fixedRect = true;
+        } else if (a == "--edges" && i + 1 < argc) {
+            if (!parseDoubles(argv[++i], edges, 4)) return std::fprintf(stderr, "bad --edges\n"), 2;
         } else if (a == "--pen" && i + 1 < argc) {
             int v[4];
             if (!parseInts(argv[++i], v, 4)) return std::fprintf(stderr, "bad --pen\n"), 2;
@@ -160,6 +185,10 @@ int main(int argc, char** argv) {
     if (fixedRect) {
         plot.axisRect()->setAutoMargins(QCP::msNone);
         plot.axisRect()->setMargins(QMargins(rect[0], rect[1], 1920 - rect[0] - rect[2], 1080 - rect[1] - rect[3]));
+        // Fitted, the range runs from the data's extremes; moved by the edges given. A vertical axis
+        // runs upward: the largest value at the top.
+        plot.xAxis->setRange(placed(plot.xAxis->range(), edges[0], rect[2] + edges[1], rect[2]));
+        plot.yAxis->setRange(placed(plot.yAxis->range(), -edges[3], rect[3] - edges[2], rect[3]));
     }
     // Shown, the plot lays itself out at the window's size and replots (its resize event); the window's
     // first paint after that puts the picture on it.
