@@ -51,9 +51,16 @@ void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplay
                 i = end - 1;
                 break;
             }
-            st.line.resize(end - i);
-            for (size_t k = i; k < end; ++k) st.line[k - i] = {list[k].x, list[k].y};
-            view.DrawPolylineTo(st.line.data(), st.line.size());
+            // A slice at a time: the view batches the points and flushes at the same places however the
+            // run is handed over, and a noise of millions of points taken whole was a buffer of its own
+            // for every draw, written anew (tens of megabytes of fresh pages at each highlight).
+            for (size_t from = i; from < end; from += PVlineReplayStateT::kSlice) {
+                const size_t to = std::min(end, from + PVlineReplayStateT::kSlice);
+                st.line.resize(to - from);
+                for (size_t k = from; k < to; ++k)
+                    st.line[k - from] = {list[k].x, list[k].y};
+                view.DrawPolylineTo(st.line.data(), st.line.size());
+            }
             i = end - 1;
             break;
         }

@@ -45,7 +45,9 @@ struct PVlineReplayStateT {
     int32_t baselineY = 0;
     int32_t symbolSize = 0;
     std::vector<PVpointT> polygon;
-    std::vector<PVpointT> line; // a run of line records, drawn in one call
+    std::vector<PVpointT> line; // a slice of a run of line records, drawn in one call
+    // Points of a run handed to the view at a time.
+    static constexpr size_t kSlice = size_t(1) << 16;
     // Hairlines in one colour on an image, where what is drawn first does not matter: the quads that end
     // lines at the plot's edges are drawn after the list's lines, together, rather than each between two
     // runs of lines (deferQuads); and the short runs of lines between moves are held back too, as

@@ -239,6 +239,19 @@ bool GPlot::thinLines(GThinLinesC& out) {
     return out.Begin(*target(), pen.color().rgb(), bounds, layerOn ? nullptr : &ink);
 }
 
+bool GPlot::thinXorLines(GThinLinesC& out) {
+    if (vector || !image || !st.xorOn || !painter.isActive() ||
+        painter.compositionMode() != QPainter::RasterOp_SourceXorDestination)
+        return false;
+    QRect bounds;
+    if (!rasterBounds(bounds)) return false;
+    const QPen& pen = painter.pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+        painter.testRenderHint(QPainter::Antialiasing) || !painter.combinedTransform().isIdentity())
+        return false;
+    return out.BeginXor(*target(), pen.color().rgb(), bounds, layerOn ? nullptr : &ink);
+}
+
 void GPlot::clearRect(const QRect& r) {
     commitInk();
     const QColor c = gplot_palette_color(st.background);
@@ -271,7 +284,9 @@ void GPlot::strokeLines(const QLine* lines, int count) {
         return;
     }
     GThinLinesC thin;
-    if (!vector && thinLines(thin)) {
+    // XOR lines flip their pixels as the painter's raster operation would, a line at a time; a noisy
+    // trace's highlight is millions of them, which the painter takes seconds over.
+    if (!vector && (thinLines(thin) || thinXorLines(thin))) {
         const int strands = std::max(w, 1);
         for (int i = 0; i < count; ++i)
             for (int k = 0; k < strands; ++k) {

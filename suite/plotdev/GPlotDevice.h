@@ -61,6 +61,8 @@ public:
     // output, the painter not on the raster target, XOR, dashes, a transform or a clip other than one
     // rectangle).
     bool thinLines(GThinLinesC& out);
+    // The same for one-pixel lines drawn in XOR (thinLines refuses them): each line's pixels flipped.
+    bool thinXorLines(GThinLinesC& out);
     // The pixels of the raster target the painter may set, for drawing straight into it: the target's
     // rectangle within the painter's clip; false when the painter is not on the target or its clip is
     // more than one rectangle.

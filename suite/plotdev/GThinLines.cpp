@@ -69,9 +69,18 @@ bool GThinLinesC::Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTil
         return false;
     }
     colour_ = 0xff000000u | colour; // opaque: the same word in all three formats
+    xor_ = false;
     clip_ = clip & image.rect();
     ink_ = ink;
     return bits_ != nullptr;
+}
+
+bool GThinLinesC::BeginXor(QImage& image, QRgb mask, const QRect& clip, GDirtyTilesC* ink) {
+    if (!Begin(image, mask, clip, ink)) return false;
+    // The alpha stays as it is, as the painter's raster operation leaves it on these formats.
+    colour_ = mask & 0xffffffu;
+    xor_ = true;
+    return true;
 }
 
 // Inlined: a short line costs little more than this and its walk.
@@ -115,16 +124,24 @@ bool GThinLinesC::Walk(QPoint a, QPoint b) {
     case PlanE::kWalk:
         break;
     }
-    if (w.across)
-        WalkRange<true>(w.a, w.start, w.step, w.k0, w.k1);
-    else
-        WalkRange<false>(w.a, w.start, w.step, w.k0, w.k1);
+    if (xor_) {
+        if (w.across)
+            WalkRange<true, true>(w.a, w.start, w.step, w.k0, w.k1);
+        else
+            WalkRange<false, true>(w.a, w.start, w.step, w.k0, w.k1);
+    } else if (w.across) {
+        WalkRange<true, false>(w.a, w.start, w.step, w.k0, w.k1);
+    } else {
+        WalkRange<false, false>(w.a, w.start, w.step, w.k0, w.k1);
+    }
     return true;
 }
 
-template <bool kAcross>
+template <bool kAcross, bool kXor>
 [[gnu::always_inline]] inline void GThinLinesC::WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0,
                                                           int64_t k1) {
+    // A pixel set, or flipped.
+    auto put = [](uint32_t& px, uint32_t colour) { px = kXor ? px ^ colour : colour; };
     // Held in locals: the image's stores might alias the members, which would then be read again for
     // every pixel.
     uchar* const bits = bits_;
@@ -139,12 +156,13 @@ template <bool kAcross>
             uchar* at = bits + 4 * first;
 #pragma GCC unroll 8
             for (qsizetype x = first; x <= end; ++x, f += step, at += 4)
-                *reinterpret_cast<uint32_t*>(at + qsizetype(f >> 32) * stride) = colour;
+                put(*reinterpret_cast<uint32_t*>(at + qsizetype(f >> 32) * stride), colour);
         } else {
             uint32_t* const px = reinterpret_cast<uint32_t*>(bits);
             SteepWalkT w(uint64_t(stride) / 4, first, f, step);
 #pragma GCC unroll 4
-            for (int64_t y = first; y <= end; ++y, w.Next()) px[w.at] = colour;
+            for (int64_t y = first; y <= end; ++y, w.Next())
+                put(px[w.at], colour);
         }
         return;
     }
@@ -163,7 +181,7 @@ template <bool kAcross>
             uchar* const at = bits + 4 * m;
             for (int64_t j = 0; j < int64_t(count); ++j, f += step) {
                 q = size_t(f >> 32);
-                reinterpret_cast<uint32_t*>(at + qsizetype(q) * stride)[j] = colour;
+                put(reinterpret_cast<uint32_t*>(at + qsizetype(q) * stride)[j], colour);
                 if (j % kEvery == 0) column[(q >> kShiftY) * columns] = 1;
             }
             column[(q >> kShiftY) * columns] = 1;
@@ -172,7 +190,7 @@ template <bool kAcross>
             tileRow[size_t(f >> 32) >> kShiftX] = 1;
             for (int64_t j = 0; j < int64_t(count); ++j, f += step, row += stride) {
                 q = size_t(f >> 32);
-                reinterpret_cast<uint32_t*>(row)[q] = colour;
+                put(reinterpret_cast<uint32_t*>(row)[q], colour);
             }
             tileRow[q >> kShiftX] = 1;
         }
@@ -219,6 +237,7 @@ void GThinLinesC::Stepwise(QPoint a, QPoint b) {
 }
 
 void GThinLinesC::Polyline(const QPoint* points, int count, bool closed) {
+    if (xor_) return; // see BeginXor
     if (count == 1) Line(points[0], points[0]);
     if (count < kBandFrom || !bits_ || clip_.isEmpty()) {
         for (int i = 1; i < count; ++i) Line(points[i - 1], points[i]);
@@ -275,9 +294,9 @@ void GThinLinesC::ByRowBlocks(const QPoint* points, int count) {
         case PlanE::kWalk:
             if (w.across || w.k1 - w.k0 < kBlockFrom) {
                 if (w.across)
-                    WalkRange<true>(w.a, w.start, w.step, w.k0, w.k1);
+                    WalkRange<true, false>(w.a, w.start, w.step, w.k0, w.k1);
                 else
-                    WalkRange<false>(w.a, w.start, w.step, w.k0, w.k1);
+                    WalkRange<false, false>(w.a, w.start, w.step, w.k0, w.k1);
             } else {
                 const int y0 = int(w.a.y() + w.k0), y1 = int(w.a.y() + w.k1);
                 steep.push_back(SteepT{w.start + w.k0 * w.step, w.step, y0, y1});
@@ -360,7 +379,7 @@ void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vect
             if (const ActiveT& l = active[i]; l.y1 < r1) {
                 const int64_t f = int64_t((l.at - rowAt) << 32) | int64_t(l.frac);
                 const int64_t step = int64_t((l.inc - rowPixels) << 32) | int64_t(l.fracStep);
-                WalkRange<false>(QPoint(0, r0), f, step, 0, l.y1 - r0);
+                WalkRange<false, false>(QPoint(0, r0), f, step, 0, l.y1 - r0);
                 active[i] = active[--n];
             } else {
                 ++i;
@@ -371,7 +390,7 @@ void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vect
         // The lines starting in this block: their rows here by the walk, the rest in the next blocks.
         for (int j = firstOfBlock[size_t(b)]; j < firstOfBlock[size_t(b) + 1]; ++j) {
             const SteepT& l = sorted[size_t(j)];
-            WalkRange<false>(QPoint(0, l.y0), l.f, l.step, 0, std::min(l.y1, r1) - l.y0);
+            WalkRange<false, false>(QPoint(0, l.y0), l.f, l.step, 0, std::min(l.y1, r1) - l.y0);
             if (l.y1 > r1) {
                 const SteepWalkT w(rowPixels, r1 + 1, l.f + (r1 + 1 - l.y0) * l.step, l.step);
                 active.push_back(ActiveT{w.at, w.inc, w.frac, w.fracStep, l.y1});
@@ -381,7 +400,7 @@ void GThinLinesC::SteepBlocks(const std::vector<SteepT>& sorted, const std::vect
 }
 
 void GThinLinesC::Runs(const GPixelRunT* runs, int count) {
-    if (!bits_ || clip_.isEmpty()) return;
+    if (!bits_ || clip_.isEmpty() || xor_) return;
     const int l = clip_.left(), r = clip_.right(), t = clip_.top(), btm = clip_.bottom();
     // Runs often come in stacks (a map in tiles hands each run over for both of its pixel rows): a
     // run within the one before, in the same row of dirty tiles, has its tiles marked already.

@@ -50,6 +50,10 @@ public:
     // Aims at `image` with an opaque colour, limited to `clip` (pixels); false, drawing nothing later,
     // when the image is not a 32-bit one. Every pixel set is marked in `ink` when given.
     bool Begin(QImage& image, QRgb colour, const QRect& clip, GDirtyTilesC* ink = nullptr);
+    // The same for lines that flip their pixels with `mask` (XOR) instead of setting them: the painter's
+    // raster operation, each line's pixels once, so that the same lines drawn again put the picture
+    // back. Only Line draws such lines (a polyline's joints would flip twice).
+    bool BeginXor(QImage& image, QRgb mask, const QRect& clip, GDirtyTilesC* ink = nullptr);
     // Draws only within `r` from now on, as well as the clip (a copy drawing one band of rows).
     void Restrict(const QRect& r) { clip_ &= r; }
 
@@ -118,16 +122,19 @@ private:
     [[gnu::noinline]] static size_t BlockRows(ActiveT* lines, size_t n, uint32_t* px, uint64_t rowPixels,
                                               uint64_t rowAt, uint32_t colour, uint8_t* tileRow, size_t columns,
                                               int last);
-    template <bool kAcross> void WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1);
+    template <bool kAcross, bool kXor>
+    void WalkRange(QPoint a, int64_t start, int64_t step, int64_t k0, int64_t k1);
 
     void Put(int x, int y) {
-        reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_)[x] = colour_;
+        uint32_t& px = reinterpret_cast<uint32_t*>(bits_ + qsizetype(y) * stride_)[x];
+        px = xor_ ? px ^ colour_ : colour_;
         if (ink_) ink_->MarkPixel(x, y);
     }
 
     uchar* bits_ = nullptr;
     qsizetype stride_ = 0;
     uint32_t colour_ = 0;
+    bool xor_ = false;
     QRect clip_;
     GDirtyTilesC* ink_ = nullptr;
 };

@@ -411,4 +411,53 @@ TEST(TracePixelFidelity, LinesAtTheBorderThatInkNothingNewAreDroppedAndThePictur
     }
 }
 
+// A highlight: a run of lines longer than the replay hands over at once (noise across the plot), drawn in
+// XOR with a pen three pixels wide, flips the pixels the same points drawn as one polyline flip, and drawn
+// again gives the page back to the pixel; drawn plainly with a thin pen too, it inks what one polyline inks.
+TEST(TracePixelFidelity, ALongRunReplayedInSlicesDrawsItsPolylineAndItsXorComesOff) {
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> noise(-1800, 1800);
+    const int n = int(2 * PVlineReplayStateT::kSlice + 999);
+    PVopcodeListT run;
+    std::vector<PVpointT> points;
+    for (int i = 0; i < n; ++i) {
+        const PVpointT p{600 + int32_t(int64_t(i) * 8800 / n), 2500 + noise(rng)};
+        run.push_back({p.x, p.y, i ? int32_t(PVopLineE) : int32_t(PVopMoveE)});
+        points.push_back(p);
+    }
+    for (const bool highlight : {true, false}) {
+        Canvas replayed, whole;
+        for (Canvas* c : {&replayed, &whole}) {
+            c->Clear();
+            // Something under the figure for the XOR to flip back.
+            c->view.BeginDrawBatch();
+            c->view.MoveTo({1000, 1000});
+            c->view.DrawTo({9000, 4000});
+            c->view.EndDrawBatch();
+            c->view.SetLineWidth(highlight ? 3 * kFidelityUnits : kFidelityUnits);
+            c->view.SetDrawMode(highlight ? 1 : 0);
+        }
+        const QImage page = replayed.Image();
+        auto replay = [&] {
+            replayed.view.BeginDrawBatch();
+            PVlineReplayStateT st;
+            pvs_replay_line_list(replayed.view, run, st);
+            replayed.view.EndDrawBatch();
+            return replayed.Image();
+        };
+        const QImage drawn = replay();
+        whole.view.BeginDrawBatch();
+        whole.view.MoveTo(points[0]);
+        whole.view.DrawPolylineTo(points.data() + 1, points.size() - 1);
+        whole.view.EndDrawBatch();
+        EXPECT_TRUE(drawn == whole.Image()) << (highlight ? "highlight" : "plain");
+        int64_t changed = 0;
+        for (int y = 0; y < kFidelityH; ++y)
+            for (int x = 0; x < kFidelityW; ++x)
+                changed += drawn.pixel(x, y) != page.pixel(x, y);
+        EXPECT_GT(changed, 50000) << (highlight ? "highlight" : "plain");
+        if (highlight) EXPECT_TRUE(replay() == page) << "the second highlight left pixels changed";
+    }
+}
+
 } // namespace

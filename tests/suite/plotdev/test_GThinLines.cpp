@@ -248,6 +248,62 @@ TEST(GThinLines, APolylineDrawsItsLines) {
             }
 }
 
+// Lines in XOR flip the pixels the painter's raster operation flips, a line at a time (where lines cross
+// or run over each other a pixel flips once per line, back where two do), in both 32-bit formats, inside
+// the clip; drawn again, they put every pixel back.
+TEST(GThinLines, XorLinesFlipThePaintersPixelsAndDrawnAgainRestoreThem) {
+    const QRect clip(15, 10, 200, 170);
+    const QRgb mask = qRgb(0x5a, 0xc3, 0x3c);
+    std::mt19937 rng(5);
+    std::vector<QLine> lines;
+    // Noise crossing itself, lines leaving the clip, a line drawn twice and single points.
+    for (int i = 0; i < 400; ++i) {
+        const QPoint a(int(rng() % kThinW), int(rng() % kThinH));
+        lines.emplace_back(a, a + QPoint(int(rng() % 81) - 40, int(rng() % 81) - 40));
+    }
+    lines.emplace_back(-30, 50, 300, 90);
+    lines.emplace_back(20, 20, 120, 60);
+    lines.emplace_back(20, 20, 120, 60);
+    lines.emplace_back(100, 100, 100, 100);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage page(kThinW, kThinH, format);
+        page.fill(qRgb(230, 240, 250));
+        QPainter(&page).fillRect(60, 40, 80, 90, QColor(30, 90, 160));
+        QImage painter = page, ours = page;
+        {
+            QPainter p(&painter);
+            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            QPen pen(QColor(mask), 0);
+            pen.setCapStyle(Qt::SquareCap);
+            p.setPen(pen);
+            p.setClipRect(clip);
+            for (const QLine& l : lines)
+                p.drawLine(l);
+        }
+        GThinLinesC thin;
+        ASSERT_TRUE(thin.BeginXor(ours, mask, clip));
+        for (const QLine& l : lines)
+            thin.Line(l.p1(), l.p2());
+        int flipped = 0, differ = 0;
+        for (int y = 0; y < kThinH; ++y)
+            for (int x = 0; x < kThinW; ++x) {
+                flipped += painter.pixel(x, y) != page.pixel(x, y);
+                differ += painter.pixel(x, y) != ours.pixel(x, y);
+                if (!clip.contains(x, y)) ASSERT_EQ(ours.pixel(x, y), page.pixel(x, y)) << x << "," << y;
+            }
+        EXPECT_GT(flipped, 2000);
+        // Rounding ties, as for set pixels: a rare pixel one step over.
+        EXPECT_LE(differ, flipped / 250) << "format " << format;
+        for (const QLine& l : lines)
+            thin.Line(l.p1(), l.p2());
+        EXPECT_EQ(ours, page) << "format " << format;
+        // A polyline's joints would flip twice: XOR lines are drawn one by one only.
+        const QPoint zigzag[] = {{20, 20}, {60, 80}, {100, 20}};
+        thin.Polyline(zigzag, 3, false);
+        EXPECT_EQ(ours, page);
+    }
+}
+
 TEST(GThinLines, LeavesOtherFormatsToThePainter) {
     QImage img(20, 20, QImage::Format_RGB16);
     img.fill(Qt::white);
