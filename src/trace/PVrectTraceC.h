@@ -28,8 +28,6 @@ public:
     static constexpr int32_t kLastLineType = 6;
     static constexpr int32_t kFirstSymbol = 1;
     static constexpr int32_t kLastSymbol = 8;
-    // The view's draw mode of XOR drawing (highlighting), which the linear path draws without its layer.
-    static constexpr int32_t kXorDrawMode = 1;
 
     // The style of one sub-trace.
     struct SubTraceStyleT {

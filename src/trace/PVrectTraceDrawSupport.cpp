@@ -59,6 +59,7 @@ int PVrectTraceC::Unhighlite(PVviewC* view, const PVvalT&) {
     lineThickness_ += extra;
     DrawByType(view, nullptr);
     lineThickness_ -= extra;
+    EndHighliteLists(view->WindowId());
     view->SetDrawMode(mode);
     if (GetTraceType() == 8) densitySymbolType_ = symbol;
     return 1;

@@ -207,7 +207,12 @@ int PVtraceC::InitPlot(const PVvalT& arg, PVvalT* aux) {
 }
 
 PVtraceViewCacheT* PVtraceC::NewViewCache(PVviewC* view, int32_t sweepCount, int32_t windowId) {
-    DropViewCache(windowId, true);
+    const bool highlite = view && view->DrawMode() == kXorDrawMode;
+    if (highlite) {
+        EndHighliteLists(windowId);
+    } else {
+        DropViewCache(windowId, true);
+    }
     auto entry = std::make_unique<PVtraceViewCacheT>();
     if (view) {
         entry->deviceA = view->PortToDevice(entry->worldA);
@@ -218,11 +223,15 @@ PVtraceViewCacheT* PVtraceC::NewViewCache(PVviewC* view, int32_t sweepCount, int
     // Segment by segment as they were before: sweeps keep their sizes from one zoom to the next.
     size_t spare = 0;
     for (auto& segment : segments_) {
-        if (spare < spareLists_.size())
+        if (!highlite && spare < spareLists_.size())
             entry->lists.push_back(std::move(spareLists_[spare++]));
         else
             entry->lists.push_back(std::make_unique<PVtraceSegmentListsT>());
         segment->UseLists(entry->lists.back().get());
+    }
+    if (highlite) {
+        highliteCache_ = std::move(entry);
+        return highliteCache_.get();
     }
     // Those left over hold memory no entry asked for.
     spareLists_.clear();
@@ -250,7 +259,21 @@ void PVtraceC::DropViewCache(int32_t windowId, bool keepLists) {
 }
 
 void PVtraceC::DropAllViewCaches() {
+    if (highliteCache_) {
+        DetachSegmentsFrom(*highliteCache_);
+        highliteCache_.reset();
+    }
     while (!viewCaches_.empty()) DropViewCache(viewCaches_.back()->windowId);
+}
+
+void PVtraceC::EndHighliteLists(int32_t windowId) {
+    if (!highliteCache_) return;
+    DetachSegmentsFrom(*highliteCache_);
+    highliteCache_.reset();
+    for (const auto& entry : viewCaches_)
+        if (entry->windowId == windowId)
+            for (size_t i = 0; i < segments_.size() && i < entry->lists.size(); ++i)
+                segments_[i]->UseLists(entry->lists[i].get());
 }
 
 void PVtraceC::DetachSegmentsFrom(const PVtraceViewCacheT& entry) {

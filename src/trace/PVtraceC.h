@@ -36,6 +36,9 @@ public:
         return key == PVkindKey<PVtraceC>() ? this : GraphObjC::AsKind(key);
     }
     static constexpr int32_t kGoType = 14;
+    // The view's draw mode of XOR drawing (highlighting), which the linear path draws without its layer
+    // and from lists of its own.
+    static constexpr int32_t kXorDrawMode = 1;
     static constexpr int32_t kGoTypeMarker = 19;
     static constexpr int32_t kGoTypeTraceMarker = 20;
     static constexpr int32_t kGoTypeViewBox = 23;
@@ -231,8 +234,12 @@ public:
     int HasSweepData(int sweep);
     // 1 when the trace was undeleted with its expression made again.
     int Undelete(const PVvalT& arg);
-    // A new view cache entry for the window, with one list set per segment (the segments use them).
+    // A new view cache entry for the window, with one list set per segment (the segments use them). In
+    // XOR (a highlight, drawn with a wider pen) the entry is the highlight's alone and the window's own
+    // stays: see EndHighliteLists.
     PVtraceViewCacheT* NewViewCache(PVviewC* view, int32_t sweepCount, int32_t windowId);
+    // Drops the lists a highlight made and gives the segments the window's own lists again.
+    void EndHighliteLists(int32_t windowId);
     // With `keepLists`, the entry's list sets go, emptied, to the next new entry.
     void DropViewCache(int32_t windowId, bool keepLists = false);
     // The window's entry when it still fits the view (same scale, or zoomed out up to five times); its
@@ -379,6 +386,10 @@ protected:
     // new entries: a dense zoom's lists are tens of megabytes, which fresh would be faulted in and cleared
     // on every frame.
     std::vector<std::unique_ptr<PVtraceSegmentListsT>> spareLists_;
+    // The lists of the highlight being drawn. Made there, they would take the window's entry's place: the
+    // next plain drawing, whose lists a noisy trace filters by their ink, would find the highlight's
+    // unfiltered ones (every line of millions, wide) or make its own again.
+    std::unique_ptr<PVtraceViewCacheT> highliteCache_;
     StringC xAxisName_;
     StringC yAxisName_;
     int32_t uiIndex_ = 0;

@@ -99,6 +99,36 @@ TEST_F(TraceSet, AThinnedCacheServesOnlyHairlinesOnAnImage) {
     EXPECT_NE(trace->FindCachedTraceData(smaller.get(), 7), nullptr) << "and a view somewhat smaller";
 }
 
+// A selected trace's highlight is drawn in XOR with a wider pen, which the window's lists filtered by
+// their ink cannot serve: the lists it makes are its own, and the window's entry stays for the next plain
+// drawing (made again, a noisy trace's would be millions of records, or its decimation done again).
+TEST_F(TraceSet, AHighlitesListsAreItsOwnAndTheWindowsEntryStays) {
+    std::unique_ptr<GPlot, int (*)(GPlot*)> screen{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 400, 300),
+                                                   gplot_close};
+    ASSERT_TRUE(screen);
+    gplot_set_world(screen.get(), 0, 3000, 4000, 0);
+    const PVrectT port = PVrectT::Init(0, 0, 3000, 4000);
+    auto holder = std::make_shared<PVdeviceRefT>();
+    holder->device = screen.get();
+    PVviewC plain(port, port, 1.0, 1), highlight(port, port, 1.0, 1);
+    plain.SetDevice(holder);
+    plain.SetLineWidth(0);
+    highlight.SetDevice(holder);
+    highlight.SetLineWidth(30);
+    highlight.SetDrawMode(PVtraceC::kXorDrawMode);
+    PVtraceViewCacheT* own = trace->NewViewCache(&plain, 1, 7);
+    own->inkFiltered = true;
+    own->inkMap = PVcellMapperT::FromView(plain);
+    ASSERT_EQ(trace->FindCachedTraceData(&highlight, 7), nullptr);
+    PVtraceViewCacheT* lists = trace->NewViewCache(&highlight, 1, 7);
+    EXPECT_NE(lists, own);
+    ASSERT_EQ(trace->ViewCaches().size(), 1u);
+    EXPECT_EQ(trace->ViewCaches()[0].get(), own) << "the highlight took the window's entry's place";
+    trace->EndHighliteLists(7);
+    highlight.SetDrawMode(0);
+    EXPECT_EQ(trace->FindCachedTraceData(&plain, 7), own);
+}
+
 TEST_F(TraceSet, AutoPlotMarkAndPlainValues) {
     trace->Set("IsAutoPlotObject", PVvalT::InitInt(1));
     EXPECT_TRUE(trace->HasFlag(GraphObjC::kFlagAutoPlotE));
