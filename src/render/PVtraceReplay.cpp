@@ -1,6 +1,8 @@
 // Replay of drawing records.
 #include "render/PVtraceReplay.h"
 
+#include <algorithm>
+
 namespace {
 
 // The short lines and the quads held back until a list's other lines are drawn, kept from one drawing to
@@ -18,6 +20,31 @@ QuadScratchT& quadScratch() {
 }
 
 } // namespace
+
+PVpixelRunListT pvs_widened_runs(const PVpixelRunListT& runs, int32_t reach) {
+    reach = std::max<int32_t>(reach, 0);
+    PVpixelRunListT spans;
+    spans.reserve(runs.size() * size_t(2 * reach + 1));
+    for (const GPixelRunT& r : runs) {
+        if (r.length <= 0) continue;
+        for (int32_t dy = -reach; dy <= reach; ++dy)
+            spans.push_back({r.y + dy, r.x - reach, r.length + 2 * reach});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const GPixelRunT& a, const GPixelRunT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    PVpixelRunListT out;
+    for (const GPixelRunT& r : spans) {
+        // Overlapping or touching the run before on its row: one run.
+        if (!out.empty() && out.back().y == r.y &&
+            int64_t(r.x) <= int64_t(out.back().x) + out.back().length) {
+            out.back().length =
+                int32_t(std::max<int64_t>(out.back().length, int64_t(r.x) + r.length - out.back().x));
+            continue;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
 
 void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplayStateT& st) {
     QuadScratchT& quads = quadScratch();

@@ -69,6 +69,10 @@ struct PVlineReplayStateT {
     }
 };
 
+// The pixels within `reach` pixels of a run's (across and along), as runs: each pixel once, however many
+// runs reach it, by rows and then columns.
+PVpixelRunListT pvs_widened_runs(const PVpixelRunListT& runs, int32_t reach);
+
 // Replays opcodes 1-4, 6, 9 and 10 of a line list.
 void pvs_replay_line_list(PVviewC& view, const PVopcodeListT& list, PVlineReplayStateT& state);
 // Replays opcodes 7 and 8 of a symbol list; single-point symbols also show the symbol when `showSymbol`.

@@ -56,8 +56,14 @@ PVtraceViewCacheT* PVtraceC::FindCachedTraceData(PVviewC* view, int32_t windowId
         const int64_t nx = int64_t(b.x) - a.x, ny = int64_t(b.y) - a.y;
         if (!spanFits(cx, nx) || !spanFits(cy, ny)) return nullptr;
         // Lists filtered by their ink hold device pixels: only the same mapping onto a hairline image fits.
+        // A highlight (XOR, a wider pen) on that image draws from them too: the ink flipped once and the
+        // lines kept flipped in its width. The whole noise in wide lines would flip its pixels at random
+        // (each as often as lines cross it) and take seconds.
+        const bool highlite =
+            view && view->DrawMode() == kXorDrawMode && view->Device() && !gplot_is_vector(view->Device());
         if (entry->inkFiltered &&
-            !(view && gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), traceLineType_) &&
+            !(view &&
+              (highlite || gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), traceLineType_)) &&
               PVcellMapperT::FromView(*view) == entry->inkMap))
             return nullptr;
         for (size_t i = 0; i < segments_.size() && i < entry->lists.size(); ++i)
@@ -324,8 +330,17 @@ void PVrectTraceC::DrawLinearTraceClipped(PVviewC* view, CallContextT*, int32_t)
         st.DeferForHairlines(view->Device() && view->DrawMode() != kXorDrawMode &&
                              gplot_draws_hairlines(view->Device(), view->DeviceLineWidth(), s.lineType));
         pvs_replay_line_list(*view, *seg.LineList(), st);
-        if (const PVpixelRunListT* runs = seg.InkRuns(); runs && !runs->empty())
-            view->DrawPixelRuns(runs->data(), int(runs->size()));
+        if (const PVpixelRunListT* runs = seg.InkRuns(); runs && !runs->empty()) {
+            if (view->DrawMode() == kXorDrawMode) {
+                // A highlight flips the pixels round the ink within the pen's reach once each: the trace
+                // then shows as the outline of its band, as a wide line's XOR shows round a thin line.
+                const int32_t px = gplot_pen_width_px(view->Device(), view->DeviceLineWidth());
+                const PVpixelRunListT wide = pvs_widened_runs(*runs, std::max(1, (px - 1) / 2));
+                view->DrawPixelRuns(wide.data(), int(wide.size()));
+            } else {
+                view->DrawPixelRuns(runs->data(), int(runs->size()));
+            }
+        }
     }
     st.SetFill(*view, -1);
     clipRectValid_ = 0;

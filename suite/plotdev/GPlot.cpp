@@ -247,6 +247,10 @@ bool gplot_draws_hairlines(const GPlot* dev, double lineWidth, int lineType) {
     return dev->penWidthPxFor(lineWidth) <= 1;
 }
 
+int gplot_pen_width_px(const GPlot* dev, double lineWidth) {
+    return dev ? std::max(1, dev->penWidthPxFor(lineWidth)) : 1;
+}
+
 void gplot_set_world_units(int on) {
     gWorldUnits = on ? 1 : 0;
 }

@@ -101,6 +101,8 @@ bool gplot_is_vector(const GPlot* dev);
 // Whether lines of this width (world units) and type are drawn as solid one-pixel lines straight into
 // a raster image, each setting exactly the pixels its thin-line walk gives (no XOR).
 bool gplot_draws_hairlines(const GPlot* dev, double lineWidth, int lineType);
+// The width in pixels the device strokes a pen of this width (world units) with; 1 without a device.
+int gplot_pen_width_px(const GPlot* dev, double lineWidth);
 // 1: coordinates are world units; 0: device pixels (y down from the top left). Applies to devices opened
 // afterwards; every device starts in world units with the world equal to its pixel rectangle, y up.
 void gplot_set_world_units(int on);

@@ -460,4 +460,45 @@ TEST(TracePixelFidelity, ALongRunReplayedInSlicesDrawsItsPolylineAndItsXorComesO
     }
 }
 
+// The pixels round a trace's ink within a highlight's reach: each pixel within the reach of a run (across
+// and along) once, none other, whether runs overlap, touch or stand apart; flipped in XOR on the screen,
+// drawn twice they give the page back.
+TEST(TracePixelFidelity, WidenedInkRunsHoldEachPixelNearTheInkOnceAndTheirXorComesOff) {
+    std::mt19937 rng(3);
+    PVpixelRunListT runs = {{40, 100, 5}, {40, 103, 9}, {40, 113, 1},
+                            {41, 100, 1}, {60, 10, 0},  {80, 300, 20}};
+    for (int i = 0; i < 3000; ++i)
+        runs.push_back({20 + int32_t(rng() % 400), 20 + int32_t(rng() % 900), 1 + int32_t(rng() % 12)});
+    for (const int32_t reach : {0, 1, 2, 5}) {
+        const PVpixelRunListT wide = pvs_widened_runs(runs, reach);
+        std::vector<int> count(size_t(kFidelityW) * kFidelityH, 0), want(count.size(), 0);
+        for (const GPixelRunT& r : wide)
+            for (int32_t x = r.x; x < r.x + r.length; ++x)
+                ++count[size_t(r.y) * kFidelityW + size_t(x)];
+        for (const GPixelRunT& r : runs)
+            for (int32_t x = r.x; x < r.x + r.length; ++x)
+                for (int32_t dy = -reach; dy <= reach; ++dy)
+                    for (int32_t dx = -reach; dx <= reach; ++dx)
+                        want[size_t(r.y + dy) * kFidelityW + size_t(x + dx)] = 1;
+        EXPECT_EQ(count, want) << "reach " << reach;
+        for (size_t k = 1; k < wide.size(); ++k)
+            ASSERT_TRUE(wide[k - 1].y < wide[k].y || wide[k - 1].x + wide[k - 1].length < wide[k].x)
+                << "runs by rows and columns, apart";
+    }
+    Canvas c;
+    c.Clear();
+    c.view.BeginDrawBatch();
+    c.view.MoveTo({0, 0});
+    c.view.DrawTo({9000, 4500});
+    c.view.EndDrawBatch();
+    const QImage page = c.Image();
+    c.view.SetDrawMode(1);
+    const PVpixelRunListT wide = pvs_widened_runs(runs, 2);
+    c.view.DrawPixelRuns(wide.data(), int(wide.size()));
+    EXPECT_FALSE(c.Image() == page);
+    c.view.DrawPixelRuns(wide.data(), int(wide.size()));
+    EXPECT_TRUE(c.Image() == page);
+    c.view.SetDrawMode(0);
+}
+
 } // namespace

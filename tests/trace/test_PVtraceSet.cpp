@@ -99,10 +99,11 @@ TEST_F(TraceSet, AThinnedCacheServesOnlyHairlinesOnAnImage) {
     EXPECT_NE(trace->FindCachedTraceData(smaller.get(), 7), nullptr) << "and a view somewhat smaller";
 }
 
-// A selected trace's highlight is drawn in XOR with a wider pen, which the window's lists filtered by
-// their ink cannot serve: the lists it makes are its own, and the window's entry stays for the next plain
-// drawing (made again, a noisy trace's would be millions of records, or its decimation done again).
-TEST_F(TraceSet, AHighlitesListsAreItsOwnAndTheWindowsEntryStays) {
+// A selected trace's highlight is drawn in XOR with a wider pen. Where the window's lists were filtered
+// by their ink at the same mapping, they serve it (its figure made from the ink); elsewhere the lists it
+// makes are its own, and the window's entry stays for the next plain drawing (made again, a noisy trace's
+// would be millions of records, or its decimation done again).
+TEST_F(TraceSet, AHighlitesListsAreTheWindowsInkFilteredOnesOrItsOwn) {
     std::unique_ptr<GPlot, int (*)(GPlot*)> screen{gplot_open(GPLOT_SCREEN, nullptr, 0, 0, nullptr, 400, 300),
                                                    gplot_close};
     ASSERT_TRUE(screen);
@@ -110,22 +111,28 @@ TEST_F(TraceSet, AHighlitesListsAreItsOwnAndTheWindowsEntryStays) {
     const PVrectT port = PVrectT::Init(0, 0, 3000, 4000);
     auto holder = std::make_shared<PVdeviceRefT>();
     holder->device = screen.get();
-    PVviewC plain(port, port, 1.0, 1), highlight(port, port, 1.0, 1);
-    plain.SetDevice(holder);
+    PVviewC plain(port, port, 1.0, 1), highlight(port, port, 1.0, 1), zoomed(port, port, 1.0, 1);
+    for (PVviewC* v : {&plain, &highlight, &zoomed})
+        v->SetDevice(holder);
     plain.SetLineWidth(0);
-    highlight.SetDevice(holder);
     highlight.SetLineWidth(30);
-    highlight.SetDrawMode(PVtraceC::kXorDrawMode);
+    zoomed.SetLineWidth(30);
+    zoomed.SetZoom(0.5f);
     PVtraceViewCacheT* own = trace->NewViewCache(&plain, 1, 7);
     own->inkFiltered = true;
     own->inkMap = PVcellMapperT::FromView(plain);
-    ASSERT_EQ(trace->FindCachedTraceData(&highlight, 7), nullptr);
-    PVtraceViewCacheT* lists = trace->NewViewCache(&highlight, 1, 7);
+    highlight.SetDrawMode(PVtraceC::kXorDrawMode);
+    EXPECT_EQ(trace->FindCachedTraceData(&highlight, 7), own) << "the same mapping: the ink serves";
+    highlight.SetDrawMode(0);
+    EXPECT_EQ(trace->FindCachedTraceData(&highlight, 7), nullptr) << "plainly, a wide pen inks more";
+    zoomed.SetDrawMode(PVtraceC::kXorDrawMode);
+    ASSERT_EQ(trace->FindCachedTraceData(&zoomed, 7), nullptr);
+    PVtraceViewCacheT* lists = trace->NewViewCache(&zoomed, 1, 7);
     EXPECT_NE(lists, own);
     ASSERT_EQ(trace->ViewCaches().size(), 1u);
     EXPECT_EQ(trace->ViewCaches()[0].get(), own) << "the highlight took the window's entry's place";
     trace->EndHighliteLists(7);
-    highlight.SetDrawMode(0);
+    zoomed.SetDrawMode(0);
     EXPECT_EQ(trace->FindCachedTraceData(&plain, 7), own);
 }
 
