@@ -208,6 +208,7 @@ void GraphC::Resized(QSize oldSize, QSize newSize) {
         RectsChanged();
     }
     resizePending_ = true;
+    drawnSize_ = QSize();
     ScheduleExpose();
 }
 
@@ -220,6 +221,8 @@ void GraphC::ScheduleExpose() {
 void GraphC::FlushEvents() {
     // A flush that an earlier one already covered (see below) has nothing left to deliver.
     if (!exposePending_) return;
+    // A window about to be shown is drawn at the size it shows with (this may note a resize).
+    if (widget_) widget_->SettleHiddenSize();
     exposePending_ = false;
     const bool resized = resizePending_;
     resizePending_ = false;
@@ -243,6 +246,7 @@ void GraphC::FlushEvents() {
     // changed meanwhile still gets its own flush.
     if (!resizePending_) exposePending_ = false;
     DeliverDamage(view_);
+    drawnSize_ = s;
 }
 
 void GraphC::DeliverDamage(GraphRectT r) {

@@ -98,6 +98,9 @@ public:
     // Called by the widget.
     void Resized(QSize oldSize, QSize newSize);
     void ScheduleExpose();
+    // Whether the handlers were last asked to draw the whole view at the area's present size and nothing
+    // has asked for more since: what the device holds is then the picture to show.
+    bool DrawnAtSize() const { return !exposePending_ && drawnSize_.isValid() && drawnSize_ == PixelSize(); }
     // Scroll bars and other watchers of the rectangles.
     std::function<void()> onRectsChanged;
     // Whether the left button is held (a drag may be under way): a scroll then restarts the drag.
@@ -126,4 +129,5 @@ private:
     std::string snapFunction_;
     bool exposePending_ = false;
     bool resizePending_ = false;
+    QSize drawnSize_;
 };

@@ -2,10 +2,13 @@
 
 #include "zsl/Aval.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <vector>
 
 namespace {
 
@@ -145,7 +148,24 @@ void ViewWidgetC::resizeEvent(QResizeEvent* event) {
     graph_.Resized(event->oldSize(), event->size());
 }
 
+void ViewWidgetC::SettleHiddenSize() {
+    // A hidden window has not laid out its children: the area still has the size it was made with, and
+    // a page drawn now would be drawn again at the size the window shows with, one frame later.
+    if (window()->isVisible() || !testAttribute(Qt::WA_PendingResizeEvent)) return;
+    std::vector<QWidget*> chain;
+    for (QWidget* w = this; w; w = w->parentWidget())
+        chain.push_back(w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (QLayout* layout = (*it)->layout()) layout->activate();
+    // The resize the show would send, sent now (and not again at the show).
+    QResizeEvent resized(size(), QSize());
+    QCoreApplication::sendEvent(this, &resized);
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+}
+
 void ViewWidgetC::showEvent(QShowEvent* event) {
     GPlotWidget::showEvent(event);
-    graph_.ScheduleExpose();
+    // A window drawn while hidden at the size it shows with shows that picture; drawing it again would
+    // only repeat it, a frame later.
+    if (!graph_.DrawnAtSize()) graph_.ScheduleExpose();
 }

@@ -20,6 +20,9 @@ public:
     bool CrossHair(int which) const { return which == 0 || which == 1 ? crossHair_[which] : false; }
     // Where the lines cross, in pixels; invalid while the pointer is outside.
     QPoint CrossHairPoint() const { return crossAt_; }
+    // In a window not shown yet: lays the window out and hands the area the size it will show with, as
+    // showing the window would.
+    void SettleHiddenSize();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,6 +10,7 @@
 #include "view/PVobjC.h"
 #include "view/PVpageC.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -149,6 +150,9 @@ namespace {
 // The real dialogs, worked as a user would once they are up: save, zoom out, restore by double click.
 TEST_F(NamedViewOps, TheRealDialogsSaveAndRestoreAView) {
     pvs_set_named_view_dialogs({});
+    // The dialogs turn the event loop, which lays the window out and draws it: done first, so that the view
+    // read below is the one the window keeps.
+    QCoreApplication::processEvents();
     win->ZoomBy(2.0);
     const PVrectT saved = View();
     pvs_set_dialog_open_hook([](QDialog* dialog) {

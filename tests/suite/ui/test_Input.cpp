@@ -28,6 +28,8 @@ protected:
                    "api_add_graph_event_handler_raw(g, API_GRAPH_MOUSE_EVENT, \"M\", \"on_mouse\", w);"
                    "api_add_graph_event_handler_raw(g, API_GRAPH_KEY_EVENT, \"K\", \"on_key\", w);"));
         view_ = uitest::Window("w")->view();
+        // Laid out first, as its first drawing would lay it out, so that the area keeps the size given.
+        view_->SettleHiddenSize();
         view_->resize(400, 300);
         // 10 units per pixel, the top-left pixel at (0, 3000).
         ASSERT_TRUE(Script("api_set_graph_db_view_rect(g, 0, 0, 4000, 3000);"

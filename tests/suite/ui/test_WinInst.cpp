@@ -140,6 +140,41 @@ TEST_F(WinInstTest, ResizeWhoseHandlerFitsTheViewIsDrawnOnce) {
     EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"expose TRUE", "expose FALSE"}));
 }
 
+TEST_F(WinInstTest, AWindowDrawnWhileHiddenIsDrawnAtTheSizeItShowsWithAndOnlyThere) {
+    // As the program opens a document: the window is made hidden, its page drawn, and then it is shown.
+    ASSERT_TRUE(Script("defun on_expose(w, g, whole, a, b) {"
+                       "    if (whole) test_record(\"expose\", a, b); else test_record(\"damage\"); }"
+                       "api_add_graph_event_handler_raw(g, API_GRAPH_EXPOSE_EVENT, \"E\", \"on_expose\", w);"
+                       "api_set_graph_db_view_rect(g, 0, 0, 1000, 800);"));
+    uitest::Settle();
+    ViewWidgetC* view = uitest::Window("w")->view();
+    // Laid out below the tab bar and beside the scroll bars, not at the window's whole size it was made with.
+    const QSize hidden = view->size();
+    EXPECT_LT(hidden.width(), 500);
+    EXPECT_LT(hidden.height(), 400);
+    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"expose " + std::to_string(hidden.width()) + " " +
+                                                               std::to_string(hidden.height()),
+                                                           "damage"}));
+    // The device was drawn at that size.
+    int deviceWidth = 0, deviceHeight = 0;
+    float ppiX = 0, ppiY = 0;
+    gxwin_get_pixels_perinch(view->graph()->device(), &deviceWidth, &deviceHeight, &ppiX, &ppiY);
+    EXPECT_EQ(QSize(deviceWidth, deviceHeight), hidden);
+    // Shown, it keeps that size and picture: nothing is drawn again.
+    uitest::Records().clear();
+    ASSERT_TRUE(Script("api_show_window(w, API_WINDOW_VISIBLE);"));
+    for (int i = 0; i < 5; ++i)
+        uitest::Settle();
+    EXPECT_EQ(view->size(), hidden);
+    EXPECT_EQ(uitest::Records(), std::vector<std::string>{});
+    // A size of its own after the show is still drawn.
+    view->resize(hidden.width() - 20, hidden.height() - 10);
+    uitest::Settle();
+    EXPECT_EQ(uitest::Records(), (std::vector<std::string>{"expose " + std::to_string(hidden.width() - 20) +
+                                                               " " + std::to_string(hidden.height() - 10),
+                                                           "damage"}));
+}
+
 TEST_F(WinInstTest, RedrawThatSetsTheSameViewAsksForNoFurtherRedraw) {
     // As the program does: every redraw reads the device's world back into the view.
     ASSERT_TRUE(Script("defun on_expose(w, g, whole, a, b) {"
