@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 GPlotWidget::GPlotWidget(QWidget* parent, int widthPx, int heightPx)
@@ -34,6 +35,25 @@ std::FILE* paintLog() {
     return log;
 }
 
+// A hash of the whole picture the window shows after a repaint (taken after its time): a timing tool
+// finds the first repaint that put the final picture on the screen.
+uint64_t pictureHash(const QImage& image) {
+    uint64_t h = 1469598103934665603ULL;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        const size_t bytes = size_t(image.width()) * 4;
+        size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + i, 8);
+            h = (h ^ word) * 1099511628211ULL;
+        }
+        for (; i < bytes; ++i)
+            h = (h ^ row[i]) * 1099511628211ULL;
+    }
+    return h;
+}
+
 } // namespace
 
 void GPlotWidget::paintEvent(QPaintEvent* event) {
@@ -56,8 +76,10 @@ void GPlotWidget::paintEvent(QPaintEvent* event) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         const QRect r = event->rect();
         const char* state = dev_->frameDepth > 0 ? " drawing" : dev_->framePending ? " cleared" : "";
-        std::fprintf(log, "paint %lld %d %d %d %d %d%s\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
-                     r.x(), r.y(), r.width(), r.height(), gplot_frame_finished(dev_) ? 1 : 0, state);
+        std::fprintf(log, "paint %lld %d %d %d %d %d%s picture=%016llx\n",
+                     (long long)now.tv_sec * 1000000000LL + now.tv_nsec, r.x(), r.y(), r.width(), r.height(),
+                     gplot_frame_finished(dev_) ? 1 : 0, state,
+                     (unsigned long long)pictureHash(*dev_->image));
     }
 }
 
