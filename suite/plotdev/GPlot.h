@@ -87,8 +87,9 @@ void gplot_force_display_repaint_now(GPlot* dev);
 // half a picture on the screen): it keeps what it showed and repaints when the frame ends. With the
 // environment variable PVS_PAINT_LOG naming a file, every repaint of a screen device's window appends
 // "paint <CLOCK_MONOTONIC ns> <x> <y> <width> <height> <1 finished | 0 not>" to it, a not finished one
-// followed by why: "drawing" (a frame is being drawn) or "cleared" (none yet), then "picture=<hash of
-// the whole picture shown after it>", and every repaint held back "held <ns>", for timing tools.
+// followed by why: "drawing" (a frame is being drawn) or "cleared" (none yet), then, with
+// PVS_PAINT_LOG_PICTURES=1 too, "picture=<hash of the whole picture shown after it>"; every repaint held
+// back appends "held <ns>". For timing tools.
 void gplot_begin_frame(GPlot* dev);
 void gplot_end_frame(GPlot* dev);
 void gplot_set_frame_pending(GPlot* dev, bool pending);

@@ -35,6 +35,16 @@ std::FILE* paintLog() {
     return log;
 }
 
+// Whether repaints log their pictures' hashes: a hash of a whole window costs a millisecond or two a
+// repaint, which a tool timing short repaints must not pay.
+bool logPictures() {
+    static const bool on = [] {
+        const char* v = std::getenv("PVS_PAINT_LOG_PICTURES");
+        return v && *v && *v != '0';
+    }();
+    return on;
+}
+
 // A hash of the whole picture the window shows after a repaint (taken after its time): a timing tool
 // finds the first repaint that put the final picture on the screen.
 uint64_t pictureHash(const QImage& image) {
@@ -76,10 +86,11 @@ void GPlotWidget::paintEvent(QPaintEvent* event) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         const QRect r = event->rect();
         const char* state = dev_->frameDepth > 0 ? " drawing" : dev_->framePending ? " cleared" : "";
-        std::fprintf(log, "paint %lld %d %d %d %d %d%s picture=%016llx\n",
-                     (long long)now.tv_sec * 1000000000LL + now.tv_nsec, r.x(), r.y(), r.width(), r.height(),
-                     gplot_frame_finished(dev_) ? 1 : 0, state,
-                     (unsigned long long)pictureHash(*dev_->image));
+        char picture[32] = "";
+        if (logPictures())
+            std::snprintf(picture, sizeof picture, " picture=%016llx", (unsigned long long)pictureHash(*dev_->image));
+        std::fprintf(log, "paint %lld %d %d %d %d %d%s%s\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+                     r.x(), r.y(), r.width(), r.height(), gplot_frame_finished(dev_) ? 1 : 0, state, picture);
     }
 }
 
