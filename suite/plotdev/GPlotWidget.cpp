@@ -3,12 +3,12 @@
 #include "plotdev/GPlot.h"
 #include "plotdev/GPlotDevice.h"
 
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 GPlotWidget::GPlotWidget(QWidget* parent, int widthPx, int heightPx)
@@ -47,20 +47,10 @@ bool logPictures() {
 
 // A hash of the whole picture the window shows after a repaint (taken after its time): a timing tool
 // finds the first repaint that put the final picture on the screen.
-uint64_t pictureHash(const QImage& image) {
-    uint64_t h = 1469598103934665603ULL;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        const size_t bytes = size_t(image.width()) * 4;
-        size_t i = 0;
-        for (; i + 8 <= bytes; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, row + i, 8);
-            h = (h ^ word) * 1099511628211ULL;
-        }
-        for (; i < bytes; ++i)
-            h = (h ^ row[i]) * 1099511628211ULL;
-    }
+uint pictureHash(const QImage& image) {
+    uint h = 0;
+    for (int y = 0; y < image.height(); ++y)
+        h = qHashBits(image.constScanLine(y), size_t(image.width()) * 4, h);
     return h;
 }
 
@@ -88,7 +78,7 @@ void GPlotWidget::paintEvent(QPaintEvent* event) {
         const char* state = dev_->frameDepth > 0 ? " drawing" : dev_->framePending ? " cleared" : "";
         char picture[32] = "";
         if (logPictures())
-            std::snprintf(picture, sizeof picture, " picture=%016llx", (unsigned long long)pictureHash(*dev_->image));
+            std::snprintf(picture, sizeof picture, " picture=%08x", pictureHash(*dev_->image));
         std::fprintf(log, "paint %lld %d %d %d %d %d%s%s\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
                      r.x(), r.y(), r.width(), r.height(), gplot_frame_finished(dev_) ? 1 : 0, state, picture);
     }
