@@ -5,7 +5,10 @@
 // highlighting are the rectangular trace's.
 #pragma once
 
+#include "render/PVcomplexExtremesT.h"
 #include "trace/PVrectTraceC.h"
+
+#include <vector>
 
 class PVcomplexTraceC : public PVrectTraceC {
 public:
@@ -48,4 +51,8 @@ public:
     PVpointT GetMarkerPosition(PVexpressC* equation, int32_t block, int64_t index);
     // Where the complex value re + j im lies on this trace's axes; false without both axes.
     bool ValuePosition(double re, double im, PVpointT& out);
+
+private:
+    // Per sweep block, the extremes of its values its summary is made from at every zoom (not copied).
+    std::vector<PVcomplexExtremesT> extremes_;
 };

@@ -60,7 +60,7 @@ int64_t writePoints(PVpointVectorT& out, int64_t count, ValueF value, const PVxf
 std::unique_ptr<PVpointSourceT> complexSource(PVexpressC& e, int block, int64_t first, int64_t count,
                                               const PVxformLogPhysC& X, const PVxformLogPhysC& Y,
                                               bool horizontal, PVtraceSegmentC& s,
-                                              PVpointStoragePoolT& spare) {
+                                              PVpointStoragePoolT& spare, PVcomplexExtremesT& extremes) {
     constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
     if (count < PVtraceSegmentC::kSummarizeFrom) return nullptr;
     const DataArrayT* values = e.ComplexArray(block, PVexpressC::kDependent);
@@ -82,31 +82,13 @@ std::unique_ptr<PVpointSourceT> complexSource(PVexpressC& e, int block, int64_t 
     source->mapY = {onY.base, onY.minimum, onY.scale};
     s.GiveBlockStorage(pvs_points::takeStorage(&spare.blocks, (count + kB - 1) / kB));
     PVpointBlockT* const blocks = s.BlocksToWrite(count);
-    // The summary of every stretch of points, made in a small buffer and not kept; in parts side by side.
-    auto summarize = [&](int64_t from, int64_t to) {
-        constexpr int64_t kStretch = 256 * kB;
-        PVpointT stretch[kStretch];
-        for (int64_t a = from; a < to; a += kStretch) {
-            const int64_t b = std::min(to, a + kStretch);
-            if (!source->Make(a, b, stretch)) return false;
-            pvs_summarize_points(stretch, b - a, blocks + a / kB);
-        }
-        return true;
-    };
-    const int parts = PVworkPartsT::Count(count, kPartPoints);
-    std::vector<char> done(size_t(std::max(parts, 1)), 0);
-    if (parts <= 1) {
-        done[0] = summarize(0, count);
-    } else {
-        PVworkPartsT::Run(parts, [&](int k) {
-            done[size_t(k)] = summarize(PVworkPartsT::First(count, parts, k, kB),
-                                        PVworkPartsT::First(count, parts, k + 1, kB));
-        });
-    }
-    if (std::find(done.begin(), done.end(), 0) != done.end()) {
+    // The summary through this view's transforms from the values' extremes, worked out at the first draw.
+    if (!extremes.Holds(keeper, source->onX, count)) extremes.Make(keeper, source->onX, count);
+    if (!extremes.Finite()) {
         spare.blocks.push_back(s.TakeBlocks());
         return nullptr;
     }
+    extremes.Summarize(onX, onY, blocks);
     return source;
 }
 
@@ -146,6 +128,9 @@ void PVcomplexTraceC::CreatePoints() {
     const int blocks = e.GetNumBlocks();
     sweepOffsets_.clear();
     sweepOffsets_.reserve(size_t(std::max(blocks, 0)));
+    // Extremes of blocks no longer drawn from a source are let go.
+    std::vector<char> extremesUsed(size_t(std::max(blocks, 0)), 0);
+    extremes_.resize(size_t(std::max(blocks, 0)));
     for (int b = 0; b < blocks; ++b) {
         int64_t first = 0, last = 0, count = 0;
         if (all) {
@@ -158,7 +143,9 @@ void PVcomplexTraceC::CreatePoints() {
         const int64_t m = count > 0 ? std::max(last - first + 1, count) : 0;
         if (type == kComplex && m >= PVtraceSegmentC::kSummarizeFrom) {
             auto segment = std::make_unique<PVtraceSegmentC>();
-            if (auto source = complexSource(e, b, first, m, X, Y, horizontal, *segment, spareStorage_)) {
+            extremesUsed[size_t(b)] = 1;
+            if (auto source = complexSource(e, b, first, m, X, Y, horizontal, *segment, spareStorage_,
+                                            extremes_[size_t(b)])) {
                 segment->KeepNoPoints(m, std::move(source));
                 segment->BlocksWritten();
                 segment->firstIndex = int32_t(first);
@@ -214,6 +201,8 @@ void PVcomplexTraceC::CreatePoints() {
         s.gapPoints = gaps;
         if (s.Count() >= PVtraceSegmentC::kSummarizeFrom) s.SummarizeBlocks();
     }
+    for (size_t b = 0; b < extremes_.size(); ++b)
+        if (!extremesUsed[b]) extremes_[b].Clear();
     spareStorage_.clear();
     pointsMade_ = 1;
 }

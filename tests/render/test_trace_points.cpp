@@ -6,12 +6,14 @@
 #include "../data/TableLinkC.h"
 
 #include "plot/PVxformLogPhysC.h"
+#include "render/PVcomplexExtremesT.h"
 #include "render/PVtracePointMaker.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -406,6 +408,59 @@ TEST_F(TracePoints, UnknownOrientationLeavesNoUnwrittenSlots) {
     for (const auto& s : segments) {
         EXPECT_EQ(s->Count(), 0);
         EXPECT_EQ(s->minX, -1);
+    }
+}
+
+// A zoom makes a long complex curve's summary from its values' extremes through the new transforms: it
+// must be the summary of the points the transforms make, whichever way an axis runs and where the
+// rounding saturates.
+TEST(TracePointsComplex, TheSummaryFromTheExtremesIsThatOfThePointsMade) {
+    struct CaseT {
+        const char* name;
+        int64_t n;
+        pvs_points::LinearAxis ax, ay;
+    } cases[] = {
+        {"both axes rising, a last block in part", 100003, {400, -1.5, 3000}, {200, -1.5, 2500}},
+        {"the vertical axis falling, as a page's does", 70000, {400, -1.5, 3000}, {9000, -1.5, -2500}},
+        {"zoomed so far that the rounding saturates", 50000, {0, 0.1, 3e9}, {0, 0.2, -3e9}},
+    };
+    std::mt19937 rng(3);
+    std::normal_distribution<double> noise(0, 0.05);
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto values = std::make_shared<std::vector<double>>();
+        for (int64_t k = 0; k < c.n; ++k) {
+            const double t = 12 * M_PI * double(k) / double(c.n), r = 0.2 + 0.7 * double(k) / double(c.n);
+            values->push_back(r * std::cos(t) + noise(rng)), values->push_back(r * std::sin(t) + noise(rng));
+        }
+        PVpointSourceT source;
+        source.onX = values->data(), source.onY = values->data() + 1, source.step = 2;
+        source.mapX = {c.ax.base, c.ax.minimum, c.ax.scale}, source.mapY = {c.ay.base, c.ay.minimum, c.ay.scale};
+        std::vector<PVpointT> points(size_t(c.n));
+        ASSERT_TRUE(source.Make(0, c.n, points.data()));
+        const int64_t blocks = (c.n + PVtraceSegmentC::kBlockPoints - 1) / PVtraceSegmentC::kBlockPoints;
+        std::vector<PVpointBlockT> made(static_cast<size_t>(blocks)), fromExtremes(static_cast<size_t>(blocks));
+        pvs_summarize_points(points.data(), c.n, made.data());
+        PVcomplexExtremesT extremes;
+        const std::shared_ptr<const void> keeper = values;
+        ASSERT_TRUE(extremes.Make(keeper, values->data(), c.n));
+        extremes.Summarize(c.ax, c.ay, fromExtremes.data());
+        EXPECT_EQ(0, std::memcmp(made.data(), fromExtremes.data(), made.size() * sizeof(PVpointBlockT)));
+        EXPECT_TRUE(extremes.Holds(keeper, values->data(), c.n));
+        EXPECT_FALSE(extremes.Holds(keeper, values->data() + 2, c.n - 1)) << "another run of the values";
+        EXPECT_FALSE(extremes.Holds(std::make_shared<int>(0), values->data(), c.n)) << "values another keeps";
+    }
+}
+
+TEST(TracePointsComplex, ValuesThatAreNotFiniteKeepNoExtremes) {
+    for (const double odd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        auto values = std::make_shared<std::vector<double>>(2 * 5000, 0.25);
+        (*values)[2 * 4321 + 1] = odd;
+        PVcomplexExtremesT extremes;
+        const std::shared_ptr<const void> keeper = values;
+        EXPECT_FALSE(extremes.Make(keeper, values->data(), 5000));
+        EXPECT_FALSE(extremes.Finite());
+        EXPECT_TRUE(extremes.Holds(keeper, values->data(), 5000)) << "not worked out again at every zoom";
     }
 }
 
