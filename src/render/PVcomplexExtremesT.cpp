@@ -1,6 +1,8 @@
 #include "render/PVcomplexExtremesT.h"
 
 #include "model/PVworkPartsT.h"
+#include "render/PVtracePointMaker.h"
+#include "render/PVtraceSegmentC.h"
 
 #include <algorithm>
 

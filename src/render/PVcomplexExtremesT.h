@@ -5,12 +5,14 @@
 // sixteen points.
 #pragma once
 
-#include "render/PVtracePointMaker.h"
-#include "render/PVtraceSegmentC.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+struct PVpointBlockT;
+namespace pvs_points {
+struct LinearAxis;
+}
 
 class PVcomplexExtremesT {
 public:
