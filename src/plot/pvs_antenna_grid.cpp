@@ -158,15 +158,3 @@ double pvs_antenna_offset_at_precision(double x, const NumberFormatT& format) {
     }
     return v;
 }
-
-void pvs_antenna_point(double theta, double v, double offset, int32_t mode, double& x, double& y) {
-    if (std::isnan(v) || std::isnan(theta)) {
-        x = y = std::numeric_limits<double>::quiet_NaN();
-        return;
-    }
-    const double r = std::max(offset, v) - offset;
-    const double a = (mode == kAntennaThetaMode ? theta + 90 : theta) * kRadiansPerDegree;
-    x = std::cos(a) * r;
-    if (mode == kAntennaThetaMode) x = -x;
-    y = std::sin(a) * r;
-}

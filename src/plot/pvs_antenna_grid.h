@@ -8,7 +8,10 @@
 #include "model/PVrectT.h"
 #include "sys/StringC.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // The angle conventions: 1 zero up and clockwise (theta), 2 zero right and counter-clockwise (phi).
@@ -58,5 +61,19 @@ PVrectT pvs_antenna_grid_extent(const PVpointT& c, int32_t r, int32_t textHeight
 double pvs_antenna_offset_at_precision(double x, const NumberFormatT& format);
 
 // Where a value v at angle theta (degrees) lies in axis units, for the centre value `offset`: values
-// below the offset lie on the centre.
-void pvs_antenna_point(double theta, double v, double offset, int32_t mode, double& x, double& y);
+// below the offset lie on the centre. Inline: a long pattern's every point goes through it at each zoom.
+inline void pvs_antenna_point(double theta, double v, double offset, int32_t mode, double& x, double& y) {
+    if (std::isnan(v) || std::isnan(theta)) {
+        x = y = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
+    constexpr double kRadiansPerDegree = 0.017453292519943295;
+    const double r = std::max(offset, v) - offset;
+    const double a = (mode == kAntennaThetaMode ? theta + 90 : theta) * kRadiansPerDegree;
+    // Both at once.
+    double sine = 0, cosine = 0;
+    ::sincos(a, &sine, &cosine);
+    x = cosine * r;
+    if (mode == kAntennaThetaMode) x = -x;
+    y = sine * r;
+}

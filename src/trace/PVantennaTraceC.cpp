@@ -3,20 +3,26 @@
 
 #include "data/PVexpressC.h"
 #include "model/PVtriggerListT.h"
+#include "model/PVworkPartsT.h"
 #include "plot/AcsC.h"
 #include "plot/PVantennaAxisC.h"
 #include "plot/PVxformLogPhysC.h"
 #include "plot/pvs_antenna_grid.h"
+#include "render/PVtracePointMaker.h"
 #include "trace/PVcomplexWindow.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 enum DataTypeE : int32_t { kInteger = 2, kReal = 3 };
+
+// Points made in parts side by side from twice this many.
+constexpr int64_t kPartPoints = int64_t(1) << 17;
 
 bool isNumberType(int32_t type) {
     return type == 0 || type == kInteger || type == kReal;
@@ -121,7 +127,12 @@ void PVantennaTraceC::CreatePoints() {
         }
         // No point in the window: an empty segment, not the block's first point.
         const int64_t m = count > 0 ? std::max(last - first + 1, count) : 0;
-        auto segment = m > 0 ? std::make_unique<PVtraceSegmentC>(m) : std::make_unique<PVtraceSegmentC>();
+        // The storage of the points made before takes the new ones: a zoom makes them all anew, and fresh
+        // memory would be faulted in and zeroed for every point, only to be written over.
+        PVpointVectorT storage = pvs_points::takeStorage(&spareStorage_.points, m);
+        auto segment = m <= 0               ? std::make_unique<PVtraceSegmentC>()
+                       : storage.capacity() ? std::make_unique<PVtraceSegmentC>(m, std::move(storage))
+                                            : std::make_unique<PVtraceSegmentC>(m);
         segment->firstIndex = int32_t(first);
         PVtraceSegmentC& s = *segment;
         segments_.push_back(std::move(segment));
@@ -135,28 +146,61 @@ void PVantennaTraceC::CreatePoints() {
             continue;
         }
         // Each segment's extent is its own block's: the extents of later blocks do not carry earlier ones.
-        int32_t lowX = INT32_MAX, highX = INT32_MIN;
-        int64_t gaps = 0;
-        for (int64_t k = 0; k < m; ++k) {
-            double x = 0, y = 0;
-            pvs_antenna_point(theta[k], v[k], off, mode, x, y);
-            if (!std::isfinite(x) || !std::isfinite(y)) {
-                pts[size_t(k)] = kPVgapPoint;
-                ++gaps;
-                continue;
+        // A long block is made in parts side by side: an angle's sine and cosine are most of a zoom's work.
+        struct PartT {
+            int32_t lowX = INT32_MAX, highX = INT32_MIN;
+            int64_t gaps = 0;
+        };
+        PVpointT* const out = pts.data();
+        // On linear axes (the common case) a point is mapped as the transform maps it, without its calls.
+        pvs_points::LinearAxis onX{}, onY{};
+        const bool linear =
+            pvs_points::LinearAxis::From(X, false, onX) && pvs_points::LinearAxis::From(Y, true, onY);
+        auto make = [&](int64_t from, int64_t to, PartT& result) {
+            PartT part; // in registers: the parts' results share cache lines
+            for (int64_t k = from; k < to; ++k) {
+                double x = 0, y = 0;
+                pvs_antenna_point(theta[k], v[k], off, mode, x, y);
+                if (!std::isfinite(x) || !std::isfinite(y)) {
+                    out[k] = kPVgapPoint;
+                    ++part.gaps;
+                    continue;
+                }
+                const PVpointT p =
+                    linear ? PVpointT{onX(x), onY(y)} : PVpointT{X.ToPhysical(x, 0), Y.ToPhysical(y, 2)};
+                out[k] = p;
+                part.lowX = std::min(part.lowX, p.x);
+                part.highX = std::max(part.highX, p.x);
             }
-            const PVpointT p{X.ToPhysical(x, 0), Y.ToPhysical(y, 2)};
-            pts[size_t(k)] = p;
-            lowX = std::min(lowX, p.x);
-            highX = std::max(highX, p.x);
+            result = part;
+        };
+        const int parts = PVworkPartsT::Count(m, kPartPoints);
+        std::vector<PartT> done(size_t(std::max(parts, 1)));
+        if (parts <= 1)
+            make(0, m, done[0]);
+        else
+            PVworkPartsT::Run(parts, [&](int k) {
+                make(PVworkPartsT::First(m, parts, k, 1), PVworkPartsT::First(m, parts, k + 1, 1),
+                     done[size_t(k)]);
+            });
+        PartT all;
+        for (const PartT& part : done) {
+            all.lowX = std::min(all.lowX, part.lowX), all.highX = std::max(all.highX, part.highX);
+            all.gaps += part.gaps;
         }
-        s.gapPoints = gaps;
-        if (lowX <= highX) {
-            s.minX = lowX;
-            s.maxX = highX;
+        s.gapPoints = all.gaps;
+        if (all.lowX <= all.highX) {
+            s.minX = all.lowX;
+            s.maxX = all.highX;
         }
-        if (s.Count() >= PVtraceSegmentC::kSummarizeFrom) s.SummarizeBlocks();
+        if (s.Count() >= PVtraceSegmentC::kSummarizeFrom) {
+            // So does the summary's.
+            constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+            s.GiveBlockStorage(pvs_points::takeStorage(&spareStorage_.blocks, (m + kB - 1) / kB));
+            s.SummarizeBlocks();
+        }
     }
+    spareStorage_.clear();
     pointsMade_ = 1;
 }
 

@@ -556,6 +556,53 @@ TEST_F(AntennaPlot, EachSegmentsExtentIsItsOwnBlocks) {
     EXPECT_GT(t->Segments()[1]->minX, t->Segments()[0]->minX);
 }
 
+// A long pattern is made in parts side by side, into the memory the points before it gave up at a zoom:
+// every point is the one its value makes on its own (the marker's place), the gaps where the gain is
+// no number, and the extent that of all the parts.
+TEST_F(AntennaPlot, ALongPatternMadeInPartsIsPointForPointItsValues) {
+    constexpr int kPoints = 600'000;
+    std::string raw =
+        "Title: p\nPlotname: Pattern\nFlags: real\nNo. Variables: 2\nNo. Points: " + std::to_string(kPoints) +
+        "\nVariables:\n\t0\ttheta\tnotype\n\t1\tg\tnotype\nBinary:\n";
+    std::vector<double> rows(2 * size_t(kPoints));
+    std::set<int> gaps;
+    for (int k = 0; k < kPoints; ++k) {
+        rows[2 * size_t(k)] = 360.0 * k / kPoints;
+        rows[2 * size_t(k) + 1] = -20 + 10 * std::sin(k * 0.001) + ((k * 7919) % 13) * 0.1;
+        // Gaps at a part's likely seams and at its ends.
+        if (k == 0 || k == kPoints - 1 || k % 131'072 == 0 || k % 131'072 == 1 || k % 99'991 == 5) {
+            rows[2 * size_t(k) + 1] = std::nan("");
+            gaps.insert(k);
+        }
+    }
+    raw.append(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(double));
+    runs.Import("long.raw", raw, DioSpiceRawK, "long");
+    Run("set(pvoId, \"DefaultDataset\", \"long\");");
+    MakePlot({"g"});
+    for (const char* step : {"", "set(g, \"ZoomInPoint\", list(1500, 1500));"}) {
+        Run(step);
+        Draw();
+        PVantennaTraceC* t = Trace(0);
+        ASSERT_EQ(t->Segments().size(), 1u) << step;
+        const PVtraceSegmentC& seg = *t->Segments().front();
+        const auto& p = seg.ConstPoints();
+        ASSERT_EQ(int64_t(p.size()), kPoints) << step;
+        EXPECT_EQ(seg.gapPoints, int64_t(gaps.size())) << step;
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        for (int k = 0; k < kPoints; ++k) {
+            if (gaps.count(k)) {
+                EXPECT_TRUE(pvs_is_gap_point(p[size_t(k)])) << step << " " << k;
+                continue;
+            }
+            lo = std::min(lo, p[size_t(k)].x), hi = std::max(hi, p[size_t(k)].x);
+            if (k % 1009 == 0 || k % 131'072 < 3 || k % 131'072 > 131'069)
+                EXPECT_EQ(p[size_t(k)], t->GetDataPosition(*t->AxisExpression(), 0, k)) << step << " " << k;
+        }
+        EXPECT_EQ(seg.minX, lo) << step;
+        EXPECT_EQ(seg.maxX, hi) << step;
+    }
+}
+
 TEST_F(AntennaPlot, SavedReopenedAndSavedAgainItGivesTheSameText) {
     MakePlot({"g"},
              "set(g, \"Title\", \"Two-element array\"); set(g, \"ZeroDegreeOrientation\", \"Vertical\");"
