@@ -595,8 +595,9 @@ TEST_F(AntennaPlot, ALongPatternMadeInPartsIsPointForPointItsValues) {
                 continue;
             }
             lo = std::min(lo, p[size_t(k)].x), hi = std::max(hi, p[size_t(k)].x);
-            if (k % 1009 == 0 || k % 131'072 < 3 || k % 131'072 > 131'069)
+            if (k % 1009 == 0 || k % 131'072 < 3 || k % 131'072 > 131'069) {
                 EXPECT_EQ(p[size_t(k)], t->GetDataPosition(*t->AxisExpression(), 0, k)) << step << " " << k;
+            }
         }
         EXPECT_EQ(seg.minX, lo) << step;
         EXPECT_EQ(seg.maxX, hi) << step;
