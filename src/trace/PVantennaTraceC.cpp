@@ -156,6 +156,14 @@ void PVantennaTraceC::CreatePoints() {
         pvs_points::LinearAxis onX{}, onY{};
         const bool linear =
             pvs_points::LinearAxis::From(X, false, onX) && pvs_points::LinearAxis::From(Y, true, onY);
+        // A long block's summary is made part by part with its points (the parts start on its blocks),
+        // into the memory the summary before gave up.
+        constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+        PVpointBlockT* blocks = nullptr;
+        if (m >= PVtraceSegmentC::kSummarizeFrom) {
+            s.GiveBlockStorage(pvs_points::takeStorage(&spareStorage_.blocks, (m + kB - 1) / kB));
+            blocks = s.BlocksToWrite(m);
+        }
         auto make = [&](int64_t from, int64_t to, PartT& result) {
             PartT part; // in registers: the parts' results share cache lines
             for (int64_t k = from; k < to; ++k) {
@@ -172,6 +180,7 @@ void PVantennaTraceC::CreatePoints() {
                 part.lowX = std::min(part.lowX, p.x);
                 part.highX = std::max(part.highX, p.x);
             }
+            if (blocks) pvs_summarize_points(out + from, to - from, blocks + from / kB);
             result = part;
         };
         const int parts = PVworkPartsT::Count(m, kPartPoints);
@@ -180,7 +189,7 @@ void PVantennaTraceC::CreatePoints() {
             make(0, m, done[0]);
         else
             PVworkPartsT::Run(parts, [&](int k) {
-                make(PVworkPartsT::First(m, parts, k, 1), PVworkPartsT::First(m, parts, k + 1, 1),
+                make(PVworkPartsT::First(m, parts, k, kB), PVworkPartsT::First(m, parts, k + 1, kB),
                      done[size_t(k)]);
             });
         PartT all;
@@ -193,12 +202,7 @@ void PVantennaTraceC::CreatePoints() {
             s.minX = all.lowX;
             s.maxX = all.highX;
         }
-        if (s.Count() >= PVtraceSegmentC::kSummarizeFrom) {
-            // So does the summary's.
-            constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-            s.GiveBlockStorage(pvs_points::takeStorage(&spareStorage_.blocks, (m + kB - 1) / kB));
-            s.SummarizeBlocks();
-        }
+        if (blocks) s.BlocksWritten();
     }
     spareStorage_.clear();
     pointsMade_ = 1;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <climits>
 #include <memory>
 #include <set>
@@ -558,7 +559,7 @@ TEST_F(AntennaPlot, EachSegmentsExtentIsItsOwnBlocks) {
 
 // A long pattern is made in parts side by side, into the memory the points before it gave up at a zoom:
 // every point is the one its value makes on its own (the marker's place), the gaps where the gain is
-// no number, and the extent that of all the parts.
+// no number, the extent that of all the parts and the summary that of all the points.
 TEST_F(AntennaPlot, ALongPatternMadeInPartsIsPointForPointItsValues) {
     constexpr int kPoints = 600'000;
     std::string raw =
@@ -568,7 +569,7 @@ TEST_F(AntennaPlot, ALongPatternMadeInPartsIsPointForPointItsValues) {
     std::set<int> gaps;
     for (int k = 0; k < kPoints; ++k) {
         rows[2 * size_t(k)] = 360.0 * k / kPoints;
-        rows[2 * size_t(k) + 1] = -20 + 10 * std::sin(k * 0.001) + ((k * 7919) % 13) * 0.1;
+        rows[2 * size_t(k) + 1] = -20 + 10 * std::sin(k * 0.001) + ((int64_t(k) * 7919) % 13) * 0.1;
         // Gaps at a part's likely seams and at its ends.
         if (k == 0 || k == kPoints - 1 || k % 131'072 == 0 || k % 131'072 == 1 || k % 99'991 == 5) {
             rows[2 * size_t(k) + 1] = std::nan("");
@@ -601,6 +602,15 @@ TEST_F(AntennaPlot, ALongPatternMadeInPartsIsPointForPointItsValues) {
         }
         EXPECT_EQ(seg.minX, lo) << step;
         EXPECT_EQ(seg.maxX, hi) << step;
+        // The summary made part by part is the whole one.
+        const PVpointBlockT* blocks = seg.Blocks();
+        ASSERT_NE(blocks, nullptr) << step;
+        std::vector<PVpointBlockT> whole(size_t(kPoints + PVtraceSegmentC::kBlockPoints - 1) /
+                                         PVtraceSegmentC::kBlockPoints);
+        pvs_summarize_points(p.data(), kPoints, whole.data());
+        for (size_t b = 0; b < whole.size(); ++b) {
+            ASSERT_EQ(std::memcmp(&blocks[b], &whole[b], sizeof(PVpointBlockT)), 0) << step << " block " << b;
+        }
     }
 }
 
