@@ -45,6 +45,72 @@ private:
     const int32_t* integer_ = nullptr;
 };
 
+// Makes the points of a block's values into its segment `s` (sized for them): the angles and magnitudes
+// from the segment's first point on. A long block is made in parts side by side, an angle's sine and
+// cosine being most of a zoom's work. The segment gets its gap count, its own extent (the extents of later
+// blocks do not carry earlier ones) and, when long, its summary.
+void makePattern(PVtraceSegmentC& s, const ValuesT& angles, const ValuesT& magnitudes, double offset,
+                 int32_t mode, const PVxformLogPhysC& X, const PVxformLogPhysC& Y,
+                 PVpointStoragePoolT& spare) {
+    const int64_t m = s.Count();
+    struct PartT {
+        int32_t lowX = INT32_MAX, highX = INT32_MIN;
+        int64_t gaps = 0;
+    };
+    PVpointT* const out = s.Points().data();
+    // On linear axes (the common case) a point is mapped as the transform maps it, without its calls.
+    pvs_points::LinearAxis onX{}, onY{};
+    const bool linear =
+        pvs_points::LinearAxis::From(X, false, onX) && pvs_points::LinearAxis::From(Y, true, onY);
+    // A long block's summary is made part by part with its points (the parts start on its blocks),
+    // into the memory the summary before gave up.
+    constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
+    PVpointBlockT* summary = nullptr;
+    if (m >= PVtraceSegmentC::kSummarizeFrom) {
+        s.GiveBlockStorage(pvs_points::takeStorage(&spare.blocks, (m + kB - 1) / kB));
+        summary = s.BlocksToWrite(m);
+    }
+    auto make = [&](int64_t from, int64_t to, PartT& result) {
+        PartT part; // in registers: the parts' results share cache lines
+        for (int64_t k = from; k < to; ++k) {
+            double x = 0, y = 0;
+            pvs_antenna_point(angles[k], magnitudes[k], offset, mode, x, y);
+            if (!std::isfinite(x) || !std::isfinite(y)) {
+                out[k] = kPVgapPoint;
+                ++part.gaps;
+                continue;
+            }
+            const PVpointT p =
+                linear ? PVpointT{onX(x), onY(y)} : PVpointT{X.ToPhysical(x, 0), Y.ToPhysical(y, 2)};
+            out[k] = p;
+            part.lowX = std::min(part.lowX, p.x);
+            part.highX = std::max(part.highX, p.x);
+        }
+        if (summary) pvs_summarize_points(out + from, to - from, summary + from / kB);
+        result = part;
+    };
+    const int parts = PVworkPartsT::Count(m, kPartPoints);
+    std::vector<PartT> done(size_t(std::max(parts, 1)));
+    if (parts <= 1)
+        make(0, m, done[0]);
+    else
+        PVworkPartsT::Run(parts, [&](int k) {
+            make(PVworkPartsT::First(m, parts, k, kB), PVworkPartsT::First(m, parts, k + 1, kB),
+                 done[size_t(k)]);
+        });
+    PartT all;
+    for (const PartT& part : done) {
+        all.lowX = std::min(all.lowX, part.lowX), all.highX = std::max(all.highX, part.highX);
+        all.gaps += part.gaps;
+    }
+    s.gapPoints = all.gaps;
+    if (all.lowX <= all.highX) {
+        s.minX = all.lowX;
+        s.maxX = all.highX;
+    }
+    if (summary) s.BlocksWritten();
+}
+
 } // namespace
 
 PVantennaTraceC::PVantennaTraceC(GraphObjC* plot, const StringC& xAxisName, const StringC& yAxisName,
@@ -140,69 +206,11 @@ void PVantennaTraceC::CreatePoints() {
         if (m == 0) continue;
         const ValuesT v(e, b, dep, first);
         const ValuesT theta(e, b, indep, first);
-        PVpointVectorT& pts = s.Points();
         if (!horizontal || !v.Present() || !theta.Present()) {
-            pts.clear();
+            s.Points().clear();
             continue;
         }
-        // Each segment's extent is its own block's: the extents of later blocks do not carry earlier ones.
-        // A long block is made in parts side by side: an angle's sine and cosine are most of a zoom's work.
-        struct PartT {
-            int32_t lowX = INT32_MAX, highX = INT32_MIN;
-            int64_t gaps = 0;
-        };
-        PVpointT* const out = pts.data();
-        // On linear axes (the common case) a point is mapped as the transform maps it, without its calls.
-        pvs_points::LinearAxis onX{}, onY{};
-        const bool linear =
-            pvs_points::LinearAxis::From(X, false, onX) && pvs_points::LinearAxis::From(Y, true, onY);
-        // A long block's summary is made part by part with its points (the parts start on its blocks),
-        // into the memory the summary before gave up.
-        constexpr int64_t kB = PVtraceSegmentC::kBlockPoints;
-        PVpointBlockT* blocks = nullptr;
-        if (m >= PVtraceSegmentC::kSummarizeFrom) {
-            s.GiveBlockStorage(pvs_points::takeStorage(&spareStorage_.blocks, (m + kB - 1) / kB));
-            blocks = s.BlocksToWrite(m);
-        }
-        auto make = [&](int64_t from, int64_t to, PartT& result) {
-            PartT part; // in registers: the parts' results share cache lines
-            for (int64_t k = from; k < to; ++k) {
-                double x = 0, y = 0;
-                pvs_antenna_point(theta[k], v[k], off, mode, x, y);
-                if (!std::isfinite(x) || !std::isfinite(y)) {
-                    out[k] = kPVgapPoint;
-                    ++part.gaps;
-                    continue;
-                }
-                const PVpointT p =
-                    linear ? PVpointT{onX(x), onY(y)} : PVpointT{X.ToPhysical(x, 0), Y.ToPhysical(y, 2)};
-                out[k] = p;
-                part.lowX = std::min(part.lowX, p.x);
-                part.highX = std::max(part.highX, p.x);
-            }
-            if (blocks) pvs_summarize_points(out + from, to - from, blocks + from / kB);
-            result = part;
-        };
-        const int parts = PVworkPartsT::Count(m, kPartPoints);
-        std::vector<PartT> done(size_t(std::max(parts, 1)));
-        if (parts <= 1)
-            make(0, m, done[0]);
-        else
-            PVworkPartsT::Run(parts, [&](int k) {
-                make(PVworkPartsT::First(m, parts, k, kB), PVworkPartsT::First(m, parts, k + 1, kB),
-                     done[size_t(k)]);
-            });
-        PartT all;
-        for (const PartT& part : done) {
-            all.lowX = std::min(all.lowX, part.lowX), all.highX = std::max(all.highX, part.highX);
-            all.gaps += part.gaps;
-        }
-        s.gapPoints = all.gaps;
-        if (all.lowX <= all.highX) {
-            s.minX = all.lowX;
-            s.maxX = all.highX;
-        }
-        if (blocks) s.BlocksWritten();
+        makePattern(s, theta, v, off, mode, X, Y, spareStorage_);
     }
     spareStorage_.clear();
     pointsMade_ = 1;
