@@ -194,11 +194,11 @@ void PVantennaTraceC::CreatePoints() {
         // No point in the window: an empty segment, not the block's first point.
         const int64_t m = count > 0 ? std::max(last - first + 1, count) : 0;
         // The storage of the points made before takes the new ones: a zoom makes them all anew, and fresh
-        // memory would be faulted in and zeroed for every point, only to be written over.
-        PVpointVectorT storage = pvs_points::takeStorage(&spareStorage_.points, m);
-        auto segment = m <= 0               ? std::make_unique<PVtraceSegmentC>()
-                       : storage.capacity() ? std::make_unique<PVtraceSegmentC>(m, std::move(storage))
-                                            : std::make_unique<PVtraceSegmentC>(m);
+        // memory would be faulted in and zeroed for every point, only to be written over (every slot is
+        // written below, or the points emptied).
+        auto segment =
+            m > 0 ? std::make_unique<PVtraceSegmentC>(m, pvs_points::takeStorage(&spareStorage_.points, m))
+                  : std::make_unique<PVtraceSegmentC>();
         segment->firstIndex = int32_t(first);
         PVtraceSegmentC& s = *segment;
         segments_.push_back(std::move(segment));
