@@ -6,6 +6,7 @@
 
 #include "model/NumberFormatT.h"
 #include "model/PVrectT.h"
+#include "plot/pvs_degree_sincos.h"
 #include "sys/StringC.h"
 
 #include <algorithm>
@@ -67,12 +68,10 @@ inline void pvs_antenna_point(double theta, double v, double offset, int32_t mod
         x = y = std::numeric_limits<double>::quiet_NaN();
         return;
     }
-    constexpr double kRadiansPerDegree = 0.017453292519943295;
     const double r = std::max(offset, v) - offset;
-    const double a = (mode == kAntennaThetaMode ? theta + 90 : theta) * kRadiansPerDegree;
     // Both at once.
     double sine = 0, cosine = 0;
-    ::sincos(a, &sine, &cosine);
+    pvs_sincos_degrees(mode == kAntennaThetaMode ? theta + 90 : theta, sine, cosine);
     x = cosine * r;
     if (mode == kAntennaThetaMode) x = -x;
     y = sine * r;

@@ -156,6 +156,45 @@ TEST(AntennaGrid, RingsExtentAndPatternPoints) {
     EXPECT_TRUE(std::isnan(x) && std::isnan(y));
 }
 
+// A pattern's angles in degrees: exact on the axes, as near as the library's sine and cosine of the
+// radians elsewhere, for angles of many turns either way, and no number for no angle.
+TEST(AntennaGrid, SineAndCosineOfDegreesAreExactOnTheAxesAndCloseElsewhere) {
+    const struct {
+        double degrees, sine, cosine;
+    } axes[] = {{0, 0, 1},         {90, 1, 0},          {180, 0, -1},       {270, -1, 0},
+                {-90, -1, 0},      {-180, 0, -1},       {360, 0, 1},        {450, 1, 0},
+                {-630, 1, 0},      {3600 + 180, 0, -1}, {3.6e11 + 90, 1, 0}, {-3.6e12 + 270, -1, 0}};
+    for (const auto& c : axes) {
+        double s = 2, co = 2;
+        pvs_sincos_degrees(c.degrees, s, co);
+        EXPECT_EQ(s, c.sine) << c.degrees;
+        EXPECT_EQ(co, c.cosine) << c.degrees;
+    }
+    // Against the library in long double, over fractions of a degree (the series) and whole degrees
+    // (the table), near the turns' seams and many turns out.
+    for (double start : {-1e6 - 0.37, -720.0, -180.5, -0.5, 0.0, 44.999, 179.5, 359.75, 7.2e5 + 0.125}) {
+        for (int k = 0; k < 2000; ++k) {
+            const double a = start + k * 0.0173;
+            double s = 0, c = 0;
+            pvs_sincos_degrees(a, s, c);
+            // fmod is exact: the reference's radians stay small.
+            const long double ra = (long double)std::fmod(a, 360.0) * 0.0174532925199432957692369076848861L;
+            EXPECT_NEAR(s, double(std::sin(ra)), 4e-16) << a;
+            EXPECT_NEAR(c, double(std::cos(ra)), 4e-16) << a;
+        }
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double a : {std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
+        double s = 0, c = 0;
+        pvs_sincos_degrees(a, s, c);
+        EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << a;
+    }
+    // Beyond the exact reduction, the library's radians.
+    double s = 2, c = 2;
+    pvs_sincos_degrees(1e20, s, c);
+    EXPECT_LE(std::hypot(s, c), 1 + 1e-15);
+}
+
 TEST(AntennaGrid, TheCentreValueRoundsDownToWhatTheFormatPrints) {
     const NumberFormatT whole = NumberFormatT::Init(pvsFormatFull, 0, 1);
     const NumberFormatT oneDecimal = NumberFormatT::Init(pvsFormatFull, 1, 1);
