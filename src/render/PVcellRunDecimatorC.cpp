@@ -190,31 +190,63 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
         if (goesOnMoving && part.seam.trailSymbol && !part.lists.symbols.empty()) part.lists.symbols.pop_back();
         goesOnMoving = part.seam.leadMoved || (part.seam.onePiece && goesOnMoving);
     }
-    // The joined lists take their room once: grown run by run, each larger block was faulted in and
-    // written anew on the drawing thread.
-    size_t lineRecords = 0, symbolRecords = 0, inkRuns = 0;
+    // Where each run's records go in the joined lists. A run's first move goes where the run before
+    // ended: it is left out when it repeats the pen's point (the line goes on instead), as the lists'
+    // rule has it. The lists are sized once and each run copies its records into place side by side:
+    // the memory is fresh whenever the view holds more records than before, and faulting in and
+    // writing tens of megabytes of it on the drawing thread alone held up the picture.
+    struct PlaceT {
+        size_t line = 0, symbol = 0;               // where the run's records start
+        bool skipLine = false, skipSymbol = false; // its first record left out
+    };
+    std::vector<PlaceT> places(static_cast<size_t>(parts));
+    size_t inkRuns = 0;
+    for (int k = 0; k < parts; ++k)
+        inkRuns += done[size_t(k)].lists.inkRuns.size();
+    seg.ReserveMore(0, 0, inkRuns); // and the lists are there
+    PVopcodeListT& lines = *seg.LineList();
+    PVopcodeListT& symbols = *seg.SymbolList();
+    auto repeats = [](const PVopcodeRecT* last, const PVopcodeRecT& first) {
+        auto moveOrLine = [](int32_t op) { return op == PVopMoveE || op == PVopLineE; };
+        return last && moveOrLine(first.opcode) && moveOrLine(last->opcode) && last->x == first.x &&
+               last->y == first.y;
+    };
+    size_t lineEnd = lines.size(), symbolEnd = symbols.size();
+    const PVopcodeRecT* lastLine = lines.empty() ? nullptr : &lines.back();
+    const PVopcodeRecT* lastSymbol = symbols.empty() ? nullptr : &symbols.back();
     for (int k = 0; k < parts; ++k) {
         const PVtraceSegmentListsT& from = done[size_t(k)].lists;
-        lineRecords += from.lines.size(), symbolRecords += from.symbols.size(), inkRuns += from.inkRuns.size();
+        PlaceT& place = places[size_t(k)];
+        place.line = lineEnd, place.symbol = symbolEnd;
+        if (!from.lines.empty()) {
+            place.skipLine = repeats(lastLine, from.lines.front());
+            lineEnd += from.lines.size() - place.skipLine;
+            lastLine = &from.lines.back();
+        }
+        if (!from.symbols.empty()) {
+            place.skipSymbol = repeats(lastSymbol, from.symbols.front());
+            symbolEnd += from.symbols.size() - place.skipSymbol;
+            lastSymbol = &from.symbols.back();
+        }
     }
-    if (lineRecords + symbolRecords + inkRuns) seg.ReserveMore(lineRecords, symbolRecords, inkRuns);
+    // Room only: the records' allocator leaves them unwritten until the runs copy theirs.
+    lines.resize(lineEnd);
+    symbols.resize(symbolEnd);
+    PVworkPartsT::Run(parts, [&](int k) {
+        const PVtraceSegmentListsT& from = done[size_t(k)].lists;
+        const PlaceT& place = places[size_t(k)];
+        if (!from.lines.empty())
+            std::copy(from.lines.begin() + place.skipLine, from.lines.end(),
+                      lines.begin() + ptrdiff_t(place.line));
+        if (!from.symbols.empty())
+            std::copy(from.symbols.begin() + place.skipSymbol, from.symbols.end(),
+                      symbols.begin() + ptrdiff_t(place.symbol));
+    });
     bool inked = false;
     for (int k = 0; k < parts; ++k) {
         const PartT& part = done[size_t(k)];
         inked |= part.inked;
         const PVtraceSegmentListsT& from = part.lists;
-        // A run's first move goes where the run before ended: the line goes on instead, as the lists' rule
-        // has it.
-        if (!from.lines.empty()) {
-            seg.AppendLine({from.lines.front().x, from.lines.front().y}, from.lines.front().opcode);
-            PVopcodeListT& lines = *seg.LineList();
-            lines.insert(lines.end(), from.lines.begin() + 1, from.lines.end());
-        }
-        if (!from.symbols.empty()) {
-            seg.AppendSymbol({from.symbols.front().x, from.symbols.front().y}, from.symbols.front().opcode);
-            PVopcodeListT& symbols = *seg.SymbolList();
-            symbols.insert(symbols.end(), from.symbols.begin() + 1, from.symbols.end());
-        }
         if (!from.inkRuns.empty()) {
             PVpixelRunListT& runs = *seg.InkRuns();
             runs.insert(runs.end(), from.inkRuns.begin(), from.inkRuns.end());
