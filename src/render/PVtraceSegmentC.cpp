@@ -3,6 +3,7 @@
 
 #include "model/PVdefaultsI.h"
 #include "render/PVtracePointMaker.h"
+#include "render/PVworldRoundWide.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,17 +155,6 @@ void PVtraceSegmentC::SummarizeBlocks() {
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
-// Four physical coordinates to the world as the transform rounds them: truncation, less one where it
-// rounded up (the low 32 bits of each 64-bit compare mask are the -1).
-__attribute__((target("avx2"), always_inline)) inline __m128i toWorldWide(__m256d r) {
-    const __m256d t = _mm256_add_pd(r, _mm256_set1_pd(0.5));
-    const __m128i i = _mm256_cvttpd_epi32(t);
-    const __m256d up = _mm256_cmp_pd(_mm256_cvtepi32_pd(i), t, _CMP_GT_OQ);
-    const __m128 halves = _mm_shuffle_ps(_mm_castpd_ps(_mm256_castpd256_pd128(up)),
-                                         _mm_castpd_ps(_mm256_extractf128_pd(up, 1)), _MM_SHUFFLE(2, 0, 2, 0));
-    return _mm_add_epi32(i, _mm_castps_si128(halves));
-}
-
 // Points [0, n) from two arrays of reals four at a time (AVX2), with the transform's own arithmetic in the
 // same order (no fused multiply-add, which would round differently) and its saturation and half-up
 // rounding: the points fillLinear makes, at about half its instructions, as nothing else is kept. False
@@ -187,7 +177,7 @@ __attribute__((target("avx2"))) bool makeLinearWide(const double* xs, const doub
             _mm256_min_pd(_mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(u, mx), sx)), top), bottom);
         const __m256d ry = _mm256_max_pd(
             _mm256_min_pd(_mm256_add_pd(by, _mm256_mul_pd(_mm256_sub_pd(v, my), sy)), top), bottom);
-        const __m128i wx = toWorldWide(rx), wy = toWorldWide(ry);
+        const __m128i wx = pvs_world_round_wide(rx), wy = pvs_world_round_wide(ry);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi32(wx, wy));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), _mm_unpackhi_epi32(wx, wy));
     }
@@ -220,8 +210,8 @@ __attribute__((target("avx2"))) bool makeComplexWide(const double* c, const pvs_
             _mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(u, minimum), scale)), top), bottom);
         const __m256d rv = _mm256_max_pd(
             _mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(v, minimum), scale)), top), bottom);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), toWorldWide(ru));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), toWorldWide(rv));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), pvs_world_round_wide(ru));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), pvs_world_round_wide(rv));
     }
     if (_mm256_movemask_pd(bad) != 0) return false;
     for (; k < n; ++k) {
@@ -241,7 +231,7 @@ __attribute__((target("avx2"), always_inline)) inline void putBlock(__m256d v, _
     const __m256d r =
         _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(v, minimum), scale)), top), bottom);
     alignas(16) int32_t w[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(w), toWorldWide(r));
+    _mm_store_si128(reinterpret_cast<__m128i*>(w), pvs_world_round_wide(r));
     o.minX = std::min(w[0], w[1]), o.maxX = std::max(w[0], w[1]);
     o.minY = std::min(w[2], w[3]), o.maxY = std::max(w[2], w[3]);
     lo = std::min(lo, o.minX), hi = std::max(hi, o.maxX);

@@ -9,6 +9,7 @@
 #include "plot/PVxformLogPhysC.h"
 #include "plot/pvs_antenna_grid.h"
 #include "render/PVtracePointMaker.h"
+#include "trace/PVantennaPatternWide.h"
 #include "trace/PVcomplexWindow.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@ public:
             integer_ = e.GetIntDataAt(block, side, first);
     }
     bool Present() const { return real_ || integer_; }
+    // The values when they are reals, else null.
+    const double* Reals() const { return real_; }
     double operator[](int64_t k) const { return real_ ? real_[k] : double(integer_[k]); }
 
 private:
@@ -70,21 +73,33 @@ void makePattern(PVtraceSegmentC& s, const ValuesT& angles, const ValuesT& magni
         s.GiveBlockStorage(pvs_points::takeStorage(&spare.blocks, (m + kB - 1) / kB));
         summary = s.BlocksToWrite(m);
     }
+    auto makeOne = [&](int64_t k, PartT& part) {
+        double x = 0, y = 0;
+        pvs_antenna_point(angles[k], magnitudes[k], offset, mode, x, y);
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            out[k] = kPVgapPoint;
+            ++part.gaps;
+            return;
+        }
+        const PVpointT p =
+            linear ? PVpointT{onX(x), onY(y)} : PVpointT{X.ToPhysical(x, 0), Y.ToPhysical(y, 2)};
+        out[k] = p;
+        part.lowX = std::min(part.lowX, p.x);
+        part.highX = std::max(part.highX, p.x);
+    };
+    // Four at a time where the processor can, up to a value that makes no point (a gap), which is made
+    // alone with the three after it.
+    const double* a = angles.Reals();
+    const double* v = magnitudes.Reals();
+    const bool wide = linear && a && v && pvs_antenna_points_wide_available();
     auto make = [&](int64_t from, int64_t to, PartT& result) {
         PartT part; // in registers: the parts' results share cache lines
-        for (int64_t k = from; k < to; ++k) {
-            double x = 0, y = 0;
-            pvs_antenna_point(angles[k], magnitudes[k], offset, mode, x, y);
-            if (!std::isfinite(x) || !std::isfinite(y)) {
-                out[k] = kPVgapPoint;
-                ++part.gaps;
-                continue;
-            }
-            const PVpointT p =
-                linear ? PVpointT{onX(x), onY(y)} : PVpointT{X.ToPhysical(x, 0), Y.ToPhysical(y, 2)};
-            out[k] = p;
-            part.lowX = std::min(part.lowX, p.x);
-            part.highX = std::max(part.highX, p.x);
+        for (int64_t k = from; k < to;) {
+            if (wide)
+                k += pvs_antenna_points_wide(a + k, v + k, to - k, offset, mode, onX, onY, out + k, part.lowX,
+                                             part.highX);
+            for (const int64_t e = std::min(to, k + 4); k < e; ++k)
+                makeOne(k, part);
         }
         if (summary) pvs_summarize_points(out + from, to - from, summary + from / kB);
         result = part;
