@@ -49,9 +49,9 @@ private:
 };
 
 // Makes the points of a block's values into its segment `s` (sized for them): the angles and magnitudes
-// from the segment's first point on. A long block is made in parts side by side, an angle's sine and
-// cosine being most of a zoom's work. The segment gets its gap count, its own extent (the extents of later
-// blocks do not carry earlier ones) and, when long, its summary.
+// from the segment's first point on. Every zoom makes them all anew (it moves the centre value): a long
+// block is made in parts side by side. The segment gets its gap count, its own extent (the extents of
+// later blocks do not carry earlier ones) and, when long, its summary.
 void makePattern(PVtraceSegmentC& s, const ValuesT& angles, const ValuesT& magnitudes, double offset,
                  int32_t mode, const PVxformLogPhysC& X, const PVxformLogPhysC& Y,
                  PVpointStoragePoolT& spare) {
