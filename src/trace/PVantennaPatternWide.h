@@ -1,6 +1,6 @@
 // A radiation pattern's points four at a time where the processor has AVX2: the same arithmetic in the
 // same order as pvs_antenna_point and the axes' rounding (no fused multiply-add), so every point is the
-// one its value makes on its own, as a marker places it, at about a third of the instructions.
+// one its value makes on its own, as a marker places it, in about a third of the time.
 #pragma once
 
 #include "render/PVtracePointMaker.h"
