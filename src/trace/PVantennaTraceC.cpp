@@ -22,8 +22,10 @@ namespace {
 
 enum DataTypeE : int32_t { kInteger = 2, kReal = 3 };
 
-// Points made in parts side by side from twice this many.
+// Points made in parts side by side from twice this many, several parts a processor: one that ends its
+// part early takes another, where a zoom would otherwise wait for the slowest (a busy core's) part.
 constexpr int64_t kPartPoints = int64_t(1) << 17;
+constexpr int kPartsPerProcessor = 4;
 
 bool isNumberType(int32_t type) {
     return type == 0 || type == kInteger || type == kReal;
@@ -104,7 +106,7 @@ void makePattern(PVtraceSegmentC& s, const ValuesT& angles, const ValuesT& magni
         if (summary) pvs_summarize_points(out + from, to - from, summary + from / kB);
         result = part;
     };
-    const int parts = PVworkPartsT::Count(m, kPartPoints);
+    const int parts = PVworkPartsT::Count(m, kPartPoints, kPartsPerProcessor);
     std::vector<PartT> done(size_t(std::max(parts, 1)));
     if (parts <= 1)
         make(0, m, done[0]);
