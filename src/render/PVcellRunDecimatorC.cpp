@@ -192,7 +192,7 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
     }
     // Where each run's records go in the joined lists. A run's first move goes where the run before
     // ended: it is left out when it repeats the pen's point (the line goes on instead), as the lists'
-    // rule has it. The lists are sized once and each run copies its records into place side by side:
+    // rule has it (PVtraceSegmentC::RepeatsPen). The lists are sized once and each run copies its records into place side by side:
     // the memory is fresh whenever the view holds more records than before, and faulting in and
     // writing tens of megabytes of it on the drawing thread alone held up the picture.
     struct PlaceT {
@@ -206,11 +206,6 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
     seg.ReserveMore(0, 0, inkRuns); // and the lists are there
     PVopcodeListT& lines = *seg.LineList();
     PVopcodeListT& symbols = *seg.SymbolList();
-    auto repeats = [](const PVopcodeRecT* last, const PVopcodeRecT& first) {
-        auto moveOrLine = [](int32_t op) { return op == PVopMoveE || op == PVopLineE; };
-        return last && moveOrLine(first.opcode) && moveOrLine(last->opcode) && last->x == first.x &&
-               last->y == first.y;
-    };
     size_t lineEnd = lines.size(), symbolEnd = symbols.size();
     const PVopcodeRecT* lastLine = lines.empty() ? nullptr : &lines.back();
     const PVopcodeRecT* lastSymbol = symbols.empty() ? nullptr : &symbols.back();
@@ -219,12 +214,12 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
         PlaceT& place = places[size_t(k)];
         place.line = lineEnd, place.symbol = symbolEnd;
         if (!from.lines.empty()) {
-            place.skipLine = repeats(lastLine, from.lines.front());
+            place.skipLine = PVtraceSegmentC::RepeatsPen(lastLine, from.lines.front());
             lineEnd += from.lines.size() - place.skipLine;
             lastLine = &from.lines.back();
         }
         if (!from.symbols.empty()) {
-            place.skipSymbol = repeats(lastSymbol, from.symbols.front());
+            place.skipSymbol = PVtraceSegmentC::RepeatsPen(lastSymbol, from.symbols.front());
             symbolEnd += from.symbols.size() - place.skipSymbol;
             lastSymbol = &from.symbols.back();
         }

@@ -412,11 +412,9 @@ PVtraceSegmentListsT& PVtraceSegmentC::EnsureLists() {
 
 void PVtraceSegmentC::AppendTo(PVopcodeListT PVtraceSegmentListsT::*list, const PVpointT& p, int32_t opcode) {
     PVopcodeListT& l = EnsureLists().*list;
-    if (isMoveOrLine(opcode) && !l.empty()) {
-        const PVopcodeRecT& last = l.back();
-        if (isMoveOrLine(last.opcode) && last.x == p.x && last.y == p.y) return;
-    }
-    l.push_back({p.x, p.y, opcode});
+    const PVopcodeRecT next{p.x, p.y, opcode};
+    if (RepeatsPen(l.empty() ? nullptr : &l.back(), next)) return;
+    l.push_back(next);
 }
 
 void PVtraceSegmentC::AppendLines(const PVpointT* p, size_t count) {

@@ -221,6 +221,13 @@ public:
     // then a fixed 4096.
     static size_t ColumnHint(int64_t n);
 
+    // Whether a move or line record to `next` after `last` (null: none) would repeat the pen's point, which
+    // the lists leave out.
+    static bool RepeatsPen(const PVopcodeRecT* last, const PVopcodeRecT& next) {
+        auto moveOrLine = [](int32_t op) { return op == PVopMoveE || op == PVopLineE; };
+        return last && moveOrLine(next.opcode) && moveOrLine(last->opcode) && last->x == next.x &&
+               last->y == next.y;
+    }
     // Drawing list appends; a move or line record repeating the last move or line point is dropped.
     void AppendLine(const PVpointT& p, int32_t opcode) { AppendTo(&PVtraceSegmentListsT::lines, p, opcode); }
     // Room for that many more line and symbol records and ink runs, taken at once.
