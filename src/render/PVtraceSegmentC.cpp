@@ -162,22 +162,14 @@ namespace {
 __attribute__((target("avx2"))) bool makeLinearWide(const double* xs, const double* ys,
                                                      const pvs_points::LinearAxis& ax,
                                                      const pvs_points::LinearAxis& ay, int64_t n, PVpointT* out) {
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
     const __m256d bx = _mm256_set1_pd(ax.base), mx = _mm256_set1_pd(ax.minimum), sx = _mm256_set1_pd(ax.scale);
     const __m256d by = _mm256_set1_pd(ay.base), my = _mm256_set1_pd(ay.minimum), sy = _mm256_set1_pd(ay.scale);
-    __m256d bad = zero;
+    __m256d bad = _mm256_setzero_pd();
     int64_t k = 0;
     for (; k + 4 <= n; k += 4) {
         const __m256d u = _mm256_loadu_pd(xs + k), v = _mm256_loadu_pd(ys + k);
-        // x * 0 is 0 for every finite x, NaN otherwise (unordered with 0).
-        bad = _mm256_or_pd(bad, _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(u, zero), _mm256_mul_pd(v, zero)), zero,
-                                              _CMP_NEQ_UQ));
-        const __m256d rx = _mm256_max_pd(
-            _mm256_min_pd(_mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(u, mx), sx)), top), bottom);
-        const __m256d ry = _mm256_max_pd(
-            _mm256_min_pd(_mm256_add_pd(by, _mm256_mul_pd(_mm256_sub_pd(v, my), sy)), top), bottom);
-        const __m128i wx = pvs_world_round_wide(rx), wy = pvs_world_round_wide(ry);
+        bad = _mm256_or_pd(bad, pvs_not_finite_wide(u, v));
+        const __m128i wx = pvs_world_map_wide(u, bx, mx, sx), wy = pvs_world_map_wide(v, by, my, sy);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi32(wx, wy));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), _mm_unpackhi_epi32(wx, wy));
     }
@@ -195,23 +187,16 @@ __attribute__((target("avx2"))) bool makeLinearWide(const double* xs, const doub
 __attribute__((target("avx2"))) bool makeComplexWide(const double* c, const pvs_points::LinearAxis& ax,
                                                      const pvs_points::LinearAxis& ay, int64_t n,
                                                      PVpointT* out) {
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
     const __m256d base = _mm256_setr_pd(ax.base, ay.base, ax.base, ay.base);
     const __m256d minimum = _mm256_setr_pd(ax.minimum, ay.minimum, ax.minimum, ay.minimum);
     const __m256d scale = _mm256_setr_pd(ax.scale, ay.scale, ax.scale, ay.scale);
-    __m256d bad = zero;
+    __m256d bad = _mm256_setzero_pd();
     int64_t k = 0;
     for (; k + 4 <= n; k += 4) {
         const __m256d u = _mm256_loadu_pd(c + 2 * k), v = _mm256_loadu_pd(c + 2 * k + 4);
-        bad = _mm256_or_pd(bad, _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(u, zero), _mm256_mul_pd(v, zero)),
-                                              zero, _CMP_NEQ_UQ));
-        const __m256d ru = _mm256_max_pd(
-            _mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(u, minimum), scale)), top), bottom);
-        const __m256d rv = _mm256_max_pd(
-            _mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(v, minimum), scale)), top), bottom);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), pvs_world_round_wide(ru));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), pvs_world_round_wide(rv));
+        bad = _mm256_or_pd(bad, pvs_not_finite_wide(u, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), pvs_world_map_wide(u, base, minimum, scale));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 2), pvs_world_map_wide(v, base, minimum, scale));
     }
     if (_mm256_movemask_pd(bad) != 0) return false;
     for (; k < n; ++k) {
@@ -227,11 +212,8 @@ __attribute__((target("avx2"))) bool makeComplexWide(const double* c, const pvs_
 __attribute__((target("avx2"), always_inline)) inline void putBlock(__m256d v, __m256d base, __m256d minimum,
                                                                     __m256d scale, PVpointBlockT& o, int32_t& lo,
                                                                     int32_t& hi) {
-    const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
-    const __m256d r =
-        _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(v, minimum), scale)), top), bottom);
     alignas(16) int32_t w[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(w), pvs_world_round_wide(r));
+    _mm_store_si128(reinterpret_cast<__m128i*>(w), pvs_world_map_wide(v, base, minimum, scale));
     o.minX = std::min(w[0], w[1]), o.maxX = std::max(w[0], w[1]);
     o.minY = std::min(w[2], w[3]), o.maxY = std::max(w[2], w[3]);
     lo = std::min(lo, o.minX), hi = std::max(hi, o.maxX);

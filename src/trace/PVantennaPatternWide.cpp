@@ -29,7 +29,6 @@ __attribute__((target("avx2"))) int64_t pattern(const double* angles, const doub
     const __m256d c2 = _mm256_set1_pd(-0.5), c4 = _mm256_set1_pd(1.0 / 24), c6 = _mm256_set1_pd(1.0 / 720);
     const __m256d centre = _mm256_set1_pd(offset);
     const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)); // gathers every lane
-    const __m256d top = _mm256_set1_pd(2147483647.0), bottom = _mm256_set1_pd(-2147483648.0);
     const __m256d bx = _mm256_set1_pd(ax.base), mx = _mm256_set1_pd(ax.minimum), sx = _mm256_set1_pd(ax.scale);
     const __m256d by = _mm256_set1_pd(ay.base), my = _mm256_set1_pd(ay.minimum), sy = _mm256_set1_pd(ay.scale);
     const double* table = &pvs_degrees::kWholeDegrees[0].s;
@@ -64,15 +63,8 @@ __attribute__((target("avx2"))) int64_t pattern(const double* angles, const doub
         __m256d px = _mm256_mul_pd(cosine, radius);
         if (kTheta) px = _mm256_xor_pd(px, sign);
         const __m256d py = _mm256_mul_pd(sine, radius);
-        // x * 0 is 0 for every finite x, NaN otherwise.
-        const __m256d bad = _mm256_cmp_pd(_mm256_add_pd(_mm256_mul_pd(px, zero), _mm256_mul_pd(py, zero)), zero,
-                                          _CMP_NEQ_UQ);
-        if (_mm256_movemask_pd(bad) != 0) break;
-        const __m256d rx =
-            _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(bx, _mm256_mul_pd(_mm256_sub_pd(px, mx), sx)), top), bottom);
-        const __m256d ry =
-            _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(by, _mm256_mul_pd(_mm256_sub_pd(py, my), sy)), top), bottom);
-        const __m128i wx = pvs_world_round_wide(rx), wy = pvs_world_round_wide(ry);
+        if (_mm256_movemask_pd(pvs_not_finite_wide(px, py)) != 0) break;
+        const __m128i wx = pvs_world_map_wide(px, bx, mx, sx), wy = pvs_world_map_wide(py, by, my, sy);
         low = _mm_min_epi32(low, wx);
         high = _mm_max_epi32(high, wx);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_unpacklo_epi32(wx, wy));
