@@ -265,6 +265,11 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
     uint32_t ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
     uint32_t minX = ax, maxX = ax, minY = ay, maxY = ay;
     bool aSolid = solid(ax, ay);
+    // In tiles, once the solid rectangle's shortcuts are past, a block is settled from its box (see
+    // below); the point before the next one then lies somewhere in that box.
+    const bool boxes = blocks && shift_ > 0;
+    bool aInBox = false;
+    uint32_t ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0;
     int64_t seen = 0, dropped = 0;
     for (; i < count; ++i) {
         // Past the rectangle's filling most points stay in it: eight at a time are settled together,
@@ -312,8 +317,36 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
             i += lead;
             if (lead < n) break;
         }
-        if (i != from) ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy;
+        if (i != from) ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy, aInBox = false;
         if (i >= count) break;
+        if (boxes && i % kBlock == 0 && i + kBlock <= count) {
+            // A noise sweeps its band slowly: its points hover at the edge of what it has inked so far,
+            // and most of their lines ink nothing new, yet each is walked to learn that. A block whose
+            // box, with the point before it, lies on marked cells is passed over (its lines lie in that
+            // box); another is inked now only every kSeedEvery blocks and otherwise put off until the
+            // points have gone by (InkDeferred), by when the ink behind them mostly covers its box. A
+            // line marks the same cells whenever it comes.
+            const PVpointBlockT& b = blocks[i / kBlock];
+            const uint32_t x0 = uint32_t(b.minX) - ix, x1 = uint32_t(b.maxX) - ix;
+            const uint32_t y0 = uint32_t(b.minY) - iy, y1 = uint32_t(b.maxY) - iy;
+            if ((x0 <= iw) & (x1 <= iw) & (y0 <= ih) & (y1 <= ih)) {
+                const uint32_t ux0 = std::min(x0, aInBox ? ax0 : ax), ux1 = std::max(x1, aInBox ? ax1 : ax);
+                const uint32_t uy0 = std::min(y0, aInBox ? ay0 : ay), uy1 = std::max(y1, aInBox ? ay1 : ay);
+                const bool marked = BoxMarked(devX[ux0], devY[uy0], devX[ux1], devY[uy1]);
+                if (marked || (i / kBlock) % kSeedEvery != 0) {
+                    if (!marked) deferred_.push_back({pts + i, &b});
+                    else seen += kBlock, dropped += kBlock;
+                    minX = std::min(minX, x0), maxX = std::max(maxX, x1);
+                    minY = std::min(minY, y0), maxY = std::max(maxY, y1);
+                    ax0 = x0, ax1 = x1, ay0 = y0, ay1 = y1;
+                    aInBox = true;
+                    aSolid = false;
+                    i += kBlock - 1;
+                    continue;
+                }
+            }
+        }
+        if (aInBox) ax = uint32_t(pts[i - 1].x) - ix, ay = uint32_t(pts[i - 1].y) - iy, aInBox = false;
         const PVpointT p = pts[i];
         const uint32_t bx = uint32_t(p.x) - ix, by = uint32_t(p.y) - iy;
         if (!((bx <= iw) & (by <= ih))) break;
@@ -335,6 +368,33 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
     return i;
 }
 
+void PVinkCoverageT::InkDeferred() {
+    if (deferred_.empty()) return;
+    const uint32_t ix = uint32_t(inner_.left), iy = uint32_t(inner_.top);
+    constexpr int64_t kBlock = PVtraceSegmentC::kBlockPoints;
+    for (const DeferredT& d : deferred_) {
+        const PVpointT* const p = d.points;
+        // The block's box with the point before it: only that point is read.
+        const uint32_t px0 = uint32_t(p[-1].x) - ix, py0 = uint32_t(p[-1].y) - iy;
+        const uint32_t x0 = std::min(px0, uint32_t(d.box->minX) - ix), x1 = std::max(px0, uint32_t(d.box->maxX) - ix);
+        const uint32_t y0 = std::min(py0, uint32_t(d.box->minY) - iy), y1 = std::max(py0, uint32_t(d.box->maxY) - iy);
+        seen_ += kBlock;
+        if (BoxMarked(devX_[x0], devY_[y0], devX_[x1], devY_[y1])) {
+            dropped_ += kBlock;
+            continue;
+        }
+        // Its lines one by one, each passed over when its own box is marked.
+        uint32_t px = px0, py = py0;
+        for (int64_t k = 0; k < kBlock; ++k) {
+            const uint32_t qx = uint32_t(p[k].x) - ix, qy = uint32_t(p[k].y) - iy;
+            const PixT a = {devX_[px], devY_[py]}, b = {devX_[qx], devY_[qy]};
+            if (BoxMarked(a.x, a.y, b.x, b.y) || !Ink(a, b)) ++dropped_;
+            px = qx, py = qy;
+        }
+    }
+    deferred_.clear();
+}
+
 void PVinkCoverageT::AddToPointBox(PixT p) {
     if (pointBox_.left > pointBox_.right) {
         pointBox_ = PVrectT::Init(p.y, p.x, p.y, p.x);
@@ -354,6 +414,7 @@ void PVinkCoverageT::Filter(PVopcodeListT& list, PVpixelRunListT& runs) { Run(li
 void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
     if (!usable_) return;
     Allocate();
+    InkDeferred();
     MakeTables(int64_t(list.size()));
     // Envelopes change how the clipper goes on after them: such a list keeps its border lines.
     const bool edges = edges_ && runs && std::none_of(list.begin(), list.end(), [](const PVopcodeRecT& r) {

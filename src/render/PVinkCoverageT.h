@@ -116,6 +116,9 @@ public:
 
 private:
     static constexpr int kTile = 8; // cells each way of the tiles the solid rectangle is made of
+    // Of the blocks of points whose boxes are not yet marked, one in so many is inked as it comes (see
+    // InkPoints), so that the ink keeps up with the points.
+    static constexpr int64_t kSeedEvery = 4;
     struct EdgesT;
     // Records of a list looked at in a part of their own, from a move, when its lines reach the border.
     static constexpr int64_t kEdgePartRecords = 16384;
@@ -144,6 +147,13 @@ private:
     // The device pixel of a world point of a line at the border.
     PVpointT EdgeDevice(const PVpointT& p) const;
     bool BoxInked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
+    // In tiles: whether every cell of the box of device pixels (x0, y0) and (x1, y1) (inside the map,
+    // corners in any order) is marked, from the blocks' words; false for a box over more than three
+    // blocks either way.
+    bool BoxMarked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
+    // Inks the blocks of points InkPoints put off, each with the line into it, unless its box is marked
+    // by then. The points must still be there: before the map is read (Filter).
+    void InkDeferred();
     bool PixelInked(int64_t x, int64_t y) const {
         return (bits_[size_t(y - y0_) * stride_ + size_t(uint64_t(x - x0_) >> 6)] >>
                 (uint64_t(x - x0_) & 63)) &
@@ -237,4 +247,11 @@ private:
         EdgesT* p = nullptr;
     };
     EdgesHolderT edges_;
+    // The blocks of points put off (InkPoints): their first point, after the one their first line starts
+    // at, and their extremes.
+    struct DeferredT {
+        const PVpointT* points;
+        const PVpointBlockT* box;
+    };
+    std::vector<DeferredT> deferred_;
 };

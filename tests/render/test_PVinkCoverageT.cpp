@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include <random>
@@ -302,6 +303,19 @@ std::vector<PVpointT> edgeNoise(int n, int seed) {
     return pts;
 }
 
+// n points swept slowly once round most of a ring 80 pixels across, with a radial noise of 6 pixels:
+// a noisy spiral's turn, its points hovering at the edge of the ink so far, a thousand a pixel of arc.
+std::vector<PVpointT> noisyRing(int n, int seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> radial(0.0, 60.0);
+    std::vector<PVpointT> pts;
+    for (int i = 0; i < n; ++i) {
+        const double angle = 5.0 * i / n, r = 800.0 + radial(rng);
+        pts.push_back({int32_t(std::lround(1600 + r * std::cos(angle))), int32_t(std::lround(1200 + r * std::sin(angle)))});
+    }
+    return pts;
+}
+
 // Dense noise over the pixels 41 .. 160 each way (whole tiles from the map's corner at pixel 1), which
 // the map finds solid, then a line down its left side two pixels out: only a pixel round the solid part
 // touches its paint, so a line there must be walked.
@@ -365,6 +379,7 @@ TEST(InkCoverageTiles, ALongNoiseLeavesNoPinholesInItsSolidInk) {
         {"noise over the whole plot", noise(400000, 300, 2900, 17)},
         {"noise over a square inside it, leaving and coming back", noise(400000, 600, 2000, 18, 0, 53)},
         {"noise with gaps", noise(400000, 300, 2900, 19, 1999)},
+        {"a noisy ring swept slowly", noisyRing(400000, 25)},
     };
     for (const auto& c : cases) {
         const QImage raw = strokeRaw(c.points, whole, false);
@@ -390,6 +405,7 @@ TEST(InkCoverageTiles, ALongNoiseDecimatedInRunsSideBySideDrawsWithinAPixelOfStr
         {"noise over the plot's edges", noise(300000, -400, 3600, 22)},
         {"noise leaving the plot and coming back, with gaps", noise(300000, 200, 3000, 23, 1999, 97)},
         {"a cluster with long strays", clusterWithStrays(300000, 24)},
+        {"a noisy ring swept slowly", noisyRing(700000, 26)},
     };
     for (const auto& c : cases) {
         const QImage raw = strokeRaw(c.points, whole, false);
