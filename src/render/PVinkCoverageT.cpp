@@ -332,8 +332,11 @@ int64_t PVinkCoverageT::InkPoints(const PVpointT* pts, int64_t i, int64_t count,
             if ((x0 <= iw) & (x1 <= iw) & (y0 <= ih) & (y1 <= ih)) {
                 const uint32_t ux0 = std::min(x0, aInBox ? ax0 : ax), ux1 = std::max(x1, aInBox ? ax1 : ax);
                 const uint32_t uy0 = std::min(y0, aInBox ? ay0 : ay), uy1 = std::max(y1, aInBox ? ay1 : ay);
-                const bool marked = BoxMarked(devX[ux0], devY[uy0], devX[ux1], devY[uy1]);
-                if (marked || (i / kBlock) % kSeedEvery != 0) {
+                // A box too large to be looked at (a noise over the whole plot, whose points the solid
+                // rectangle settles) goes on as ever.
+                const BoxE box = BoxMarked(devX[ux0], devY[uy0], devX[ux1], devY[uy1]);
+                const bool marked = box == kBoxMarked;
+                if (marked || (box == kBoxOpen && (i / kBlock) % kSeedEvery != 0)) {
                     if (!marked) deferred_.push_back({pts + i, &b});
                     else seen += kBlock, dropped += kBlock;
                     minX = std::min(minX, x0), maxX = std::max(maxX, x1);
@@ -379,7 +382,7 @@ void PVinkCoverageT::InkDeferred() {
         const uint32_t x0 = std::min(px0, uint32_t(d.box->minX) - ix), x1 = std::max(px0, uint32_t(d.box->maxX) - ix);
         const uint32_t y0 = std::min(py0, uint32_t(d.box->minY) - iy), y1 = std::max(py0, uint32_t(d.box->maxY) - iy);
         seen_ += kBlock;
-        if (BoxMarked(devX_[x0], devY_[y0], devX_[x1], devY_[y1])) {
+        if (BoxMarked(devX_[x0], devY_[y0], devX_[x1], devY_[y1]) == kBoxMarked) {
             dropped_ += kBlock;
             continue;
         }
@@ -388,7 +391,7 @@ void PVinkCoverageT::InkDeferred() {
         for (int64_t k = 0; k < kBlock; ++k) {
             const uint32_t qx = uint32_t(p[k].x) - ix, qy = uint32_t(p[k].y) - iy;
             const PixT a = {devX_[px], devY_[py]}, b = {devX_[qx], devY_[qy]};
-            if (BoxMarked(a.x, a.y, b.x, b.y) || !Ink(a, b)) ++dropped_;
+            if (BoxMarked(a.x, a.y, b.x, b.y) == kBoxMarked || !Ink(a, b)) ++dropped_;
             px = qx, py = qy;
         }
     }

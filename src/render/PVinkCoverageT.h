@@ -149,9 +149,10 @@ private:
     PVpointT EdgeDevice(const PVpointT& p) const;
     bool BoxInked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const;
     // In tiles: whether every cell of the box of device pixels (x0, y0) and (x1, y1) (inside the map,
-    // corners in any order) is marked, from the blocks' words; false for a box over more than three
-    // blocks either way.
-    bool BoxMarked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
+    // corners in any order) is marked, from the blocks' words; a box over more than three blocks either
+    // way is not looked at.
+    enum BoxE { kBoxOpen, kBoxMarked, kBoxLarge };
+    BoxE BoxMarked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
     // Inks the blocks of points InkPoints put off, each with the line into it, unless its box is marked
     // by then. The points must still be there: before the map is read (Filter).
     void InkDeferred();

@@ -199,13 +199,13 @@ uint64_t PVinkCoverageT::WalkFewT(int64_t major0, int64_t m0, int64_t step, int6
     return WalkFew(kFlat, kRising, major0, m0, step, k0, k1);
 }
 
-bool PVinkCoverageT::BoxMarked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
+PVinkCoverageT::BoxE PVinkCoverageT::BoxMarked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     const int64_t c0 = int64_t(x0 - x0_) >> shift_, c1 = int64_t(x1 - x0_) >> shift_;
     const int64_t r0 = int64_t(y0 - y0_) >> shift_, r1 = int64_t(y1 - y0_) >> shift_;
     const int64_t bx0 = c0 >> kTileBits, bx1 = c1 >> kTileBits, by0 = r0 >> kTileBits, by1 = r1 >> kTileBits;
-    if (bx1 - bx0 > 2 || by1 - by0 > 2) return false;
+    if (bx1 - bx0 > 2 || by1 - by0 > 2) return kBoxLarge;
     constexpr uint64_t kByteOnes = 0x0101010101010101u;
     for (int64_t bx = bx0; bx <= bx1; ++bx) {
         // The block's columns in the box, as a row's byte, then in every row.
@@ -215,8 +215,8 @@ bool PVinkCoverageT::BoxMarked(int32_t x0, int32_t y0, int32_t x1, int32_t y1) c
             const int top = by == by0 ? int(r0 & 7) : 0, bottom = by == by1 ? int(r1 & 7) : 7;
             const uint64_t rows = (~uint64_t(0) >> (8 * (7 - bottom))) & (~uint64_t(0) << (8 * top));
             const uint64_t need = columns & rows;
-            if ((blocks_[Block(bx, by)] & need) != need) return false;
+            if ((blocks_[Block(bx, by)] & need) != need) return kBoxOpen;
         }
     }
-    return true;
+    return kBoxMarked;
 }
