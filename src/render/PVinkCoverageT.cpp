@@ -429,9 +429,10 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
         SeedRuns(*runs);
         // The lines at the border are looked at in parts side by side, each from a move, on a map of its
         // own that starts from the runs'. A part keeps the few lines that ink its stretches of the border
-        // first, whatever the others keep; the maps are joined after.
+        // first, whatever the others keep; the maps are joined after. Several parts a processor: the
+        // parts differ in cost (a line settled by its bound against one replayed through the clipper).
         const size_t n = list.size();
-        const int parts = PVworkPartsT::Count(int64_t(n), kEdgePartRecords);
+        const int parts = PVworkPartsT::Count(int64_t(n), kEdgePartRecords, 4);
         const std::vector<size_t> starts = pvs_runs_from_moves(list.data(), n, parts);
         std::vector<size_t> ends(size_t(parts), 0);
         std::vector<PVinkCoverageT> maps(size_t(std::max(parts - 1, 0)), *this);
