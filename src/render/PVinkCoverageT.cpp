@@ -440,16 +440,34 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
             PVinkCoverageT& map = k == 0 ? *this : maps[size_t(k) - 1];
             ends[size_t(k)] = map.RunRange(list, starts[size_t(k)], starts[size_t(k) + 1], true, true);
         });
-        size_t out = ends[0];
+        // The lines a part kept after putting them off come after its others (see RunRange): the parts
+        // are then joined into a new list (short by now: most lines at the border are dropped).
+        auto tail = [&](int k) -> const PVopcodeListT& { return (k == 0 ? *this : maps[size_t(k) - 1]).edgeTail_; };
+        bool tails = false;
+        for (int k = 0; k < parts; ++k)
+            tails |= !tail(k).empty();
+        if (tails) {
+            PVopcodeListT joined;
+            for (int k = 0; k < parts; ++k) {
+                joined.insert(joined.end(), list.begin() + ptrdiff_t(starts[size_t(k)]),
+                              list.begin() + ptrdiff_t(ends[size_t(k)]));
+                joined.insert(joined.end(), tail(k).begin(), tail(k).end());
+            }
+            list.swap(joined);
+        } else {
+            size_t out = ends[0];
+            for (int k = 1; k < parts; ++k)
+                for (size_t i = starts[size_t(k)]; i < ends[size_t(k)]; ++i)
+                    list[out++] = list[i];
+            list.resize(out);
+        }
+        edgeTail_.clear();
         for (int k = 1; k < parts; ++k) {
             const PVinkCoverageT& map = maps[size_t(k) - 1];
-            for (size_t i = starts[size_t(k)]; i < ends[size_t(k)]; ++i)
-                list[out++] = list[i];
             for (size_t w = 0; w < bits_.size(); ++w)
                 bits_[w] |= map.bits_[w];
             seen_ += map.seen_, dropped_ += map.dropped_;
         }
-        list.resize(out);
     }
     SyncRows();
     if (runs) TakeRuns(*runs);
@@ -457,6 +475,12 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
 
 size_t PVinkCoverageT::RunRange(PVopcodeListT& list, size_t from, size_t to, bool toRuns, bool edges) {
     size_t out = from;
+    struct PutOffT {
+        PVpointT a, b;
+        PVopcodeRecT rec;
+    };
+    std::vector<PutOffT> putOff;
+    int64_t edgeMisses = 0;
     PVpointT pen{};
     PixT penPix{};
     bool penKnown = false; // penPix is the pen's pixel
@@ -491,7 +515,16 @@ size_t PVinkCoverageT::RunRange(PVopcodeListT& list, size_t from, size_t to, boo
             penKnown = false;
             if (edges) {
                 ++seen_;
-                if (EdgeCovered(a, b, lifted) || !InkEdge(a, b, lifted)) {
+                // As with the blocks of points: a part crosses its stretch of the border slowly, and a
+                // line whose bound fails for pixels the lines after it will ink is put off, but for one
+                // in kSeedEvery, and looked at again after the others, on its own after a move.
+                const bool covered = EdgeCovered(a, b, lifted);
+                if (!covered && ++edgeMisses % kSeedEvery != 0) {
+                    putOff.push_back({a, b, rec});
+                    lifted = true;
+                    continue;
+                }
+                if (covered || !InkEdge(a, b, lifted)) {
                     ++dropped_;
                     lifted = true;
                     continue;
@@ -501,6 +534,14 @@ size_t PVinkCoverageT::RunRange(PVopcodeListT& list, size_t from, size_t to, boo
         if (lifted) list[out++] = {a.x, a.y, PVopMoveE};
         lifted = false;
         list[out++] = rec;
+    }
+    for (const PutOffT& p : putOff) {
+        if (EdgeCovered(p.a, p.b, true) || !InkEdge(p.a, p.b, true)) {
+            ++dropped_;
+            continue;
+        }
+        edgeTail_.push_back({p.a.x, p.a.y, PVopMoveE});
+        edgeTail_.push_back(p.rec);
     }
     return out;
 }

@@ -256,4 +256,6 @@ private:
         const PVpointBlockT* box;
     };
     std::vector<DeferredT> deferred_;
+    // The lines at the border a part kept after putting them off, each after a move (RunRange).
+    PVopcodeListT edgeTail_;
 };

@@ -342,6 +342,10 @@ TEST(TracePixelFidelity, LinesAtTheBorderThatInkNothingNewAreDroppedAndThePictur
          PVrectT::Init(-200, -500, 800, w + 500), 40000, 0, true},
         {"short lines across the bottom side, the inside inked", kFidelityUnits, 10,
          PVrectT::Init(h - 600, 0, h, w), 40000, 2, false, true},
+        // Few lines far apart, each drawn once: every one inks pixels of its own, the ones looked at
+        // again after the others too.
+        {"lines across the sides, each once", kFidelityUnits, 10, PVrectT::Init(-800, -800, h + 800, w + 800),
+         600, 2, false, true},
         // Few lines, each near one already drawn: only a pixel here and there is new.
         {"lines across the sides drawn again a tenth of a pixel off", kFidelityUnits, 10,
          PVrectT::Init(-800, -800, h + 800, w + 800), 600, 2, false, true, 1},
