@@ -192,9 +192,10 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
     }
     // Where each run's records go in the joined lists. A run's first move goes where the run before
     // ended: it is left out when it repeats the pen's point (the line goes on instead), as the lists'
-    // rule has it (PVtraceSegmentC::RepeatsPen). The lists are sized once and each run copies its records into place side by side:
-    // the memory is fresh whenever the view holds more records than before, and faulting in and
-    // writing tens of megabytes of it on the drawing thread alone held up the picture.
+    // rule has it (PVtraceSegmentC::RepeatsPen). The lists are sized once and each run copies its
+    // records into place side by side: the memory is fresh whenever the view holds more records than
+    // before, and faulting in and writing tens of megabytes of it on the drawing thread alone held up
+    // the picture.
     struct PlaceT {
         size_t line = 0, symbol = 0;               // where the run's records start
         bool skipLine = false, skipSymbol = false; // its first record left out

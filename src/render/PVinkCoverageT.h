@@ -116,9 +116,9 @@ public:
 
 private:
     static constexpr int kTile = 8; // cells each way of the tiles the solid rectangle is made of
-    // Of the blocks of points whose boxes are not yet marked, one in so many is inked as it comes (see
-    // InkPoints), so that the ink keeps up with the points. On the noisy spiral's zoom 4, 8, 16 and 32
-    // cost about the same, 2 a good deal more.
+    // Of the blocks of points whose boxes are not yet marked (InkPoints), and of the lines at the border
+    // whose bound fails (RunRange), one in so many is inked as it comes, so that the ink keeps up; the
+    // rest are put off. On the noisy spiral's zoom 4, 8, 16 and 32 cost about the same, 2 a good deal more.
     static constexpr int64_t kSeedEvery = 8;
     struct EdgesT;
     // Records of a list looked at in a part of their own, from a move, when its lines reach the border.
