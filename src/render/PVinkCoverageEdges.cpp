@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,7 +25,7 @@ struct BoxT {
 };
 
 // The stretch [t0, t1] of a + t (b - a), t in [0, 1], inside the box; false when none is.
-bool clipParams(const PVpointT& a, const PVpointT& b, const BoxT& box, double& t0, double& t1) {
+[[gnu::always_inline]] inline bool clipParams(const PVpointT& a, const PVpointT& b, const BoxT& box, double& t0, double& t1) {
     t0 = 0, t1 = 1;
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     auto side = [&](double p, double q) {
@@ -40,9 +42,17 @@ bool clipParams(const PVpointT& a, const PVpointT& b, const BoxT& box, double& t
            side(dy, box.bottom - a.y);
 }
 
-PVpointT along(const PVpointT& a, const PVpointT& b, double t) {
-    return {int32_t(std::lround(a.x + t * (double(b.x) - a.x))),
-            int32_t(std::lround(a.y + t * (double(b.y) - a.y)))};
+// std::llround's value (halves away from zero) without its library call: the bound rounds once per
+// pixel along a line.
+[[gnu::always_inline]] inline int64_t roundHalfAway(double v) {
+    const int64_t i = int64_t(v);   // towards zero
+    const double f = v - double(i); // exact
+    return i + int64_t(f >= 0.5) - int64_t(f <= -0.5);
+}
+
+[[gnu::always_inline]] inline PVpointT along(const PVpointT& a, const PVpointT& b, double t) {
+    return {int32_t(roundHalfAway(a.x + t * (double(b.x) - a.x))),
+            int32_t(roundHalfAway(a.y + t * (double(b.y) - a.y)))};
 }
 
 // Bits lo .. hi of a word (0 <= lo <= hi <= 63).
@@ -77,6 +87,14 @@ struct PVinkCoverageT::EdgesT {
     // lines at the border map their ends and pieces many times over.
     std::vector<int32_t> devX, devY;
     int32_t wx0 = 0, wy0 = 0;
+    // The map as the lines at the border start from, each pixel set when it and the two each side of it
+    // down its column (`tall`) or along its row (`wide`) are inked, rows and columns outside the inner
+    // rectangle taken as inked: a step of TubeInked in one lookup. Shared by the parts (ink only grows,
+    // so a set pixel stays true for them); a pixel not set is looked at in the map itself.
+    struct ErodedT {
+        std::vector<uint64_t> tall, wide;
+    };
+    std::shared_ptr<const ErodedT> eroded;
 };
 
 PVinkCoverageT::EdgesHolderT::EdgesHolderT(const EdgesHolderT& other)
@@ -163,6 +181,53 @@ void PVinkCoverageT::SeedRuns(PVpixelRunListT& runs) {
         return true;
     });
     FindSolidRect();
+    Erode();
+}
+
+void PVinkCoverageT::Erode() {
+    EdgesT& e = *edges_;
+    auto eroded = std::make_shared<EdgesT::ErodedT>();
+    const size_t rows = size_t(ph_), words = stride_;
+    eroded->tall.assign(rows * words, 0);
+    eroded->wide.assign(rows * words, 0);
+    // Rows and columns outside the inner rectangle count as inked; those outside the map as not.
+    const int64_t r0 = int64_t(e.iy0) - y0_, r1 = int64_t(e.iy1) - y0_;
+    const int64_t c0 = int64_t(e.ix0) - x0_, c1 = int64_t(e.ix1) - x0_;
+    auto row = [&](int64_t r, size_t w) -> uint64_t {
+        if (r < 0 || r >= int64_t(rows)) return 0;
+        if (r < r0 || r > r1) return ~uint64_t(0);
+        return bits_[size_t(r) * words + w];
+    };
+    // The columns outside the inner rectangle in word w.
+    auto outside = [&](size_t w) -> uint64_t {
+        const int64_t lo = int64_t(w) * 64, hi = lo + 63;
+        uint64_t m = 0;
+        if (c0 > lo) m |= c0 > hi ? ~uint64_t(0) : bitsFromTo(0, c0 - 1 - lo);
+        if (c1 < hi) m |= c1 < lo ? ~uint64_t(0) : bitsFromTo(c1 + 1 - lo, 63);
+        return m;
+    };
+    std::vector<uint64_t> out(words);
+    for (size_t w = 0; w < words; ++w)
+        out[w] = outside(w);
+    for (int64_t r = 0; r < int64_t(rows); ++r) {
+        uint64_t* tall = eroded->tall.data() + size_t(r) * words;
+        uint64_t* wide = eroded->wide.data() + size_t(r) * words;
+        for (size_t w = 0; w < words; ++w)
+            tall[w] = row(r - 2, w) & row(r - 1, w) & row(r, w) & row(r + 1, w) & row(r + 2, w);
+        const uint64_t* bits = bits_.data() + size_t(r) * words;
+        auto p = [&](int64_t w) -> uint64_t {
+            if (w < 0 || w >= int64_t(words)) return 0;
+            return (r < r0 || r > r1) ? ~uint64_t(0) : bits[size_t(w)] | out[size_t(w)];
+        };
+        for (int64_t w = 0; w < int64_t(words); ++w) {
+            const uint64_t here = p(w), before = p(w - 1), after = p(w + 1);
+            // Column x + s of the word's bits at bit x - lo, and x - s.
+            const uint64_t right1 = (here >> 1) | (after << 63), right2 = (here >> 2) | (after << 62);
+            const uint64_t left1 = (here << 1) | (before >> 63), left2 = (here << 2) | (before >> 62);
+            wide[w] = here & right1 & right2 & left1 & left2;
+        }
+    }
+    e.eroded = std::move(eroded);
 }
 
 bool PVinkCoverageT::BoxInked(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
@@ -200,9 +265,16 @@ bool PVinkCoverageT::TubeInked(PVpointT p, PVpointT q) const {
     const int64_t lo = std::max<int64_t>(major0 - 1, flat ? e.ix0 : e.iy0);
     const int64_t hi = std::min<int64_t>(major1 + 1, flat ? e.ix1 : e.iy1);
     const int64_t minorLo = flat ? e.iy0 : e.ix0, minorHi = flat ? e.iy1 : e.ix1;
+    const std::vector<uint64_t>* eroded = e.eroded ? (flat ? &e.eroded->tall : &e.eroded->wide) : nullptr;
     for (int64_t k = lo; k <= hi; ++k) {
         const double m = m0 + slope * double(std::clamp(k, major0, major1) - major0);
-        const int64_t c = std::llround(m);
+        const int64_t c = roundHalfAway(m);
+        if (eroded) {
+            const uint64_t col = uint64_t((flat ? k : c) - x0_), row = uint64_t((flat ? c : k) - y0_);
+            if (col < uint64_t(pw_) && row < uint64_t(ph_) &&
+                (((*eroded)[size_t(row) * stride_ + size_t(col >> 6)] >> (col & 63)) & 1))
+                continue;
+        }
         const int64_t a = std::max(c - kSide, minorLo), b = std::min(c + kSide, minorHi);
         if (a > b) continue;
         if (flat) {

@@ -142,6 +142,8 @@ private:
     // the list: the map's runs hold them); whether a line's pieces could ink a new pixel (after a move to
     // its start when `moved`); inking the pieces of a line after those kept, kept when any pixel was new.
     void SeedRuns(PVpixelRunListT& runs);
+    // The map's pixels whose tube of TubeInked's width is inked, for the parts to start from.
+    void Erode();
     bool EdgeCovered(const PVpointT& a, const PVpointT& b, bool moved) const;
     bool InkEdge(const PVpointT& a, const PVpointT& b, bool moved);
     bool TubeInked(PVpointT p, PVpointT q) const;

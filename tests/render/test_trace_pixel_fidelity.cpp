@@ -460,7 +460,9 @@ TEST(TracePixelFidelity, ALongRunReplayedInSlicesDrawsItsPolylineAndItsXorComesO
             for (int x = 0; x < kFidelityW; ++x)
                 changed += drawn.pixel(x, y) != page.pixel(x, y);
         EXPECT_GT(changed, 50000) << (highlight ? "highlight" : "plain");
-        if (highlight) EXPECT_TRUE(replay() == page) << "the second highlight left pixels changed";
+        if (highlight) {
+            EXPECT_TRUE(replay() == page) << "the second highlight left pixels changed";
+        }
     }
 }
 
