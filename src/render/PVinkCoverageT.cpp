@@ -441,7 +441,9 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
             ends[size_t(k)] = map.RunRange(list, starts[size_t(k)], starts[size_t(k) + 1], true, true);
         });
         // The lines a part kept after putting them off come after its others (see RunRange): the parts
-        // are then joined into a new list (short by now: most lines at the border are dropped).
+        // are then joined into a new list (short by now: most lines at the border are dropped), copied
+        // back so that the list keeps its memory for the next drawing (fresh, the tens of megabytes of a
+        // zoom's decimation would be faulted in again).
         auto tail = [&](int k) -> const PVopcodeListT& { return (k == 0 ? *this : maps[size_t(k) - 1]).edgeTail_; };
         bool tails = false;
         for (int k = 0; k < parts; ++k)
@@ -453,7 +455,7 @@ void PVinkCoverageT::Run(PVopcodeListT& list, PVpixelRunListT* runs) {
                               list.begin() + ptrdiff_t(ends[size_t(k)]));
                 joined.insert(joined.end(), tail(k).begin(), tail(k).end());
             }
-            list.swap(joined);
+            list.assign(joined.begin(), joined.end());
         } else {
             size_t out = ends[0];
             for (int k = 1; k < parts; ++k)
