@@ -8,8 +8,48 @@
 #include <bit>
 #include <climits>
 #include <memory>
+#include <mutex>
 
 namespace {
+
+// The runs' lists of the last decimations in parts, emptied, for the next: a zoom's runs write tens of
+// megabytes of records, which fresh would be faulted in and cleared on every click (on a virtual machine
+// that costs more than writing them). What is kept is bounded.
+class RunListsPoolT {
+public:
+    void Take(PVtraceSegmentListsT* to, int count) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (int k = 0; k < count && !spare_.empty(); ++k) {
+            kept_ -= Bytes(spare_.back());
+            to[k] = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    void Give(PVtraceSegmentListsT& lists) {
+        const size_t bytes = Bytes(lists);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (bytes == 0 || kept_ + bytes > kMaxBytes) return;
+        lists.lines.clear(), lists.symbols.clear(), lists.alternateSymbols.clear();
+        lists.strings.clear(), lists.inkRuns.clear();
+        kept_ += bytes;
+        spare_.push_back(std::move(lists));
+    }
+
+private:
+    static constexpr size_t kMaxBytes = size_t(32) << 20;
+    static size_t Bytes(const PVtraceSegmentListsT& l) {
+        return (l.lines.capacity() + l.symbols.capacity() + l.alternateSymbols.capacity()) * sizeof(PVopcodeRecT) +
+               l.inkRuns.capacity() * sizeof(GPixelRunT);
+    }
+    std::mutex mutex_;
+    std::vector<PVtraceSegmentListsT> spare_;
+    size_t kept_ = 0;
+};
+
+RunListsPoolT& runListsPool() {
+    static RunListsPoolT pool;
+    return pool;
+}
 
 // The world box of the current cell, when the tables know it: a point inside it needs no mapping.
 // Two half cells make a pixel cell: the line keeps where it enters and leaves each pixel.
@@ -165,6 +205,12 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
         bool inked = false;
     };
     const std::unique_ptr<PartT[]> done(new PartT[size_t(parts)]);
+    {
+        std::vector<PVtraceSegmentListsT> taken(static_cast<size_t>(parts));
+        runListsPool().Take(taken.data(), parts);
+        for (int k = 0; k < parts; ++k)
+            done[size_t(k)].lists = std::move(taken[size_t(k)]);
+    }
     PVworkPartsT::Run(parts, [&](int k) {
         const int64_t from = PVworkPartsT::First(n, parts, k, kB);
         const int64_t to = std::min(PVworkPartsT::First(n, parts, k + 1, kB) + 1, n);
@@ -254,6 +300,8 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
         acc.singleCell &= a.singleCell;
         acc.last = a.last;
     }
+    for (int k = 0; k < parts; ++k)
+        runListsPool().Give(done[size_t(k)].lists);
     return inked;
 }
 
