@@ -19,11 +19,13 @@ class RunListsPoolT {
 public:
     void Take(PVtraceSegmentListsT* to, int count) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        for (int k = 0; k < count && !spare_.empty(); ++k) {
-            kept_ -= Bytes(spare_.back());
-            to[k] = std::move(spare_.back());
-            spare_.pop_back();
+        // In the order given: a run gets the lists the same run had the last time, already as long.
+        const size_t taken = std::min(spare_.size(), size_t(std::max(count, 0)));
+        for (size_t k = 0; k < taken; ++k) {
+            kept_ -= Bytes(spare_[k]);
+            to[k] = std::move(spare_[k]);
         }
+        spare_.erase(spare_.begin(), spare_.begin() + ptrdiff_t(taken));
     }
     void Give(PVtraceSegmentListsT& lists) {
         const size_t bytes = Bytes(lists);
