@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -17,22 +18,20 @@ namespace {
 // that costs more than writing them). What is kept is bounded.
 class RunListsPoolT {
 public:
-    void Take(PVtraceSegmentListsT* to, int count) {
+    // In the order given: a run gets the lists the same run had the last time, already as long.
+    PVtraceSegmentListsT Take() {
         const std::lock_guard<std::mutex> lock(mutex_);
-        // In the order given: a run gets the lists the same run had the last time, already as long.
-        const size_t taken = std::min(spare_.size(), size_t(std::max(count, 0)));
-        for (size_t k = 0; k < taken; ++k) {
-            kept_ -= Bytes(spare_[k]);
-            to[k] = std::move(spare_[k]);
-        }
-        spare_.erase(spare_.begin(), spare_.begin() + ptrdiff_t(taken));
+        if (spare_.empty()) return {};
+        PVtraceSegmentListsT lists = std::move(spare_.front());
+        spare_.pop_front();
+        kept_ -= Bytes(lists);
+        return lists;
     }
     void Give(PVtraceSegmentListsT& lists) {
         const size_t bytes = Bytes(lists);
         const std::lock_guard<std::mutex> lock(mutex_);
         if (bytes == 0 || kept_ + bytes > kMaxBytes) return;
-        lists.lines.clear(), lists.symbols.clear(), lists.alternateSymbols.clear();
-        lists.strings.clear(), lists.inkRuns.clear();
+        lists.Clear();
         kept_ += bytes;
         spare_.push_back(std::move(lists));
     }
@@ -44,7 +43,7 @@ private:
                l.inkRuns.capacity() * sizeof(GPixelRunT);
     }
     std::mutex mutex_;
-    std::vector<PVtraceSegmentListsT> spare_;
+    std::deque<PVtraceSegmentListsT> spare_;
     size_t kept_ = 0;
 };
 
@@ -207,12 +206,8 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
         bool inked = false;
     };
     const std::unique_ptr<PartT[]> done(new PartT[size_t(parts)]);
-    {
-        std::vector<PVtraceSegmentListsT> taken(static_cast<size_t>(parts));
-        runListsPool().Take(taken.data(), parts);
-        for (int k = 0; k < parts; ++k)
-            done[size_t(k)].lists = std::move(taken[size_t(k)]);
-    }
+    for (int k = 0; k < parts; ++k)
+        done[size_t(k)].lists = runListsPool().Take();
     PVworkPartsT::Run(parts, [&](int k) {
         const int64_t from = PVworkPartsT::First(n, parts, k, kB);
         const int64_t to = std::min(PVworkPartsT::First(n, parts, k + 1, kB) + 1, n);

@@ -214,10 +214,8 @@ void PVinkCoverageT::Erode() {
         uint64_t* wide = eroded->wide.data() + size_t(r) * words;
         for (size_t w = 0; w < words; ++w)
             tall[w] = row(r - 2, w) & row(r - 1, w) & row(r, w) & row(r + 1, w) & row(r + 2, w);
-        const uint64_t* bits = bits_.data() + size_t(r) * words;
         auto p = [&](int64_t w) -> uint64_t {
-            if (w < 0 || w >= int64_t(words)) return 0;
-            return (r < r0 || r > r1) ? ~uint64_t(0) : bits[size_t(w)] | out[size_t(w)];
+            return w < 0 || w >= int64_t(words) ? 0 : row(r, size_t(w)) | out[size_t(w)];
         };
         for (int64_t w = 0; w < int64_t(words); ++w) {
             const uint64_t here = p(w), before = p(w - 1), after = p(w + 1);

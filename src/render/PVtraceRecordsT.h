@@ -92,6 +92,12 @@ struct PVtraceSegmentListsT {
     // Device pixels of lines taken out of `lines` (hairlines on an image that inked them one by one),
     // painted after them.
     PVpixelRunListT inkRuns;
+
+    // Empties every list, keeping its memory.
+    void Clear() {
+        lines.clear(), symbols.clear(), alternateSymbols.clear();
+        strings.clear(), inkRuns.clear();
+    }
 };
 
 // Where each of `parts` runs of a list of n records starts when a run must start at a move (the first at

@@ -416,11 +416,7 @@ void PVtraceSegmentC::AppendLines(const PVpointT* p, size_t count) {
 
 void PVtraceSegmentC::ResetOutputLists() {
     PVtraceSegmentListsT& l = EnsureLists();
-    l.lines.clear();
-    l.symbols.clear();
-    l.alternateSymbols.clear();
-    l.strings.clear();
-    l.inkRuns.clear();
+    l.Clear();
     columns_->clear();
     const size_t h = ColumnHint(Count());
     l.lines.reserve(h);

@@ -247,8 +247,7 @@ void PVtraceC::DropViewCache(int32_t windowId, bool keepLists) {
         if (keepLists) {
             for (std::unique_ptr<PVtraceSegmentListsT>& l : (*it)->lists) {
                 if (!l) continue;
-                l->lines.clear(), l->symbols.clear(), l->alternateSymbols.clear();
-                l->strings.clear(), l->inkRuns.clear();
+                l->Clear();
                 spareLists_.push_back(std::move(l));
             }
         }
