@@ -483,6 +483,8 @@ size_t PVinkCoverageT::RunRange(PVopcodeListT& list, size_t from, size_t to, boo
     };
     std::vector<PutOffT> putOff;
     int64_t edgeMisses = 0;
+    const std::vector<size_t> primed = edges ? PrimeEdges(list, from, to) : std::vector<size_t>{};
+    size_t nextPrimed = 0;
     PVpointT pen{};
     PixT penPix{};
     bool penKnown = false; // penPix is the pen's pixel
@@ -502,6 +504,12 @@ size_t PVinkCoverageT::RunRange(PVopcodeListT& list, size_t from, size_t to, boo
         }
         const PVpointT a = pen;
         pen = b;
+        if (nextPrimed < primed.size() && primed[nextPrimed] == i) {
+            ++nextPrimed;
+            penKnown = false;
+            lifted = true;
+            continue;
+        }
         if (Candidate(a, b)) {
             ++seen_;
             const PixT pa = penKnown ? penPix : Device(a), pb = Device(b);
@@ -546,6 +554,30 @@ size_t PVinkCoverageT::RunRange(PVopcodeListT& list, size_t from, size_t to, boo
         edgeTail_.push_back(p.rec);
     }
     return out;
+}
+
+std::vector<size_t> PVinkCoverageT::PrimeEdges(const PVopcodeListT& list, size_t from, size_t to) {
+    std::vector<size_t> primed;
+    PVpointT pen{};
+    int64_t edgeLines = 0;
+    for (size_t i = from; i < to; ++i) {
+        const PVopcodeRecT& rec = list[i];
+        const PVpointT b{rec.x, rec.y};
+        if (rec.opcode == PVopMoveE) pen = b;
+        if (rec.opcode != PVopLineE) continue;
+        const PVpointT a = pen;
+        pen = b;
+        if (Candidate(a, b) || ++edgeLines % kPrimeEvery != 0) continue;
+        primed.push_back(i);
+        ++seen_;
+        if (EdgeCovered(a, b, true) || !InkEdge(a, b, true)) {
+            ++dropped_;
+            continue;
+        }
+        edgeTail_.push_back({a.x, a.y, PVopMoveE});
+        edgeTail_.push_back(rec);
+    }
+    return primed;
 }
 
 double PVinkCoverageT::PlotPixels(const PVcellMapperT& mapper, const PVrectT& region) {

@@ -120,6 +120,8 @@ private:
     // whose bound fails (RunRange), one in so many is inked as it comes, so that the ink keeps up; the
     // rest are put off. On the noisy spiral's zoom 4, 8, 16 and 32 cost about the same, 2 a good deal more.
     static constexpr int64_t kSeedEvery = 8;
+    // Of a part's lines at the border, one in so many is looked at before the others (PrimeEdges).
+    static constexpr int64_t kPrimeEvery = 8;
     struct EdgesT;
     // Records of a list looked at in a part of their own, from a move, when its lines reach the border.
     static constexpr int64_t kEdgePartRecords = 16384;
@@ -131,6 +133,11 @@ private:
     // The filter of the records [from, to), written from `from` on; where they end. Lines inked leave the
     // list when `toRuns`; with `edges`, lines at the border are filtered too.
     size_t RunRange(PVopcodeListT& list, size_t from, size_t to, bool toRuns, bool edges);
+    // A part's lines at the border cross it slowly, and their bound asks for pixels just inside the
+    // border that only lines at the border ink: one in kPrimeEvery of them, spread over the records
+    // [from, to), is looked at first, on its own after a move, so that the others find their stretch
+    // inked. Those kept go to edgeTail_; the indices of all looked at, rising.
+    std::vector<size_t> PrimeEdges(const PVopcodeListT& list, size_t from, size_t to);
     bool Candidate(const PVpointT& a, const PVpointT& b) const;
     PixT Device(const PVpointT& p) const;
     // The lookup tables of Device, once the lines to come pay for them.
