@@ -2,19 +2,19 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <sys/mman.h>
 
 namespace {
 
-constexpr size_t hugePage = size_t(2) << 20;
-// Below this an ordinary allocation is cheaper than rounding up to huge pages.
-constexpr size_t hugeFrom = size_t(4) << 20;
+// Arrays from this size on are large: rounded up to a multiple of roundTo, so that an array kept fits the
+// next of nearly its size.
+constexpr size_t roundTo = size_t(2) << 20;
+constexpr size_t largeFrom = size_t(4) << 20;
 // Freed large arrays kept for reuse: a few, and not more bytes than a handful of 10^7-point columns.
 constexpr size_t keptCount = 4;
 constexpr size_t keptBytesMost = size_t(640) << 20;
 
 size_t Rounded(size_t bytes) {
-    return (bytes + hugePage - 1) / hugePage * hugePage;
+    return (bytes + roundTo - 1) / roundTo * roundTo;
 }
 
 struct KeptT {
@@ -71,13 +71,14 @@ KeepC& Kept() {
 
 void* ExprAllocateBytes(size_t bytes) {
     void* p = nullptr;
-    if (bytes >= hugeFrom) {
+    if (bytes >= largeFrom) {
         const size_t rounded = Rounded(bytes);
         p = Kept().Take(rounded);
-        if (!p) {
-            p = std::aligned_alloc(hugePage, rounded);
-            if (p) madvise(p, rounded, MADV_HUGEPAGE);
-        }
+        // Not on huge pages: on a virtual machine that hands freed memory back to its host, huge pages
+        // are taken from the blocks handed back, which the host must fill again on first touch; a
+        // 10^7-point open then took two to three times as long in one run of three. Pages of the
+        // ordinary size come from memory the machine still holds.
+        if (!p) p = std::malloc(rounded);
     } else {
         p = std::malloc(bytes ? bytes : 1);
     }
@@ -86,6 +87,6 @@ void* ExprAllocateBytes(size_t bytes) {
 }
 
 void ExprFreeBytes(void* p, size_t bytes) noexcept {
-    if (p && bytes >= hugeFrom && Kept().Keep(p, Rounded(bytes))) return;
+    if (p && bytes >= largeFrom && Kept().Keep(p, Rounded(bytes))) return;
     std::free(p);
 }

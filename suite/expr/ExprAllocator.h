@@ -1,8 +1,7 @@
-// Storage of the numeric columns. Large arrays are placed on transparent huge pages: a fresh result of
-// millions of points otherwise costs more in page faults than in arithmetic. The last few large arrays
-// freed are kept for the next results of their size (an equation re-evaluated over the same sweep gets
-// memory that already has its pages). Elements are left uninitialised by resize, since every producer
-// writes each element it makes room for.
+// Storage of the numeric columns. A fresh result of millions of points costs more in page faults than in
+// arithmetic, so the last few large arrays freed are kept for the next results of their size (an
+// equation re-evaluated over the same sweep gets memory that already has its pages). Elements are left
+// uninitialised by resize, since every producer writes each element it makes room for.
 #pragma once
 
 #include <cstddef>
