@@ -1,6 +1,7 @@
 // Typed arrays of equation data: layout by type, the read's finishing touches, extremes, ranges and texts.
 #include "data/DataArrayT.h"
 
+#include "expr/ExprAllocator.h"
 #include "model/formatBitField.h"
 
 #include <algorithm>
@@ -140,6 +141,7 @@ DataArrayT::~DataArrayT() {
 
 void DataArrayT::FinishRead() {
     if (count == 0) return;
+    if (type == RealE || type == ComplexE) ExprSettleBytes(values_, size_t(count) * ElementBytes(type));
     // Flags only where the server marked points: most arrays have none and keep no flag per point.
     for (int32_t i : invalidPoints)
         if (i >= 0 && uint32_t(i) < count) {

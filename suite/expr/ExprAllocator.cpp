@@ -1,7 +1,13 @@
 #include "expr/ExprAllocator.h"
 
 #include <cstdlib>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <mutex>
+#include <sys/mman.h>
+#include <thread>
 
 namespace {
 
@@ -74,10 +80,11 @@ void* ExprAllocateBytes(size_t bytes) {
     if (bytes >= largeFrom) {
         const size_t rounded = Rounded(bytes);
         p = Kept().Take(rounded);
-        // Not on huge pages: on a virtual machine that hands freed memory back to its host, huge pages
-        // are taken from the blocks handed back, which the host must fill again on first touch; a
-        // 10^7-point open then took two to three times as long in one run of three. Pages of the
-        // ordinary size come from memory the machine still holds.
+        // Not on huge pages while written: on a virtual machine that hands freed memory back to its
+        // host, huge pages are taken from the blocks handed back, which the host must fill again on
+        // first touch; a 10^7-point open then took two to three times as long in one run of three.
+        // Pages of the ordinary size come from memory the machine still holds. ExprSettleBytes
+        // gathers them into huge pages later.
         if (!p) p = std::malloc(rounded);
     } else {
         p = std::malloc(bytes ? bytes : 1);
@@ -89,4 +96,70 @@ void* ExprAllocateBytes(size_t bytes) {
 void ExprFreeBytes(void* p, size_t bytes) noexcept {
     if (p && bytes >= largeFrom && Kept().Keep(p, Rounded(bytes))) return;
     std::free(p);
+}
+
+namespace {
+
+// The system's MADV_COLLAPSE (since Linux 6.1), which the C library's header may not name yet.
+constexpr int kCollapse = 25;
+
+// Ranges waiting to be gathered into huge pages, and the one thread that gathers them once the program
+// has asked for none for a while: gathering copies every page, which would compete with drawing the
+// first picture of what was just read.
+struct SettlerC {
+    static constexpr auto kQuiet = std::chrono::seconds(2);
+    // Gathered a slice at a time, so that a new request puts the rest off.
+    static constexpr size_t kSlice = size_t(32) << 20;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::pair<uintptr_t, size_t>> ranges;
+    std::chrono::steady_clock::time_point last;
+    bool started = false;
+
+    void Add(uintptr_t from, size_t bytes) {
+        std::lock_guard<std::mutex> g(lock);
+        ranges.emplace_back(from, bytes);
+        last = std::chrono::steady_clock::now();
+        if (!started) {
+            std::thread([this] { Run(); }).detach();
+            started = true;
+        }
+        wake.notify_one();
+    }
+    void Run() {
+        std::unique_lock<std::mutex> g(lock);
+        for (;;) {
+            wake.wait(g, [this] { return !ranges.empty(); });
+            const auto quietFrom = last + kQuiet;
+            if (std::chrono::steady_clock::now() < quietFrom) {
+                wake.wait_until(g, quietFrom);
+                continue;
+            }
+            auto& r = ranges.front();
+            const uintptr_t from = r.first;
+            const size_t bytes = std::min(r.second, kSlice);
+            r.first += bytes, r.second -= bytes;
+            if (r.second == 0) ranges.pop_front();
+            g.unlock();
+            // Content is kept whatever the range holds by then; a range no longer mapped, or a system
+            // that cannot, fails and nothing changes.
+            madvise(reinterpret_cast<void*>(from), bytes, kCollapse);
+            g.lock();
+        }
+    }
+};
+
+} // namespace
+
+void ExprSettleBytes(const void* p, size_t bytes) noexcept {
+    if (!p || bytes < 2 * roundTo) return;
+    // The whole huge pages inside the range.
+    const uintptr_t from = (uintptr_t(p) + roundTo - 1) / roundTo * roundTo;
+    const uintptr_t to = (uintptr_t(p) + bytes) / roundTo * roundTo;
+    if (to <= from) return;
+    static SettlerC* settler = new SettlerC; // never destroyed: the thread outlives static destruction
+    try {
+        settler->Add(from, to - from);
+    } catch (...) {
+    }
 }

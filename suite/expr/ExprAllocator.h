@@ -11,6 +11,11 @@
 
 void* ExprAllocateBytes(size_t bytes);
 void ExprFreeBytes(void* p, size_t bytes) noexcept;
+// Once a large array has been written, its pages are gathered into huge pages on a thread of their own,
+// for the reads that follow (a zoom reads every point again). The gathering keeps whatever the pages
+// hold, and fails where nothing is mapped, so a range freed meanwhile comes to no harm; small ranges are
+// ignored.
+void ExprSettleBytes(const void* p, size_t bytes) noexcept;
 
 template <class T> struct ExprAllocatorT {
     using value_type = T;
