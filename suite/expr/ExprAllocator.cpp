@@ -1,9 +1,9 @@
 #include "expr/ExprAllocator.h"
 
-#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <sys/mman.h>
@@ -158,6 +158,7 @@ void ExprSettleBytes(const void* p, size_t bytes) noexcept {
     const uintptr_t to = (uintptr_t(p) + bytes) / roundTo * roundTo;
     if (to <= from) return;
     static SettlerC* settler = new SettlerC; // never destroyed: the thread outlives static destruction
+    // Only a hint: without the memory or the thread to ask, the pages stay as they are.
     try {
         settler->Add(from, to - from);
     } catch (...) {

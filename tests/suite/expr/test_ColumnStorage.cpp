@@ -46,7 +46,7 @@ bool SystemGathers() {
     if (m == MAP_FAILED) return false;
     char* at = reinterpret_cast<char*>((uintptr_t(m) + kHuge - 1) / kHuge * kHuge);
     std::memset(at, 1, kHuge / 2);
-    const bool ok = at + kHuge > static_cast<char*>(m) + 2 * kHuge ? false : madvise(at, kHuge, 25) == 0;
+    const bool ok = madvise(at, kHuge, 25) == 0;
     munmap(m, 2 * kHuge);
     return ok;
 }
