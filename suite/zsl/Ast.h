@@ -1,7 +1,7 @@
 // The syntax tree the parser builds and the evaluator walks. Names are resolved while parsing: a name in
 // a function body is a local slot (falling back to the module global), elsewhere a module global cell.
 // Nodes live in an arena owned by the program or function they belong to: a large document costs a few
-// big blocks instead of a million small allocations.
+// big blocks instead of a million small allocations, and a small function a block of a few kilobytes.
 #pragma once
 
 #include "zsl/ValueOps.h"
@@ -123,6 +123,7 @@ public:
     const std::shared_ptr<FunctionT>* Keep(std::shared_ptr<FunctionT> fn);
     // Forgets every node and constant, keeping the standard blocks for reuse.
     void Reset();
+    // The largest block: an arena's blocks double from kFirstBlockBytes up to it.
     static constexpr size_t BlockBytes() { return kBlockBytes; }
     // Unique in the process to this arena until its next reset: a constant handed out under another
     // stamp may be gone.
@@ -132,19 +133,29 @@ private:
     // The common case inline: room left in the current block.
     void* Allocate(size_t size, size_t align) {
         const size_t start = (used_ + align - 1) & ~(align - 1);
-        if (size <= kSmall && !blocks_.empty() && start + size <= kBlockBytes) {
+        if (size <= kSmall && start + size <= capacity_) {
             used_ = start + size;
-            return blocks_[current_].get() + start;
+            return base_ + start;
         }
         return AllocateSlow(size, align);
     }
     void* AllocateSlow(size_t size, size_t align);
+    void UseBlock(size_t k);
     static constexpr size_t kBlockBytes = 64 * 1024;
+    // A program defines hundreds of functions of a few hundred bytes of nodes each: each arena starts
+    // small, so that they do not hold a full block apiece.
+    static constexpr size_t kFirstBlockBytes = 2 * 1024;
     static constexpr size_t kSmall = kBlockBytes / 4;
 
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    struct BlockT {
+        std::unique_ptr<std::byte[]> bytes;
+        size_t size = 0;
+    };
+    std::vector<BlockT> blocks_;
     std::vector<std::unique_ptr<std::byte[]>> large_;
-    size_t current_ = 0; // index into blocks_
+    size_t current_ = 0;        // index into blocks_
+    std::byte* base_ = nullptr; // the current block, capacity_ bytes long
+    size_t capacity_ = 0;
     uint64_t stamp_ = NextStamp();
     static uint64_t NextStamp();
     size_t used_ = 0;

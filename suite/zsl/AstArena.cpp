@@ -16,37 +16,50 @@ std::vector<std::unique_ptr<std::byte[]>>& KeptBlocks() {
     return *kept;
 }
 
-std::unique_ptr<std::byte[]> NewBlock() {
+std::unique_ptr<std::byte[]> NewBlock(size_t bytes) {
     auto& kept = KeptBlocks();
-    if (kept.empty()) return std::unique_ptr<std::byte[]>(new std::byte[kBlockSize]);
+    if (bytes != kBlockSize || kept.empty()) return std::unique_ptr<std::byte[]>(new std::byte[bytes]);
     std::unique_ptr<std::byte[]> b = std::move(kept.back());
     kept.pop_back();
     return b;
 }
 } // namespace
 
+void AstArenaC::UseBlock(size_t k) {
+    current_ = k;
+    base_ = blocks_[k].bytes.get();
+    capacity_ = blocks_[k].size;
+    used_ = 0;
+}
+
 void* AstArenaC::AllocateSlow(size_t size, size_t align) {
-    if (size > kBlockSize / 4) {
+    if (size > kSmall) {
         // A large request gets a block of its own; the current block keeps filling.
         large_.emplace_back(new std::byte[size]);
         return large_.back().get();
     }
-    size_t start = (used_ + align - 1) & ~(align - 1);
-    if (blocks_.empty() || start + size > kBlockSize) {
-        if (!blocks_.empty()) ++current_;
-        if (current_ >= blocks_.size()) blocks_.push_back(NewBlock());
-        start = 0;
+    // The next block that holds it: one kept from before a reset, else a new one twice the last.
+    size_t k = base_ ? current_ + 1 : 0;
+    while (k < blocks_.size() && blocks_[k].size < size)
+        ++k;
+    if (k == blocks_.size()) {
+        size_t bytes = blocks_.empty() ? kFirstBlockBytes : std::min(kBlockSize, 2 * blocks_.back().size);
+        while (bytes < size)
+            bytes *= 2;
+        blocks_.push_back({NewBlock(bytes), bytes});
     }
-    used_ = start + size;
-    return blocks_[current_].get() + start;
+    UseBlock(k);
+    (void)align; // a block's start is aligned for any node
+    used_ = size;
+    return base_;
 }
 
 AstArenaC::~AstArenaC() {
     for (AvalT* c : heldConstants_)
         c->~AvalT();
     auto& kept = KeptBlocks();
-    for (auto& b : blocks_)
-        if (kept.size() < kKeptBlocksMost) kept.push_back(std::move(b));
+    for (BlockT& b : blocks_)
+        if (b.size == kBlockSize && kept.size() < kKeptBlocksMost) kept.push_back(std::move(b.bytes));
 }
 
 void AstArenaC::Reset() {
@@ -55,8 +68,11 @@ void AstArenaC::Reset() {
     heldConstants_.clear();
     if (!functions_.empty()) functions_.clear();
     if (!large_.empty()) large_.clear();
-    current_ = 0;
-    used_ = 0;
+    if (blocks_.empty()) {
+        current_ = 0, used_ = 0, base_ = nullptr, capacity_ = 0;
+    } else {
+        UseBlock(0);
+    }
     stamp_ = NextStamp();
 }
 
