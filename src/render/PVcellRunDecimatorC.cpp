@@ -140,14 +140,91 @@ constexpr int kPartsPerProcessor = 4;
 // run to run: runs of at most this many points keep it small.
 constexpr int64_t kMadeRunPoints = int64_t(1) << 17;
 
-// Points [from, to) of a segment that keeps none, readable as p[k] for k in [from, to) until the next
-// call on the same thread.
-const PVpointT* madePoints(const PVtraceSegmentC& seg, int64_t from, int64_t to) {
+} // namespace
+
+const PVpointT* PVcellRunDecimatorC::MakeRun(const PVtraceSegmentC& seg, int64_t from, int64_t to) {
     thread_local PVpointVectorT scratch;
-    return seg.Window(from, to, scratch);
+    made_ = MadeRunT{};
+    const PVpointSourceT* source = seg.Source();
+    const PVpointBlockT* blocks = seg.Blocks();
+    const int64_t n = to - from;
+    if (!source || !blocks || seg.gapPoints != 0 || from % kB != 0 || n <= kNoiseLines)
+        return seg.Window(from, to, scratch);
+    if (scratch.size() < size_t(n)) scratch.resize(size_t(n));
+    PVpointT* const out = scratch.data();
+    // Indexed by the segment's numbers, as PVtraceSegmentC::Window answers.
+    const PVpointT* const indexed =
+        reinterpret_cast<const PVpointT*>(reinterpret_cast<uintptr_t>(out) - uintptr_t(from) * sizeof(PVpointT));
+    // The first lines tell a noise (LooksNoisy, as the pass will ask), whose pass reads every point.
+    const int64_t head = std::min(n, (kNoiseLines + kB) / kB * kB);
+    source->Make(from, from + head, out);
+    if (LooksNoisy(out, n)) {
+        source->Make(from + head, to, out + head);
+        return indexed;
+    }
+    // A block's points all lie in one pixel when its box's corners do: a cell follows each coordinate
+    // in order. The world box of the pixel found last, when the tables know it, spares the mapping for
+    // the blocks after it in the same pixel.
+    CellBoxT known;
+    PVpointT knownPixel{};
+    auto pixelOfBlock = [&](const PVpointBlockT& b, PVpointT& pixel) {
+        if (known.Holds({b.minX, b.minY}) && known.Holds({b.maxX, b.maxY})) {
+            pixel = knownPixel;
+            return true;
+        }
+        const PVpointT lo = pixelOf(map_.Cell({b.minX, b.minY})), hi = pixelOf(map_.Cell({b.maxX, b.maxY}));
+        pixel = lo;
+        if ((lo.x != hi.x) | (lo.y != hi.y)) return false;
+        if (!spans_.XSpan(lo.x, known.xa, known.xb) || !spans_.YSpan(lo.y, known.ya, known.yb)) known = CellBoxT{};
+        knownPixel = lo;
+        return true;
+    };
+    // A block the pass passes over reads its first and last point.
+    auto passedOver = [&](const PVpointBlockT& b) {
+        return passOver_ && (b.maxX < beyond_.left || b.minX > beyond_.right || b.maxY < beyond_.top ||
+                             b.minY > beyond_.bottom);
+    };
+    // Consecutive blocks in one pixel make a stretch of which only the first and the last point are
+    // read: a dense curve's points in view are mostly such, and reading them all was most of the pass.
+    // Where few blocks lie in one pixel (a curve that turns into a noise) looking costs more than it
+    // spares: the rest of the run is then made whole.
+    constexpr int64_t kLookedEach = 256;
+    int64_t whole = from + head; // the first point not made yet
+    bool copies = false;
+    int64_t looked = 0, inPixel = 0;
+    for (int64_t a = whole; a + kB <= to;) {
+        if (looked == kLookedEach) {
+            if (4 * inPixel < looked) break;
+            looked = inPixel = 0;
+        }
+        ++looked;
+        PVpointT pixel, next;
+        if (!pixelOfBlock(blocks[a / kB], pixel)) {
+            a += kB;
+            continue;
+        }
+        ++inPixel;
+        int64_t e = a + kB;
+        if (!passedOver(blocks[a / kB]))
+            while (e + kB <= to && !passedOver(blocks[e / kB]) && pixelOfBlock(blocks[e / kB], next) &&
+                   next.x == pixel.x && next.y == pixel.y)
+                e += kB;
+        if (whole < a) source->Make(whole, a, out + (whole - from));
+        out[a - from] = source->At(a);
+        std::fill(out + (a + 1 - from), out + (e - from), source->At(e - 1));
+        whole = a = e;
+        copies = true;
+    }
+    if (whole < to) source->Make(whole, to, out + (whole - from));
+    if (copies) made_ = {source, out, from};
+    return indexed;
 }
 
-} // namespace
+void PVcellRunDecimatorC::MakeRest(int64_t i, int64_t n) {
+    if (!made_.source || i >= n) return;
+    made_.source->Make(made_.first + i, made_.first + n, made_.pts + i);
+    made_ = MadeRunT{};
+}
 
 PVcellRunDecimatorC::PVcellRunDecimatorC(const PVcellMapperT& mapper, const PVrectT& region, double straightTolerance)
     : map_(mapper),
@@ -193,7 +270,7 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
     if (parts <= 1) {
         std::optional<PVinkCoverageT> noisy = makeNoisy ? makeNoisy() : std::nullopt;
         InputT in = whole;
-        if (made) in.pts = madePoints(seg, 0, n);
+        if (made) in.pts = MakeRun(seg, 0, n);
         return DecimateAll(in, seg, acc, noisy ? &*noisy : nullptr);
     }
     // Each run ends on the first point of the next, so that the line between them is drawn; its lists
@@ -219,7 +296,7 @@ bool PVcellRunDecimatorC::DecimateSegmentInParts(PVtraceSegmentC& seg, PVtraceAc
         part.out.UseLists(&part.lists);
         part.acc = acc;
         std::optional<PVinkCoverageT> noisy = makeNoisy ? makeNoisy() : std::nullopt;
-        const PVpointT* pts = made ? madePoints(seg, from, to) : whole.pts;
+        const PVpointT* pts = made ? cells.MakeRun(seg, from, to) : whole.pts;
         const InputT in{pts + from, to - from, whole.blocks ? whole.blocks + from / kB : nullptr, whole.gaps,
                         k > 0};
         part.inked = cells.DecimateAll(in, part.out, part.acc, noisy ? &*noisy : nullptr);
@@ -422,7 +499,7 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
                unsigned(b.maxY < beyond_.top) << 2 | unsigned(b.minY > beyond_.bottom) << 3;
     };
     for (int64_t i = 0; i < n; ++i) {
-        const PVpointT p = pts[i];
+        PVpointT p = pts[i];
         if (blocks && (i & (kB - 1)) == 0 && i < passFrom && beyond(blocks[i / kB])) {
             // The line into the block's first point is drawn as any other; the lines between its points lie
             // where nothing is drawn; the line goes on from its last point.
@@ -462,7 +539,14 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
                          : (PVinkCoverageT::Writes(*seg.LineList(), map_) + PVinkCoverageT::Writes(kept_, map_)) *
                                    double(n) >=
                                PVinkCoverageT::kTilesFromCover * PVinkCoverageT::PlotPixels(map_, region_) * double(i);
-            if (inking) nextLook = n;
+            if (inking) {
+                nextLook = n;
+                // The map reads every point from the last one on.
+                if (made_.source) {
+                    MakeRest(i - 1, n);
+                    p = pts[i];
+                }
+            }
         }
         if (inking && open && noisy->Inner(p) && noisy->Inner(pts[i - 1])) {
             // The piece ends at the last point, which the inked lines go on from (a line, not a lone

@@ -85,6 +85,15 @@ private:
     bool DecimateAll(const InputT& in, PVtraceSegmentC& out, PVtraceAccumulatorT& acc, PVinkCoverageT* noisy);
     // Whether most of the first lines of the points jump several pixels.
     bool LooksNoisy(const PVpointT* pts, int64_t n) const;
+    // Points [from, to) of a segment that keeps none (from a multiple of the block size), readable as
+    // p[k] until the next call on the same thread. A run that does not start as a noise has, of each
+    // stretch of blocks its summary shows in one pixel, only the first and the last point made, the
+    // others copies of the last: a pass keeps nothing of the points that stay in a pixel but the last
+    // one, so it draws the same, and a dense smooth curve's points are mostly such. A pass that starts
+    // inking, which reads every point, has the rest of its run made whole first (MakeRest).
+    const PVpointT* MakeRun(const PVtraceSegmentC& segment, int64_t from, int64_t to);
+    // Makes the current run's points [i, n) (the pass's numbers) whole, if they hold copies.
+    void MakeRest(int64_t i, int64_t n);
     bool InRegion(const PVpointT& p) const {
         return p.x >= region_.left && p.x <= region_.right && p.y >= region_.top && p.y <= region_.bottom;
     }
@@ -97,4 +106,10 @@ private:
     double straight_;
     std::vector<PVpointT> kept_; // the straight stretches' vertices of the current line
     SeamT seam_;                 // of the last pass
+    // The run MakeRun made with copies, while it holds some.
+    struct MadeRunT {
+        const PVpointSourceT* source = nullptr;
+        PVpointT* pts = nullptr; // the run's first point
+        int64_t first = 0;       // its number in the segment
+    } made_;
 };

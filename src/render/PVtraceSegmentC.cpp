@@ -358,6 +358,13 @@ bool PVpointSourceT::Make(int64_t from, int64_t to, PVpointT* out) const {
     return finite;
 }
 
+PVpointT PVpointSourceT::At(int64_t k) const {
+    const double u = onX[k * step], v = onY[k * step];
+    if (!std::isfinite(u) || !std::isfinite(v)) return kPVgapPoint;
+    const pvs_points::LinearAxis ax{mapX.base, mapX.minimum, mapX.scale}, ay{mapY.base, mapY.minimum, mapY.scale};
+    return {ax(u), ay(v)};
+}
+
 void PVtraceSegmentC::KeepPoints() const {
     // The summary stays valid: the points made are those it summarises.
     points_.resize(size_t(count_));

@@ -93,6 +93,9 @@ struct PVpointSourceT {
     // Points [from, to) of the segment into out[0, to - from); a value that is not a finite number makes
     // a gap point. Whether every value was a finite number.
     bool Make(int64_t from, int64_t to, PVpointT* out) const;
+    // Point k alone, as Make makes it, without Make's setting up: for readers that need a point here and
+    // there.
+    PVpointT At(int64_t k) const;
     // The block summary of points [from, to) (from a multiple of the block size) into out[0, ...) and
     // their X extent folded into minX and maxX, for a source whose X rises: each Y read once, each X
     // rounded once a block. False, with nothing folded, where a value is not a finite number or the X

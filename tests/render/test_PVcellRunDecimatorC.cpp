@@ -335,6 +335,7 @@ TEST(CellRunDecimator, ACurveThatMakesItsPointsDrawsWhatItsKeptPointsDraw) {
         double scale; // world units of a value of 1
         bool zoomed;  // blocks far beyond the region are passed over
         bool inked;   // each run has a map in tiles
+        double noiseFrom = 0; // the share of the points before the noise starts
     } cases[] = {
         {"a noisy spiral band in runs, inked", 300000, 4, 60, 900, false, true},
         {"the same zoomed in", 300000, 5, 60, 3000, true, true},
@@ -342,6 +343,14 @@ TEST(CellRunDecimator, ACurveThatMakesItsPointsDrawsWhatItsKeptPointsDraw) {
         {"a smooth spiral zoomed in, in runs", 200000, 3, 0, 4000, true, false},
         // Runs of a fifth of a turn: many lie wholly beyond one side of the view.
         {"the noisy band zoomed in, in short runs", 300000, 32, 60, 3000, true, true},
+        // Most blocks of points lie in one pixel: their points between the first and the last are not
+        // made at all.
+        {"a dense smooth spiral in runs, inked", 400000, 4, 0, 300, false, true},
+        {"a dense smooth spiral zoomed in, in runs", 400000, 6, 0, 1500, true, false},
+        // A run that starts smooth and turns into a noise starts inking midway, and reads every point
+        // from there on.
+        {"a dense spiral that turns noisy, inked", 120000, 1, 60, 300, false, true, 0.4},
+        {"the same in runs", 400000, 4, 60, 300, false, true, 0.1},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +359,7 @@ TEST(CellRunDecimator, ACurveThatMakesItsPointsDrawsWhatItsKeptPointsDraw) {
         std::normal_distribution<double> jitter(0, c.noise / c.scale);
         for (int k = 0; k < c.n; ++k) {
             const double t = 6 * 2 * M_PI * k / c.n,
-                         r = 0.2 + 0.75 * k / c.n + (c.noise > 0 ? jitter(rng) : 0);
+                         r = 0.2 + 0.75 * k / c.n + (c.noise > 0 && k >= c.noiseFrom * c.n ? jitter(rng) : 0);
             values.push_back(r * std::cos(t)), values.push_back(r * std::sin(t));
         }
         auto source = std::make_unique<PVpointSourceT>();
@@ -374,7 +383,7 @@ TEST(CellRunDecimator, ACurveThatMakesItsPointsDrawsWhatItsKeptPointsDraw) {
         PVtraceAccumulatorT accKept, accMade;
         const auto kept = decimate(false, accKept), made = decimate(true, accMade);
         EXPECT_GT(kept->LineList()->size() + kept->InkRuns()->size(), 50u);
-        if (c.inked) {
+        if (c.inked && c.noise > 0) {
             EXPECT_FALSE(kept->InkRuns()->empty()) << "the runs went through their maps";
         }
         EXPECT_EQ(ops(made->LineList()), ops(kept->LineList()));
