@@ -278,7 +278,8 @@ BENCHMARK(BM_SaveDocument)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--once") == 0) return runOnce(argv[2], argv[3], std::atoi(argv[4]));
-    bench::Aims().Define("first_open_over_bare", 2.0);
+    // 1.55 on one machine, 1.96-2.13 on another of the same make.
+    bench::Aims().Define("first_open_over_bare", 2.0, true, bench::kAtItsLimit);
     bench::DefineOpenWithMarkersAim();
     // The marker readouts measure their texts with the application's fonts.
     bench::HeadlessUnlessTold();

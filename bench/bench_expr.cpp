@@ -205,7 +205,7 @@ BENCHMARK(BM_DbOverLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_DbOverNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    bench::Aims().Define("dB_over_loop", 1.0, true, bench::kNotMet);
+    bench::Aims().Define("dB_over_loop", 1.0);
     // Wall time against a Python process.
     bench::Aims().Define("dB_over_numpy", 1.0, true, bench::kHoldsWhenQuiet);
     benchmark::Initialize(&argc, argv);

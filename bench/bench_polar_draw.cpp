@@ -85,7 +85,8 @@ std::map<std::string, std::vector<double>>& ratios() {
 // Under which conditions each aim holds.
 std::string holds(const std::string& name) {
     if (name.starts_with("polar_window_1pct_noise")) return bench::kNotMet;
-    if (name.starts_with("polar_cache_hit") || name.starts_with("polar_miss")) return bench::kAtItsLimit;
+    if (name.starts_with("polar_cache_hit") || name.starts_with("polar_miss") || name.starts_with("antenna_miss"))
+        return bench::kAtItsLimit;
     return bench::kHoldsWhenBusy;
 }
 

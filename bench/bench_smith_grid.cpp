@@ -400,7 +400,8 @@ int main(int argc, char** argv) {
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true);
         }
-    bench::Aims().Define(kRectAim, kRectLimit);
+    // 3.51 on one machine, 4.6-4.73 on another of the same make.
+    bench::Aims().Define(kRectAim, kRectLimit, true, bench::kAtItsLimit);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The worst row decides the aim; every row is printed.

@@ -892,9 +892,11 @@ int main(int argc, char** argv) {
                 bench::Aims().Define("draw_" + tag + "_" + std::to_string(px) + "px_vs_qcustomplot", 0.5, true,
                                      !noisy && n != 100000 ? bench::kAtItsLimit : bench::kHoldsWhenBusy);
             bench::Aims().Define("decimate_" + tag + "_vs_running_m4", 1.5, true,
-                                 n == 100000 ? bench::kNotMet : bench::kHoldsWhenBusy);
+                                 n != 100000 ? bench::kHoldsWhenBusy
+                                 : noisy     ? bench::kNotMet
+                                             : bench::kAtItsLimit);
             bench::Aims().Define("cache_hit_" + tag + "_vs_miss", 0.05, true,
-                                 n == 10000000 ? bench::kHoldsWhenBusy : bench::kAtItsLimit);
+                                 n == 10000000 && !noisy ? bench::kHoldsWhenBusy : bench::kAtItsLimit);
             bench::Aims().Define("pen_2px_" + tag + "_vs_1px", 3);
             const std::string name = std::string("BM_TraceDraw/") + (noisy ? "noise/" : "smooth/") + std::to_string(n);
             benchmark::RegisterBenchmark(name.c_str(), BM_TraceDraw, noisy, n)
