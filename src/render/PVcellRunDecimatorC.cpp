@@ -152,9 +152,7 @@ const PVpointT* PVcellRunDecimatorC::MakeRun(const PVtraceSegmentC& seg, int64_t
         return seg.Window(from, to, scratch);
     if (scratch.size() < size_t(n)) scratch.resize(size_t(n));
     PVpointT* const out = scratch.data();
-    // Indexed by the segment's numbers, as PVtraceSegmentC::Window answers.
-    const PVpointT* const indexed =
-        reinterpret_cast<const PVpointT*>(reinterpret_cast<uintptr_t>(out) - uintptr_t(from) * sizeof(PVpointT));
+    const PVpointT* const indexed = PVtraceSegmentC::IndexedFrom(out, from);
     // The first lines tell a noise (LooksNoisy, as the pass will ask), whose pass reads every point.
     const int64_t head = std::min(n, (kNoiseLines + kB) / kB * kB);
     source->Make(from, from + head, out);
@@ -180,10 +178,7 @@ const PVpointT* PVcellRunDecimatorC::MakeRun(const PVtraceSegmentC& seg, int64_t
         return true;
     };
     // A block the pass passes over reads its first and last point.
-    auto passedOver = [&](const PVpointBlockT& b) {
-        return passOver_ && (b.maxX < beyond_.left || b.minX > beyond_.right || b.maxY < beyond_.top ||
-                             b.minY > beyond_.bottom);
-    };
+    auto passedOver = [&](const PVpointBlockT& b) { return passOver_ && BeyondSides(b) != 0; };
     // Consecutive blocks in one pixel make a stretch of which only the first and the last point are
     // read: a dense curve's points in view are mostly such, and reading them all was most of the pass.
     // Where few blocks lie in one pixel (a curve that turns into a noise) looking costs more than it
@@ -493,14 +488,9 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
     // Blocks of the summary wholly beyond the box around the region (see PassOverBlocksBeyond).
     const PVpointBlockT* blocks = passOver_ && kAllPresent && !in.gaps ? in.blocks : nullptr;
     const int64_t passFrom = blocks ? ((n - 1) / kB) * kB : 0;
-    // The sides of the box a block lies wholly beyond, as bits.
-    auto beyond = [&](const PVpointBlockT& b) {
-        return unsigned(b.maxX < beyond_.left) | unsigned(b.minX > beyond_.right) << 1 |
-               unsigned(b.maxY < beyond_.top) << 2 | unsigned(b.minY > beyond_.bottom) << 3;
-    };
     for (int64_t i = 0; i < n; ++i) {
         PVpointT p = pts[i];
-        if (blocks && (i & (kB - 1)) == 0 && i < passFrom && beyond(blocks[i / kB])) {
+        if (blocks && (i & (kB - 1)) == 0 && i < passFrom && BeyondSides(blocks[i / kB])) {
             // The line into the block's first point is drawn as any other; the lines between its points lie
             // where nothing is drawn; the line goes on from its last point.
             if (open) {
@@ -514,7 +504,7 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
             // too; a line from beyond one side to beyond another may cross the plot, and is drawn. Their
             // points' cells count in the box.
             int64_t end = i;
-            unsigned sides = beyond(blocks[i / kB]);
+            unsigned sides = BeyondSides(blocks[i / kB]);
             do {
                 const PVpointBlockT& b = blocks[end / kB];
                 for (const PVpointT corner : {PVpointT{b.minX, b.minY}, PVpointT{b.maxX, b.maxY}}) {
@@ -523,7 +513,7 @@ bool PVcellRunDecimatorC::Decimate(const InputT& in, PVtraceSegmentC& seg, const
                     minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
                 }
                 end += kB;
-            } while (end < passFrom && (sides &= beyond(blocks[end / kB])) != 0);
+            } while (end < passFrom && (sides &= BeyondSides(blocks[end / kB])) != 0);
             startPiece(pts[end - 1], false);
             leftBox = false;
             i = end - 1;

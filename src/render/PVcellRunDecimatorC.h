@@ -94,6 +94,11 @@ private:
     const PVpointT* MakeRun(const PVtraceSegmentC& segment, int64_t from, int64_t to);
     // Makes the current run's points [i, n) (the pass's numbers) whole, if they hold copies.
     void MakeRest(int64_t i, int64_t n);
+    // The sides of the pass-over box (PassOverBlocksBeyond) a block lies wholly beyond, as bits.
+    unsigned BeyondSides(const PVpointBlockT& b) const {
+        return unsigned(b.maxX < beyond_.left) | unsigned(b.minX > beyond_.right) << 1 |
+               unsigned(b.maxY < beyond_.top) << 2 | unsigned(b.minY > beyond_.bottom) << 3;
+    }
     bool InRegion(const PVpointT& p) const {
         return p.x >= region_.left && p.x <= region_.right && p.y >= region_.top && p.y <= region_.bottom;
     }

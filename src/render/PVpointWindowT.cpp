@@ -30,10 +30,7 @@ const PVpointT* PVpointWindowT::Open(const PVtraceSegmentC& segment, int64_t fro
     PVpointVectorT& points = storage_->points;
     if (points.size() < size_t(blocks * kBlock)) points.resize(size_t(blocks * kBlock));
     storage_->made.assign(size_t(blocks), 0);
-    // Indexed by the segment's own point numbers; the address is formed as an integer because the
-    // window's start lies before the storage whenever it is above 0.
-    return reinterpret_cast<const PVpointT*>(reinterpret_cast<uintptr_t>(points.data()) -
-                                             uintptr_t(base_) * sizeof(PVpointT));
+    return PVtraceSegmentC::IndexedFrom(points.data(), base_);
 }
 
 const PVpointT* PVpointWindowT::OpenMade(const PVtraceSegmentC& segment, int64_t from, int64_t to) {

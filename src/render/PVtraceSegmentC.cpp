@@ -376,10 +376,7 @@ const PVpointT* PVtraceSegmentC::Window(int64_t from, int64_t to, PVpointVectorT
     if (!source_) return points_.data();
     if (scratch.size() < size_t(to - from)) scratch.resize(size_t(to - from));
     source_->Make(from, to, scratch.data());
-    // Indexed by the segment's own point numbers; the address is formed as an integer because the
-    // window's start lies before the scratch whenever `from` is above 0.
-    return reinterpret_cast<const PVpointT*>(reinterpret_cast<uintptr_t>(scratch.data()) -
-                                             uintptr_t(from) * sizeof(PVpointT));
+    return IndexedFrom(scratch.data(), from);
 }
 
 void PVtraceSegmentC::UseLists(PVtraceSegmentListsT* lists) { lists_ = lists; }

@@ -141,6 +141,12 @@ public:
     // A pointer p with p[k] the segment's point k for every k in [from, to), to be read until the next
     // call with the same scratch: the segment's own points, or those of [from, to) made into `scratch`.
     const PVpointT* Window(int64_t from, int64_t to, PVpointVectorT& scratch) const;
+    // The pointer p with p[from + k] == window[k]: a window of points read by the segment's own numbers.
+    // The address is formed as an integer, since it lies before the window whenever `from` is above 0.
+    static const PVpointT* IndexedFrom(const PVpointT* window, int64_t from) {
+        return reinterpret_cast<const PVpointT*>(reinterpret_cast<uintptr_t>(window) -
+                                                 uintptr_t(from) * sizeof(PVpointT));
+    }
     // Points read a stretch at a time by the searches, which pass over a stretch whose summary blocks are
     // all too far to matter.
     static constexpr int64_t kStretchPoints = 4096;
